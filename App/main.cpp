@@ -1,0 +1,17 @@
+// Program entry: marks the main thread and runs the main loop.
+#include "Platform/DispatchQueue.h"
+#include "Platform/RunLoop.h"
+
+#include <cstdio>
+
+int main() {
+    platform::markMainThread();
+    auto& loop = platform::RunLoop::main();
+    loop.post([&loop] {
+        std::printf("mis-teacher: main run loop started; no launch sequence yet, exiting cleanly\n");
+        std::fflush(stdout);
+        loop.stop();
+    });
+    loop.run();
+    return 0;
+}

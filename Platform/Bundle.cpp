@@ -1,0 +1,102 @@
+#include "Platform/Bundle.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#ifndef MIS_RESOURCE_DIR
+#define MIS_RESOURCE_DIR "Resources"
+#endif
+
+namespace platform {
+namespace {
+std::mutex g_mutex;
+
+std::map<std::string, std::string> defaultInfo() {
+    return {
+        {"CFBundleShortVersionString", "3.2.0"},
+        {"CFBundleVersion", "320"},
+        {"CFBundleDisplayName", "教师版"},
+        {"CFBundleIdentifier", "com.mis.teacher"},
+    };
+}
+std::map<std::string, std::string>& info() {
+    static std::map<std::string, std::string> values = defaultInfo();
+    return values;
+}
+std::string& resources() {
+    static std::string path;
+    return path;
+}
+struct DeviceInfo {
+    std::string systemVersion = "9.3";
+    std::string model = "iPhone";
+};
+DeviceInfo& device() {
+    static DeviceInfo d;
+    return d;
+}
+} // namespace
+
+std::string Bundle::infoValue(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = info().find(key);
+    return it == info().end() ? std::string() : it->second;
+}
+
+bool Bundle::hasInfoValue(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return info().count(key) != 0;
+}
+
+void Bundle::setInfoValue(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    info()[key] = value;
+}
+
+void Bundle::removeInfoValue(const std::string& key) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    info().erase(key);
+}
+
+std::string Bundle::resourcePath() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!resources().empty()) return resources();
+    if (const char* env = std::getenv("MIS_RESOURCES"); env && *env) return env;
+    return MIS_RESOURCE_DIR;
+}
+
+void Bundle::setResourcePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    resources() = path;
+}
+
+void Bundle::reset() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    info() = defaultInfo();
+    resources().clear();
+}
+
+std::string Device::systemName() { return "iOS"; }
+std::string Device::systemVersion() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().systemVersion;
+}
+std::string Device::model() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().model;
+}
+void Device::setSystemVersion(const std::string& v) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device().systemVersion = v;
+}
+void Device::setModel(const std::string& m) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device().model = m;
+}
+void Device::reset() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device() = DeviceInfo{};
+}
+
+} // namespace platform

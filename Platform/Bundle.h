@@ -1,0 +1,32 @@
+#pragma once
+// The app bundle's information and the device description; settable in tests.
+#include <string>
+
+namespace platform {
+
+class Bundle {
+public:
+    // "CFBundleShortVersionString", "CFBundleDisplayName", "CFBundleVersion", ...;
+    // the empty text when absent.
+    static std::string infoValue(const std::string& key);
+    static bool hasInfoValue(const std::string& key);
+    static void setInfoValue(const std::string& key, const std::string& value);
+    static void removeInfoValue(const std::string& key);
+    // Folder of bundled resources (pictures, sounds): $MIS_RESOURCES, else Resources/ of the source tree.
+    static std::string resourcePath();
+    static void setResourcePath(const std::string& path);
+    // Back to the defaults (test fixture).
+    static void reset();
+};
+
+class Device {
+public:
+    static std::string systemName();    // "iOS"
+    static std::string systemVersion(); // "9.3"
+    static std::string model();         // "iPhone"
+    static void setSystemVersion(const std::string& v);
+    static void setModel(const std::string& m);
+    static void reset();
+};
+
+} // namespace platform

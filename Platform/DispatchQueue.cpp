@@ -1,0 +1,132 @@
+#include "Platform/DispatchQueue.h"
+#include "Platform/RunLoop.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+
+class MainQueue final : public DispatchQueue {
+public:
+    MainQueue() : DispatchQueue(Kind::Main, "com.apple.main-thread") {}
+    void async(std::function<void()> task) override { RunLoop::main().post(std::move(task)); }
+    bool isCurrent() const override { return isMainThread(); }
+};
+
+// A pool of worker threads taking tasks from one queue; a serial queue is a pool of one.
+class ThreadQueue final : public DispatchQueue {
+public:
+    ThreadQueue(Kind kind, const std::string& label, unsigned threads) : DispatchQueue(kind, label) {
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    }
+    ~ThreadQueue() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        for (auto& w : workers_) {
+            if (w.get_id() == std::this_thread::get_id()) w.detach(); // destroyed from its own task
+            else w.join();
+        }
+    }
+    void async(std::function<void()> task) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        cv_.notify_one();
+    }
+    bool isCurrent() const override {
+        auto id = std::this_thread::get_id();
+        return std::any_of(workers_.begin(), workers_.end(), [&](const std::thread& t) { return t.get_id() == id; });
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                cv_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+                if (tasks_.empty()) return; // stopping, and everything queued has run
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+};
+
+} // namespace
+
+std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(const std::string& label) {
+    return std::make_shared<ThreadQueue>(Kind::Serial, label, 1);
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::main() {
+    static auto queue = std::make_shared<MainQueue>();
+    return queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::global() {
+    static auto queue = std::make_shared<ThreadQueue>(Kind::Concurrent, "global",
+                                                      std::max(2u, std::thread::hardware_concurrency()));
+    return queue;
+}
+
+void DispatchQueue::after(double seconds, std::function<void()> task) {
+    if (kind_ == Kind::Main) {
+        RunLoop::main().performAfter(seconds, std::move(task));
+        return;
+    }
+    // Held weakly: a timer that fires after the queue is gone drops the task.
+    std::weak_ptr<DispatchQueue> weak = weak_from_this();
+    RunLoop::main().performAfter(seconds, [weak, task = std::move(task)]() mutable {
+        if (auto queue = weak.lock()) queue->async(std::move(task));
+    });
+}
+
+void DispatchQueue::sync(std::function<void()> task) {
+    if (isCurrent()) { // re-entrant call from this queue: run in place rather than deadlock
+        task();
+        return;
+    }
+    std::promise<void> done;
+    auto finished = done.get_future();
+    async([&] {
+        task();
+        done.set_value();
+    });
+    finished.wait(); // for the main queue the caller is off the main thread, so the loop turns
+}
+
+void dispatchOnce(OnceFlag& flag, const std::function<void()>& fn) {
+    int expected = 0;
+    if (flag.state.compare_exchange_strong(expected, 1)) {
+        fn();
+        flag.state.store(2);
+        flag.state.notify_all();
+        return;
+    }
+    while (flag.state.load() != 2) flag.state.wait(1);
+}
+
+void markMainThread() { g_mainThread.store(std::this_thread::get_id()); }
+bool isMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+
+} // namespace platform

@@ -1,0 +1,153 @@
+#include "Platform/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace platform::plist {
+using nlohmann::json;
+
+namespace {
+plist_t toNode(const json& v) {
+    switch (v.type()) {
+    case json::value_t::object: {
+        plist_t d = plist_new_dict();
+        for (auto it = v.begin(); it != v.end(); ++it) plist_dict_set_item(d, it.key().c_str(), toNode(*it));
+        return d;
+    }
+    case json::value_t::array: {
+        plist_t a = plist_new_array();
+        for (auto& item : v) plist_array_append_item(a, toNode(item));
+        return a;
+    }
+    case json::value_t::string: return plist_new_string(v.get_ref<const std::string&>().c_str());
+    case json::value_t::boolean: return plist_new_bool(v.get<bool>() ? 1 : 0);
+    case json::value_t::number_integer: return plist_new_uint(static_cast<uint64_t>(v.get<int64_t>()));
+    case json::value_t::number_unsigned: return plist_new_uint(v.get<uint64_t>());
+    case json::value_t::number_float: return plist_new_real(v.get<double>());
+    case json::value_t::binary: {
+        auto& b = v.get_binary();
+        return plist_new_data(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    default: return plist_new_string(""); // null has no plist form
+    }
+}
+
+json fromNode(plist_t node) {
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        json obj = json::object();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t val = nullptr;
+            plist_dict_next_item(node, it, &key, &val);
+            if (!val) break;
+            obj[key ? key : ""] = fromNode(val);
+            std::free(key);
+        }
+        std::free(it);
+        return obj;
+    }
+    case PLIST_ARRAY: {
+        json arr = json::array();
+        uint32_t n = plist_array_get_size(node);
+        for (uint32_t i = 0; i < n; ++i) arr.push_back(fromNode(plist_array_get_item(node, i)));
+        return arr;
+    }
+    case PLIST_STRING: {
+        uint64_t len = 0;
+        const char* s = plist_get_string_ptr(node, &len);
+        return std::string(s ? s : "", len);
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return b != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        return static_cast<int64_t>(u); // written from int64, so read back the same bits
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return d;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return 978307200.0 + sec + usec / 1e6; // plist dates count from 2001
+    }
+    case PLIST_DATA: {
+        uint64_t len = 0;
+        const char* p = plist_get_data_ptr(node, &len);
+        return json::binary(std::vector<uint8_t>(p, p + len));
+    }
+    default: return nullptr;
+    }
+}
+} // namespace
+
+std::string toXML(const json& value) {
+    plist_t node = toNode(value);
+    char* xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(node, &xml, &len);
+    std::string out(xml ? xml : "", len);
+    plist_to_xml_free(xml);
+    plist_free(node);
+    return out;
+}
+
+std::optional<json> fromBytes(const std::string& bytes) {
+    if (bytes.empty()) return std::nullopt;
+    plist_t node = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    if (!node) return std::nullopt;
+    json out = fromNode(node);
+    plist_free(node);
+    return out;
+}
+
+std::optional<json> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return fromBytes(ss.str());
+}
+
+bool writeFile(const std::string& path, const json& value) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string xml = toXML(value);
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+        out.flush();
+        if (!out) {
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::plist

@@ -1,0 +1,19 @@
+#pragma once
+// Property-list files (XML), read and written through libplist. Values travel as
+// JSON values: dictionaries, arrays, strings, integers, reals, booleans; binary
+// data as JSON binary. Dates are stored as reals (seconds since 1970).
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace platform::plist {
+
+// The file's top-level value, or nullopt when it is missing or unreadable.
+std::optional<nlohmann::json> readFile(const std::string& path);
+// Writes atomically (a temporary file renamed over the old one). Returns false on failure.
+bool writeFile(const std::string& path, const nlohmann::json& value);
+
+std::string toXML(const nlohmann::json& value);
+std::optional<nlohmann::json> fromBytes(const std::string& bytes);
+
+} // namespace platform::plist

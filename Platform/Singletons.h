@@ -1,0 +1,39 @@
+#pragma once
+// Every singleton of the system registers here, so one call (the test fixture's)
+// drops them all and the next use creates a fresh one.
+#include <functional>
+#include <memory>
+#include <typeindex>
+
+namespace platform {
+
+class Singletons {
+public:
+    // Returns the instance of T, creating it with `make` on first use.
+    template <class T, class Make>
+    static std::shared_ptr<T> get(Make&& make) {
+        if (auto found = find(typeid(T))) return std::static_pointer_cast<T>(found);
+        std::shared_ptr<T> made = make();
+        return std::static_pointer_cast<T>(store(typeid(T), made));
+    }
+
+    // The instance of T if it exists, without creating it.
+    template <class T>
+    static std::shared_ptr<T> existing() {
+        return std::static_pointer_cast<T>(find(typeid(T)));
+    }
+
+    // A hook run by resetAll() after the instances are dropped (state that is not an
+    // instance: the run loop, the notification centre, the UI layer's state).
+    static void addResetHook(std::function<void()> hook);
+
+    // Drops every instance, newest first, then runs the reset hooks.
+    static void resetAll();
+
+private:
+    static std::shared_ptr<void> find(std::type_index type);
+    // Keeps the first instance stored for a type (a racing creator's copy is dropped).
+    static std::shared_ptr<void> store(std::type_index type, std::shared_ptr<void> instance);
+};
+
+} // namespace platform

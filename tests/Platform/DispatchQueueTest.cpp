@@ -1,0 +1,82 @@
+#include "support/AppFixture.h"
+
+#include "Platform/Clock.h"
+#include "Platform/DispatchQueue.h"
+#include "Platform/RunLoop.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+using testsupport::AppFixture;
+
+class DispatchQueueTest : public AppFixture {};
+
+TEST_F(DispatchQueueTest, SerialQueueRunsInOrderOffTheMainThreadAndHandsBackInOrder) {
+    auto q = DispatchQueue::createSerial("test.serial");
+    std::vector<int> onMain;
+    std::atomic<bool> offMain{true};
+    for (int i = 0; i < 100; ++i) {
+        q->async([&, i] {
+            if (isMainThread()) offMain = false;
+            DispatchQueue::main()->async([&onMain, i] { onMain.push_back(i); });
+        });
+    }
+    ASSERT_TRUE(runUntil([&] { return onMain.size() == 100; }));
+    EXPECT_TRUE(offMain);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(onMain[i], i);
+}
+
+TEST_F(DispatchQueueTest, IsCurrentTellsTheQueueOfTheCaller) {
+    auto q = DispatchQueue::createSerial("test.current");
+    std::atomic<int> result{-1};
+    q->async([&] { result = q->isCurrent() ? 1 : 0; });
+    ASSERT_TRUE(runUntil([&] { return result != -1; }));
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(q->isCurrent());
+    EXPECT_TRUE(DispatchQueue::main()->isCurrent());
+}
+
+TEST_F(DispatchQueueTest, GlobalQueueRunsEverything) {
+    std::atomic<int> n{0};
+    for (int i = 0; i < 50; ++i) DispatchQueue::global()->async([&] { ++n; });
+    ASSERT_TRUE(runUntil([&] { return n == 50; }));
+}
+
+TEST_F(DispatchQueueTest, AfterFollowsTheStandInClock) {
+    auto q = DispatchQueue::createSerial("test.after");
+    std::atomic<bool> ran{false};
+    q->after(30, [&] { ran = true; });
+    Clock::advance(29);
+    drain();
+    EXPECT_FALSE(ran);
+    Clock::advance(1);
+    ASSERT_TRUE(runUntil([&] { return ran.load(); }));
+}
+
+TEST_F(DispatchQueueTest, SyncWaitsForTheTask) {
+    auto q = DispatchQueue::createSerial("test.sync");
+    int value = 0;
+    q->sync([&] { value = 42; });
+    EXPECT_EQ(value, 42);
+}
+
+TEST_F(DispatchQueueTest, DestroyingAQueueRunsWhatWasQueued) {
+    std::atomic<int> n{0};
+    {
+        auto q = DispatchQueue::createSerial("test.drop");
+        for (int i = 0; i < 10; ++i) q->async([&] { ++n; });
+    }
+    EXPECT_EQ(n, 10);
+}
+
+TEST_F(DispatchQueueTest, OnceRunsExactlyOnceUnderRacingCallers) {
+    OnceFlag flag;
+    std::atomic<int> n{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { dispatchOnce(flag, [&] { ++n; }); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(n, 1);
+}

@@ -1,0 +1,103 @@
+#include "support/AppFixture.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Platform/Observable.h"
+#include "Platform/Singletons.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+using testsupport::AppFixture;
+
+class NotificationTest : public AppFixture {};
+
+TEST_F(NotificationTest, PostReachesObserversOfThatNameWithTheObject) {
+    auto& nc = NotificationCenter::defaultCenter();
+    int owner = 0;
+    std::vector<std::string> got;
+    nc.addObserver(&owner, "A", [&](const Notification& n) { got.push_back(n.name + ":" + std::any_cast<std::string>(n.object)); });
+    nc.addObserver(&owner, "B", [&](const Notification& n) { got.push_back(n.name); });
+    nc.postNotificationName("A", std::string("x"));
+    nc.postNotificationName("C");
+    EXPECT_EQ(got, (std::vector<std::string>{"A:x"}));
+}
+
+TEST_F(NotificationTest, RemovalDuringAPostStopsLaterObserversOfThatOwner) {
+    auto& nc = NotificationCenter::defaultCenter();
+    int first = 0, second = 0;
+    int calls = 0;
+    nc.addObserver(&first, "N", [&](const Notification&) {
+        ++calls;
+        nc.removeObserver(&second);
+    });
+    nc.addObserver(&second, "N", [&](const Notification&) { ++calls; });
+    nc.postNotificationName("N");
+    EXPECT_EQ(calls, 1);
+    nc.removeObserver(&first);
+    nc.postNotificationName("N");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(nc.observerCount("N"), 0u);
+}
+
+TEST_F(NotificationTest, RemoveByOwnerAndNameKeepsTheOwnersOtherNames) {
+    auto& nc = NotificationCenter::defaultCenter();
+    int owner = 0, a = 0, b = 0;
+    nc.addObserver(&owner, "A", [&](const Notification&) { ++a; });
+    nc.addObserver(&owner, "B", [&](const Notification&) { ++b; });
+    nc.removeObserver(&owner, "A");
+    nc.postNotificationName("A");
+    nc.postNotificationName("B");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+}
+
+TEST_F(NotificationTest, ObservableTellsOldAndNewOnEverySet) {
+    Observable<int> badge(3);
+    int owner = 0;
+    std::vector<std::pair<int, int>> seen;
+    badge.addObserver(&owner, [&](const int& o, const int& n) { seen.emplace_back(o, n); });
+    badge = 5;
+    badge.set(5);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 5}, {5, 5}}));
+    badge.removeObserver(&owner);
+    badge = 7;
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(badge.get(), 7);
+}
+
+TEST_F(NotificationTest, ObserverRemovedInsideANotificationIsNotCalledAgain) {
+    Observable<std::string> name;
+    int a = 0, b = 0;
+    int ownerA = 0, ownerB = 0;
+    name.addObserver(&ownerA, [&](const std::string&, const std::string&) {
+        ++a;
+        name.removeObserver(&ownerB);
+    });
+    name.addObserver(&ownerB, [&](const std::string&, const std::string&) { ++b; });
+    name = "x";
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+}
+
+namespace {
+struct Counter {
+    static int created;
+    Counter() { ++created; }
+};
+int Counter::created = 0;
+} // namespace
+
+TEST_F(NotificationTest, SingletonsAreCreatedOnceAndFreshAfterReset) {
+    Counter::created = 0;
+    auto make = [] { return std::make_shared<Counter>(); };
+    auto a = Singletons::get<Counter>(make);
+    auto b = Singletons::get<Counter>(make);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Counter::created, 1);
+    Singletons::resetAll();
+    EXPECT_EQ(Singletons::existing<Counter>(), nullptr);
+    auto c = Singletons::get<Counter>(make);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(Counter::created, 2);
+}

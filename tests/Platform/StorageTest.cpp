@@ -1,0 +1,92 @@
+#include "support/AppFixture.h"
+
+#include "Platform/Keychain.h"
+#include "Platform/Log.h"
+#include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+#include "Platform/UserDefaults.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+using namespace platform;
+using testsupport::AppFixture;
+using nlohmann::json;
+
+class StorageTest : public AppFixture {};
+
+TEST_F(StorageTest, FoldersLiveUnderTheTestRoot) {
+    EXPECT_EQ(paths::documents(), root() + "/Documents");
+    EXPECT_EQ(paths::caches(), root() + "/Library/Caches");
+    EXPECT_TRUE(std::filesystem::is_directory(paths::temporary()));
+}
+
+TEST_F(StorageTest, UserDefaultsSurviveARestart) {
+    auto d = UserDefaults::standardUserDefaults();
+    d->setString("version", "3.2.0");
+    d->setInteger("lastUserRole", 1);
+    d->setInteger("big", -5000000000LL);
+    d->setBool("isHidenSafeStatement", true);
+    d->setDouble("lastOpenAdDate", 1700000000.5);
+    d->setObject("list", json::array({1, "两"}));
+    restartApp();
+    auto e = UserDefaults::standardUserDefaults();
+    EXPECT_NE(d, e);
+    EXPECT_EQ(e->stringForKey("version"), "3.2.0");
+    EXPECT_EQ(e->integerForKey("lastUserRole"), 1);
+    EXPECT_EQ(e->integerForKey("big"), -5000000000LL);
+    EXPECT_TRUE(e->boolForKey("isHidenSafeStatement"));
+    EXPECT_DOUBLE_EQ(e->doubleForKey("lastOpenAdDate"), 1700000000.5);
+    EXPECT_EQ(e->objectForKey("list"), json::array({1, "两"}));
+}
+
+TEST_F(StorageTest, UserDefaultsAbsentAndRemovedKeys) {
+    auto d = UserDefaults::standardUserDefaults();
+    EXPECT_FALSE(d->stringForKey("nope").has_value());
+    EXPECT_EQ(d->integerForKey("nope"), 0);
+    EXPECT_FALSE(d->boolForKey("nope"));
+    d->setString("k", "v");
+    d->removeObjectForKey("k");
+    restartApp();
+    EXPECT_FALSE(UserDefaults::standardUserDefaults()->hasKey("k"));
+}
+
+TEST_F(StorageTest, PropertyListRoundTripAndUnreadableFile) {
+    const std::string path = paths::documents() + "/x.plist";
+    json v = {{"GuidePageHasShowed", true}, {"n", 7}, {"s", "文字"}, {"d", 1.5},
+              {"bytes", json::binary({0, 1, 255})}, {"arr", json::array({json::object({{"a", 1}})})}};
+    ASSERT_TRUE(plist::writeFile(path, v));
+    auto back = plist::readFile(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, v);
+    std::ofstream(path, std::ios::trunc) << "not a plist <<<";
+    EXPECT_FALSE(plist::readFile(path).has_value());
+    EXPECT_FALSE(plist::readFile(paths::documents() + "/missing.plist").has_value());
+}
+
+TEST_F(StorageTest, KeychainItemsSurviveARestart) {
+    ASSERT_TRUE(Keychain::setPassword("svc", "acct", std::string("id\0x", 4)));
+    restartApp();
+    EXPECT_EQ(Keychain::passwordFor("svc", "acct"), std::string("id\0x", 4));
+    EXPECT_FALSE(Keychain::passwordFor("svc", "other").has_value());
+    EXPECT_TRUE(Keychain::deletePassword("svc", "acct"));
+    EXPECT_FALSE(Keychain::passwordFor("svc", "acct").has_value());
+}
+
+TEST_F(StorageTest, KeychainSimulatedWriteFailureChangesNothingAndIsOneShot) {
+    ASSERT_TRUE(Keychain::setPassword("svc", "acct", "old"));
+    Keychain::failNextWrite();
+    EXPECT_FALSE(Keychain::setPassword("svc", "acct", "new"));
+    EXPECT_EQ(Keychain::passwordFor("svc", "acct"), "old");
+    EXPECT_TRUE(Keychain::setPassword("svc", "acct", "new"));
+    EXPECT_EQ(Keychain::passwordFor("svc", "acct"), "new");
+}
+
+TEST_F(StorageTest, LogCaptureSeesEveryLevel) {
+    log::Capture cap;
+    log::debug("tag", "quiet line");
+    log::error("tag", "loud line");
+    EXPECT_TRUE(cap.contains("quiet line"));
+    EXPECT_EQ(cap.count(log::Level::Error), 1u);
+}

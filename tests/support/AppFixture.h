@@ -1,0 +1,39 @@
+#pragma once
+// The fresh-app fixture: every test starts with empty Documents/Library/tmp
+// folders of its own, every singleton dropped, and the manual clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// A fixed start time for the manual clock: 2023-11-14 22:13:20 UTC.
+inline constexpr double kStartTime = 1700000000.0;
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The test's private root folder (Documents, Library, tmp under it).
+    const std::string& root() const { return root_; }
+
+    // Runs the main loop until nothing due now is left.
+    static void drain();
+    // Runs the main loop in real time until `pred` holds (for real I/O); false on time-out.
+    static bool runUntil(const std::function<bool()>& pred, double realSeconds = 5.0);
+    // Moves the manual clock, firing due timers in order.
+    static void advance(double seconds);
+
+    // Simulates a restart of the app: drops every singleton and loop state but keeps the files.
+    static void restartApp();
+
+private:
+    std::string root_;
+};
+
+// Resets the whole process-wide state to a fresh app in `root` (used by AppFixture).
+void resetAppState(const std::string& root);
+
+} // namespace testsupport
