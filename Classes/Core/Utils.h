@@ -3,6 +3,7 @@
 // paths and flags, hashing and ciphers, dates, text, images, overlays and alerts).
 // The declarations stand here by topic; each topic is implemented in its own
 // source file (Utils<Topic>.cpp) to keep them small.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -76,6 +77,47 @@ public:
     static std::string soundFileNameWithSaveData(const std::string& data);
 
     // ---- Hashing, encodings and ciphers (UtilsCrypto.cpp) -----------------
+    // Bytes travel in std::string. Texts are hashed and encrypted as their UTF-8 bytes.
+    // MD5 of the text's bytes up to the first zero byte: 32 upper-case hex digits.
+    static std::string md5(std::string_view text);
+    // Base64 with "=" padding and no line breaks; the web-safe alphabet has "-" and "_"
+    // in place of "+" and "/". Decoding skips characters outside the alphabet, stops at
+    // the first "=" and drops an unpadded last group.
+    static std::string base64Encode(std::string_view bytes);
+    static std::string base64Decode(std::string_view text);
+    static std::string webSafeBase64Encode(std::string_view bytes);
+    static std::string webSafeBase64Decode(std::string_view text);
+    // Hex digits of either case fill half-bytes, high half first; other characters are
+    // skipped. Writes ceil(length / 2) bytes, never more than the 16 of the buffer;
+    // written bytes that no digit reaches become 0.
+    static void getPtr(std::array<uint8_t, 16>& ptr, std::string_view string);
+    // AES-128-CBC with PKCS#7 padding; key and IV are hex key texts of up to 32
+    // characters (shorter ones leave the rest of the 16 bytes zero, longer ones fail).
+    // The standard pair uses standard Base64, the web-safe pair web-safe Base64.
+    // nullopt when the cipher, the Base64 text or the UTF-8 of the result is wrong.
+    static std::optional<std::string> AES256EncryptWithPlainText(std::string_view plainText, std::string_view iv,
+                                                                 std::string_view key);
+    static std::optional<std::string> AES256DecryptWithCiphertext(std::string_view ciphertext, std::string_view iv,
+                                                                  std::string_view key);
+    static std::optional<std::string> webSafeAES256EncryptWithPlainText(std::string_view plainText, std::string_view iv,
+                                                                        std::string_view key);
+    static std::optional<std::string> webSafeAES256DecryptWithCipherText(std::string_view cipherText,
+                                                                         std::string_view iv, std::string_view key);
+    // The HTTP signature: standard Base64 of HMAC-SHA1 over the text (up to its first
+    // zero byte) keyed with the packet cipher's key; 28 characters.
+    static std::string stringWithZUQEncrypt(std::string_view text);
+    // The device identifier: 32 upper-case hex digits made once per device and kept in
+    // the keychain, where it outlives the app.
+    static std::string UUID();
+    static std::string uuidForCurrentDevice();
+    // A new message unique id: 32 lower-case hex digits.
+    static std::string messageUID();
+    // DES-CBC/PKCS#7 of (MD5 digest of the text, then the text); the key text is Base64 of
+    // at least 16 bytes: bytes 0-7 the key, 8-15 the IV. Result in standard Base64.
+    static std::optional<std::string> encryptUseDES(std::string_view text, std::string_view key);
+    // The text back (the digest is not compared); nullopt on any failure or when fewer
+    // than 16 bytes come out.
+    static std::optional<std::string> decryptUseDES(std::string_view cipherText, std::string_view key);
 
     // ---- Dates and time strings (UtilsDates.cpp) --------------------------
 
