@@ -3,6 +3,8 @@
 // paths and flags, hashing and ciphers, dates, text, images, overlays and alerts).
 // The declarations stand here by topic; each topic is implemented in its own
 // source file (Utils<Topic>.cpp) to keep them small.
+#include "Platform/Clock.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -120,6 +122,27 @@ public:
     static std::optional<std::string> decryptUseDES(std::string_view cipherText, std::string_view key);
 
     // ---- Dates and time strings (UtilsDates.cpp) --------------------------
+    // Patterns are Unicode date patterns, applied in the device's time zone and locale.
+    // The empty text for a missing date.
+    static std::string stringFromDate(std::optional<platform::Date> date, std::string_view fmt);
+    // nullopt for an empty text or one that does not match the pattern as a whole.
+    static std::optional<platform::Date> dateFromString(std::string_view text, std::string_view fmt);
+    // Milliseconds since 1970 to a date (ms / 1000 seconds) and back (fraction dropped).
+    static platform::Date dateFromMS(int64_t ms);
+    static int64_t date2MS(platform::Date date);
+    // (date - today's midnight) / 86400: 0.5 at noon today, -0.5 at noon yesterday.
+    static double dayIntervalSinceToday(platform::Date date);
+    // Relative time: "刚刚", "%d分钟前", "今天HH:mm"; "MM-dd HH:mm" up to today's midnight;
+    // "" for a date more than a day ahead.
+    static std::string timeStrFromDate(platform::Date date);
+    static std::string timeStrFrom(double seconds);
+    // Two dates (seconds since 1970) as "yyyy/MM/dd-yyyy/MM/dd" and "MM/dd-MM/dd".
+    static std::string timeStart2end(double start, double end);
+    static std::string mothStart2end(double start, double end);
+    // "星期日" for Sunday, "星期二" to "星期六" for Tuesday to Saturday, else "星期一".
+    static std::string weekNameFromDate(platform::Date date);
+    // Days in the month (leap years in the Gregorian rule); 0 for a month outside 1 to 12.
+    static int64_t getDateCountInMonth(int64_t year, int64_t month);
 
     // ---- Text and validation (UtilsText.cpp) ------------------------------
 
