@@ -1,6 +1,7 @@
 #include "Platform/Singletons.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -31,6 +32,20 @@ std::shared_ptr<void> Singletons::store(std::type_index type, std::shared_ptr<vo
         if (t == type) return p;
     r.instances.emplace_back(type, instance);
     return instance;
+}
+
+void Singletons::replace(std::type_index type, std::shared_ptr<void> instance) {
+    auto& r = registry();
+    std::shared_ptr<void> previous; // released after the lock
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        for (auto& [t, p] : r.instances)
+            if (t == type) {
+                previous = std::exchange(p, std::move(instance));
+                return;
+            }
+        r.instances.emplace_back(type, std::move(instance));
+    }
 }
 
 void Singletons::addResetHook(std::function<void()> hook) {

@@ -23,6 +23,13 @@ public:
         return std::static_pointer_cast<T>(find(typeid(T)));
     }
 
+    // Puts `instance` in place of the instance of T, created or not (a test's stand-in
+    // for a collaborator); later uses of T get it until the next resetAll().
+    template <class T>
+    static void set(std::shared_ptr<T> instance) {
+        replace(typeid(T), std::move(instance));
+    }
+
     // A hook run by resetAll() after the instances are dropped (state that is not an
     // instance: the run loop, the notification centre, the UI layer's state).
     static void addResetHook(std::function<void()> hook);
@@ -34,6 +41,7 @@ private:
     static std::shared_ptr<void> find(std::type_index type);
     // Keeps the first instance stored for a type (a racing creator's copy is dropped).
     static std::shared_ptr<void> store(std::type_index type, std::shared_ptr<void> instance);
+    static void replace(std::type_index type, std::shared_ptr<void> instance);
 };
 
 } // namespace platform

@@ -101,3 +101,21 @@ TEST_F(NotificationTest, SingletonsAreCreatedOnceAndFreshAfterReset) {
     EXPECT_NE(a, c);
     EXPECT_EQ(Counter::created, 2);
 }
+
+TEST_F(NotificationTest, SetSingletonStandsInUntilTheNextReset) {
+    Counter::created = 0;
+    auto make = [] { return std::make_shared<Counter>(); };
+    auto original = Singletons::get<Counter>(make);
+    auto standIn = std::make_shared<Counter>();
+    Singletons::set<Counter>(standIn);
+    EXPECT_EQ(Singletons::get<Counter>(make), standIn);
+    EXPECT_EQ(Counter::created, 2); // the stand-in only; get() made nothing new
+
+    // Installed before the first use, it is used instead of creating one.
+    Singletons::resetAll();
+    auto early = std::make_shared<Counter>();
+    Singletons::set<Counter>(early);
+    EXPECT_EQ(Singletons::get<Counter>(make), early);
+    Singletons::resetAll();
+    EXPECT_EQ(Singletons::existing<Counter>(), nullptr);
+}
