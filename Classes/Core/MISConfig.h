@@ -14,6 +14,10 @@ void setMessageServer(const std::string& host, int port);
 // Key of the frame cipher: 16 printable ASCII characters.
 inline constexpr char kXXTEAKey[] = "Vq7#kLm2Zt9!pWx4";
 
+// Key and IV (the same text) of the password kept in the user table: 32 hex digits,
+// AES-128-CBC. Passwords stored under one key do not read back under another.
+inline constexpr char kPasswordAESKey[] = "6A1F0C93D27E4B58A0E3F96C1D742B85";
+
 // Applies MIS_* environment overrides (used by the app at start).
 void applyEnvironment();
 

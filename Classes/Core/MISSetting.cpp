@@ -1,8 +1,446 @@
 #include "Core/MISSetting.h"
 
+#include "Core/MISConfig.h"
+#include "Core/MISUserLoginSetting.h"
+#include "Core/Utils.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Chat/MISSyncSessionManager.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISLoginUserInfo.h"
+#include "Data/Contacts/MISUserInfo.h"
+#include "Data/Favorites/MISFavorite.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Data/Forum/MISNoticeDataHandler.h"
+#include "Data/Notices/MISMasterNoticeHandler.h"
+#include "Media/QXAudioPlayer.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
+#include "Platform/UserDefaults.h"
+#include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLValue.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
+
+// The stored form of the password: Base64 of AES-128-CBC, the key text serving as
+// key and IV. No text when the cipher fails.
+std::optional<std::string> encryptPassword(const std::string& password) {
+    return Utils::AES256EncryptWithPlainText(password, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
+}
+
+// A stored text that does not decrypt (another key, damaged Base64) reads as no password.
+std::string decryptPassword(const std::optional<std::string>& stored) {
+    if (!stored) return {};
+    return Utils::AES256DecryptWithCiphertext(*stored, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey)
+        .value_or("");
+}
+
+// The child's class names as one text: "a,b" (no separator after the last).
+std::string joinClassInfos(const std::vector<std::string>& names) {
+    std::string joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) joined += ",";
+        joined += names[i];
+    }
+    return joined;
+}
+
+// The decoded reply a notification carries, or nullptr for any other object.
+template <class T>
+std::shared_ptr<T> replyOf(const platform::Notification& notification) {
+    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Creation -----------------------------------------------------------------
 
 std::shared_ptr<MISSetting> MISSetting::sharedSetting() {
-    // Reading the current user from the store is completed with the current-user and settings feature.
-    return platform::Singletons::get<MISSetting>([] { return std::make_shared<MISSetting>(); });
+    if (auto existing = platform::Singletons::existing<MISSetting>()) return existing;
+    // One creator at a time; readFromDB() runs once, for the instance just made.
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
+    bool made = false;
+    auto setting = platform::Singletons::get<MISSetting>([&made] {
+        made = true;
+        return create();
+    });
+    if (made) setting->readFromDB();
+    return setting;
+}
+
+MISSetting::MISSetting() = default;
+
+std::shared_ptr<MISSetting> MISSetting::create() {
+    auto setting = std::make_shared<MISSetting>();
+    setting->userId = MISSQLiteHandler::handler()->queryLastLoginUserId();
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::weak_ptr<MISSetting> weak = setting;
+    center.addObserver(setting.get(), MISNotifyUserActive, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->activeNotify(n);
+    });
+    center.addObserver(setting.get(), MISNotifyGetUserInfo, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->getUserInfoNotify(n);
+    });
+    center.addObserver(setting.get(), MISNotifyGetHomePageTopicCount, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->getTopicCountNotify(n);
+    });
+    center.addObserver(setting.get(), platform::UIApplicationDidEnterBackgroundNotification,
+                       [weak](const platform::Notification&) {
+                           if (auto self = weak.lock()) self->saveToDB();
+                       });
+    return setting;
+}
+
+MISSetting::~MISSetting() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+// ---- Reading ------------------------------------------------------------------
+
+void MISSetting::readFromDB() {
+    if (userId == 0) return;
+    MISSQLiteHandler::handler()->setUserDBWithUserId(userId);
+    // Another user's database is open now: its row gives the pull cursor, and a
+    // user without a row starts from 0, never from the previous user's cursor.
+    lastReceivedMsgID = 0;
+    readTableUser();
+    readTableSetting();
+}
+
+void MISSetting::readTableUser() {
+    auto store = MISSQLiteHandler::handler();
+    auto rs = store->queryUser();
+    if (!rs || !rs->next()) return;
+
+    phoneNumber = rs->stringForColumn("phoneNumber").value_or("");
+    password = decryptPassword(rs->stringForColumn("password"));
+    userId = rs->longLongIntForColumn("userId");
+    userName = rs->stringForColumn("userName").value_or("");
+    sex = static_cast<int8_t>(rs->intForColumn("sex"));
+    exp = rs->intForColumn("exp");
+    level = rs->intForColumn("level");
+    signature = rs->stringForColumn("signature").value_or("");
+    avatarURL = rs->stringForColumn("avatarURL").value_or("");
+    birthday = rs->dateForColumn("birthday");
+    role = static_cast<int8_t>(rs->intForColumn("role"));
+    loginDate = rs->dateForColumn("loginDate");
+    childName = rs->stringForColumn("childName").value_or("");
+    childSex = static_cast<int8_t>(rs->intForColumn("childSex"));
+    childClassInfo = rs->stringForColumn("childClassInfo").value_or("");
+    expireTime = rs->dateForColumn("expireTime");
+    isAutoLogin = rs->intForColumn("isAutoLogin") != 0;
+    isRegisterUser = rs->intForColumn("isRegisterUser");
+    sid = rs->stringForColumn("sid").value_or("");
+    lastReceivedMsgID = rs->longLongIntForColumn("lastReceivedMsgID");
+    rs->close();
+
+    mutiIdentifyModel = store->queryMutiIdentifyModelWithUserId(userId);
+    teachInfos = store->queryTeachInfo();
+    ecCodeInfos = store->queryEcCodeInfos();
+}
+
+void MISSetting::readTableSetting() {
+    auto rs = MISSQLiteHandler::handler()->querySetting();
+    if (!rs || !rs->next()) return;
+
+    notifyTime = rs->longLongIntForColumn("notifyTime");
+    notifySoundId = rs->longLongIntForColumn("notifySoundId");
+    fontSizeType = rs->longLongIntForColumn("fontSizeType");
+    isFilterConfirmMsg = rs->intForColumn("isFilterConfirmMsg") != 0;
+    bAddFriendCheck = static_cast<int8_t>(rs->intForColumn("bAddFriendCheck"));
+    bSearchPhoneCheck = static_cast<int8_t>(rs->intForColumn("bSearchPhoneCheck"));
+    bTeacherPhoneShow = static_cast<int8_t>(rs->intForColumn("bTeacherPhoneShow"));
+    isSpeakerMode = rs->intForColumn("isSpeakerMode") != 0;
+    isHiden = rs->intForColumn("isHiden") != 0;
+    isSyncFavorite = rs->intForColumn("isSyncFavorite") != 0;
+    hasOrderedPB = rs->intForColumn("hasOrderedPB") != 0;
+    pbUpdateTime = rs->stringForColumn("updatePBTime").value_or("");
+    rs->close();
+
+    QXAudioPlayer::setPlayMode(isSpeakerMode ? 0 : 1);
+}
+
+// ---- Writing ------------------------------------------------------------------
+
+void MISSetting::saveToDB() {
+    updateTableUserValue(childClassInfo, "childClassInfo");
+    updateTableUserValue(role, "role");
+    updateTableUserValue(childName.get(), "childName");
+    updateTableUserValue(childSex.get(), "childSex");
+    updateTableUserValue(loginDate, "loginDate");
+    updateTableUserValue(phoneNumber, "phoneNumber");
+    updateTableUserValue(encryptPassword(password), "password");
+    updateTableUserValue(splashURL, "splashURL");
+    updateTableUserValue(isAutoLogin, "isAutoLogin");
+    updateTableUserValue(userName.get(), "userName");
+    updateTableUserValue(level, "level");
+    updateTableUserValue(exp, "exp");
+    updateTableUserValue(sex.get(), "sex");
+    updateTableUserValue(signature.get(), "signature");
+    updateTableUserValue(birthday.get(), "birthday");
+    updateTableUserValue(avatarURL.get(), "avatarURL");
+    updateTableUserValue(expireTime, "expireTime");
+    updateTableUserValue(isRegisterUser, "isRegisterUser");
+    updateTableUserValue(sid, "sid");
+    updateTableUserValue(lastReceivedMsgID, "lastReceivedMsgID");
+
+    updateTableSettingValue(isFilterConfirmMsg, "isFilterConfirmMsg");
+    updateTableSettingValue(bAddFriendCheck, "bAddFriendCheck");
+    updateTableSettingValue(bSearchPhoneCheck, "bSearchPhoneCheck");
+    updateTableSettingValue(bTeacherPhoneShow, "bTeacherPhoneShow");
+    updateTableSettingValue(isSpeakerMode, "isSpeakerMode");
+    updateTableSettingValue(isSyncFavorite, "isSyncFavorite");
+    updateTableSettingValue(notifySoundId.get(), "notifySoundId");
+    updateTableSettingValue(fontSizeType.get(), "fontSizeType");
+    updateTableSettingValue(isHiden, "isHiden");
+
+    auto store = MISSQLiteHandler::handler();
+    store->insertTeacherInfos(teachInfos);
+    store->insertEcCodeInfos(ecCodeInfos);
+    store->insertMutiIndetifyInfoWithModel(mutiIdentifyModel);
+    writeLoginUserInfoToDB();
+}
+
+void MISSetting::updateTableUserValue(const MISSQLValue& value, std::string_view key) {
+    MISSQLiteHandler::handler()->updateUserValue(value, key);
+}
+
+void MISSetting::updateTableSettingValue(const MISSQLValue& value, std::string_view key) {
+    MISSQLiteHandler::handler()->updateSettingValue(value, key);
+}
+
+void MISSetting::writeLoginUserInfoToDB() {
+    if (userId == 0) return;
+    auto loginSetting = MISUserLoginSetting::sharedSetting();
+    auto info = MISLoginUserInfo::create();
+    info->userId = userId;
+    info->lastLoginDate = loginDate;
+    // The student kind is remembered as role 3 under its own number only for a
+    // student account. `isStudentLogin` is also on whenever the newest remembered
+    // sign-in is not a parent's (a teacher's, say), and a teacher recorded through
+    // it would land as a student under the number read at start, overwriting that
+    // number's row.
+    if (loginSetting->isStudentLogin && role == 3 && !loginSetting->studentPhoneNumber.empty()) {
+        info->phoneNumber = loginSetting->studentPhoneNumber;
+        info->role = 3;
+    } else {
+        info->phoneNumber = phoneNumber;
+        info->role = role;
+    }
+    loginSetting->writeToDBWithUserLoginInfo(info);
+}
+
+// ---- Session events -------------------------------------------------------------
+
+void MISSetting::loginSucess() {
+    MISSQLiteHandler::handler()->insertLoginUserWithUserId(userId);
+    readTableSetting();
+    saveToDB();
+}
+
+void MISSetting::activeNotify(const platform::Notification& notification) {
+    auto reply = replyOf<MISUserActiveProtocol>(notification);
+    if (!reply) return;
+
+    userId = reply->userId;
+    auto store = MISSQLiteHandler::handler();
+    store->setUserDBWithUserId(userId);
+    store->insertUserWithUserId(userId);
+    store->insertSettingWithUserId(userId);
+    // The cursor of the account just opened, not the one of whoever came before.
+    lastReceivedMsgID = 0;
+    if (auto rs = store->queryUser(); rs && rs->next()) {
+        lastReceivedMsgID = rs->longLongIntForColumn("lastReceivedMsgID");
+        rs->close();
+    }
+
+    userName = reply->userName;
+    exp = reply->exp;
+    level = reply->level;
+    sex = reply->sex;
+    signature = reply->signature;
+    avatarURL = reply->avatarURL;
+    birthday = Utils::dateFromString(reply->birthday, kBirthdayFormat);
+    role = reply->role;
+
+    isAutoLogin = true;
+    isRegisterUser = reply->isCharge;
+
+    if (role == 2) {
+        childName = reply->childName;
+        childSex = reply->childSex;
+        childClassInfo = joinClassInfos(reply->childClassInfos);
+    } else if (role == 1) {
+        teachInfos = reply->teachInfos;
+    }
+
+    favoriteIDs = reply->favoriteIDs;
+    favoriteNames = reply->favoriteNames;
+    std::vector<std::shared_ptr<MISFavorite>> presets;
+    presets.reserve(favoriteIDs.size());
+    for (size_t i = 0; i < favoriteIDs.size(); ++i) {
+        auto favorite = MISFavorite::create();
+        favorite->favoriteId = favoriteIDs[i];
+        // A folder whose name the reply lacks keeps an empty name.
+        if (i < favoriteNames.size()) favorite->favoriteName = favoriteNames[i];
+        presets.push_back(std::move(favorite));
+    }
+    MISFavoriteManager::manager()->insertPresetFavorites(presets);
+}
+
+void MISSetting::getUserInfo() {
+    auto body = MISUserInfoGetProtocol::create();
+    body->userID = userId;
+    auto handler = MISMessageHandler::handler();
+    handler->currentUser = shared_from_this();
+    handler->getUserInfo(body);
+}
+
+void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
+    // Another requester's reply (a forum page asking about someone) is not ours.
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    auto reply = replyOf<MISUserInfoGetProtocol>(notification);
+    if (!reply) return;
+
+    bTeacherPhoneShow = reply->bTeacherPhoneShow;
+    bSearchPhoneCheck = reply->bSearchPhoneCheck;
+    bAddFriendCheck = reply->bAddFriendCheck;
+    if (reply->user) avatarURL = reply->user->avatarURL;
+    if (reply->role == 2) {
+        if (reply->user) userName = reply->user->userName;
+        childClassInfo = joinClassInfos(reply->childClassInfos);
+    } else if (reply->role == 1) {
+        teachInfos = reply->teachInfos;
+    }
+}
+
+void MISSetting::getUserPageTopicCount() { MISMessageHandler::handler()->getUserTopicCountWithUserId(userId); }
+
+void MISSetting::getTopicCountNotify(const platform::Notification& notification) {
+    auto reply = replyOf<MISHomePageTopicCountProtocol>(notification);
+    if (reply && reply->userId == userId) topicCount = reply->topicCount;
+}
+
+// ---- Sign-out -------------------------------------------------------------------
+
+void MISSetting::logout() {
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    defaults->setInteger(kLastUserRoleKey, role);
+    defaults->setString(kLastUserRoleKey + std::to_string(role) + kLastUserPhoneNumberKey, phoneNumber);
+    resetAutoLogin();
+
+    // Both requests are dropped by the session while the socket is down; the
+    // sign-out completes locally all the same.
+    auto messageHandler = MISMessageHandler::handler();
+    messageHandler->clearDeviceToken();
+    messageHandler->logout();
+
+    // The notice handler deletes tables of the user database, so it goes first.
+    MISMasterNoticeHandler::handler()->logout();
+    reset();
+    MISSyncSessionManager::instance()->logout();
+    MISNoticeDataHandler::handler()->logout();
+    MISMessageDataHandler::handler()->logout();
+    MISContactDataHandler::handler()->logout();
+
+    messageHandler->disconnect();
+}
+
+void MISSetting::resetAutoLogin() {
+    isAutoLogin = false;
+    updateTableUserValue(false, "isAutoLogin");
+}
+
+void MISSetting::reset() {
+    MISSQLiteHandler::handler()->releaseUserDB();
+
+    password.clear();
+    userId = 0;
+    userName = "";
+    exp = 0;
+    level = 0;
+    sex = 0;
+    signature = "";
+    avatarURL = "";
+    birthday = std::nullopt;
+    role = 0;
+    loginDate.reset();
+    splashURL.reset();
+    isRegisterUser = 0;
+    childName = "";
+    childSex = 0;
+    childClassInfo.clear();
+    favoriteIDs.clear();
+    favoriteNames.clear();
+    expireTime.reset();
+    teachInfos.clear();
+    notifyTime = kNoNotifyTimeWindow;
+    isFilterConfirmMsg = false;
+    notifySoundId = 0;
+    fontSizeType = 1;
+    bAddFriendCheck = 0;
+    bSearchPhoneCheck = 0;
+    bTeacherPhoneShow = 0;
+    isAutoLogin = false;
+    isSpeakerMode = true;
+    isSyncFavorite = false;
+    deviceToken.reset();
+    topicCount = 0;
+    isHiden = false;
+    adArrayInMessage.clear();
+    adArrayInCampus.clear();
+    hasOrderedPB = false;
+    pbUpdateTime.clear();
+    currentPBClassId = 0;
+    isVisitorLogin = false;
+    visitorPhone.clear();
+    visitorPassword.clear();
+    visitorVerifycode.clear();
+    isShowVerifyButton = false;
+    tempStudentPhoneNumber.clear();
+    tempStudentPassword.clear();
+    tempStudentVerifycode.clear();
+    tempSegmentSelectIndex = 0;
+    tempCorParentPhoneNumber.clear();
+    tempCorParentPassword.clear();
+    ecCodeInfos.clear();
+    hasSafeNotice = false;
+    sid.clear();
+    // Nobody is signed in, so there is no cursor to keep: the next user's own
+    // stored value replaces it when that user's database opens.
+    lastReceivedMsgID = 0;
+    mutiIdentifyModel.reset();
+}
+
+void MISSetting::clearVisitorCache() {
+    isVisitorLogin = false;
+    visitorPhone.clear();
+    visitorPassword.clear();
+    visitorVerifycode.clear();
+    isShowVerifyButton = false;
+    tempStudentPhoneNumber.clear();
+    tempStudentPassword.clear();
+    tempStudentVerifycode.clear();
+    tempSegmentSelectIndex = 0;
+    tempCorParentPhoneNumber.clear();
+    tempCorParentPassword.clear();
+}
+
+bool MISSetting::isHidenSafeStatement() const {
+    return platform::UserDefaults::standardUserDefaults()->boolForKey(kIsHidenSafeStatementKey);
+}
+
+void MISSetting::setIsHidenSafeStatement(bool hidden) {
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    defaults->setBool(kIsHidenSafeStatementKey, hidden);
+    defaults->synchronize();
 }

@@ -1,0 +1,11 @@
+#include "Data/Chat/MISMessageDataHandler.h"
+
+#include "Platform/Singletons.h"
+
+std::shared_ptr<MISMessageDataHandler> MISMessageDataHandler::handler() {
+    return platform::Singletons::get<MISMessageDataHandler>([] { return std::make_shared<MISMessageDataHandler>(); });
+}
+
+void MISMessageDataHandler::logout() {
+    // Completed with the chat data handler.
+}

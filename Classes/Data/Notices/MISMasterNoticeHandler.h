@@ -1,0 +1,12 @@
+#pragma once
+// The school-notice data handler: the notice recipient tree and the received notices, homeworks and evaluations.
+#include <memory>
+
+class MISMasterNoticeHandler {
+public:
+    static std::shared_ptr<MISMasterNoticeHandler> handler();
+    virtual ~MISMasterNoticeHandler() = default;
+
+    // Empties the recipient tree and the received lists with their counts and deletes the notice-contacts and received-notice tables; runs while the user database is still open.
+    virtual void logout();
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Topic count 0x1259 and its reply 0x1260: how many forum topics a user has.
+#include "Protocol/MISProtocol.h"
+
+#include <cstdint>
+#include <memory>
+
+class MISHomePageTopicCountProtocol : public MISProtocol {
+public:
+    static std::shared_ptr<MISHomePageTopicCountProtocol> create() {
+        return std::make_shared<MISHomePageTopicCountProtocol>();
+    }
+
+    // The user asked about (request), and the user the reply is about.
+    int64_t userId = 0;
+    // ---- reply (the body's reader comes with the account commands) ----
+    int32_t topicCount = 0;
+};
