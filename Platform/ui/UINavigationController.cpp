@@ -54,6 +54,11 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
     layoutChildViewsInternal();
 }
 
+std::shared_ptr<UITabBarItem> UINavigationController::tabBarItem() {
+    if (!hasOwnTabBarItemInternal() && !stack_.empty()) return stack_.front()->tabBarItem();
+    return UIViewController::tabBarItem();
+}
+
 void UINavigationController::loadView() {
     auto v = ui::create<UIContainerView>();
     v->setFrame(UIScreen::mainScreen()->bounds());

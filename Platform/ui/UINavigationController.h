@@ -49,6 +49,7 @@ public:
     void setDelegate(const std::shared_ptr<UINavigationControllerDelegate>& d) { delegate_ = d; }
 
     void loadView() override;
+    std::shared_ptr<UITabBarItem> tabBarItem() override;
 
     // Internal to the layer.
     std::shared_ptr<UIViewController> shownChildInternal() const override { return topViewController(); }

@@ -49,7 +49,7 @@ void UIViewController::loadView() { setView(UIView::initWithFrame(UIScreen::main
 void UIViewController::setTitle(const std::string& title) {
     title_ = title;
     navigationItem()->setTitle(title);
-    tabBarItem()->setTitle(title);
+    UIViewController::tabBarItem()->setTitle(title);
 }
 
 std::shared_ptr<UINavigationItem> UIViewController::navigationItem() {

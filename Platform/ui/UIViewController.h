@@ -63,8 +63,10 @@ public:
     // Also titles the navigation item and the tab bar item, as the platform does.
     virtual void setTitle(const std::string& title);
     std::shared_ptr<UINavigationItem> navigationItem();
-    std::shared_ptr<UITabBarItem> tabBarItem();
+    // A navigation controller without an item of its own shows its root's.
+    virtual std::shared_ptr<UITabBarItem> tabBarItem();
     void setTabBarItem(const std::shared_ptr<UITabBarItem>& item);
+    bool hasOwnTabBarItemInternal() const { return tabBarItem_ != nullptr; }
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
     unsigned edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
