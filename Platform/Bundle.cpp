@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 #ifndef MIS_RESOURCE_DIR
 #define MIS_RESOURCE_DIR "Resources"
@@ -28,9 +31,20 @@ std::string& resources() {
     static std::string path;
     return path;
 }
+std::string hostTimeZone() {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    if (zone) zone->getID(id);
+    std::string name;
+    id.toUTF8String(name);
+    return name.empty() || name == "Etc/Unknown" ? "UTC" : name;
+}
+
 struct DeviceInfo {
     std::string systemVersion = "9.3";
     std::string model = "iPhone";
+    std::string timeZone = hostTimeZone();
+    std::string localeIdentifier = "zh_CN";
 };
 DeviceInfo& device() {
     static DeviceInfo d;
@@ -93,6 +107,22 @@ void Device::setSystemVersion(const std::string& v) {
 void Device::setModel(const std::string& m) {
     std::lock_guard<std::mutex> lock(g_mutex);
     device().model = m;
+}
+std::string Device::timeZone() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().timeZone;
+}
+void Device::setTimeZone(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device().timeZone = name;
+}
+std::string Device::localeIdentifier() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().localeIdentifier;
+}
+void Device::setLocaleIdentifier(const std::string& identifier) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device().localeIdentifier = identifier;
 }
 void Device::reset() {
     std::lock_guard<std::mutex> lock(g_mutex);

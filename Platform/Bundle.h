@@ -26,6 +26,12 @@ public:
     static std::string model();         // "iPhone"
     static void setSystemVersion(const std::string& v);
     static void setModel(const std::string& m);
+    // The device's time zone (an IANA name; at first the host's) and locale (at first
+    // "zh_CN"): date formatters and calendars work in them unless told otherwise.
+    static std::string timeZone();
+    static void setTimeZone(const std::string& name);
+    static std::string localeIdentifier();
+    static void setLocaleIdentifier(const std::string& identifier);
     static void reset();
 };
 

@@ -3,6 +3,8 @@
 // tests switch to a manual clock and move it forward themselves, which fires the
 // main run loop's timers in time order (see RunLoop).
 
+#include <compare>
+
 namespace platform {
 
 class Clock {

@@ -22,17 +22,21 @@ public:
 };
 
 // A pool of worker threads taking tasks from one queue; a serial queue is a pool of one.
+// The workers share the task list with the queue object rather than pointing at it,
+// so a queue whose last owner is one of its own tasks can go while its worker
+// finishes that task and ends.
 class ThreadQueue final : public DispatchQueue {
 public:
-    ThreadQueue(Kind kind, const std::string& label, unsigned threads) : DispatchQueue(kind, label) {
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    ThreadQueue(Kind kind, const std::string& label, unsigned threads)
+        : DispatchQueue(kind, label), shared_(std::make_shared<Shared>()) {
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([shared = shared_] { work(*shared); });
     }
     ~ThreadQueue() override {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->stopping = true;
         }
-        cv_.notify_all();
+        shared_->cv.notify_all();
         for (auto& w : workers_) {
             if (w.get_id() == std::this_thread::get_id()) w.detach(); // destroyed from its own task
             else w.join();
@@ -40,10 +44,10 @@ public:
     }
     void async(std::function<void()> task) override {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            tasks_.push_back(std::move(task));
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->tasks.push_back(std::move(task));
         }
-        cv_.notify_one();
+        shared_->cv.notify_one();
     }
     bool isCurrent() const override {
         auto id = std::this_thread::get_id();
@@ -51,25 +55,29 @@ public:
     }
 
 private:
-    void work() {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::deque<std::function<void()>> tasks;
+        bool stopping = false;
+    };
+
+    static void work(Shared& shared) {
         for (;;) {
             std::function<void()> task;
             {
-                std::unique_lock<std::mutex> lock(mutex_);
-                cv_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-                if (tasks_.empty()) return; // stopping, and everything queued has run
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
+                std::unique_lock<std::mutex> lock(shared.mutex);
+                shared.cv.wait(lock, [&] { return shared.stopping || !shared.tasks.empty(); });
+                if (shared.tasks.empty()) return; // stopping, and everything queued has run
+                task = std::move(shared.tasks.front());
+                shared.tasks.pop_front();
             }
             task();
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> tasks_;
+    std::shared_ptr<Shared> shared_; // also held by every worker
     std::vector<std::thread> workers_;
-    bool stopping_ = false;
 };
 
 } // namespace

@@ -3,24 +3,146 @@
 // paths and flags, hashing and ciphers, dates, text, images, overlays and alerts).
 // The declarations stand here by topic; each topic is implemented in its own
 // source file (Utils<Topic>.cpp) to keep them small.
+#include "Platform/Clock.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Utils {
 public:
     // ---- Tolerant JSON getters (UtilsJSON.cpp) ----------------------------
+    // `obj` is normally a dictionary. A missing key, a null, an array or dictionary
+    // where a number or text is wanted, or an `obj` that is no dictionary gives the
+    // missing value: 0, false, "" or nullopt. Texts give their leading decimal number
+    // (saturating at the width); numbers drop their fraction.
+    static int32_t intValueFromObj(const nlohmann::json& obj, std::string_view key);
+    static bool boolValueFromObj(const nlohmann::json& obj, std::string_view key);
+    // A text unchanged, a number as its decimal text, else "" (never nullopt).
+    static std::string stringValueFromObj(const nlohmann::json& obj, std::string_view key);
+    // The value only when it is an array (a dictionary), unchanged; else nullopt.
+    static std::optional<nlohmann::json> arrayFromObj(const nlohmann::json& obj, std::string_view key);
+    static double doubleValueFromObj(const nlohmann::json& obj, std::string_view key);
+    static float floatValueFromObj(const nlohmann::json& obj, std::string_view key);
+    static std::optional<nlohmann::json> dictFromObj(const nlohmann::json& obj, std::string_view key);
 
     // ---- Paths, files and flags (UtilsPaths.cpp) --------------------------
+    // Folder creation, writing and deletion report nothing: a failure leaves the
+    // files as they were and the path asked for is still returned.
     // Documents/"Users"/name; creates "Users" when missing.
     static std::string usersFilePath(const std::string& name);
+    // Documents/"Cache"/(the part of the argument after its last "/"); creates "Cache"
+    // when missing. The name is refused, giving the empty text (no path, so every file
+    // operation on it fails), when it is empty, "." or ".." or holds a zero byte: the
+    // result never lies outside "Cache", and never is "Cache" itself.
+    static std::string cachePathForMedia(const std::string& nameOrPath);
+    // cachePathForMedia of "<seconds since 1970 with six decimals>.webp" (file not created).
+    static std::string createImagePathForWebP();
+    // The text after the last "/"; the whole text when it holds none.
+    static std::string fileNameByPath(const std::string& path);
+    // Stores a property-list value under the key in Users/"appInfo.plist" (rewritten whole, atomically).
+    static void writeStateWithState(const nlohmann::json& state, const std::string& key);
+    // Boolean reading of the flag stored under the key; false when the file or key is missing.
+    static bool readStateWithKey(const std::string& key);
+    // The network is reachable and the splash page has not been shown in this run.
+    static bool isShowSplashView();
+    // Delete the "Users" (every database and the flag file) or "Cache" folder with its contents.
+    static void clearAllSqlite();
+    static void clearMediaCache();
+    // A resource of the app bundle: name.type (name alone for an empty type); nullopt when missing.
+    static std::optional<std::string> resourceFilePath(const std::string& name, const std::string& type);
+    // Documents/name. An empty name counts as none; a name that would lead outside
+    // Documents (absolute, or climbing out with "..") or to Documents itself is refused.
+    static std::optional<std::string> documentfilePath(const std::string& name);
+    // The same as documentfilePath.
+    static std::optional<std::string> resourceFilePath(const std::string& name);
+    static bool fileExistInDocumentPath(const std::string& name);
+    // 0 when an existing Documents/name was removed; -1 otherwise.
+    static int deleteDocumentFile(const std::string& name);
+    // Copies the bundle resource `name` to Documents/name unless that file exists or the resource is missing.
+    static void copyBundleFileToDocumentDirWithName(const std::string& name);
+    static std::string tempPath(const std::string& name);  // the temporary folder/name
+    static std::string cachePath(const std::string& name); // Library/Caches/name
+    // Deletes Library/Caches/"ImageCache".
+    static void cleanImgCache();
+    // Deletes the HTTP layer's cache: Library/Caches/<bundle identifier>.
+    static void cleanWebCache();
+    // Deletes Users/"<userId>.sqlite" of the current user, when it exists.
+    static void clearUserSqlite();
+    // Writes the bytes atomically to cachePathForMedia of "<seconds with six decimals>.amr"
+    // and returns the file name (not the path).
+    static std::string soundFileNameWithSaveData(const std::string& data);
 
     // ---- Hashing, encodings and ciphers (UtilsCrypto.cpp) -----------------
+    // Bytes travel in std::string. Texts are hashed and encrypted as their UTF-8 bytes.
+    // MD5 of the text's bytes up to the first zero byte: 32 upper-case hex digits.
+    static std::string md5(std::string_view text);
+    // Base64 with "=" padding and no line breaks; the web-safe alphabet has "-" and "_"
+    // in place of "+" and "/". Decoding skips characters outside the alphabet, stops at
+    // the first "=" and drops an unpadded last group.
+    static std::string base64Encode(std::string_view bytes);
+    static std::string base64Decode(std::string_view text);
+    static std::string webSafeBase64Encode(std::string_view bytes);
+    static std::string webSafeBase64Decode(std::string_view text);
+    // Hex digits of either case fill half-bytes, high half first; other characters are
+    // skipped. Writes ceil(length / 2) bytes, never more than the 16 of the buffer;
+    // written bytes that no digit reaches become 0.
+    static void getPtr(std::array<uint8_t, 16>& ptr, std::string_view string);
+    // AES-128-CBC with PKCS#7 padding; key and IV are hex key texts of up to 32
+    // characters (shorter ones leave the rest of the 16 bytes zero, longer ones fail).
+    // The standard pair uses standard Base64, the web-safe pair web-safe Base64.
+    // nullopt when the cipher, the Base64 text or the UTF-8 of the result is wrong.
+    static std::optional<std::string> AES256EncryptWithPlainText(std::string_view plainText, std::string_view iv,
+                                                                 std::string_view key);
+    static std::optional<std::string> AES256DecryptWithCiphertext(std::string_view ciphertext, std::string_view iv,
+                                                                  std::string_view key);
+    static std::optional<std::string> webSafeAES256EncryptWithPlainText(std::string_view plainText, std::string_view iv,
+                                                                        std::string_view key);
+    static std::optional<std::string> webSafeAES256DecryptWithCipherText(std::string_view cipherText,
+                                                                         std::string_view iv, std::string_view key);
+    // The HTTP signature: standard Base64 of HMAC-SHA1 over the text (up to its first
+    // zero byte) keyed with the packet cipher's key; 28 characters.
+    static std::string stringWithZUQEncrypt(std::string_view text);
+    // The device identifier: 32 upper-case hex digits made once per device and kept in
+    // the keychain, where it outlives the app.
+    static std::string UUID();
+    static std::string uuidForCurrentDevice();
+    // A new message unique id: 32 lower-case hex digits.
+    static std::string messageUID();
+    // DES-CBC/PKCS#7 of (MD5 digest of the text, then the text); the key text is Base64 of
+    // at least 16 bytes: bytes 0-7 the key, 8-15 the IV. Result in standard Base64.
+    static std::optional<std::string> encryptUseDES(std::string_view text, std::string_view key);
+    // The text back (the digest is not compared); nullopt on any failure or when fewer
+    // than 16 bytes come out.
+    static std::optional<std::string> decryptUseDES(std::string_view cipherText, std::string_view key);
 
     // ---- Dates and time strings (UtilsDates.cpp) --------------------------
+    // Patterns are Unicode date patterns, applied in the device's time zone and locale.
+    // The empty text for a missing date.
+    static std::string stringFromDate(std::optional<platform::Date> date, std::string_view fmt);
+    // nullopt for an empty text or one that does not match the pattern as a whole.
+    static std::optional<platform::Date> dateFromString(std::string_view text, std::string_view fmt);
+    // Milliseconds since 1970 to a date (ms / 1000 seconds) and back (fraction dropped).
+    static platform::Date dateFromMS(int64_t ms);
+    static int64_t date2MS(platform::Date date);
+    // (date - today's midnight) / 86400: 0.5 at noon today, -0.5 at noon yesterday.
+    static double dayIntervalSinceToday(platform::Date date);
+    // Relative time: "刚刚", "%d分钟前", "今天HH:mm"; "MM-dd HH:mm" up to today's midnight;
+    // "" for a date more than a day ahead.
+    static std::string timeStrFromDate(platform::Date date);
+    static std::string timeStrFrom(double seconds);
+    // Two dates (seconds since 1970) as "yyyy/MM/dd-yyyy/MM/dd" and "MM/dd-MM/dd".
+    static std::string timeStart2end(double start, double end);
+    static std::string mothStart2end(double start, double end);
+    // "星期日" for Sunday, "星期二" to "星期六" for Tuesday to Saturday, else "星期一".
+    static std::string weekNameFromDate(platform::Date date);
+    // Days in the month (leap years in the Gregorian rule); 0 for a month outside 1 to 12.
+    static int64_t getDateCountInMonth(int64_t year, int64_t month);
 
     // ---- Text and validation (UtilsText.cpp) ------------------------------
 

@@ -1,14 +1,175 @@
 #include "Core/Utils.h"
 
+#include "Core/MISSetting.h"
+#include "Core/TolerantValue.h"
+#include "Platform/Bundle.h"
+#include "Platform/Clock.h"
 #include "Platform/Paths.h"
+#include "Platform/PropertyList.h"
+#include "Protocol/MISNetworkMonitor.h"
 
+#include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+constexpr const char* kUsersFolder = "Users";
+constexpr const char* kCacheFolder = "Cache";
+constexpr const char* kFlagFile = "appInfo.plist";
+constexpr const char* kImageCacheFolder = "ImageCache";
+
+fs::path folderInDocuments(const char* name, bool create) {
+    fs::path dir = fs::path(platform::paths::documents()) / name;
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(dir, ec); // a failure leaves the path as asked
+    }
+    return dir;
+}
+
+void removeTree(const fs::path& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+// "%f" of the current time: seconds since 1970 with six decimals, whatever the C locale.
+std::string nowWithSixDecimals() {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, platform::Clock::now(), std::chars_format::fixed, 6);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0.000000");
+}
+} // namespace
 
 std::string Utils::usersFilePath(const std::string& name) {
-    fs::path dir = fs::path(platform::paths::documents()) / "Users";
+    return (folderInDocuments(kUsersFolder, true) / name).string();
+}
+
+std::string Utils::cachePathForMedia(const std::string& nameOrPath) {
+    const std::string name = fileNameByPath(nameOrPath);
+    // Media files are later deleted by this path, so it must name a file inside "Cache".
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return {};
+    return (folderInDocuments(kCacheFolder, true) / name).string();
+}
+
+std::string Utils::createImagePathForWebP() { return cachePathForMedia(nowWithSixDecimals() + ".webp"); }
+
+std::string Utils::fileNameByPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Utils::writeStateWithState(const json& state, const std::string& key) {
+    const std::string path = usersFilePath(kFlagFile);
+    json flags = json::object();
+    if (auto stored = platform::plist::readFile(path); stored && stored->is_object()) {
+        flags = std::move(*stored);
+    } else {
+        std::ofstream(path, std::ios::trunc); // an unreadable flag file starts over empty
+    }
+    flags[key] = state;
+    platform::plist::writeFile(path, flags);
+}
+
+bool Utils::readStateWithKey(const std::string& key) {
+    const fs::path path = folderInDocuments(kUsersFolder, false) / kFlagFile;
     std::error_code ec;
-    fs::create_directories(dir, ec); // a failure leaves the path as asked
-    return (dir / name).string();
+    if (!fs::exists(path, ec)) return false;
+    auto flags = platform::plist::readFile(path.string());
+    if (!flags) return false;
+    return TolerantValue::boolValue(TolerantValue::lookup(*flags, key));
+}
+
+bool Utils::isShowSplashView() {
+    return MISNetworkMonitor::isReachable() && !MISSetting::sharedSetting()->hasShowedSplashView;
+}
+
+void Utils::clearAllSqlite() { removeTree(folderInDocuments(kUsersFolder, false)); }
+
+void Utils::clearMediaCache() { removeTree(folderInDocuments(kCacheFolder, false)); }
+
+std::optional<std::string> Utils::resourceFilePath(const std::string& name, const std::string& type) {
+    if (name.empty()) return std::nullopt;
+    const std::string file = type.empty() ? name : name + "." + type;
+    const fs::path path = fs::path(platform::Bundle::resourcePath()) / file;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    return path.string();
+}
+
+std::optional<std::string> Utils::documentfilePath(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    const fs::path relative = fs::path(name).lexically_normal();
+    if (relative.is_absolute() || relative.empty() || relative == "." || *relative.begin() == "..")
+        return std::nullopt;
+    return (fs::path(platform::paths::documents()) / relative).string();
+}
+
+std::optional<std::string> Utils::resourceFilePath(const std::string& name) { return documentfilePath(name); }
+
+bool Utils::fileExistInDocumentPath(const std::string& name) {
+    auto path = documentfilePath(name);
+    std::error_code ec;
+    return path && fs::exists(*path, ec);
+}
+
+int Utils::deleteDocumentFile(const std::string& name) {
+    auto path = documentfilePath(name);
+    std::error_code ec;
+    if (!path || !fs::exists(*path, ec)) return -1;
+    fs::remove_all(*path, ec);
+    return ec ? -1 : 0;
+}
+
+void Utils::copyBundleFileToDocumentDirWithName(const std::string& name) {
+    auto target = documentfilePath(name);
+    auto source = resourceFilePath(name, "");
+    std::error_code ec;
+    if (!target || !source || fs::exists(*target, ec)) return;
+    fs::create_directories(fs::path(*target).parent_path(), ec);
+    fs::copy(*source, *target, fs::copy_options::recursive, ec);
+}
+
+std::string Utils::tempPath(const std::string& name) { return (fs::path(platform::paths::temporary()) / name).string(); }
+
+std::string Utils::cachePath(const std::string& name) { return (fs::path(platform::paths::caches()) / name).string(); }
+
+void Utils::cleanImgCache() { removeTree(fs::path(platform::paths::caches()) / kImageCacheFolder); }
+
+void Utils::cleanWebCache() {
+    const std::string folder = platform::Bundle::infoValue("CFBundleIdentifier");
+    if (folder.empty()) return; // never the whole Caches folder
+    removeTree(fs::path(platform::paths::caches()) / folder);
+}
+
+void Utils::clearUserSqlite() {
+    const fs::path path =
+        folderInDocuments(kUsersFolder, false) / (std::to_string(MISSetting::sharedSetting()->userId) + ".sqlite");
+    std::error_code ec;
+    if (fs::exists(path, ec)) fs::remove(path, ec);
+}
+
+std::string Utils::soundFileNameWithSaveData(const std::string& data) {
+    const std::string name = nowWithSixDecimals() + ".amr";
+    const std::string path = cachePathForMedia(name);
+    // Atomic: the bytes go to a temporary file beside the target, which then replaces it.
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return name;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) fs::remove(temp, ec);
+    return name;
 }

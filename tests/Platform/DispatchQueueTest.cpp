@@ -72,6 +72,26 @@ TEST_F(DispatchQueueTest, DestroyingAQueueRunsWhatWasQueued) {
     EXPECT_EQ(n, 10);
 }
 
+TEST_F(DispatchQueueTest, QueueReleasedByItsOwnTaskEndsCleanly) {
+    // The last owner of a queue can be one of its tasks (a socket whose delegate
+    // event outlives everyone else); the queue then goes from its own thread.
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> ran{0};
+        auto q = DispatchQueue::createSerial("test.self");
+        std::shared_ptr<DispatchQueue> keep = q;
+        q->async([&ran, keep = std::move(keep)]() mutable {
+            keep.reset(); // not yet the last owner: the test still holds q
+            ++ran;
+        });
+        q->async([&ran, self = q]() mutable {
+            ++ran;
+            self.reset();
+        });
+        q.reset(); // from here the second task holds the last reference
+        ASSERT_TRUE(runUntil([&] { return ran == 2; }));
+    }
+}
+
 TEST_F(DispatchQueueTest, OnceRunsExactlyOnceUnderRacingCallers) {
     OnceFlag flag;
     std::atomic<int> n{0};

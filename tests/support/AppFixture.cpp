@@ -22,6 +22,7 @@ void resetAppState(const std::string& root) {
     platform::NotificationCenter::defaultCenter().reset();
     platform::Bundle::reset();
     platform::Device::reset();
+    platform::Device::setTimeZone(kTestTimeZone);
     MISConfig::reset();
     platform::Clock::useManual(kStartTime);
     platform::paths::setRoot(root);

@@ -10,6 +10,9 @@ namespace testsupport {
 
 // A fixed start time for the manual clock: 2023-11-14 22:13:20 UTC.
 inline constexpr double kStartTime = 1700000000.0;
+// The device's time zone in every test, so that dates format the same on any
+// machine: kStartTime is 2023-11-15 06:13:20 (a Wednesday) there.
+inline constexpr const char* kTestTimeZone = "Asia/Shanghai";
 
 class AppFixture : public ::testing::Test {
 protected:

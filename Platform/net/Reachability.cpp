@@ -1,0 +1,110 @@
+#include "Platform/net/Reachability.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
+#include "Platform/Singletons.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace platform::net {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    NetworkStatus status = NetworkStatus::ReachableViaWiFi;
+    std::vector<std::weak_ptr<Reachability>> notifying; // monitors whose notifier runs
+};
+
+bool runs(const State& s, const Reachability* monitor) {
+    return std::any_of(s.notifying.begin(), s.notifying.end(),
+                       [monitor](const std::weak_ptr<Reachability>& w) { return w.lock().get() == monitor; });
+}
+
+State& state() {
+    static State* s = [] {
+        auto* created = new State;
+        Singletons::addResetHook([created] {
+            std::lock_guard<std::mutex> lock(created->mutex);
+            created->status = NetworkStatus::ReachableViaWiFi;
+            created->notifying.clear();
+        });
+        return created;
+    }();
+    return *s;
+}
+
+} // namespace
+
+std::shared_ptr<Reachability> Reachability::make(std::optional<std::string> hostName) {
+    state(); // registers the reset hook before any change
+    return std::shared_ptr<Reachability>(new Reachability(std::move(hostName)));
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() { return make(std::nullopt); }
+
+std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(const std::string& hostName) {
+    return make(hostName);
+}
+
+Reachability::~Reachability() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::erase_if(s.notifying, [](const std::weak_ptr<Reachability>& w) { return w.expired(); });
+}
+
+NetworkStatus Reachability::currentReachabilityStatus() const {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.status;
+}
+
+bool Reachability::startNotifier() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (runs(s, this)) return false;
+    s.notifying.push_back(weak_from_this());
+    return true;
+}
+
+void Reachability::stopNotifier() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::erase_if(s.notifying, [this](const std::weak_ptr<Reachability>& w) {
+        auto r = w.lock();
+        return !r || r.get() == this;
+    });
+}
+
+bool Reachability::isNotifierRunning() const {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return runs(s, this);
+}
+
+void Reachability::setSimulatedStatus(NetworkStatus status) {
+    auto& s = state();
+    std::vector<std::weak_ptr<Reachability>> targets;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.status == status) return;
+        s.status = status;
+        targets = s.notifying;
+    }
+    for (auto& weak : targets) {
+        RunLoop::main().post([weak] {
+            auto monitor = weak.lock();
+            if (!monitor || !monitor->isNotifierRunning()) return;
+            NotificationCenter::defaultCenter().postNotificationName(kReachabilityChangedNotification, monitor);
+        });
+    }
+}
+
+NetworkStatus Reachability::simulatedStatus() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.status;
+}
+
+} // namespace platform::net

@@ -1,0 +1,44 @@
+#pragma once
+// Network reachability stand-in. There is no radio to watch on this platform:
+// the status is one process-wide simulated value, reachable over Wi-Fi unless a
+// test (or the app's driver) says otherwise. A monitor whose notifier is running
+// posts kReachabilityChangedNotification (object: the monitor) on the main loop
+// whenever the status changes.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::net {
+
+enum class NetworkStatus { NotReachable = 0, ReachableViaWiFi = 1, ReachableViaWWAN = 2 };
+
+class Reachability : public std::enable_shared_from_this<Reachability> {
+public:
+    static std::shared_ptr<Reachability> reachabilityForInternetConnection();
+    static std::shared_ptr<Reachability> reachabilityWithHostName(const std::string& hostName);
+
+    NetworkStatus currentReachabilityStatus() const;
+    bool isReachable() const { return currentReachabilityStatus() != NetworkStatus::NotReachable; }
+    // The host this monitor watches; empty for the general internet connection.
+    const std::optional<std::string>& hostName() const { return hostName_; }
+
+    // Notifications follow status changes made after this call; false when already running.
+    bool startNotifier();
+    void stopNotifier();
+    bool isNotifierRunning() const;
+
+    // The simulated status of the device's network (thread-safe). Back to
+    // ReachableViaWiFi when the app state is reset.
+    static void setSimulatedStatus(NetworkStatus status);
+    static NetworkStatus simulatedStatus();
+
+    ~Reachability();
+
+private:
+    explicit Reachability(std::optional<std::string> hostName) : hostName_(std::move(hostName)) {}
+    static std::shared_ptr<Reachability> make(std::optional<std::string> hostName);
+
+    std::optional<std::string> hostName_;
+};
+
+} // namespace platform::net

@@ -1,0 +1,354 @@
+#include "Platform/net/TCPSocket.h"
+
+#include "Platform/DispatchQueue.h"
+#include "Platform/RunLoop.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
+namespace platform::net {
+
+using asio::ip::tcp;
+
+struct TCPSocket::Impl {
+    TCPSocket* owner;
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    tcp::resolver resolver{io};
+    tcp::socket socket{io};
+    std::thread thread;
+
+    // Shared with the callers' threads, under `mutex`.
+    mutable std::mutex mutex;
+    std::weak_ptr<TCPSocketDelegate> delegate;
+    State state = State::Disconnected;
+    uint64_t connection = 0; // id of the current connection attempt
+    bool preferIPv4 = false;
+    std::string host;
+    uint16_t port = 0;
+    bool ipv6 = false;
+
+    // I/O thread only.
+    struct Write {
+        std::vector<uint8_t> data;
+        double timeout;
+        long tag;
+    };
+    std::deque<Write> writes;
+    bool writing = false;
+    uint64_t writeSeq = 0;
+    std::optional<std::pair<double, long>> pendingRead; // timeout, tag
+    bool reading = false;
+    uint64_t readSeq = 0;
+    std::array<uint8_t, 64 * 1024> readBuffer{};
+
+    explicit Impl(TCPSocket* o) : owner(o) {}
+
+    // Connection `id` is the current one and has not been closed.
+    bool isCurrent(uint64_t id) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return connection == id && state != State::Disconnected;
+    }
+
+    // Hands an event of connection `id` to the delegate on the delegate queue.
+    void deliver(uint64_t id, std::function<void(TCPSocket&, TCPSocketDelegate&)> event) {
+        std::weak_ptr<TCPSocket> weakOwner = owner->weak_from_this();
+        owner->delegateQueue_->async([weakOwner, id, event = std::move(event)] {
+            auto sock = weakOwner.lock();
+            if (!sock) return;
+            std::shared_ptr<TCPSocketDelegate> target;
+            {
+                std::lock_guard<std::mutex> lock(sock->impl_->mutex);
+                if (sock->impl_->connection != id) return;
+                target = sock->impl_->delegate.lock();
+            }
+            if (target) event(*sock, *target);
+        });
+    }
+
+    // Runs `fn` on the I/O thread after `seconds` of stand-in time, if the socket is still there.
+    void afterTimeout(double seconds, std::function<void(Impl&)> fn) {
+        if (seconds < 0) return;
+        std::weak_ptr<TCPSocket> weakOwner = owner->weak_from_this();
+        RunLoop::main().performAfter(seconds, [weakOwner, fn = std::move(fn)] {
+            if (auto sock = weakOwner.lock()) {
+                Impl* impl = sock->impl_.get();
+                asio::post(impl->io, [impl, fn] { fn(*impl); });
+            }
+        });
+    }
+
+    void closeTransport() {
+        std::error_code ec;
+        resolver.cancel();
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+        writes.clear();
+        writing = false;
+        pendingRead.reset();
+        reading = false;
+        ++writeSeq;
+        ++readSeq;
+    }
+
+    // Closes connection `id` because of `error` (I/O thread).
+    void fail(uint64_t id, const std::string& error) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (connection != id || state == State::Disconnected) return;
+            state = State::Disconnected;
+        }
+        closeTransport();
+        deliver(id, [error](TCPSocket& s, TCPSocketDelegate& d) { d.socketDidDisconnect(s, error); });
+    }
+
+    void startConnect(uint64_t id, const std::string& hostName, uint16_t portNumber) {
+        closeTransport();
+        resolver.async_resolve(hostName, std::to_string(portNumber),
+                               [this, id, hostName](const std::error_code& ec, tcp::resolver::results_type results) {
+                                   if (!isCurrent(id)) return;
+                                   if (ec) return fail(id, "cannot resolve " + hostName + ": " + ec.message());
+                                   std::vector<tcp::endpoint> endpoints;
+                                   for (const auto& entry : results) endpoints.push_back(entry.endpoint());
+                                   bool v4First;
+                                   {
+                                       std::lock_guard<std::mutex> lock(mutex);
+                                       v4First = preferIPv4;
+                                   }
+                                   if (v4First)
+                                       std::stable_partition(endpoints.begin(), endpoints.end(),
+                                                             [](const tcp::endpoint& e) { return e.address().is_v4(); });
+                                   connectNext(id, hostName, std::move(endpoints), 0, {});
+                               });
+    }
+
+    // Tries the resolved addresses in turn.
+    void connectNext(uint64_t id, const std::string& hostName, std::vector<tcp::endpoint> endpoints, size_t index,
+                     std::error_code last) {
+        if (!isCurrent(id)) return;
+        if (index >= endpoints.size())
+            return fail(id, "cannot connect to " + hostName + (last ? ": " + last.message() : std::string()));
+        std::error_code ignored;
+        socket.close(ignored);
+        const tcp::endpoint target = endpoints[index];
+        socket.async_connect(target, [this, id, hostName, endpoints = std::move(endpoints), index,
+                                      target](const std::error_code& ec) mutable {
+            if (!isCurrent(id)) return;
+            if (ec) return connectNext(id, hostName, std::move(endpoints), index + 1, ec);
+            didConnect(id, hostName, target);
+        });
+    }
+
+    void didConnect(uint64_t id, const std::string& hostName, const tcp::endpoint& target) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (connection != id || state != State::Connecting) return;
+            state = State::Connected;
+            host = hostName;
+            port = target.port();
+            ipv6 = target.address().is_v6();
+        }
+        const uint16_t p = target.port();
+        deliver(id, [hostName, p](TCPSocket& s, TCPSocketDelegate& d) { d.didConnectToHost(s, hostName, p); });
+        pumpWrites(id);
+        pumpRead(id);
+    }
+
+    bool connected(uint64_t id) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return connection == id && state == State::Connected;
+    }
+
+    void pumpWrites(uint64_t id) {
+        if (writing || writes.empty() || !connected(id)) return;
+        writing = true;
+        const uint64_t seq = ++writeSeq;
+        const Write& front = writes.front();
+        afterTimeout(front.timeout, [id, seq](Impl& impl) {
+            if (impl.writing && impl.writeSeq == seq) impl.fail(id, "write time-out");
+        });
+        asio::async_write(socket, asio::buffer(front.data), [this, id, seq](const std::error_code& ec, size_t) {
+            if (!isCurrent(id) || writeSeq != seq) return;
+            if (ec) return fail(id, "write failed: " + ec.message());
+            const long tag = writes.front().tag;
+            writes.pop_front();
+            writing = false;
+            deliver(id, [tag](TCPSocket& s, TCPSocketDelegate& d) { d.didWriteDataWithTag(s, tag); });
+            pumpWrites(id);
+        });
+    }
+
+    void pumpRead(uint64_t id) {
+        if (reading || !pendingRead || !connected(id)) return;
+        reading = true;
+        const uint64_t seq = ++readSeq;
+        const auto [timeout, tag] = *pendingRead;
+        afterTimeout(timeout, [id, seq](Impl& impl) {
+            if (impl.reading && impl.readSeq == seq) impl.fail(id, "read time-out");
+        });
+        socket.async_read_some(asio::buffer(readBuffer), [this, id, seq](const std::error_code& ec, size_t n) {
+            if (!isCurrent(id) || readSeq != seq) return;
+            if (ec) {
+                return fail(id, ec == asio::error::eof ? std::string("closed by the remote peer")
+                                                       : "read failed: " + ec.message());
+            }
+            const long readTag = pendingRead ? pendingRead->second : 0;
+            pendingRead.reset();
+            reading = false;
+            std::vector<uint8_t> data(readBuffer.begin(), readBuffer.begin() + static_cast<std::ptrdiff_t>(n));
+            deliver(id, [data = std::move(data), readTag](TCPSocket& s, TCPSocketDelegate& d) {
+                d.didReadData(s, data, readTag);
+            });
+        });
+    }
+};
+
+TCPSocket::TCPSocket(std::shared_ptr<DispatchQueue> delegateQueue)
+    : delegateQueue_(std::move(delegateQueue)), impl_(std::make_unique<Impl>(this)) {}
+
+std::shared_ptr<TCPSocket> TCPSocket::create(std::weak_ptr<TCPSocketDelegate> delegate,
+                                             std::shared_ptr<DispatchQueue> delegateQueue,
+                                             const std::string& socketQueueLabel) {
+    std::shared_ptr<TCPSocket> sock(new TCPSocket(std::move(delegateQueue)));
+    sock->impl_->delegate = std::move(delegate);
+    Impl* impl = sock->impl_.get();
+    impl->thread = std::thread([impl] { impl->io.run(); });
+    pthread_setname_np(impl->thread.native_handle(), socketQueueLabel.substr(0, 15).c_str());
+    return sock;
+}
+
+TCPSocket::~TCPSocket() {
+    // Pending handlers are dropped unrun with the I/O context; none outlives it.
+    impl_->work.reset();
+    impl_->io.stop();
+    if (impl_->thread.joinable()) {
+        if (impl_->thread.get_id() == std::this_thread::get_id()) impl_->thread.detach();
+        else impl_->thread.join();
+    }
+    impl_->closeTransport();
+}
+
+void TCPSocket::setDelegate(std::weak_ptr<TCPSocketDelegate> delegate) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->delegate = std::move(delegate);
+}
+
+std::weak_ptr<TCPSocketDelegate> TCPSocket::delegate() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->delegate;
+}
+
+void TCPSocket::setIPv4PreferredOverIPv6(bool preferred) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->preferIPv4 = preferred;
+}
+
+bool TCPSocket::isIPv4PreferredOverIPv6() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->preferIPv4;
+}
+
+bool TCPSocket::connectToHost(const std::string& host, uint16_t port, double timeout, std::string* error) {
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->state != State::Disconnected) {
+            if (error) *error = "already connected or connecting";
+            return false;
+        }
+        if (host.empty()) {
+            if (error) *error = "no host";
+            return false;
+        }
+        impl_->state = State::Connecting;
+        impl_->host.clear();
+        impl_->port = 0;
+        impl_->ipv6 = false;
+        id = ++impl_->connection;
+    }
+    Impl* impl = impl_.get();
+    asio::post(impl->io, [impl, id, host, port] {
+        if (impl->isCurrent(id)) impl->startConnect(id, host, port);
+    });
+    impl->afterTimeout(timeout, [id](Impl& i) {
+        bool stillConnecting;
+        {
+            std::lock_guard<std::mutex> lock(i.mutex);
+            stillConnecting = i.connection == id && i.state == State::Connecting;
+        }
+        if (stillConnecting) i.fail(id, "connect time-out");
+    });
+    return true;
+}
+
+void TCPSocket::disconnect() {
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->state == State::Disconnected) return;
+        impl_->state = State::Disconnected;
+        id = ++impl_->connection; // events of the closed connection are dropped from here on
+    }
+    Impl* impl = impl_.get();
+    asio::post(impl->io, [impl] { impl->closeTransport(); });
+    impl->deliver(id, [](TCPSocket& s, TCPSocketDelegate& d) { d.socketDidDisconnect(s, std::nullopt); });
+}
+
+void TCPSocket::writeData(std::vector<uint8_t> data, double timeout, long tag) {
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->state == State::Disconnected) return;
+        id = impl_->connection;
+    }
+    Impl* impl = impl_.get();
+    asio::post(impl->io, [impl, id, data = std::move(data), timeout, tag]() mutable {
+        if (!impl->isCurrent(id)) return;
+        impl->writes.push_back(Impl::Write{std::move(data), timeout, tag});
+        impl->pumpWrites(id);
+    });
+}
+
+void TCPSocket::readDataWithTimeout(double timeout, long tag) {
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->state == State::Disconnected) return;
+        id = impl_->connection;
+    }
+    Impl* impl = impl_.get();
+    asio::post(impl->io, [impl, id, timeout, tag] {
+        if (!impl->isCurrent(id)) return;
+        impl->pendingRead = std::make_pair(timeout, tag);
+        impl->pumpRead(id);
+    });
+}
+
+TCPSocket::State TCPSocket::state() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->state;
+}
+
+std::string TCPSocket::connectedHost() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->host;
+}
+
+uint16_t TCPSocket::connectedPort() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->port;
+}
+
+bool TCPSocket::isIPv6() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->ipv6;
+}
+
+} // namespace platform::net

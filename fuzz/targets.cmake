@@ -1,0 +1,21 @@
+# One fuzz_target() per target: its fuzz source, then the system sources it exercises.
+
+set(MIS_CODEC_SOURCES
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISData.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISMessagePacket.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/xxtea.cpp)
+
+# Random bytes in random chunk sizes through the frame cutter and frame decryption.
+fuzz_target(fuzz_frame_cutter ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_frame_cutter.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISFrameCutter.cpp ${MIS_CODEC_SOURCES})
+
+# Random reads over random packets through the bounds-checked reader.
+fuzz_target(fuzz_packet_reader ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_packet_reader.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp ${MIS_CODEC_SOURCES})
+
+# Outside JSON through the tolerant readers and the compact writer.
+fuzz_target(fuzz_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_json.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/BDSafe.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
+fuzz_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decode.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsCrypto.cpp)
+target_link_libraries(fuzz_crypto_decode PRIVATE OpenSSL::Crypto ICU::uc)

@@ -1,0 +1,183 @@
+#include "support/AppFixture.h"
+#include "support/Hex.h"
+
+#include "Protocol/MISData.h"
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using testsupport::hex;
+using testsupport::toHex;
+
+namespace {
+
+struct Encoding {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> write;
+    const char* wire;
+};
+
+} // namespace
+
+class MISDataTest : public testsupport::AppFixture {};
+
+TEST_F(MISDataTest, WritersProduceBigEndianFields) {
+    const Encoding cases[] = {
+        {"byte 1", [](auto& d) { MISData::appendByte(d, 1); }, "01"},
+        {"byte -128", [](auto& d) { MISData::appendByte(d, -128); }, "80"},
+        {"short 0x0105", [](auto& d) { MISData::appendShort(d, 0x0105); }, "01 05"},
+        {"short -1", [](auto& d) { MISData::appendShort(d, -1); }, "FF FF"},
+        {"int client version", [](auto& d) { MISData::appendInt(d, 0x01020001); }, "01 02 00 01"},
+        {"int -2", [](auto& d) { MISData::appendInt(d, -2); }, "FF FF FF FE"},
+        {"long", [](auto& d) { MISData::appendLong(d, 0x0102030405060708LL); }, "01 02 03 04 05 06 07 08"},
+        {"long min", [](auto& d) { MISData::appendLong(d, std::numeric_limits<int64_t>::min()); }, "80 00 00 00 00 00 00 00"},
+        {"double 1.5", [](auto& d) { MISData::appendDouble(d, 1.5); }, "3F F8 00 00 00 00 00 00"},
+        {"double -2", [](auto& d) { MISData::appendDouble(d, -2.0); }, "C0 00 00 00 00 00 00 00"},
+        {"empty string", [](auto& d) { MISData::appendUTF8String(d, ""); }, "00 00"},
+        {"abc", [](auto& d) { MISData::appendUTF8String(d, "abc"); }, "00 03 61 62 63"},
+        {"two Chinese characters", [](auto& d) { MISData::appendUTF8String(d, "中文"); }, "00 06 E4 B8 AD E6 96 87"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data = hex("AA"); // writers append after what is there
+        c.write(data);
+        std::vector<uint8_t> expected = hex("AA");
+        auto wire = hex(c.wire);
+        expected.insert(expected.end(), wire.begin(), wire.end());
+        EXPECT_EQ(toHex(data), toHex(expected)) << c.name;
+    }
+}
+
+TEST_F(MISDataTest, ReadersAreSignedAndBigEndian) {
+    EXPECT_EQ(MISData::readByte(hex("80"), 0), -128);
+    EXPECT_EQ(MISData::readByte(hex("7F"), 0), 127);
+    EXPECT_EQ(MISData::readShort(hex("FF FF"), 0), -1);
+    EXPECT_EQ(MISData::readShort(hex("80 00"), 0), std::numeric_limits<int16_t>::min());
+    EXPECT_EQ(MISData::readShort(hex("01 05"), 0), 0x0105);
+    EXPECT_EQ(MISData::readInt(hex("FF FF FF FF"), 0), -1);
+    EXPECT_EQ(MISData::readInt(hex("80 00 00 00"), 0), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(MISData::readLong(hex("FF FF FF FF FF FF FF FE"), 0), -2);
+    EXPECT_EQ(MISData::readLong(hex("01 02 03 04 05 06 07 08"), 0), 0x0102030405060708LL);
+    EXPECT_EQ(MISData::readDouble(hex("3F F8 00 00 00 00 00 00"), 0), 1.5);
+}
+
+TEST_F(MISDataTest, DoublesRoundTripBitForBit) {
+    const double values[] = {0.0, -0.0, 1.5, -1e300, std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::infinity(), 1700000000.123};
+    for (double v : values) {
+        std::vector<uint8_t> data;
+        MISData::appendDouble(data, v);
+        ASSERT_EQ(data.size(), 8u);
+        EXPECT_EQ(std::bit_cast<uint64_t>(MISData::readDouble(data, 0)), std::bit_cast<uint64_t>(v)) << v;
+    }
+    std::vector<uint8_t> data;
+    MISData::appendDouble(data, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(MISData::readDouble(data, 0)));
+}
+
+TEST_F(MISDataTest, ReadsAtAnOffsetLeaveTheBufferAlone) {
+    const auto data = hex("00 12 34 56");
+    EXPECT_EQ(MISData::readShort(data, 1), 0x1234);
+    EXPECT_EQ(MISData::readByte(data, 3), 0x56);
+    EXPECT_EQ(toHex(data), "00 12 34 56");
+}
+
+TEST_F(MISDataTest, ReadsOutsideTheBufferThrowRangeError) {
+    const auto data = hex("00 12 34 56");
+    EXPECT_THROW(MISData::readByte(data, 4), MISData::RangeError);
+    EXPECT_THROW(MISData::readShort(data, 3), MISData::RangeError);
+    EXPECT_THROW(MISData::readInt(data, 1), MISData::RangeError);
+    EXPECT_THROW(MISData::readLong(data, 0), MISData::RangeError);
+    EXPECT_THROW(MISData::readDouble(data, 0), MISData::RangeError);
+    EXPECT_THROW(MISData::readByte(data, -1), MISData::RangeError);
+    EXPECT_THROW(MISData::readInt(data, std::numeric_limits<int32_t>::max()), MISData::RangeError);
+    EXPECT_THROW(MISData::readByte({}, 0), MISData::RangeError);
+}
+
+TEST_F(MISDataTest, StringReadsGiveEmptyNilOrTheTextWithTheBytesConsumed) {
+    struct Case {
+        const char* wire;
+        std::optional<std::string> text;
+        uint32_t consumed;
+    } cases[] = {
+        {"00 00", std::string(), 2},
+        {"00 03 61 62 63 FF", std::string("abc"), 5},
+        {"00 06 E4 B8 AD E6 96 87", std::string("中文"), 8},
+        {"00 02 C3 28", std::nullopt, 4},  // invalid UTF-8: nil, yet the field is consumed
+        {"00 01 00", std::string(1, '\0'), 3},
+    };
+    for (const auto& c : cases) {
+        uint32_t consumed = 0;
+        auto text = MISData::readUTF8String(hex(c.wire), 0, consumed);
+        EXPECT_EQ(text, c.text) << c.wire;
+        EXPECT_EQ(consumed, c.consumed) << c.wire;
+    }
+}
+
+TEST_F(MISDataTest, StringWhoseCountRunsPastTheEndThrows) {
+    uint32_t consumed = 0;
+    EXPECT_THROW(MISData::readUTF8String(hex("00 05 61 62"), 0, consumed), MISData::RangeError);
+    EXPECT_THROW(MISData::readUTF8String(hex("00"), 0, consumed), MISData::RangeError);
+    EXPECT_EQ(consumed, 0u);
+}
+
+TEST_F(MISDataTest, LongestStringFieldReportsItsFullLengthWithoutWrapping) {
+    std::vector<uint8_t> data = hex("FF FF");
+    data.resize(2 + 65535, 'x');
+    uint32_t consumed = 0;
+    auto text = MISData::readUTF8String(data, 0, consumed);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->size(), 65535u);
+    EXPECT_EQ(consumed, 65537u);
+}
+
+TEST_F(MISDataTest, UTF8ValidationRefusesMalformedSequences) {
+    struct Case {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},           {"61 00 62", true},      {"E4 B8 AD", true},    {"F0 9F 98 80", true},
+        {"C3 28", false},     {"C0 80", false},        {"E0 80 80", false},   {"ED A0 80", false},
+        {"F4 90 80 80", false}, {"F5 80 80 80", false}, {"E4 B8", false},     {"80", false},
+        {"EF BF BF", true},   {"F4 8F BF BF", true},
+    };
+    for (const auto& c : cases) {
+        auto b = hex(c.bytes);
+        EXPECT_EQ(MISData::isValidUTF8(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())), c.valid)
+            << c.bytes;
+    }
+}
+
+TEST_F(MISDataTest, OverlongStringIsCutAtTheLastWholeCharacterThatFits) {
+    auto repeat = [](const std::string& unit, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += unit;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t expected;
+    } cases[] = {
+        {"ASCII", repeat("a", 70000), 65535},
+        {"exactly the limit", repeat("a", 65535), 65535},
+        {"three-byte characters", repeat("中", 21846), 65535},
+        {"four-byte characters", repeat("😀", 16384), 65532},
+        {"four-byte after one ASCII", "a" + repeat("😀", 16384), 65533},
+        {"four-byte after two ASCII", "ab" + repeat("😀", 16384), 65534},
+        {"four-byte ending on the limit", "abc" + repeat("😀", 16384), 65535},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> data;
+        MISData::appendUTF8String(data, c.text);
+        ASSERT_GE(data.size(), 2u);
+        const size_t count = static_cast<size_t>(data[0]) << 8 | data[1];
+        EXPECT_EQ(count, c.expected) << c.name;
+        EXPECT_EQ(data.size(), 2 + count) << c.name; // the count never lies
+        uint32_t consumed = 0;
+        auto back = MISData::readUTF8String(data, 0, consumed);
+        ASSERT_TRUE(back.has_value()) << c.name; // still whole characters
+        EXPECT_EQ(*back, c.text.substr(0, count)) << c.name;
+    }
+}

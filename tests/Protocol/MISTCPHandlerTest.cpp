@@ -1,0 +1,277 @@
+#include "support/AppFixture.h"
+#include "support/FakeMessageServer.h"
+#include "support/Hex.h"
+
+#include "Platform/Log.h"
+#include "Platform/DispatchQueue.h"
+#include "Platform/NotificationCenter.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISTCPHandler.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <any>
+
+using testsupport::FakeMessageServer;
+using testsupport::hex;
+using testsupport::toHex;
+
+namespace {
+
+struct Event {
+    std::string name;
+    std::any object;
+
+    std::shared_ptr<MISMessagePacket> packet() const {
+        return std::any_cast<std::shared_ptr<MISMessagePacket>>(object);
+    }
+};
+
+std::shared_ptr<MISMessagePacket> pushPacket(int16_t code, std::vector<uint8_t> body = {}) {
+    auto packet = FakeMessageServer::replyPacket(code, 0);
+    packet->appendData(body);
+    return packet;
+}
+
+} // namespace
+
+class MISTCPHandlerTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        MISMessagePacket::setPacketVersion(1.5);
+        server = std::make_unique<FakeMessageServer>();
+        handler = MISTCPHandler::create();
+        auto& center = platform::NotificationCenter::defaultCenter();
+        for (auto name : {MISTCPDidConnectToHostNotifaction, MISTCPDidDisconnectNotifaction, MISTCPDidReceivePacketNotifaction}) {
+            center.addObserver(this, name, [this](const platform::Notification& n) {
+                // Every transport notification reaches observers on the main loop.
+                EXPECT_TRUE(platform::isMainThread());
+                events.push_back({n.name, n.object});
+            });
+        }
+    }
+
+    void TearDown() override {
+        handler.reset();
+        server.reset();
+        AppFixture::TearDown();
+    }
+
+    size_t count(std::string_view name) const {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.name == name; }));
+    }
+    std::vector<std::shared_ptr<MISMessagePacket>> packets() const {
+        std::vector<std::shared_ptr<MISMessagePacket>> out;
+        for (const auto& e : events)
+            if (e.name == MISTCPDidReceivePacketNotifaction) out.push_back(e.packet());
+        return out;
+    }
+
+    void connect() {
+        const size_t before = count(MISTCPDidConnectToHostNotifaction);
+        const int accepted = server->connectionsAccepted();
+        handler->connectToHost(server->host(), server->port());
+        ASSERT_TRUE(runUntil([&] {
+            return count(MISTCPDidConnectToHostNotifaction) > before && server->connectionsAccepted() > accepted;
+        }));
+    }
+
+    // Lets real I/O run for a moment when a test expects nothing to happen.
+    void settle(double seconds = 0.2) {
+        runUntil([] { return false; }, seconds);
+    }
+
+    std::unique_ptr<FakeMessageServer> server;
+    std::shared_ptr<MISTCPHandler> handler;
+    std::vector<Event> events;
+};
+
+TEST_F(MISTCPHandlerTest, RequestSentWhileConnectingArrivesOnceConnected) {
+    handler->connectToHost(server->host(), server->port());
+    EXPECT_TRUE(handler->isConnected()); // connecting counts as connected
+    auto request = MISMessagePacket::packetFromCommand(0x1249);
+    request->appendInt(0x01020001);
+    handler->sendPacket(*request);
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1249) == 1; }));
+    const auto got = server->requestsWithCode(0x1249)[0];
+    EXPECT_EQ(got.version, 1.5);
+    EXPECT_EQ(toHex(got.bytes), "12 49 3F F8 00 00 00 00 00 00 01 02 00 01 00 00"); // two bytes of frame padding
+    EXPECT_EQ(got.body()->readInt(), 0x01020001);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
+    EXPECT_EQ(std::any_cast<std::string>(events.front().object), "127.0.0.1");
+}
+
+TEST_F(MISTCPHandlerTest, RequestWhileDisconnectedIsDropped) {
+    EXPECT_FALSE(handler->isConnected());
+    handler->sendPacket(*MISMessagePacket::packetFromCommand(0x1103));
+    connect();
+    handler->sendPacket(*MISMessagePacket::packetFromCommand(0x1271));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
+    EXPECT_EQ(server->requestCount(0x1103), 0u);
+}
+
+TEST_F(MISTCPHandlerTest, ScriptedReplyComesBackAsAPacket) {
+    server->answer(0x2107, 0x2108, 0, hex("00 00 00 00"));
+    connect();
+    handler->sendPacket(*MISMessagePacket::packetFromCommand(0x2107));
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    auto packet = packets()[0];
+    EXPECT_EQ(packet->currentPostion(), 0);
+    EXPECT_EQ(packet->readShort(), 0x2108);
+    EXPECT_EQ(packet->readShort(), 0);
+    EXPECT_EQ(packet->readInt(), 0);
+}
+
+TEST_F(MISTCPHandlerTest, ThreeFramesInOneChunkGiveThreePacketsInOrder) {
+    connect();
+    server->pushTogether({pushPacket(0x2103, hex("01")), pushPacket(0x2105, hex("02 02")), pushPacket(0x2109, hex("03 03 03"))});
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 3; }));
+    std::vector<int16_t> codes;
+    for (auto& p : packets()) codes.push_back(p->readShort());
+    EXPECT_EQ(codes, (std::vector<int16_t>{0x2103, 0x2105, 0x2109}));
+}
+
+TEST_F(MISTCPHandlerTest, FrameSentOneByteAtATimeArrivesWhole) {
+    connect();
+    server->setSendsByteByByte(true);
+    auto push = pushPacket(0x4127, hex("00 05 68 65 6C 6C 6F 00 00 00 00 00 00 00 2A"));
+    server->push(push);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    auto packet = packets()[0];
+    EXPECT_TRUE(std::equal(push->data().begin(), push->data().end(), packet->data().begin()));
+    packet->readShort();
+    packet->readShort();
+    EXPECT_EQ(packet->readUTF8String(), std::optional<std::string>("hello"));
+    EXPECT_EQ(packet->readLong(), 42);
+}
+
+TEST_F(MISTCPHandlerTest, ServerClosingMidFrameLeavesTheNextConnectionsBufferEmpty) {
+    connect();
+    server->sendPartThenClose(pushPacket(0x2103, hex("11 22 33 44 55 66 77 88")), 9);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+    EXPECT_FALSE(handler->isConnected());
+    EXPECT_EQ(count(MISTCPDidReceivePacketNotifaction), 0u);
+
+    connect();
+    server->push(pushPacket(0x2105, hex("AB")));
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    auto packet = packets()[0];
+    EXPECT_EQ(packet->readShort(), 0x2105);
+    EXPECT_EQ(packet->readShort(), 0);
+    EXPECT_EQ(packet->readByte(), static_cast<int8_t>(0xAB));
+}
+
+TEST_F(MISTCPHandlerTest, MalformedOrOversizedFrameDropsTheConnection) {
+    struct Case {
+        const char* name;
+        uint32_t frameLength;
+    } cases[] = {
+        {"below nine", 5},
+        {"ciphertext not whole words", 10},
+        {"above 16 MiB", 0x7FFFFFF1},
+        {"wraps in 32 bits", 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        platform::log::Capture log;
+        connect();
+        server->push(pushPacket(0x2103, hex("01")));
+        server->sendFrameHeader(c.frameLength, 40);
+        server->push(pushPacket(0x2105, hex("02"))); // after the bad frame: never delivered
+        ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; })) << c.name;
+        settle(0.05);
+        EXPECT_FALSE(handler->isConnected()) << c.name;
+        ASSERT_EQ(count(MISTCPDidReceivePacketNotifaction), 1u) << c.name;
+        EXPECT_EQ(packets()[0]->readShort(), 0x2103) << c.name;
+        EXPECT_TRUE(log.contains("dropping the connection")) << c.name;
+    }
+}
+
+TEST_F(MISTCPHandlerTest, DisconnectPostsNoDisconnectNotification) {
+    connect();
+    handler->disconnect();
+    EXPECT_FALSE(handler->isConnected());
+    EXPECT_FALSE(handler->isHeartBeatRunning());
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; }));
+    settle();
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+}
+
+TEST_F(MISTCPHandlerTest, ConnectAgainAfterDisconnectWorks) {
+    connect();
+    handler->disconnect();
+    connect();
+    EXPECT_TRUE(handler->isHeartBeatRunning());
+    handler->sendPacket(*MISMessagePacket::packetFromCommand(0x1271));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
+    EXPECT_EQ(server->requestsWithCode(0x1271)[0].connection, 2);
+    EXPECT_EQ(count(MISTCPDidConnectToHostNotifaction), 2u);
+}
+
+TEST_F(MISTCPHandlerTest, ConnectWhileConnectedStartsNoSecondConnection) {
+    connect();
+    handler->connectToHost(server->host(), server->port());
+    settle();
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+    EXPECT_EQ(count(MISTCPDidConnectToHostNotifaction), 1u);
+    EXPECT_TRUE(handler->isConnected());
+}
+
+TEST_F(MISTCPHandlerTest, RefusedConnectionIsReportedAsADisconnect) {
+    server->stopListening();
+    settle(0.05);
+    handler->connectToHost(server->host(), server->port());
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+    EXPECT_FALSE(handler->isConnected());
+    EXPECT_EQ(count(MISTCPDidConnectToHostNotifaction), 0u);
+}
+
+TEST_F(MISTCPHandlerTest, ConnectWithoutAnswerEndsInADisconnectAfterFiveMinutes) {
+    // A listening socket that never accepts, its backlog of one already taken.
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), false);
+    acceptor.listen(0);
+    asio::ip::tcp::socket filler(io);
+    filler.connect(acceptor.local_endpoint());
+
+    handler->connectToHost("127.0.0.1", acceptor.local_endpoint().port());
+    settle(0.3);
+    if (count(MISTCPDidConnectToHostNotifaction)) GTEST_SKIP() << "this kernel answers connects beyond the backlog";
+    EXPECT_TRUE(handler->isConnected()); // still connecting
+    advance(299);
+    settle(0.1);
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+    EXPECT_FALSE(handler->isConnected());
+}
+
+TEST_F(MISTCPHandlerTest, HeartbeatEveryTenSecondsWhileConnectedAndNeverWhileDown) {
+    connect();
+    advance(9.9);
+    settle(0.1);
+    EXPECT_EQ(server->requestCount(0x0105), 0u);
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == 1; }));
+    EXPECT_EQ(toHex(server->requestsWithCode(0x0105)[0].bytes), "01 05 3F F8 00 00 00 00 00 00 00 00");
+    advance(20);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == 3; }));
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+    EXPECT_TRUE(handler->isHeartBeatRunning()); // keeps ticking, sends nothing
+    advance(30);
+    settle();
+    EXPECT_EQ(server->requestCount(0x0105), 3u);
+
+    connect(); // the next connect restarts the timer: 10 s from now
+    advance(10);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == 4; }));
+    handler->disconnect();
+    advance(30);
+    settle();
+    EXPECT_EQ(server->requestCount(0x0105), 4u);
+}

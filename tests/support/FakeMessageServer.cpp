@@ -1,0 +1,333 @@
+#include "support/FakeMessageServer.h"
+
+#include "Core/MISConfig.h"
+#include "Protocol/MISFrameCutter.h"
+#include "Protocol/MISMessagePacket.h"
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace testsupport {
+
+using asio::ip::tcp;
+
+namespace {
+
+struct Connection : std::enable_shared_from_this<Connection> {
+    int id;
+    tcp::socket socket;
+    asio::steady_timer pause;
+    MISFrameCutter cutter;
+    std::array<uint8_t, 16 * 1024> readBuffer{};
+    std::deque<std::vector<uint8_t>> writes; // each written whole; byte-by-byte splits them first
+    bool writing = false;
+    bool closeAfterWrites = false;
+    bool open = true;
+
+    Connection(int i, tcp::socket s) : id(i), socket(std::move(s)), pause(socket.get_executor()) {}
+
+    void close() {
+        if (!open) return;
+        open = false;
+        std::error_code ec;
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+        writes.clear();
+    }
+};
+
+} // namespace
+
+struct FakeMessageServer::Impl {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    tcp::acceptor acceptor{io};
+    std::thread thread;
+
+    mutable std::mutex mutex; // guards the fields below
+    std::vector<Request> requests;
+    std::map<int16_t, Script> scripts;
+    bool answering = true;
+    bool byteByByte = false;
+    int accepted = 0;
+    int openCount = 0;
+
+    std::vector<std::shared_ptr<Connection>> connections; // I/O thread only
+
+    void accept() {
+        acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
+            if (ec) return; // closed
+            std::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            int id;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                id = ++accepted;
+                ++openCount;
+            }
+            auto connection = std::make_shared<Connection>(id, std::move(socket));
+            connections.push_back(connection);
+            read(connection);
+            accept();
+        });
+    }
+
+    void closeConnection(const std::shared_ptr<Connection>& c) {
+        if (!c->open) return;
+        c->close();
+        std::lock_guard<std::mutex> lock(mutex);
+        --openCount;
+    }
+
+    void read(const std::shared_ptr<Connection>& c) {
+        c->socket.async_read_some(asio::buffer(c->readBuffer), [this, c](const std::error_code& ec, size_t n) {
+            if (ec) return closeConnection(c);
+            const auto result = c->cutter.handleReadData(c->readBuffer.data(), n, [&](const uint8_t* frame, size_t length) {
+                handleFrame(c, frame, length);
+            });
+            if (result != MISFrameCutter::Result::Ok) return closeConnection(c);
+            if (c->open) read(c);
+        });
+    }
+
+    void handleFrame(const std::shared_ptr<Connection>& c, const uint8_t* frame, size_t length) {
+        auto packet = MISMessagePacket::decryptFromData(frame, length);
+        if (!packet) return;
+        Request request;
+        request.connection = c->id;
+        request.bytes = packet->data();
+        MISMessagePacket::readGuarded([&] {
+            request.commandCode = packet->readShort();
+            request.version = packet->readDouble();
+        });
+        Script script;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requests.push_back(request);
+            if (answering) {
+                auto found = scripts.find(request.commandCode);
+                if (found != scripts.end()) script = found->second;
+            }
+        }
+        if (!script) return;
+        for (const auto& reply : script(request))
+            if (reply) send(c, frameOf(*reply));
+    }
+
+    std::shared_ptr<Connection> newest() {
+        for (auto it = connections.rbegin(); it != connections.rend(); ++it)
+            if ((*it)->open) return *it;
+        return nullptr;
+    }
+
+    void send(const std::shared_ptr<Connection>& c, std::vector<uint8_t> bytes) {
+        if (!c || !c->open || bytes.empty()) return;
+        bool split;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            split = byteByByte;
+        }
+        if (split) {
+            for (uint8_t b : bytes) c->writes.push_back({b});
+        } else {
+            c->writes.push_back(std::move(bytes));
+        }
+        pump(c);
+    }
+
+    void pump(const std::shared_ptr<Connection>& c) {
+        if (c->writing || !c->open) return;
+        if (c->writes.empty()) {
+            if (c->closeAfterWrites) closeConnection(c);
+            return;
+        }
+        c->writing = true;
+        asio::async_write(c->socket, asio::buffer(c->writes.front()), [this, c](const std::error_code& ec, size_t) {
+            c->writing = false;
+            if (ec) return closeConnection(c);
+            if (!c->writes.empty()) c->writes.pop_front();
+            bool split;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                split = byteByByte;
+            }
+            if (split && !c->writes.empty()) {
+                // A short pause, so that each byte leaves in a segment of its own.
+                c->pause.expires_after(std::chrono::milliseconds(1));
+                c->pause.async_wait([this, c](const std::error_code&) { pump(c); });
+            } else {
+                pump(c);
+            }
+        });
+    }
+
+    template <class F>
+    void onIO(F&& f) {
+        asio::post(io, std::forward<F>(f));
+    }
+};
+
+std::shared_ptr<MISMessagePacket> FakeMessageServer::Request::body() const {
+    auto packet = MISMessagePacket::initWithData(bytes);
+    MISMessagePacket::readGuarded([&] {
+        packet->readShort();
+        packet->readDouble();
+    });
+    return packet;
+}
+
+FakeMessageServer::FakeMessageServer() : impl_(std::make_unique<Impl>()) {
+    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    port_ = impl_->acceptor.local_endpoint().port();
+    impl_->accept();
+    Impl* impl = impl_.get();
+    impl_->thread = std::thread([impl] { impl->io.run(); });
+}
+
+FakeMessageServer::~FakeMessageServer() {
+    impl_->work.reset();
+    impl_->io.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    for (auto& c : impl_->connections) c->close();
+    std::error_code ec;
+    impl_->acceptor.close(ec);
+}
+
+void FakeMessageServer::useForMessageServer() const { MISConfig::setMessageServer(host(), port_); }
+
+void FakeMessageServer::onCommand(int16_t requestCode, Script script) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->scripts[requestCode] = std::move(script);
+}
+
+void FakeMessageServer::answer(int16_t requestCode, int16_t replyCode, int16_t resultCode, std::vector<uint8_t> body) {
+    onCommand(requestCode, [replyCode, resultCode, body = std::move(body)](const Request&) {
+        auto reply = replyPacket(replyCode, resultCode);
+        reply->appendData(body);
+        return std::vector<std::shared_ptr<MISMessagePacket>>{reply};
+    });
+}
+
+void FakeMessageServer::clearScripts() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->scripts.clear();
+}
+
+std::shared_ptr<MISMessagePacket> FakeMessageServer::replyPacket(int16_t code, int16_t resultCode) {
+    auto packet = MISMessagePacket::create();
+    packet->appendShort(code);
+    packet->appendShort(resultCode);
+    return packet;
+}
+
+std::vector<uint8_t> FakeMessageServer::frameOf(const MISMessagePacket& packet) {
+    MISMessagePacket copy = packet; // encrypting pads the packet; the caller's stays as it is
+    return copy.encrypt();
+}
+
+void FakeMessageServer::push(const std::shared_ptr<MISMessagePacket>& packet) {
+    if (!packet) return;
+    auto frame = frameOf(*packet);
+    impl_->onIO([impl = impl_.get(), frame = std::move(frame)]() mutable { impl->send(impl->newest(), std::move(frame)); });
+}
+
+void FakeMessageServer::pushTogether(const std::vector<std::shared_ptr<MISMessagePacket>>& packets) {
+    std::vector<uint8_t> bytes;
+    for (const auto& p : packets) {
+        auto frame = frameOf(*p);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    sendRaw(std::move(bytes));
+}
+
+void FakeMessageServer::sendRaw(std::vector<uint8_t> bytes) {
+    impl_->onIO([impl = impl_.get(), bytes = std::move(bytes)]() mutable { impl->send(impl->newest(), std::move(bytes)); });
+}
+
+void FakeMessageServer::setSendsByteByByte(bool on) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->byteByByte = on;
+}
+
+void FakeMessageServer::setAnswering(bool on) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->answering = on;
+}
+
+void FakeMessageServer::sendPartThenClose(const std::shared_ptr<MISMessagePacket>& packet, size_t count) {
+    auto frame = frameOf(*packet);
+    frame.resize(std::min(count, frame.size()));
+    impl_->onIO([impl = impl_.get(), frame = std::move(frame)]() mutable {
+        auto c = impl->newest();
+        if (!c) return;
+        c->closeAfterWrites = true;
+        impl->send(c, std::move(frame));
+        impl->pump(c);
+    });
+}
+
+void FakeMessageServer::sendFrameHeader(uint32_t frameLength, size_t trailing) {
+    std::vector<uint8_t> bytes = {uint8_t(frameLength >> 24), uint8_t(frameLength >> 16), uint8_t(frameLength >> 8),
+                                  uint8_t(frameLength)};
+    for (size_t i = 0; i < trailing; ++i) bytes.push_back(static_cast<uint8_t>(0xA5 ^ i));
+    sendRaw(std::move(bytes));
+}
+
+void FakeMessageServer::closeConnections() {
+    impl_->onIO([impl = impl_.get()] {
+        for (auto& c : impl->connections) impl->closeConnection(c);
+    });
+}
+
+void FakeMessageServer::stopListening() {
+    impl_->onIO([impl = impl_.get()] {
+        std::error_code ec;
+        impl->acceptor.close(ec);
+    });
+}
+
+std::vector<FakeMessageServer::Request> FakeMessageServer::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->requests;
+}
+
+std::vector<FakeMessageServer::Request> FakeMessageServer::requestsWithCode(int16_t code) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<Request> out;
+    for (const auto& r : impl_->requests)
+        if (r.commandCode == code) out.push_back(r);
+    return out;
+}
+
+size_t FakeMessageServer::requestCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->requests.size();
+}
+
+size_t FakeMessageServer::requestCount(int16_t code) const { return requestsWithCode(code).size(); }
+
+void FakeMessageServer::clearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->requests.clear();
+}
+
+int FakeMessageServer::connectionsAccepted() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->accepted;
+}
+
+int FakeMessageServer::openConnections() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->openCount;
+}
+
+} // namespace testsupport
