@@ -5,6 +5,7 @@
 // Actions throw DriverError (the reason and the snapshot) when a person could not do
 // them (hidden, disabled, covered by an overlay or a dialog, outside its parent), and end
 // by settling: running what is due now, including what that posts, and laying out.
+#include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/Geometry.h"
 #include "Platform/ui/Snapshot.h"
 
@@ -25,7 +26,6 @@ class UITableView;
 class UIAlertView;
 class UIActionSheet;
 class ProgressOverlay;
-struct AnimationLogEntry;
 
 class DriverError : public std::runtime_error {
 public:

@@ -3,6 +3,7 @@
 // system reads and writes (geometry, look, hierarchy, layout marks, gestures,
 // associated values) and fires the callbacks the platform would, in its order.
 // Nothing is drawn. Main thread only.
+#include "Platform/ui/Create.h"
 #include "Platform/ui/Geometry.h"
 #include "Platform/ui/LayoutAnchor.h"
 #include "Platform/ui/UIColor.h"
@@ -311,20 +312,5 @@ protected:
     // Default interaction (labels and image views start without it).
     void setDefaultUserInteraction(bool on) { userInteractionEnabled_ = on; }
 };
-
-// Makes T the way every factory of the layer does: construct, then the init step.
-template <class T, class... Args>
-std::shared_ptr<T> create(Args&&... args) {
-    auto p = std::make_shared<T>(std::forward<Args>(args)...);
-    p->initialize();
-    return p;
-}
-
-// An interface pointer to an object that is owned through a shared_ptr of its
-// view or controller base (for delegates and data sources): sharedAs<Delegate>(this).
-template <class I, class T>
-std::shared_ptr<I> sharedAs(T* self) {
-    return std::shared_ptr<I>(self->shared_from_this(), static_cast<I*>(self));
-}
 
 } // namespace platform::ui

@@ -5,6 +5,7 @@
 // a tab bar controller's selection). present/dismiss cover and uncover the window.
 // With animation the end state applies inside the call and the did-callbacks and
 // completions run on the next turn of the main loop; without, all inside the call.
+#include "Platform/ui/Create.h"
 #include "Platform/ui/Geometry.h"
 
 #include <functional>
