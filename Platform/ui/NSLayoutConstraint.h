@@ -2,6 +2,7 @@
 // Layout constraints: item.attribute (==, >=, <=) multiplier × item2.attribute2 + constant,
 // at a priority from 1 to 1000 (1000 is required). Installed on the nearest common
 // ancestor of their items; the layout pass solves them (see LayoutEngine).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,9 +73,11 @@ public:
     // "UILabel.top == UIView.bottom + 40 @750", for logs.
     std::string description() const;
 
-    // Internal to the layer: who installed it and the maker's bookkeeping.
+    // Internal to the layer: who installed it, the maker's bookkeeping, and the order
+    // of creation (a conflict drops the newest required constraint).
     std::weak_ptr<UIView> installedOnInternal;
     const void* makerOwnerInternal = nullptr;
+    uint64_t orderInternal = 0;
 
 private:
     std::weak_ptr<UIView> firstItem_;

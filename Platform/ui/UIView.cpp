@@ -4,6 +4,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/LayoutEngine.h"
+#include "Platform/ui/NSLayoutConstraint.h"
 #include "Platform/ui/UIGestureRecognizer.h"
 #include "Platform/ui/UIKitState.h"
 #include "Platform/ui/TypeName.h"
@@ -224,10 +225,10 @@ void UIView::removeFromSuperview() {
     if (auto fr = UIKitState::shared().firstResponder.lock(); fr && fr->isDescendantOfView(this)) fr->endEditing(true);
     // Constraints of ancestors that name a view of this subtree go with it.
     for (auto anc = sup; anc; anc = anc->superview()) {
-        auto& cs = anc->constraints_;
-        cs.erase(std::remove_if(cs.begin(), cs.end(),
-                                [this](const auto& c) { return layout::constraintTouchesSubtree(*c, *this); }),
-                 cs.end());
+        std::vector<std::shared_ptr<NSLayoutConstraint>> gone;
+        for (auto& c : anc->constraints_)
+            if (layout::constraintTouchesSubtree(*c, *this)) gone.push_back(c);
+        for (auto& c : gone) anc->removeConstraint(c);
     }
     auto oldWindow = window();
     willMoveToSuperview(nullptr);
@@ -333,7 +334,9 @@ void UIView::invalidateIntrinsicContentSize() {
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& c) {
     if (!c) return;
+    if (auto other = c->installedOnInternal.lock(); other && other.get() != this) other->removeConstraint(c);
     if (std::find(constraints_.begin(), constraints_.end(), c) == constraints_.end()) constraints_.push_back(c);
+    c->installedOnInternal = shared_from_this();
     layout::constraintsChanged(*this);
 }
 
@@ -345,6 +348,7 @@ void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& c) {
     auto it = std::find(constraints_.begin(), constraints_.end(), c);
     if (it == constraints_.end()) return;
     constraints_.erase(it);
+    if (c->installedOnInternal.lock().get() == this) c->installedOnInternal.reset();
     layout::constraintsChanged(*this);
 }
 
