@@ -6,6 +6,8 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIDialogStack.h"
+#include "Platform/ui/UINavigationBar.h"
+#include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UIViewController.h"
@@ -137,6 +139,10 @@ void printTree(const UIView& v, int depth, const SnapshotOptions& o, std::ostrin
     if (dynamic_cast<const UITableView*>(&v))
         std::stable_sort(children.begin(), children.end(),
                          [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
+    // A navigation bar reads before the screen under it, as a person reads top down.
+    if (std::dynamic_pointer_cast<UINavigationController>(v.viewController()))
+        std::stable_partition(children.begin(), children.end(),
+                              [](const auto& c) { return dynamic_cast<const UINavigationBar*>(c.get()) != nullptr; });
     for (auto& c : children) printTree(*c, omitted ? depth : depth + 1, o, out);
 }
 
