@@ -108,6 +108,7 @@ bool matches(const UIView& v, const Query& q) {
     if (q.placeholder) {
         const std::string* p = nullptr;
         if (auto* f = dynamic_cast<const UITextField*>(&v)) p = &f->placeholder();
+        if (auto* t = dynamic_cast<const UITextView*>(&v)) p = &t->placeholder();
         if (!p || !textMatches(*p, *q.placeholder, q.substring)) return false;
     }
     if (q.text) {

@@ -38,28 +38,24 @@ void UIKitState::scheduleLayout() {
 }
 
 void UIKitState::layoutTree(UIView& root) {
-    if (g_inLayout) { // a layout call from inside a pass: lay out just this subtree
-        std::function<void(UIView&)> pass = [&](UIView& v) {
-            if (v.needsLayout()) v.runLayoutPassInternal();
-            for (auto& s : std::vector<std::shared_ptr<UIView>>(v.subviews())) pass(*s);
-        };
+    // Top down: a view lays out (solving the constraints it roots), then its subviews.
+    std::function<void(UIView&)> pass = [&](UIView& v) {
+        if (v.needsLayout()) v.runLayoutPassInternal();
+        for (auto& s : std::vector<std::shared_ptr<UIView>>(v.subviews())) pass(*s);
+    };
+    if (g_inLayout) { // a layout call from inside a pass (layoutIfNeeded): this subtree once
         pass(root);
         return;
     }
-    g_inLayout = true;
+    struct Guard {
+        Guard() { g_inLayout = true; }
+        ~Guard() { g_inLayout = false; }
+    } guard;
     auto keep = root.weak_from_this().lock();
     int round = 0;
-    for (; round < kMaxLayoutRounds && anyDirty(root); ++round) {
-        std::function<void(UIView&)> pass = [&](UIView& v) {
-            if (v.needsLayout()) v.runLayoutPassInternal();
-            for (auto& s : std::vector<std::shared_ptr<UIView>>(v.subviews())) pass(*s);
-        };
-        pass(root);
-    }
-    if (round == kMaxLayoutRounds && anyDirty(root)) {
+    for (; round < kMaxLayoutRounds && anyDirty(root); ++round) pass(root);
+    if (round == kMaxLayoutRounds && anyDirty(root))
         log::error("UIKit", "layout did not settle after 10 rounds: a view asks for layout in its own layout");
-    }
-    g_inLayout = false;
 }
 
 void UIKitState::layoutAllWindows() {

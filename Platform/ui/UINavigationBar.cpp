@@ -115,9 +115,10 @@ void UINavigationBar::layoutSubviews() {
     if (titleView_) {
         CGSize s = titleView_->frame().size;
         if (auto label = std::dynamic_pointer_cast<NavigationTitleLabel>(titleView_)) {
+            // Centred in the bar, as wide as the room between the items allows on both sides.
             s = label->intrinsicContentSize();
-            double room = std::max(0.0, std::min(right, b.width() - left) - std::max(left, b.width() - right));
-            s.width = std::min(s.width, std::max(room, 0.0));
+            const double half = std::min(b.width() / 2 - left, right - b.width() / 2);
+            s.width = std::min(s.width, std::max(0.0, 2 * half));
         }
         titleView_->setFrame(CGRect{{(b.width() - s.width) / 2, (b.height() - s.height) / 2}, s});
     }

@@ -43,6 +43,11 @@ public:
     const std::string& text() const { return text_; }
     // Silent: no delegate call or notification.
     void setText(const std::string& text);
+    // Shown while the text is empty (the growing input views of the app set one).
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& p) { placeholder_ = p; }
+    const std::optional<UIColor>& placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(std::optional<UIColor> c) { placeholderColor_ = std::move(c); }
     const UIFont& font() const { return font_; }
     void setFont(const UIFont& f);
     const std::optional<UIColor>& textColor() const { return textColor_; }
@@ -88,7 +93,8 @@ protected:
 private:
     void updateContentSize();
 
-    std::string text_;
+    std::string text_, placeholder_;
+    std::optional<UIColor> placeholderColor_ = UIColor::colorWithWhite(0.7);
     UIFont font_ = UIFont::systemFontOfSize(12);
     std::optional<UIColor> textColor_ = UIColor::blackColor();
     NSTextAlignment alignment_ = NSTextAlignment::Natural;

@@ -171,3 +171,23 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsAndAUserDragIsClampedToTheContent) {
     driver.scroll(s.table, CGPointMake(0, -500));
     EXPECT_EQ(s.table->contentOffset().y, 0);
 }
+
+TEST_F(TableViewTest, AnIndexTitleScrollsItsSectionToTheTop) {
+    struct Indexed : Names {
+        std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(UITableView&) override {
+            return std::vector<std::string>{"L", "B"};
+        }
+    };
+    ListScreen s;
+    auto indexed = std::make_shared<Indexed>();
+    indexed->sections = {std::vector<std::string>(10, "老师"), std::vector<std::string>(10, "班级")};
+    s.table->setDataSource(indexed);
+    s.table->setDelegate(indexed);
+    s.table->setFrame(CGRectMake(0, 64, 375, 300));
+    show(s.vc);
+    EXPECT_EQ(s.table->sectionIndexTitles(), (std::vector<std::string>{"L", "B"}));
+    driver.tapIndex(s.table, "B");
+    EXPECT_EQ(s.table->contentOffset().y, s.table->rectForSection(1).minY());
+    EXPECT_TRUE(s.table->cellForRowAtIndexPath({1, 0}));
+    EXPECT_THROW(driver.tapIndex(s.table, "Z"), DriverError);
+}

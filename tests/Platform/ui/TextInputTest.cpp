@@ -175,7 +175,10 @@ TEST_F(TextInputTest, TextViewsTakeReturnAsALineFeedChangeAndComposeMarkedText) 
     Form f;
     auto d = std::make_shared<ViewDelegate>();
     f.note->setDelegate(d);
+    f.note->setPlaceholder("输入上限190字");
     show(f.vc);
+    EXPECT_NE(driver.snapshot().find("textview placeholder=\"输入上限190字\""), std::string::npos);
+    EXPECT_EQ(driver.get(Driver::byPlaceholder("输入上限190字")), f.note);
 
     driver.compose(f.note, "ni");
     EXPECT_EQ(f.note->markedRange(), (NSRange{0, 2}));
