@@ -31,3 +31,9 @@ fuzz_target(fuzz_text_layout ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_layout.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/TextMetrics.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/UTF16.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/UIFont.cpp)
 target_link_libraries(fuzz_text_layout PRIVATE ICU::uc)
+
+# Account records (EC codes, classes, parents) read from arbitrary packets.
+fuzz_target(fuzz_account_records ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_account_records.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISContactClassInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISContactParentInfo.cpp ${MIS_CODEC_SOURCES})

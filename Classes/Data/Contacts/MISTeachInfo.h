@@ -1,0 +1,15 @@
+#pragma once
+// One line of the teacher's teaching information: the classes headed and taught
+// and the subjects, in one school.
+#include <memory>
+#include <string>
+
+class MISTeachInfo {
+public:
+    static std::shared_ptr<MISTeachInfo> create() { return std::make_shared<MISTeachInfo>(); }
+
+    std::string schoolName;
+    std::string leadClassName;  // the classes the teacher heads
+    std::string teachClassName; // the classes the teacher teaches
+    std::string subjectName;    // the subjects taught
+};

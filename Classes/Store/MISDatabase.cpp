@@ -1,0 +1,230 @@
+#include "Store/MISDatabase.h"
+
+#include "Store/MISPreparedStatement.h"
+#include "Store/MISResultSet.h"
+
+#include "Platform/Log.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+namespace {
+constexpr std::string_view kTag = "MISDatabase";
+}
+
+void MISPreparedStatement::release() {
+    inUse = false;
+    lowerNames.clear();
+    if (!stmt) return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!cached) finalize();
+}
+
+void MISPreparedStatement::finalize() {
+    if (stmt) sqlite3_finalize(stmt);
+    stmt = nullptr;
+    inUse = false;
+}
+
+struct MISDatabase::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    bool logsErrors = false;
+    bool inTransaction = false;
+    // Every statement prepared on this connection, by SQL text; a text may have more
+    // than one when result sets of the same query are open at once.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<MISPreparedStatement>>> cache;
+    // Statements dropped from the cache while a result set still reads them.
+    std::vector<std::weak_ptr<MISPreparedStatement>> detached;
+
+    void logError(std::string_view what, std::string_view sql) const {
+        if (!logsErrors) return;
+        int code = db ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
+        std::string message = db ? sqlite3_errmsg(db) : "database not open";
+        platform::log::error(kTag, "DB Error: " + std::to_string(code) + " \"" + message + "\" (" + std::string(what) +
+                                       ") DB Query: " + std::string(sql) + " DB Path: " + path);
+    }
+
+    std::shared_ptr<MISPreparedStatement> statementFor(std::string_view sql) {
+        if (!db) {
+            if (logsErrors)
+                platform::log::error(kTag, "The database is not open. DB Query: " + std::string(sql) +
+                                               " DB Path: " + path);
+            return nullptr;
+        }
+        std::string key(sql);
+        auto& list = cache[key];
+        for (auto& s : list)
+            if (!s->inUse && s->stmt) {
+                s->inUse = true;
+                s->logsErrors = logsErrors;
+                return s;
+            }
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, key.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
+            if (stmt) sqlite3_finalize(stmt);
+            logError(rc == SQLITE_OK ? "empty statement" : "prepare", sql);
+            if (list.empty()) cache.erase(key);
+            return nullptr;
+        }
+        auto s = std::make_shared<MISPreparedStatement>();
+        s->stmt = stmt;
+        s->sql = std::move(key);
+        s->inUse = true;
+        s->logsErrors = logsErrors;
+        list.push_back(s);
+        return s;
+    }
+
+    bool bind(MISPreparedStatement& s, const std::vector<MISSQLValue>& args) {
+        int expected = sqlite3_bind_parameter_count(s.stmt);
+        if (expected != static_cast<int>(args.size())) {
+            if (logsErrors)
+                platform::log::error(kTag, "DB Error: the bind count is not correct (" + std::to_string(args.size()) +
+                                               " arguments for " + std::to_string(expected) +
+                                               " placeholders) DB Query: " + s.sql + " DB Path: " + path);
+            return false;
+        }
+        for (int i = 0; i < expected; ++i) {
+            const auto& v = args[static_cast<size_t>(i)].storage();
+            int rc = SQLITE_OK;
+            if (std::holds_alternative<int64_t>(v))
+                rc = sqlite3_bind_int64(s.stmt, i + 1, std::get<int64_t>(v));
+            else if (std::holds_alternative<double>(v))
+                rc = sqlite3_bind_double(s.stmt, i + 1, std::get<double>(v));
+            else if (std::holds_alternative<std::string>(v)) {
+                const auto& text = std::get<std::string>(v);
+                rc = sqlite3_bind_text64(s.stmt, i + 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            } else
+                rc = sqlite3_bind_null(s.stmt, i + 1);
+            if (rc != SQLITE_OK) {
+                logError("bind", s.sql);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void finalizeAll() {
+        for (auto& [sql, list] : cache)
+            for (auto& s : list) s->finalize();
+        cache.clear();
+        for (auto& w : detached)
+            if (auto s = w.lock()) s->finalize();
+        detached.clear();
+    }
+};
+
+MISDatabase::MISDatabase(std::string path) : impl_(std::make_unique<Impl>()) { impl_->path = std::move(path); }
+
+MISDatabase::~MISDatabase() { close(); }
+
+std::shared_ptr<MISDatabase> MISDatabase::databaseWithPath(std::string path) {
+    return std::shared_ptr<MISDatabase>(new MISDatabase(std::move(path)));
+}
+
+const std::string& MISDatabase::databasePath() const { return impl_->path; }
+
+void MISDatabase::setLogsErrors(bool on) { impl_->logsErrors = on; }
+
+bool MISDatabase::logsErrors() const { return impl_->logsErrors; }
+
+bool MISDatabase::open() {
+    if (impl_->db) return true;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (db) sqlite3_close_v2(db);
+        if (impl_->logsErrors)
+            platform::log::error(kTag, "DB Error: " + std::to_string(rc) + " \"" + message +
+                                           "\" (open) DB Path: " + impl_->path);
+        return false;
+    }
+    impl_->db = db;
+    return true;
+}
+
+bool MISDatabase::close() {
+    if (!impl_->db) return true;
+    impl_->finalizeAll();
+    int rc = sqlite3_close_v2(impl_->db);
+    impl_->db = nullptr;
+    impl_->inTransaction = false;
+    return rc == SQLITE_OK;
+}
+
+bool MISDatabase::isOpen() const { return impl_->db != nullptr; }
+
+bool MISDatabase::executeUpdate(std::string_view sql, const std::vector<MISSQLValue>& args) {
+    auto s = impl_->statementFor(sql);
+    if (!s) return false;
+    if (!impl_->bind(*s, args)) {
+        s->release();
+        return false;
+    }
+    int rc;
+    do rc = sqlite3_step(s->stmt);
+    while (rc == SQLITE_ROW);
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) impl_->logError("step", sql);
+    s->release();
+    return ok;
+}
+
+std::shared_ptr<MISResultSet> MISDatabase::executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args) {
+    auto s = impl_->statementFor(sql);
+    if (!s) return nullptr;
+    if (!impl_->bind(*s, args)) {
+        s->release();
+        return nullptr;
+    }
+    return std::make_shared<MISResultSet>(s, impl_->path);
+}
+
+bool MISDatabase::beginTransaction() {
+    bool ok = executeUpdate("begin exclusive transaction");
+    if (ok) impl_->inTransaction = true;
+    return ok;
+}
+
+bool MISDatabase::commit() {
+    bool ok = executeUpdate("commit transaction");
+    if (ok || (impl_->db && sqlite3_get_autocommit(impl_->db))) impl_->inTransaction = false;
+    return ok;
+}
+
+bool MISDatabase::inTransaction() const { return impl_->inTransaction; }
+
+void MISDatabase::clearCachedStatements() {
+    std::erase_if(impl_->detached, [](const auto& w) { return w.expired(); });
+    for (auto it = impl_->cache.begin(); it != impl_->cache.end();) {
+        for (auto& s : it->second) {
+            if (s->inUse) {
+                s->cached = false; // finalized when its result set lets it go
+                impl_->detached.push_back(s);
+            } else
+                s->finalize();
+        }
+        it = impl_->cache.erase(it);
+    }
+}
+
+size_t MISDatabase::cachedStatementCount() const {
+    size_t n = 0;
+    for (auto& [sql, list] : impl_->cache) n += list.size();
+    return n;
+}
+
+int64_t MISDatabase::lastInsertRowId() const { return impl_->db ? sqlite3_last_insert_rowid(impl_->db) : 0; }
+
+int MISDatabase::changes() const { return impl_->db ? sqlite3_changes(impl_->db) : 0; }
+
+int MISDatabase::lastErrorCode() const { return impl_->db ? sqlite3_errcode(impl_->db) : SQLITE_MISUSE; }
+
+std::string MISDatabase::lastErrorMessage() const {
+    return impl_->db ? sqlite3_errmsg(impl_->db) : "database not open";
+}

@@ -1,0 +1,123 @@
+#include "Store/MISSQLiteHandler.h"
+
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
+
+#include "Core/Utils.h"
+#include "Platform/Singletons.h"
+
+namespace {
+constexpr char kPublicDBName[] = "user.sqlite";
+} // namespace
+
+std::shared_ptr<MISSQLiteHandler> MISSQLiteHandler::handler() {
+    return platform::Singletons::get<MISSQLiteHandler>([] { return std::make_shared<MISSQLiteHandler>(); });
+}
+
+MISSQLiteHandler::MISSQLiteHandler() = default;
+
+MISSQLiteHandler::~MISSQLiteHandler() {
+    if (db_) db_->close();
+    if (publicDB_) publicDB_->close();
+}
+
+// ---- The user database -------------------------------------------------------
+
+void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
+    if (db_) {
+        db_->close();
+        db_.reset();
+    }
+    db_ = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(userId) + ".sqlite"));
+    db_->setLogsErrors(true);
+    // A file that cannot be opened stays in db_: every later statement fails and is
+    // logged, and callers see empty results until the next opening.
+    db_->open();
+
+    createForumTables();
+    createSettingTables();
+    createMessageTables();
+    createContactTables();
+    createPhoneBookTables();
+    createEcCodeTables();
+    createTipsTables();
+    createMasterNoticeTables();
+    createSplashScreenTable();
+}
+
+void MISSQLiteHandler::releaseUserDB() {
+    if (db_) {
+        db_->clearCachedStatements();
+        db_->close();
+    }
+    db_.reset();
+}
+
+void MISSQLiteHandler::setDb(std::shared_ptr<MISDatabase> db) { db_ = std::move(db); }
+
+// ---- The database of past users -------------------------------------------------
+
+std::shared_ptr<MISDatabase> MISSQLiteHandler::publicDB() {
+    if (!publicDB_) {
+        publicDB_ = MISDatabase::databaseWithPath(Utils::usersFilePath(kPublicDBName));
+        publicDB_->setLogsErrors(true);
+        publicDB_->open();
+        publicDB_->executeUpdate("create table if not exists tb_users (user_id integer PRIMARY KEY, login_date datetime)");
+    }
+    return publicDB_;
+}
+
+void MISSQLiteHandler::setPublicDB(std::shared_ptr<MISDatabase> db) { publicDB_ = std::move(db); }
+
+void MISSQLiteHandler::releasePublicDB() {
+    if (publicDB_) {
+        publicDB_->clearCachedStatements();
+        publicDB_->close();
+    }
+    publicDB_.reset();
+}
+
+int64_t MISSQLiteHandler::queryLastLoginUserId() {
+    auto rs = publicDB()->executeQuery("select user_id from tb_users order by login_date desc limit 1");
+    if (rs && rs->next()) return rs->longLongIntForColumn("user_id");
+    return 0;
+}
+
+void MISSQLiteHandler::insertLoginUserWithUserId(int64_t userId) {
+    publicDB()->executeUpdate("replace into tb_users(user_id, login_date) values(?,?)",
+                              {userId, platform::Date::now()});
+}
+
+// ---- Statement helpers of every table operation ---------------------------------
+
+bool MISSQLiteHandler::update(std::string_view sql, const std::vector<MISSQLValue>& args) {
+    return db_ && db_->executeUpdate(sql, args);
+}
+
+bool MISSQLiteHandler::update(std::string_view sql) { return update(sql, {}); }
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::query(std::string_view sql, const std::vector<MISSQLValue>& args) {
+    return db_ ? db_->executeQuery(sql, args) : nullptr;
+}
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::query(std::string_view sql) { return query(sql, {}); }
+
+void MISSQLiteHandler::runBatch(const std::function<void()>& items) {
+    // Keep the connection that began the transaction, so the commit goes to it even
+    // if an item were to switch databases.
+    std::shared_ptr<MISDatabase> db = db_;
+    if (!db || db->inTransaction()) {
+        items();
+        return;
+    }
+    // No rollback: whatever succeeded commits, also when an item leaves by an exception.
+    struct CommitOnExit {
+        MISDatabase& db;
+        bool began;
+        ~CommitOnExit() {
+            if (began) db.commit();
+        }
+    };
+    CommitOnExit commit{*db, db->beginTransaction()};
+    items();
+}

@@ -1,0 +1,186 @@
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
+
+#include "support/AppFixture.h"
+
+#include "Platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class MISDatabaseTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        path = root() + "/test.sqlite";
+        db = MISDatabase::databaseWithPath(path);
+        db->setLogsErrors(true);
+        ASSERT_TRUE(db->open());
+        ASSERT_TRUE(db->executeUpdate("create table t (id integer primary key, Name text, Score real, Flag integer)"));
+    }
+
+    std::string path;
+    std::shared_ptr<MISDatabase> db;
+};
+
+TEST_F(MISDatabaseTest, BindsEveryKindOfValueAndReadsItBackByNameWithoutRegardToCase) {
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name, Score, Flag) values (?,?,?,?)",
+                                  {int64_t{5000000000}, "李老师", 2.5, true}));
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name, Score, Flag) values (?,?,?,?)",
+                                  {int8_t{-3}, nullptr, platform::Date{1700000000.25}, std::optional<std::string>()}));
+
+    auto rs = db->executeQuery("select * from t order by id desc");
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->longLongIntForColumn("ID"), 5000000000);
+    EXPECT_EQ(rs->stringForColumn("name"), "李老师");
+    EXPECT_DOUBLE_EQ(rs->doubleForColumn("SCORE"), 2.5);
+    EXPECT_TRUE(rs->boolForColumn("flag"));
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->intForColumn("id"), -3);
+    EXPECT_EQ(rs->stringForColumn("Name"), std::nullopt) << "NULL reads as no text";
+    ASSERT_TRUE(rs->dateForColumn("score"));
+    EXPECT_DOUBLE_EQ(rs->dateForColumn("score")->timeIntervalSince1970(), 1700000000.25);
+    EXPECT_EQ(rs->dateForColumn("flag"), std::nullopt) << "NULL reads as no date";
+    EXPECT_FALSE(rs->next());
+    EXPECT_FALSE(rs->next()) << "stepping past the end stays at the end";
+}
+
+TEST_F(MISDatabaseTest, AnUnknownColumnNameReadsAsTheEmptyValue) {
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (?,?)", {1, "a"}));
+    auto rs = db->executeQuery("select * from t");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->columnIndexForName("missing"), -1);
+    EXPECT_EQ(rs->intForColumn("missing"), 0);
+    EXPECT_EQ(rs->longLongIntForColumn("missing"), 0);
+    EXPECT_EQ(rs->stringForColumn("missing"), std::nullopt);
+    EXPECT_EQ(rs->dateForColumn("missing"), std::nullopt);
+    EXPECT_TRUE(rs->columnIsNull("missing"));
+    EXPECT_EQ(rs->longLongIntForColumnIndex(7), 0);
+}
+
+TEST_F(MISDatabaseTest, ADateColumnHoldingTextReadsAsADateOnlyWhenTheTextIsANumber) {
+    ASSERT_TRUE(db->executeUpdate("create table d (v)"));
+    ASSERT_TRUE(db->executeUpdate("insert into d values (''), ('12.5'), ('abc'), (7)"));
+    auto rs = db->executeQuery("select v from d");
+    std::vector<std::optional<platform::Date>> dates;
+    while (rs->next()) dates.push_back(rs->dateForColumn("v"));
+    ASSERT_EQ(dates.size(), 4u);
+    EXPECT_EQ(dates[0], std::nullopt);
+    EXPECT_EQ(dates[1], platform::Date{12.5});
+    EXPECT_EQ(dates[2], std::nullopt);
+    EXPECT_EQ(dates[3], platform::Date{7});
+}
+
+TEST_F(MISDatabaseTest, AFailedStatementIsLoggedWithCodeMessageStatementAndPath) {
+    platform::log::Capture capture;
+    EXPECT_FALSE(db->executeUpdate("insert into nowhere values (?)", {1}));
+    EXPECT_EQ(db->executeQuery("select nothing from t"), nullptr);
+    auto entries = capture.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (auto& e : entries) {
+        EXPECT_EQ(e.level, platform::log::Level::Error);
+        EXPECT_NE(e.message.find("DB Error: 1 "), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(path), std::string::npos) << e.message;
+    }
+    EXPECT_NE(entries[0].message.find("no such table: nowhere"), std::string::npos);
+    EXPECT_NE(entries[0].message.find("insert into nowhere values (?)"), std::string::npos);
+    EXPECT_NE(entries[1].message.find("select nothing from t"), std::string::npos);
+}
+
+TEST_F(MISDatabaseTest, FailuresAreQuietWhenErrorLoggingIsOff) {
+    db->setLogsErrors(false);
+    platform::log::Capture capture;
+    EXPECT_FALSE(db->executeUpdate("insert into nowhere values (1)"));
+    EXPECT_TRUE(capture.entries().empty());
+}
+
+TEST_F(MISDatabaseTest, AWrongNumberOfArgumentsFailsTheStatementWithoutRunningIt) {
+    platform::log::Capture capture;
+    EXPECT_FALSE(db->executeUpdate("insert into t (id, Name) values (?,?)", {1}));
+    EXPECT_FALSE(db->executeUpdate("insert into t (id) values (?)", {1, 2}));
+    EXPECT_EQ(db->executeQuery("select * from t where id = ?"), nullptr);
+    EXPECT_TRUE(capture.contains("bind count"));
+    auto rs = db->executeQuery("select count(*) from t");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->intForColumnIndex(0), 0);
+}
+
+TEST_F(MISDatabaseTest, StatementsAreKeptPerTextAndClearedOnDemand) {
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(db->executeUpdate("insert into t (id) values (?)", {i}));
+    EXPECT_EQ(db->cachedStatementCount(), 2u) << "the create and the insert";
+    {
+        // Two open result sets of one text need two statements.
+        auto a = db->executeQuery("select id from t order by id");
+        auto b = db->executeQuery("select id from t order by id");
+        ASSERT_TRUE(a->next());
+        ASSERT_TRUE(b->next());
+        ASSERT_TRUE(b->next());
+        EXPECT_EQ(a->intForColumn("id"), 0);
+        EXPECT_EQ(b->intForColumn("id"), 1);
+    }
+    EXPECT_EQ(db->cachedStatementCount(), 4u);
+    auto again = db->executeQuery("select id from t order by id");
+    EXPECT_EQ(db->cachedStatementCount(), 4u) << "a released statement is reused";
+    again.reset();
+
+    auto reading = db->executeQuery("select id from t order by id");
+    ASSERT_TRUE(reading->next());
+    db->clearCachedStatements();
+    EXPECT_EQ(db->cachedStatementCount(), 0u);
+    ASSERT_TRUE(reading->next()) << "a result set in use keeps its statement until it is let go";
+    EXPECT_EQ(reading->intForColumn("id"), 1);
+    reading.reset();
+    EXPECT_TRUE(db->executeUpdate("insert into t (id) values (?)", {9}));
+}
+
+TEST_F(MISDatabaseTest, ClosingEndsOpenResultSetsAndLaterStatementsFailLogged) {
+    ASSERT_TRUE(db->executeUpdate("insert into t (id) values (1), (2)"));
+    auto rs = db->executeQuery("select id from t");
+    ASSERT_TRUE(rs->next());
+    EXPECT_TRUE(db->close());
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_FALSE(rs->next());
+    EXPECT_EQ(rs->intForColumn("id"), 0);
+
+    platform::log::Capture capture;
+    EXPECT_FALSE(db->executeUpdate("insert into t (id) values (3)"));
+    EXPECT_EQ(db->executeQuery("select * from t"), nullptr);
+    EXPECT_TRUE(capture.contains("not open"));
+    EXPECT_TRUE(capture.contains(path));
+}
+
+TEST_F(MISDatabaseTest, AnExclusiveTransactionCommitsAndKeepsOtherConnectionsOut) {
+    auto other = MISDatabase::databaseWithPath(path);
+    other->setLogsErrors(true);
+    ASSERT_TRUE(other->open());
+
+    ASSERT_TRUE(db->beginTransaction());
+    EXPECT_TRUE(db->inTransaction());
+    ASSERT_TRUE(db->executeUpdate("insert into t (id) values (1)"));
+    {
+        platform::log::Capture capture;
+        auto blocked = other->executeQuery("select * from t");
+        EXPECT_FALSE(blocked && blocked->next()) << "an exclusive lock keeps readers out";
+        EXPECT_TRUE(capture.contains("database is locked"));
+    }
+    ASSERT_TRUE(db->commit());
+    EXPECT_FALSE(db->inTransaction());
+    auto rs = other->executeQuery("select count(*) from t");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->intForColumnIndex(0), 1);
+}
+
+TEST_F(MISDatabaseTest, AFileThatCannotBeOpenedReportsFalseAndIsLogged) {
+    platform::log::Capture capture;
+    auto bad = MISDatabase::databaseWithPath(root() + "/no/such/folder/x.sqlite");
+    bad->setLogsErrors(true);
+    EXPECT_FALSE(bad->open());
+    EXPECT_FALSE(bad->isOpen());
+    EXPECT_TRUE(capture.contains("x.sqlite"));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include "support/AppFixture.h"
+
+#include "Core/Utils.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Data/Contacts/MISTeachInfo.h"
+#include "Platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class MISSQLiteHandlerTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        store = MISSQLiteHandler::handler();
+    }
+
+    std::shared_ptr<MISSQLiteHandler> store;
+
+    // A connection of the test's own to a user's file, to look at it from outside.
+    static std::shared_ptr<MISDatabase> inspect(int64_t userId) {
+        auto db = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(userId) + ".sqlite"));
+        db->setLogsErrors(true);
+        db->open();
+        return db;
+    }
+
+    static int64_t count(MISDatabase& db, const std::string& sqlText) {
+        auto rs = db.executeQuery(sqlText);
+        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
+    }
+
+    static std::vector<double> lastMessageTimes(MISDatabase& db) {
+        std::vector<double> times;
+        auto rs = db.executeQuery("select * from last_message_time");
+        while (rs && rs->next()) times.push_back(rs->doubleForColumn("last_message_time"));
+        return times;
+    }
+};
+
+TEST_F(MISSQLiteHandlerTest, TheSharedInstanceStartsWithNoUserDatabase) {
+    EXPECT_EQ(MISSQLiteHandler::handler(), store);
+    EXPECT_EQ(store->db(), nullptr);
+}
+
+TEST_F(MISSQLiteHandlerTest, FirstLaunchHasNoPastUserAndEveryPerUserOperationIsANoOp) {
+    EXPECT_EQ(store->queryLastLoginUserId(), 0);
+    EXPECT_TRUE(std::filesystem::exists(Utils::usersFilePath("user.sqlite")));
+
+    platform::log::Capture capture;
+    store->insertUserWithUserId(1);
+    store->insertSettingWithUserId(1);
+    store->updateUserValue(int64_t{5}, "lastReceivedMsgID");
+    store->insertTeacherInfos({MISTeachInfo::create()});
+    EXPECT_EQ(store->queryUser(), nullptr);
+    EXPECT_EQ(store->querySetting(), nullptr);
+    EXPECT_TRUE(store->queryTeachInfo().empty());
+    EXPECT_TRUE(store->queryEcCodeInfos().empty());
+    EXPECT_EQ(store->queryPBUpdateTime(), std::nullopt);
+    EXPECT_TRUE(store->querySplashInfo().empty());
+    auto identity = store->queryMutiIdentifyModelWithUserId(1);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->zuq_userId, nullptr);
+    EXPECT_EQ(capture.count(platform::log::Level::Error), 0u) << "a closed store is quiet, not failing";
+
+    // Nothing but the past-users file exists.
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(Utils::usersFilePath("")))) {
+        ++files;
+        EXPECT_EQ(e.path().filename(), "user.sqlite");
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(MISSQLiteHandlerTest, PastUsersKeepOneRowEachAndTheNewestLoginWins) {
+    const int64_t big = 9000000000123; // above 2^31
+    store->insertLoginUserWithUserId(big);
+    EXPECT_EQ(store->queryLastLoginUserId(), big) << "an id above 2147483647 comes back whole";
+
+    advance(10);
+    store->insertLoginUserWithUserId(42);
+    EXPECT_EQ(store->queryLastLoginUserId(), 42);
+
+    advance(10);
+    store->insertLoginUserWithUserId(big);
+    EXPECT_EQ(store->queryLastLoginUserId(), big);
+
+    auto db = store->publicDB();
+    EXPECT_EQ(count(*db, "select count(*) from tb_users"), 2);
+    auto rs = db->executeQuery("select login_date from tb_users where user_id = ?", {big});
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->dateForColumn("login_date"), platform::Date{testsupport::kStartTime + 20});
+}
+
+TEST_F(MISSQLiteHandlerTest, PastUsersSurviveARestartOfTheApp) {
+    store->insertLoginUserWithUserId(77);
+    restartApp();
+    EXPECT_EQ(MISSQLiteHandler::handler()->queryLastLoginUserId(), 77);
+}
+
+TEST_F(MISSQLiteHandlerTest, ReleasingClosesTheUserDatabaseAndReopeningFindsTheRowsAgain) {
+    store->setUserDBWithUserId(5);
+    store->insertUserWithUserId(5);
+    store->updateUserValue("老王", "userName");
+    auto open = store->db();
+
+    store->releaseUserDB();
+    EXPECT_EQ(store->db(), nullptr);
+    EXPECT_FALSE(open->isOpen());
+    store->updateUserValue("changed while closed", "userName");
+    EXPECT_EQ(store->queryUser(), nullptr);
+
+    store->setUserDBWithUserId(5);
+    auto rs = store->queryUser();
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->stringForColumn("userName"), "老王");
+    EXPECT_EQ(rs->longLongIntForColumn("userId"), 5);
+    EXPECT_FALSE(rs->next());
+}
+
+TEST_F(MISSQLiteHandlerTest, EveryOpeningAppendsOneTimeZeroRowToLastMessageTime) {
+    store->setUserDBWithUserId(8);
+    EXPECT_EQ(lastMessageTimes(*store->db()), std::vector<double>{0});
+    store->setUserDBWithUserId(8);
+    store->setUserDBWithUserId(8);
+    store->setUserDBWithUserId(8);
+    EXPECT_EQ(lastMessageTimes(*store->db()), (std::vector<double>{0, 0, 0, 0}));
+
+    // Rows written before an update hold its time; rows of later openings hold 0.
+    ASSERT_TRUE(store->db()->executeUpdate("update last_message_time set last_message_time = ? where 1",
+                                           {platform::Date{1234.5}}));
+    store->setUserDBWithUserId(8);
+    EXPECT_EQ(lastMessageTimes(*store->db()), (std::vector<double>{1234.5, 1234.5, 1234.5, 1234.5, 0}));
+}
+
+TEST_F(MISSQLiteHandlerTest, OpeningAnotherUserClosesTheFirstAndWritesGoToTheSecondOnly) {
+    store->setUserDBWithUserId(1);
+    auto first = store->db();
+    store->setUserDBWithUserId(2);
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_NE(store->db(), first);
+
+    store->insertUserWithUserId(2);
+    store->updateUserValue("B", "userName");
+
+    EXPECT_EQ(count(*inspect(1), "select count(*) from user"), 0);
+    EXPECT_EQ(count(*inspect(2), "select count(*) from user"), 1);
+}
+
+TEST_F(MISSQLiteHandlerTest, AUserDatabaseThatCannotBeOpenedGivesEmptyResultsAndLoggedFailures) {
+    // A folder where the file should be makes the opening fail.
+    std::filesystem::create_directories(Utils::usersFilePath("9.sqlite"));
+    platform::log::Capture capture;
+    store->setUserDBWithUserId(9);
+    ASSERT_TRUE(store->db()) << "the connection object stays";
+    EXPECT_FALSE(store->db()->isOpen());
+    EXPECT_GT(capture.count(platform::log::Level::Error), 0u);
+
+    store->insertUserWithUserId(9);
+    EXPECT_EQ(store->queryUser(), nullptr);
+    EXPECT_TRUE(store->queryTeachInfo().empty());
+    ASSERT_TRUE(store->queryMutiIdentifyModelWithUserId(9));
+
+    // The next opening of a sound file works as usual.
+    store->setUserDBWithUserId(10);
+    EXPECT_TRUE(store->db()->isOpen());
+}
+
+TEST_F(MISSQLiteHandlerTest, ReleasingThePastUsersDatabaseReopensItOnNextUse) {
+    store->insertLoginUserWithUserId(3);
+    auto first = store->publicDB();
+    store->releasePublicDB();
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_EQ(store->queryLastLoginUserId(), 3);
+    EXPECT_NE(store->publicDB(), first);
+}
+
+} // namespace
