@@ -20,6 +20,18 @@ fuzz_target(fuzz_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_json.cpp
 fuzz_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decode.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsCrypto.cpp)
 target_link_libraries(fuzz_crypto_decode PRIVATE OpenSSL::Crypto ICU::uc)
 
+# Outside picture bytes through the PNG and JPEG decoders of the UI stand-in.
+fuzz_target(fuzz_image_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_decode.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
+target_link_libraries(fuzz_image_decode PRIVATE PNG::PNG JPEG::JPEG ICU::uc ICU::i18n)
+
+# Outside text through line breaking, truncation and UTF-16 range edits.
+fuzz_target(fuzz_text_layout ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_layout.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/TextMetrics.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/UTF16.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/UIFont.cpp)
+target_link_libraries(fuzz_text_layout PRIVATE ICU::uc)
+
 # Account records (EC codes, classes, parents) read from arbitrary packets.
 fuzz_target(fuzz_account_records ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_account_records.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp

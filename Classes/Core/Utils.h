@@ -4,15 +4,19 @@
 // The declarations stand here by topic; each topic is implemented in its own
 // source file (Utils<Topic>.cpp) to keep them small.
 #include "Platform/Clock.h"
+#include "Platform/ui/UIKitFwd.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class MISMainViewController;
 
 class Utils {
 public:
@@ -149,4 +153,51 @@ public:
     // ---- Images and WebP (UtilsImage.cpp) ---------------------------------
 
     // ---- Overlays, alerts and window lookups (UtilsOverlays.cpp) ----------
+    // Overlays go on the given view or on the application's key window (nothing happens
+    // without one). An overlay on a window starts 64 points lower and is 64 points
+    // shorter, so the navigation bar stays uncovered. Only the last overlay among the
+    // view's direct subviews that is not already hiding is hidden by one call.
+    // Hides the last overlay at once, then shows a wait overlay (spinner) with the text.
+    static void showWaitInView(const std::shared_ptr<platform::ui::UIView>& view, const std::string& message);
+    // With "加载中...".
+    static void showWaitInView(const std::shared_ptr<platform::ui::UIView>& view);
+    // Hides the last overlay, animated; nothing when there is none.
+    static void hideWaitInView(const std::shared_ptr<platform::ui::UIView>& view);
+    static void showWait();
+    static void hideWait();
+    static void showWaitWithMessage(const std::string& message);
+    // Toasts: the image ("HUD_success.png", "HUD_error.png", "HUD_info.png") and the text,
+    // on screen for 1 s, then they fade and leave. Success and failure hide the wait
+    // overlay first; the info toast leaves it in place.
+    static void showSucessNoteInView(const std::shared_ptr<platform::ui::UIView>& view, const std::string& message);
+    static void showFailedNoteInView(const std::shared_ptr<platform::ui::UIView>& view, const std::string& message);
+    static void showDeafultNoteInView(const std::shared_ptr<platform::ui::UIView>& view, const std::string& message);
+    static void showSucessWithMessage(const std::string& message);
+    static void showFailedWithMessage(const std::string& message);
+    static void showDeafultWithMessage(const std::string& message);
+    // "提示" with the message and the one button "确定"; no delegate.
+    static void showAlert(const std::string& message);
+    // "提示", "注册用户不可用此功能", "取消" (cancel) and "确定"; no delegate.
+    static void showUnavailableAlertViewForRegisterUser();
+    // A bar item whose custom view is a 30 × 30 button with the two images (normal,
+    // highlighted) running `action` (the target's action) on touch-up-inside.
+    static std::shared_ptr<platform::ui::UIBarButtonItem> buttonItemWithImageName(const std::string& imageName,
+                                                                                 const std::string& highlightImageName,
+                                                                                 std::function<void()> action);
+    static std::shared_ptr<platform::ui::UIBarButtonItem> backItemWith(std::function<void()> action);
+    static std::shared_ptr<platform::ui::UIBarButtonItem> cancelItemWith(std::function<void()> action);
+    // Lookups from the root controller of the application delegate's window: the selected
+    // tab's navigation controller (nil unless the root is a tab bar controller); the top
+    // screen of that tab, else the root itself; the root when it is the main tab page.
+    static std::shared_ptr<platform::ui::UINavigationController> navigationController();
+    static std::shared_ptr<platform::ui::UIViewController> currentViewController();
+    static std::shared_ptr<MISMainViewController> mainViewController();
+    static std::shared_ptr<platform::ui::UIApplicationDelegate> appDeletegate();
+    // The current user's notification sound.
+    static void playSoundeffect();
+    // Alert sound 1307 + id, after switching the audio session to playback when the
+    // speaker mode is off. An id whose sound number falls outside 0…2^32−1 plays nothing.
+    static void playSoundeffectWithSoundId(int64_t soundId);
+    // Opens "tel://<number>" when the device can; else the alert "您的设备不支持电话功能".
+    static void callPhone(const std::string& phoneNumber);
 };

@@ -12,6 +12,10 @@
 
 class MISUserInfoGetProtocol;
 
+// A TCP login was refused; object: the server's error text.
+inline constexpr std::string_view MISNotifyLoginFailed = "MISNotifyLoginFailed";
+// An account activation was refused; object: the server's error text.
+inline constexpr std::string_view MISUserActiveFaildNotifaction = "MISUserActiveFaildNotifaction";
 // Object: the decoded activation reply (std::shared_ptr<MISUserActiveProtocol>).
 inline constexpr std::string_view MISNotifyUserActive = "MISNotifyUserActive";
 // Object: the decoded profile reply 0x1238 (std::shared_ptr<MISUserInfoGetProtocol>).

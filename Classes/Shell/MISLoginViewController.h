@@ -1,0 +1,15 @@
+#pragma once
+// The sign-in page. Its fields, segments and the sign-in flow come with the sign-in
+// feature; here it answers a refused login or activation: the screen's wait overlay
+// goes and the server's text is shown in the "提示" alert.
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIViewController.h"
+
+class MISLoginViewController : public platform::ui::UIViewController {
+public:
+    // Observes MISNotifyLoginFailed and MISUserActiveFaildNotifaction.
+    static std::shared_ptr<MISLoginViewController> create();
+    ~MISLoginViewController() override;
+
+    void loginFaildNotifaction(const platform::Notification& note);
+};

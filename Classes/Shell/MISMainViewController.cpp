@@ -1,0 +1,5 @@
+#include "Shell/MISMainViewController.h"
+
+std::shared_ptr<MISMainViewController> MISMainViewController::create() {
+    return platform::ui::create<MISMainViewController>();
+}

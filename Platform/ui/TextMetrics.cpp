@@ -1,0 +1,222 @@
+#include "Platform/ui/TextMetrics.h"
+
+#include "Platform/ui/UTF16.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform::ui {
+
+namespace {
+constexpr double kEps = 1e-9;
+constexpr const char* kEllipsis = "\xE2\x80\xA6"; // …
+
+double ceilEps(double v) { return std::ceil(v - kEps); }
+
+struct Cluster {
+    std::string text;
+    double width = 0;
+    bool space = false;
+    bool wide = false;
+};
+
+UChar32 firstCodePoint(std::string_view s) {
+    if (s.empty()) return 0;
+    int32_t i = 0;
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, static_cast<int32_t>(s.size()), c);
+    return c < 0 ? 0xFFFD : c;
+}
+
+bool containsEmojiSelector(std::string_view s) { return s.find("\xEF\xB8\x8F") != std::string_view::npos; }
+
+bool isWideCodePoint(UChar32 c, std::string_view cluster) {
+    int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    if (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) return true;
+    if (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)) return true;
+    if (u_hasBinaryProperty(c, UCHAR_REGIONAL_INDICATOR)) return true;
+    return u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC) && containsEmojiSelector(cluster);
+}
+
+std::vector<Cluster> clustersOf(std::string_view text, double s) {
+    std::vector<Cluster> out;
+    for (auto& g : UTF16::graphemeClusters(text)) {
+        Cluster c;
+        UChar32 cp = firstCodePoint(g);
+        c.width = TextMetrics::advance(g, s);
+        c.space = cp == ' ' || cp == '\t' || cp == 0x3000;
+        c.wide = c.width >= s && s > 0 && cp != '\t';
+        c.text = std::move(g);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::string> paragraphsOf(std::string_view text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue; // "\r\n" breaks once
+        if (text[i] == '\n') {
+            out.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur.push_back(text[i]);
+        }
+    }
+    out.push_back(std::move(cur));
+    return out;
+}
+
+struct Line {
+    size_t begin = 0, end = 0; // cluster indexes in the paragraph
+    double width = 0;          // without hanging spaces
+};
+
+double widthOf(const std::vector<Cluster>& cs, size_t b, size_t e, bool hangTrailingSpaces) {
+    while (hangTrailingSpaces && e > b && cs[e - 1].space) --e;
+    double w = 0;
+    for (size_t i = b; i < e; ++i) w += cs[i].width;
+    return w;
+}
+
+// Breaks one paragraph into lines no wider than maxW (at least one cluster each).
+std::vector<Line> breakParagraph(const std::vector<Cluster>& cs, double maxW, bool charWrap) {
+    std::vector<Line> lines;
+    const size_t n = cs.size();
+    if (n == 0) return {Line{}};
+    size_t start = 0;
+    while (start < n) {
+        size_t j = start, lastBreak = start; // lastBreak == start: no opportunity yet
+        double counted = 0, pendingSpaces = 0;
+        size_t breakAt = n;
+        for (; j < n; ++j) {
+            const Cluster& c = cs[j];
+            if (c.space) { // spaces hang at a line end: they never overflow it
+                pendingSpaces += c.width;
+                lastBreak = j + 1;
+                continue;
+            }
+            if (!charWrap && c.wide && j > start) lastBreak = j;
+            double w = counted + pendingSpaces + c.width;
+            if (w > maxW + kEps && j > start) {
+                breakAt = charWrap ? j : (lastBreak > start ? lastBreak : j);
+                break;
+            }
+            counted = w;
+            pendingSpaces = 0;
+            if (!charWrap && c.wide) lastBreak = j + 1;
+        }
+        lines.push_back(Line{start, breakAt, widthOf(cs, start, breakAt, true)});
+        start = breakAt;
+    }
+    return lines;
+}
+
+std::string joinClusters(const std::vector<Cluster>& cs, size_t b, size_t e) {
+    std::string s;
+    for (size_t i = b; i < e; ++i) s += cs[i].text;
+    return s;
+}
+
+bool truncates(NSLineBreakMode m) {
+    return m == NSLineBreakMode::ByTruncatingHead || m == NSLineBreakMode::ByTruncatingTail ||
+           m == NSLineBreakMode::ByTruncatingMiddle;
+}
+} // namespace
+
+double TextMetrics::lineHeight(double s) { return ceilEps(1.2 * s); }
+
+double TextMetrics::advance(std::string_view cluster, double s) {
+    if (cluster.empty()) return 0;
+    UChar32 c = firstCodePoint(cluster);
+    if (c == '\t') return 2 * s;
+    int8_t gc = u_charType(c);
+    if (gc == U_NON_SPACING_MARK || gc == U_ENCLOSING_MARK || gc == U_COMBINING_SPACING_MARK || gc == U_FORMAT_CHAR)
+        return 0;
+    if (c >= 0xFE00 && c <= 0xFE0F) return 0;
+    if (isWideCodePoint(c, cluster)) return s;
+    return s / 2;
+}
+
+double TextMetrics::width(std::string_view text, double s) {
+    double w = 0;
+    for (auto& g : UTF16::graphemeClusters(text)) w += advance(g, s);
+    return w;
+}
+
+TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize maxSize, int maxLines,
+                               NSLineBreakMode mode) {
+    TextLayout out;
+    if (text.empty()) return out;
+    const double s = font.pointSize();
+    const double L = lineHeight(s);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double maxW = maxSize.width > 0 ? maxSize.width : inf;
+    const double maxH = maxSize.height > 0 ? maxSize.height : inf;
+    const bool charWrap = mode == NSLineBreakMode::ByCharWrapping;
+
+    struct Placed {
+        size_t paragraph;
+        Line line;
+    };
+    std::vector<std::vector<Cluster>> paragraphs;
+    std::vector<Placed> all;
+    for (auto& p : paragraphsOf(text)) {
+        paragraphs.push_back(clustersOf(p, s));
+        for (auto& l : breakParagraph(paragraphs.back(), maxW, charWrap))
+            all.push_back(Placed{paragraphs.size() - 1, l});
+    }
+
+    size_t keep = all.size();
+    if (maxLines > 0) keep = std::min(keep, static_cast<size_t>(maxLines));
+    if (L > 0 && std::isfinite(maxH)) {
+        double fit = std::floor(maxH / L + kEps);
+        keep = std::min(keep, static_cast<size_t>(std::max(1.0, fit)));
+    }
+    keep = std::max<size_t>(keep, 1);
+    out.truncated = keep < all.size();
+
+    double widest = 0;
+    for (size_t i = 0; i < keep; ++i) {
+        const auto& cs = paragraphs[all[i].paragraph];
+        Line l = all[i].line;
+        if (i + 1 == keep && out.truncated && truncates(mode)) {
+            // The last kept line runs on with the rest of its paragraph, then is cut to fit "…".
+            const double ell = s / 2;
+            size_t e = cs.size();
+            auto fits = [&](size_t end) {
+                size_t t = end;
+                while (t > l.begin && cs[t - 1].space) --t;
+                return widthOf(cs, l.begin, t, false) + ell <= maxW + kEps;
+            };
+            while (e > l.begin && !fits(e)) --e;
+            while (e > l.begin && cs[e - 1].space) --e;
+            std::string textLine = joinClusters(cs, l.begin, e) + kEllipsis;
+            double w = widthOf(cs, l.begin, e, false) + ell;
+            out.lines.push_back(std::move(textLine));
+            widest = std::max(widest, w);
+            continue;
+        }
+        out.lines.push_back(joinClusters(cs, l.begin, l.end));
+        widest = std::max(widest, l.width);
+    }
+    double w = ceilEps(widest);
+    double h = static_cast<double>(out.lines.size()) * L;
+    out.size = CGSize{std::min(w, maxW), std::min(h, maxH)};
+    return out;
+}
+
+CGSize TextMetrics::sizeWithFont(std::string_view text, const UIFont& font) {
+    return layout(text, font, CGSize{0, 0}, 1, NSLineBreakMode::ByClipping).size;
+}
+
+CGRect TextMetrics::boundingRectWithSize(std::string_view text, CGSize size, const UIFont& font) {
+    return CGRect{CGPointZero, layout(text, font, size).size};
+}
+
+} // namespace platform::ui

@@ -1,0 +1,181 @@
+#include "Platform/ui/UIButton.h"
+
+#include "Platform/ui/TextMetrics.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
+    auto b = ui::create<UIButton>();
+    b->type_ = type;
+    if (type == UIButtonType::ContactAdd) b->setTitle(std::string("+"), UIControlStateNormal);
+    return b;
+}
+
+std::shared_ptr<UIButton> UIButton::create() { return buttonWithType(UIButtonType::Custom); }
+
+std::shared_ptr<UIButton> UIButton::initWithFrame(const CGRect& frame) {
+    auto b = create();
+    b->setFrame(frame);
+    return b;
+}
+
+template <class T>
+T UIButton::lookup(const std::map<unsigned, T>& m, unsigned state, T none) {
+    if (auto it = m.find(state); it != m.end() && it->second) return it->second;
+    if (state & UIControlStateSelected)
+        if (auto it = m.find(UIControlStateSelected); it != m.end() && it->second) return it->second;
+    if (auto it = m.find(UIControlStateNormal); it != m.end()) return it->second;
+    return none;
+}
+
+void UIButton::setTitle(const std::optional<std::string>& title, unsigned state) {
+    titles_[state] = title;
+    stateDidChange();
+    invalidateIntrinsicContentSize();
+}
+
+std::optional<std::string> UIButton::titleForState(unsigned state) const {
+    return lookup<std::optional<std::string>>(titles_, state, std::nullopt);
+}
+
+void UIButton::setTitleColor(const std::optional<UIColor>& color, unsigned state) {
+    titleColors_[state] = color;
+    stateDidChange();
+}
+
+std::optional<UIColor> UIButton::titleColorForState(unsigned state) const {
+    auto c = lookup<std::optional<UIColor>>(titleColors_, state, std::nullopt);
+    if (c) return c;
+    return type_ == UIButtonType::Custom ? UIColor::whiteColor() : UIColor::colorWithRed(0, 122 / 255.0, 1);
+}
+
+void UIButton::setImage(const std::shared_ptr<UIImage>& image, unsigned state) {
+    images_[state] = image;
+    stateDidChange();
+    invalidateIntrinsicContentSize();
+}
+
+std::shared_ptr<UIImage> UIButton::imageForState(unsigned state) const {
+    return lookup<std::shared_ptr<UIImage>>(images_, state, nullptr);
+}
+
+void UIButton::setBackgroundImage(const std::shared_ptr<UIImage>& image, unsigned state) {
+    backgrounds_[state] = image;
+    stateDidChange();
+}
+
+std::shared_ptr<UIImage> UIButton::backgroundImageForState(unsigned state) const {
+    return lookup<std::shared_ptr<UIImage>>(backgrounds_, state, nullptr);
+}
+
+std::string UIButton::currentTitle() const { return titleForState(state()).value_or(""); }
+std::optional<UIColor> UIButton::currentTitleColor() const { return titleColorForState(state()); }
+std::shared_ptr<UIImage> UIButton::currentImage() const { return imageForState(state()); }
+std::shared_ptr<UIImage> UIButton::currentBackgroundImage() const { return backgroundImageForState(state()); }
+
+std::shared_ptr<UILabel> UIButton::titleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = UILabel::create();
+        titleLabel_->setFont(UIFont::systemFontOfSize(15));
+        titleLabel_->setTextAlignment(NSTextAlignment::Center);
+        addSubview(titleLabel_);
+        stateDidChange();
+    }
+    return titleLabel_;
+}
+
+std::shared_ptr<UIImageView> UIButton::imageView() {
+    if (!imageView_) {
+        imageView_ = UIImageView::create();
+        insertSubview(imageView_, 0);
+        stateDidChange();
+    }
+    return imageView_;
+}
+
+void UIButton::setContentEdgeInsets(UIEdgeInsets i) {
+    contentEdgeInsets_ = i;
+    invalidateIntrinsicContentSize();
+}
+void UIButton::setTitleEdgeInsets(UIEdgeInsets i) {
+    titleEdgeInsets_ = i;
+    setNeedsLayout();
+}
+void UIButton::setImageEdgeInsets(UIEdgeInsets i) {
+    imageEdgeInsets_ = i;
+    setNeedsLayout();
+}
+
+UIFont UIButton::titleFont() const { return titleLabel_ ? titleLabel_->font() : UIFont::systemFontOfSize(15); }
+
+void UIButton::stateDidChange() {
+    const std::string title = currentTitle();
+    if (!title.empty() && !titleLabel_) {
+        titleLabel(); // makes it, which calls back here
+        return;
+    }
+    if (titleLabel_) {
+        titleLabel_->setText(title);
+        titleLabel_->setTextColor(currentTitleColor());
+    }
+    auto image = currentImage();
+    if (image && !imageView_) {
+        imageView();
+        return;
+    }
+    if (imageView_) imageView_->setImage(image);
+    setNeedsLayout();
+}
+
+CGSize UIButton::intrinsicContentSize() const {
+    const std::string title = currentTitle();
+    CGSize t = title.empty() ? CGSize{} : TextMetrics::sizeWithFont(title, titleFont());
+    auto img = currentImage();
+    CGSize i = img ? img->size() : CGSize{};
+    if (title.empty() && !img)
+        if (auto bg = currentBackgroundImage()) i = bg->size();
+    double w = t.width + i.width + contentEdgeInsets_.left + contentEdgeInsets_.right;
+    double h = std::max(titleFont().lineHeight() + 12, i.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom;
+    return CGSize{w, h};
+}
+
+CGSize UIButton::sizeThatFits(CGSize) const { return intrinsicContentSize(); }
+
+void UIButton::layoutSubviews() {
+    CGRect content = UIEdgeInsetsInsetRect(bounds(), contentEdgeInsets_);
+    const std::string title = currentTitle();
+    CGSize t = title.empty() || !titleLabel_ ? CGSize{} : TextMetrics::sizeWithFont(title, titleFont());
+    auto img = currentImage();
+    CGSize i = img && imageView_ ? img->size() : CGSize{};
+    // Image then title, centred as a group, each centred vertically.
+    double total = std::min(content.width(), t.width + i.width);
+    double x = content.midX() - total / 2;
+    if (imageView_) {
+        CGRect r{{x, content.midY() - i.height / 2}, i};
+        imageView_->setFrame(UIEdgeInsetsInsetRect(r, imageEdgeInsets_));
+    }
+    if (titleLabel_) {
+        double tw = std::max(0.0, std::min(t.width, content.maxX() - (x + i.width)));
+        CGRect r{{x + i.width, content.midY() - t.height / 2}, {tw, t.height}};
+        titleLabel_->setFrame(UIEdgeInsetsInsetRect(r, titleEdgeInsets_));
+    }
+}
+
+void UIButton::describe(Description& d) const {
+    d.kind = "button";
+    d.leaf = true;
+    std::string title = currentTitle();
+    if (!title.empty()) d.text = title;
+    if (!isEnabled()) d.flags.push_back("disabled");
+    if (isSelected()) d.flags.push_back("selected");
+    auto img = currentImage();
+    if (!img) img = currentBackgroundImage();
+    if (img) d.extras.emplace_back("image", img->displayName());
+}
+
+} // namespace platform::ui

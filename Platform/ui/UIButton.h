@@ -1,0 +1,77 @@
+#pragma once
+// A button: title, title colour, image and background image per state (a missing
+// state falls back to normal); the title label and image view are made on first use.
+#include "Platform/ui/UIControl.h"
+#include "Platform/ui/UIFont.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+
+class UIImage;
+class UILabel;
+class UIImageView;
+
+enum class UIButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark, ContactAdd };
+
+class UIButton : public UIControl {
+public:
+    static std::shared_ptr<UIButton> buttonWithType(UIButtonType type);
+    static std::shared_ptr<UIButton> create(); // custom
+    static std::shared_ptr<UIButton> initWithFrame(const CGRect& frame);
+
+    UIButtonType buttonType() const { return type_; }
+
+    void setTitle(const std::optional<std::string>& title, unsigned state);
+    std::optional<std::string> titleForState(unsigned state) const;
+    void setTitleColor(const std::optional<UIColor>& color, unsigned state);
+    std::optional<UIColor> titleColorForState(unsigned state) const;
+    void setImage(const std::shared_ptr<UIImage>& image, unsigned state);
+    std::shared_ptr<UIImage> imageForState(unsigned state) const;
+    void setBackgroundImage(const std::shared_ptr<UIImage>& image, unsigned state);
+    std::shared_ptr<UIImage> backgroundImageForState(unsigned state) const;
+
+    // For the current state.
+    std::string currentTitle() const;
+    std::optional<UIColor> currentTitleColor() const;
+    std::shared_ptr<UIImage> currentImage() const;
+    std::shared_ptr<UIImage> currentBackgroundImage() const;
+
+    std::shared_ptr<UILabel> titleLabel();
+    std::shared_ptr<UIImageView> imageView();
+
+    UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
+    void setContentEdgeInsets(UIEdgeInsets i);
+    UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
+    void setTitleEdgeInsets(UIEdgeInsets i);
+    UIEdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
+    void setImageEdgeInsets(UIEdgeInsets i);
+    bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
+    void setAdjustsImageWhenHighlighted(bool on) { adjustsImageWhenHighlighted_ = on; }
+
+    CGSize intrinsicContentSize() const override;
+    CGSize sizeThatFits(CGSize size) const override;
+    void layoutSubviews() override;
+    void describe(Description& d) const override;
+
+protected:
+    void stateDidChange() override;
+
+private:
+    template <class T>
+    static T lookup(const std::map<unsigned, T>& m, unsigned state, T none);
+    UIFont titleFont() const;
+
+    UIButtonType type_ = UIButtonType::Custom;
+    std::map<unsigned, std::optional<std::string>> titles_;
+    std::map<unsigned, std::optional<UIColor>> titleColors_;
+    std::map<unsigned, std::shared_ptr<UIImage>> images_, backgrounds_;
+    std::shared_ptr<UILabel> titleLabel_;
+    std::shared_ptr<UIImageView> imageView_;
+    UIEdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
+    bool adjustsImageWhenHighlighted_ = true;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,23 @@
+#pragma once
+#include "Platform/ui/UIGestureRecognizer.h"
+
+namespace platform::ui {
+
+// A drag: began, changed per step, ended; the translation is the movement since began
+// (or since the last setTranslation).
+class UIPanGestureRecognizer : public UIGestureRecognizer {
+public:
+    static std::shared_ptr<UIPanGestureRecognizer> initWithTarget(Action action);
+    CGPoint translationInView(const UIView* view) const;
+    void setTranslation(CGPoint translation, const UIView* view);
+    CGPoint velocityInView(const UIView*) const { return velocity_; }
+    Kind kindInternal() const override { return Kind::Pan; }
+
+protected:
+    void willReport(UIGestureRecognizerState state, CGPoint locationInWindow) override;
+
+private:
+    CGPoint start_, current_, velocity_;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,126 @@
+#include "Platform/ui/UITextView.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UTF16.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+std::shared_ptr<UITextView> UITextView::create() { return ui::create<UITextView>(); }
+
+std::shared_ptr<UITextView> UITextView::initWithFrame(const CGRect& frame) {
+    auto t = create();
+    t->setFrame(frame);
+    return t;
+}
+
+void UITextView::setDelegate(const std::shared_ptr<UITextViewDelegate>& d) {
+    delegate_ = d;
+    UIScrollView::setDelegate(d);
+}
+
+void UITextView::setText(const std::string& text) {
+    text_ = text;
+    selectedRange_ = NSRange{UTF16::length(text_), 0};
+    markedRange_.reset();
+    updateContentSize();
+}
+
+void UITextView::setFont(const UIFont& f) {
+    font_ = f;
+    updateContentSize();
+}
+
+void UITextView::setEditable(bool on) {
+    editable_ = on;
+    if (!on && isFirstResponder()) resignFirstResponder();
+}
+
+void UITextView::setSelectedRange(NSRange r) {
+    const size_t len = UTF16::length(text_);
+    r.location = std::min(r.location, len);
+    r.length = std::min(r.length, len - r.location);
+    selectedRange_ = r;
+    if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+void UITextView::updateContentSize() {
+    const double w = std::max(0.0, bounds().width() - 10);
+    CGSize t = TextMetrics::layout(text_, font_, CGSize{w > 0 ? w : 0.001, 0}).size;
+    setContentSize(CGSize{bounds().width(), t.height + 16});
+}
+
+void UITextView::boundsSizeDidChange(CGSize oldSize) {
+    UIScrollView::boundsSizeDidChange(oldSize);
+    updateContentSize();
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+    const double w = size.width > 0 ? size.width : bounds().width();
+    CGSize t = TextMetrics::layout(text_, font_, CGSize{std::max(0.001, w - 10), 0}).size;
+    return CGSize{w, t.height + 16};
+}
+
+void UITextView::describe(Description& d) const {
+    d.kind = "textview";
+    d.leaf = true;
+    if (!text_.empty()) d.text = text_;
+    if (!editable_) d.flags.push_back("disabled");
+    if (isFirstResponder()) d.flags.push_back("focused");
+    if (text_.empty() && !placeholder_.empty()) d.extras.emplace_back("placeholder", placeholder_);
+}
+
+void UITextView::touchesEnded(const std::vector<UITouch>& touches) {
+    if (editable_ && !isFirstResponder()) {
+        becomeFirstResponder();
+        return;
+    }
+    UIScrollView::touchesEnded(touches);
+}
+
+bool UITextView::shouldBeginFirstResponder() {
+    if (auto d = delegate()) return d->textViewShouldBeginEditing(*this).value_or(true);
+    return true;
+}
+
+bool UITextView::shouldEndFirstResponder() {
+    if (auto d = delegate()) return d->textViewShouldEndEditing(*this).value_or(true);
+    return true;
+}
+
+void UITextView::didBeginFirstResponder() {
+    auto self = std::static_pointer_cast<UITextView>(shared_from_this());
+    editing_ = true;
+    if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+    NotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidBeginEditingNotification, self);
+}
+
+void UITextView::didEndFirstResponder() {
+    auto self = std::static_pointer_cast<UITextView>(shared_from_this());
+    editing_ = false;
+    markedRange_.reset();
+    if (auto d = delegate()) d->textViewDidEndEditing(*this);
+    NotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidEndEditingNotification, self);
+}
+
+bool UITextView::userReplaceInternal(NSRange range, const std::string& replacement, bool keepMarked) {
+    auto self = std::static_pointer_cast<UITextView>(shared_from_this());
+    if (auto d = delegate())
+        if (!d->shouldChangeTextInRange(*this, range, replacement).value_or(true)) return false;
+    auto changed = UTF16::replace(text_, range, replacement);
+    if (!changed) return false;
+    text_ = *changed;
+    const size_t inserted = UTF16::length(replacement);
+    selectedRange_ = NSRange{range.location + inserted, 0};
+    if (keepMarked && inserted > 0)
+        markedRange_ = NSRange{range.location, inserted};
+    else
+        markedRange_.reset();
+    updateContentSize();
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    NotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification, self);
+    return true;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,64 @@
+#include "Platform/ui/UTF16.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace platform::ui {
+
+namespace {
+icu::UnicodeString fromUTF8(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+std::string toUTF8(const icu::UnicodeString& u) {
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+} // namespace
+
+size_t UTF16::length(std::string_view utf8) { return static_cast<size_t>(fromUTF8(utf8).length()); }
+
+std::optional<std::string> UTF16::replace(std::string_view utf8, NSRange range, std::string_view replacement) {
+    icu::UnicodeString u = fromUTF8(utf8);
+    const size_t len = static_cast<size_t>(u.length());
+    if (range.location > len || range.length > len - range.location) return std::nullopt;
+    int32_t start = static_cast<int32_t>(range.location);
+    if (start < u.length()) start = u.getChar32Start(start);
+    int32_t end = static_cast<int32_t>(range.end());
+    if (end < u.length()) end = u.getChar32Limit(end);
+    u.replace(start, end - start, fromUTF8(replacement));
+    return toUTF8(u);
+}
+
+std::string UTF16::substring(std::string_view utf8, NSRange range) {
+    icu::UnicodeString u = fromUTF8(utf8);
+    const int32_t len = u.length();
+    int32_t start = static_cast<int32_t>(std::min<size_t>(range.location, len));
+    int32_t end = static_cast<int32_t>(std::min<size_t>(range.location + std::min<size_t>(range.length, len), len));
+    if (end < start) end = start;
+    return toUTF8(u.tempSubStringBetween(start, end));
+}
+
+std::vector<std::string> UTF16::graphemeClusters(std::string_view utf8) {
+    std::vector<std::string> out;
+    icu::UnicodeString u = fromUTF8(utf8);
+    if (u.isEmpty()) return out;
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!it) { // ICU data missing: fall back to code points
+        for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1))
+            out.push_back(toUTF8(u.tempSubStringBetween(i, u.moveIndex32(i, 1))));
+        return out;
+    }
+    it->setText(u);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
+        out.push_back(toUTF8(u.tempSubStringBetween(start, end)));
+    return out;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,26 @@
+#pragma once
+// Text positions of the UI stand-in: texts are UTF-8, ranges count UTF-16 units
+// (as the platform's text ranges do), and user edits go grapheme by grapheme.
+#include "Platform/ui/Geometry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+
+class UTF16 {
+public:
+    // Number of UTF-16 units of a UTF-8 text (invalid bytes count as U+FFFD).
+    static size_t length(std::string_view utf8);
+    // The text with `range` replaced; nullopt when the range reaches past the end.
+    // A range edge inside a surrogate pair moves outwards so no half pair is left.
+    static std::optional<std::string> replace(std::string_view utf8, NSRange range, std::string_view replacement);
+    // The part of the text in `range`, clamped to the text.
+    static std::string substring(std::string_view utf8, NSRange range);
+    // User-perceived characters (extended grapheme clusters), in order.
+    static std::vector<std::string> graphemeClusters(std::string_view utf8);
+};
+
+} // namespace platform::ui

@@ -1,0 +1,17 @@
+// Outside picture bytes (downloaded avatars and chat pictures) through the PNG and JPEG
+// decoders of the image class, then back through the encoders when they decode.
+#include "Platform/ui/UIImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    auto image = platform::ui::UIImage::imageWithData(bytes);
+    if (image && image->pixelWidth() * image->pixelHeight() <= 1 << 16) {
+        (void)platform::ui::UIImagePNGRepresentation(image);
+        (void)platform::ui::UIImageJPEGRepresentation(image, 0.5);
+    }
+    return 0;
+}

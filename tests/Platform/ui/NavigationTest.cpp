@@ -1,0 +1,206 @@
+#include "support/UIFixture.h"
+
+#include "Platform/ui/UIBarButtonItem.h"
+#include "Platform/ui/UINavigationBar.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UINavigationItem.h"
+#include "Platform/ui/UITabBar.h"
+#include "Platform/ui/UITabBarController.h"
+#include "Platform/ui/UITabBarItem.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UIWindow.h"
+
+using namespace platform::ui;
+
+namespace {
+std::vector<std::string> g_log;
+
+class Screen : public UIViewController {
+public:
+    explicit Screen(std::string n) : name(std::move(n)) {}
+    static std::shared_ptr<Screen> make(const std::string& name, const std::string& title = "") {
+        auto s = platform::ui::create<Screen>(name);
+        if (!title.empty()) s->setTitle(title);
+        return s;
+    }
+    void viewDidLoad() override { g_log.push_back(name + " load"); }
+    void viewWillAppear(bool) override { g_log.push_back(name + " willAppear"); }
+    void viewDidAppear(bool) override { g_log.push_back(name + " didAppear"); }
+    void viewWillDisappear(bool) override { g_log.push_back(name + " willDisappear"); }
+    void viewDidDisappear(bool) override { g_log.push_back(name + " didDisappear"); }
+    ~Screen() override { g_log.push_back(name + " released"); }
+    std::string name;
+};
+
+struct NavDelegate : UINavigationControllerDelegate {
+    void willShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>& vc, bool) override {
+        g_log.push_back("willShow " + std::static_pointer_cast<Screen>(vc)->name);
+    }
+    void didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>& vc, bool) override {
+        g_log.push_back("didShow " + std::static_pointer_cast<Screen>(vc)->name);
+    }
+};
+} // namespace
+
+class NavigationTest : public testsupport::UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        g_log.clear();
+    }
+};
+
+TEST_F(NavigationTest, PushAndPopRunTheLifeCycleInOrderWithTheFinishOnTheNextTurn) {
+    auto a = Screen::make("A", "首页");
+    auto nav = UINavigationController::initWithRootViewController(a);
+    auto d = std::make_shared<NavDelegate>();
+    nav->setDelegate(d);
+    show(nav);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A load", "A willAppear", "A didAppear"}));
+
+    g_log.clear();
+    auto b = Screen::make("B", "详情");
+    nav->pushViewController(b, true);
+    b.reset();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B load", "willShow B", "A willDisappear", "B willAppear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 2u); // the stack changed at once
+    driver.settle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B load", "willShow B", "A willDisappear", "B willAppear",
+                                               "A didDisappear", "B didAppear", "didShow B"}));
+    EXPECT_NE(driver.snapshot().find("navbar \"详情\"\n      button \"首页\""), std::string::npos) << driver.snapshot();
+
+    g_log.clear();
+    driver.back(); // the back button titled after the screen below
+    EXPECT_EQ(g_log, (std::vector<std::string>{"willShow A", "B willDisappear", "A willAppear", "B didDisappear",
+                                               "A didAppear", "didShow A", "B released"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(NavigationTest, PopToRootCallsOnlyTheOldAndNewTopAndOffScreenStacksChangeSilently) {
+    auto a = Screen::make("A");
+    auto nav = UINavigationController::initWithRootViewController(a);
+    nav->pushViewController(Screen::make("B"), false); // not on screen yet: silent
+    nav->pushViewController(Screen::make("C"), false);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B load", "C load"}));
+    show(nav);
+    g_log.clear();
+    auto popped = nav->popToRootViewControllerAnimated(false);
+    ASSERT_EQ(popped.size(), 2u);
+    popped.clear();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A load", "C willDisappear", "A willAppear", "C didDisappear",
+                                               "A didAppear", "B released", "C released"}));
+}
+
+TEST_F(NavigationTest, PushingTheSameControllerTwiceIsRefusedWithAnError) {
+    auto a = Screen::make("A");
+    auto nav = UINavigationController::initWithRootViewController(a);
+    show(nav);
+    nav->pushViewController(a, false);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(takeUIErrors(), 1u);
+}
+
+TEST_F(NavigationTest, PresentAndDismissCoverTheWindowAndRunTheCompletionOnce) {
+    auto root = Screen::make("Root");
+    show(UINavigationController::initWithRootViewController(root));
+    g_log.clear();
+    int done = 0;
+    auto modal = Screen::make("Modal", "弹出");
+    auto modalNav = UINavigationController::initWithRootViewController(modal);
+    root->presentViewController(modalNav, true, [&] { ++done; });
+    EXPECT_EQ(done, 0);
+    driver.settle();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Modal load", "Root willDisappear", "Modal willAppear",
+                                               "Root didDisappear", "Modal didAppear"}));
+    EXPECT_EQ(driver.topController(), modal);
+    std::string snap = driver.snapshot();
+    EXPECT_EQ(snap.find("Root"), std::string::npos) << snap; // covered
+    EXPECT_NE(snap.find("screen (Screen) \"弹出\""), std::string::npos) << snap;
+
+    // A second presentation from the same stack is refused.
+    root->presentViewController(Screen::make("Other"), false);
+    EXPECT_EQ(takeUIErrors(), 1u);
+
+    g_log.clear();
+    modal->dismissViewControllerAnimated(false, [&] { ++done; }); // a child asks its presenter
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Modal willDisappear", "Root willAppear", "Modal didDisappear",
+                                               "Root didAppear"}));
+    EXPECT_EQ(driver.topController(), root);
+}
+
+TEST_F(NavigationTest, TabsSelectWithCallbacksAndHideTheBarForScreensPushedWithoutIt) {
+    struct TabDelegate : UITabBarControllerDelegate {
+        bool refuse = false;
+        std::vector<std::string> calls;
+        std::optional<bool> shouldSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) override {
+            calls.push_back("should");
+            return !refuse;
+        }
+        void didSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) override {
+            calls.push_back("did");
+        }
+    };
+    auto one = Screen::make("One", "精选"), two = Screen::make("Two", "互动");
+    auto nav1 = UINavigationController::initWithRootViewController(one);
+    auto nav2 = UINavigationController::initWithRootViewController(two);
+    auto tabs = UITabBarController::create();
+    auto d = std::make_shared<TabDelegate>();
+    tabs->setDelegate(d);
+    tabs->setViewControllers({nav1, nav2});
+    tabs->setSelectedIndex(1);
+    two->tabBarItem()->setBadgeValue(std::string("3"));
+    show(tabs);
+    EXPECT_NE(driver.snapshot().find("tab \"互动\" selected badge=\"3\""), std::string::npos) << driver.snapshot();
+    EXPECT_EQ(two->view()->frame(), CGRectMake(0, 0, 375, 667)); // extended under the bars by default
+
+    g_log.clear();
+    driver.tapTab("精选");
+    EXPECT_EQ(d->calls, (std::vector<std::string>{"should", "did"}));
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Two willDisappear", "One load", "One willAppear", "Two didDisappear",
+                                               "One didAppear"}));
+    d->refuse = true;
+    driver.tapTab("互动");
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+
+    auto detail = Screen::make("Detail");
+    detail->setHidesBottomBarWhenPushed(true);
+    detail->setEdgesForExtendedLayout(UIRectEdgeNone);
+    nav1->pushViewController(detail, false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(detail->view()->frame(), CGRectMake(0, 64, 375, 603));
+    EXPECT_THROW(driver.tapTab("互动"), DriverError); // a hidden tab bar takes no taps
+    driver.back();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+
+    nav1->pushViewController(Screen::make("Another"), false);
+    d->refuse = false;
+    driver.tapTab("精选"); // the selected tab again: back to its root, animated
+    driver.settle();
+    EXPECT_EQ(nav1->viewControllers().size(), 1u);
+    EXPECT_EQ(d->calls.back(), "did");
+    one->setEdgesForExtendedLayout(UIRectEdgeNone);
+    EXPECT_EQ(one->view()->frame(), CGRectMake(0, 64, 375, 554));
+}
+
+TEST_F(NavigationTest, ALeftBarItemReplacesTheBackButtonAndAPoppedScreensFieldResigns) {
+    auto a = Screen::make("A", "首页");
+    auto nav = UINavigationController::initWithRootViewController(a);
+    show(nav);
+    auto b = Screen::make("B", "编辑");
+    int cancels = 0;
+    b->navigationItem()->setLeftBarButtonItem(
+        UIBarButtonItem::initWithTitle("取消", UIBarButtonItemStyle::Plain, [&] { ++cancels; }));
+    auto field = UITextField::initWithFrame(CGRectMake(10, 100, 200, 30));
+    b->view()->addSubview(field);
+    nav->pushViewController(b, false);
+    driver.tap(field);
+    EXPECT_TRUE(driver.keyboardVisible());
+    driver.back();
+    EXPECT_EQ(cancels, 1);
+    nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(driver.keyboardVisible());
+}

@@ -1,0 +1,193 @@
+#include "support/UIFixture.h"
+
+#include "Platform/ui/AnimationLog.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UITableView.h"
+#include "Platform/ui/UITapGestureRecognizer.h"
+#include "Platform/ui/UIViewController.h"
+
+using namespace platform::ui;
+
+namespace {
+// Two sections of names; records what the table asks.
+struct Names : UITableViewDataSource, UITableViewDelegate {
+    std::vector<std::vector<std::string>> sections{{"王老师", "李老师"}, {"三年级一班"}};
+    std::vector<std::string> calls;
+    int made = 0;
+    std::optional<int64_t> numberOfSectionsInTableView(UITableView&) override { return int64_t(sections.size()); }
+    int64_t numberOfRowsInSection(UITableView&, int64_t s) override { return int64_t(sections[size_t(s)].size()); }
+    std::optional<std::string> titleForHeaderInSection(UITableView&, int64_t s) override {
+        return s == 0 ? "老师" : "班级";
+    }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& t, const NSIndexPath& ip) override {
+        calls.push_back("cell " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        auto cell = t.dequeueReusableCellWithIdentifier("name");
+        if (!cell) {
+            cell = UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "name");
+            ++made;
+        }
+        cell->textLabel()->setText(sections[size_t(ip.section)][size_t(ip.row)]);
+        cell->setAccessoryType(ip.section == 1 ? UITableViewCellAccessoryType::DisclosureIndicator
+                                               : UITableViewCellAccessoryType::None);
+        return cell;
+    }
+    void commitEditingStyle(UITableView& t, UITableViewCellEditingStyle, const NSIndexPath& ip) override {
+        calls.push_back("commit " + std::to_string(ip.row));
+        sections[size_t(ip.section)].erase(sections[size_t(ip.section)].begin() + ip.row);
+        t.deleteRowsAtIndexPaths({ip}, UITableViewRowAnimation::Automatic);
+    }
+    std::optional<NSIndexPath> willSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+        calls.push_back("willSelect " + std::to_string(ip.row));
+        return ip;
+    }
+    void didSelectRowAtIndexPath(UITableView& t, const NSIndexPath& ip) override {
+        calls.push_back("didSelect " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        t.deselectRowAtIndexPath(ip, true);
+    }
+    void scrollViewDidScroll(UIScrollView& s) override { calls.push_back("scroll " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewWillBeginDragging(UIScrollView&) override { calls.push_back("beginDrag"); }
+    void scrollViewDidEndDragging(UIScrollView&, bool d) override { calls.push_back(d ? "endDrag decelerate" : "endDrag"); }
+};
+
+struct ListScreen {
+    std::shared_ptr<UIViewController> vc = UIViewController::create();
+    std::shared_ptr<UITableView> table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 603), UITableViewStyle::Grouped);
+    std::shared_ptr<Names> names = std::make_shared<Names>();
+    ListScreen() {
+        table->setDataSource(names);
+        table->setDelegate(names);
+        vc->view()->addSubview(table);
+    }
+};
+} // namespace
+
+class TableViewTest : public testsupport::UIFixture {};
+
+TEST_F(TableViewTest, ATableShowsItsSectionsAndRowsInTheSnapshot) {
+    ListScreen s;
+    show(s.vc); // the first layout in a window loads it
+    EXPECT_EQ(driver.snapshot(),
+              "window 375x667\n"
+              "  screen (UIViewController)\n"
+              "    table\n"
+              "      header 0\n"
+              "        label \"老师\"\n"
+              "      cell 0.0\n"
+              "        label \"王老师\"\n"
+              "      cell 0.1\n"
+              "        label \"李老师\"\n"
+              "      header 1\n"
+              "        label \"班级\"\n"
+              "      cell 1.0 disclosure\n"
+              "        label \"三年级一班\"\n");
+    EXPECT_EQ(s.table->contentSize().height, (35 + 88 + 10) + (35 + 44 + 10));
+    EXPECT_EQ(s.table->rectForRowAtIndexPath({1, 0}), CGRectMake(0, 168, 375, 44));
+}
+
+TEST_F(TableViewTest, ReloadRecyclesCellsAndTapsSelectThroughTheDelegate) {
+    ListScreen s;
+    show(s.vc);
+    EXPECT_EQ(s.names->made, 3);
+    s.table->reloadData();
+    s.table->reloadData();
+    EXPECT_EQ(s.names->made, 3);
+    s.names->calls.clear();
+    driver.tapRow(s.table, {1, 0});
+    EXPECT_EQ(s.names->calls, (std::vector<std::string>{"willSelect 0", "didSelect 1.0"}));
+    EXPECT_FALSE(s.table->indexPathForSelectedRow().has_value());
+    // Selection from code calls nobody.
+    s.names->calls.clear();
+    s.table->selectRowAtIndexPath({0, 1}, false, UITableViewScrollPosition::None);
+    EXPECT_TRUE(s.names->calls.empty());
+    EXPECT_NE(driver.snapshot().find("cell 0.1 selected"), std::string::npos);
+}
+
+TEST_F(TableViewTest, ATouchCancellingTapRecogniserOverTheTableStopsRowSelection) {
+    ListScreen s;
+    int taps = 0;
+    s.vc->view()->addGestureRecognizer(UITapGestureRecognizer::initWithTarget([&](UIGestureRecognizer&) { ++taps; }));
+    show(s.vc);
+    s.names->calls.clear();
+    driver.tapRow(s.table, {0, 0});
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(s.names->calls.empty());
+}
+
+TEST_F(TableViewTest, SwipeToDeleteCommitsAndTheUpdateKeepsTheOtherCells) {
+    ListScreen s;
+    show(s.vc);
+    auto second = s.table->cellForRowAtIndexPath({0, 1});
+    s.names->calls.clear();
+    AnimationLog::clear();
+    driver.swipeToDelete(s.table, {0, 0});
+    EXPECT_EQ(s.names->calls, (std::vector<std::string>{"commit 0"}));
+    EXPECT_EQ(s.table->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(s.table->cellForRowAtIndexPath({0, 0}), second); // moved up, not asked again
+    EXPECT_FALSE(s.table->swipedRowInternal().has_value());
+    ASSERT_EQ(AnimationLog::entries().size(), 1u);
+    EXPECT_EQ(AnimationLog::entries()[0].changes, (std::vector<std::string>{"UITableView.updates"}));
+}
+
+TEST_F(TableViewTest, AnUpdateWhoseCountsDoNotAddUpIsLoggedAndReloads) {
+    ListScreen s;
+    show(s.vc);
+    s.names->sections[0].push_back("张老师"); // but two rows announced
+    s.table->insertRowsAtIndexPaths({{0, 2}, {0, 3}}, UITableViewRowAnimation::None);
+    EXPECT_EQ(takeUIErrors(), 1u);
+    EXPECT_EQ(s.table->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(TableViewTest, PullToRefreshRunsTheDraggingCallbacksAndTheRefreshAction) {
+    ListScreen s;
+    auto refresh = UIRefreshControl::create();
+    int pulls = 0;
+    refresh->addTarget([&] { ++pulls; }, UIControlEventValueChanged);
+    s.table->insertSubview(refresh, 0);
+    show(s.vc);
+    s.names->calls.clear();
+    driver.pullToRefresh(s.table);
+    EXPECT_EQ(pulls, 1);
+    EXPECT_TRUE(refresh->isRefreshing());
+    EXPECT_EQ(s.names->calls, (std::vector<std::string>{"beginDrag", "scroll -60", "endDrag", "scroll 0"}));
+    EXPECT_NE(driver.snapshot().find("      refresh refreshing\n      header 0"), std::string::npos) << driver.snapshot();
+    refresh->endRefreshing();
+    EXPECT_EQ(driver.snapshot().find("refresh"), std::string::npos);
+}
+
+TEST_F(TableViewTest, ScrollingRecyclesCellsAndAUserDragIsClampedToTheContent) {
+    ListScreen s;
+    s.names->sections = {std::vector<std::string>(40, "行")};
+    s.table->setFrame(CGRectMake(0, 64, 375, 440));
+    show(s.vc);
+    const int first = s.names->made;
+    EXPECT_LE(first, 12);
+    s.names->calls.clear();
+    driver.scrollToEnd(s.table);
+    EXPECT_EQ(s.table->contentOffset().y, s.table->contentSize().height - 440);
+    EXPECT_EQ(s.names->made, first); // the rows that left were reused
+    EXPECT_EQ(s.names->calls.front(), "beginDrag");
+    EXPECT_EQ(s.names->calls.back(), "endDrag");
+    driver.scroll(s.table, CGPointMake(0, -500));
+    EXPECT_EQ(s.table->contentOffset().y, 0);
+}
+
+TEST_F(TableViewTest, AnIndexTitleScrollsItsSectionToTheTop) {
+    struct Indexed : Names {
+        std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(UITableView&) override {
+            return std::vector<std::string>{"L", "B"};
+        }
+    };
+    ListScreen s;
+    auto indexed = std::make_shared<Indexed>();
+    indexed->sections = {std::vector<std::string>(10, "老师"), std::vector<std::string>(10, "班级")};
+    s.table->setDataSource(indexed);
+    s.table->setDelegate(indexed);
+    s.table->setFrame(CGRectMake(0, 64, 375, 300));
+    show(s.vc);
+    EXPECT_EQ(s.table->sectionIndexTitles(), (std::vector<std::string>{"L", "B"}));
+    driver.tapIndex(s.table, "B");
+    EXPECT_EQ(s.table->contentOffset().y, s.table->rectForSection(1).minY());
+    EXPECT_TRUE(s.table->cellForRowAtIndexPath({1, 0}));
+    EXPECT_THROW(driver.tapIndex(s.table, "Z"), DriverError);
+}

@@ -1,0 +1,110 @@
+#include "support/AppFixture.h"
+
+#include "Platform/ui/TextMetrics.h"
+#include "Platform/ui/UTF16.h"
+
+#include <limits>
+
+using namespace platform::ui;
+
+namespace {
+struct SizeCase {
+    const char* text;
+    double fontSize;
+    double width, height;
+};
+} // namespace
+
+TEST(TextMetricsTest, LineHeightIsTheCeilingOfOnePointTwoTimesTheSize) {
+    const std::pair<double, double> cases[] = {{12, 15}, {14, 17}, {15, 18}, {16, 20}, {17, 21}, {20, 24}, {30, 36}};
+    for (auto [size, line] : cases) EXPECT_EQ(TextMetrics::lineHeight(size), line) << size;
+    EXPECT_EQ(UIFont::systemFontOfSize(15).lineHeight(), 18);
+}
+
+TEST(TextMetricsTest, OneLineSizesFollowTheFixedMetric) {
+    const SizeCase cases[] = {
+        {"登录", 16, 32, 20},
+        {"13800138000", 14, 77, 17},
+        {"正在加载...", 14, 77, 17},
+        {"，。", 10, 20, 12},          // full-width punctuation is wide
+        {"a\tb", 10, 30, 12},          // tab is two ems
+        {"e\xCC\x81", 10, 5, 12},      // e + combining acute: one narrow cluster
+        {"\xF0\x9F\x98\x80", 10, 10, 12},           // emoji
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", 10, 10, 12},   // ❤️ (with the emoji selector)
+        {"\xEF\xBB\xBF" "ab", 10, 10, 12},          // a leading U+FEFF measures nothing
+        {"\xE2\x80\xA6", 14, 7, 17},                // "…" is narrow
+        {"", 17, 0, 0},
+    };
+    for (auto& c : cases) {
+        CGSize s = TextMetrics::sizeWithFont(c.text, UIFont::systemFontOfSize(c.fontSize));
+        EXPECT_EQ(s.width, c.width) << c.text;
+        EXPECT_EQ(s.height, c.height) << c.text;
+    }
+    // Bold and italic measure alike.
+    EXPECT_EQ(TextMetrics::sizeWithFont("登录", UIFont::boldSystemFontOfSize(16)), (CGSize{32, 20}));
+}
+
+TEST(TextMetricsTest, WordWrapBreaksAfterSpacesWhichHangAtTheLineEnd) {
+    auto l = TextMetrics::layout("hello world again", UIFont::systemFontOfSize(10), CGSize{50, 0});
+    ASSERT_EQ(l.lines.size(), 3u);
+    EXPECT_EQ(l.lines[0], "hello ");
+    EXPECT_EQ(l.lines[1], "world ");
+    EXPECT_EQ(l.lines[2], "again");
+    EXPECT_EQ(l.size, (CGSize{25, 36})); // the hanging spaces are not counted
+}
+
+TEST(TextMetricsTest, WideClustersBreakAnywhereAndLongNarrowRunsBreakBetweenClusters) {
+    auto cjk = TextMetrics::layout("一二三四五", UIFont::systemFontOfSize(10), CGSize{25, 0});
+    EXPECT_EQ(cjk.lines, (std::vector<std::string>{"一二", "三四", "五"}));
+    auto run = TextMetrics::layout("abcdefgh", UIFont::systemFontOfSize(10), CGSize{20, 0});
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"abcd", "efgh"}));
+    auto mixed = TextMetrics::layout("ab一cd", UIFont::systemFontOfSize(10), CGSize{15, 0});
+    EXPECT_EQ(mixed.lines, (std::vector<std::string>{"ab", "一", "cd"}));
+    // A cluster wider than the line still takes a line of its own.
+    auto narrow = TextMetrics::layout("一二", UIFont::systemFontOfSize(10), CGSize{4, 0});
+    EXPECT_EQ(narrow.lines.size(), 2u);
+    EXPECT_EQ(narrow.size.width, 4); // capped at the limit
+}
+
+TEST(TextMetricsTest, CharacterWrapIgnoresWordBoundaries) {
+    auto l = TextMetrics::layout("ab cdef", UIFont::systemFontOfSize(10), CGSize{20, 0}, 0,
+                                 NSLineBreakMode::ByCharWrapping);
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"ab c", "def"}));
+}
+
+TEST(TextMetricsTest, LineFeedsSplitParagraphsAndCarriageReturnLineFeedCountsOnce) {
+    auto l = TextMetrics::layout("a\r\nb\nc", UIFont::systemFontOfSize(10), CGSize{});
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(l.size.height, 36);
+}
+
+TEST(TextMetricsTest, DroppedLinesTruncateTheLastKeptLineWithAnEllipsis) {
+    // Two lines fit in height 30 at 12 pt (L = 15); the second runs on and is cut.
+    auto l = TextMetrics::layout("aaaa bbbb cccc", UIFont::systemFontOfSize(12), CGSize{30, 30}, 0,
+                                 NSLineBreakMode::ByTruncatingTail);
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_TRUE(l.truncated);
+    EXPECT_EQ(l.lines[0], "aaaa ");
+    EXPECT_EQ(l.lines[1], "bbbb\xE2\x80\xA6");
+    EXPECT_EQ(l.size, (CGSize{30, 30}));
+    // A one-line label cuts mid-word.
+    auto one = TextMetrics::layout("abcdefgh", UIFont::systemFontOfSize(10), CGSize{20, 0}, 1,
+                                   NSLineBreakMode::ByTruncatingTail);
+    EXPECT_EQ(one.lines, (std::vector<std::string>{"abc\xE2\x80\xA6"}));
+    // Word wrap and clipping drop lines without an ellipsis; a height below one line keeps one line.
+    auto clipped = TextMetrics::layout("aaaa bbbb", UIFont::systemFontOfSize(12), CGSize{30, 10});
+    EXPECT_EQ(clipped.lines, (std::vector<std::string>{"aaaa "}));
+    EXPECT_EQ(clipped.size.height, 10);
+}
+
+TEST(TextMetricsTest, UTF16RangesReplaceWholeCharacters) {
+    EXPECT_EQ(UTF16::length("a登\xF0\x9F\x98\x80"), 4u);
+    EXPECT_EQ(*UTF16::replace("abc", NSRange{1, 1}, "登"), "a登c");
+    EXPECT_EQ(*UTF16::replace("abc", NSRange{3, 0}, "d"), "abcd");
+    EXPECT_FALSE(UTF16::replace("abc", NSRange{2, 5}, "x").has_value());
+    EXPECT_FALSE(UTF16::replace("abc", NSRange{NSNotFound, 1}, "x").has_value());
+    // A range ending inside a surrogate pair takes the whole pair.
+    EXPECT_EQ(*UTF16::replace("a\xF0\x9F\x98\x80", NSRange{1, 1}, ""), "a");
+    EXPECT_EQ(UTF16::substring("a登c", NSRange{1, 5}), "登c");
+    EXPECT_EQ(UTF16::graphemeClusters("ae\xCC\x81登"), (std::vector<std::string>{"a", "e\xCC\x81", "登"}));
+}

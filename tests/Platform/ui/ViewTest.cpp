@@ -1,0 +1,104 @@
+#include "support/UIFixture.h"
+
+#include "Platform/ui/AnimationLog.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UIWindow.h"
+
+using namespace platform::ui;
+
+class ViewTest : public testsupport::UIFixture {};
+
+TEST_F(ViewTest, GeometryReadsBackExactlyAndConvertsBetweenViews) {
+    auto outer = UIView::initWithFrame(CGRectMake(10.25, 20.5, 200, 300));
+    auto inner = UIView::initWithFrame(CGRectMake(5, 7, 50, 60));
+    outer->addSubview(inner);
+    window->addSubview(outer);
+    EXPECT_EQ(inner->frame(), CGRectMake(5, 7, 50, 60));
+    EXPECT_EQ(inner->center(), CGPointMake(30, 37));
+    EXPECT_EQ(inner->convertRectToView(inner->bounds(), nullptr), CGRectMake(15.25, 27.5, 50, 60));
+    EXPECT_EQ(outer->convertPointFromView(CGPointMake(15.25, 27.5), nullptr), CGPointMake(5, 7));
+    outer->setBounds(CGRectMake(0, 100, 200, 300)); // a scrolled origin moves what is inside
+    EXPECT_EQ(inner->convertPointToView(CGPointZero, nullptr), CGPointMake(15.25, -72.5));
+    inner->setTransform(CGAffineTransformMakeScale(2, 2));
+    EXPECT_EQ(inner->frame(), CGRectMake(-20, -23, 100, 120));
+    EXPECT_EQ(inner->bounds().size, CGSizeMake(50, 60));
+    EXPECT_EQ(outer->viewWithTag(0), outer);
+    inner->setTag(5);
+    EXPECT_EQ(outer->viewWithTag(5), inner);
+}
+
+TEST_F(ViewTest, AutoresizingSplitsASizeChangeAmongTheFlexibleParts) {
+    auto parent = UIView::initWithFrame(CGRectMake(0, 0, 100, 100));
+    auto stretch = UIView::initWithFrame(CGRectMake(10, 10, 80, 20));
+    stretch->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    auto pinned = UIView::initWithFrame(CGRectMake(70, 10, 20, 20));
+    pinned->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+    auto both = UIView::initWithFrame(CGRectMake(20, 0, 60, 10));
+    both->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+    for (auto v : {stretch, pinned, both}) parent->addSubview(v);
+    parent->setFrame(CGRectMake(0, 0, 140, 100));
+    EXPECT_EQ(stretch->frame(), CGRectMake(10, 10, 120, 20));
+    EXPECT_EQ(pinned->frame(), CGRectMake(110, 10, 20, 20));
+    EXPECT_EQ(both->frame(), CGRectMake(40, 0, 60, 10));
+}
+
+TEST_F(ViewTest, AnimationsApplyTheEndStateAtOnceAndCompleteOnTheNextTurn) {
+    auto v = UIView::initWithFrame(CGRectMake(0, 0, 10, 10));
+    bool finished = false;
+    AnimationLog::clear();
+    UIView::animateWithDuration(0.25, 0.1, UIViewAnimationOptionBeginFromCurrentState, [&] {
+        v->setAlpha(0);
+        v->setFrame(CGRectMake(0, 100, 10, 10));
+    }, [&](bool done) { finished = done; });
+    EXPECT_EQ(v->alpha(), 0);
+    EXPECT_EQ(v->frame().origin.y, 100);
+    EXPECT_FALSE(finished);
+    driver.settle();
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(AnimationLog::entries().size(), 1u);
+    auto e = AnimationLog::entries()[0];
+    EXPECT_EQ(e.duration, 0.25);
+    EXPECT_EQ(e.delay, 0.1);
+    EXPECT_EQ(e.changes, (std::vector<std::string>{"UIView.alpha", "UIView.frame"}));
+    UIView::setAnimationsEnabled(false);
+    UIView::animateWithDuration(0.3, [&] { v->setAlpha(1); });
+    EXPECT_FALSE(AnimationLog::entries().back().animated);
+}
+
+TEST_F(ViewTest, TheApplicationRecordsURLsItCanOpenAndTheScreenIsSettable) {
+    auto app = UIApplication::sharedApplication();
+    EXPECT_TRUE(app->openURL("tel://13800138000"));
+    EXPECT_FALSE(app->openURL("tel://138 0013"));      // not a well-formed URL
+    EXPECT_FALSE(app->openURL("weixin://app/pay"));    // no app for the scheme
+    app->setCanOpenScheme("weixin", true);
+    EXPECT_TRUE(app->canOpenURL("weixin://app/pay"));
+    app->setCanOpenScheme("tel", false);
+    EXPECT_FALSE(app->openURL("tel://10086"));
+    EXPECT_EQ(app->openedURLs(), (std::vector<std::string>{"tel://13800138000"}));
+    app->setApplicationIconBadgeNumber(5);
+    EXPECT_EQ(app->applicationIconBadgeNumber(), 5);
+    app->registerForRemoteNotifications();
+    EXPECT_EQ(app->remoteNotificationRegistrationCount(), 1);
+    EXPECT_EQ(UIScreen::mainScreen()->bounds(), CGRectMake(0, 0, 375, 667));
+    EXPECT_EQ(UIScreen::mainScreen()->scale(), 2);
+    EXPECT_EQ(window->capture()->name(), "capture:empty");
+}
+
+TEST_F(ViewTest, SnapshotOptionsShowFramesAndEveryView) {
+    auto box = UIView::initWithFrame(CGRectMake(10, 20, 100.5, 40.333));
+    auto label = UILabel::initWithFrame(CGRectMake(0, 0, 100, 20));
+    label->setText("第一行\n\"引号\"");
+    box->addSubview(label);
+    auto empty = UILabel::initWithFrame(CGRectMake(0, 20, 10, 10));
+    box->addSubview(empty);
+    window->addSubview(box);
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n  label \"第一行\\n\\\"引号\\\"\"\n");
+    EXPECT_EQ(driver.snapshot({.allViews = false, .frames = true}),
+              "window 375x667\n  label \"第一行\\n\\\"引号\\\"\" @10,20 100x20\n");
+    std::string all = driver.snapshot({.allViews = true, .frames = true});
+    EXPECT_NE(all.find("  view @10,20 100.5x40.33\n    label \"第一行"), std::string::npos) << all;
+    EXPECT_NE(all.find("    label @10,40 10x10\n"), std::string::npos) << all;
+}
