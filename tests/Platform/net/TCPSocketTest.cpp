@@ -213,6 +213,8 @@ TEST_F(TCPSocketTest, ConnectWhileConnectingOrConnectedIsRefused) {
     ASSERT_TRUE(runUntil([&] { return recorder->has("connect"); }));
     EXPECT_FALSE(sock->connectToHost("127.0.0.1", listener.port(), 30));
     EXPECT_FALSE(sock->connectToHost("", 1, 30));
+    // The client can see its connection before the listener's thread has counted it.
+    ASSERT_TRUE(runUntil([&] { return listener.accepted() >= 1; }));
     EXPECT_EQ(listener.accepted(), 1);
 }
 
