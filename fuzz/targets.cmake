@@ -17,7 +17,8 @@ fuzz_target(fuzz_packet_reader ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_packet_reader.cp
 fuzz_target(fuzz_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_json.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/BDSafe.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
-fuzz_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decode.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsCrypto.cpp)
+fuzz_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decode.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsCrypto.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_crypto_decode PRIVATE OpenSSL::Crypto ICU::uc)
 
 # Outside picture bytes through the PNG and JPEG decoders of the UI stand-in.

@@ -18,6 +18,21 @@ inline constexpr char kXXTEAKey[] = "Vq7#kLm2Zt9!pWx4";
 // AES-128-CBC. Passwords stored under one key do not read back under another.
 inline constexpr char kPasswordAESKey[] = "6A1F0C93D27E4B58A0E3F96C1D742B85";
 
+// ---- Outside services ----
+// WeChat: the app id (also the URL scheme WeChat opens the app with), its secret for
+// the sharing SDK, and the description the app registers with.
+inline constexpr char kWXAppId[] = "wxeabbe8c4c7294d35";
+inline constexpr char kWXAppSecret[] = "2045fc87efa20d2d5f67b516b62e7805";
+inline constexpr char kWXAppDescription[] = "QLTeacherPVL";
+// WeChat pay: the merchant (partner) id and the merchant's key, which signs every pay
+// request and goes nowhere else.
+inline constexpr char kWXPayPartnerId[] = "1489362075";
+inline constexpr char kWXPayKey[] = "k7m2q9x4t1v8b3n6p5r0w2z8c4f7h1j3";
+// The social-sharing SDK's app key, the usage-analytics app key, the crash-reporting app id.
+inline constexpr char kShareAppKey[] = "d5dd7f12b88a";
+inline constexpr char kAnalyticsAppKey[] = "1efa0a826744f80615c5fd8f";
+inline constexpr char kCrashReportAppId[] = "1762230fe2";
+
 // Applies MIS_* environment overrides (used by the app at start).
 void applyEnvironment();
 

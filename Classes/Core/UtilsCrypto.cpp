@@ -3,6 +3,7 @@
 #include "Core/MISConfig.h"
 #include "Platform/Clock.h"
 #include "Platform/Keychain.h"
+#include "Platform/Random.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <random>
 
 namespace {
 // The keychain item of the device identifier.
@@ -180,20 +180,11 @@ const EVP_CIPHER* desCBC() {
     return cipher;
 }
 
-uint32_t randomUInt32() {
-    uint32_t v = 0;
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1) {
-        static thread_local std::mt19937 fallback{std::random_device{}()};
-        v = static_cast<uint32_t>(fallback());
-    }
-    return v;
-}
-
 // A random (version 4) UUID in its canonical upper-case text.
 std::string newUUIDText() {
     unsigned char b[16];
     if (RAND_bytes(b, sizeof b) != 1)
-        for (auto& x : b) x = static_cast<unsigned char>(randomUInt32());
+        for (auto& x : b) x = static_cast<unsigned char>(platform::arc4random());
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
     const std::string h = hex(b, sizeof b, true);
@@ -272,7 +263,7 @@ std::string Utils::uuidForCurrentDevice() {
 std::string Utils::messageUID() {
     char micro[64];
     std::snprintf(micro, sizeof micro, "%.0f", platform::Clock::now() * 1000 * 1000);
-    std::string id = md5(uuidForCurrentDevice() + micro + std::to_string(randomUInt32()));
+    std::string id = md5(uuidForCurrentDevice() + micro + std::to_string(platform::arc4random()));
     for (auto& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return id;
 }

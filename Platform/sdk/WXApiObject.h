@@ -1,0 +1,87 @@
+#pragma once
+// The request and response objects of WeChat's app SDK, as far as the app uses them.
+// Requests go from the app to WeChat (WXApi::sendReq) or come from WeChat to the app
+// (WXApiDelegate::onReq); responses come back from WeChat through a URL that the
+// app hands to WXApi::handleOpenURL. Their class tells them apart.
+#include <cstdint>
+#include <string>
+
+namespace platform::sdk {
+
+// Result codes of a response.
+enum WXErrCode : int {
+    WXSuccess = 0,
+    WXErrCodeCommon = -1,
+    WXErrCodeUserCancel = -2,
+    WXErrCodeSentFail = -3,
+    WXErrCodeAuthDeny = -4,
+    WXErrCodeUnsupport = -5,
+};
+
+class BaseReq {
+public:
+    virtual ~BaseReq() = default;
+    int type = 0;
+    std::string openID;
+};
+
+class BaseResp {
+public:
+    virtual ~BaseResp() = default;
+    int errCode = WXSuccess;
+    std::string errStr;
+    int type = 0;
+};
+
+// A payment to be made in WeChat; `sign` signs the other fields with the merchant's key.
+class PayReq : public BaseReq {
+public:
+    std::string partnerId;
+    std::string prepayId;
+    std::string nonceStr;
+    uint32_t timeStamp = 0;
+    std::string package;
+    std::string sign;
+};
+
+class PayResp : public BaseResp {
+public:
+    std::string returnKey;
+};
+
+class SendMessageToWXResp : public BaseResp {
+public:
+    std::string lang;
+    std::string country;
+};
+
+class SendAuthResp : public BaseResp {
+public:
+    std::string code;
+    std::string state;
+    std::string lang;
+    std::string country;
+};
+
+class AddCardToWXCardPackageResp : public BaseResp {};
+
+// Requests WeChat sends to the app.
+class GetMessageFromWXReq : public BaseReq {
+public:
+    std::string lang;
+    std::string country;
+};
+
+class ShowMessageFromWXReq : public BaseReq {
+public:
+    std::string lang;
+    std::string country;
+};
+
+class LaunchFromWXReq : public BaseReq {
+public:
+    std::string lang;
+    std::string country;
+};
+
+} // namespace platform::sdk

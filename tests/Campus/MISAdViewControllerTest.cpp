@@ -1,0 +1,91 @@
+#include "support/Pictures.h"
+#include "support/UIFixture.h"
+
+#include "Campus/MISAdViewController.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UIViewController.h"
+
+using namespace platform::ui;
+
+class MISAdViewControllerTest : public testsupport::UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        ImageLoader::setHoldsLoads(true);
+        // Laid over a page as the main page lays it.
+        auto page = UIViewController::create();
+        show(page);
+        ad = MISAdViewController::sharedInstance();
+        ad->view()->setFrame(UIScreen::mainScreen()->bounds());
+        page->view()->addSubview(ad->view());
+    }
+    bool adVisible() const { return !ad->view()->isHidden() && ad->view()->alpha() == 1; }
+    std::shared_ptr<MISAdViewController> ad;
+};
+
+TEST_F(MISAdViewControllerTest, ThereIsOneAdPageAndItStartsHidden) {
+    EXPECT_EQ(MISAdViewController::sharedInstance(), ad);
+    EXPECT_TRUE(ad->view()->isHidden());
+    EXPECT_EQ(ad->view()->alpha(), 0);
+    EXPECT_EQ(ad->imageView()->superview(), ad->view());
+    EXPECT_EQ(ad->imageView()->frame(), (CGRect{{67.5, 163.5}, {240, 340}}));
+}
+
+TEST_F(MISAdViewControllerTest, AnAdvertThatIsOnShowsOnceItsPictureHasLoaded) {
+    ad->adReplyReceived(R"({"isOpen":true,"url":"http://ads.example/page?id=3","imageUrl":"http://ads.example/p.png","error_msg":""})");
+    EXPECT_EQ(ad->adURL(), "http://ads.example/page?id=3");
+    EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{"http://ads.example/p.png"});
+    driver.settle();
+    EXPECT_FALSE(adVisible()); // not before the picture
+
+    ImageLoader::completeLoad("http://ads.example/p.png", testsupport::redPNG(240, 340));
+    EXPECT_TRUE(ad->view()->isHidden()); // shown on the next turn of the loop
+    driver.settle();
+    EXPECT_TRUE(adVisible());
+    ASSERT_TRUE(ad->imageView()->image());
+    EXPECT_EQ(ad->imageView()->image()->size(), (CGSize{240, 340}));
+    const auto animations = driver.animations();
+    ASSERT_FALSE(animations.empty());
+    EXPECT_EQ(animations.back().duration, 0.5);
+}
+
+TEST_F(MISAdViewControllerTest, RepliesThatOfferNoPictureLeaveTheAdHidden) {
+    const char* replies[] = {
+        R"({"isOpen":false,"url":"http://ads.example/x","imageUrl":"http://ads.example/x.png"})",
+        R"({"url":"http://ads.example/x","imageUrl":"http://ads.example/x.png"})",
+        R"({"isOpen":true,"url":"http://ads.example/x","imageUrl":""})",
+        R"({"isOpen":true,"url":"http://ads.example/x","imageUrl":"not a url"})",
+        R"({"isOpen":true,"url":"http://ads.example/x"})",
+        R"(<html>502</html>)",
+        R"([1,2])",
+        "",
+    };
+    for (const char* reply : replies) {
+        ad->adReplyReceived(reply);
+        driver.settle();
+        EXPECT_FALSE(adVisible()) << reply;
+    }
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+    EXPECT_TRUE(driver.dialogs().empty()); // silently
+}
+
+TEST_F(MISAdViewControllerTest, APictureThatFailsToLoadLeavesTheAdHidden) {
+    ad->adReplyReceived(R"({"isOpen":1,"url":"http://ads.example/x","imageUrl":"http://ads.example/broken.png"})");
+    ImageLoader::failLoad("http://ads.example/broken.png", "timed out");
+    driver.settle();
+    EXPECT_FALSE(adVisible());
+    ad->adReplyReceived(R"({"isOpen":true,"url":"http://ads.example/x","imageUrl":"http://ads.example/text.png"})");
+    ImageLoader::completeLoad("http://ads.example/text.png", "not a picture");
+    driver.settle();
+    EXPECT_FALSE(adVisible());
+}
+
+TEST_F(MISAdViewControllerTest, AnAdvertPageThatIsNoURLIsNotKept) {
+    ad->adReplyReceived(R"({"isOpen":true,"url":"bad url with spaces","imageUrl":"http://ads.example/p.png"})");
+    EXPECT_EQ(ad->adURL(), std::nullopt);
+    ImageLoader::completeLoad("http://ads.example/p.png", testsupport::redPNG(2, 2));
+    driver.settle();
+    EXPECT_TRUE(adVisible()); // the picture still shows
+}

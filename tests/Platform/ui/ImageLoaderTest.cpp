@@ -1,0 +1,140 @@
+#include "support/AppFixture.h"
+#include "support/Pictures.h"
+
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+using namespace platform::ui;
+using testsupport::redPNG;
+
+namespace {
+struct Result {
+    int calls = 0;
+    std::shared_ptr<UIImage> image;
+    std::string error;
+};
+ImageLoader::Completion into(Result& r) {
+    return [&r](const std::shared_ptr<UIImage>& image, const std::string& error) {
+        ++r.calls;
+        r.image = image;
+        r.error = error;
+    };
+}
+} // namespace
+
+class ImageLoaderTest : public testsupport::AppFixture {};
+
+TEST_F(ImageLoaderTest, AHeldLoadShowsThePictureInItsViewWhenCompleted) {
+    ImageLoader::setHoldsLoads(true);
+    auto view = UIImageView::create();
+    auto placeholder = UIImage::placeholder("wait", {10, 10});
+    Result r;
+    ImageLoader::setImageWithURL(view, "http://pics.example/a.png", placeholder, into(r));
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{"http://pics.example/a.png"});
+    drain();
+    EXPECT_EQ(r.calls, 0);
+
+    EXPECT_TRUE(ImageLoader::completeLoad("http://pics.example/a.png", redPNG(6, 4)));
+    EXPECT_EQ(r.calls, 1);
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(r.image->size(), (CGSize{6, 4}));
+    EXPECT_EQ(view->image(), r.image);
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+    EXPECT_FALSE(ImageLoader::completeLoad("http://pics.example/a.png", redPNG(1, 1))); // nothing waits now
+}
+
+TEST_F(ImageLoaderTest, ALoadedPictureComesFromTheCacheOnTheNextTurn) {
+    ImageLoader::setHoldsLoads(true);
+    Result first, second;
+    ImageLoader::loadImageWithURL("https://pics.example/b.png", into(first));
+    ImageLoader::completeLoad("https://pics.example/b.png", redPNG(2, 2));
+    ImageLoader::loadImageWithURL("https://pics.example/b.png", into(second));
+    EXPECT_EQ(second.calls, 0); // never inside the call
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+    drain();
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.image, first.image);
+}
+
+TEST_F(ImageLoaderTest, LoadsOfOneURLAreSharedAndFailTogether) {
+    ImageLoader::setHoldsLoads(true);
+    Result a, b;
+    ImageLoader::loadImageWithURL("http://pics.example/c.png", into(a));
+    ImageLoader::loadImageWithURL("http://pics.example/c.png", into(b));
+    EXPECT_EQ(ImageLoader::pendingURLs().size(), 1u);
+    EXPECT_TRUE(ImageLoader::failLoad("http://pics.example/c.png", "timed out"));
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_FALSE(a.image);
+    EXPECT_EQ(b.error, "timed out");
+}
+
+TEST_F(ImageLoaderTest, BytesThatAreNoPictureFailTheLoadAndLeaveTheView) {
+    ImageLoader::setHoldsLoads(true);
+    auto view = UIImageView::create();
+    Result r;
+    ImageLoader::setImageWithURL(view, "http://pics.example/d.png", nullptr, into(r));
+    ImageLoader::completeLoad("http://pics.example/d.png", "<html>not found</html>");
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_FALSE(r.image);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(view->image());
+}
+
+TEST_F(ImageLoaderTest, AViewGivenAnotherURLIgnoresTheEarlierPicture) {
+    ImageLoader::setHoldsLoads(true);
+    auto view = UIImageView::create();
+    Result old, current;
+    ImageLoader::setImageWithURL(view, "http://pics.example/old.png", nullptr, into(old));
+    ImageLoader::setImageWithURL(view, "http://pics.example/new.png", nullptr, into(current));
+    ImageLoader::completeLoad("http://pics.example/old.png", redPNG(3, 3));
+    EXPECT_EQ(old.calls, 0);
+    EXPECT_FALSE(view->image());
+    ImageLoader::completeLoad("http://pics.example/new.png", redPNG(5, 5));
+    EXPECT_EQ(current.calls, 1);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->size(), (CGSize{5, 5}));
+}
+
+TEST_F(ImageLoaderTest, URLsThatAreNotWebAddressesFailOnTheNextTurn) {
+    ImageLoader::setHoldsLoads(true);
+    for (const char* url : {"", "pics.example/e.png", "file:///etc/passwd", "ftp://pics.example/e.png",
+                            "http://pics example/e.png"}) {
+        Result r;
+        ImageLoader::loadImageWithURL(url, into(r));
+        EXPECT_EQ(r.calls, 0) << url;
+        drain();
+        EXPECT_EQ(r.calls, 1) << url;
+        EXPECT_FALSE(r.image) << url;
+        EXPECT_FALSE(r.error.empty()) << url;
+    }
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+}
+
+TEST_F(ImageLoaderTest, PicturesAreFetchedOverHTTP) {
+    httplib::Server server;
+    const std::string png = redPNG(7, 3);
+    server.Get("/ad.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(runUntil([&] { return server.is_running(); }));
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    Result found, missing;
+    ImageLoader::loadImageWithURL(base + "/ad.png", into(found));
+    ImageLoader::loadImageWithURL(base + "/gone.png", into(missing));
+    EXPECT_TRUE(runUntil([&] { return found.calls == 1 && missing.calls == 1; }));
+    server.stop();
+    serving.join();
+
+    ASSERT_TRUE(found.image);
+    EXPECT_EQ(found.image->size(), (CGSize{7, 3}));
+    EXPECT_FALSE(missing.image);
+    EXPECT_EQ(missing.error, "HTTP status 404");
+}
