@@ -220,23 +220,19 @@ void MISSetting::updateTableSettingValue(const MISSQLValue& value, std::string_v
 
 void MISSetting::writeLoginUserInfoToDB() {
     if (userId == 0) return;
-    auto loginSetting = MISUserLoginSetting::sharedSetting();
+    // The row is the number this user signed in with and the user's own role. The
+    // student-kind slot of MISUserLoginSetting is not used for it: `isStudentLogin` is
+    // on whenever the newest remembered sign-in is not a parent's (a teacher's, say),
+    // and the sign-in screens keep what is typed in the parent-kind slot, so the
+    // student number there is the one read at start, often another person's. Recording
+    // through it would file this sign-in as a student under that number and overwrite
+    // its row.
     auto info = MISLoginUserInfo::create();
+    info->phoneNumber = phoneNumber;
     info->userId = userId;
+    info->role = role;
     info->lastLoginDate = loginDate;
-    // The student kind is remembered as role 3 under its own number only for a
-    // student account. `isStudentLogin` is also on whenever the newest remembered
-    // sign-in is not a parent's (a teacher's, say), and a teacher recorded through
-    // it would land as a student under the number read at start, overwriting that
-    // number's row.
-    if (loginSetting->isStudentLogin && role == 3 && !loginSetting->studentPhoneNumber.empty()) {
-        info->phoneNumber = loginSetting->studentPhoneNumber;
-        info->role = 3;
-    } else {
-        info->phoneNumber = phoneNumber;
-        info->role = role;
-    }
-    loginSetting->writeToDBWithUserLoginInfo(info);
+    MISUserLoginSetting::sharedSetting()->writeToDBWithUserLoginInfo(info);
 }
 
 // ---- Session events -------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "Shell/MISLoginViewController.h"
 
+#include "Core/AppDelegate.h"
+#include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISHUD.h"
@@ -27,4 +29,10 @@ void MISLoginViewController::loginFaildNotifaction(const platform::Notification&
     else if (auto* c = std::any_cast<const char*>(&note.object); c && *c)
         text = *c;
     Utils::showAlert(text);
+}
+
+void MISLoginViewController::doVisitorLogin() {
+    auto keep = shared_from_this(); // the page loader replaces this page
+    MISSetting::sharedSetting()->isVisitorLogin = true;
+    if (auto app = std::dynamic_pointer_cast<AppDelegate>(Utils::appDeletegate())) app->loadVisitorMainPage();
 }

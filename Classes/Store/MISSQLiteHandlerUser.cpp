@@ -38,10 +38,16 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
+// The statement that sets one column of the single row of `table`, built from the
+// table's own spelling of the column; the empty text, with a logged error, when
+// `key` names none of `columns`.
 template <size_t N>
-std::string_view columnNamed(const std::array<std::string_view, N>& columns, std::string_view key) {
+std::string columnUpdate(std::string_view table, const std::array<std::string_view, N>& columns,
+                         std::string_view key) {
     for (auto c : columns)
-        if (sameName(c, key)) return c;
+        if (sameName(c, key)) return "update " + std::string(table) + " set " + std::string(c) + " = ?";
+    platform::log::error("MISSQLiteHandler", "update of " + std::string(table) + " refused: \"" + std::string(key) +
+                                                 "\" is not a column of the table");
     return {};
 }
 
@@ -83,24 +89,12 @@ void MISSQLiteHandler::insertSettingWithUserId(int64_t userId) {
 }
 
 void MISSQLiteHandler::updateUserValue(const MISSQLValue& value, std::string_view key) {
-    auto column = columnNamed(kUserColumns, key);
-    if (column.empty()) {
-        platform::log::error("MISSQLiteHandler", "update of user refused: \"" + std::string(key) +
-                                                     "\" is not a column of the table");
-        return;
-    }
     // The tables hold one row, so no WHERE clause is needed.
-    update("update user set " + std::string(column) + " = ?", {value});
+    if (auto sql = columnUpdate("user", kUserColumns, key); !sql.empty()) update(sql, {value});
 }
 
 void MISSQLiteHandler::updateSettingValue(const MISSQLValue& value, std::string_view key) {
-    auto column = columnNamed(kSettingColumns, key);
-    if (column.empty()) {
-        platform::log::error("MISSQLiteHandler", "update of setting refused: \"" + std::string(key) +
-                                                     "\" is not a column of the table");
-        return;
-    }
-    update("update setting set " + std::string(column) + " = ?", {value});
+    if (auto sql = columnUpdate("setting", kSettingColumns, key); !sql.empty()) update(sql, {value});
 }
 
 void MISSQLiteHandler::insertTeacherInfos(const std::vector<std::shared_ptr<MISTeachInfo>>& infos) {

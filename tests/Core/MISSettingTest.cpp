@@ -724,6 +724,19 @@ TEST_F(MISSettingTest, ActivatingAnotherUserWithoutSigningOutSwitchesTheCursorTo
     activate(activation(43, 1));
     EXPECT_EQ(setting->lastReceivedMsgID, 0);
     EXPECT_EQ(MISSQLiteHandler::handler()->db()->databasePath(), userDatabasePath(43));
+
+    // Reading another user's database the way the launch does: that user's own
+    // cursor, or 0 for one without a row.
+    setting->lastReceivedMsgID = 70;
+    setting->saveToDB();
+    setting->userId = kTeacherId;
+    setting->readFromDB();
+    EXPECT_EQ(setting->lastReceivedMsgID, 900);
+    MISSQLiteHandler::handler()->releaseUserDB();
+    setting->userId = 44;
+    setting->readFromDB();
+    EXPECT_EQ(setting->userId, 44);
+    EXPECT_EQ(setting->lastReceivedMsgID, 0);
 }
 
 // ---- The remembered sign-in of this login ------------------------------------------------
@@ -759,10 +772,13 @@ TEST_F(MISSettingTest, ATeachersSignInIsRememberedUnderItsOwnNumberAndRole) {
     EXPECT_EQ(rows[1], std::make_tuple(std::string("13800000099"), int64_t{99}, 1));
 }
 
-TEST_F(MISSettingTest, AStudentAccountIsRememberedUnderTheStudentNumber) {
+TEST_F(MISSettingTest, AStudentAccountIsRememberedUnderTheNumberItSignedInWith) {
+    // The student-kind slot still holds the number read at start; the sign-in screens
+    // typed another one into the parent-kind slot and into the current user.
     auto loginSetting = MISUserLoginSetting::sharedSetting();
     loginSetting->isStudentLogin = true;
-    loginSetting->studentPhoneNumber = "13700000003";
+    loginSetting->studentPhoneNumber = "13800000099";
+    loginSetting->normalParentPhoneNumber = "13700000003";
     auto setting = MISSetting::sharedSetting();
     setting->phoneNumber = "13700000003";
     activate(activation(300, 3));

@@ -79,6 +79,18 @@ TEST_F(UtilsOverlaysTest, AnInfoToastLeavesTheWaitOverlayAndAFailureToastRemoves
     EXPECT_TRUE(overlaysOnWindow().empty());
 }
 
+TEST_F(UtilsOverlaysTest, HideWaitReachesTheWaitOverlayUnderAToast) {
+    // The toast on top is already on its way out; hiding it again would leave the
+    // spinner swallowing every tap, so the hide goes to the wait overlay below it.
+    Utils::showWait();
+    Utils::showDeafultWithMessage("已复制");
+    Utils::hideWait();
+    driver.settle();
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n  overlay \"已复制\" image=\"HUD_info.png\"\n");
+    driver.advance(1.0);
+    EXPECT_TRUE(overlaysOnWindow().empty());
+}
+
 TEST_F(UtilsOverlaysTest, NotesInAViewCoverTheWholeViewAndSuccessHidesItsWait) {
     auto host = UIView::initWithFrame(CGRectMake(0, 64, 375, 300));
     window->addSubview(host);

@@ -148,6 +148,16 @@ TEST_F(ShellPagesTest, ARefusedLoginHidesTheScreensWaitAndShowsTheServersText) {
     EXPECT_TRUE(driver.dialogs().empty());
 }
 
+TEST_F(ShellPagesTest, VisitorEntryTurnsVisitorModeOnAndAsksForTheVisitorTabs) {
+    auto login = MISLoginViewController::create();
+    show(login);
+    EXPECT_EQ(login->role, 1);
+    EXPECT_FALSE(MISSetting::sharedSetting()->isVisitorLogin);
+    login->doVisitorLogin();
+    EXPECT_TRUE(MISSetting::sharedSetting()->isVisitorLogin);
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"loadVisitorMainPage"}));
+}
+
 TEST_F(ShellPagesTest, TheScreenOverlaysReplaceHideAndToastOnTheScreensView) {
     auto screen = UIViewController::create();
     show(screen);

@@ -1,5 +1,5 @@
 #pragma once
-// An entry of the contact-request history. Nothing in the system creates one yet.
+// An entry of the contact-request history. Nothing in the system creates one.
 #include <cstdint>
 #include <memory>
 #include <string>

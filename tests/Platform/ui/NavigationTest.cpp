@@ -204,3 +204,31 @@ TEST_F(NavigationTest, ALeftBarItemReplacesTheBackButtonAndAPoppedScreensFieldRe
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_FALSE(driver.keyboardVisible());
 }
+
+TEST_F(NavigationTest, PopToAControllerCallsOnlyTheOldAndNewTopAndReleasesThePopped) {
+    auto a = Screen::make("A", "首页");
+    auto nav = UINavigationController::initWithRootViewController(a);
+    auto d = std::make_shared<NavDelegate>();
+    nav->setDelegate(d);
+    show(nav);
+    auto b = Screen::make("B", "班级");
+    nav->pushViewController(b, false);
+    nav->pushViewController(Screen::make("C"), false);
+    nav->pushViewController(Screen::make("D"), false);
+    g_log.clear();
+
+    auto popped = nav->popToViewController(b, true);
+    ASSERT_EQ(popped.size(), 2u);
+    EXPECT_EQ(nav->viewControllers().size(), 2u); // the stack changed at once
+    popped.clear();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"willShow B", "D willDisappear", "B willAppear"}));
+    driver.settle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"willShow B", "D willDisappear", "B willAppear", "D didDisappear",
+                                               "B didAppear", "didShow B", "C released", "D released"}));
+    EXPECT_NE(driver.snapshot().find("navbar \"班级\"\n      button \"首页\""), std::string::npos) << driver.snapshot();
+
+    // A controller that is not in the stack is misuse: logged, and nothing changes.
+    EXPECT_TRUE(nav->popToViewController(Screen::make("X"), false).empty());
+    EXPECT_EQ(takeUIErrors(), 1u);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}

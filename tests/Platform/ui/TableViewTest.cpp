@@ -191,3 +191,96 @@ TEST_F(TableViewTest, AnIndexTitleScrollsItsSectionToTheTop) {
     EXPECT_TRUE(s.table->cellForRowAtIndexPath({1, 0}));
     EXPECT_THROW(driver.tapIndex(s.table, "Z"), DriverError);
 }
+
+TEST_F(TableViewTest, APlainTableLaysOutItsHeaderViewFooterTitlesCustomHeadersAndCellStyles) {
+    // A settings-like list: a table header, a footer note under the first section, a
+    // header view of the screen's own over the second, value and subtitle rows.
+    struct Settings : UITableViewDataSource, UITableViewDelegate {
+        std::optional<int64_t> numberOfSectionsInTableView(UITableView&) override { return 2; }
+        int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 2; }
+        std::optional<std::string> titleForFooterInSection(UITableView&, int64_t s) override {
+            return s == 0 ? std::optional<std::string>("开启后将收到提醒") : std::nullopt;
+        }
+        std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, int64_t s) override {
+            if (s != 1) return nullptr;
+            auto l = UILabel::initWithFrame(CGRectMake(0, 0, 375, 30));
+            l->setText("隐私");
+            return l;
+        }
+        std::optional<double> heightForHeaderInSection(UITableView&, int64_t s) override {
+            return s == 1 ? std::optional<double>(30) : std::nullopt;
+        }
+        std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+            auto c = UITableViewCell::initWithStyle(
+                ip.row == 0 ? UITableViewCellStyle::Value1 : UITableViewCellStyle::Subtitle, "");
+            c->textLabel()->setText(ip.row == 0 ? "字体" : "声音");
+            c->detailTextLabel()->setText(ip.row == 0 ? "标准" : "默认");
+            if (ip.row == 1) c->setAccessoryType(UITableViewCellAccessoryType::Checkmark);
+            return c;
+        }
+    };
+    auto vc = UIViewController::create();
+    auto table = UITableView::initWithFrame(CGRectMake(0, 0, 375, 667), UITableViewStyle::Plain);
+    auto rows = std::make_shared<Settings>();
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    auto top = UILabel::initWithFrame(CGRectMake(0, 0, 375, 50));
+    top->setText("通知");
+    table->setTableHeaderView(top);
+    vc->view()->addSubview(table);
+    show(vc);
+
+    // Plain style: no header without a title, 22 for a footer title, the delegate's 30
+    // for the custom header, 44 per row, the table header's own 50.
+    EXPECT_EQ(table->contentSize().height, 50 + 88 + 22 + 30 + 88);
+    EXPECT_EQ(driver.snapshot({.allViews = false, .frames = true}),
+              "window 375x667\n"
+              "  screen (UIViewController) @0,0 375x667\n"
+              "    table @0,0 375x667\n"
+              "      label \"通知\" @0,0 375x50\n"
+              "      cell 0.0 @0,50 375x44\n"
+              "        label \"字体\" @15,61.5 303x21\n"
+              "        label \"标准\" @326,61.5 34x21\n"
+              "      cell 0.1 checked @0,94 375x44\n"
+              "        label \"声音\" @15,98 312x21\n"
+              "        label \"默认\" @15,119 312x15\n"
+              "      footer 0 @0,138 375x22\n"
+              "        label \"开启后将收到提醒\" @15,139 345x17\n"
+              "      header 1 \"隐私\" @0,160 375x30\n"
+              "      cell 1.0 @0,190 375x44\n"
+              "        label \"字体\" @15,201.5 303x21\n"
+              "        label \"标准\" @326,201.5 34x21\n"
+              "      cell 1.1 checked @0,234 375x44\n"
+              "        label \"声音\" @15,238 312x21\n"
+              "        label \"默认\" @15,259 312x15\n");
+}
+
+TEST_F(TableViewTest, MultiSelectEditingTogglesRowsThroughTheDelegate) {
+    ListScreen s;
+    s.table->setAllowsMultipleSelectionDuringEditing(true);
+    show(s.vc);
+    s.table->setEditing(true, false);
+    EXPECT_NE(driver.snapshot().find("cell 0.0 editing"), std::string::npos) << driver.snapshot();
+
+    // The delegate of the fixture deselects on select; a batch screen keeps the marks.
+    struct Batch : Names {
+        void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+            calls.push_back("didSelect " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        }
+        void didDeselectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+            calls.push_back("didDeselect " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        }
+    };
+    auto batch = std::make_shared<Batch>();
+    s.table->setDelegate(batch);
+    driver.tapRow(s.table, {0, 0});
+    driver.tapRow(s.table, {1, 0});
+    driver.tapRow(s.table, {0, 0});
+    EXPECT_EQ(batch->calls,
+              (std::vector<std::string>{"willSelect 0", "didSelect 0.0", "willSelect 0", "didSelect 1.0",
+                                        "didDeselect 0.0"}));
+    EXPECT_EQ(s.table->indexPathsForSelectedRows(), (std::vector<NSIndexPath>{{1, 0}}));
+
+    s.table->setEditing(false, false);
+    EXPECT_EQ(driver.snapshot().find("editing"), std::string::npos) << driver.snapshot();
+}
