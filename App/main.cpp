@@ -1,4 +1,6 @@
-// Program entry: marks the main thread and runs the main loop.
+// Program entry: marks the main thread, takes the server overrides from the
+// environment and runs the main loop.
+#include "Core/MISConfig.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 
@@ -6,6 +8,7 @@
 
 int main() {
     platform::markMainThread();
+    MISConfig::applyEnvironment();
     auto& loop = platform::RunLoop::main();
     loop.post([&loop] {
         std::printf("mis-teacher: main run loop started; no launch sequence yet, exiting cleanly\n");

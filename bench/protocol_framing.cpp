@@ -2,6 +2,9 @@
 // encrypt-and-frame (pad, frame header, XXTEA) beside bare xxtea_encrypt, and
 // cut-and-decrypt (frame cutter, new packet, XXTEA) beside bare xxtea_decrypt.
 // The bare loops are the limit; at 1 KiB and above framing should add at most 10 %.
+// On a busy machine compare medians of interleaved repetitions:
+//   bench_protocol_framing --benchmark_repetitions=10
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "Core/MISConfig.h"
 #include "Protocol/MISFrameCutter.h"
 #include "Protocol/MISMessagePacket.h"

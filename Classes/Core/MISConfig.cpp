@@ -2,6 +2,7 @@
 
 #include "Platform/Singletons.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -40,7 +41,16 @@ void setMessageServer(const std::string& host, int port) {
 void applyEnvironment() {
     const char* host = std::getenv("MIS_MESSAGE_HOST");
     const char* port = std::getenv("MIS_MESSAGE_PORT");
-    if (host && *host) setMessageServer(host, port && *port ? std::atoi(port) : messageServerPort());
+    if (!host || !*host) return;
+    // A port that is not a whole number from 1 to 65535 keeps the configured one.
+    int chosen = messageServerPort();
+    if (port && *port) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(port, &end, 10);
+        if (errno == 0 && end && *end == '\0' && value >= 1 && value <= 65535) chosen = static_cast<int>(value);
+    }
+    setMessageServer(host, chosen);
 }
 
 void reset() {

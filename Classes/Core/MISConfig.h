@@ -2,6 +2,7 @@
 // The one configuration header of the system: compiled-in server addresses,
 // ports and keys. Each value can be overridden at run time (tests point the
 // servers at loopback fakes; the app reads overrides from the environment).
+#include <cstddef>
 #include <string>
 
 namespace MISConfig {
@@ -13,6 +14,12 @@ void setMessageServer(const std::string& host, int port);
 
 // Key of the frame cipher: 16 printable ASCII characters.
 inline constexpr char kXXTEAKey[] = "Vq7#kLm2Zt9!pWx4";
+static_assert(sizeof(kXXTEAKey) == 17, "the frame key is 16 characters");
+static_assert([] {
+    for (size_t i = 0; i + 1 < sizeof(kXXTEAKey); ++i)
+        if (kXXTEAKey[i] < 0x20 || kXXTEAKey[i] > 0x7E) return false;
+    return true;
+}(), "the frame key is printable ASCII");
 
 // Key and IV (the same text) of the password kept in the user table: 32 hex digits,
 // AES-128-CBC. Passwords stored under one key do not read back under another.

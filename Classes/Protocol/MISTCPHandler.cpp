@@ -41,11 +41,7 @@ void MISTCPHandler::disconnect() {
     socket_->setDelegate({});
     socket_->disconnect();
     stopHearBeatTimer();
-    // The buffer belongs to the delegate queue; emptied there, after any chunk in hand.
-    std::weak_ptr<MISTCPHandler> weak = weak_from_this();
-    delegateQueue_->async([weak] {
-        if (auto self = weak.lock()) self->resetCache();
-    });
+    resetCache();
 }
 
 bool MISTCPHandler::isConnected() const { return !socket_->isDisconnected(); }
@@ -59,7 +55,17 @@ void MISTCPHandler::writeData(std::vector<uint8_t> frame) { socket_->writeData(s
 
 void MISTCPHandler::readData() { socket_->readDataWithTimeout(-1, kTag); }
 
-void MISTCPHandler::resetCache() { frameCutter_.resetCache(); }
+void MISTCPHandler::resetCache() {
+    if (delegateQueue_->isCurrent()) {
+        frameCutter_.resetCache();
+        return;
+    }
+    // The buffer belongs to the delegate queue; emptied there, after any chunk in hand.
+    std::weak_ptr<MISTCPHandler> weak = weak_from_this();
+    delegateQueue_->async([weak] {
+        if (auto self = weak.lock()) self->frameCutter_.resetCache();
+    });
+}
 
 void MISTCPHandler::startHeartBeatTimer() {
     stopHearBeatTimer();

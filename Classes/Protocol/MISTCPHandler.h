@@ -61,7 +61,8 @@ public:
     void writeData(std::vector<uint8_t> frame);
     // Asks the socket for the next chunk, whatever its size, with no time-out.
     void readData();
-    // Empties the read buffer (delegate queue).
+    // Empties the read buffer: at once on the delegate queue, from elsewhere by a task
+    // queued there (after the chunk in hand).
     void resetCache();
 
     void startHeartBeatTimer();

@@ -34,6 +34,21 @@ std::shared_ptr<MISMessagePacket> pushPacket(int16_t code, std::vector<uint8_t> 
     return packet;
 }
 
+// A listening socket whose backlog of one is already taken, so a connect to it
+// stays pending (connecting) until the listener accepts.
+struct FullBacklog {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), false};
+    asio::ip::tcp::socket filler{io};
+
+    FullBacklog() {
+        acceptor.listen(0);
+        filler.connect(acceptor.local_endpoint());
+        acceptor.non_blocking(true);
+    }
+    uint16_t port() const { return acceptor.local_endpoint().port(); }
+};
+
 } // namespace
 
 class MISTCPHandlerTest : public testsupport::AppFixture {
@@ -230,14 +245,8 @@ TEST_F(MISTCPHandlerTest, RefusedConnectionIsReportedAsADisconnect) {
 }
 
 TEST_F(MISTCPHandlerTest, ConnectWithoutAnswerEndsInADisconnectAfterFiveMinutes) {
-    // A listening socket that never accepts, its backlog of one already taken.
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), false);
-    acceptor.listen(0);
-    asio::ip::tcp::socket filler(io);
-    filler.connect(acceptor.local_endpoint());
-
-    handler->connectToHost("127.0.0.1", acceptor.local_endpoint().port());
+    FullBacklog listener; // never accepts
+    handler->connectToHost("127.0.0.1", listener.port());
     settle(0.3);
     if (count(MISTCPDidConnectToHostNotifaction)) GTEST_SKIP() << "this kernel answers connects beyond the backlog";
     EXPECT_TRUE(handler->isConnected()); // still connecting
@@ -274,4 +283,32 @@ TEST_F(MISTCPHandlerTest, HeartbeatEveryTenSecondsWhileConnectedAndNeverWhileDow
     advance(30);
     settle();
     EXPECT_EQ(server->requestCount(0x0105), 4u);
+}
+
+TEST_F(MISTCPHandlerTest, HeartbeatTickWhileConnectingGoesOutOnceConnected) {
+    FullBacklog listener;
+    handler->connectToHost("127.0.0.1", listener.port());
+    settle(0.3);
+    if (count(MISTCPDidConnectToHostNotifaction)) GTEST_SKIP() << "this kernel answers connects beyond the backlog";
+    ASSERT_TRUE(handler->isConnected()); // still connecting
+    advance(10);                          // the heartbeat tick: queued by the socket
+
+    // Room in the backlog: the kernel takes the pending connect on its next try.
+    std::error_code ec;
+    asio::ip::tcp::socket waiting(listener.io), accepted(listener.io);
+    listener.acceptor.accept(waiting, ec);
+    ASSERT_FALSE(ec) << ec.message(); // the filler
+    ASSERT_TRUE(runUntil([&] { return !listener.acceptor.accept(accepted, ec); }, 15));
+    accepted.non_blocking(true);
+    std::vector<uint8_t> received;
+    ASSERT_TRUE(runUntil([&] {
+        uint8_t buffer[64];
+        const size_t n = accepted.read_some(asio::buffer(buffer), ec);
+        if (!ec) received.insert(received.end(), buffer, buffer + n);
+        return received.size() >= 17;
+    }, 5));
+    auto packet = MISMessagePacket::decryptFromData(received);
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(toHex(packet->data()), "01 05 3F F8 00 00 00 00 00 00 00 00");
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
 }
