@@ -32,7 +32,9 @@ class Timer;
 class MISMessagePacket;
 class MISTCPHandler;
 class MISUserInfoGetProtocol;
+class MISUserInfoUpdateNewProtocol;
 class MISUserLoginProtocol;
+class MISUserPrivacyProtocol;
 
 // ---- Notifications of the session --------------------------------------------------
 // No object. The reachability changed, the socket connected, or the socket closed.
@@ -46,11 +48,42 @@ inline constexpr std::string_view MISNotifyLoginSucess = "MISNotifyLoginSucess";
 // A TCP login was refused; object: the server's error text (std::string).
 inline constexpr std::string_view MISNotifyLoginFailed = "MISNotifyLoginFailed";
 
+// ---- Notifications of the sign-in commands ---------------------------------------------
+// No object. The server confirmed the sign-out 0x1103.
+inline constexpr std::string_view MISNotifyLogout = "MISNotifyLogout";
+// Object: the decoded EC-code reply 0x1272 (std::shared_ptr<MISUserGetBySchoolEcCodeProtocol>).
+inline constexpr std::string_view MISUserGetBySchoolEcCodeSucessNotify = "MISUserGetBySchoolEcCodeSucessNotify";
+// No object.
+inline constexpr std::string_view MISUserGetBySchoolEcCodeFaildNotify = "MISUserGetBySchoolEcCodeFaildNotify";
+
 // ---- Notifications of the account commands --------------------------------------------
 // Object: the decoded profile reply 0x1238 (std::shared_ptr<MISUserInfoGetProtocol>).
 inline constexpr std::string_view MISNotifyGetUserInfo = "MISNotifyGetUserInfo";
+// No object. The own profile's avatar, name, birthday, sex or signature was changed.
+inline constexpr std::string_view MISNotifyUserInfoUpdate1 = "MISNotifyUserInfoUpdate1";
+inline constexpr std::string_view MISNotifyUserInfoUpdate2 = "MISNotifyUserInfoUpdate2";
+inline constexpr std::string_view MISNotifyUserInfoUpdate3 = "MISNotifyUserInfoUpdate3";
+inline constexpr std::string_view MISNotifyUserInfoUpdate4 = "MISNotifyUserInfoUpdate4";
+inline constexpr std::string_view MISNotifyUserInfoUpdate5 = "MISNotifyUserInfoUpdate5";
+// No object. The privacy switches were stored.
+inline constexpr std::string_view MISNotifyPrivacy = "MISNotifyPrivacy";
 // Object: the decoded topic-count reply 0x1260 (std::shared_ptr<MISHomePageTopicCountProtocol>).
 inline constexpr std::string_view MISNotifyGetHomePageTopicCount = "MISNotifyGetHomePageTopicCount";
+// Object: the decoded ad reply 0x121D (std::shared_ptr<MISUserGetAdInfoProtocol>); the
+// error one carries the server's text (std::string).
+inline constexpr std::string_view MISUserGetAdInfoSuccessNotify = "MISUserGetAdInfoSuccessNotify";
+inline constexpr std::string_view MISUserGetAdInfoErrorNotify = "MISUserGetAdInfoErrorNotify";
+// Object: the decoded search reply 0x1278 (std::shared_ptr<MISPubAccountSearchProtocol>);
+// the error one carries the server's text.
+inline constexpr std::string_view MISSearchPubAccountSuccessNotify = "MISSearchPubAccountSuccessNotify";
+inline constexpr std::string_view MISSearchPubAccountErrorNotify = "MISSearchPubAccountErrorNotify";
+// Object: the (empty) reply body (std::shared_ptr<MISPubAccountPayAttentionProtocol>,
+// std::shared_ptr<MISPubAccountCancelAttentionProtocol>); the error ones carry the
+// server's text. A success is announced once the contact list is being fetched again.
+inline constexpr std::string_view MISPayAttentionPubAccountSuccessNotify = "MISPayAttentionPubAccountSuccessNotify";
+inline constexpr std::string_view MISPayAttentionPubAccountErrorNotify = "MISPayAttentionPubAccountErrorNotify";
+inline constexpr std::string_view MISCancelAttentionPubAccountSuccessNotify = "MISCancelAttentionPubAccountSuccessNotify";
+inline constexpr std::string_view MISCancelAttentionPubAccountErrorNotify = "MISCancelAttentionPubAccountErrorNotify";
 
 class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler> {
 public:
@@ -153,7 +186,11 @@ public:
     // ---- Sign-in commands ----------------------------------------------------------------
     // 0x1249: the client version check, sent on every connection.
     virtual void clientVersionCheck();
-    // 0x1257 with an empty token: the server forgets this device's push token.
+    // 0x1257 with the current user's push token (Base64 of its bytes); only while a
+    // user is signed in and the token is known.
+    virtual void updateDeviceToken();
+    // 0x1257 with an empty token: the server forgets this device's push token; only
+    // while a user is signed in.
     virtual void clearDeviceToken();
     // 0x1271: the schools' EC codes.
     virtual void requestECCode();
@@ -166,8 +203,26 @@ public:
     // ---- Account and public-account commands ----------------------------------------------
     // 0x1237: the profile of body.userID.
     virtual void getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body);
+    // 0x1261: one item of the own profile, as the body says.
+    virtual void userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
+    // 0x1261 of one type with the one value, through the shared instance.
+    static void userInfoUpdateName(const std::string& userName);
+    static void userInfoUpdateSignature(const std::string& signature);
+    static void userInfoUpdateBrithday(const std::string& birthday);
+    static void userInfoUpdateSex(int8_t sex);
+    // The picture is the file of that name in the media cache (none when it cannot be read).
+    static void userInfoUpdateAvatar(const std::string& filename);
+    // 0x1235: the three privacy switches.
+    virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body);
     // 0x1259: the forum topic count of a user.
     virtual void getUserTopicCountWithUserId(int64_t userId);
+    // 0x121C: the ad record of the current user.
+    virtual void requestUserGetAdInfo();
+    // 0x1277: the public accounts whose name matches.
+    virtual void searchPubAccountWithPubAccountName(const std::string& searchName);
+    // 0x1279, 0x121A: follow or stop following a public account.
+    virtual void payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID);
+    virtual void cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID);
     void processCancelAttentionPubAccount(const Packet& packet);
     void processUserGetAdInfo(const Packet& packet);
     void processPrivacySetting(const Packet& packet);
@@ -180,6 +235,8 @@ public:
     // ---- Contacts ----------------------------------------------------------------------
     // 0x1203: the teacher-side contact list; synType 1 the changes, 2 the whole list.
     virtual void getContactTeacher(int8_t synType, bool isPush);
+    // The whole contact list again, asked for by the user (marks isManualSynContact).
+    virtual void syncAllContacts();
     void processContactTeacher(const Packet& packet);
     void processContactSynResult(const Packet& packet);
     void processSearchResult(const Packet& packet);

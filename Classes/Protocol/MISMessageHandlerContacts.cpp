@@ -11,6 +11,11 @@ void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {
     sendPacket(*packet);
 }
 
+void MISMessageHandler::syncAllContacts() {
+    isManualSynContact = true;
+    getContactTeacher(2, false);
+}
+
 // Completed with contact synchronisation and the contact management commands.
 void MISMessageHandler::processContactTeacher(const Packet&) {}
 void MISMessageHandler::processContactSynResult(const Packet&) {}

@@ -381,8 +381,13 @@ TEST_F(MISMessageHandlerSessionTest, ASignInElsewhereSignsOutAndReturnsToTheSign
     // The packet's result code and body are not read.
     server->push(packetOf(0x0107, 9));
     ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
-    // Signed out: the server was told before the connection closed.
+    // Signed out: the server was told before the connection closed, the push token
+    // cleared first, then the sign-out.
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1103) == 1; }));
+    const auto sent = requestCodes(1);
+    EXPECT_EQ(std::vector<int16_t>(sent.end() - 2, sent.end()), codes({0x1257, 0x1103}));
+    EXPECT_EQ(toHex(server->requestsWithCode(0x1257)[0].bytes),
+              requestHex(0x1257, testsupport::hex("00 00 00 00 00 00 00 2A 00 00")));
     EXPECT_FALSE(session->isConnected());
     EXPECT_FALSE(setting->isAutoLogin);
     EXPECT_EQ(setting->userId, 0);

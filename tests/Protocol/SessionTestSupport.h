@@ -4,6 +4,7 @@
 // window of the screen fixture, and stand-ins for the data handlers the session
 // calls on.
 #include "support/FakeMessageServer.h"
+#include "support/Hex.h"
 #include "support/UIFixture.h"
 
 #include "Core/AppDelegate.h"
@@ -116,6 +117,16 @@ inline std::shared_ptr<MISMessagePacket> packetOf(int16_t code, int16_t resultCo
 // An error body: the text as a string field.
 inline std::vector<uint8_t> errorText(const std::string& text) {
     return bytesOf([&](MISMessagePacket& p) { p.appendUTF8String(text); });
+}
+
+// A request as the server records it, in hex: the code, the version 1.5, the body,
+// then the frame's zero padding (to at least 8 bytes and a multiple of 4).
+inline std::string requestHex(int16_t code, const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(static_cast<uint16_t>(code) >> 8), static_cast<uint8_t>(code & 0xFF)};
+    for (uint8_t b : testsupport::hex("3F F8 00 00 00 00 00 00")) bytes.push_back(b);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    while (bytes.size() < 8 || bytes.size() % 4 != 0) bytes.push_back(0);
+    return testsupport::toHex(bytes);
 }
 
 class SessionFixture : public testsupport::UIFixture {
