@@ -52,6 +52,7 @@ set(MIS_COMMAND_REPLY_SOURCES
   ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISUserGetAdInfoProtocol.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISPubAccountSearchProtocol.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp
-  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISPubAccountInfo.cpp)
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISPubAccountInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISTeachInfo.cpp)
 fuzz_target(fuzz_command_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_command_replies.cpp
   ${MIS_COMMAND_REPLY_SOURCES} ${MIS_CODEC_SOURCES})

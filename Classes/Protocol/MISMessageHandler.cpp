@@ -30,10 +30,6 @@ constexpr char kLoginTimeFormat[] = "MM月dd日 HH:mm";
 constexpr int8_t kSynChangedContacts = 1;
 constexpr int8_t kSynAllContacts = 2;
 
-void post(std::string_view name, std::any object = {}) {
-    platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
-}
-
 // The page loaders; nothing when the application's delegate is not the app's own.
 std::shared_ptr<AppDelegate> appDelegate() { return std::dynamic_pointer_cast<AppDelegate>(Utils::appDeletegate()); }
 

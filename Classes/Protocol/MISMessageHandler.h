@@ -18,6 +18,7 @@
 // constructor and owns no transport.
 #include "Platform/Clock.h"
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class Timer;
 } // namespace platform
 
 class MISMessagePacket;
+class MISProtocol;
 class MISTCPHandler;
 class MISUserInfoGetProtocol;
 class MISUserInfoUpdateNewProtocol;
@@ -325,6 +327,10 @@ protected:
 private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
+    // A request of `code`: the header, the body (none: the header alone), sent.
+    void sendRequest(int16_t code, MISProtocol* body = nullptr);
+    // Posts on the default centre (the main loop's thread).
+    static void post(std::string_view name, std::any object = {});
     void didConnectToHost();
     void didDisconnect();
     void reachabilityChanged();

@@ -5,7 +5,6 @@
 
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
-#include "Platform/NotificationCenter.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISPubAccountCancelAttentionProtocol.h"
 #include "Protocol/Account/MISPubAccountPayAttentionProtocol.h"
@@ -21,17 +20,6 @@
 #include <iterator>
 
 namespace {
-
-void post(std::string_view name, std::any object = {}) {
-    platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
-}
-
-// Packs the body behind the header of `code` and sends it.
-void send(MISMessageHandler& session, int16_t code, MISProtocol& body) {
-    auto packet = MISMessagePacket::packetFromCommand(code);
-    body.clientPackImpl(*packet);
-    session.sendPacket(*packet);
-}
 
 // The bytes of a file; none when it cannot be read.
 std::vector<uint8_t> fileBytes(const std::string& path) {
@@ -51,11 +39,11 @@ std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
 // ---- Requests ---------------------------------------------------------------------------
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body) {
-    if (body) send(*this, 0x1237, *body);
+    if (body) sendRequest(0x1237, body.get());
 }
 
 void MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
-    if (body) send(*this, 0x1261, *body);
+    if (body) sendRequest(0x1261, body.get());
 }
 
 void MISMessageHandler::userInfoUpdateName(const std::string& userName) {
@@ -91,37 +79,37 @@ void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
 }
 
 void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body) {
-    if (body) send(*this, 0x1235, *body);
+    if (body) sendRequest(0x1235, body.get());
 }
 
 void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
     auto body = MISHomePageTopicCountProtocol::create();
     body->userId = userId;
-    send(*this, 0x1259, *body);
+    sendRequest(0x1259, body.get());
 }
 
 void MISMessageHandler::requestUserGetAdInfo() {
     auto body = MISUserGetAdInfoProtocol::create();
     body->userId = MISSetting::sharedSetting()->userId;
-    send(*this, 0x121C, *body);
+    sendRequest(0x121C, body.get());
 }
 
 void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName) {
     auto body = MISPubAccountSearchProtocol::create();
     body->searchName = searchName;
-    send(*this, 0x1277, *body);
+    sendRequest(0x1277, body.get());
 }
 
 void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID) {
     auto body = MISPubAccountPayAttentionProtocol::create();
     body->guest = pubAccountID;
-    send(*this, 0x1279, *body);
+    sendRequest(0x1279, body.get());
 }
 
 void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID) {
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
-    send(*this, 0x121A, *body);
+    sendRequest(0x121A, body.get());
 }
 
 // ---- Replies ----------------------------------------------------------------------------

@@ -18,20 +18,11 @@ void MISMessageHandler::pullMsg() {
     sendPacket(*packet);
 }
 
-void MISMessageHandler::syncMessageSession() {
-    auto packet = MISMessagePacket::packetFromCommand(0x2110);
-    sendPacket(*packet);
-}
+void MISMessageHandler::syncMessageSession() { sendRequest(0x2110); }
 
-void MISMessageHandler::getNoticeTimeSetting() {
-    auto packet = MISMessagePacket::packetFromCommand(0x211D);
-    sendPacket(*packet);
-}
+void MISMessageHandler::getNoticeTimeSetting() { sendRequest(0x211D); }
 
-void MISMessageHandler::getSmartSilent() {
-    auto packet = MISMessagePacket::packetFromCommand(0x2122);
-    sendPacket(*packet);
-}
+void MISMessageHandler::getSmartSilent() { sendRequest(0x2122); }
 
 // Completed with the chat send and receive paths, cloud history and message settings.
 void MISMessageHandler::processSendMsg(const Packet&) {}

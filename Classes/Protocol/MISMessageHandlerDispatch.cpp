@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISProtocol.h"
 #include "Protocol/MISTCPHandler.h"
 
 #include <any>
@@ -149,6 +150,16 @@ std::string hexCode(int16_t code) {
 
 void MISMessageHandler::sendPacket(MISMessagePacket& packet) {
     if (handler_) handler_->sendPacket(packet);
+}
+
+void MISMessageHandler::sendRequest(int16_t code, MISProtocol* body) {
+    auto packet = MISMessagePacket::packetFromCommand(code);
+    if (body) body->clientPackImpl(*packet);
+    sendPacket(*packet);
+}
+
+void MISMessageHandler::post(std::string_view name, std::any object) {
+    platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
 }
 
 void MISMessageHandler::processPacket(const Packet& packet) {

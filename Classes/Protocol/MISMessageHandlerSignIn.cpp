@@ -5,7 +5,6 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/Bundle.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UILabel.h"
@@ -28,10 +27,6 @@ constexpr int8_t kTeacherRole = 1;
 
 std::string shortVersionString() { return platform::Bundle::infoValue("CFBundleShortVersionString"); }
 
-void post(std::string_view name, std::any object = {}) {
-    platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
-}
-
 // The upgrade alert's kinds.
 constexpr int8_t kUpgradeNow = 1;
 constexpr int8_t kUpgradeLater = 2;
@@ -39,29 +34,24 @@ constexpr int8_t kUpgradeLater = 2;
 } // namespace
 
 void MISMessageHandler::clientVersionCheck() {
-    auto packet = MISMessagePacket::packetFromCommand(0x1249);
     auto body = MISClientUpgradeCheckProtocol::create();
     body->version = kClientProtocolVersion;
     body->versionNum = shortVersionString();
-    body->clientPackImpl(*packet);
-    sendPacket(*packet);
+    sendRequest(0x1249, body.get());
 }
 
 void MISMessageHandler::activeAccount() {
     auto setting = MISSetting::sharedSetting();
-    auto packet = MISMessagePacket::packetFromCommand(0x1201);
     auto body = MISUserActiveProtocol::create();
     body->phoneNumber = setting->phoneNumber;
     body->password = setting->password;
     body->version = kClientProtocolVersion;
     body->role = kTeacherRole;
-    body->clientPackImpl(*packet);
-    sendPacket(*packet);
+    sendRequest(0x1201, body.get());
 }
 
 void MISMessageHandler::login() {
     auto setting = MISSetting::sharedSetting();
-    auto packet = MISMessagePacket::packetFromCommand(0x1101);
     auto body = MISUserLoginProtocol::create();
     body->userId = setting->userId;
     body->password = setting->password;
@@ -71,40 +61,29 @@ void MISMessageHandler::login() {
     body->phoneModel = platform::Device::model();
     body->systemVersion = platform::Device::systemName() + " " + platform::Device::systemVersion();
     body->role = kTeacherRole;
-    body->clientPackImpl(*packet);
-    sendPacket(*packet);
+    sendRequest(0x1101, body.get());
 }
 
 void MISMessageHandler::updateDeviceToken() {
     auto setting = MISSetting::sharedSetting();
     if (setting->userId <= 0 || !setting->deviceToken) return;
-    auto packet = MISMessagePacket::packetFromCommand(0x1257);
     auto body = MISIOSTokenProtocol::create();
     body->userId = setting->userId;
     body->token = Utils::base64Encode(*setting->deviceToken);
-    body->clientPackImpl(*packet);
-    sendPacket(*packet);
+    sendRequest(0x1257, body.get());
 }
 
 void MISMessageHandler::clearDeviceToken() {
     auto setting = MISSetting::sharedSetting();
     if (setting->userId <= 0) return;
-    auto packet = MISMessagePacket::packetFromCommand(0x1257);
     auto body = MISIOSTokenProtocol::create();
     body->userId = setting->userId;
-    body->clientPackImpl(*packet);
-    sendPacket(*packet);
+    sendRequest(0x1257, body.get());
 }
 
-void MISMessageHandler::requestECCode() {
-    auto packet = MISMessagePacket::packetFromCommand(0x1271);
-    sendPacket(*packet);
-}
+void MISMessageHandler::requestECCode() { sendRequest(0x1271); }
 
-void MISMessageHandler::logout() {
-    auto packet = MISMessagePacket::packetFromCommand(0x1103);
-    sendPacket(*packet);
-}
+void MISMessageHandler::logout() { sendRequest(0x1103); }
 
 void MISMessageHandler::processClientVersionCheck(const Packet& packet) {
     if (readResultCode(*packet) != 0) {

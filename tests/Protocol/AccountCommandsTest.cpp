@@ -20,18 +20,6 @@ using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
 
-namespace {
-
-std::vector<uint8_t> field(const std::string& text) {
-    return bytesOf([&](MISMessagePacket& p) { p.appendUTF8String(text); });
-}
-
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-} // namespace
 
 class AccountCommandsTest : public SessionFixture {
 protected:
@@ -43,14 +31,6 @@ protected:
         posted.clear();
     }
 
-    // Pushes a reply and waits until the main loop has handled it: a logout reply
-    // behind it marks the point.
-    void reply(int16_t code, int16_t resultCode, const std::vector<uint8_t>& body) {
-        server->push(packetOf(code, resultCode, body));
-        const size_t marks = postedCount(MISNotifyLogout);
-        server->push(packetOf(0x1104, 0));
-        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
-    }
 
     // What the replies announced, marks left out.
     std::vector<std::string> announced() const {

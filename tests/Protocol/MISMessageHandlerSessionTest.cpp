@@ -29,7 +29,21 @@ std::vector<int16_t> codes(std::initializer_list<int> list) {
 
 } // namespace
 
-class MISMessageHandlerSessionTest : public SessionFixture {};
+class MISMessageHandlerSessionTest : public SessionFixture {
+protected:
+    // Auto-login with contacts and cloud sessions stored: the whole chain runs on the
+    // login reply and ends on the main page.
+    void signedInOnTheMainPage() {
+        signedInTeacher();
+        contacts->available = true;
+        sessions->stored = true;
+        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+        connect();
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
+        driver.settle();
+        ASSERT_TRUE(rootIs<MISMainViewController>());
+    }
+};
 
 // ---- The sign-in exchange ------------------------------------------------------------
 
@@ -238,14 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISMessageHandlerSessionTest, AReconnectRunsTheWholeExchangeAgain) {
-    signedInTeacher();
-    contacts->available = true;
-    sessions->stored = true;
-    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    connect();
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
-    driver.settle();
-    ASSERT_TRUE(rootIs<MISMainViewController>());
+    signedInOnTheMainPage();
     auto mainPage = window->rootViewController();
 
     const size_t statusChanges = postedCount(MISNotifySocketConnectStatusChange);
@@ -369,14 +376,7 @@ TEST_F(MISMessageHandlerSessionTest, DisconnectCancelsAPendingAttempt) {
 // ---- Forced sign-out ------------------------------------------------------------------
 
 TEST_F(MISMessageHandlerSessionTest, ASignInElsewhereSignsOutAndReturnsToTheSignInPageAfterTheAlert) {
-    signedInTeacher();
-    contacts->available = true;
-    sessions->stored = true;
-    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    connect();
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
-    driver.settle();
-    ASSERT_TRUE(rootIs<MISMainViewController>());
+    signedInOnTheMainPage();
 
     // The packet's result code and body are not read.
     server->push(packetOf(0x0107, 9));

@@ -114,9 +114,16 @@ inline std::shared_ptr<MISMessagePacket> packetOf(int16_t code, int16_t resultCo
     return packet;
 }
 
-// An error body: the text as a string field.
-inline std::vector<uint8_t> errorText(const std::string& text) {
+// The bytes of `text` as a string field (an error text, a body's text field).
+inline std::vector<uint8_t> field(const std::string& text) {
     return bytesOf([&](MISMessagePacket& p) { p.appendUTF8String(text); });
+}
+inline std::vector<uint8_t> errorText(const std::string& text) { return field(text); }
+
+// Bytes one after the other.
+inline std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // A request as the server records it, in hex: the code, the version 1.5, the body,
@@ -186,6 +193,16 @@ protected:
         const int connection = server->connectionsAccepted() + 1;
         session->connectToServer();
         ASSERT_TRUE(runUntil([&] { return requestCodes(connection).size() >= 2; }));
+    }
+
+    // Pushes a reply and waits until the main loop has handled it: a logout reply
+    // pushed behind it marks the point.
+    void reply(int16_t code, int16_t resultCode, const std::vector<uint8_t>& body) {
+        server->push(packetOf(code, resultCode, body));
+        const size_t marks = postedCount(MISNotifyLogout);
+        server->push(packetOf(0x1104, 0));
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
+        driver.settle();
     }
 
     // Lets real I/O run for a moment when a test expects nothing to happen.

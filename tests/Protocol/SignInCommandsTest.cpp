@@ -13,19 +13,6 @@ using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
 
-namespace {
-
-// The bytes of `text` as a string field.
-std::vector<uint8_t> field(const std::string& text) {
-    return bytesOf([&](MISMessagePacket& p) { p.appendUTF8String(text); });
-}
-
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-} // namespace
 
 class SignInCommandsTest : public SessionFixture {
 protected:
@@ -48,15 +35,6 @@ protected:
         return all.size() >= n ? toHex(all[n - 1].bytes) : "";
     }
 
-    // Pushes a reply and waits until the main loop has handled it.
-    void reply(int16_t code, int16_t resultCode, const std::vector<uint8_t>& body) {
-        server->push(packetOf(code, resultCode, body));
-        // A marker behind it: once it is handled, so is the reply.
-        const size_t marks = postedCount(MISNotifyLogout);
-        server->push(packetOf(0x1104, 0));
-        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
-        driver.settle();
-    }
 };
 
 // ---- Request bodies ------------------------------------------------------------------

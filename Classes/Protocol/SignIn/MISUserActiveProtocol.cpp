@@ -36,10 +36,7 @@ void MISUserActiveProtocol::clientUnpackImpl(MISMessagePacket& packet) {
         const int32_t count = packet.readInt();
         for (int32_t i = 0; i < count; ++i) {
             auto info = MISTeachInfo::create();
-            info->schoolName = readText(packet);
-            info->leadClassName = readText(packet);
-            info->teachClassName = readText(packet);
-            info->subjectName = readText(packet);
+            info->clientUnpackImpl(packet);
             teachInfos.push_back(std::move(info));
         }
     }
