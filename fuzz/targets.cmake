@@ -38,3 +38,22 @@ fuzz_target(fuzz_account_records ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_account_record
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISContactClassInfo.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISContactParentInfo.cpp ${MIS_CODEC_SOURCES})
+
+# Reply bodies of the sign-in and account commands read from arbitrary packets.
+set(MIS_COMMAND_REPLY_SOURCES
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/SignIn/MISUserActiveProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/SignIn/MISUserLoginProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/SignIn/MISClientUpgradeCheckProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/SignIn/MISNewVersionCheckProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/SignIn/MISUserGetBySchoolEcCodeProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISUserInfoGetProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISUserInfoUpdateNewProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISHomePageTopicCountProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISUserGetAdInfoProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISPubAccountSearchProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISPubAccountInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISTeachInfo.cpp)
+fuzz_target(fuzz_command_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_command_replies.cpp
+  ${MIS_COMMAND_REPLY_SOURCES} ${MIS_CODEC_SOURCES})

@@ -1,5 +1,7 @@
 #pragma once
-// The application delegate: launch, the window and the root page loaders.
+// The application delegate: launch, the window and the root page loaders. The
+// loaders are the only way other parts of the system switch the window's root page;
+// each replaces the root only when it is not already that kind of page.
 #include "Platform/ui/UIApplication.h"
 
 class AppDelegate : public platform::ui::UIApplicationDelegate {
@@ -7,6 +9,14 @@ public:
     // The start-page decision (splash, sign-in or main page).
     virtual void loadPages();
     virtual void loadSplashPage();
+    // The sign-in page, unless it is the root already.
     virtual void loadLoginPage();
     virtual void loadVisitorMainPage();
+    // The main tab page, unless it is the root already.
+    virtual void loadMainPage();
+    // The first-sync page with `progress` (0.0 to 1.0), installed unless it or the main
+    // page is the root; while the main page is the root nothing changes.
+    virtual void loadSycContactPage(double progress);
+    // Asks the system for push notifications (badge, sound and alert).
+    virtual void registerForRemoteNotification();
 };

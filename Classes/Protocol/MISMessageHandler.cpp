@@ -1,11 +1,79 @@
+// The session half of MISMessageHandler: connecting and reconnecting, the sign-in
+// exchange on every new connection, the loading chain after a successful login,
+// and the forced sign-out.
 #include "Protocol/MISMessageHandler.h"
 
+#include "Core/AppDelegate.h"
+#include "Core/MISConfig.h"
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Data/Chat/MISSyncSessionManager.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Forum/MISNoticeDataHandler.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
-#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISNetworkMonitor.h"
+#include "Protocol/MISTCPHandler.h"
+#include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Protocol/SignIn/MISUserLoginProtocol.h"
+#include "Shell/UIAlertView+Block.h"
+
+#include <any>
+
+namespace {
+
+constexpr char kLoginTimeFormat[] = "MM月dd日 HH:mm";
+// Contact list requests: the changes since the last sync, or the whole list.
+constexpr int8_t kSynChangedContacts = 1;
+constexpr int8_t kSynAllContacts = 2;
+
+// The page loaders; nothing when the application's delegate is not the app's own.
+std::shared_ptr<AppDelegate> appDelegate() { return std::dynamic_pointer_cast<AppDelegate>(Utils::appDeletegate()); }
+
+void showLoginPage() {
+    if (auto app = appDelegate()) app->loadLoginPage();
+}
+
+} // namespace
+
+// ---- Creation -----------------------------------------------------------------------
 
 std::shared_ptr<MISMessageHandler> MISMessageHandler::handler() {
-    return platform::Singletons::get<MISMessageHandler>(
-        [] { return std::shared_ptr<MISMessageHandler>(new MISMessageHandler()); });
+    return platform::Singletons::get<MISMessageHandler>([] { return create(); });
+}
+
+std::shared_ptr<MISMessageHandler> MISMessageHandler::create() {
+    std::shared_ptr<MISMessageHandler> session(new MISMessageHandler());
+    session->setUp();
+    return session;
+}
+
+void MISMessageHandler::setUp() {
+    handler_ = MISTCPHandler::create();
+    MISMessagePacket::setPacketVersion(kPacketVersion);
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    auto on = [&](std::string_view name, void (MISMessageHandler::*action)()) {
+        center.addObserver(this, name, [weak, action](const platform::Notification&) {
+            if (auto self = weak.lock()) ((*self).*action)();
+        });
+    };
+    on(platform::kReachabilityChangedNotification, &MISMessageHandler::reachabilityChanged);
+    on(platform::UIApplicationDidBecomeActiveNotification, &MISMessageHandler::prepareReconnect);
+    on(MISTCPDidConnectToHostNotifaction, &MISMessageHandler::didConnectToHost);
+    on(MISTCPDidDisconnectNotifaction, &MISMessageHandler::didDisconnect);
+    center.addObserver(this, MISTCPDidReceivePacketNotifaction, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->didReceivePacketNotifaction(n);
+    });
+}
+
+MISMessageHandler::~MISMessageHandler() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (tryTimer_) tryTimer_->invalidate();
 }
 
 bool MISMessageHandler::isCurrentUser(const void* object) const {
@@ -13,22 +81,174 @@ bool MISMessageHandler::isCurrentUser(const void* object) const {
     return object && current.get() == object;
 }
 
-void MISMessageHandler::clearDeviceToken() {
-    // Completed with the session controller and its sign-in commands.
-}
+// ---- Connection -----------------------------------------------------------------------
 
-void MISMessageHandler::logout() {
-    // Completed with the session controller and its sign-in commands.
+void MISMessageHandler::connectToServer() {
+    if (!handler_) return;
+    handler_->connectToHost(MISConfig::messageServerHost(), static_cast<uint16_t>(MISConfig::messageServerPort()));
 }
 
 void MISMessageHandler::disconnect() {
-    // Completed with the session controller.
+    stopTryTimer();
+    if (handler_) handler_->disconnect();
 }
 
-void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>&) {
-    // Completed with the account commands.
+bool MISMessageHandler::isConnected() const { return handler_ && handler_->isConnected(); }
+
+void MISMessageHandler::prepareReconnect() {
+    if (!MISNetworkMonitor::isReachable()) return;
+    if (!MISSetting::sharedSetting()->isAutoLogin) return;
+    if (isConnected()) return;
+    startTryTimer();
 }
 
-void MISMessageHandler::getUserTopicCountWithUserId(int64_t) {
-    // Completed with the account commands.
+void MISMessageHandler::startTryTimer() {
+    stopTryTimer();
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    // Common modes: the attempt is made while the user scrolls, too.
+    tryTimer_ = platform::RunLoop::main().scheduleTimer(
+        kReconnectDelay, false,
+        [weak](platform::Timer&) {
+            if (auto self = weak.lock()) self->connectToServer();
+        },
+        platform::RunLoopMode::Common);
+}
+
+void MISMessageHandler::stopTryTimer() {
+    if (tryTimer_) tryTimer_->invalidate();
+    tryTimer_.reset();
+}
+
+void MISMessageHandler::didConnectToHost() {
+    stopTryTimer();
+    post(MISNotifySocketConnectStatusChange);
+    // Both go out at once; login does not wait for the version check's reply.
+    clientVersionCheck();
+    if (MISSetting::sharedSetting()->isAutoLogin)
+        login();
+    else
+        activeAccount();
+}
+
+void MISMessageHandler::didDisconnect() {
+    post(MISNotifySocketConnectStatusChange);
+    prepareReconnect();
+}
+
+void MISMessageHandler::reachabilityChanged() {
+    post(MISNotifySocketConnectStatusChange);
+    prepareReconnect();
+}
+
+// ---- Sign-in replies ---------------------------------------------------------------------
+
+void MISMessageHandler::processActive(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        Utils::hideWait();
+        MISSetting::sharedSetting()->isAutoLogin = false;
+        disconnect();
+        post(MISUserActiveFaildNotifaction, readErrorText(*packet));
+        return;
+    }
+    auto body = MISUserActiveProtocol::create();
+    body->unpackFrom(*packet);
+    // The current user takes the account over (and opens its database) before the post returns.
+    post(MISNotifyUserActive, body);
+    login();
+}
+
+void MISMessageHandler::processLogin(const Packet& packet) {
+    auto setting = MISSetting::sharedSetting();
+    if (readResultCode(*packet) != 0) {
+        Utils::hideWait();
+        // Off, so that the closed connection is not made again.
+        setting->isAutoLogin = false;
+        disconnect();
+        showLoginPage();
+        post(MISNotifyLoginFailed, readErrorText(*packet));
+        return;
+    }
+    setting->isAutoLogin = true;
+    auto body = MISUserLoginProtocol::create();
+    body->unpackFrom(*packet);
+    startLoadSetting(*body);
+    startLoadContact(*body);
+    requestECCode();
+    post(MISNotifyLoginSucess);
+}
+
+// ---- The loading chain ----------------------------------------------------------------------
+
+void MISMessageHandler::startLoadSetting(const MISUserLoginProtocol& body) {
+    auto setting = MISSetting::sharedSetting();
+    setting->loginSucess();
+    setting->loginDate = platform::Date::now();
+    setting->writeLoginUserInfoToDB();
+    setting->isAutoLogin = true;
+    setting->isHiden = body.hiden != 0;
+    setting->hasOrderedPB = body.userstatus != 0;
+    if (auto app = appDelegate()) app->registerForRemoteNotification();
+    isSameDevice = body.lastDeviceId.empty() || body.lastDeviceId == Utils::UUID();
+    lastLoginDate = body.lastLoginTime;
+    getSmartSilent();
+    getNoticeTimeSetting();
+}
+
+void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
+    auto contacts = MISContactDataHandler::handler();
+    contacts->loadContact();
+    bSynContactSign = body.bSynContactSign != 0;
+    bSynSign = body.bSynSign != 0;
+    if (!bSynContactSign && contacts->isAvailable()) {
+        // The contact reply goes on with the cloud-history step.
+        if (bSynSign)
+            getContactTeacher(kSynChangedContacts, false);
+        else
+            startSyncCloudMessage();
+        return;
+    }
+    Utils::hideWait();
+    if (auto app = appDelegate()) app->loadSycContactPage(0.0);
+    getContactTeacher(kSynAllContacts, false);
+}
+
+void MISMessageHandler::startSyncCloudMessage() {
+    auto manager = MISSyncSessionManager::instance();
+    manager->loadSessions();
+    // The cloud history is downloaded only while no session is stored; its last
+    // page shows the main page.
+    if (manager->sessions.empty())
+        syncMessageSession();
+    else
+        startLoadMainPage();
+}
+
+void MISMessageHandler::startLoadMainPage() {
+    Utils::hideWait();
+    if (auto app = appDelegate()) app->loadMainPage();
+    startPullMessageAndNotice();
+    if (!isSameDevice) {
+        const std::string when = Utils::stringFromDate(lastLoginDate, kLoginTimeFormat);
+        Utils::showAlert("账号于" + when + "在其他设备登录, 请妥善保管密码。");
+    }
+}
+
+void MISMessageHandler::startPullMessageAndNotice() {
+    pullMsg();
+    MISNoticeDataHandler::handler()->reloadData();
+    pullUnReadNotice();
+}
+
+// ---- Forced sign-out --------------------------------------------------------------------------
+
+void MISMessageHandler::processConnectionDrop(const Packet&) {
+    // Honoured whatever the packet holds.
+    MISSetting::sharedSetting()->logout();
+    const std::string now = Utils::stringFromDate(platform::Date::now(), kLoginTimeFormat);
+    auto alert = platform::ui::UIAlertView::initWithTitle(
+        "提示", "您的帐号" + now + "在其它设备上登录，请重新登录，请妥善保管密码", nullptr, std::nullopt, {"确定"});
+    Block::showWithCompletion(alert, [](int64_t) {
+        MISSetting::sharedSetting()->isAutoLogin = false;
+        showLoginPage();
+    });
 }

@@ -1,53 +1,340 @@
 #pragma once
 // The one owner of the messaging session and the dispatcher of every packet.
-// Requests are fire-and-forget; replies come back as notifications. Where several
-// requesters share one reply notification, the requester sets itself as
+//
+// Session: connects to the message server, signs in on every new connection
+// (version check, then login or activation followed by login), runs the chain of
+// loading after a successful login, reconnects one second after a drop while
+// auto-login is on, and signs out when the server reports a sign-in elsewhere.
+//
+// Dispatch: every received packet is handed to the process method of its command
+// code (the command table in MISMessageHandlerDispatch.cpp); unknown codes are
+// ignored. Requests are fire-and-forget; replies come back as notifications. Where
+// several requesters share one reply notification, the requester sets itself as
 // `currentUser` and observers act only while they are it.
 //
-// The request methods are virtual so that a stand-in can take the session's place
-// (platform::Singletons::set) where the session itself is not under test.
+// Everything runs on the main loop. The request methods are virtual so that a
+// stand-in can take the session's place (platform::Singletons::set) where the
+// session itself is not under test; such a stand-in is made with the protected
+// constructor and owns no transport.
+#include "Platform/Clock.h"
+
+#include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
-class MISUserInfoGetProtocol;
+namespace platform {
+struct Notification;
+class Timer;
+} // namespace platform
 
-// A TCP login was refused; object: the server's error text.
-inline constexpr std::string_view MISNotifyLoginFailed = "MISNotifyLoginFailed";
-// An account activation was refused; object: the server's error text.
-inline constexpr std::string_view MISUserActiveFaildNotifaction = "MISUserActiveFaildNotifaction";
+class MISMessagePacket;
+class MISProtocol;
+class MISTCPHandler;
+class MISUserInfoGetProtocol;
+class MISUserInfoUpdateNewProtocol;
+class MISUserLoginProtocol;
+class MISUserPrivacyProtocol;
+
+// ---- Notifications of the session --------------------------------------------------
+// No object. The reachability changed, the socket connected, or the socket closed.
+inline constexpr std::string_view MISNotifySocketConnectStatusChange = "MISNotifySocketConnectStatusChange";
 // Object: the decoded activation reply (std::shared_ptr<MISUserActiveProtocol>).
 inline constexpr std::string_view MISNotifyUserActive = "MISNotifyUserActive";
+// An account activation was refused; object: the server's error text (std::string).
+inline constexpr std::string_view MISUserActiveFaildNotifaction = "MISUserActiveFaildNotifaction";
+// No object. Login succeeded and the loading chain has been started.
+inline constexpr std::string_view MISNotifyLoginSucess = "MISNotifyLoginSucess";
+// A TCP login was refused; object: the server's error text (std::string).
+inline constexpr std::string_view MISNotifyLoginFailed = "MISNotifyLoginFailed";
+
+// ---- Notifications of the sign-in commands ---------------------------------------------
+// No object. The server confirmed the sign-out 0x1103.
+inline constexpr std::string_view MISNotifyLogout = "MISNotifyLogout";
+// Object: the decoded EC-code reply 0x1272 (std::shared_ptr<MISUserGetBySchoolEcCodeProtocol>).
+inline constexpr std::string_view MISUserGetBySchoolEcCodeSucessNotify = "MISUserGetBySchoolEcCodeSucessNotify";
+// No object.
+inline constexpr std::string_view MISUserGetBySchoolEcCodeFaildNotify = "MISUserGetBySchoolEcCodeFaildNotify";
+
+// ---- Notifications of the account commands --------------------------------------------
 // Object: the decoded profile reply 0x1238 (std::shared_ptr<MISUserInfoGetProtocol>).
 inline constexpr std::string_view MISNotifyGetUserInfo = "MISNotifyGetUserInfo";
+// No object. The own profile's avatar, name, birthday, sex or signature was changed.
+inline constexpr std::string_view MISNotifyUserInfoUpdate1 = "MISNotifyUserInfoUpdate1";
+inline constexpr std::string_view MISNotifyUserInfoUpdate2 = "MISNotifyUserInfoUpdate2";
+inline constexpr std::string_view MISNotifyUserInfoUpdate3 = "MISNotifyUserInfoUpdate3";
+inline constexpr std::string_view MISNotifyUserInfoUpdate4 = "MISNotifyUserInfoUpdate4";
+inline constexpr std::string_view MISNotifyUserInfoUpdate5 = "MISNotifyUserInfoUpdate5";
+// No object. The privacy switches were stored.
+inline constexpr std::string_view MISNotifyPrivacy = "MISNotifyPrivacy";
 // Object: the decoded topic-count reply 0x1260 (std::shared_ptr<MISHomePageTopicCountProtocol>).
 inline constexpr std::string_view MISNotifyGetHomePageTopicCount = "MISNotifyGetHomePageTopicCount";
+// Object: the decoded ad reply 0x121D (std::shared_ptr<MISUserGetAdInfoProtocol>); the
+// error one carries the server's text (std::string).
+inline constexpr std::string_view MISUserGetAdInfoSuccessNotify = "MISUserGetAdInfoSuccessNotify";
+inline constexpr std::string_view MISUserGetAdInfoErrorNotify = "MISUserGetAdInfoErrorNotify";
+// Object: the decoded search reply 0x1278 (std::shared_ptr<MISPubAccountSearchProtocol>);
+// the error one carries the server's text.
+inline constexpr std::string_view MISSearchPubAccountSuccessNotify = "MISSearchPubAccountSuccessNotify";
+inline constexpr std::string_view MISSearchPubAccountErrorNotify = "MISSearchPubAccountErrorNotify";
+// Object: the (empty) reply body (std::shared_ptr<MISPubAccountPayAttentionProtocol>,
+// std::shared_ptr<MISPubAccountCancelAttentionProtocol>); the error ones carry the
+// server's text. A success is announced once the contact list is being fetched again.
+inline constexpr std::string_view MISPayAttentionPubAccountSuccessNotify = "MISPayAttentionPubAccountSuccessNotify";
+inline constexpr std::string_view MISPayAttentionPubAccountErrorNotify = "MISPayAttentionPubAccountErrorNotify";
+inline constexpr std::string_view MISCancelAttentionPubAccountSuccessNotify = "MISCancelAttentionPubAccountSuccessNotify";
+inline constexpr std::string_view MISCancelAttentionPubAccountErrorNotify = "MISCancelAttentionPubAccountErrorNotify";
 
-class MISMessageHandler {
+class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler> {
 public:
+    using Packet = std::shared_ptr<MISMessagePacket>;
+
+    // The packet version of every request header.
+    static constexpr double kPacketVersion = 1.5;
+    // Seconds from a drop (or the network coming back) to the next connection attempt.
+    static constexpr double kReconnectDelay = 1.0;
+
     // The shared instance, created on first use.
     static std::shared_ptr<MISMessageHandler> handler();
-    virtual ~MISMessageHandler() = default;
+    // A new session: its transport, the packet version, its observers.
+    static std::shared_ptr<MISMessageHandler> create();
+    virtual ~MISMessageHandler();
     MISMessageHandler(const MISMessageHandler&) = delete;
     MISMessageHandler& operator=(const MISMessageHandler&) = delete;
 
+    // ---- Session state ---------------------------------------------------------------
     // The requester tag (see the top of this file). Weak: a requester that has
     // gone away leaves it empty.
     std::weak_ptr<const void> currentUser;
     // Whether `object` is the requester that set itself as currentUser last.
     bool isCurrentUser(const void* object) const;
 
-    // 0x1257 with an empty token: the server forgets this device's push token.
+    // Download address of a newer version, from the last version check.
+    std::string versionURL;
+    // This account's previous sign-in, from the login reply.
+    std::optional<platform::Date> lastLoginDate;
+    // Whether that previous sign-in was made on this device.
+    bool isSameDevice = true;
+    // From the login reply: a full contact synchronisation is asked for.
+    bool bSynContactSign = false;
+    // From the login reply: the server has contact changes to hand over.
+    bool bSynSign = false;
+    // A contact resynchronisation asked for by the user is running.
+    bool isManualSynContact = false;
+    // A request for older chat history is outstanding.
+    bool isSyncHistoryMessage = false;
+
+    // The transport (the `handler` of the session); nullptr in a stand-in.
+    const std::shared_ptr<MISTCPHandler>& socketHandler() const { return handler_; }
+    // The pending one-shot reconnect timer, or nullptr.
+    const std::shared_ptr<platform::Timer>& tryTimer() const { return tryTimer_; }
+
+    // ---- Connection --------------------------------------------------------------------
+    // Asks the transport to connect to the message server; while connected or
+    // connecting this starts nothing new (only the heartbeat restarts).
+    virtual void connectToServer();
+    // Stops the reconnect timer, then closes the transport (no close event follows, so
+    // no reconnect).
+    virtual void disconnect();
+    // True while the socket is connected or still connecting.
+    virtual bool isConnected() const;
+    // Arms the reconnect timer when the network is reachable, auto-login is on and the
+    // socket is neither connected nor connecting.
+    void prepareReconnect();
+    // Cancels a pending reconnect timer, then arms a new one-shot timer of 1 s.
+    void startTryTimer();
+    void stopTryTimer();
+
+    // ---- Sign-in and the loading chain --------------------------------------------------
+    // 0x1201 with the current user's phone number and password.
+    virtual void activeAccount();
+    // 0x1101 with the current user's id and password and this device's description.
+    virtual void login();
+    void processActive(const Packet& packet);
+    void processLogin(const Packet& packet);
+    // Settings, the remembered sign-in, push registration, the message settings.
+    void startLoadSetting(const MISUserLoginProtocol& body);
+    // Stored contacts, then the changed or the whole contact list, or straight on to
+    // the cloud-history step.
+    void startLoadContact(const MISUserLoginProtocol& body);
+    // The stored cloud sessions, or the first download of the cloud history.
+    void startSyncCloudMessage();
+    // The main page, the pulls, and the alert about a sign-in on another device.
+    void startLoadMainPage();
+    void startPullMessageAndNotice();
+    // Push 0x0107: signed in on another device. Signs out, alerts, and returns to the
+    // sign-in page once the alert is dismissed.
+    void processConnectionDrop(const Packet& packet);
+
+    // ---- Dispatch ----------------------------------------------------------------------
+    // Hands the packet to the transport, which writes it while connected or connecting
+    // (queued until connected) and drops it otherwise.
+    void sendPacket(MISMessagePacket& packet);
+    // Reads the command code (cursor 0) and calls the process method of that code
+    // with the cursor after it; any other code, and a packet too short to hold a
+    // command code and a result code, is ignored.
+    void processPacket(const Packet& packet);
+    // The transport's received-packet notification: processPacket with its object.
+    void didReceivePacketNotifaction(const platform::Notification& notification);
+    // The int16 result code at the cursor of a reply or push; -1 (a failure) when the
+    // packet ends first.
+    static int16_t readResultCode(MISMessagePacket& packet);
+    // The error text that follows a non-zero result code; empty when the packet ends
+    // first or its bytes are not UTF-8.
+    static std::string readErrorText(MISMessagePacket& packet);
+
+    // ---- Sign-in commands ----------------------------------------------------------------
+    // 0x1249: the client version check, sent on every connection.
+    virtual void clientVersionCheck();
+    // 0x1257 with the current user's push token (Base64 of its bytes); only while a
+    // user is signed in and the token is known.
+    virtual void updateDeviceToken();
+    // 0x1257 with an empty token: the server forgets this device's push token; only
+    // while a user is signed in.
     virtual void clearDeviceToken();
+    // 0x1271: the schools' EC codes.
+    virtual void requestECCode();
     // 0x1103: the sign-out command.
     virtual void logout();
-    // Stops the reconnect timer, then closes the transport.
-    virtual void disconnect();
+    void processClientVersionCheck(const Packet& packet);
+    void processECCode(const Packet& packet);
+    void processLogout(const Packet& packet);
+
+    // ---- Account and public-account commands ----------------------------------------------
     // 0x1237: the profile of body.userID.
     virtual void getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body);
+    // 0x1261: one item of the own profile, as the body says.
+    virtual void userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
+    // 0x1261 of one type with the one value, through the shared instance.
+    static void userInfoUpdateName(const std::string& userName);
+    static void userInfoUpdateSignature(const std::string& signature);
+    static void userInfoUpdateBrithday(const std::string& birthday);
+    static void userInfoUpdateSex(int8_t sex);
+    // The picture is the file of that name in the media cache (none when it cannot be read).
+    static void userInfoUpdateAvatar(const std::string& filename);
+    // 0x1235: the three privacy switches.
+    virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body);
     // 0x1259: the forum topic count of a user.
     virtual void getUserTopicCountWithUserId(int64_t userId);
+    // 0x121C: the ad record of the current user.
+    virtual void requestUserGetAdInfo();
+    // 0x1277: the public accounts whose name matches.
+    virtual void searchPubAccountWithPubAccountName(const std::string& searchName);
+    // 0x1279, 0x121A: follow or stop following a public account.
+    virtual void payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID);
+    virtual void cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID);
+    void processCancelAttentionPubAccount(const Packet& packet);
+    void processUserGetAdInfo(const Packet& packet);
+    void processPrivacySetting(const Packet& packet);
+    void processGetUserInfo(const Packet& packet);
+    void processGetUserTopicCount(const Packet& packet);
+    void processUserInfoUpdate(const Packet& packet);
+    void processSearchPubAccount(const Packet& packet);
+    void processPayAttentionToPubAccount(const Packet& packet);
+
+    // ---- Contacts ----------------------------------------------------------------------
+    // 0x1203: the teacher-side contact list; synType 1 the changes, 2 the whole list.
+    virtual void getContactTeacher(int8_t synType, bool isPush);
+    // The whole contact list again, asked for by the user (marks isManualSynContact).
+    virtual void syncAllContacts();
+    void processContactTeacher(const Packet& packet);
+    void processContactSynResult(const Packet& packet);
+    void processSearchResult(const Packet& packet);
+    void processAddContactRes(const Packet& packet);
+    void processContactFamily(const Packet& packet);
+    void processContactAddConfirm(const Packet& packet);
+    void processContactPushTeacher(const Packet& packet);
+    void processContactPushFamily(const Packet& packet);
+    void processQuickGroupCreate(const Packet& packet);
+    void processFavoriteAction(const Packet& packet);
+    void processContactCustomDel(const Packet& packet);
+    void processDelContactGroup(const Packet& packet);
+    void processModifyContactAlias(const Packet& packet);
+    void processUpdateLocalContact(const Packet& packet);
+    void processContactStudent(const Packet& packet);
+    void processContactPushStudent(const Packet& packet);
+
+    // ---- Chat ----------------------------------------------------------------------------
+    // 0x2107: up to 10 waiting chat messages after the current pull cursor.
+    virtual void pullMsg();
+    // 0x2110: the list of cloud-history sessions.
+    virtual void syncMessageSession();
+    // 0x211D: the notification time window.
+    virtual void getNoticeTimeSetting();
+    // 0x2122: the smart-silent switch.
+    virtual void getSmartSilent();
+    void processSendMsg(const Packet& packet);
+    void processPushMsg(const Packet& packet);
+    void processNoticeMsgSend(const Packet& packet);
+    void processPullMsg(const Packet& packet);
+    void processPushChatMessage(const Packet& packet);
+    void processNoticeMsgReceived(const Packet& packet);
+    void processSafflowerCount(const Packet& packet);
+    void processSafflowerRecords(const Packet& packet);
+    void processSyncMessageSession(const Packet& packet);
+    void processSyncCloudMessage(const Packet& packet);
+    void processPreviewCloudMessage(const Packet& packet);
+    void processQuickReplyMessage(const Packet& packet);
+    void processMessageReplyed(const Packet& packet);
+    void processMsgMassStatus(const Packet& packet);
+    void processDeleteMessage(const Packet& packet);
+    void processGetNoticeTimeSetting(const Packet& packet);
+    void processGetSmartSilent(const Packet& packet);
+    void processSetSmartSilent(const Packet& packet);
+    void processPushSystemMessage(const Packet& packet);
+    void processSendChatMessage(const Packet& packet);
+
+    // ---- Forum ---------------------------------------------------------------------------
+    // 0x412B: up to 10 unread topic notices and 10 unread comment notices.
+    virtual void pullUnReadNotice();
+    void processRequestForumList(const Packet& packet);
+    void processForumBrowse(const Packet& packet);
+    void processPublicTopic(const Packet& packet);
+    void processPublicComment(const Packet& packet);
+    void processDeleteTopic(const Packet& packet);
+    void processDeleteComment(const Packet& packet);
+    void processUserPageBrowser(const Packet& packet);
+    void processChangeForumBgImage(const Packet& packet);
+    void processGetTopic(const Packet& packet);
+    void processChangeHomePageBgImage(const Packet& packet);
+    void processNoticeForumComment(const Packet& packet);
+    void processNoticeForumTopic(const Packet& packet);
+    void processReceiveNotice(const Packet& packet);
+    void processPullUnReadNotice(const Packet& packet);
+
+    // ---- Phone books -----------------------------------------------------------------------
+    void processParentClassPhoneBook(const Packet& packet);
+    void processTeacherClassPhoneBook(const Packet& packet);
+    void processTeacherSchoolPhoneBook(const Packet& packet);
+    void processUserGetSubscribeState(const Packet& packet);
+    void processInviteFriendOpenPhonebook(const Packet& packet);
+
+    // ---- School notices ----------------------------------------------------------------------
+    void processMasterContact(const Packet& packet);
+    void processSendMasterNoticeMessage(const Packet& packet);
+    void processNoticeMessageList(const Packet& packet);
+    void processNHEDPushedMessage(const Packet& packet);
+    void processNoticeSendedMessage(const Packet& packet);
+    void processNoticeDetail(const Packet& packet);
+    void processDeleteNoticeMessage(const Packet& packet);
 
 protected:
+    // A stand-in: no transport, no observers.
     MISMessageHandler() = default;
+
+private:
+    // The init step of create(): transport, packet version, observers.
+    void setUp();
+    // A request of `code`: the header, the body (none: the header alone), sent.
+    void sendRequest(int16_t code, MISProtocol* body = nullptr);
+    // Posts on the default centre (the main loop's thread).
+    static void post(std::string_view name, std::any object = {});
+    void didConnectToHost();
+    void didDisconnect();
+    void reachabilityChanged();
+
+    std::shared_ptr<MISTCPHandler> handler_;
+    std::shared_ptr<platform::Timer> tryTimer_;
 };

@@ -36,6 +36,11 @@ struct TCPSocket::Impl {
     bool ipv6 = false;
 
     // I/O thread only.
+    // The connection whose transport is open (0: none). It outlives disconnect() until
+    // the writes handed over before it have gone out, as the platform's socket writes
+    // what it was given before it closes.
+    uint64_t openConnection = 0;
+    bool closeWhenWritten = false;
     struct Write {
         std::vector<uint8_t> data;
         double timeout;
@@ -56,6 +61,9 @@ struct TCPSocket::Impl {
         std::lock_guard<std::mutex> lock(mutex);
         return connection == id && state != State::Disconnected;
     }
+
+    // Connection `id` has its transport open on the I/O thread (I/O thread only).
+    bool writable(uint64_t id) const { return id != 0 && openConnection == id; }
 
     // Hands an event of connection `id` to the delegate on the delegate queue.
     void deliver(uint64_t id, std::function<void(TCPSocket&, TCPSocketDelegate&)> event) {
@@ -96,6 +104,16 @@ struct TCPSocket::Impl {
         reading = false;
         ++writeSeq;
         ++readSeq;
+        openConnection = 0;
+        closeWhenWritten = false;
+    }
+
+    // disconnect() on the I/O thread: writes handed over before it still go out, then
+    // the transport closes (no event: the connection is no longer current).
+    void closeAfterWrites() {
+        if (openConnection == 0 || (!writing && writes.empty())) return closeTransport();
+        closeWhenWritten = true;
+        pumpWrites(openConnection);
     }
 
     // Closes connection `id` because of `error` (I/O thread).
@@ -155,6 +173,7 @@ struct TCPSocket::Impl {
             port = target.port();
             ipv6 = target.address().is_v6();
         }
+        openConnection = id;
         const uint16_t p = target.port();
         deliver(id, [hostName, p](TCPSocket& s, TCPSocketDelegate& d) { d.didConnectToHost(s, hostName, p); });
         pumpWrites(id);
@@ -167,20 +186,26 @@ struct TCPSocket::Impl {
     }
 
     void pumpWrites(uint64_t id) {
-        if (writing || writes.empty() || !connected(id)) return;
+        if (writing || writes.empty() || !writable(id)) return;
         writing = true;
         const uint64_t seq = ++writeSeq;
         const Write& front = writes.front();
         afterTimeout(front.timeout, [id, seq](Impl& impl) {
-            if (impl.writing && impl.writeSeq == seq) impl.fail(id, "write time-out");
+            if (!impl.writing || impl.writeSeq != seq) return;
+            if (impl.isCurrent(id)) impl.fail(id, "write time-out");
+            else impl.closeTransport(); // the last writes of a disconnected connection
         });
         asio::async_write(socket, asio::buffer(front.data), [this, id, seq](const std::error_code& ec, size_t) {
-            if (!isCurrent(id) || writeSeq != seq) return;
-            if (ec) return fail(id, "write failed: " + ec.message());
+            if (!writable(id) || writeSeq != seq) return;
+            if (ec) {
+                if (isCurrent(id)) return fail(id, "write failed: " + ec.message());
+                return closeTransport();
+            }
             const long tag = writes.front().tag;
             writes.pop_front();
             writing = false;
             deliver(id, [tag](TCPSocket& s, TCPSocketDelegate& d) { d.didWriteDataWithTag(s, tag); });
+            if (closeWhenWritten && writes.empty()) return closeTransport();
             pumpWrites(id);
         });
     }
@@ -297,7 +322,7 @@ void TCPSocket::disconnect() {
         id = ++impl_->connection; // events of the closed connection are dropped from here on
     }
     Impl* impl = impl_.get();
-    asio::post(impl->io, [impl] { impl->closeTransport(); });
+    asio::post(impl->io, [impl] { impl->closeAfterWrites(); });
     impl->deliver(id, [](TCPSocket& s, TCPSocketDelegate& d) { d.socketDidDisconnect(s, std::nullopt); });
 }
 
@@ -310,7 +335,8 @@ void TCPSocket::writeData(std::vector<uint8_t> data, double timeout, long tag) {
     }
     Impl* impl = impl_.get();
     asio::post(impl->io, [impl, id, data = std::move(data), timeout, tag]() mutable {
-        if (!impl->isCurrent(id)) return;
+        // Handed over before a disconnect(): still written while the transport is open.
+        if (!impl->isCurrent(id) && !impl->writable(id)) return;
         impl->writes.push_back(Impl::Write{std::move(data), timeout, tag});
         impl->pumpWrites(id);
     });

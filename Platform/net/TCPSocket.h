@@ -59,8 +59,12 @@ public:
     // Starts connecting; false (with `error`) when the socket is not disconnected or
     // the host is empty. A negative time-out means none.
     bool connectToHost(const std::string& host, uint16_t port, double timeout, std::string* error = nullptr);
-    // Closes at once; queued writes and reads are dropped. The delegate, if still
-    // set when the event is delivered, hears socketDidDisconnect without an error.
+    // Disconnected at once: no event of the connection follows, reads are dropped,
+    // and writes given from now on are dropped. Bytes already handed to writeData() on
+    // a connected socket still go out in order (within their time-out) before the
+    // transport closes, as the platform's socket writes them before it closes. The
+    // delegate, if still set when the event is delivered, hears socketDidDisconnect
+    // without an error.
     void disconnect();
 
     // Queues bytes; written in order once connected. A write that does not complete

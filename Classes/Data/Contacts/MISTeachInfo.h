@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+class MISMessagePacket;
+
 class MISTeachInfo {
 public:
     static std::shared_ptr<MISTeachInfo> create() { return std::make_shared<MISTeachInfo>(); }
@@ -12,4 +14,7 @@ public:
     std::string leadClassName;  // the classes the teacher heads
     std::string teachClassName; // the classes the teacher teaches
     std::string subjectName;    // the subjects taught
+
+    // Reads the record at the packet's cursor: the four texts in the order above.
+    void clientUnpackImpl(MISMessagePacket& packet);
 };

@@ -13,6 +13,11 @@ public:
 
     // The user asked about (request), and the user the reply is about.
     int64_t userId = 0;
-    // ---- reply (the body's reader comes with the account commands) ----
+    // ---- reply ----
     int32_t topicCount = 0;
+
+    // userId int64.
+    void clientPackImpl(MISMessagePacket& packet) override;
+    // userId int64, topicCount int32.
+    void clientUnpackImpl(MISMessagePacket& packet) override;
 };

@@ -19,15 +19,24 @@ public:
     // The user asked about.
     int64_t userID = 0;
 
-    // ---- reply, in wire order (the body's reader comes with the account commands) ----
+    // ---- reply, in wire order ----
+    // Id, name, avatar address and homepage background address.
     std::shared_ptr<MISUserInfo> user;
+    // Adding this user as a friend needs verification by phone.
     int8_t bAddFriendCheck = 0;
+    // The user can be found by phone number.
     int8_t bSearchPhoneCheck = 0;
+    // The parents of the user's students may see the phone number.
     int8_t bTeacherPhoneShow = 0;
     // 1 teacher, 2 parent
     int8_t role = 0;
-    // Role 2 only.
+    // Role 2 only; empty when the count is 0 or less.
     std::vector<std::string> childClassInfos;
-    // Role 1 only.
+    // Role 1 only; empty when the count is 0 or less.
     std::vector<std::shared_ptr<MISTeachInfo>> teachInfos;
+
+    // userID int64.
+    void clientPackImpl(MISMessagePacket& packet) override;
+    // The reply body; other roles end after the role byte; a teaching record cut short is dropped.
+    void clientUnpackImpl(MISMessagePacket& packet) override;
 };

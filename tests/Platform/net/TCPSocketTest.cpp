@@ -13,11 +13,11 @@ using asio::ip::tcp;
 
 namespace {
 
-// A loopback listener on its own thread: echoes what it reads, or holds every
-// connection open without reading.
+// A loopback listener on its own thread: echoes what it reads, reads without
+// answering (a sink), or holds every connection open without reading.
 class Listener {
 public:
-    Listener(const char* address, bool echo) : echo_(echo) {
+    Listener(const char* address, bool echo, bool sink = false) : echo_(echo), sink_(sink) {
         tcp::endpoint endpoint(asio::ip::make_address(address), 0);
         acceptor_.open(endpoint.protocol());
         acceptor_.bind(endpoint);
@@ -34,6 +34,8 @@ public:
     uint16_t port() const { return port_; }
     int accepted() const { return accepted_; }
     bool peerClosed() const { return peerClosed_; }
+    // Bytes an echoing listener has read, over all connections.
+    size_t bytesRead() const { return bytesRead_; }
 
 private:
     void accept() {
@@ -42,7 +44,7 @@ private:
             auto socket = std::make_shared<tcp::socket>(std::move(s));
             sockets_.push_back(socket);
             ++accepted_;
-            if (echo_) read(socket);
+            if (echo_ || sink_) read(socket);
             else watchClose(socket);
             accept();
         });
@@ -54,7 +56,9 @@ private:
                 peerClosed_ = true;
                 return;
             }
-            asio::write(*s, asio::buffer(buffer->data(), n));
+            bytesRead_ += n;
+            std::error_code ignored;
+            if (echo_) asio::write(*s, asio::buffer(buffer->data(), n), ignored);
             read(s);
         });
     }
@@ -63,6 +67,7 @@ private:
     }
 
     bool echo_;
+    bool sink_;
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
     tcp::acceptor acceptor_{io_};
@@ -71,6 +76,7 @@ private:
     uint16_t port_ = 0;
     std::atomic<int> accepted_{0};
     std::atomic<bool> peerClosed_{false};
+    std::atomic<size_t> bytesRead_{0};
 };
 
 // Records the socket's events; checks each one comes on the delegate queue.
@@ -226,6 +232,37 @@ TEST_F(TCPSocketTest, DisconnectReportsWithoutAnErrorToASetDelegate) {
     EXPECT_TRUE(sock->isDisconnected());
     ASSERT_TRUE(runUntil([&] { return recorder->has("disconnect"); }));
     EXPECT_EQ(recorder->snapshot().back(), "disconnect");
+}
+
+TEST_F(TCPSocketTest, WritesHandedOverBeforeADisconnectStillReachThePeer) {
+    Listener listener("127.0.0.1", false, true);
+    sock->connectToHost("127.0.0.1", listener.port(), 30);
+    ASSERT_TRUE(runUntil([&] { return recorder->has("connect"); }));
+    sock->writeData(std::vector<uint8_t>(100, 1), 30, 1);
+    sock->writeData(std::vector<uint8_t>(200 * 1024, 2), 30, 2);
+    sock->disconnect();
+    sock->writeData({3}, 30, 3); // after the disconnect: dropped
+    EXPECT_TRUE(sock->isDisconnected());
+    ASSERT_TRUE(runUntil([&] { return listener.peerClosed(); }));
+    EXPECT_EQ(listener.bytesRead(), 100u + 200u * 1024u);
+    // The connection is over for the delegate: nothing of it follows the disconnect.
+    ASSERT_TRUE(runUntil([&] { return recorder->has("disconnect"); }));
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(recorder->snapshot().back(), "disconnect");
+    EXPECT_FALSE(recorder->has("wrote 3"));
+}
+
+TEST_F(TCPSocketTest, ADisconnectWhileConnectingWritesNothing) {
+    Listener listener("127.0.0.1", false, true);
+    sock->connectToHost("127.0.0.1", listener.port(), 30);
+    sock->writeData({1, 2, 3}, 30, 1);
+    sock->disconnect();
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(listener.bytesRead(), 0u);
+    // The socket connects and writes again afterwards as usual.
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 30));
+    sock->writeData({4, 5}, 30, 2);
+    ASSERT_TRUE(runUntil([&] { return listener.bytesRead() == 2; }));
 }
 
 TEST_F(TCPSocketTest, ClearedDelegateHearsNothingOfTheClose) {

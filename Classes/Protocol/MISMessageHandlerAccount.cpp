@@ -1,0 +1,198 @@
+// The account and public-account commands of MISMessageHandler: a user's profile,
+// the own profile's items, privacy, topic count, the ad record, and searching,
+// following and unfollowing public accounts.
+#include "Protocol/MISMessageHandler.h"
+
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISPubAccountCancelAttentionProtocol.h"
+#include "Protocol/Account/MISPubAccountPayAttentionProtocol.h"
+#include "Protocol/Account/MISPubAccountSearchProtocol.h"
+#include "Protocol/Account/MISUserGetAdInfoProtocol.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/MISMessagePacket.h"
+
+#include <any>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The bytes of a file; none when it cannot be read.
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
+    auto body = MISUserInfoUpdateNewProtocol::create();
+    body->type = type;
+    return body;
+}
+
+} // namespace
+
+// ---- Requests ---------------------------------------------------------------------------
+
+void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body) {
+    if (body) sendRequest(0x1237, body.get());
+}
+
+void MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
+    if (body) sendRequest(0x1261, body.get());
+}
+
+void MISMessageHandler::userInfoUpdateName(const std::string& userName) {
+    auto body = updateOfType(MISUserInfoUpdateNewProtocol::Name);
+    body->userName = userName;
+    handler()->userInfoUpdate(body);
+}
+
+void MISMessageHandler::userInfoUpdateSignature(const std::string& signature) {
+    auto body = updateOfType(MISUserInfoUpdateNewProtocol::Signature);
+    body->signature = signature;
+    handler()->userInfoUpdate(body);
+}
+
+void MISMessageHandler::userInfoUpdateBrithday(const std::string& birthday) {
+    auto body = updateOfType(MISUserInfoUpdateNewProtocol::Birthday);
+    body->birthday = birthday;
+    handler()->userInfoUpdate(body);
+}
+
+void MISMessageHandler::userInfoUpdateSex(int8_t sex) {
+    auto body = updateOfType(MISUserInfoUpdateNewProtocol::Sex);
+    body->sex = sex;
+    handler()->userInfoUpdate(body);
+}
+
+void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
+    auto body = updateOfType(MISUserInfoUpdateNewProtocol::Avatar);
+    body->filename = filename;
+    const std::string path = Utils::cachePathForMedia(filename);
+    if (!path.empty()) body->content = fileBytes(path);
+    handler()->userInfoUpdate(body);
+}
+
+void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body) {
+    if (body) sendRequest(0x1235, body.get());
+}
+
+void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
+    auto body = MISHomePageTopicCountProtocol::create();
+    body->userId = userId;
+    sendRequest(0x1259, body.get());
+}
+
+void MISMessageHandler::requestUserGetAdInfo() {
+    auto body = MISUserGetAdInfoProtocol::create();
+    body->userId = MISSetting::sharedSetting()->userId;
+    sendRequest(0x121C, body.get());
+}
+
+void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName) {
+    auto body = MISPubAccountSearchProtocol::create();
+    body->searchName = searchName;
+    sendRequest(0x1277, body.get());
+}
+
+void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID) {
+    auto body = MISPubAccountPayAttentionProtocol::create();
+    body->guest = pubAccountID;
+    sendRequest(0x1279, body.get());
+}
+
+void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID) {
+    auto body = MISPubAccountCancelAttentionProtocol::create();
+    body->guest = pubAccountID;
+    sendRequest(0x121A, body.get());
+}
+
+// ---- Replies ----------------------------------------------------------------------------
+
+void MISMessageHandler::processGetUserInfo(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISUserInfoGetProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISNotifyGetUserInfo, body);
+}
+
+void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
+    static constexpr std::string_view kUpdated[] = {MISNotifyUserInfoUpdate1, MISNotifyUserInfoUpdate2,
+                                                    MISNotifyUserInfoUpdate3, MISNotifyUserInfoUpdate4,
+                                                    MISNotifyUserInfoUpdate5};
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISUserInfoUpdateNewProtocol::create();
+    body->unpackFrom(*packet);
+    // The new avatar's address is not passed on; the screens fetch the profile again.
+    if (body->type >= 1 && body->type <= 5) post(kUpdated[body->type - 1]);
+}
+
+void MISMessageHandler::processPrivacySetting(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    post(MISNotifyPrivacy);
+}
+
+void MISMessageHandler::processGetUserTopicCount(const Packet& packet) {
+    if (readResultCode(*packet) != 0) return;
+    auto body = MISHomePageTopicCountProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISNotifyGetHomePageTopicCount, body);
+}
+
+void MISMessageHandler::processUserGetAdInfo(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        post(MISUserGetAdInfoErrorNotify, readErrorText(*packet));
+        return;
+    }
+    auto body = MISUserGetAdInfoProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISUserGetAdInfoSuccessNotify, body);
+}
+
+void MISMessageHandler::processSearchPubAccount(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        post(MISSearchPubAccountErrorNotify, readErrorText(*packet));
+        return;
+    }
+    auto body = MISPubAccountSearchProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISSearchPubAccountSuccessNotify, body);
+}
+
+// Following or unfollowing changes the contact list on the server: the whole list is
+// asked for again before the success is announced.
+void MISMessageHandler::processPayAttentionToPubAccount(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        post(MISPayAttentionPubAccountErrorNotify, readErrorText(*packet));
+        return;
+    }
+    auto body = MISPubAccountPayAttentionProtocol::create();
+    body->unpackFrom(*packet);
+    syncAllContacts();
+    post(MISPayAttentionPubAccountSuccessNotify, body);
+}
+
+void MISMessageHandler::processCancelAttentionPubAccount(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        post(MISCancelAttentionPubAccountErrorNotify, readErrorText(*packet));
+        return;
+    }
+    auto body = MISPubAccountCancelAttentionProtocol::create();
+    body->unpackFrom(*packet);
+    syncAllContacts();
+    post(MISCancelAttentionPubAccountSuccessNotify, body);
+}

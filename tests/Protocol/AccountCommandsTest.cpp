@@ -1,0 +1,336 @@
+#include "Protocol/SessionTestSupport.h"
+
+#include "Core/Utils.h"
+#include "Data/Contacts/MISPubAccountInfo.h"
+#include "Data/Contacts/MISTeachInfo.h"
+#include "Data/Contacts/MISUserInfo.h"
+#include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISPubAccountCancelAttentionProtocol.h"
+#include "Protocol/Account/MISPubAccountPayAttentionProtocol.h"
+#include "Protocol/Account/MISPubAccountSearchProtocol.h"
+#include "Protocol/Account/MISUserGetAdInfoProtocol.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+
+#include <fstream>
+#include <regex>
+
+using namespace sessiontest;
+using testsupport::hex;
+using testsupport::toHex;
+
+
+class AccountCommandsTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        signedInTeacher();
+        connect();
+        server->clearRequests();
+        posted.clear();
+    }
+
+
+    // What the replies announced, marks left out.
+    std::vector<std::string> announced() const {
+        std::vector<std::string> names;
+        for (const auto& n : posted)
+            if (n.name != MISNotifyLogout) names.push_back(n.name);
+        return names;
+    }
+
+    template <class T>
+    std::shared_ptr<T> objectOf(std::string_view name) const {
+        const auto* n = lastPosted(name);
+        return n ? std::any_cast<std::shared_ptr<T>>(n->object) : nullptr;
+    }
+};
+
+// ---- Request bodies ------------------------------------------------------------------
+
+struct RequestCase {
+    const char* name;
+    std::function<void(MISMessageHandler&)> send;
+    int code;
+    const char* body;
+};
+
+std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
+    auto body = MISUserInfoUpdateNewProtocol::create();
+    body->type = type;
+    body->filename = "x.webp";
+    body->content = {1, 2};
+    body->userName = "名";
+    body->birthday = "2000-01-01";
+    body->sex = 1;
+    body->signature = "签";
+    return body;
+}
+
+const RequestCase kRequests[] = {
+    {"UserInfo",
+     [](MISMessageHandler& s) {
+         auto body = MISUserInfoGetProtocol::create();
+         body->userID = 0x0102030405060708;
+         s.getUserInfo(body);
+     },
+     0x1237, "01 02 03 04 05 06 07 08"},
+    {"AvatarWithoutPicture", [](MISMessageHandler&) { MISMessageHandler::userInfoUpdateAvatar("a.webp"); }, 0x1261,
+     "01 00 06 61 2E 77 65 62 70 00 00 00 00"},
+    {"Name", [](MISMessageHandler&) { MISMessageHandler::userInfoUpdateName("王"); }, 0x1261, "02 00 03 E7 8E 8B"},
+    {"Birthday", [](MISMessageHandler&) { MISMessageHandler::userInfoUpdateBrithday("1985-06-01"); }, 0x1261,
+     "03 00 0A 31 39 38 35 2D 30 36 2D 30 31"},
+    {"Sex", [](MISMessageHandler&) { MISMessageHandler::userInfoUpdateSex(2); }, 0x1261, "04 02"},
+    {"Signature", [](MISMessageHandler&) { MISMessageHandler::userInfoUpdateSignature("hi"); }, 0x1261,
+     "05 00 02 68 69"},
+    {"FilledAvatarBody", [](MISMessageHandler& s) { s.userInfoUpdate(updateOfType(1)); }, 0x1261,
+     "01 00 06 78 2E 77 65 62 70 00 00 00 02 01 02"},
+    {"OtherTypeHasNoFields", [](MISMessageHandler& s) { s.userInfoUpdate(updateOfType(7)); }, 0x1261, "07"},
+    {"Privacy",
+     [](MISMessageHandler& s) {
+         auto body = MISUserPrivacyProtocol::create();
+         body->bAddFriendCheck = 1;
+         body->bSearchPhoneCheck = 0;
+         body->bTeacherPhoneShow = 1;
+         s.privacySetting(body);
+     },
+     0x1235, "01 00 01"},
+    {"TopicCount", [](MISMessageHandler& s) { s.getUserTopicCountWithUserId(0x2A); }, 0x1259, "00 00 00 00 00 00 00 2A"},
+    {"AdOfTheCurrentUser", [](MISMessageHandler& s) { s.requestUserGetAdInfo(); }, 0x121C, "00 00 00 00 00 00 00 2A"},
+    {"Search", [](MISMessageHandler& s) { s.searchPubAccountWithPubAccountName("校园"); }, 0x1277,
+     "00 06 E6 A0 A1 E5 9B AD"},
+    {"Follow", [](MISMessageHandler& s) { s.payAttentionToPubAccountWithPubAccountID(0x10); }, 0x1279,
+     "00 00 00 00 00 00 00 10"},
+    {"Unfollow", [](MISMessageHandler& s) { s.cancelAttentionPubAccountWithPubAccountID(-2); }, 0x121A,
+     "FF FF FF FF FF FF FF FE"},
+};
+
+class AccountRequestTest : public AccountCommandsTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(AccountRequestTest, TheRequestBodyIsByteExact) {
+    const RequestCase& c = GetParam();
+    c.send(*session);
+    const auto code = static_cast<int16_t>(c.code);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(code) == 1; }));
+    EXPECT_EQ(toHex(server->requestsWithCode(code)[0].bytes), requestHex(code, hex(c.body)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, AccountRequestTest, ::testing::ValuesIn(kRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountCommandsTest, AnAvatarUpdateSendsThePictureOfThatNameInTheMediaCache) {
+    {
+        std::ofstream out(Utils::cachePathForMedia("b.webp"), std::ios::binary);
+        out << "\xAA\xBB\xCC";
+    }
+    // A path is cut to its file name: the picture always comes from the cache.
+    MISMessageHandler::userInfoUpdateAvatar("../elsewhere/b.webp");
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1261) == 1; }));
+    EXPECT_EQ(toHex(server->requestsWithCode(0x1261)[0].bytes),
+              requestHex(0x1261, hex("01") + field("../elsewhere/b.webp") + hex("00 00 00 03 AA BB CC")));
+}
+
+// ---- Replies -------------------------------------------------------------------------
+
+TEST_F(AccountCommandsTest, AProfileReplyIsReadByRole) {
+    const auto head = bytesOf([](MISMessagePacket& p) {
+        p.appendLong(9);
+        p.appendUTF8String("张老师");
+        p.appendUTF8String("http://a/9.jpg");
+        p.appendUTF8String("http://a/bg.jpg");
+        p.appendByte(1); // friend check
+        p.appendByte(0); // search by phone
+        p.appendByte(1); // phone shown
+    });
+    // A teacher with one teaching record.
+    reply(0x1238, 0, head + hex("01 00 00 00 01") + field("一中") + field("三班") + field("三班") + field("数学"));
+    auto teacher = objectOf<MISUserInfoGetProtocol>(MISNotifyGetUserInfo);
+    ASSERT_NE(teacher, nullptr);
+    EXPECT_EQ(teacher->user->userId, 9);
+    EXPECT_EQ(teacher->user->userName, "张老师");
+    EXPECT_EQ(teacher->user->homepageBackgroundURL, "http://a/bg.jpg");
+    EXPECT_EQ(teacher->bAddFriendCheck, 1);
+    EXPECT_EQ(teacher->bSearchPhoneCheck, 0);
+    EXPECT_EQ(teacher->bTeacherPhoneShow, 1);
+    ASSERT_EQ(teacher->teachInfos.size(), 1u);
+    EXPECT_EQ(teacher->teachInfos[0]->subjectName, "数学");
+
+    // A parent's class descriptions.
+    reply(0x1238, 0, head + hex("02 00 00 00 02") + field("一年级1班") + field("二年级3班"));
+    auto parent = objectOf<MISUserInfoGetProtocol>(MISNotifyGetUserInfo);
+    EXPECT_EQ(parent->childClassInfos, (std::vector<std::string>{"一年级1班", "二年级3班"}));
+    EXPECT_TRUE(parent->teachInfos.empty());
+
+    // Any other role ends after the role byte: what follows is not read.
+    reply(0x1238, 0, head + hex("03 00 00 00 01") + field("x"));
+    auto student = objectOf<MISUserInfoGetProtocol>(MISNotifyGetUserInfo);
+    EXPECT_EQ(student->role, 3);
+    EXPECT_TRUE(student->childClassInfos.empty());
+    EXPECT_TRUE(student->teachInfos.empty());
+
+    // Refused: nothing is announced.
+    reply(0x1238, 1, field("无此用户"));
+    EXPECT_EQ(announced().size(), 3u);
+}
+
+TEST_F(AccountCommandsTest, TheProfileReplyReachesOnlyTheRequesterThatAskedLast) {
+    setting->getUserInfo();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
+    EXPECT_EQ(server->requestsWithCode(0x1237)[0].body()->readLong(), kTeacherId);
+    const auto own = bytesOf([](MISMessagePacket& p) {
+        p.appendLong(kTeacherId);
+        p.appendUTF8String("王老师");
+        p.appendUTF8String("http://a/new.jpg");
+        p.appendUTF8String("");
+        p.appendByte(1);
+        p.appendByte(1);
+        p.appendByte(1);
+        p.appendByte(1);
+        p.appendInt(0);
+    });
+    reply(0x1238, 0, own);
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
+    EXPECT_EQ(setting->bTeacherPhoneShow, 1);
+
+    // A forum page asks about someone else after it.
+    auto forumPage = std::make_shared<int>(0);
+    session->currentUser = forumPage;
+    reply(0x1238, 0, bytesOf([](MISMessagePacket& p) {
+        p.appendLong(9);
+        p.appendUTF8String("张老师");
+        p.appendUTF8String("http://a/9.jpg");
+        p.appendUTF8String("");
+        p.appendByte(0);
+        p.appendByte(0);
+        p.appendByte(0);
+        p.appendByte(1);
+        p.appendInt(0);
+    }));
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
+    EXPECT_EQ(setting->bTeacherPhoneShow, 1);
+}
+
+TEST_F(AccountCommandsTest, AProfileUpdateIsAnnouncedByTheTypeItEchoes) {
+    const std::pair<std::vector<uint8_t>, const char*> cases[] = {
+        {hex("01") + field("http://a/new.jpg"), "MISNotifyUserInfoUpdate1"},
+        {hex("02"), "MISNotifyUserInfoUpdate2"},
+        {hex("03"), "MISNotifyUserInfoUpdate3"},
+        {hex("04"), "MISNotifyUserInfoUpdate4"},
+        {hex("05"), "MISNotifyUserInfoUpdate5"},
+        {hex("07"), nullptr},
+        {hex("00"), nullptr},
+    };
+    for (const auto& [body, name] : cases) {
+        posted.clear();
+        reply(0x1262, 0, body);
+        if (name) {
+            EXPECT_EQ(announced(), std::vector<std::string>{name});
+            EXPECT_FALSE(lastPosted(name)->object.has_value());
+        } else {
+            EXPECT_TRUE(announced().empty()) << toHex(body);
+        }
+    }
+    posted.clear();
+    reply(0x1262, 2, field("更新失败"));
+    EXPECT_TRUE(announced().empty());
+}
+
+TEST_F(AccountCommandsTest, PrivacyAndTopicCountAnnounceOnlyTheirSuccess) {
+    reply(0x1236, 0, {});
+    reply(0x1236, 5, field("失败"));
+    reply(0x1260, 0, hex("00 00 00 00 00 00 00 2A 00 00 00 0C"));
+    reply(0x1260, 1, {}); // nothing is read after a refused count
+    EXPECT_EQ(announced(), (std::vector<std::string>{"MISNotifyPrivacy", "MISNotifyGetHomePageTopicCount"}));
+    auto count = objectOf<MISHomePageTopicCountProtocol>(MISNotifyGetHomePageTopicCount);
+    EXPECT_EQ(count->userId, kTeacherId);
+    EXPECT_EQ(count->topicCount, 12);
+    // The current user takes its own count.
+    EXPECT_EQ(setting->topicCount.get(), 12);
+}
+
+TEST_F(AccountCommandsTest, TheAdRecordKeepsTheLowByteOfItsFlag) {
+    const std::pair<const char*, int8_t> cases[] = {
+        {"00 00 01 00", 0}, {"00 00 00 01", 1}, {"FF FF FF 80", -128}, {"00 00 00 00", 0}};
+    for (auto [flag, expected] : cases) {
+        reply(0x121D, 0, hex("00 00 00 07") + field("http://img/ad.png") + field("http://ad/page") + hex(flag) +
+                             field("开学季"));
+        auto ad = objectOf<MISUserGetAdInfoProtocol>(MISUserGetAdInfoSuccessNotify);
+        ASSERT_NE(ad, nullptr);
+        EXPECT_EQ(ad->isOpen, expected) << flag;
+        EXPECT_EQ(ad->id, 7);
+        EXPECT_EQ(ad->title, "开学季");
+    }
+    auto ad = objectOf<MISUserGetAdInfoProtocol>(MISUserGetAdInfoSuccessNotify);
+    EXPECT_TRUE(std::regex_match(ad->description(),
+                                 std::regex("\n\\{ 0x[0-9a-f]+:MISUserGetAdInfoProtocol\n iamgeURL:http://img/ad.png\n"
+                                            " url:http://ad/page\n isOpen:0\n title:开学季\n\\}")))
+        << ad->description();
+
+    reply(0x121D, 3, field("无广告"));
+    EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISUserGetAdInfoErrorNotify)->object), "无广告");
+}
+
+TEST_F(AccountCommandsTest, ASearchReadsEveryAccountAndCountZeroIsAnEmptySuccess) {
+    reply(0x1278, 0, hex("00 00 00 00"));
+    auto none = objectOf<MISPubAccountSearchProtocol>(MISSearchPubAccountSuccessNotify);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->pubAccounts.empty());
+
+    const auto account = hex("00 00 00 00 00 00 03 E9") + field("http://a/pub.png") + field("10086") +
+                         field("校园通知") + hex("00 00 00 04") + field("每日推送") + hex("01");
+    // Two accounts, the second cut short after its id.
+    reply(0x1278, 0, hex("00 00 00 02") + account + hex("00 00 00 00 00 00 03 EA"));
+    auto found = objectOf<MISPubAccountSearchProtocol>(MISSearchPubAccountSuccessNotify);
+    ASSERT_EQ(found->pubAccounts.size(), 1u);
+    const auto& pub = *found->pubAccounts[0];
+    EXPECT_EQ(pub.pubAccount, 1001);
+    EXPECT_EQ(pub.avatarURL, "http://a/pub.png");
+    EXPECT_EQ(pub.phoneNumber, "10086");
+    EXPECT_EQ(pub.userName, "校园通知");
+    EXPECT_EQ(pub.role, 4);
+    EXPECT_EQ(pub.signature, "每日推送");
+    EXPECT_TRUE(pub.bExist);
+
+    reply(0x1278, 1, field("关键字太短"));
+    EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISSearchPubAccountErrorNotify)->object), "关键字太短");
+}
+
+struct AttentionCase {
+    const char* name;
+    int reply;
+    const char* success;
+    const char* error;
+};
+
+class AttentionTest : public AccountCommandsTest, public ::testing::WithParamInterface<AttentionCase> {};
+
+TEST_P(AttentionTest, ASuccessAsksForTheWholeContactListBeforeItIsAnnounced) {
+    const AttentionCase& c = GetParam();
+    bool syncing = false;
+    platform::NotificationCenter::defaultCenter().addObserver(&syncing, c.success, [&](auto&) {
+        syncing = session->isManualSynContact;
+    });
+    reply(static_cast<int16_t>(c.reply), 0, {});
+    platform::NotificationCenter::defaultCenter().removeObserver(&syncing);
+    EXPECT_EQ(announced(), std::vector<std::string>{c.success});
+    EXPECT_TRUE(lastPosted(c.success)->object.has_value());
+    EXPECT_TRUE(syncing);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; }));
+    EXPECT_EQ(toHex(server->requestsWithCode(0x1203)[0].bytes), requestHex(0x1203, hex("02 00")));
+
+    posted.clear();
+    reply(static_cast<int16_t>(c.reply), 6, field("已关注"));
+    EXPECT_EQ(announced(), std::vector<std::string>{c.error});
+    EXPECT_EQ(std::any_cast<std::string>(lastPosted(c.error)->object), "已关注");
+    settleIO(0.1);
+    EXPECT_EQ(server->requestCount(0x1203), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PublicAccounts, AttentionTest,
+    ::testing::Values(AttentionCase{"Follow", 0x127A, "MISPayAttentionPubAccountSuccessNotify",
+                                    "MISPayAttentionPubAccountErrorNotify"},
+                      AttentionCase{"Unfollow", 0x121B, "MISCancelAttentionPubAccountSuccessNotify",
+                                    "MISCancelAttentionPubAccountErrorNotify"}),
+    [](const auto& info) { return std::string(info.param.name); });
