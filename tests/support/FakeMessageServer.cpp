@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -170,6 +171,17 @@ struct FakeMessageServer::Impl {
     void onIO(F&& f) {
         asio::post(io, std::forward<F>(f));
     }
+    // Runs `f` on the server's thread and returns once it has run, so that what a
+    // test does next (connecting, say) sees its effect.
+    template <class F>
+    void onIOAndWait(F&& f) {
+        std::promise<void> done;
+        asio::post(io, [&] {
+            f();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
 };
 
 std::shared_ptr<MISMessagePacket> FakeMessageServer::Request::body() const {
@@ -283,13 +295,13 @@ void FakeMessageServer::sendFrameHeader(uint32_t frameLength, size_t trailing) {
 }
 
 void FakeMessageServer::closeConnections() {
-    impl_->onIO([impl = impl_.get()] {
+    impl_->onIOAndWait([impl = impl_.get()] {
         for (auto& c : impl->connections) impl->closeConnection(c);
     });
 }
 
 void FakeMessageServer::stopListening() {
-    impl_->onIO([impl = impl_.get()] {
+    impl_->onIOAndWait([impl = impl_.get()] {
         std::error_code ec;
         impl->acceptor.close(ec);
     });

@@ -68,9 +68,9 @@ public:
     void sendPartThenClose(const std::shared_ptr<MISMessagePacket>& packet, size_t count);
     // Sends a length field announcing `frameLength`, and `trailing` bytes of garbage after it.
     void sendFrameHeader(uint32_t frameLength, size_t trailing = 0);
-    // Closes every open connection.
+    // Closes every open connection; returns once they are closed (never call it from a script).
     void closeConnections();
-    // Closes the listening socket: further connects are refused.
+    // Closes the listening socket and returns once it is closed: further connects are refused.
     void stopListening();
 
     // ---- what happened ----
