@@ -37,3 +37,10 @@ fuzz_target(fuzz_account_records ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_account_record
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISContactClassInfo.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISContactParentInfo.cpp ${MIS_CODEC_SOURCES})
+
+# Sent-notice list replies read into notices and their receivers.
+fuzz_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_list.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessage.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessageReceiver.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
