@@ -11,29 +11,25 @@ namespace {
 constexpr const char* kDefaultMessageHost = "im.mis-teacher.example";
 constexpr int kDefaultMessagePort = 36330;
 
-const std::map<HttpServer, std::string>& defaultHttpServers() {
-    static const std::map<HttpServer, std::string> servers = {
-        {HttpServer::MainAPI, "http://api.mis-teacher.example"},
-        {HttpServer::NoticeQuery, "http://203.0.113.18:8008/qlzuqclient"},
-        {HttpServer::NoticeContacts, "http://notice.mis-teacher.example/vorn-rpc-server"},
-        {HttpServer::AppScore, "http://203.0.113.25:1195"},
-        {HttpServer::OpenAPI, "http://open.mis-teacher.example/apps/openapi/QlClient"},
-        {HttpServer::CareOpenAPI, "http://care.mis-teacher.example/apps/openapi/QlClient"},
-    };
-    return servers;
-}
+// Each HTTP server's compiled-in base URL and the environment variable that overrides it.
+struct HttpServerEntry {
+    HttpServer server;
+    const char* defaultURL;
+    const char* variable;
+};
+constexpr HttpServerEntry kHttpServers[] = {
+    {HttpServer::MainAPI, "http://api.mis-teacher.example", "MIS_API_URL"},
+    {HttpServer::NoticeQuery, "http://203.0.113.18:8008/qlzuqclient", "MIS_NOTICE_QUERY_URL"},
+    {HttpServer::NoticeContacts, "http://notice.mis-teacher.example/vorn-rpc-server", "MIS_NOTICE_CONTACTS_URL"},
+    {HttpServer::AppScore, "http://203.0.113.25:1195", "MIS_APP_SCORE_URL"},
+    {HttpServer::OpenAPI, "http://open.mis-teacher.example/apps/openapi/QlClient", "MIS_OPEN_API_URL"},
+    {HttpServer::CareOpenAPI, "http://care.mis-teacher.example/apps/openapi/QlClient", "MIS_CARE_OPEN_API_URL"},
+};
 
-// Environment variables naming each HTTP server's base URL.
-const std::map<HttpServer, const char*>& httpServerVariables() {
-    static const std::map<HttpServer, const char*> variables = {
-        {HttpServer::MainAPI, "MIS_API_URL"},
-        {HttpServer::NoticeQuery, "MIS_NOTICE_QUERY_URL"},
-        {HttpServer::NoticeContacts, "MIS_NOTICE_CONTACTS_URL"},
-        {HttpServer::AppScore, "MIS_APP_SCORE_URL"},
-        {HttpServer::OpenAPI, "MIS_OPEN_API_URL"},
-        {HttpServer::CareOpenAPI, "MIS_CARE_OPEN_API_URL"},
-    };
-    return variables;
+std::map<HttpServer, std::string> defaultHttpServers() {
+    std::map<HttpServer, std::string> servers;
+    for (const auto& entry : kHttpServers) servers.emplace(entry.server, entry.defaultURL);
+    return servers;
 }
 
 struct Values {
@@ -77,8 +73,8 @@ void setHttpServerURL(HttpServer server, const std::string& baseURL) {
 std::string partnerAppServerURL() { return httpServerURL(HttpServer::MainAPI) + "/thirdPartyApp/"; }
 
 void applyEnvironment() {
-    for (const auto& [server, variable] : httpServerVariables())
-        if (const char* url = std::getenv(variable); url && *url) setHttpServerURL(server, url);
+    for (const auto& entry : kHttpServers)
+        if (const char* url = std::getenv(entry.variable); url && *url) setHttpServerURL(entry.server, url);
     const char* host = std::getenv("MIS_MESSAGE_HOST");
     const char* port = std::getenv("MIS_MESSAGE_PORT");
     if (host && *host) setMessageServer(host, port && *port ? std::atoi(port) : messageServerPort());

@@ -123,7 +123,7 @@ struct HTTPEngine::Impl {
 
     CURLM* multi = nullptr;
     std::thread thread;
-    std::map<uint64_t, std::unique_ptr<Transfer>> running; // the engine's thread only
+    std::map<uint64_t, std::unique_ptr<Transfer>> running; // the engine's thread only, until it has ended
 
     // Asks the engine's thread to drop a transfer; nothing once the engine is stopping.
     void cancel(uint64_t id) {
@@ -165,8 +165,9 @@ struct HTTPEngine::Impl {
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
+        // The abandoned transfers themselves go on the main thread (the destructor), with
+        // the caller's blocks they hold.
         for (auto& [id, t] : running) curl_multi_remove_handle(multi, t->easy);
-        running.clear();
     }
 
     void remove(uint64_t id) {
@@ -217,6 +218,7 @@ HTTPEngine::~HTTPEngine() {
         curl_multi_wakeup(impl_->multi);
     }
     impl_->thread.join();
+    impl_->running.clear();
     impl_->toAdd.clear();
     curl_multi_cleanup(impl_->multi);
 }
