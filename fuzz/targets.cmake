@@ -57,3 +57,10 @@ set(MIS_COMMAND_REPLY_SOURCES
   ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISTeachInfo.cpp)
 fuzz_target(fuzz_command_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_command_replies.cpp
   ${MIS_COMMAND_REPLY_SOURCES} ${MIS_CODEC_SOURCES})
+
+# Sent-notice list replies read into notices and their receivers.
+fuzz_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_list.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessage.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessageReceiver.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)

@@ -4,6 +4,13 @@
 // each replaces the root only when it is not already that kind of page.
 #include "Platform/ui/UIApplication.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MISTipsMessage;
+
 class AppDelegate : public platform::ui::UIApplicationDelegate {
 public:
     // The start-page decision (splash, sign-in or main page).
@@ -19,4 +26,10 @@ public:
     virtual void loadSycContactPage(double progress);
     // Asks the system for push notifications (badge, sound and alert).
     virtual void registerForRemoteNotification();
+
+    // Parses a reply of the sent-notice list ({"status", "message", "result"}): for
+    // status 0, one notice of session type 4 per dictionary of "result" in reply
+    // order, stored together and returned (empty when there are none). A body that
+    // is no JSON dictionary, or any other status, gives nullopt and stores nothing.
+    std::optional<std::vector<std::shared_ptr<MISTipsMessage>>> handlerNoticeMessageWithData(const std::string& data);
 };

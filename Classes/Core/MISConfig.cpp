@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 namespace MISConfig {
@@ -11,9 +12,31 @@ namespace {
 constexpr const char* kDefaultMessageHost = "im.mis-teacher.example";
 constexpr int kDefaultMessagePort = 36330;
 
+// Each HTTP server's compiled-in base URL and the environment variable that overrides it.
+struct HttpServerEntry {
+    HttpServer server;
+    const char* defaultURL;
+    const char* variable;
+};
+constexpr HttpServerEntry kHttpServers[] = {
+    {HttpServer::MainAPI, "http://api.mis-teacher.example", "MIS_API_URL"},
+    {HttpServer::NoticeQuery, "http://203.0.113.18:8008/qlzuqclient", "MIS_NOTICE_QUERY_URL"},
+    {HttpServer::NoticeContacts, "http://notice.mis-teacher.example/vorn-rpc-server", "MIS_NOTICE_CONTACTS_URL"},
+    {HttpServer::AppScore, "http://203.0.113.25:1195", "MIS_APP_SCORE_URL"},
+    {HttpServer::OpenAPI, "http://open.mis-teacher.example/apps/openapi/QlClient", "MIS_OPEN_API_URL"},
+    {HttpServer::CareOpenAPI, "http://care.mis-teacher.example/apps/openapi/QlClient", "MIS_CARE_OPEN_API_URL"},
+};
+
+std::map<HttpServer, std::string> defaultHttpServers() {
+    std::map<HttpServer, std::string> servers;
+    for (const auto& entry : kHttpServers) servers.emplace(entry.server, entry.defaultURL);
+    return servers;
+}
+
 struct Values {
     std::string messageHost = kDefaultMessageHost;
     int messagePort = kDefaultMessagePort;
+    std::map<HttpServer, std::string> httpServers = defaultHttpServers();
 };
 std::mutex g_mutex;
 Values& values() {
@@ -38,7 +61,21 @@ void setMessageServer(const std::string& host, int port) {
     values().messagePort = port;
 }
 
+std::string httpServerURL(HttpServer server) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return values().httpServers[server];
+}
+
+void setHttpServerURL(HttpServer server, const std::string& baseURL) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    values().httpServers[server] = baseURL;
+}
+
+std::string partnerAppServerURL() { return httpServerURL(HttpServer::MainAPI) + "/thirdPartyApp/"; }
+
 void applyEnvironment() {
+    for (const auto& entry : kHttpServers)
+        if (const char* url = std::getenv(entry.variable); url && *url) setHttpServerURL(entry.server, url);
     const char* host = std::getenv("MIS_MESSAGE_HOST");
     const char* port = std::getenv("MIS_MESSAGE_PORT");
     if (!host || !*host) return;

@@ -30,13 +30,14 @@ class MISResultSet;
 class MISSQLValue;
 class MISMutiIdentifyModel;
 class MISTeachInfo;
+class MISTipsMessage;
 class SchoolEcCodeInfo;
 
 class MISSQLiteHandler {
 public:
     static std::shared_ptr<MISSQLiteHandler> handler();
     MISSQLiteHandler();
-    ~MISSQLiteHandler();
+    virtual ~MISSQLiteHandler();
 
     // ---- Gateway and database files (MISSQLiteHandler.cpp) -----------------
 
@@ -112,6 +113,10 @@ public:
 
     // ---- Chat tables (MISSQLiteHandlerChat.cpp) -----------------------------
     void insertLastMessageTimeWithTime(platform::Date time);
+
+    // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
+    // Stores a parsed sent-notice list with its receivers, in one transaction.
+    virtual void insertTipsWithNoticeMessages(const std::vector<std::shared_ptr<MISTipsMessage>>& messages);
 
     // ---- Splash table (MISSQLiteHandlerSplash.cpp) -------------------------
     // Replaces the current user's row (MISSetting's userId) with the two links.

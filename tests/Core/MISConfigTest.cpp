@@ -1,8 +1,13 @@
-#include "support/AppFixture.h"
-
 #include "Core/MISConfig.h"
 
+#include "support/AppFixture.h"
+
 #include <cstdlib>
+#include <regex>
+
+namespace {
+
+using MISConfig::HttpServer;
 
 class MISConfigTest : public testsupport::AppFixture {
 protected:
@@ -44,3 +49,50 @@ TEST_F(MISConfigTest, EnvironmentPointsTheAppAtAnotherMessageServer) {
         EXPECT_EQ(MISConfig::messageServerPort(), c.expectedPort) << label;
     }
 }
+
+TEST_F(MISConfigTest, HttpServersHaveTheirCompiledInForms) {
+    struct Case {
+        HttpServer server;
+        const char* pattern;
+    };
+    const std::vector<Case> cases = {
+        {HttpServer::MainAPI, R"(http://[a-z0-9.-]+)"},
+        {HttpServer::NoticeQuery, R"(http://\d+\.\d+\.\d+\.\d+:8008/qlzuqclient)"},
+        {HttpServer::NoticeContacts, R"(http://[a-z0-9.-]+/vorn-rpc-server)"},
+        {HttpServer::AppScore, R"(http://\d+\.\d+\.\d+\.\d+:1195)"},
+        {HttpServer::OpenAPI, R"(http://[a-z0-9.-]+/apps/openapi/QlClient)"},
+        {HttpServer::CareOpenAPI, R"(http://[a-z0-9.-]+/apps/openapi/QlClient)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(std::regex_match(MISConfig::httpServerURL(c.server), std::regex(c.pattern)))
+            << MISConfig::httpServerURL(c.server);
+    EXPECT_NE(MISConfig::httpServerURL(HttpServer::OpenAPI), MISConfig::httpServerURL(HttpServer::CareOpenAPI));
+    EXPECT_EQ(MISConfig::partnerAppServerURL(), MISConfig::httpServerURL(HttpServer::MainAPI) + "/thirdPartyApp/");
+}
+
+TEST_F(MISConfigTest, SignatureKeysHaveTheirForms) {
+    EXPECT_TRUE(std::regex_match(MISConfig::kMainAPIAppKey, std::regex(R"([A-Za-z0-9+/]{22}==)")));
+    EXPECT_TRUE(std::regex_match(MISConfig::kServiceSignSecret, std::regex(R"([0-9a-f]{40})")));
+    EXPECT_TRUE(std::regex_match(MISConfig::kOpenAPIKey, std::regex(R"([0-9A-Fa-f]{32})")));
+}
+
+TEST_F(MISConfigTest, EnvironmentPointsHttpServersElsewhereUntilReset) {
+    const std::string defaultNotice = MISConfig::httpServerURL(HttpServer::NoticeQuery);
+    setenv("MIS_API_URL", "http://127.0.0.1:1", 1);
+    setenv("MIS_CARE_OPEN_API_URL", "http://127.0.0.1:2/apps/openapi/QlClient", 1);
+    setenv("MIS_NOTICE_QUERY_URL", "", 1); // empty: the default stays
+    MISConfig::applyEnvironment();
+    unsetenv("MIS_API_URL");
+    unsetenv("MIS_CARE_OPEN_API_URL");
+    unsetenv("MIS_NOTICE_QUERY_URL");
+
+    EXPECT_EQ(MISConfig::httpServerURL(HttpServer::MainAPI), "http://127.0.0.1:1");
+    EXPECT_EQ(MISConfig::partnerAppServerURL(), "http://127.0.0.1:1/thirdPartyApp/");
+    EXPECT_EQ(MISConfig::httpServerURL(HttpServer::CareOpenAPI), "http://127.0.0.1:2/apps/openapi/QlClient");
+    EXPECT_EQ(MISConfig::httpServerURL(HttpServer::NoticeQuery), defaultNotice);
+
+    MISConfig::reset();
+    EXPECT_NE(MISConfig::httpServerURL(HttpServer::MainAPI), "http://127.0.0.1:1");
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The platform's HTTP request engine (stand-in on libcurl). A request carries its
+// full URL, a method and parameters: POST (and any method other than GET, HEAD or
+// DELETE) sends them as a form-encoded UTF-8 body, GET, HEAD and DELETE as the
+// query string. Transfers run on the engine's own thread; exactly one of the two
+// blocks is called per request, on the main run loop: the completion with the
+// reply body (possibly empty) for a 2xx status, or the failure with an error for
+// a transport failure, a non-2xx status, an over-long reply or the time-out.
+//
+// The time-out runs on the stand-in clock (a main-loop timer from the moment the
+// request is made), so tests move the manual clock instead of waiting. Redirects
+// are followed. Destroying the engine abandons its unfinished transfers: their
+// blocks are never called.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::net {
+
+struct HTTPError {
+    enum class Kind {
+        Transport,     // no reply: refused, unreachable, reset, bad URL, …
+        Status,        // a reply with a status outside 200–299
+        TimedOut,      // no complete reply within the time-out
+        ReplyTooLarge, // the body passed kMaxReplyBytes
+        BadRequest,    // a method this engine cannot send
+    };
+    Kind kind = Kind::Transport;
+    // The reply's status; 0 when no reply came.
+    long statusCode = 0;
+    // A sentence for the user, e.g. "Request failed: internal server error (500)".
+    std::string localizedDescription;
+};
+
+class HTTPEngine {
+public:
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+    using Completion = std::function<void(const std::string& body)>;
+    using Failure = std::function<void(const HTTPError& error)>;
+
+    static constexpr double kDefaultTimeoutInterval = 60.0;
+    // A reply body above this many bytes is refused.
+    static constexpr size_t kMaxReplyBytes = 16 * 1024 * 1024;
+
+    static std::shared_ptr<HTTPEngine> create();
+    ~HTTPEngine();
+    HTTPEngine(const HTTPEngine&) = delete;
+    HTTPEngine& operator=(const HTTPEngine&) = delete;
+
+    // Applies to requests made afterwards; a value of 0 or less means none.
+    void setTimeoutInterval(double seconds);
+    double timeoutInterval() const;
+
+    // Main thread only. `method` is the HTTP verb in upper case ("POST", "GET").
+    void request(const std::string& method, const std::string& url, const Parameters& parameters,
+                 Completion completion, Failure failure);
+
+    // "a=1&b=x%26y": each name and value percent-encoded (everything except
+    // ALPHA, DIGIT, "-", ".", "_" and "~"), pairs in the given order.
+    static std::string formEncode(const Parameters& parameters);
+
+    struct Impl;
+
+private:
+    HTTPEngine();
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace platform::net

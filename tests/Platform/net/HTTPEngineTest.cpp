@@ -1,0 +1,248 @@
+#include "support/AppFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+#include "Platform/net/HTTPEngine.h"
+
+#include <optional>
+
+using platform::net::HTTPEngine;
+using platform::net::HTTPError;
+using testsupport::LoopbackHttpServer;
+
+namespace {
+
+// What came back for one request: every call of either block is counted.
+struct Outcome {
+    int completions = 0;
+    int failures = 0;
+    std::string body;
+    std::optional<HTTPError> error;
+    int calls() const { return completions + failures; }
+};
+
+class HTTPEngineTest : public testsupport::AppFixture {
+protected:
+    void send(const std::string& method, const std::string& url, const HTTPEngine::Parameters& parameters,
+              Outcome& outcome) {
+        engine->request(
+            method, url, parameters,
+            [&outcome](const std::string& body) {
+                ++outcome.completions;
+                outcome.body = body;
+            },
+            [&outcome](const HTTPError& error) {
+                ++outcome.failures;
+                outcome.error = error;
+            });
+    }
+    bool waitFor(const Outcome& outcome) {
+        return runUntil([&] { return outcome.calls() > 0; });
+    }
+
+    LoopbackHttpServer server;
+    std::shared_ptr<HTTPEngine> engine = HTTPEngine::create();
+};
+
+TEST_F(HTTPEngineTest, PostSendsTheParametersAsAFormEncodedUtf8Body) {
+    server.answer("/form", 200, "ok");
+    Outcome outcome;
+    send("POST", server.baseURL() + "/form",
+         {{"plain", "abc"}, {"amp", "a&b=c"}, {"space plus", "x y+z"}, {"text", "通知"}, {"empty", ""}}, outcome);
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.body, "ok");
+
+    const auto request = server.requests().at(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/form");
+    EXPECT_EQ(request.query, "");
+    EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(request.body,
+              "plain=abc&amp=a%26b%3Dc&space%20plus=x%20y%2Bz&text=%E9%80%9A%E7%9F%A5&empty=");
+    const std::map<std::string, std::string> expected = {
+        {"plain", "abc"}, {"amp", "a&b=c"}, {"space plus", "x y+z"}, {"text", "通知"}, {"empty", ""}};
+    EXPECT_EQ(request.params, expected);
+}
+
+TEST_F(HTTPEngineTest, GetSendsTheParametersAsTheQuery) {
+    server.answer("/q", 200, "{}");
+    Outcome plain, withQuery;
+    send("GET", server.baseURL() + "/q", {{"a", "1"}, {"b", "x&y"}}, plain);
+    send("GET", server.baseURL() + "/q?fixed=1", {{"a", "2"}}, withQuery);
+    ASSERT_TRUE(runUntil([&] { return plain.calls() && withQuery.calls(); }));
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.body, "");
+    }
+    std::vector<std::string> queries = {requests[0].query, requests[1].query};
+    std::sort(queries.begin(), queries.end());
+    EXPECT_EQ(queries, (std::vector<std::string>{"a=1&b=x%26y", "fixed=1&a=2"}));
+}
+
+TEST_F(HTTPEngineTest, TheBodyArrivesByteForByteAndAnEmptyBodyIsASuccess) {
+    const std::string binary("\x00\xff\x01{not json", 12);
+    server.answer("/binary", 200, binary, "application/octet-stream");
+    server.answer("/empty", 204, "");
+    Outcome bytes, empty;
+    send("POST", server.baseURL() + "/binary", {}, bytes);
+    send("POST", server.baseURL() + "/empty", {}, empty);
+    ASSERT_TRUE(runUntil([&] { return bytes.calls() && empty.calls(); }));
+    EXPECT_EQ(bytes.completions, 1);
+    EXPECT_EQ(bytes.body, binary);
+    EXPECT_EQ(empty.completions, 1);
+    EXPECT_EQ(empty.body, "");
+}
+
+TEST_F(HTTPEngineTest, RedirectsAreFollowed) {
+    server.onRequest("/old", [](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{302, "", "text/plain", {{"Location", "/moved"}}};
+    });
+    server.answer("/moved", 200, "arrived", "text/plain");
+    server.answer("/nowhere", 302, "", "text/plain");
+    Outcome followed, unfollowable;
+    send("GET", server.baseURL() + "/old", {}, followed);
+    send("GET", server.baseURL() + "/nowhere", {}, unfollowable);
+    ASSERT_TRUE(runUntil([&] { return followed.calls() && unfollowable.calls(); }));
+    EXPECT_EQ(followed.completions, 1);
+    EXPECT_EQ(followed.body, "arrived");
+    // A 3xx without a Location header is the answer itself, and not a 2xx one.
+    EXPECT_EQ(unfollowable.failures, 1);
+    EXPECT_EQ(unfollowable.error->statusCode, 302);
+}
+
+struct StatusCase {
+    int status;
+    const char* description;
+};
+
+class HTTPEngineStatusTest : public HTTPEngineTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(HTTPEngineStatusTest, AnErrorStatusReachesTheFailureBlockOnce) {
+    server.answer("/s", GetParam().status, R"({"error_code":0})");
+    Outcome outcome;
+    send("POST", server.baseURL() + "/s", {{"a", "1"}}, outcome);
+    ASSERT_TRUE(waitFor(outcome));
+    advance(HTTPEngine::kDefaultTimeoutInterval + 1); // the time-out must not fire as well
+    drain();
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(outcome.error->kind, HTTPError::Kind::Status);
+    EXPECT_EQ(outcome.error->statusCode, GetParam().status);
+    EXPECT_EQ(outcome.error->localizedDescription, GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HTTPEngineStatusTest,
+                         ::testing::Values(StatusCase{500, "Request failed: internal server error (500)"},
+                                           StatusCase{404, "Request failed: not found (404)"},
+                                           StatusCase{418, "Request failed: client error (418)"},
+                                           StatusCase{599, "Request failed: server error (599)"}));
+
+TEST_F(HTTPEngineTest, ARefusedConnectionReachesTheFailureBlockOnce) {
+    std::string url;
+    {
+        LoopbackHttpServer gone;
+        url = gone.baseURL() + "/x";
+    }
+    Outcome outcome;
+    send("POST", url, {{"a", "1"}}, outcome);
+    ASSERT_TRUE(waitFor(outcome));
+    advance(HTTPEngine::kDefaultTimeoutInterval + 1);
+    drain();
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(outcome.error->kind, HTTPError::Kind::Transport);
+    EXPECT_EQ(outcome.error->statusCode, 0);
+    EXPECT_FALSE(outcome.error->localizedDescription.empty());
+}
+
+TEST_F(HTTPEngineTest, AMalformedUrlIsATransportFailure) {
+    Outcome outcome;
+    send("POST", "not a url", {}, outcome);
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error->kind, HTTPError::Kind::Transport);
+}
+
+TEST_F(HTTPEngineTest, AnUnsupportedMethodFailsOnTheNextTurnWithoutSending) {
+    Outcome outcome;
+    send("po st", server.baseURL() + "/x", {}, outcome);
+    EXPECT_EQ(outcome.calls(), 0); // never inside the call
+    drain();
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error->kind, HTTPError::Kind::BadRequest);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(HTTPEngineTest, ARequestWithoutAReplyTimesOutOnTheStandInClockOnce) {
+    server.hold();
+    server.answer("/slow", 200, "late");
+    server.answer("/after", 200, "next");
+    Outcome slow;
+    send("POST", server.baseURL() + "/slow", {}, slow);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount() == 1; }));
+
+    advance(HTTPEngine::kDefaultTimeoutInterval - 1);
+    EXPECT_EQ(slow.calls(), 0);
+    advance(1);
+    EXPECT_EQ(slow.failures, 1);
+    EXPECT_EQ(slow.error->kind, HTTPError::Kind::TimedOut);
+    EXPECT_EQ(slow.error->localizedDescription, "The request timed out.");
+
+    // The late reply is dropped: a later request completes and the first is still failed once.
+    server.release();
+    Outcome after;
+    send("POST", server.baseURL() + "/after", {}, after);
+    ASSERT_TRUE(waitFor(after));
+    EXPECT_EQ(after.body, "next");
+    EXPECT_EQ(slow.failures, 1);
+    EXPECT_EQ(slow.completions, 0);
+}
+
+TEST_F(HTTPEngineTest, TheTimeoutIsTakenWhenTheRequestIsMade) {
+    engine->setTimeoutInterval(5);
+    server.hold();
+    Outcome outcome;
+    send("POST", server.baseURL() + "/slow", {}, outcome);
+    engine->setTimeoutInterval(100);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount() == 1; }));
+    advance(5);
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.error->kind, HTTPError::Kind::TimedOut);
+    server.release();
+}
+
+TEST_F(HTTPEngineTest, AReplyAboveTheLimitIsRefused) {
+    server.answer("/big", 200, std::string(HTTPEngine::kMaxReplyBytes + 1, 'x'), "text/plain");
+    server.answer("/limit", 200, std::string(HTTPEngine::kMaxReplyBytes, 'y'), "text/plain");
+    Outcome big, limit;
+    send("GET", server.baseURL() + "/big", {}, big);
+    send("GET", server.baseURL() + "/limit", {}, limit);
+    ASSERT_TRUE(runUntil([&] { return big.calls() && limit.calls(); }, 20));
+    EXPECT_EQ(big.failures, 1);
+    EXPECT_EQ(big.error->kind, HTTPError::Kind::ReplyTooLarge);
+    EXPECT_EQ(limit.completions, 1);
+    EXPECT_EQ(limit.body.size(), HTTPEngine::kMaxReplyBytes);
+}
+
+TEST_F(HTTPEngineTest, ADestroyedEngineCallsNeitherBlock) {
+    server.hold();
+    Outcome outcome;
+    send("POST", server.baseURL() + "/slow", {}, outcome);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount() == 1; }));
+    engine.reset();
+    server.release();
+    advance(HTTPEngine::kDefaultTimeoutInterval + 1);
+    drain();
+    EXPECT_EQ(outcome.calls(), 0);
+}
+
+TEST_F(HTTPEngineTest, FormEncodingKeepsOnlyUnreservedCharacters) {
+    EXPECT_EQ(HTTPEngine::formEncode({}), "");
+    EXPECT_EQ(HTTPEngine::formEncode({{"a", "-._~AZaz09"}, {"b", "!*'();:@&=+$,/?#[] %"}}),
+              "a=-._~AZaz09&b=%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%23%5B%5D%20%25");
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, port chosen by the
+// system). It records every request, whatever the method, and answers by path:
+// a fixed reply, a script, or 404 with an empty body for a path it does not know.
+// It can hold its replies back until released, to let a request time out. Every
+// method is thread-safe; scripts run on the server's threads.
+//
+//   LoopbackHttpServer server;
+//   MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, server.baseURL());
+//   server.answer("/user/login.do", 200, R"({"error_code":0})");
+//   runUntil([&] { return server.requestCount() == 1; });
+//   server.requests()[0].params.at("mobile");
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class LoopbackHttpServer {
+public:
+    struct Request {
+        std::string method;
+        std::string path;        // decoded, without the query
+        std::string query;       // raw, after "?"; empty when none
+        std::string body;        // raw
+        std::string contentType; // the Content-Type header; empty when none
+        // The decoded form parameters: of the body for a form-encoded body, else of the query.
+        std::map<std::string, std::string> params;
+    };
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        std::map<std::string, std::string> headers; // further headers, e.g. "Location"
+    };
+    using Script = std::function<Reply(const Request&)>;
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" without a trailing "/".
+    std::string baseURL() const;
+
+    void answer(const std::string& path, int status, std::string body,
+                std::string contentType = "application/json");
+    void onRequest(const std::string& path, Script script);
+
+    // While held, requests are recorded and their replies wait (up to 30 s).
+    void hold();
+    void release();
+
+    std::vector<Request> requests() const;
+    size_t requestCount() const;
+
+    // "a=1&b=%26" to its pairs: "+" is a space, %XX a byte; a pair without "=" has an empty value.
+    static std::map<std::string, std::string> decodeForm(const std::string& text);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    int port_ = 0;
+};
+
+} // namespace testsupport
