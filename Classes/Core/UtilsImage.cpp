@@ -66,9 +66,10 @@ std::optional<std::string> Utils::dataInWebPWithImage(const std::shared_ptr<UIIm
     const auto flat = UIImage::imageWithData(*jpeg);
     if (!flat) return std::nullopt;
     const int width = flat->pixelWidth(), height = flat->pixelHeight();
-    const std::vector<uint8_t> rgba = flat->rgba();
+    const auto rgba = flat->bitmap(); // a decoded picture always has its pixels
+    if (!rgba) return std::nullopt;
     uint8_t* output = nullptr;
-    const size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, kWebPQuality, &output);
+    const size_t size = WebPEncodeRGBA(rgba->data(), width, height, width * 4, kWebPQuality, &output);
     std::string bytes;
     if (size > 0 && output) bytes.assign(reinterpret_cast<const char*>(output), size);
     WebPFree(output);

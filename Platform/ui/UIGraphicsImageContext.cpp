@@ -79,7 +79,8 @@ void UIGraphicsImageContext::drawImage(const UIImage& image, const CGRect& rect,
     // Canvas points back to the rectangle's points.
     const CGAffineTransform inv{t.d / det,  -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det,
                                 (t.b * t.tx - t.a * t.ty) / det};
-    const std::vector<uint8_t> src = image.rgba();
+    std::vector<uint8_t> grey;
+    const uint8_t* src = image.bitmap() ? image.bitmap()->data() : (grey = image.rgba()).data();
     const CGRect box = t.apply(rect);
     int x0, x1, y0, y1;
     pixelSpan(box.minX(), box.maxX(), scale_, width_, x0, x1);

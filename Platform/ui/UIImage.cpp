@@ -269,10 +269,9 @@ std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImag
     return out;
 }
 
-std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality) {
-    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    std::vector<uint8_t> rgba = image->rgba(); // read as RGBX: JPEG keeps no alpha
+namespace {
+// RGBX rows (JPEG keeps no alpha) at a quality of 0 to 100.
+std::optional<std::string> encodeJPEG(const uint8_t* pixels, int w, int h, int quality) {
     jpeg_compress_struct info{};
     JpegError err{};
     info.err = jpeg_std_error(&err.mgr);
@@ -291,10 +290,11 @@ std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIIma
     info.input_components = 4;
     info.in_color_space = JCS_EXT_RGBX;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        unsigned char* row = rgba.data() + size_t(info.next_scanline) * w * 4;
+        // libjpeg takes rows as writable pointers but only reads them.
+        auto* row = const_cast<unsigned char*>(pixels + size_t(info.next_scanline) * size_t(w) * 4);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -302,6 +302,17 @@ std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIIma
     jpeg_destroy_compress(&info);
     std::free(mem);
     return out;
+}
+} // namespace
+
+std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality) {
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
+    const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    // From the image's own pixels when it has them, without a copy.
+    if (const auto& bitmap = image->bitmap())
+        return encodeJPEG(bitmap->data(), image->pixelWidth(), image->pixelHeight(), q);
+    const std::vector<uint8_t> grey = image->rgba();
+    return encodeJPEG(grey.data(), image->pixelWidth(), image->pixelHeight(), q);
 }
 
 } // namespace platform::ui

@@ -39,6 +39,8 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     // The pixels; a placeholder reads as mid grey, opaque.
     std::vector<uint8_t> rgba() const;
+    // The decoded pixels without a copy (RGBA rows, shared and never changed); nil for a placeholder.
+    const std::shared_ptr<const std::vector<uint8_t>>& bitmap() const { return pixels_; }
 
     UIImageRenderingMode renderingMode() const { return renderingMode_; }
     std::shared_ptr<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
