@@ -7,8 +7,8 @@
 
 // Sign-in page and sign-in panel.
 inline constexpr std::string_view MISUMEventTeacherLogin = "event_teacher_login";
-// Begins with U+FEFF (a zero-width no-break space) and is sent with it: the key the
-// service has counted parent sign-ins under.
+// Begins with the invisible character U+FEFF and is sent with it, so parent sign-ins
+// keep counting under the same key.
 inline constexpr std::string_view MISUMEventParentLogin = "\xEF\xBB\xBF" "event_parent_login";
 inline constexpr std::string_view MISUMEventStudentLogin = "event_student_login";
 inline constexpr std::string_view MISUMEventRegister = "event_register";

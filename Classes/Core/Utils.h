@@ -219,8 +219,8 @@ public:
     // ---- Images and WebP (UtilsImage.cpp) ---------------------------------
     // The upload form of every picture: the image encoded as JPEG at the highest quality
     // and decoded again (one plain opaque bitmap), then encoded as lossy WebP at quality
-    // 75. nullopt for a nil image, one of no pixels, or when the JPEG pass gives no
-    // bitmap; empty bytes when the WebP encoder gives nothing. Safe on any thread.
+    // 75. nullopt for a nil image, one of no pixels, when the JPEG pass gives no bitmap
+    // or when the WebP encoder gives nothing (a side over 16383 pixels). Safe on any thread.
     static std::optional<std::string> dataInWebPWithImage(const std::shared_ptr<platform::ui::UIImage>& image);
     // dataInWebPWithImage on a background queue; `completion` gets the bytes on the main loop.
     static void dataInWebPWithImageAsync(std::shared_ptr<platform::ui::UIImage> image,

@@ -74,8 +74,10 @@ std::optional<std::string> Utils::dataInWebPWithImage(const std::shared_ptr<UIIm
     if (!rgba) return std::nullopt;
     uint8_t* output = nullptr;
     const size_t size = WebPEncodeRGBA(rgba->data(), width, height, width * 4, kWebPQuality, &output);
-    std::string bytes;
-    if (size > 0 && output) bytes.assign(reinterpret_cast<const char*>(output), size);
+    // An encoder that gives nothing (a side over WebP's 16383 pixels) is a failure, not
+    // an empty picture to upload.
+    std::optional<std::string> bytes;
+    if (size > 0 && output) bytes.emplace(reinterpret_cast<const char*>(output), size);
     WebPFree(output);
     return bytes;
 }

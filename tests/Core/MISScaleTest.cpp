@@ -1,3 +1,5 @@
+#include "support/Pixels.h"
+
 #include "Core/MISScale.h"
 #include "Platform/ui/UIImage.h"
 
@@ -9,24 +11,13 @@ using namespace platform::ui;
 using namespace MISScale;
 
 namespace {
-using Pixel = std::array<int, 4>;
+using testsupport::Pixel;
+using testsupport::pixelAt;
 constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
-
-Pixel pixelAt(const UIImage& image, int x, int y) {
-    const auto px = image.rgba();
-    const size_t i = (size_t(y) * size_t(image.pixelWidth()) + size_t(x)) * 4;
-    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
-}
 
 // Left half red, right half blue.
 std::shared_ptr<UIImage> halves(int w, int h, double scale = 1) {
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Pixel& c = x < w / 2 ? kRed : kBlue;
-            for (size_t k = 0; k < 4; ++k) px[(size_t(y) * size_t(w) + size_t(x)) * 4 + k] = uint8_t(c[k]);
-        }
-    return UIImage::imageWithBitmap(w, h, std::move(px), scale);
+    return testsupport::paintedBitmap(w, h, [w](int x, int) { return x < w / 2 ? kRed : kBlue; }, scale);
 }
 } // namespace
 

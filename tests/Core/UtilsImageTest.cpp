@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/Pixels.h"
 
 #include "Core/MISColor.h"
 #include "Core/Utils.h"
@@ -19,28 +20,13 @@ using namespace platform::ui;
 using testsupport::AppFixture;
 
 namespace {
-using Pixel = std::array<int, 4>;
+using testsupport::Pixel;
+using testsupport::pixelAt;
 
-Pixel pixelAt(const UIImage& image, int x, int y) {
-    const auto px = image.rgba();
-    const size_t i = (size_t(y) * size_t(image.pixelWidth()) + size_t(x)) * 4;
-    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
-}
-
-// A bitmap whose pixel (x, y) has the colour `colorAt(x, y)`.
-template <class F>
-std::shared_ptr<UIImage> bitmap(int w, int h, F colorAt, double scale = 1) {
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Pixel c = colorAt(x, y);
-            for (int k = 0; k < 4; ++k) px[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(k)] = uint8_t(c[size_t(k)]);
-        }
-    return UIImage::imageWithBitmap(w, h, std::move(px), scale);
-}
+using testsupport::paintedBitmap;
 
 std::shared_ptr<UIImage> solid(int w, int h, Pixel c, double scale = 1) {
-    return bitmap(w, h, [c](int, int) { return c; }, scale);
+    return paintedBitmap(w, h, [c](int, int) { return c; }, scale);
 }
 
 void expectNear(const Pixel& actual, const Pixel& expected, int tolerance) {
@@ -55,7 +41,7 @@ class UtilsImageTest : public AppFixture {};
 
 TEST_F(UtilsImageTest, WebPRoundTripKeepsSizeAndColours) {
     // Four quadrants, each well over the encoder's 16-pixel blocks.
-    auto image = bitmap(64, 48, [](int x, int y) { return x < 32 ? (y < 24 ? kRed : kGreen) : (y < 24 ? kBlue : kWhite); });
+    auto image = paintedBitmap(64, 48, [](int x, int y) { return x < 32 ? (y < 24 ? kRed : kGreen) : (y < 24 ? kBlue : kWhite); });
     const auto bytes = Utils::dataInWebPWithImage(image);
     ASSERT_TRUE(bytes);
     ASSERT_GT(bytes->size(), 12u);
@@ -77,7 +63,7 @@ TEST_F(UtilsImageTest, WebPRoundTripKeepsSizeAndColours) {
 }
 
 TEST_F(UtilsImageTest, TheJPEGPassFlattensTransparency) {
-    auto image = bitmap(32, 32, [](int x, int) { return x < 16 ? Pixel{40, 80, 160, 0} : Pixel{40, 80, 160, 255}; });
+    auto image = paintedBitmap(32, 32, [](int x, int) { return x < 16 ? Pixel{40, 80, 160, 0} : Pixel{40, 80, 160, 255}; });
     const auto bytes = Utils::dataInWebPWithImage(image);
     ASSERT_TRUE(bytes);
     const auto decoded = UIImage::imageWithData(*bytes);
@@ -101,6 +87,9 @@ TEST_F(UtilsImageTest, ImagesWithoutPixelsGiveNothing) {
     EXPECT_EQ(Utils::dataInWebPWithImage(nullptr), std::nullopt);
     EXPECT_EQ(Utils::dataInWebPWithImage(UIImage::placeholder("x", CGSize{0, 10})), std::nullopt);
     EXPECT_EQ(Utils::dataInWebPWithImage(UIImage::placeholder("x", CGSize{10, 0})), std::nullopt);
+    // WebP holds at most 16383 pixels a side: no bytes rather than an empty picture.
+    EXPECT_EQ(Utils::dataInWebPWithImage(solid(16384, 1, kBlue)), std::nullopt);
+    EXPECT_TRUE(Utils::dataInWebPWithImage(solid(16383, 1, kBlue)));
     // A placeholder with a size encodes as the grey it reads as.
     const auto grey = Utils::dataInWebPWithImage(UIImage::placeholder("x", CGSize{8, 8}, 1));
     ASSERT_TRUE(grey);
@@ -108,7 +97,7 @@ TEST_F(UtilsImageTest, ImagesWithoutPixelsGiveNothing) {
 }
 
 TEST_F(UtilsImageTest, BackgroundEncodingHandsTheBytesBackOnTheMainLoop) {
-    auto image = bitmap(40, 30, [](int x, int y) { return Pixel{x * 6, y * 8, 90, 255}; });
+    auto image = paintedBitmap(40, 30, [](int x, int y) { return Pixel{x * 6, y * 8, 90, 255}; });
     std::optional<std::string> received;
     bool onMain = false, called = false;
     Utils::dataInWebPWithImageAsync(image, [&](std::optional<std::string> bytes) {
@@ -206,7 +195,7 @@ TEST_F(UtilsImageTest, BackgroundVariantsFollowTheScreenSize) {
 }
 
 TEST_F(UtilsImageTest, RotationTurnsClockwiseOnAnEnlargedCanvas) {
-    auto twoByOne = bitmap(2, 1, [](int x, int) { return x == 0 ? kRed : kGreen; });
+    auto twoByOne = paintedBitmap(2, 1, [](int x, int) { return x == 0 ? kRed : kGreen; });
     const auto quarter = Utils::rotatedImageWith(twoByOne, 90);
     ASSERT_TRUE(quarter);
     EXPECT_EQ(quarter->pixelWidth(), 1);

@@ -1,3 +1,5 @@
+#include "support/Pixels.h"
+
 #include "Platform/ui/UIGraphicsImageContext.h"
 #include "Platform/ui/UIImage.h"
 
@@ -7,14 +9,8 @@
 
 using namespace platform::ui;
 
-namespace {
-using Pixel = std::array<int, 4>;
-Pixel pixelAt(const UIImage& image, int x, int y) {
-    const auto px = image.rgba();
-    const size_t i = (size_t(y) * size_t(image.pixelWidth()) + size_t(x)) * 4;
-    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
-}
-} // namespace
+using testsupport::Pixel;
+using testsupport::pixelAt;
 
 TEST(UIGraphicsImageContextTest, CanvasSizeFollowsPointsAndScale) {
     UIGraphicsImageContext context(CGSize{3, 2}, 2);
