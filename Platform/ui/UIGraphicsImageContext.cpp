@@ -12,6 +12,10 @@ constexpr double kEps = 1e-9;
 
 // Pixels [first, last) whose centres may fall between two coordinates in points.
 void pixelSpan(double from, double to, double scale, int limit, int& first, int& last) {
+    if (!std::isfinite(from) || !std::isfinite(to)) { // a shape that is not a number covers nothing
+        first = last = 0;
+        return;
+    }
     double lo = std::floor(std::min(from, to) * scale - 0.5);
     double hi = std::ceil(std::max(from, to) * scale + 0.5);
     first = static_cast<int>(std::clamp(lo, 0.0, double(limit)));

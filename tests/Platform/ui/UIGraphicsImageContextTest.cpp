@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace platform::ui;
 
@@ -59,6 +60,13 @@ TEST(UIGraphicsImageContextTest, ImagesDrawStretchedAndTransformed) {
     UIGraphicsImageContext mirrored(CGSize{2, 2}, 1);
     mirrored.drawImage(*source, CGRect{{0, 0}, {2, 2}}, CGAffineTransform{-1, 0, 0, 1, 2, 0});
     EXPECT_EQ(pixelAt(*mirrored.image(), 0, 0), (Pixel{0, 255, 0, 255}));
+    // Rectangles that are not numbers draw nothing.
+    UIGraphicsImageContext odd(CGSize{2, 2}, 1);
+    const double nan = std::nan("");
+    odd.drawImage(*source, CGRect{{nan, 0}, {2, 2}});
+    odd.fillRect(CGRect{{0, 0}, {nan, 2}}, UIColor::redColor());
+    odd.strokeEllipse(CGRect{{0, 0}, {2, nan}}, UIColor::redColor(), 1);
+    EXPECT_EQ(pixelAt(*odd.image(), 0, 0)[3], 0);
     // A transform that flattens everything draws nothing.
     UIGraphicsImageContext flat(CGSize{2, 2}, 1);
     flat.drawImage(*source, CGRect{{0, 0}, {2, 2}}, CGAffineTransform{0, 0, 0, 0, 0, 0});
