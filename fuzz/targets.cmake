@@ -21,11 +21,11 @@ fuzz_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decode.cp
   ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_crypto_decode PRIVATE OpenSSL::Crypto ICU::uc)
 
-# Outside picture bytes through the PNG and JPEG decoders of the UI stand-in.
+# Outside picture bytes through the PNG, JPEG and WebP decoders of the UI stand-in.
 fuzz_target(fuzz_image_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_decode.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
-target_link_libraries(fuzz_image_decode PRIVATE PNG::PNG JPEG::JPEG ICU::uc ICU::i18n)
+target_link_libraries(fuzz_image_decode PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP ICU::uc ICU::i18n)
 
 # Outside text through line breaking, truncation and UTF-16 range edits.
 fuzz_target(fuzz_text_layout ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_layout.cpp
@@ -64,3 +64,18 @@ fuzz_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_l
   ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessageReceiver.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
+
+# Outside WebP bytes through the image class's decoder.
+fuzz_target(fuzz_webp_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_webp_decode.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
+target_link_libraries(fuzz_webp_decode PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP ICU::uc ICU::i18n)
+
+# Outside text through search, markup, emoji removal, trimming, cutting and pinyin.
+fuzz_target(fuzz_text_helpers ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_helpers.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsText.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/MISRegex.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISCommen.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/MISEmoji.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISPinyin.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/MISPinyinTable.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/TextMetrics.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/UTF16.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/UIFont.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp)
+target_link_libraries(fuzz_text_helpers PRIVATE ICU::uc ICU::i18n)

@@ -149,8 +149,104 @@ public:
     static int64_t getDateCountInMonth(int64_t year, int64_t month);
 
     // ---- Text and validation (UtilsText.cpp) ------------------------------
+    // The patterns (ICU syntax). Validation matches the whole text; searching finds every
+    // non-overlapping match left to right (MISRegex gives the positions). The phone
+    // pattern begins with "^", so a search finds at most one number, at the very start.
+    static constexpr std::string_view kPhonePattern = R"(^[1][3-8]+\d{9})";
+    static constexpr std::string_view kNumberPattern = R"(\d{1,11})";
+    static constexpr std::string_view kNamePattern = R"([\w\u4e00-\u9fa5]+$)";
+    static constexpr std::string_view kHttpPattern =
+        R"(http(s)?://([a-zA-Z|\d]+\.)+[a-zA-Z|\d]+(/[a-zA-Z|\d|\-|\+|_./?%&=]*)?)";
+    static constexpr std::string_view kEmailPattern = R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4})";
+    static bool validatePhone(std::string_view text);
+    static bool validateNumber(std::string_view text);
+    static bool validateName(std::string_view text);
+    static bool validateEmail(std::string_view text);
+    static std::vector<std::string> regexHttpFromText(std::string_view text);
+    static std::vector<std::string> regexPhoneNumberFromText(std::string_view text);
+    static std::vector<std::string> regexEmailFromText(std::string_view text);
+
+    // Markup of the rich-text labels: "<" and ">" of a message become two private-use
+    // characters that no typed text holds, so the label's markup parser leaves them
+    // alone; stringWithEscapeString turns them back.
+    static std::string escapeStringWithString(std::string_view text);
+    static std::string stringWithEscapeString(std::string_view text);
+    // Each listed text, found in order from where the previous one ended, is replaced by
+    // the format with both "%@" filled with that text ("%%" is "%"); the first text not
+    // found after that point ends the replacing. The rest of the text follows unchanged.
+    static std::string stringFromText(std::string_view text, std::string_view replaceFormat,
+                                      const std::vector<std::string>& stringArrary);
+
+    // Without white space and line breaks at both ends.
+    static std::string trim(std::string_view text);
+    // The units the composers accept: 0, tab, line feed, carriage return, U+0020 to
+    // U+D7FF and U+FF00 to U+FFFD (so no surrogate half, hence no emoji).
+    static bool isSupportUChar(char16_t unit);
+    // 1 "男", 2 "女", else "".
+    static std::string stringFromSex(int8_t sex);
+    // 1 "爸爸", 2 "妈妈", 3 "爷爷", 4 "奶奶", 5 "姥爷", 6 "姥姥", else "家长".
+    static std::string stringWithRelation(int8_t relation);
+    // "MISSubjectIcon.bundle/MISSubject_0<n>" for n >= 1 (3 → _03, 12 → _012), else "..._00".
+    static std::string getHomeworkIconName(int64_t subject);
+    // 2 for a URL holding "app_type=2", else 1 for "app_type=1", else 0.
+    static int64_t judgeWXPaySceneTypeWith(std::string_view url);
+    // The one-line width (single precision) is greater than the maximum.
+    static bool isStringOutOfMaxLength(std::string_view text, const platform::ui::UIFont& font, float maxLength);
+    // 0 when the text fits on one line within the maximum; else the excess width in
+    // characters of 15 points, rounded up (15 → 1, 15.5 → 2).
+    static int32_t getIndentWithOriginString(std::string_view text, const platform::ui::UIFont& font,
+                                             float maxLength);
+    // Every UTF-16 unit is a digit 0 to 9 (true for "").
+    static bool IsDigital(std::string_view text);
+    // "#title#content": the title, or "无标题" without that form; the content, or the whole text.
+    static std::string titleFrom(std::string_view text);
+    static std::string contentFrom(std::string_view text);
+    // -0.00001 <= x <= 0.00001 (single precision).
+    static bool isZero(float x);
+    // Lines of the text in the system font of that size within the width: its height
+    // (at most 20000) divided by (font size + 4), fraction dropped; 0 for a size <= -4.
+    static int32_t autoSizeLabel(std::string_view text, float fontSize, float labelWidth);
+
+    // Texts count and cut in UTF-16 units, as the platform's string lengths do. Bytes
+    // that are no UTF-8 count as U+FFFD.
+    static size_t utf16Length(std::string_view text);
+    static std::u16string utf16Units(std::string_view text);
+    // The text cut to at most `maxUnits` units. A cut never splits a surrogate pair or a
+    // composed character sequence (a letter with its marks, an emoji sequence, CR LF):
+    // it falls back to the boundary before it. A text that fits comes back unchanged.
+    static std::string utf16Prefix(std::string_view text, size_t maxUnits);
 
     // ---- Images and WebP (UtilsImage.cpp) ---------------------------------
+    // The upload form of every picture: the image encoded as JPEG at the highest quality
+    // and decoded again (one plain opaque bitmap), then encoded as lossy WebP at quality
+    // 75. nullopt for a nil image, one of no pixels, when the JPEG pass gives no bitmap
+    // or when the WebP encoder gives nothing (a side over 16383 pixels). Safe on any thread.
+    static std::optional<std::string> dataInWebPWithImage(const std::shared_ptr<platform::ui::UIImage>& image);
+    // dataInWebPWithImage on a background queue; `completion` gets the bytes on the main loop.
+    static void dataInWebPWithImageAsync(std::shared_ptr<platform::ui::UIImage> image,
+                                         std::function<void(std::optional<std::string>)> completion);
+    // An image of 1 × 1 point (scale 1) filled with the colour.
+    static std::shared_ptr<platform::ui::UIImage> imageWithColor(const platform::ui::UIColor& color);
+    static std::shared_ptr<platform::ui::UIImage> buttonColorImage();    // RGB 56, 208, 77
+    static std::shared_ptr<platform::ui::UIImage> buttonRedColorImage(); // RGB 234, 65, 61
+    // An avatar text is "big URL#small URL", or one URL for both sizes. The URL of the
+    // second (first) part when the text splits at "#" into two or more parts, else of the
+    // whole text; nullopt when that part is no valid URL.
+    static std::optional<std::string> smallAvatarURLFromURLString(std::string_view avatar);
+    static std::optional<std::string> bigAvatarURLFromURLString(std::string_view avatar);
+    // The screen-size variant of a background in "LoginViewBg.bundle", read from its
+    // PNG file (no cache): 320×480 "%@@2x", 320×568 "%@-568h@2x", 375×667 "%@-667h@2x",
+    // 414×736 "%@-736h@3x"; nil for other screens or a missing file.
+    static std::shared_ptr<platform::ui::UIImage> loadImageWithImageName(const std::string& name);
+    // The image turned clockwise (as on screen) about its centre, on a transparent canvas
+    // as large as the turned image's bounding box.
+    static std::shared_ptr<platform::ui::UIImage> rotatedImageWith(const std::shared_ptr<platform::ui::UIImage>& image,
+                                                                   double degrees);
+    // The same size: the image drawn into its rectangle inset by `margin` on every side,
+    // clipped to the ellipse in that rectangle, outlined in red 2 points wide (the outer
+    // half of the line falls outside the clip).
+    static std::shared_ptr<platform::ui::UIImage> circleImage(const std::shared_ptr<platform::ui::UIImage>& image,
+                                                              double margin);
 
     // ---- Overlays, alerts and window lookups (UtilsOverlays.cpp) ----------
     // Overlays go on the given view or on the application's key window (nothing happens

@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,15 @@ double scaleFromFileName(const std::string& path) {
     return 1;
 }
 
+// Larger pictures are refused rather than decoded into gigabytes of pixels.
+constexpr unsigned kMaxSide = 16384;
+
 bool decodePNG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
     img.format = PNG_FORMAT_RGBA;
-    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
         png_image_free(&img);
         return false;
     }
@@ -82,7 +86,6 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegSilence;
-    std::vector<uint8_t> rgb;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -93,29 +96,41 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = JCS_EXT_RGBA; // straight into the bitmap, alpha filled with 255
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 || info.output_height > 16384) {
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxSide ||
+        info.output_height > kMaxSide) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    const size_t stride = size_t(info.output_width) * 3;
-    rgb.assign(stride * info.output_height, 0);
+    const size_t stride = size_t(info.output_width) * 4;
+    rgba.assign(stride * info.output_height, 0);
     while (info.output_scanline < info.output_height) {
-        unsigned char* row = rgb.data() + stride * info.output_scanline;
+        unsigned char* row = rgba.data() + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
     w = static_cast<int>(info.output_width);
     h = static_cast<int>(info.output_height);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    rgba.resize(size_t(w) * h * 4);
-    for (size_t i = 0, n = size_t(w) * h; i < n; ++i) {
-        rgba[i * 4] = rgb[i * 3];
-        rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        rgba[i * 4 + 3] = 255;
-    }
+    return true;
+}
+
+// Lossy or lossless WebP (the format of every picture the app uploads and caches);
+// animated files decode as nothing.
+bool decodeWebP(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WEBP") != 0) return false;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, bytes.size(), &features) != VP8_STATUS_OK || features.has_animation) return false;
+    if (features.width <= 0 || features.height <= 0 || unsigned(features.width) > kMaxSide ||
+        unsigned(features.height) > kMaxSide)
+        return false;
+    const size_t stride = size_t(features.width) * 4;
+    rgba.assign(stride * size_t(features.height), 0);
+    if (!WebPDecodeRGBAInto(data, bytes.size(), rgba.data(), rgba.size(), static_cast<int>(stride))) return false;
+    w = features.width;
+    h = features.height;
     return true;
 }
 
@@ -164,7 +179,8 @@ std::shared_ptr<UIImage> UIImage::imageWithBitmap(int width, int height, std::ve
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!decodePNG(bytes, w, h, rgba) && !decodeJPEG(bytes, w, h, rgba)) return nullptr;
+    if (!decodePNG(bytes, w, h, rgba) && !decodeJPEG(bytes, w, h, rgba) && !decodeWebP(bytes, w, h, rgba))
+        return nullptr;
     return imageWithBitmap(w, h, std::move(rgba), scale);
 }
 
@@ -253,16 +269,9 @@ std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImag
     return out;
 }
 
-std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality) {
-    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    std::vector<uint8_t> rgba = image->rgba();
-    std::vector<uint8_t> rgb(size_t(w) * h * 3);
-    for (size_t i = 0, n = size_t(w) * h; i < n; ++i) {
-        rgb[i * 3] = rgba[i * 4];
-        rgb[i * 3 + 1] = rgba[i * 4 + 1];
-        rgb[i * 3 + 2] = rgba[i * 4 + 2];
-    }
+namespace {
+// RGBX rows (JPEG keeps no alpha) at a quality of 0 to 100.
+std::optional<std::string> encodeJPEG(const uint8_t* pixels, int w, int h, int quality) {
     jpeg_compress_struct info{};
     JpegError err{};
     info.err = jpeg_std_error(&err.mgr);
@@ -278,13 +287,14 @@ std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIIma
     jpeg_mem_dest(&info, &mem, &memSize);
     info.image_width = static_cast<JDIMENSION>(w);
     info.image_height = static_cast<JDIMENSION>(h);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBX;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        unsigned char* row = rgb.data() + size_t(info.next_scanline) * w * 3;
+        // libjpeg takes rows as writable pointers but only reads them.
+        auto* row = const_cast<unsigned char*>(pixels + size_t(info.next_scanline) * size_t(w) * 4);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -292,6 +302,17 @@ std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIIma
     jpeg_destroy_compress(&info);
     std::free(mem);
     return out;
+}
+} // namespace
+
+std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality) {
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
+    const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    // From the image's own pixels when it has them, without a copy.
+    if (const auto& bitmap = image->bitmap())
+        return encodeJPEG(bitmap->data(), image->pixelWidth(), image->pixelHeight(), q);
+    const std::vector<uint8_t> grey = image->rgba();
+    return encodeJPEG(grey.data(), image->pixelWidth(), image->pixelHeight(), q);
 }
 
 } // namespace platform::ui

@@ -21,9 +21,9 @@ public:
     // under Bundle::resourcePath()), decoded once and cached by name for the app's life.
     // Never nil for a non-empty name: a missing file gives a placeholder. Nil for "".
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
-    // A PNG or JPEG file ("@2x"/"@3x" in its name sets the scale); nil when missing or undecodable.
+    // A PNG, JPEG or WebP file ("@2x"/"@3x" in its name sets the scale); nil when missing or undecodable.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
-    // PNG or JPEG bytes; nil for anything else.
+    // PNG, JPEG or WebP bytes (still pictures, at most 16384 pixels a side); nil for anything else.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1);
     // RGBA rows of width × 4 bytes; nil when the byte count does not match.
     static std::shared_ptr<UIImage> imageWithBitmap(int width, int height, std::vector<uint8_t> rgba,
@@ -39,6 +39,8 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     // The pixels; a placeholder reads as mid grey, opaque.
     std::vector<uint8_t> rgba() const;
+    // The decoded pixels without a copy (RGBA rows, shared and never changed); nil for a placeholder.
+    const std::shared_ptr<const std::vector<uint8_t>>& bitmap() const { return pixels_; }
 
     UIImageRenderingMode renderingMode() const { return renderingMode_; }
     std::shared_ptr<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;

@@ -3,6 +3,8 @@
 #include "Platform/Bundle.h"
 #include "Platform/ui/UIImage.h"
 
+#include <webp/encode.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -69,4 +71,52 @@ TEST_F(UIImageTest, BytesDecodeAsPNGOrJPEGAndAnythingElseIsNil) {
     EXPECT_FALSE(UIImagePNGRepresentation(nullptr).has_value());
     // A placeholder still encodes (as grey), so pipelines downstream get a picture.
     EXPECT_TRUE(UIImageJPEGRepresentation(UIImage::placeholder("x", CGSize{2, 2}), 0.5).has_value());
+}
+
+namespace {
+// Lossless WebP of a 3 × 2 bitmap with distinct colours and alphas.
+std::string losslessWebP(std::vector<uint8_t>& px) {
+    px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
+    uint8_t* out = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(px.data(), 3, 2, 12, &out);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    WebPFree(out);
+    return bytes;
+}
+} // namespace
+
+TEST_F(UIImageTest, WebPBytesAndFilesDecodeWithTheirAlpha) {
+    std::vector<uint8_t> px;
+    const std::string webp = losslessWebP(px);
+    auto img = UIImage::imageWithData(webp, 2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixelWidth(), 3);
+    EXPECT_EQ(img->pixelHeight(), 2);
+    EXPECT_EQ(img->size(), (CGSize{1.5, 1}));
+    const auto decoded = img->rgba();
+    // Fully transparent pixels may come back with any colour; the rest is exact.
+    for (size_t i = 0; i < px.size(); i += 4) {
+        EXPECT_EQ(decoded[i + 3], px[i + 3]) << i;
+        if (px[i + 3]) {
+            EXPECT_EQ(std::vector<uint8_t>(decoded.begin() + i, decoded.begin() + i + 3),
+                      std::vector<uint8_t>(px.begin() + i, px.begin() + i + 3))
+                << i;
+        }
+    }
+
+    write("pic@2x.webp", webp);
+    auto file = UIImage::imageWithContentsOfFile(resources + "/pic@2x.webp");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->scale(), 2);
+}
+
+TEST_F(UIImageTest, DamagedWebPIsNil) {
+    std::vector<uint8_t> px;
+    const std::string webp = losslessWebP(px);
+    EXPECT_EQ(UIImage::imageWithData(webp.substr(0, webp.size() / 2)), nullptr);
+    EXPECT_EQ(UIImage::imageWithData(webp.substr(0, 12)), nullptr);
+    EXPECT_EQ(UIImage::imageWithData(std::string("RIFF\x10\0\0\0WEBPVP8 ", 16)), nullptr);
+    std::string corrupt = webp;
+    for (size_t i = 20; i < corrupt.size(); ++i) corrupt[i] = char(0xA5);
+    EXPECT_EQ(UIImage::imageWithData(corrupt), nullptr);
 }

@@ -1,0 +1,336 @@
+#include "support/AppFixture.h"
+
+#include "Core/MISCommen.h"
+#include "Core/MISRegex.h"
+#include "Core/Utils.h"
+#include "Platform/Log.h"
+#include "Platform/ui/UIFont.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+using platform::ui::CGSize;
+using platform::ui::NSRange;
+using platform::ui::UIFont;
+using testsupport::AppFixture;
+
+class UtilsTextTest : public AppFixture {};
+
+TEST_F(UtilsTextTest, ValidationMatchesTheWholeTextAgainstEachPattern) {
+    struct Case {
+        bool (*validate)(std::string_view);
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {Utils::validatePhone, "phone", "13800138000", true},
+        {Utils::validatePhone, "phone", "18612345678", true},
+        {Utils::validatePhone, "phone", "17012345678", true},
+        {Utils::validatePhone, "phone", "1333123456789", true}, // "[3-8]+" takes several digits
+        {Utils::validatePhone, "phone", "138001380000", true},
+        {Utils::validatePhone, "phone", "12800138000", false},  // second digit 2
+        {Utils::validatePhone, "phone", "19812345678", false},  // second digit 9
+        {Utils::validatePhone, "phone", "1380013800", false},   // 10 digits
+        {Utils::validatePhone, "phone", "23800138000", false},
+        {Utils::validatePhone, "phone", " 13800138000", false},
+        {Utils::validatePhone, "phone", "13800138000 ", false},
+        {Utils::validatePhone, "phone", "13800138000\n", false},
+        {Utils::validatePhone, "phone", "1380013800a", false},
+        {Utils::validatePhone, "phone", "", false},
+        {Utils::validateNumber, "number", "0", true},
+        {Utils::validateNumber, "number", "12345678901", true},
+        {Utils::validateNumber, "number", "１２", true}, // ICU's \d is every decimal digit
+        {Utils::validateNumber, "number", "123456789012", false},
+        {Utils::validateNumber, "number", "", false},
+        {Utils::validateNumber, "number", "12a", false},
+        {Utils::validateNumber, "number", "-1", false},
+        {Utils::validateName, "name", "张三", true},
+        {Utils::validateName, "name", "Tom_1", true},
+        {Utils::validateName, "name", "李雷abc", true},
+        {Utils::validateName, "name", "Zoë", true},
+        {Utils::validateName, "name", "", false},
+        {Utils::validateName, "name", "张 三", false},
+        {Utils::validateName, "name", "a-b", false},
+        {Utils::validateName, "name", "张三!", false},
+        {Utils::validateName, "name", "张三\n", false},
+        {Utils::validateName, "name", "笑😀", false},
+        {Utils::validateEmail, "email", "a.b+c@example.com", true},
+        {Utils::validateEmail, "email", "x@mail.example.cn", true},
+        {Utils::validateEmail, "email", "a@b", false},
+        {Utils::validateEmail, "email", "@example.com", false},
+        {Utils::validateEmail, "email", "a b@example.com", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": \"" + c.text + "\"");
+        EXPECT_EQ(c.validate(c.text), c.accepted);
+    }
+}
+
+TEST_F(UtilsTextTest, LinksAreFoundLeftToRightWithTheirPositions) {
+    const std::string first = "http://www.example.com/a?b=1&c=2";
+    const std::string second = "https://m.test.cn";
+    const std::string text = "看这里 " + first + " 和" + second + "，结束 ftp://x.cn http://nodot";
+    const auto matches = MISRegex::matchesInText(Utils::kHttpPattern, text);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0], (MISRegex::Match{NSRange{4, first.size()}, first}));
+    EXPECT_EQ(matches[1], (MISRegex::Match{NSRange{4 + first.size() + 2, second.size()}, second}));
+    EXPECT_EQ(Utils::regexHttpFromText(text), (std::vector<std::string>{first, second}));
+
+    // A link ends where its characters end: at Chinese text, a space or a quote.
+    EXPECT_EQ(Utils::regexHttpFromText("http://a.cn/路径"), std::vector<std::string>{"http://a.cn/"});
+    EXPECT_EQ(Utils::regexHttpFromText("x http://a.b.c/d_e-f+g%20.h?i=j y"),
+              std::vector<std::string>{"http://a.b.c/d_e-f+g%20.h?i=j"});
+    EXPECT_TRUE(Utils::regexHttpFromText("no links here").empty());
+    EXPECT_TRUE(Utils::regexHttpFromText("").empty());
+}
+
+TEST_F(UtilsTextTest, APhoneNumberIsFoundOnlyAtTheVeryStart) {
+    const auto atStart = MISRegex::matchesInText(Utils::kPhonePattern, "13800138000 请回电 13900139000");
+    ASSERT_EQ(atStart.size(), 1u);
+    EXPECT_EQ(atStart[0], (MISRegex::Match{NSRange{0, 11}, "13800138000"}));
+    EXPECT_TRUE(Utils::regexPhoneNumberFromText("请回电 13800138000").empty());
+    EXPECT_TRUE(Utils::regexPhoneNumberFromText("电话13800138000").empty());
+    EXPECT_EQ(Utils::regexPhoneNumberFromText("13800138000"), std::vector<std::string>{"13800138000"});
+}
+
+TEST_F(UtilsTextTest, EmailAddressesAreFoundInText) {
+    EXPECT_EQ(Utils::regexEmailFromText("写信给 a@example.com 或 b.c@test.cn。"),
+              (std::vector<std::string>{"a@example.com", "b.c@test.cn"}));
+}
+
+TEST_F(UtilsTextTest, AnInvalidPatternMatchesNothing) {
+    platform::log::Capture log;
+    EXPECT_FALSE(MISRegex::matchesWholeText("(", "("));
+    EXPECT_TRUE(MISRegex::matchesInText("[a-", "a-b").empty());
+    EXPECT_TRUE(log.contains("pattern does not compile: ("));
+}
+
+TEST_F(UtilsTextTest, EscapingHidesAngleBracketsAndComesBack) {
+    for (const std::string text : {"", "plain", "a<b>c", "<<>>", "<a href='x'>链接</a>", "中文<表情>"}) {
+        SCOPED_TRACE(text);
+        const std::string escaped = Utils::escapeStringWithString(text);
+        EXPECT_EQ(escaped.find('<'), std::string::npos);
+        EXPECT_EQ(escaped.find('>'), std::string::npos);
+        EXPECT_EQ(Utils::utf16Length(escaped), Utils::utf16Length(text)); // one character each
+        EXPECT_EQ(Utils::stringWithEscapeString(escaped), text);
+    }
+    EXPECT_EQ(Utils::escapeStringWithString("a<b"), Utils::escapeStringWithString("a<b"));
+    EXPECT_NE(Utils::escapeStringWithString("<"), Utils::escapeStringWithString(">"));
+}
+
+TEST_F(UtilsTextTest, ListedTextsAreWrappedInOrderUntilOneIsMissing) {
+    const std::string format = "<a href='%@'>%@</a>";
+    struct Case {
+        std::string text;
+        std::vector<std::string> list;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"go http://a.cn and http://b.cn now", {"http://a.cn", "http://b.cn"},
+         "go <a href='http://a.cn'>http://a.cn</a> and <a href='http://b.cn'>http://b.cn</a> now"},
+        {"x x", {"x", "x"}, "<a href='x'>x</a> <a href='x'>x</a>"},
+        // Each text is looked for after the previous one: "b" first, then the second "a".
+        {"a b a", {"b", "a"}, "a <a href='b'>b</a> <a href='a'>a</a>"},
+        // "y" is not found after "x": it and everything after it stay as they are.
+        {"y x", {"x", "y", "x"}, "y <a href='x'>x</a>"},
+        {"abc", {"", "a"}, "abc"},
+        {"abc", {}, "abc"},
+        {"", {"a"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utils::stringFromText(c.text, format, c.list), c.expected);
+    }
+    EXPECT_EQ(Utils::stringFromText("call 110", "<tel:%@ 100%%>%@", {"110"}), "call <tel:110 100%>110");
+}
+
+TEST_F(UtilsTextTest, TrimRemovesWhiteSpaceAndLineBreaksAtBothEnds) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"  \n\t 你好 世界 \r\n", "你好 世界"},
+        {" \n \r\n\t", ""},
+        {"", ""},
+        {"\u3000全角空格\u3000", "全角空格"},
+        {"\u00a0x\u2028", "x"},
+        {"\u200bzero width\u200b", "\u200bzero width\u200b"}, // not white space
+        {"a", "a"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Utils::trim(text), expected);
+    }
+}
+
+TEST_F(UtilsTextTest, SupportedUnitsAreTheComposerRanges) {
+    const std::vector<std::pair<char16_t, bool>> cases = {
+        {0, true},        {9, true},       {10, true},      {13, true},      {8, false},      {11, false},
+        {0x1F, false},    {0x20, true},    {0x4E2D, true},  {0xD7FF, true},  {0xD800, false}, {0xDFFF, false},
+        {0xE000, false},  {0xFEFF, false}, {0xFF00, true},  {0xFF0C, true},  {0xFFFD, true},  {0xFFFE, false},
+        {0xFFFF, false},
+    };
+    for (const auto& [unit, supported] : cases) {
+        SCOPED_TRACE(int(unit));
+        EXPECT_EQ(Utils::isSupportUChar(unit), supported);
+    }
+}
+
+TEST_F(UtilsTextTest, SmallCodesBecomeDisplayTexts) {
+    EXPECT_EQ(Utils::stringFromSex(0), "");
+    EXPECT_EQ(Utils::stringFromSex(1), "男");
+    EXPECT_EQ(Utils::stringFromSex(2), "女");
+    EXPECT_EQ(Utils::stringFromSex(3), "");
+    EXPECT_EQ(Utils::stringFromSex(-1), "");
+
+    const std::vector<std::pair<int8_t, std::string>> relations = {
+        {1, "爸爸"}, {2, "妈妈"}, {3, "爷爷"}, {4, "奶奶"}, {5, "姥爷"}, {6, "姥姥"}, {0, "家长"}, {7, "家长"}, {-1, "家长"}};
+    for (const auto& [code, text] : relations) EXPECT_EQ(Utils::stringWithRelation(code), text) << int(code);
+
+    EXPECT_EQ(Utils::getHomeworkIconName(1), "MISSubjectIcon.bundle/MISSubject_01");
+    EXPECT_EQ(Utils::getHomeworkIconName(3), "MISSubjectIcon.bundle/MISSubject_03");
+    EXPECT_EQ(Utils::getHomeworkIconName(12), "MISSubjectIcon.bundle/MISSubject_012");
+    EXPECT_EQ(Utils::getHomeworkIconName(0), "MISSubjectIcon.bundle/MISSubject_00");
+    EXPECT_EQ(Utils::getHomeworkIconName(-5), "MISSubjectIcon.bundle/MISSubject_00");
+
+    EXPECT_EQ(Utils::judgeWXPaySceneTypeWith("https://pay.example/h5?app_type=2&x=1"), 2);
+    EXPECT_EQ(Utils::judgeWXPaySceneTypeWith("https://pay.example/h5?app_type=1&app_type=2"), 2);
+    EXPECT_EQ(Utils::judgeWXPaySceneTypeWith("https://pay.example/h5?app_type=1"), 1);
+    EXPECT_EQ(Utils::judgeWXPaySceneTypeWith("https://pay.example/h5?app_type=3"), 0);
+    EXPECT_EQ(Utils::judgeWXPaySceneTypeWith(""), 0);
+}
+
+TEST_F(UtilsTextTest, TitleAndContentOfHashMarkedTexts) {
+    struct Case {
+        std::string text, title, content;
+    };
+    const std::vector<Case> cases = {
+        {"#标题#内容", "标题", "内容"},
+        {"#标题#内容#更多", "标题", "内容#更多"},
+        {"##内容", "", "内容"},
+        {"#只有一个", "无标题", "#只有一个"},
+        {"没有#号#", "无标题", "没有#号#"},
+        {"", "无标题", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utils::titleFrom(c.text), c.title);
+        EXPECT_EQ(Utils::contentFrom(c.text), c.content);
+    }
+}
+
+TEST_F(UtilsTextTest, DigitsAndZero) {
+    EXPECT_TRUE(Utils::IsDigital(""));
+    EXPECT_TRUE(Utils::IsDigital("0123456789"));
+    EXPECT_FALSE(Utils::IsDigital("12a"));
+    EXPECT_FALSE(Utils::IsDigital("-1"));
+    EXPECT_FALSE(Utils::IsDigital("１２"));
+
+    EXPECT_TRUE(Utils::isZero(0));
+    EXPECT_TRUE(Utils::isZero(0.00001f));
+    EXPECT_TRUE(Utils::isZero(-0.00001f));
+    EXPECT_FALSE(Utils::isZero(0.00002f));
+    EXPECT_FALSE(Utils::isZero(-0.0001f));
+}
+
+TEST_F(UtilsTextTest, MeasuringRoundsUpAndCapsAtTheBox) {
+    const UIFont f16 = UIFont::systemFontOfSize(16);
+    const CGSize big{1000, 1000};
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("", f16, big), (CGSize{0, 0}));
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("", UIFont::boldSystemFontOfSize(30)), (CGSize{0, 0}));
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("登录", f16, big), (CGSize{32, 20}));
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("13800138000", UIFont::systemFontOfSize(14)), (CGSize{77, 17}));
+    // 7.5 points of a narrow letter at 15 rounds up to 8; the line is 18 high.
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("a", UIFont::systemFontOfSize(15), big), (CGSize{8, 18}));
+    // Wraps within the width; lines beyond the height are dropped and the last one
+    // shown ends in "…" ("登录…" is 40 wide).
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("登录登录", f16, CGSize{40, 1000}), (CGSize{32, 40}));
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("登录登录", f16, CGSize{40, 30}), (CGSize{40, 20}));
+    // One wide character always takes its line, but the size is capped at the box.
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("登", f16, CGSize{10, 1000}), (CGSize{10, 20}));
+    EXPECT_EQ(MISCommen::mis_heightWithFont("登录登录", f16, CGSize{40, 1000}), 40);
+    EXPECT_EQ(MISCommen::mis_widthWithFont("登录登录", f16, CGSize{40, 1000}), 32);
+    // The one-line size keeps one line whatever line breaks the text holds.
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("第一行\n第二行", f16).height, 20);
+}
+
+TEST_F(UtilsTextTest, WidthLimitsAndIndentCounts) {
+    const UIFont f16 = UIFont::systemFontOfSize(16); // "登录" is 32 wide
+    EXPECT_FALSE(Utils::isStringOutOfMaxLength("登录", f16, 32));
+    EXPECT_TRUE(Utils::isStringOutOfMaxLength("登录", f16, 31.5f));
+    EXPECT_FALSE(Utils::isStringOutOfMaxLength("", f16, 0));
+
+    const std::vector<std::pair<float, int32_t>> indents = {
+        {40, 0}, {32, 0}, {17, 1}, {16.5f, 2}, {2, 2}, {1.9f, 3}, {-100, 9}};
+    for (const auto& [maximum, indent] : indents) {
+        SCOPED_TRACE(maximum);
+        EXPECT_EQ(Utils::getIndentWithOriginString("登录", f16, maximum), indent);
+    }
+}
+
+TEST_F(UtilsTextTest, LabelLineCountsDivideByTheFontSizePlusFour) {
+    EXPECT_EQ(Utils::autoSizeLabel("登", 16, 100), 1);         // 20 / 20
+    EXPECT_EQ(Utils::autoSizeLabel("登录登录", 16, 40), 2);    // 40 / 20
+    EXPECT_EQ(Utils::autoSizeLabel("登", 12, 100), 0);         // 15 / 16, fraction dropped
+    EXPECT_EQ(Utils::autoSizeLabel("登录登录登录", 12, 24), 2); // 45 / 16
+    EXPECT_EQ(Utils::autoSizeLabel("", 16, 100), 0);
+    EXPECT_EQ(Utils::autoSizeLabel("登", -4, 100), 0);
+}
+
+TEST_F(UtilsTextTest, TextsCountInUTF16Units) {
+    EXPECT_EQ(Utils::utf16Length(""), 0u);
+    EXPECT_EQ(Utils::utf16Length("abc"), 3u);
+    EXPECT_EQ(Utils::utf16Length("中文"), 2u);
+    EXPECT_EQ(Utils::utf16Length("a😀é"), 4u);
+    EXPECT_EQ(Utils::utf16Length("\xFF"), 1u);
+    EXPECT_EQ(Utils::utf16Units("a😀"), (std::u16string{u'a', 0xD83D, 0xDE00}));
+}
+
+TEST_F(UtilsTextTest, CutsFallBackToTheBoundaryBeforeACharacter) {
+    struct Case {
+        std::string text;
+        size_t units;
+        std::string expected;
+    };
+    const std::string family = "👨\u200d👩\u200d👧"; // one sequence of 8 units
+    const std::vector<Case> cases = {
+        {"abcdef", 3, "abc"},
+        {"abc", 3, "abc"},
+        {"abc", 10, "abc"},
+        {"中文字", 2, "中文"},
+        {"中文", 0, ""},
+        {"", 0, ""},
+        {"ab😀cd", 3, "ab"},    // the pair would be split
+        {"ab😀cd", 4, "ab😀"},
+        {"abe\u0301f", 3, "ab"}, // e with its separate accent
+        {"abe\u0301f", 4, "abe\u0301"},
+        {"ab\r\ncd", 3, "ab"},
+        {"🇨🇳x", 2, ""},
+        {"🇨🇳x", 4, "🇨🇳"},
+        {family + "x", 5, ""},
+        {family + "x", 8, family},
+        {"\xFF" "ab", 2, "\xEF\xBF\xBD" "a"}, // a stray byte counts as U+FFFD
+        {"\xFF" "ab", 3, "\xFF" "ab"},        // a text that fits is not touched
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.units));
+        const std::string cut = Utils::utf16Prefix(c.text, c.units);
+        EXPECT_EQ(cut, c.expected);
+        EXPECT_LE(Utils::utf16Length(cut), c.units);
+    }
+}
+
+TEST_F(UtilsTextTest, NumbersBecomeDecimalTexts) {
+    EXPECT_EQ(MISCommen::stringWithInteger(-42), "-42");
+    EXPECT_EQ(MISCommen::stringWithLong(0), "0");
+    EXPECT_EQ(MISCommen::stringWithLongLong(std::numeric_limits<int64_t>::max()), "9223372036854775807");
+    EXPECT_EQ(MISCommen::stringWithFloat(1.5f), "1.5");
+    EXPECT_EQ(MISCommen::stringWithFloat(0.1f), "0.1");
+    EXPECT_EQ(MISCommen::stringWithDouble(3.0), "3");
+    EXPECT_EQ(MISCommen::stringWithDouble(-0.25), "-0.25");
+    EXPECT_EQ(MISCommen::stringWithDouble(1e20), "100000000000000000000");
+
+    EXPECT_TRUE(MISCommen::isEmpty(std::nullopt));
+    EXPECT_TRUE(MISCommen::isEmpty(std::string()));
+    EXPECT_FALSE(MISCommen::isEmpty(std::string(" ")));
+}
