@@ -1,20 +1,153 @@
-// Program entry: marks the main thread, takes the server overrides from the
-// environment and runs the main loop.
+// Program entry: takes the server overrides from the environment, launches the app with
+// AppDelegate on the headless UI stand-in and runs the main loop. Standard input carries
+// driver commands, one a line (DriverConsole lists them); the text snapshot of the screen
+// goes to standard output whenever it changes. "quit" or the end of the input ends the app.
+#include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Singletons.h"
+#include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/UIApplication.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// How often the screen is looked at for changes that come on their own (replies,
+// timers), in seconds.
+constexpr double kSnapshotInterval = 0.2;
+
+// Reads standard input on a thread of its own and keeps the lines for the main thread;
+// the main loop is stopped for each, so the main thread takes it. Stops at the end of
+// the input or when asked.
+class InputLines {
+public:
+    InputLines() : thread_([this] { read(); }) {}
+    ~InputLines() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    // The next line, or false when there is none yet.
+    bool take(std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (lines_.empty()) return false;
+        line = std::move(lines_.front());
+        lines_.pop_front();
+        return true;
+    }
+    // The input has ended and every line was taken.
+    bool finished() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ended_ && lines_.empty();
+    }
+
+private:
+    void read() {
+        std::string pending;
+        char buffer[4096];
+        while (!stop_) {
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            const int ready = ::poll(&fd, 1, 100);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) continue;
+            const ssize_t n = ready < 0 ? -1 : ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            pending.append(buffer, static_cast<size_t>(n));
+            size_t end;
+            while ((end = pending.find('\n')) != std::string::npos) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                add(std::move(line));
+            }
+        }
+        if (!pending.empty()) add(std::move(pending));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        wakeMainLoop();
+    }
+
+    static void wakeMainLoop() {
+        platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
+    }
+
+    void add(std::string line) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(std::move(line));
+        }
+        wakeMainLoop();
+    }
+
+    std::mutex mutex_;
+    std::deque<std::string> lines_;
+    bool ended_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void print(const std::string& text) {
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main() {
     platform::markMainThread();
     MISConfig::applyEnvironment();
+    const bool echo = !::isatty(STDIN_FILENO);
+
     auto& loop = platform::RunLoop::main();
-    loop.post([&loop] {
-        std::printf("mis-teacher: main run loop started; no launch sequence yet, exiting cleanly\n");
-        std::fflush(stdout);
-        loop.stop();
+    auto application = platform::ui::UIApplication::sharedApplication();
+    application->launch(std::make_shared<AppDelegate>());
+
+    platform::ui::DriverConsole console;
+    console.driver().settle();
+    print(console.changedSnapshot());
+    auto watch = loop.scheduleTimer(kSnapshotInterval, true, [&console](platform::Timer&) {
+        try {
+            print(console.changedSnapshot());
+        } catch (const std::exception& e) {
+            print(std::string("error: ") + e.what() + "\n");
+        }
     });
-    loop.run();
+
+    {
+        InputLines input;
+        for (;;) {
+            std::string line;
+            if (!input.take(line)) {
+                if (input.finished()) break;
+                loop.run(); // until the next line or the end of the input
+                continue;
+            }
+            if (echo) print("> " + line + "\n");
+            std::string out;
+            const auto outcome = console.execute(line, out);
+            print(out);
+            if (outcome == platform::ui::DriverConsole::Outcome::Quit) break;
+        }
+    }
+
+    watch->invalidate();
+    application->terminate();
+    loop.drain();
+    platform::Singletons::resetAll();
     return 0;
 }

@@ -10,6 +10,7 @@ struct Registry {
     std::recursive_mutex mutex;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> instances; // in creation order
     std::vector<std::function<void()>> hooks;
+    std::function<void(std::type_index)> creationObserver;
 };
 Registry& registry() {
     static Registry r;
@@ -54,12 +55,29 @@ void Singletons::addResetHook(std::function<void()> hook) {
     r.hooks.push_back(std::move(hook));
 }
 
+void Singletons::setCreationObserver(std::function<void(std::type_index)> observer) {
+    auto& r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    r.creationObserver = std::move(observer);
+}
+
+void Singletons::created(std::type_index type) {
+    std::function<void(std::type_index)> observer;
+    {
+        auto& r = registry();
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        observer = r.creationObserver;
+    }
+    if (observer) observer(type);
+}
+
 void Singletons::resetAll() {
     auto& r = registry();
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> instances;
     std::vector<std::function<void()>> hooks;
     {
         std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        r.creationObserver = nullptr;
         instances.swap(r.instances);
         hooks = r.hooks;
     }

@@ -14,7 +14,9 @@ public:
     static std::shared_ptr<T> get(Make&& make) {
         if (auto found = find(typeid(T))) return std::static_pointer_cast<T>(found);
         std::shared_ptr<T> made = make();
-        return std::static_pointer_cast<T>(store(typeid(T), made));
+        std::shared_ptr<void> stored = store(typeid(T), made);
+        if (stored.get() == static_cast<void*>(made.get())) created(typeid(T));
+        return std::static_pointer_cast<T>(stored);
     }
 
     // The instance of T if it exists, without creating it.
@@ -34,6 +36,11 @@ public:
     // instance: the run loop, the notification centre, the UI layer's state).
     static void addResetHook(std::function<void()> hook);
 
+    // Called with the type of each instance that get() creates, once it is stored, on
+    // the creating thread (a test records the order in which the app brings up its
+    // services). One observer at a time; resetAll() removes it.
+    static void setCreationObserver(std::function<void(std::type_index)> observer);
+
     // Drops every instance, newest first, then runs the reset hooks.
     static void resetAll();
 
@@ -42,6 +49,7 @@ private:
     // Keeps the first instance stored for a type (a racing creator's copy is dropped).
     static std::shared_ptr<void> store(std::type_index type, std::shared_ptr<void> instance);
     static void replace(std::type_index type, std::shared_ptr<void> instance);
+    static void created(std::type_index type);
 };
 
 } // namespace platform

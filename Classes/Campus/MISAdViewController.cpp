@@ -1,8 +1,11 @@
 #include "Campus/MISAdViewController.h"
 
+#include "Core/MISHttpEngine.h"
+#include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIApplication.h"
@@ -40,8 +43,13 @@ void MISAdViewController::viewDidLoad() {
 }
 
 void MISAdViewController::requestAndShowAd() {
-    // TODO(HTTP client): send MISHttpEngine getAdWithUserId with MISSetting userId, holding
-    // this page weakly: the reply goes to adReplyReceived, a transport error is dropped.
+    std::weak_ptr<MISAdViewController> weak = std::static_pointer_cast<MISAdViewController>(shared_from_this());
+    MISHttpEngine::getAdWithUserId(
+        MISSetting::sharedSetting()->userId,
+        [weak](const std::string& data) {
+            if (auto self = weak.lock()) self->adReplyReceived(data);
+        },
+        [](const platform::net::HTTPError&) {}); // no advert this time
 }
 
 void MISAdViewController::adReplyReceived(const std::string& body) {

@@ -1,40 +1,171 @@
 #include "Core/AppDelegate.h"
 
+#include "Campus/MISAdViewController.h"
+#include "Core/MISConfig.h"
+#include "Core/MISHttpEngine.h"
 #include "Core/MISJSON.h"
+#include "Core/MISSetting.h"
+#include "Core/MISSupportAppHandler.h"
+#include "Core/MISUserLoginSetting.h"
 #include "Core/Utils.h"
+#include "Core/WXApiManager.h"
+#include "Core/ZUQClientApi.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISTipsMessage.h"
+#include "Media/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/net/HTTPEngine.h"
+#include "Platform/net/URLCache.h"
+#include "Platform/sdk/Analytics.h"
+#include "Platform/sdk/CrashReporter.h"
+#include "Platform/sdk/SocialShare.h"
+#include "Platform/ui/UIColor.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UIWindow.h"
+#include "Protocol/MISHeartBeatService.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISNetworkMonitor.h"
+#include "Shell/MISAppStyle.h"
+#include "Shell/MISIntroductionPageViewController.h"
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISMainViewController.h"
+#include "Shell/MISSplashViewController.h"
 #include "Shell/MISSyncUserDataViewController.h"
+#include "Shell/MISVisitorMainViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <typeindex>
 
 using namespace platform::ui;
+namespace sdk = platform::sdk;
 
 namespace {
 // Badge, sound and alert.
 constexpr unsigned kRemoteNotificationTypes =
     UIUserNotificationTypeBadge | UIUserNotificationTypeSound | UIUserNotificationTypeAlert;
+// The role the web session id is asked for: a teacher.
+constexpr int64_t kSidRole = 1;
+constexpr char kVersionKey[] = "version";
+constexpr char kGuidePageHasShowedKey[] = "GuidePageHasShowed";
+
+template <class Page>
+bool rootIs(const std::shared_ptr<UIWindow>& window) {
+    return window && std::dynamic_pointer_cast<Page>(window->rootViewController()) != nullptr;
+}
+
+// The launch URL may come as either kind of text.
+std::string launchURL(const LaunchOptions& options) {
+    auto it = options.find(UIApplicationLaunchOptionsURLKey);
+    if (it == options.end()) return {};
+    if (auto* s = std::any_cast<std::string>(&it->second)) return *s;
+    if (auto* c = std::any_cast<const char*>(&it->second); c && *c) return *c;
+    return {};
+}
 } // namespace
 
-// The launch sequence and the start-page decision come with the launch; until then
-// these loaders leave the root as it is.
-void AppDelegate::loadPages() {}
-void AppDelegate::loadSplashPage() {}
-void AppDelegate::loadVisitorMainPage() {}
+// ---- Launch ------------------------------------------------------------------------------
+
+bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const LaunchOptions& options) {
+    ZUQClientApi::handleOpenURL(launchURL(options), weak_from_this().lock());
+    platform::net::URLCache::sharedURLCache()->removeAllCachedResponses();
+    markCurrentVersion();
+
+    sdk::Analytics::startWithAppkey(MISConfig::kAnalyticsAppKey);
+    sdk::CrashReporter::startWithAppId(MISConfig::kCrashReportAppId);
+
+    MISHeartBeatService::service()->startHearBeat();
+    // Its thread exists before the first recording.
+    QXAudioRecorder::shareRecorder();
+    MISNetworkMonitor::startNotifier();
+    MISSetting::sharedSetting();
+    MISUserLoginSetting::sharedSetting();
+
+    application.setApplicationIconBadgeNumber(0);
+    MISAppStyle::setupStyle();
+
+    window = UIWindow::initWithFrame(UIScreen::mainScreen()->bounds());
+    window->setBackgroundColor(UIColor::whiteColor());
+
+    shareToOthersPlatform();
+    registerAppToWX();
+    resetHasShowedSplashView();
+
+    if (Utils::readStateWithKey(kGuidePageHasShowedKey))
+        loadPages();
+    else
+        loadGuidePage();
+
+    window->makeKeyAndVisible();
+    return true;
+}
+
+void AppDelegate::markCurrentVersion() {
+    const std::string version = platform::Bundle::infoValue("CFBundleShortVersionString");
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    if (defaults->stringForKey(kVersionKey) == version) return;
+    Utils::clearAllSqlite();
+    Utils::clearMediaCache();
+    defaults->setString(kVersionKey, version);
+    defaults->synchronize();
+}
+
+// ---- Root pages --------------------------------------------------------------------------
+
+void AppDelegate::installRootPage(const std::shared_ptr<UIViewController>& page) {
+    if (window) window->setRootViewController(page);
+}
+
+void AppDelegate::loadPages() {
+    if (MISSetting::sharedSetting()->isAutoLogin) {
+        getSid();
+        if (Utils::isShowSplashView()) {
+            loadSplashPage();
+        } else {
+            MISMessageHandler::handler()->connectToServer();
+            MISContactDataHandler::handler()->loadContact();
+            loadMainPage();
+        }
+    } else if (Utils::isShowSplashView()) {
+        loadSplashPage();
+    } else {
+        loadLoginPage();
+    }
+}
+
+void AppDelegate::loadGuidePage() { installRootPage(MISIntroductionPageViewController::create()); }
+
+void AppDelegate::loadSplashPage() {
+    if (!rootIs<MISSplashViewController>(window)) installRootPage(MISSplashViewController::create());
+}
 
 void AppDelegate::loadLoginPage() {
-    if (!window || std::dynamic_pointer_cast<MISLoginViewController>(window->rootViewController())) return;
-    window->setRootViewController(MISLoginViewController::create());
+    if (!rootIs<MISLoginViewController>(window)) installRootPage(MISLoginViewController::create());
+}
+
+void AppDelegate::loadVisitorMainPage() {
+    if (!rootIs<MISVisitorMainViewController>(window)) installRootPage(MISVisitorMainViewController::create());
 }
 
 void AppDelegate::loadMainPage() {
-    if (!window || std::dynamic_pointer_cast<MISMainViewController>(window->rootViewController())) return;
-    window->setRootViewController(MISMainViewController::create());
+    if (!window || rootIs<MISMainViewController>(window)) return;
+    auto main = MISMainViewController::create();
+    installRootPage(main);
+
+    auto ad = MISAdViewController::sharedInstance();
+    auto adView = ad->view();
+    if (!adView->superview()) {
+        adView->setFrame(CGRect{{0, 0}, UIScreen::mainScreen()->bounds().size});
+        main->view()->addSubview(adView);
+    }
+    ad->requestAndShowAd();
+    getSid();
+    getNoticeContactAndReceivedMessage();
 }
 
 void AppDelegate::loadSycContactPage(double progress) {
@@ -45,9 +176,49 @@ void AppDelegate::loadSycContactPage(double progress) {
     auto page = std::dynamic_pointer_cast<MISSyncUserDataViewController>(root);
     if (!page) {
         page = MISSyncUserDataViewController::create();
-        window->setRootViewController(page);
+        installRootPage(page);
     }
     page->updateProgress(static_cast<float>(progress));
+}
+
+std::shared_ptr<UIViewController> AppDelegate::currentViewController() const {
+    if (!window) return nullptr;
+    auto root = window->rootViewController();
+    if (std::dynamic_pointer_cast<MISLoginViewController>(root)) return root;
+    auto main = std::dynamic_pointer_cast<MISMainViewController>(root);
+    if (!main) return nullptr;
+    auto selected = main->selectedViewController();
+    if (auto nav = std::dynamic_pointer_cast<UINavigationController>(selected)) return nav->topViewController();
+    return selected;
+}
+
+// ---- Services ------------------------------------------------------------------------------
+
+void AppDelegate::getSid() {
+    auto setting = MISSetting::sharedSetting();
+    if (!setting->sid.empty()) return;
+    MISHttpEngine::getSidWithMoblie(
+        setting->phoneNumber, kSidRole,
+        [weak = weak_from_this()](const std::string& data) {
+            if (auto self = weak.lock()) self->sidReplyReceived(data);
+        },
+        [](const platform::net::HTTPError& error) { Utils::showAlert(error.localizedDescription); });
+}
+
+void AppDelegate::sidReplyReceived(const std::string& data) {
+    // Only a dictionary is a reply: read tolerantly, anything else would look like
+    // success with an empty id.
+    const auto reply = MISJSON::JSONObject(data);
+    if (!reply || !reply->is_object() || Utils::intValueFromObj(*reply, "error_code") != 0) return;
+    std::string sid = Utils::stringValueFromObj(*reply, "sid");
+    sid.erase(std::remove(sid.begin(), sid.end(), '\n'), sid.end());
+    MISSetting::sharedSetting()->sid = std::move(sid);
+}
+
+void AppDelegate::getNoticeContactAndReceivedMessage() {
+    auto notices = MISMasterNoticeHandler::handler();
+    notices->getNoticeContacts();
+    notices->fetchReceivedNHEDMessages();
 }
 
 void AppDelegate::registerForRemoteNotification() {
@@ -59,6 +230,18 @@ void AppDelegate::registerForRemoteNotification() {
         app->registerForRemoteNotificationTypes(kRemoteNotificationTypes);
     }
 }
+
+void AppDelegate::resetHasShowedSplashView() { MISSetting::sharedSetting()->hasShowedSplashView = false; }
+
+void AppDelegate::shareToOthersPlatform() {
+    sdk::SocialShare::registerApp(MISConfig::kShareAppKey);
+    sdk::SocialShare::connectWeChatWithAppId(MISConfig::kWXAppId, MISConfig::kWXAppSecret, typeid(sdk::WXApi));
+    reigisterForShare();
+}
+
+void AppDelegate::reigisterForShare() { sdk::SocialShare::importWeChatClass(typeid(sdk::WXApi)); }
+
+void AppDelegate::registerAppToWX() { sdk::WXApi::registerApp(MISConfig::kWXAppId, MISConfig::kWXAppDescription); }
 
 std::optional<std::vector<std::shared_ptr<MISTipsMessage>>>
 AppDelegate::handlerNoticeMessageWithData(const std::string& data) {
@@ -76,4 +259,33 @@ AppDelegate::handlerNoticeMessageWithData(const std::string& data) {
     }
     MISSQLiteHandler::handler()->insertTipsWithNoticeMessages(messages);
     return messages;
+}
+
+// ---- The platform's callbacks ----------------------------------------------------------------
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const std::string& deviceToken) {
+    MISSetting::sharedSetting()->deviceToken = deviceToken;
+    MISMessageHandler::handler()->updateDeviceToken();
+}
+
+std::optional<bool> AppDelegate::openURL(UIApplication&, const std::string& url, const std::string& sourceApplication,
+                                         const std::any& annotation) {
+    auto self = weak_from_this().lock();
+    ZUQClientApi::handleOpenURL(url, self);
+    sdk::WXApi::handleOpenURL(url, WXApiManager::sharedManager());
+    return sdk::SocialShare::handleOpenURL(url, sourceApplication, annotation, self);
+}
+
+std::optional<bool> AppDelegate::handleOpenURL(UIApplication&, const std::string& url) {
+    return sdk::SocialShare::handleOpenURL(url, weak_from_this().lock());
+}
+
+void AppDelegate::applicationDidEnterBackground(UIApplication&) { QXAudioRecorder::shareRecorder()->cancelRecord(); }
+
+void AppDelegate::applicationWillEnterForeground(UIApplication& application) {
+    application.setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::onRequest(const std::shared_ptr<ZUQRequest>& request) {
+    MISSupportAppHandler::handler()->retainRequest(request);
 }

@@ -1,19 +1,89 @@
-#include <gtest/gtest.h>
+// The built app, run as a person would run it: driver commands on standard input, the
+// screens on standard output. Its data lives in this test's folder, and every server
+// points at a closed port on loopback, so it never reaches the network.
+#include "support/AppFixture.h"
+
+#include "Core/Utils.h"
+#include "Platform/Bundle.h"
+#include "Platform/UserDefaults.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
-// Until the launch sequence is wired in, the program runs its main loop once
-// and ends on its own, saying so.
-TEST(AppEntryTest, RunsTheMainLoopAndExitsCleanlyWithALineSayingSo) {
-    FILE* out = ::popen((std::string("'") + MIS_APP_BINARY + "' 2>&1").c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-    const int status = ::pclose(out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(text.find("main run loop started"), std::string::npos) << text;
+namespace {
+
+struct AppRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+class AppEntryTest : public testsupport::AppFixture {
+protected:
+    // Runs the app with `input` on standard input (nothing at all for nullptr).
+    AppRun runApp(const char* input) {
+        const std::string inputFile = root() + "/input.txt";
+        std::ofstream(inputFile) << (input ? input : "");
+        std::string command = "env MIS_HOME='" + root() + "' MIS_MESSAGE_HOST=" + testsupport::kClosedServerHost +
+                              " MIS_MESSAGE_PORT=" + std::to_string(testsupport::kClosedServerPort);
+        for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
+                                     "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL"})
+            command += std::string(" ") + variable + "=" + testsupport::kClosedServerURL;
+        // A hung app fails the test instead of holding it up.
+        command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + inputFile + "' 2>&1";
+        AppRun run;
+        FILE* out = ::popen(command.c_str(), "r");
+        if (!out) return run;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
+        const int status = ::pclose(out);
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        return run;
+    }
+};
+
+} // namespace
+
+TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInputEnds) {
+    const AppRun run = runApp("show\n"
+                           "tap 登录\n"
+                           "bogus\n"
+                           "alert 确定\n"
+                           "open wxeabbe8c4c7294d35://pay/?ret=-2\n"
+                           "alert OK\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string guide = "window 375x667\n"
+                              "  screen (MISIntroductionPageViewController)\n";
+    const std::string payAlert = "alert \"支付结果\" message=\"支付结果：失败！用户点击取消\"\n"
+                                 "  button[0] \"OK\" cancel\n";
+    EXPECT_EQ(run.output, guide +                         // at launch
+                              "> show\n" + guide +        // asked for
+                              "> tap 登录\n"
+                              "error: nothing on screen shows \"登录\"\n"
+                              "> bogus\n"
+                              "error: unknown command \"bogus\" (help lists the commands)\n"
+                              "> alert 确定\n"
+                              "error: pickButton \"确定\": no dialog is on screen\n"
+                              "> open wxeabbe8c4c7294d35://pay/?ret=-2\n"
+                              "open: handled\n" +
+                              guide + payAlert +          // WeChat came back from a cancelled payment
+                              "> alert OK\n" + guide);
+
+    // The first start stored the version; the data is where MIS_HOME says.
+    restartApp();
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults()->stringForKey("version"),
+              platform::Bundle::infoValue("CFBundleShortVersionString"));
+}
+
+TEST_F(AppEntryTest, AfterTheGuideTheNextStartShowsTheSplashAndQuitEndsIt) {
+    EXPECT_EQ(runApp(nullptr).exitCode, 0); // the end of the input alone ends the app
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+
+    const AppRun run = runApp("quit\nshow\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "window 375x667\n"
+                          "  screen (MISSplashViewController)\n"
+                          "> quit\n"); // nothing after quit runs
 }

@@ -11,6 +11,11 @@ using MISConfig::HttpServer;
 
 class MISConfigTest : public testsupport::AppFixture {
 protected:
+    // The compiled-in values, not the fixture's closed loopback port.
+    void SetUp() override {
+        AppFixture::SetUp();
+        MISConfig::reset();
+    }
     void TearDown() override {
         ::unsetenv("MIS_MESSAGE_HOST");
         ::unsetenv("MIS_MESSAGE_PORT");

@@ -54,6 +54,12 @@ struct StubNotices : MISNoticeDataHandler {
     void reloadData() override { ++reloads; }
 };
 
+// The app's delegate without the web session id request that showing the main page
+// makes: a failed request would put an alert over the session's own.
+struct SessionAppDelegate : AppDelegate {
+    void getSid() override {}
+};
+
 // The bytes that `write` appends to an empty packet.
 inline std::vector<uint8_t> bytesOf(const std::function<void(MISMessagePacket&)>& write) {
     MISMessagePacket packet;
@@ -142,7 +148,7 @@ protected:
         UIFixture::SetUp();
         server = std::make_unique<testsupport::FakeMessageServer>();
         server->useForMessageServer();
-        app = std::make_shared<AppDelegate>();
+        app = std::make_shared<SessionAppDelegate>();
         app->window = window;
         platform::ui::UIApplication::sharedApplication()->setDelegate(app);
         contacts = std::make_shared<StubContacts>();

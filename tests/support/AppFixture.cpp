@@ -15,6 +15,14 @@
 namespace testsupport {
 namespace fs = std::filesystem;
 
+void pointServersAtClosedPort() {
+    using MISConfig::HttpServer;
+    for (auto server : {HttpServer::MainAPI, HttpServer::NoticeQuery, HttpServer::NoticeContacts,
+                        HttpServer::AppScore, HttpServer::OpenAPI, HttpServer::CareOpenAPI})
+        MISConfig::setHttpServerURL(server, kClosedServerURL);
+    MISConfig::setMessageServer(kClosedServerHost, kClosedServerPort);
+}
+
 void resetAppState(const std::string& root) {
     platform::markMainThread();
     platform::Singletons::resetAll();
@@ -24,6 +32,7 @@ void resetAppState(const std::string& root) {
     platform::Device::reset();
     platform::Device::setTimeZone(kTestTimeZone);
     MISConfig::reset();
+    pointServersAtClosedPort();
     platform::Clock::useManual(kStartTime);
     platform::paths::setRoot(root);
 }

@@ -14,6 +14,13 @@ inline constexpr double kStartTime = 1700000000.0;
 // machine: kStartTime is 2023-11-15 06:13:20 (a Wednesday) there.
 inline constexpr const char* kTestTimeZone = "Asia/Shanghai";
 
+// Where every server points until a test points it at one of its fakes: a port on
+// loopback that nothing listens on, so no test ever reaches beyond this machine and
+// whatever is sent unasked fails at once.
+inline constexpr const char* kClosedServerHost = "127.0.0.1";
+inline constexpr int kClosedServerPort = 9;
+inline constexpr const char* kClosedServerURL = "http://127.0.0.1:9";
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -38,5 +45,7 @@ private:
 
 // Resets the whole process-wide state to a fresh app in `root` (used by AppFixture).
 void resetAppState(const std::string& root);
+// Points every HTTP server and the message server at the closed loopback port.
+void pointServersAtClosedPort();
 
 } // namespace testsupport

@@ -9,3 +9,11 @@ std::shared_ptr<MISMasterNoticeHandler> MISMasterNoticeHandler::handler() {
 void MISMasterNoticeHandler::logout() {
     // Completed with the notice handler.
 }
+
+void MISMasterNoticeHandler::getNoticeContacts() {
+    // Completed with the notice handler.
+}
+
+void MISMasterNoticeHandler::fetchReceivedNHEDMessages() {
+    // Completed with the notice handler.
+}

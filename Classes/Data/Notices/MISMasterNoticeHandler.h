@@ -9,4 +9,8 @@ public:
 
     // Empties the recipient tree and the received lists with their counts and deletes the notice-contacts and received-notice tables; runs while the user database is still open.
     virtual void logout();
+    // Asks the notice-contacts server for the recipient tree of the current identity.
+    virtual void getNoticeContacts();
+    // Asks for the received notices, homeworks and evaluations of the current identity.
+    virtual void fetchReceivedNHEDMessages();
 };

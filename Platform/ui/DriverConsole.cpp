@@ -1,0 +1,201 @@
+#include "Platform/ui/DriverConsole.h"
+
+#include "Platform/Clock.h"
+#include "Platform/RunLoop.h"
+#include "Platform/net/Reachability.h"
+#include "Platform/ui/UIApplication.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace platform::ui {
+
+namespace {
+// The longest wait one command may ask for, in seconds.
+constexpr double kMaxWait = 3600;
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+// Takes one word off the front of `text`: up to the next space, or a double-quoted
+// text in which \" and \\ stand for themselves. The rest comes back trimmed. False
+// for a quote that is never closed.
+bool takeWord(const std::string& text, std::string& word, std::string& rest) {
+    word.clear();
+    const std::string s = trim(text);
+    size_t i = 0;
+    if (!s.empty() && s[0] == '"') {
+        for (i = 1; i < s.size(); ++i) {
+            if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
+                word += s[++i];
+            } else if (s[i] == '"') {
+                rest = trim(s.substr(i + 1));
+                return true;
+            } else {
+                word += s[i];
+            }
+        }
+        return false;
+    }
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) word += s[i++];
+    rest = trim(s.substr(i));
+    return true;
+}
+
+// The whole argument: one quoted word when it is quoted, else the text as it stands.
+bool wholeArgument(const std::string& text, std::string& argument) {
+    const std::string s = trim(text);
+    if (s.empty() || s[0] != '"') {
+        argument = s;
+        return true;
+    }
+    std::string rest;
+    return takeWord(s, argument, rest) && rest.empty();
+}
+
+bool isIndex(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+struct UsageError : std::exception {
+    explicit UsageError(std::string m) : message(std::move(m)) {}
+    const char* what() const noexcept override { return message.c_str(); }
+    std::string message;
+};
+} // namespace
+
+std::string DriverConsole::help() {
+    return "commands:\n"
+           "  show                       print the screen\n"
+           "  tap <text>                 tap the view showing the text\n"
+           "  fill <placeholder> <text>  replace the text of the field with that placeholder\n"
+           "  return                     press the return key\n"
+           "  alert <button>             pick a button of the top dialog (title or index)\n"
+           "  back                       go back\n"
+           "  tab <title>                select a tab\n"
+           "  wait <seconds>             let time pass\n"
+           "  network on|off             the network comes or goes\n"
+           "  open <url>                 another app opens this one with the URL\n"
+           "  background | foreground    leave the screen, come back\n"
+           "  quit                       end the app\n";
+}
+
+std::string DriverConsole::changedSnapshot() {
+    std::string now = driver_.snapshot();
+    if (now == lastSnapshot_) return {};
+    lastSnapshot_ = now;
+    return now;
+}
+
+DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::string& out) {
+    const std::string text = trim(line);
+    if (text.empty() || text[0] == '#') return Outcome::Continue;
+    std::string command, rest;
+    takeWord(text, command, rest);
+    if (command == "quit" || command == "exit") return Outcome::Quit;
+    try {
+        run(command, rest, out);
+    } catch (const DriverError& e) {
+        out += "error: " + e.reason() + "\n";
+    } catch (const std::exception& e) {
+        out += std::string("error: ") + e.what() + "\n";
+    }
+    if (command != "show") {
+        try {
+            out += changedSnapshot();
+        } catch (const std::exception& e) {
+            out += std::string("error: ") + e.what() + "\n";
+        }
+    }
+    return Outcome::Continue;
+}
+
+void DriverConsole::run(const std::string& command, const std::string& rest, std::string& out) {
+    auto argument = [&](const char* usage) {
+        std::string arg;
+        if (!wholeArgument(rest, arg) || arg.empty()) throw UsageError(std::string("usage: ") + usage);
+        return arg;
+    };
+    auto noArgument = [&] {
+        if (!rest.empty()) throw UsageError(command + " takes nothing after it");
+    };
+
+    if (command == "show") {
+        noArgument();
+        lastSnapshot_ = driver_.snapshot();
+        out += lastSnapshot_;
+    } else if (command == "help") {
+        out += help();
+    } else if (command == "tap") {
+        const std::string title = argument("tap <text>");
+        auto views = driver_.all(Driver::byText(title));
+        if (views.empty()) views = driver_.all(Driver::byText(title).contains());
+        if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        driver_.tap(views.front());
+    } else if (command == "fill") {
+        std::string placeholder, value;
+        if (!takeWord(rest, placeholder, value) || placeholder.empty() || !wholeArgument(value, value))
+            throw UsageError("usage: fill <placeholder> <text>");
+        auto field = driver_.get(Driver::byPlaceholder(placeholder));
+        driver_.clear(field);
+        if (!value.empty()) driver_.type(field, value);
+    } else if (command == "return") {
+        noArgument();
+        driver_.pressReturn();
+    } else if (command == "alert") {
+        const std::string button = argument("alert <button title or index>");
+        if (isIndex(button))
+            driver_.pickButton(static_cast<int64_t>(std::atoll(button.c_str())));
+        else
+            driver_.pickButton(button);
+    } else if (command == "back") {
+        noArgument();
+        driver_.back();
+    } else if (command == "tab") {
+        driver_.tapTab(argument("tab <title>"));
+    } else if (command == "wait") {
+        const std::string amount = argument("wait <seconds>");
+        char* end = nullptr;
+        const double seconds = std::strtod(amount.c_str(), &end);
+        if (end == amount.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > kMaxWait)
+            throw UsageError("usage: wait <seconds>, from 0 to 3600");
+        if (Clock::isManual()) {
+            driver_.advance(seconds);
+        } else {
+            RunLoop::main().runUntil([] { return false; }, seconds);
+            driver_.settle();
+        }
+    } else if (command == "network") {
+        const std::string state = argument("network on|off");
+        if (state != "on" && state != "off") throw UsageError("usage: network on|off");
+        net::Reachability::setSimulatedStatus(state == "on" ? net::NetworkStatus::ReachableViaWiFi
+                                                            : net::NetworkStatus::NotReachable);
+        driver_.settle();
+    } else if (command == "open") {
+        const std::string url = argument("open <url>");
+        const bool handled = UIApplication::sharedApplication()->deliverOpenURL(url, "");
+        driver_.settle();
+        out += handled ? "open: handled\n" : "open: not handled\n";
+    } else if (command == "background") {
+        noArgument();
+        UIApplication::sharedApplication()->enterBackground();
+        driver_.settle();
+    } else if (command == "foreground") {
+        noArgument();
+        UIApplication::sharedApplication()->enterForeground();
+        driver_.settle();
+    } else {
+        throw UsageError("unknown command \"" + command + "\" (help lists the commands)");
+    }
+}
+
+} // namespace platform::ui

@@ -1,0 +1,48 @@
+#pragma once
+// The app's command line: driver commands, one a line, acting on the key window as a
+// person would (and on the platform's side where a person can't: the network, incoming
+// URLs, the move to the background). Each command answers with text to print: an
+// error, or the snapshot of the screen when it changed. Runs on the main loop.
+//
+//   show                      the snapshot of the screen, changed or not
+//   tap <text>                taps the view showing that text (else one containing it)
+//   fill <placeholder> <text> replaces the text of the field with that placeholder
+//   return                    the return key of the focused field
+//   alert <button>            picks a button of the top dialog by title (or index)
+//   back                      the left bar item, else the back button
+//   tab <title>               selects a tab of the tab bar
+//   wait <seconds>            lets time pass (real time; the manual clock in tests)
+//   network on|off            the device's network comes or goes
+//   open <url>                another app opens this one with the URL
+//   background, foreground    the app leaves the screen and comes back
+//   help                      the list of commands
+//   quit                      ends the app (so does the end of the input)
+//
+// A word with spaces goes in double quotes ("请输入 密码"); empty lines and lines
+// starting with "#" do nothing.
+#include "Platform/ui/Driver.h"
+
+#include <string>
+
+namespace platform::ui {
+
+class DriverConsole {
+public:
+    enum class Outcome { Continue, Quit };
+
+    // Runs one line; what it has to say goes to `out`, each line ended by "\n".
+    Outcome execute(const std::string& line, std::string& out);
+    // The snapshot with its "\n" when it differs from the last one given out, else "".
+    std::string changedSnapshot();
+    static std::string help();
+
+    Driver& driver() { return driver_; }
+
+private:
+    void run(const std::string& command, const std::string& rest, std::string& out);
+
+    Driver driver_;
+    std::string lastSnapshot_;
+};
+
+} // namespace platform::ui

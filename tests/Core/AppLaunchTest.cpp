@@ -1,0 +1,348 @@
+// The launch sequence and the start-page decision, on a fresh app with real files, the
+// stand-in SDKs, a loopback HTTP server for the main API and the fake message server.
+#include "support/AppFixture.h"
+#include "support/FakeMessageServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include "Campus/MISAdViewController.h"
+#include "Core/AppDelegate.h"
+#include "Core/MISConfig.h"
+#include "Core/MISSetting.h"
+#include "Core/MISUserLoginSetting.h"
+#include "Core/Utils.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Notices/MISMasterNoticeHandler.h"
+#include "Media/QXAudioRecorder.h"
+#include "Platform/Bundle.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Paths.h"
+#include "Platform/Singletons.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/net/Reachability.h"
+#include "Platform/sdk/CallLog.h"
+#include "Platform/sdk/SocialShare.h"
+#include "Platform/ui/Driver.h"
+#include "Platform/ui/UIAppearance.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIColor.h"
+#include "Platform/ui/UIWindow.h"
+#include "Protocol/MISHeartBeatService.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Shell/MISIntroductionPageViewController.h"
+#include "Shell/MISLoginViewController.h"
+#include "Shell/MISMainViewController.h"
+#include "Shell/MISSplashViewController.h"
+
+#include <cxxabi.h>
+#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
+
+using namespace platform::ui;
+using platform::sdk::CallLog;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kTeacherId = 42;
+constexpr char kTeacherPhone[] = "13800000001";
+
+std::string demangled(std::type_index type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+// The launch's own steps, recorded in the outside services' call log so they fall in
+// line with the SDK calls, each with what it finds: the badge and the window.
+struct RecordingAppDelegate : AppDelegate {
+    void step(const std::string& name) {
+        std::string state = " badge=" + std::to_string(UIApplication::sharedApplication()->applicationIconBadgeNumber());
+        if (!window)
+            state += " window=none";
+        else
+            state += std::string(" window=") + (window->isKeyWindow() ? "key" : "hidden");
+        CallLog::record("AppDelegate." + name + state);
+    }
+    void markCurrentVersion() override {
+        step("markCurrentVersion");
+        AppDelegate::markCurrentVersion();
+    }
+    void shareToOthersPlatform() override {
+        step("shareToOthersPlatform");
+        AppDelegate::shareToOthersPlatform();
+    }
+    void reigisterForShare() override {
+        step("reigisterForShare");
+        AppDelegate::reigisterForShare();
+    }
+    void registerAppToWX() override {
+        step("registerAppToWX");
+        AppDelegate::registerAppToWX();
+    }
+    void resetHasShowedSplashView() override {
+        step("resetHasShowedSplashView");
+        AppDelegate::resetHasShowedSplashView();
+    }
+    void loadGuidePage() override {
+        step("loadGuidePage");
+        AppDelegate::loadGuidePage();
+    }
+    void loadPages() override {
+        step("loadPages");
+        AppDelegate::loadPages();
+    }
+};
+
+struct CountingContacts : MISContactDataHandler {
+    int loads = 0;
+    void loadContact() override { ++loads; }
+};
+
+struct RecordingNotices : MISMasterNoticeHandler {
+    std::vector<std::string> calls;
+    void getNoticeContacts() override { calls.push_back("getNoticeContacts"); }
+    void fetchReceivedNHEDMessages() override { calls.push_back("fetchReceivedNHEDMessages"); }
+};
+
+} // namespace
+
+class AppLaunchTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, http.baseURL());
+        http.answer("/sid/searchInfo.do", 200, R"({"error_code":0,"error_msg":"","sid":"ab\ncd\n"})");
+        http.answer("/api/ad.do", 200, R"({"isOpen":false})");
+        server.useForMessageServer();
+    }
+
+    void TearDown() override {
+        app.reset();
+        AppFixture::TearDown();
+    }
+
+    // Stand-ins for the data handlers that the start pages call on; set after every
+    // restart, since a restart drops them.
+    void installHandlers() {
+        contacts = std::make_shared<CountingContacts>();
+        notices = std::make_shared<RecordingNotices>();
+        platform::Singletons::set<MISContactDataHandler>(contacts);
+        platform::Singletons::set<MISMasterNoticeHandler>(notices);
+    }
+
+    template <class Delegate = AppDelegate>
+    bool launch(const LaunchOptions& options = {}) {
+        auto delegate = std::make_shared<Delegate>();
+        app = delegate;
+        const bool ok = UIApplication::sharedApplication()->launch(delegate, options);
+        driver.settle();
+        return ok;
+    }
+
+    template <class Page>
+    bool rootIs() const {
+        return app && app->window && std::dynamic_pointer_cast<Page>(app->window->rootViewController());
+    }
+
+    static std::string storedVersion() {
+        return platform::UserDefaults::standardUserDefaults()->stringForKey("version").value_or("(none)");
+    }
+
+    // An earlier run of this version in which a teacher signed in and went through the
+    // guide; the app is then started again.
+    void earlierRunSignedIn(const std::string& version) {
+        auto defaults = platform::UserDefaults::standardUserDefaults();
+        defaults->setString("version", version);
+        defaults->synchronize();
+        Utils::writeStateWithState(1, "GuidePageHasShowed");
+        auto setting = MISSetting::sharedSetting();
+        setting->phoneNumber = kTeacherPhone;
+        setting->password = "pa55word";
+        auto activation = MISUserActiveProtocol::create();
+        activation->userId = kTeacherId;
+        activation->role = 1;
+        platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserActive, activation);
+        setting->loginSucess();
+        ASSERT_TRUE(setting->isAutoLogin);
+        setting.reset();
+        restartApp();
+    }
+
+    size_t requestsTo(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& r : http.requests())
+            if (r.path == path) ++n;
+        return n;
+    }
+
+    testsupport::LoopbackHttpServer http;
+    testsupport::FakeMessageServer server;
+    std::shared_ptr<AppDelegate> app;
+    std::shared_ptr<CountingContacts> contacts;
+    std::shared_ptr<RecordingNotices> notices;
+    Driver driver;
+};
+
+TEST_F(AppLaunchTest, LaunchRunsItsFifteenStepsInOrder) {
+    // What the launch brings up, in the order it is made, among the SDK calls.
+    const std::vector<std::pair<std::type_index, std::string>> watched = {
+        {typeid(MISHeartBeatService), "MISHeartBeatService"},
+        {typeid(QXAudioRecorder), "QXAudioRecorder"},
+        {typeid(MISSetting), "MISSetting"},
+        {typeid(MISUserLoginSetting), "MISUserLoginSetting"},
+        {typeid(UIAppearance), "UIAppearance"},
+    };
+    platform::Singletons::setCreationObserver([&watched](std::type_index type) {
+        std::string name;
+        for (const auto& [t, n] : watched)
+            if (t == type) name = n;
+        // The reachability monitor's holder is private to it.
+        if (name.empty() && demangled(type).find("SharedMonitor") != std::string::npos) name = "MISNetworkMonitor";
+        if (name.empty()) return;
+        auto heartbeat = platform::Singletons::existing<MISHeartBeatService>();
+        CallLog::record("new " + name + " heartbeat=" + (heartbeat && heartbeat->isRunning() ? "on" : "off") +
+                        " badge=" + std::to_string(UIApplication::sharedApplication()->applicationIconBadgeNumber()));
+    });
+    UIApplication::sharedApplication()->setApplicationIconBadgeNumber(5);
+
+    ASSERT_TRUE(launch<RecordingAppDelegate>({{UIApplicationLaunchOptionsURLKey, std::string("partner://?sid=")}}));
+
+    const std::vector<std::string> expected = {
+        "URLCache.removeAllCachedResponses",
+        "AppDelegate.markCurrentVersion badge=5 window=none",
+        "Analytics.startWithAppkey " + std::string(MISConfig::kAnalyticsAppKey),
+        "CrashReporter.startWithAppId " + std::string(MISConfig::kCrashReportAppId),
+        "new MISHeartBeatService heartbeat=off badge=5",
+        "new QXAudioRecorder heartbeat=on badge=5",
+        "new MISNetworkMonitor heartbeat=on badge=5",
+        "new MISSetting heartbeat=on badge=5",
+        "new MISUserLoginSetting heartbeat=on badge=5",
+        "new UIAppearance heartbeat=on badge=0", // the app-wide style, after the badge
+        "AppDelegate.shareToOthersPlatform badge=0 window=hidden",
+        "SocialShare.registerApp " + std::string(MISConfig::kShareAppKey),
+        "SocialShare.connectWeChat " + std::string(MISConfig::kWXAppId) + " " + MISConfig::kWXAppSecret,
+        "AppDelegate.reigisterForShare badge=0 window=hidden",
+        "SocialShare.importWeChatClass",
+        "AppDelegate.registerAppToWX badge=0 window=hidden",
+        "WXApi.registerApp " + std::string(MISConfig::kWXAppId) + " QLTeacherPVL",
+        "AppDelegate.resetHasShowedSplashView badge=0 window=hidden",
+        "AppDelegate.loadGuidePage badge=0 window=hidden",
+    };
+    EXPECT_EQ(CallLog::entries(), expected);
+
+    // The window: the main screen's bounds, white, key and visible, the guide on it.
+    ASSERT_TRUE(app->window);
+    EXPECT_TRUE(app->window->isKeyWindow());
+    EXPECT_EQ(app->window->frame(), (CGRect{{0, 0}, {375, 667}}));
+    ASSERT_TRUE(app->window->backgroundColor());
+    EXPECT_EQ(*app->window->backgroundColor(), UIColor::whiteColor());
+    EXPECT_TRUE(rootIs<MISIntroductionPageViewController>());
+    EXPECT_FALSE(MISSetting::sharedSetting()->hasShowedSplashView);
+}
+
+TEST_F(AppLaunchTest, FirstLaunchWritesTheVersionAndShowsTheGuideThenSplashOrSignIn) {
+    for (bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "reachable" : "offline");
+        platform::net::Reachability::setSimulatedStatus(reachable ? platform::net::NetworkStatus::ReachableViaWiFi
+                                                                  : platform::net::NetworkStatus::NotReachable);
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(storedVersion(), platform::Bundle::infoValue("CFBundleShortVersionString"));
+        ASSERT_TRUE(rootIs<MISIntroductionPageViewController>());
+        EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISIntroductionPageViewController)\n");
+
+        std::static_pointer_cast<MISIntroductionPageViewController>(app->window->rootViewController())->gotoMain();
+        driver.settle();
+        EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed"));
+        if (reachable)
+            EXPECT_TRUE(rootIs<MISSplashViewController>());
+        else
+            EXPECT_TRUE(rootIs<MISLoginViewController>());
+        EXPECT_EQ(http.requestCount(), 0u); // nobody is signed in: no session id is asked for
+        // Installed afresh for the next round.
+        app.reset();
+        restartApp();
+        for (const auto& folder : {platform::paths::documents(), platform::paths::library()})
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    }
+}
+
+TEST_F(AppLaunchTest, LaunchAfterAnUpgradeWipesEverythingAndShowsTheGuideAgain) {
+    earlierRunSignedIn("3.1.0");
+    const std::string picture = Utils::cachePathForMedia("1.webp");
+    std::ofstream(picture) << "picture";
+    ASSERT_TRUE(fs::exists(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite")));
+
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(storedVersion(), platform::Bundle::infoValue("CFBundleShortVersionString"));
+    EXPECT_FALSE(fs::exists(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite")));
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_FALSE(Utils::readStateWithKey("GuidePageHasShowed"));
+    auto setting = MISSetting::sharedSetting();
+    EXPECT_EQ(setting->userId, 0);
+    EXPECT_FALSE(setting->isAutoLogin);
+    EXPECT_TRUE(rootIs<MISIntroductionPageViewController>());
+    EXPECT_EQ(server.connectionsAccepted(), 0);
+}
+
+TEST_F(AppLaunchTest, AutoLoginWithTheNetworkAsksForTheSidShowsTheSplashThenConnectsToTheMainPage) {
+    earlierRunSignedIn(platform::Bundle::infoValue("CFBundleShortVersionString"));
+    installHandlers();
+
+    ASSERT_TRUE(launch());
+    auto setting = MISSetting::sharedSetting();
+    EXPECT_EQ(setting->userId, kTeacherId); // the same version keeps the user
+    ASSERT_TRUE(rootIs<MISSplashViewController>());
+    EXPECT_EQ(contacts->loads, 0);
+    ASSERT_TRUE(runUntil([&] { return setting->sid == "abcd"; }));
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(http.requests()[0].path, "/sid/searchInfo.do");
+    EXPECT_EQ(http.requests()[0].params.at("phonenumber"), kTeacherPhone);
+    EXPECT_EQ(http.requests()[0].params.at("role"), "1");
+    EXPECT_EQ(server.connectionsAccepted(), 0);
+
+    // The splash ends: the second pass connects, loads the contacts and shows the main page.
+    std::static_pointer_cast<MISSplashViewController>(app->window->rootViewController())->hidenAd();
+    driver.settle();
+    EXPECT_TRUE(setting->hasShowedSplashView);
+    ASSERT_TRUE(rootIs<MISMainViewController>());
+    EXPECT_EQ(contacts->loads, 1);
+    EXPECT_EQ(notices->calls, (std::vector<std::string>{"getNoticeContacts", "fetchReceivedNHEDMessages"}));
+    ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1 && requestsTo("/api/ad.do") == 1; }));
+    EXPECT_EQ(requestsTo("/sid/searchInfo.do"), 1u); // the stored id is not asked for again
+}
+
+TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
+    earlierRunSignedIn(platform::Bundle::infoValue("CFBundleShortVersionString"));
+    installHandlers();
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(rootIs<MISMainViewController>());
+    EXPECT_EQ(contacts->loads, 1);
+    EXPECT_EQ(notices->calls, (std::vector<std::string>{"getNoticeContacts", "fetchReceivedNHEDMessages"}));
+    // The ad page lies over the main page, hidden until an advert comes.
+    auto adView = MISAdViewController::sharedInstance()->view();
+    EXPECT_EQ(adView->superview(), app->window->rootViewController()->view());
+    EXPECT_TRUE(adView->isHidden());
+    // The decision and the main page each ask while no id is stored.
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/sid/searchInfo.do") == 2 && requestsTo("/api/ad.do") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1; }));
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISMainViewController)\n    tabbar\n");
+}
+
+TEST_F(AppLaunchTest, WithoutAutoLoginTheSignInPageShowsWhenOffline) {
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+    platform::UserDefaults::standardUserDefaults()->setString("version",
+                                                              platform::Bundle::infoValue("CFBundleShortVersionString"));
+    restartApp();
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(rootIs<MISLoginViewController>());
+    EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed")); // the same version keeps the flags
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(server.connectionsAccepted(), 0);
+}
