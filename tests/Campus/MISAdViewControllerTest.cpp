@@ -1,7 +1,12 @@
 #include "support/Pictures.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/UIFixture.h"
 
 #include "Campus/MISAdViewController.h"
+#include "Core/MISConfig.h"
+#include "Core/MISHttpEngine.h"
+#include "Core/MISSetting.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIScreen.h"
@@ -88,4 +93,38 @@ TEST_F(MISAdViewControllerTest, AnAdvertPageThatIsNoURLIsNotKept) {
     ImageLoader::completeLoad("http://ads.example/p.png", testsupport::redPNG(2, 2));
     driver.settle();
     EXPECT_TRUE(adVisible()); // the picture still shows
+}
+
+TEST_F(MISAdViewControllerTest, TheAdvertIsAskedForTheSignedInUserAndShownFromTheReply) {
+    testsupport::LoopbackHttpServer http;
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, http.baseURL());
+    http.answer("/api/ad.do", 200, R"({"isOpen":true,"url":"http://ads.example/a","imageUrl":"http://ads.example/a.png"})");
+    MISSetting::sharedSetting()->userId = 42;
+
+    ad->requestAndShowAd();
+    ASSERT_TRUE(runUntil([] { return !ImageLoader::pendingURLs().empty(); }));
+    ASSERT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requests()[0].path, "/api/ad.do");
+    EXPECT_EQ(http.requests()[0].params.at("userId"), "42");
+    EXPECT_EQ(ad->adURL(), "http://ads.example/a");
+    ImageLoader::completeLoad("http://ads.example/a.png", testsupport::redPNG(240, 340));
+    driver.settle();
+    EXPECT_TRUE(adVisible());
+}
+
+TEST_F(MISAdViewControllerTest, AFailedAdvertRequestIsDroppedSilently) {
+    testsupport::LoopbackHttpServer http;
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, http.baseURL());
+    http.answer("/api/ad.do", 503, "busy");
+    ad->requestAndShowAd();
+    // A request of the test's own, answered after the advert's.
+    bool answered = false;
+    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    MISHttpEngine::getAdWithUserId(
+        -1, [&](const std::string&) { answered = true; }, [&](const platform::net::HTTPError&) { answered = true; });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    driver.settle();
+    EXPECT_FALSE(adVisible());
+    EXPECT_TRUE(driver.dialogs().empty());
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty());
 }
