@@ -199,7 +199,9 @@ void AppDelegate::getSid() {
     if (!setting->sid.empty()) return;
     MISHttpEngine::getSidWithMoblie(
         setting->phoneNumber, kSidRole,
-        [weak = weak_from_this()](const std::string& data) {
+        [weak = weak_from_this(), phone = setting->phoneNumber](const std::string& data) {
+            // Someone else signed in while the request was out: the id is not theirs.
+            if (MISSetting::sharedSetting()->phoneNumber != phone) return;
             if (auto self = weak.lock()) self->sidReplyReceived(data);
         },
         [](const platform::net::HTTPError& error) { Utils::showAlert(error.localizedDescription); });

@@ -59,9 +59,10 @@ public:
     std::shared_ptr<platform::ui::UIViewController> currentViewController() const;
 
     // ---- Services ----------------------------------------------------------------------
-    // Asks the main API for the web session id while none is stored. A reply with
-    // "error_code" 0 stores "sid" without its line feeds; any other reply is ignored;
-    // a failed request shows its description in an alert.
+    // Asks the main API for the web session id of the current phone number while none
+    // is stored. A reply with "error_code" 0 stores "sid" without its line feeds, unless
+    // the current user's number has changed meanwhile; any other reply is ignored; a
+    // failed request shows its description in an alert.
     virtual void getSid();
     // The main API's answer to the web session id request (see getSid).
     void sidReplyReceived(const std::string& data);

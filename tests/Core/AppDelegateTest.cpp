@@ -176,6 +176,20 @@ TEST_F(AppDelegateTest, TheSidComesFromTheMainApiWithoutLineFeeds) {
     EXPECT_TRUE(driver.dialogs().empty());
 }
 
+TEST_F(AppDelegateTest, ASidThatArrivesAfterAnotherSignInIsNotTaken) {
+    auto setting = MISSetting::sharedSetting();
+    setting->phoneNumber = "13800000001";
+    http.hold();
+    app->getSid();
+    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    setting->phoneNumber = "13900000002"; // signed out, and someone else signed in
+    http.release();
+    waitForRequestsSoFar();
+    driver.settle();
+    EXPECT_EQ(setting->sid, "");
+    EXPECT_TRUE(driver.dialogs().empty());
+}
+
 TEST_F(AppDelegateTest, SidRepliesOtherThanSuccessAreIgnoredSilently) {
     struct Case {
         const char* body;
