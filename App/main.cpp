@@ -120,7 +120,10 @@ int main() {
     platform::ui::DriverConsole console;
     console.driver().settle();
     print(console.changedSnapshot());
-    auto watch = loop.scheduleTimer(kSnapshotInterval, true, [&console](platform::Timer&) {
+    // A command prints the changes it makes itself, after what it has to say.
+    bool executing = false;
+    auto watch = loop.scheduleTimer(kSnapshotInterval, true, [&console, &executing](platform::Timer&) {
+        if (executing) return;
         try {
             print(console.changedSnapshot());
         } catch (const std::exception& e) {
@@ -139,7 +142,9 @@ int main() {
             }
             if (echo) print("> " + line + "\n");
             std::string out;
+            executing = true;
             const auto outcome = console.execute(line, out);
+            executing = false;
             print(out);
             if (outcome == platform::ui::DriverConsole::Outcome::Quit) break;
         }
