@@ -64,19 +64,6 @@ protected:
 
     void deliver(const std::string& url) { ASSERT_TRUE(ZUQClientApi::handleOpenURL(url, forwarder)); }
 
-    // A teacher signed in over the real session, on the main page.
-    void signInOnTheMainPage() {
-        signedInTeacher();
-        contacts->available = true;
-        sessions->stored = true;
-        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-        connect();
-        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
-        driver.settle();
-        ASSERT_TRUE(rootIs<MISMainViewController>());
-        ASSERT_TRUE(session->isConnected());
-    }
-
     // Signed in as far as the handler can tell: the user is known and a login was announced.
     void userKnown() {
         setting->userId = kTeacherId;
@@ -156,7 +143,8 @@ TEST_F(MISSupportAppHandlerTest, ARequestBeforeSignInIsAnsweredOnceRightAfterThe
 
 TEST_F(MISSupportAppHandlerTest, ARequestDuringAReadySessionIsHandledOneSecondLater) {
     http.answer(kAuthPath, 200, R"({"status":"0"})");
-    signInOnTheMainPage();
+    signedInOnTheMainPage();
+    ASSERT_TRUE(session->isConnected());
     deliver(requestURL("partnerapp"));
     driver.advance(0.9);
     settleIO(0.1);
@@ -174,7 +162,8 @@ class MISSupportAppHandlerNotReadyTest : public MISSupportAppHandlerTest,
 
 TEST_P(MISSupportAppHandlerNotReadyTest, ARequestWaitsForTheNextLogin) {
     http.answer(kAuthPath, 200, R"({"status":0})");
-    signInOnTheMainPage();
+    signedInOnTheMainPage();
+    ASSERT_TRUE(session->isConnected());
     switch (GetParam()) {
     case NotReady::AutoLoginOff: setting->isAutoLogin = false; break;
     case NotReady::MainPageNotShown: show(platform::ui::UIViewController::create()); break;
@@ -203,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, MISSupportAppHandlerNotReadyTest,
 
 TEST_F(MISSupportAppHandlerTest, ALoginWhileTheServerIsAskedAsksNothingMoreAndAnswersOnce) {
     http.answer(kAuthPath, 200, R"({"status":0})");
-    signInOnTheMainPage();
+    signedInOnTheMainPage();
+    ASSERT_TRUE(session->isConnected());
     http.hold();
     deliver(requestURL("partnerapp"));
     driver.advance(1.0);

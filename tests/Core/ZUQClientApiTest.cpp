@@ -37,6 +37,13 @@ const std::string kOtherKeySid = "PFsh67TbNzumgDEi4vMkrw==";
 
 constexpr char kDecodeError[] = "+[ZUQApiUtil decrptDictFromString:], error:";
 
+// A request's fields in declaration order, the type in decimal.
+using Fields = std::vector<std::string>;
+Fields fieldsOf(const ZUQRequest& r) {
+    return {std::to_string(r.type), r.apiVersion, r.appID, r.appKey, r.appName, r.zuqAppID, r.desp, r.requestString};
+}
+const Fields kEmptyRequest = {"0", "", "", "", "", "", "", ""};
+
 struct RecordingDelegate : ZUQClientApiDelegate {
     std::vector<std::shared_ptr<ZUQRequest>> requests;
     void onRequest(const std::shared_ptr<ZUQRequest>& request) override { requests.push_back(request); }
@@ -62,29 +69,25 @@ std::shared_ptr<ZUQResponse> answerFor(const std::string& appID) {
 // ---- Reading a partner's request -----------------------------------------------------
 
 TEST_F(ZUQClientApiTest, APartnersRequestURLIsReadIntoEveryField) {
-    ASSERT_TRUE(ZUQClientApi::handleOpenURL("partnerapp-auth://authorize?sid=" + kFullRequestSid, delegate));
-    ASSERT_EQ(delegate->requests.size(), 1u);
-    const auto& r = *delegate->requests[0];
-    EXPECT_EQ(r.type, 1);
-    EXPECT_EQ(r.apiVersion, "1.1");
-    EXPECT_EQ(r.appID, "partnerapp");
-    EXPECT_EQ(r.appKey, "pk-123");
-    EXPECT_EQ(r.appName, "作业帮手");
-    EXPECT_EQ(r.zuqAppID, "9001");
-    EXPECT_EQ(r.desp, "授权");
-    EXPECT_EQ(r.requestString, R"({"appID":"partnerapp","appKey":"pk-123"})");
+    struct Case {
+        const char* name;
+        std::string url;
+        Fields fields;
+    };
+    const std::vector<Case> cases = {
+        {"every field", "partnerapp-auth://authorize?sid=" + kFullRequestSid,
+         {"1", "1.1", "partnerapp", "pk-123", "作业帮手", "9001", "授权", R"({"appID":"partnerapp","appKey":"pk-123"})"}},
+        // A text type is read as its number; missing fields are empty texts.
+        {"text type, fields missing", "x://?sid=" + kTextTypeSid, {"1", "", "partnerapp", "", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->requests.clear();
+        ASSERT_TRUE(ZUQClientApi::handleOpenURL(c.url, delegate));
+        ASSERT_EQ(delegate->requests.size(), 1u);
+        EXPECT_EQ(fieldsOf(*delegate->requests[0]), c.fields);
+    }
     EXPECT_FALSE(log.contains(kDecodeError));
-}
-
-TEST_F(ZUQClientApiTest, ATextTypeIsReadAsItsNumberAndMissingFieldsAreEmpty) {
-    ASSERT_TRUE(ZUQClientApi::handleOpenURL("x://?sid=" + kTextTypeSid, delegate));
-    ASSERT_EQ(delegate->requests.size(), 1u);
-    const auto& r = *delegate->requests[0];
-    EXPECT_EQ(r.type, 1);
-    EXPECT_EQ(r.appID, "partnerapp");
-    EXPECT_EQ(r.appKey, "");
-    EXPECT_EQ(r.zuqAppID, "");
-    EXPECT_EQ(r.requestString, "");
 }
 
 TEST_F(ZUQClientApiTest, TheSidIsTheRestOfTheQueryAfterTheFirstSidMarker) {
@@ -141,9 +144,7 @@ TEST_F(ZUQClientApiTest, AnUnreadableSidIsRefusedAndLoggedAsAnEmptyRequest) {
         // for nothing.
         EXPECT_TRUE(ZUQClientApi::handleOpenURL("partnerapp://?sid=" + c.sid, delegate));
         ASSERT_EQ(delegate->requests.size(), 1u);
-        const auto& r = *delegate->requests[0];
-        EXPECT_EQ(r.type, 0);
-        EXPECT_EQ(r.appID + r.appKey + r.appName + r.zuqAppID + r.desp + r.requestString + r.apiVersion, "");
+        EXPECT_EQ(fieldsOf(*delegate->requests[0]), kEmptyRequest);
         EXPECT_TRUE(log.contains(kDecodeError));
     }
 }
@@ -153,9 +154,7 @@ TEST_F(ZUQClientApiTest, AnUnreadableSidEmptiesARequestThatWasFilledBefore) {
     request->setSid(kFullRequestSid);
     ASSERT_EQ(request->type, 1);
     request->setSid(kBadPaddingSid);
-    EXPECT_EQ(request->type, 0);
-    EXPECT_EQ(request->appID, "");
-    EXPECT_EQ(request->requestString, "");
+    EXPECT_EQ(fieldsOf(*request), kEmptyRequest);
 }
 
 TEST_F(ZUQClientApiTest, WithoutADelegateTheRequestIsStillTaken) {
@@ -174,12 +173,8 @@ TEST_F(ZUQClientApiTest, ARequestRoundTripsThroughItsSidAndThePartnerCanReadIt) 
 
     auto back = ZUQRequest::create();
     back->setSid(sid);
-    EXPECT_EQ(back->type, 1);
-    EXPECT_EQ(back->appID, "partnerapp");
-    EXPECT_EQ(back->appName, "作业\"帮\\手");
-    EXPECT_EQ(back->requestString, request->requestString);
-    EXPECT_EQ(back->appKey, ""); // missing texts come back as empty texts
-    EXPECT_EQ(back->desp, "");
+    // Missing texts come back as empty texts.
+    EXPECT_EQ(fieldsOf(*back), (Fields{"1", "", "partnerapp", "", "作业\"帮\\手", "", "", request->requestString}));
 
     // The partner sees every key: the number as a JSON number, every text as a string.
     const auto json = nlohmann::json::parse(partnerside::decryptSid(sid).value());
