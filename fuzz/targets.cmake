@@ -79,3 +79,12 @@ fuzz_target(fuzz_text_helpers ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_helpers.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/TextMetrics.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/UTF16.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/UIFont.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp)
 target_link_libraries(fuzz_text_helpers PRIVATE ICU::uc ICU::i18n)
+
+# URLs from partner apps through the app-to-app exchange: sid reading, Base64, AES and JSON.
+fuzz_target(fuzz_app_exchange ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_exchange.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/ZUQClientApi.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/ZUQApiUtil.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/ZUQRequest.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/ZUQResponse.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsCrypto.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
+target_link_libraries(fuzz_app_exchange PRIVATE OpenSSL::Crypto ICU::uc nlohmann_json::nlohmann_json)

@@ -51,6 +51,11 @@ static_assert([] {
 // AES-128-CBC. Passwords stored under one key do not read back under another.
 inline constexpr char kPasswordAESKey[] = "6A1F0C93D27E4B58A0E3F96C1D742B85";
 
+// Key and IV of the app-to-app exchange with partner apps (AES-128-CBC), as 32 hex
+// digits each; the partner apps hold the same two values.
+inline constexpr char zuq_aes_key[] = "d27a9c04e1b8f63a5c0e7d29b4f1a86e";
+inline constexpr char zuq_aes_iv[] = "3f8e0a6d2c9b7e1f4a5d0c3b8e6f2a91";
+
 // ---- Outside services ----
 // WeChat: the app id (also the URL scheme WeChat opens the app with), its secret for
 // the sharing SDK, and the description the app registers with.

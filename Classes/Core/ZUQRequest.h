@@ -20,7 +20,12 @@ public:
     std::string desp;          // "desp"
     std::string requestString; // "requestString": JSON text of the request's own parameters
 
+    // The sid form of every field (numbers as JSON numbers, texts as JSON strings);
+    // empty when it cannot be made.
     std::string sid() const override;
+    // Every field from a sid form: "type" by its integer reading, the rest as texts. A
+    // sid that does not decrypt or hold a JSON object (logged) leaves type 0 and every
+    // text empty.
     void setSid(const std::string& sid) override;
     // One line with every field, for logs.
     std::string description() const;

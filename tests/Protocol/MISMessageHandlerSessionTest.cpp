@@ -29,21 +29,7 @@ std::vector<int16_t> codes(std::initializer_list<int> list) {
 
 } // namespace
 
-class MISMessageHandlerSessionTest : public SessionFixture {
-protected:
-    // Auto-login with contacts and cloud sessions stored: the whole chain runs on the
-    // login reply and ends on the main page.
-    void signedInOnTheMainPage() {
-        signedInTeacher();
-        contacts->available = true;
-        sessions->stored = true;
-        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-        connect();
-        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
-        driver.settle();
-        ASSERT_TRUE(rootIs<MISMainViewController>());
-    }
-};
+class MISMessageHandlerSessionTest : public SessionFixture {};
 
 // ---- The sign-in exchange ------------------------------------------------------------
 

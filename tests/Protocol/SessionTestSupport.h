@@ -22,6 +22,7 @@
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISNetworkMonitor.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Shell/MISMainViewController.h"
 
 #include <algorithm>
 #include <any>
@@ -184,6 +185,19 @@ protected:
         platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserActive, activation);
         posted.clear();
         ASSERT_TRUE(setting->isAutoLogin);
+    }
+
+    // Auto-login with contacts and cloud sessions stored: the whole chain runs on the
+    // login reply and ends on the main page.
+    void signedInOnTheMainPage() {
+        signedInTeacher();
+        contacts->available = true;
+        sessions->stored = true;
+        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+        connect();
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
+        driver.settle();
+        ASSERT_TRUE(rootIs<MISMainViewController>());
     }
 
     // Someone signing in with number and password for the first time.
