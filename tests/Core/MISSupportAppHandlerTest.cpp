@@ -97,7 +97,7 @@ TEST_F(MISSupportAppHandlerTest, ARequestBeforeSignInIsAnsweredOnceRightAfterThe
     setting->userName = "王老师";
     deliver(requestURL("partnerapp"));
     settleIO(0.1);
-    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 0u);
 
     contacts->available = true;
     sessions->stored = true;
@@ -107,8 +107,8 @@ TEST_F(MISSupportAppHandlerTest, ARequestBeforeSignInIsAnsweredOnceRightAfterThe
 
     // The server was asked about the partner named in the request's own parameters,
     // for the signed-in user.
-    ASSERT_EQ(http.requestCount(), 1u);
-    const auto params = http.requests()[0].params;
+    ASSERT_EQ(http.requestCount(kAuthPath), 1u);
+    const auto params = http.requestsTo(kAuthPath)[0].params;
     EXPECT_EQ(params.at("appId"), "partnerapp");
     EXPECT_EQ(params.at("appKey"), "pk-partnerapp");
     EXPECT_EQ(params.at("zuqId"), "42");
@@ -137,7 +137,7 @@ TEST_F(MISSupportAppHandlerTest, ARequestBeforeSignInIsAnsweredOnceRightAfterThe
     driver.advance(1.0);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 2; }));
     settleIO(0.2);
-    EXPECT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 1u);
     EXPECT_EQ(opened(), 1u);
 }
 
@@ -148,10 +148,10 @@ TEST_F(MISSupportAppHandlerTest, ARequestDuringAReadySessionIsHandledOneSecondLa
     deliver(requestURL("partnerapp"));
     driver.advance(0.9);
     settleIO(0.1);
-    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 0u);
     driver.advance(0.1);
     ASSERT_TRUE(runUntil([&] { return opened() == 1; }));
-    EXPECT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 1u);
     EXPECT_EQ(lastAnswer().at("appID"), "partnerapp");
 }
 
@@ -172,7 +172,7 @@ TEST_P(MISSupportAppHandlerNotReadyTest, ARequestWaitsForTheNextLogin) {
     deliver(requestURL("partnerapp"));
     driver.advance(5);
     settleIO(0.2);
-    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 0u);
     ASSERT_NE(handler->request, nullptr);
 
     announceLogin();
@@ -197,17 +197,17 @@ TEST_F(MISSupportAppHandlerTest, ALoginWhileTheServerIsAskedAsksNothingMoreAndAn
     http.hold();
     deliver(requestURL("partnerapp"));
     driver.advance(1.0);
-    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(kAuthPath) == 1; }));
     // A reconnection's login arrives before the server has answered.
     announceLogin();
     settleIO(0.2);
-    EXPECT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 1u);
 
     http.release();
     ASSERT_TRUE(runUntil([&] { return opened() == 1; }));
     announceLogin();
     settleIO(0.2);
-    EXPECT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 1u);
     EXPECT_EQ(opened(), 1u);
 }
 
@@ -218,8 +218,8 @@ TEST_F(MISSupportAppHandlerTest, ASecondRequestBeforeTheFirstIsHandledReplacesIt
     deliver(requestURL("secondapp"));
     announceLogin();
     ASSERT_TRUE(runUntil([&] { return opened() == 1; }));
-    ASSERT_EQ(http.requestCount(), 1u);
-    EXPECT_EQ(http.requests()[0].params.at("appId"), "secondapp");
+    ASSERT_EQ(http.requestCount(kAuthPath), 1u);
+    EXPECT_EQ(http.requestsTo(kAuthPath)[0].params.at("appId"), "secondapp");
     EXPECT_EQ(driver.openedURLs()[0].rfind("secondapp://", 0), 0u);
 }
 
@@ -229,7 +229,7 @@ TEST_F(MISSupportAppHandlerTest, ARequestReplacedWhileTheServerIsAskedIsNotAnswe
     http.hold();
     deliver(requestURL("firstapp"));
     announceLogin();
-    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(kAuthPath) == 1; }));
     deliver(requestURL("secondapp"));
     http.release();
     settleIO(0.3);
@@ -240,7 +240,7 @@ TEST_F(MISSupportAppHandlerTest, ARequestReplacedWhileTheServerIsAskedIsNotAnswe
 
     announceLogin();
     ASSERT_TRUE(runUntil([&] { return opened() == 1; }));
-    EXPECT_EQ(http.requests()[1].params.at("appId"), "secondapp");
+    EXPECT_EQ(http.requestsTo(kAuthPath)[1].params.at("appId"), "secondapp");
     EXPECT_EQ(driver.openedURLs()[0].rfind("secondapp://", 0), 0u);
 }
 
@@ -260,7 +260,7 @@ TEST_F(MISSupportAppHandlerTest, ARequestThatAsksForNoAuthorisationNeverReachesT
         deliver(c.url);
         announceLogin();
         settleIO(0.1);
-        EXPECT_EQ(http.requestCount(), 0u);
+        EXPECT_EQ(http.requestCount(kAuthPath), 0u);
         // It stays until a newer request replaces it.
         ASSERT_NE(handler->request, nullptr);
     }
@@ -290,7 +290,7 @@ TEST_P(MISSupportAppHandlerReplyTest, OnlyAStatusOfZeroAuthorisesAndTheRequestIs
     // Dropped: the next login asks nothing.
     announceLogin();
     settleIO(0.1);
-    EXPECT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,14 +316,14 @@ TEST_F(MISSupportAppHandlerTest, AFailedRequestStaysAndIsAskedAgainAfterTheNextL
     userKnown();
     deliver(requestURL("partnerapp"));
     announceLogin();
-    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(kAuthPath) == 1; }));
     settleIO(0.2);
     EXPECT_EQ(opened(), 0u);
     ASSERT_NE(handler->request, nullptr);
 
     announceLogin();
     ASSERT_TRUE(runUntil([&] { return opened() == 1; }));
-    EXPECT_EQ(http.requestCount(), 2u);
+    EXPECT_EQ(http.requestCount(kAuthPath), 2u);
 }
 
 // ---- The answer's content -------------------------------------------------------------------

@@ -132,6 +132,16 @@ size_t LoopbackHttpServer::requestCount() const {
     return impl_->requests.size();
 }
 
+std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requestsTo(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<Request> out;
+    for (const auto& r : impl_->requests)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+size_t LoopbackHttpServer::requestCount(const std::string& path) const { return requestsTo(path).size(); }
+
 std::map<std::string, std::string> LoopbackHttpServer::decodeForm(const std::string& text) {
     std::map<std::string, std::string> out;
     size_t start = 0;

@@ -57,6 +57,9 @@ public:
 
     std::vector<Request> requests() const;
     size_t requestCount() const;
+    // Only the requests to `path` (other requests the app makes meanwhile left out).
+    std::vector<Request> requestsTo(const std::string& path) const;
+    size_t requestCount(const std::string& path) const;
 
     // "a=1&b=%26" to its pairs: "+" is a space, %XX a byte; a pair without "=" has an empty value.
     static std::map<std::string, std::string> decodeForm(const std::string& text);
