@@ -9,3 +9,12 @@ void MISTeachInfo::clientUnpackImpl(MISMessagePacket& packet) {
     teachClassName = packet.readUTF8String().value_or("");
     subjectName = packet.readUTF8String().value_or("");
 }
+
+void MISTeachInfo::readList(MISMessagePacket& packet, std::vector<std::shared_ptr<MISTeachInfo>>& out) {
+    const int32_t count = packet.readInt();
+    for (int32_t i = 0; i < count; ++i) {
+        auto info = create();
+        info->clientUnpackImpl(packet);
+        out.push_back(std::move(info));
+    }
+}

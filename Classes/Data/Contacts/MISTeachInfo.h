@@ -3,6 +3,7 @@
 // and the subjects, in one school.
 #include <memory>
 #include <string>
+#include <vector>
 
 class MISMessagePacket;
 
@@ -17,4 +18,7 @@ public:
 
     // Reads the record at the packet's cursor: the four texts in the order above.
     void clientUnpackImpl(MISMessagePacket& packet);
+    // Reads an int32 count and then that many records, appending each one once it is
+    // read whole (a reply cut short keeps the records before the cut).
+    static void readList(MISMessagePacket& packet, std::vector<std::shared_ptr<MISTeachInfo>>& out);
 };

@@ -33,12 +33,7 @@ void MISUserActiveProtocol::clientUnpackImpl(MISMessagePacket& packet) {
         const int32_t count = packet.readInt();
         for (int32_t i = 0; i < count; ++i) childClassInfos.push_back(readText(packet));
     } else if (role == 1) {
-        const int32_t count = packet.readInt();
-        for (int32_t i = 0; i < count; ++i) {
-            auto info = MISTeachInfo::create();
-            info->clientUnpackImpl(packet);
-            teachInfos.push_back(std::move(info));
-        }
+        MISTeachInfo::readList(packet, teachInfos);
     }
 
     const int32_t favorites = packet.readInt();
