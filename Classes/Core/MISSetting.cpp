@@ -397,17 +397,7 @@ void MISSetting::reset() {
     hasOrderedPB = false;
     pbUpdateTime.clear();
     currentPBClassId = 0;
-    isVisitorLogin = false;
-    visitorPhone.clear();
-    visitorPassword.clear();
-    visitorVerifycode.clear();
-    isShowVerifyButton = false;
-    tempStudentPhoneNumber.clear();
-    tempStudentPassword.clear();
-    tempStudentVerifycode.clear();
-    tempSegmentSelectIndex = 0;
-    tempCorParentPhoneNumber.clear();
-    tempCorParentPassword.clear();
+    clearVisitorCache();
     ecCodeInfos.clear();
     hasSafeNotice = false;
     sid.clear();

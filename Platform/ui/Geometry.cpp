@@ -17,8 +17,12 @@ CGRect CGRect::intersection(const CGRect& r) const {
 }
 
 CGRect CGAffineTransform::apply(const CGRect& r) const {
-    CGPoint p[4] = {apply(CGPoint{r.minX(), r.minY()}), apply(CGPoint{r.maxX(), r.minY()}),
-                    apply(CGPoint{r.minX(), r.maxY()}), apply(CGPoint{r.maxX(), r.maxY()})};
+    return CGRectMapCorners(r, [this](CGPoint p) { return apply(p); });
+}
+
+CGRect CGRectMapCorners(const CGRect& r, const std::function<CGPoint(CGPoint)>& map) {
+    CGPoint p[4] = {map({r.minX(), r.minY()}), map({r.maxX(), r.minY()}), map({r.minX(), r.maxY()}),
+                    map({r.maxX(), r.maxY()})};
     double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
         x0 = std::min(x0, q.x);

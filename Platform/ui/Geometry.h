@@ -1,9 +1,10 @@
 #pragma once
 // Plain geometry values of the UI stand-in: points, sizes, rectangles, insets,
 // affine transforms, text ranges (UTF-16 units) and table index paths.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <compare>
+#include <functional>
 
 namespace platform::ui {
 
@@ -73,6 +74,9 @@ struct CGAffineTransform {
     CGAffineTransform concat(const CGAffineTransform& t) const;
 };
 inline constexpr CGAffineTransform CGAffineTransformIdentity{};
+
+// The smallest rectangle that holds the four corners of `r` once `map` has moved them.
+CGRect CGRectMapCorners(const CGRect& r, const std::function<CGPoint(CGPoint)>& map);
 CGAffineTransform CGAffineTransformMakeScale(double sx, double sy);
 CGAffineTransform CGAffineTransformMakeTranslation(double tx, double ty);
 CGAffineTransform CGAffineTransformMakeRotation(double radians);

@@ -1,13 +1,11 @@
 #include "Platform/ui/ImageLoader.h"
 
-#include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <any>
@@ -19,9 +17,6 @@
 namespace platform::ui {
 namespace {
 
-constexpr size_t kMaxPictureBytes = 20 * 1024 * 1024;
-constexpr long kConnectTimeoutSeconds = 15;
-constexpr long kTotalTimeoutSeconds = 60;
 constexpr const char* kViewURLKey = "ImageLoader.url";
 
 struct State {
@@ -30,6 +25,8 @@ struct State {
     // URL → completions waiting for it, in the order the URLs were first asked for.
     std::vector<std::pair<std::string, std::vector<ImageLoader::Completion>>> pending;
     std::vector<std::pair<std::string, std::shared_ptr<UIImage>>> cache;
+    // Fetches the pictures; dropped with the state, which abandons its transfers.
+    std::shared_ptr<net::HTTPEngine> engine;
 };
 
 std::shared_ptr<State> state() {
@@ -41,49 +38,6 @@ bool isWebURL(const std::string& url) {
     std::string scheme = url.substr(0, url.find(':'));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme == "http" || scheme == "https";
-}
-
-size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
-    auto* body = static_cast<std::string*>(userdata);
-    const size_t n = size * count;
-    if (body->size() + n > kMaxPictureBytes) return 0; // aborts the transfer
-    body->append(data, n);
-    return n;
-}
-
-// The body of a GET, or nullopt with the reason in `error`. Runs off the main loop.
-std::optional<std::string> fetch(const std::string& url, std::string& error) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        error = "the download could not be started";
-        return std::nullopt;
-    }
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (rc != CURLE_OK) {
-        error = rc == CURLE_WRITE_ERROR ? "the picture is too large" : curl_easy_strerror(rc);
-        return std::nullopt;
-    }
-    if (status >= 400) {
-        error = "HTTP status " + std::to_string(status);
-        return std::nullopt;
-    }
-    return body;
 }
 
 // Ends the waiting loads of `url` with the picture (nil: with the error), on the main loop.
@@ -133,19 +87,20 @@ void ImageLoader::loadImageWithURL(const std::string& url, Completion completion
         it->second.push_back(std::move(completion));
     }
     if (!start) return;
+    if (!s->engine) s->engine = net::HTTPEngine::create();
     std::weak_ptr<State> weak = s;
-    DispatchQueue::global()->async([weak, url] {
-        std::string error;
-        auto body = fetch(url, error);
-        RunLoop::main().post([weak, url, body = std::move(body), error] {
+    s->engine->request(
+        "GET", url, {},
+        [weak, url](const std::string& body) {
+            if (auto s = weak.lock()) finishWithBytes(s, url, body);
+        },
+        [weak, url](const net::HTTPError& error) {
             auto s = weak.lock();
-            if (!s) return; // the app state was reset meanwhile
-            if (body)
-                finishWithBytes(s, url, *body);
-            else
-                finish(s, url, nullptr, error);
+            if (!s) return;
+            finish(s, url, nullptr,
+                   error.kind == net::HTTPError::Kind::Status ? "HTTP status " + std::to_string(error.statusCode)
+                                                              : error.localizedDescription);
         });
-    });
 }
 
 void ImageLoader::setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::string& url,

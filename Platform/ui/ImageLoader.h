@@ -1,6 +1,6 @@
 #pragma once
 // The image download-and-cache loader for image views: a picture by URL (http or https)
-// fetched with libcurl off the main loop, decoded (PNG or JPEG), kept in memory by URL
+// fetched by the platform's HTTP request engine, decoded (PNG or JPEG), kept in memory by URL
 // and handed back on the main loop. Tests hold the loads and complete them by hand, so
 // no screen test waits for a network.
 #include <functional>

@@ -401,17 +401,6 @@ CGPoint fromRoot(const UIView* v, CGPoint p) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) p = fromSuper(**it, p);
     return p;
 }
-CGRect mapRect(const CGRect& r, const std::function<CGPoint(CGPoint)>& f) {
-    CGPoint p[4] = {f({r.minX(), r.minY()}), f({r.maxX(), r.minY()}), f({r.minX(), r.maxY()}), f({r.maxX(), r.maxY()})};
-    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
-}
 } // namespace
 
 CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const {
@@ -425,11 +414,11 @@ CGPoint UIView::convertPointFromView(CGPoint point, const UIView* view) const {
 }
 
 CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const {
-    return mapRect(rect, [&](CGPoint p) { return convertPointToView(p, view); });
+    return CGRectMapCorners(rect, [&](CGPoint p) { return convertPointToView(p, view); });
 }
 
 CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const {
-    return mapRect(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
+    return CGRectMapCorners(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
 }
 
 // ---- Hit testing ---------------------------------------------------------------------
