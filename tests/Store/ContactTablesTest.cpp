@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,15 @@ const FriendStateCase kFriendStateCases[] = {
 
 enum class Kind { Teacher, Parent, Student };
 
+const char* kindName(Kind kind) {
+    static const char* const names[] = {"Teacher", "Parent", "Student"};
+    return names[static_cast<int>(kind)];
+}
+
+// What the test lists print for a parameter: its name, not its bytes.
+void PrintTo(const FriendStateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Kind kind, std::ostream* os) { *os << kindName(kind); }
+
 class FriendStateRuleTest : public ContactTablesTest,
                             public ::testing::WithParamInterface<std::tuple<FriendStateCase, Kind>> {};
 
@@ -200,8 +210,7 @@ TEST_P(FriendStateRuleTest, TheStoredStateFollowsTheRule) {
 }
 
 std::string friendStateCaseName(const ::testing::TestParamInfo<FriendStateRuleTest::ParamType>& info) {
-    static const char* const kinds[] = {"Teacher", "Parent", "Student"};
-    return std::string(std::get<0>(info.param).name) + "_" + kinds[static_cast<int>(std::get<1>(info.param))];
+    return std::string(std::get<0>(info.param).name) + "_" + kindName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FriendStateRuleTest,
