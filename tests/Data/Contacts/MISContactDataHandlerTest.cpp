@@ -140,6 +140,16 @@ TEST_F(MISContactDataHandlerTest, WithinASectionNamesCompareCaseSensitivelyAndEq
     EXPECT_EQ(pinyinNames(sorted), (std::vector<std::string>{"La", "Lz", "la", "li", "li", "lu"}));
     EXPECT_EQ(sorted[3], first);
     EXPECT_EQ(sorted[4], second);
+
+    // Many equal names among others, past the sizes a plain sort handles by insertion.
+    std::vector<std::shared_ptr<MISContactBase>> many;
+    for (int i = 0; i < 100; ++i) many.push_back(named(i % 3 == 0 ? "wang" : i % 3 == 1 ? "li" : ""));
+    auto manySorted = handler->GetSortedContacts(many);
+    std::vector<std::shared_ptr<MISContactBase>> expected;
+    for (const char* name : {"", "li", "wang"})
+        for (const auto& item : many)
+            if (item->pinyinName == name) expected.push_back(item);
+    EXPECT_TRUE(manySorted == expected) << "equal names keep their input order";
 }
 
 TEST_F(MISContactDataHandlerTest, TheSectionIsTheLowByteOfTheFirstUnitUpperCasedInAsciiOnly) {
