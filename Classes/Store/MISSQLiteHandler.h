@@ -28,6 +28,19 @@
 class MISDatabase;
 class MISResultSet;
 class MISSQLValue;
+class MISContactGroup;
+class MISContactParentProtocol;
+class MISContactParentProtocolParent;
+class MISContactParentProtocolPubAccount;
+class MISContactParentProtocolStudent;
+class MISContactParentProtocolTeacher;
+class MISContactStudentProtocolStudent;
+class MISContactTeacherProtocolClass;
+class MISContactTeacherProtocolGroup;
+class MISContactTeacherProtocolParent;
+class MISContactTeacherProtocolPubAccount;
+class MISContactTeacherProtocolTeacher;
+class MISContactUser;
 class MISMutiIdentifyModel;
 class MISTeachInfo;
 class MISTipsMessage;
@@ -77,6 +90,10 @@ public:
     void createTopicNoticeTable();
     void createCommentNoticeTable();
 
+    // Indexes on the keys the contact, class and group upserts select by (none unique,
+    // so files read the same with and without them).
+    void createContactIndexes();
+
     void createTabelUser();
     void createTabelSetting();
     void createTabelTeachInfo();
@@ -110,6 +127,138 @@ public:
     std::shared_ptr<MISMutiIdentifyModel> queryMutiIdentifyModelWithUserId(int64_t userId);
     // `updatePBTime` of the last setting row; no text when there is none (or it is NULL).
     std::optional<std::string> queryPBUpdateTime();
+
+    // ---- Contact tables (MISSQLiteHandlerContacts.cpp) ----------------------
+    // A contact row per user id (`contact_id`), kept one by the upsert, with the
+    // relation id in `contact_server_id`; a details row per user id in the table of
+    // its kind. Upserts select by the key, then update the row or insert one. Details
+    // rows are never deleted: a contact that comes back finds its old details.
+
+    // Upsert of the person's contact row on `contact_id`: all 16 columns, the alias
+    // included, `logic_delete` 0.
+    void insertContactWithContact(const std::shared_ptr<MISContactUser>& contact);
+    // Batches of person records (any of the three contact list bodies), one upsert per
+    // record. The stored friend state is the server's, except that a state of 1
+    // becomes 3 (a friend to greet) when isPush is set, the record is not preset and
+    // the contact data handler holds no live friend under that user id (held, not
+    // soft-deleted, state 1). A parent's row carries the child's picture.
+    void insertContactWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>>& teachers, bool isPush);
+    void insertContactWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>>& teachers, bool isPush);
+    void insertContactWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>>& parents, bool isPush);
+    void insertContactWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolParent>>& parents, bool isPush);
+    void insertContactWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolStudent>>& students, bool isPush);
+    void insertContactWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>>& students, bool isPush);
+    // Public accounts: friend state 0, sex and level 0, no verification text, phone or
+    // birthday, the name again as alias.
+    void insertContactWithContactTeacherProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>>& pubAccounts);
+    void insertContactWithContactParentProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>>& pubAccounts);
+    // A whole family-side list as a merge: public accounts with their details,
+    // teachers, parents and students with theirs (isPush off).
+    void insertContactWithContactParentProtocol(const MISContactParentProtocol& body);
+
+    std::shared_ptr<MISResultSet> queryContactWithContactId(int64_t contactId);
+    std::shared_ptr<MISResultSet> queryContactWithContactServerId(int64_t relaId);
+    std::shared_ptr<MISResultSet> queryAllContact();
+    void updateContactWithAlias(const std::string& alias, int64_t contactId);
+    void updateContactWithFriendState(int64_t state, int64_t contactId);
+    // The contact row only; its details and member rows stay.
+    void deleteContactWithContactId(int64_t contactId);
+    void deletePublicAccountWithContactId(int64_t contactId);
+    void deleteAllContacts();
+    // Stale marks: `contact_type` becomes minus its absolute value.
+    void updateContactAsOldWithContactId(int64_t contactId);
+    void updateAllContactsAsOld();
+    // The user id of the first contact with that phone number and role (type code);
+    // 0 when none. Without a role, teachers (1).
+    int64_t queryContactIdWithMobile(const std::string& mobile, int64_t role);
+    int64_t queryContactIdWithMobile(const std::string& mobile);
+    // The alias of the first contact with that phone number: no text when its alias
+    // is NULL, the empty text when no contact has the number.
+    std::optional<std::string> queryContactAliassWithMobile(const std::string& mobile);
+
+    // Details: upserts on `contact_id`; a list is stored with each item followed by "||".
+    void insertTeacherInfosWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>>& teachers);
+    void insertTeacherInfosWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>>& teachers);
+    void insertTeacherInfoWithHonorInfo(const std::optional<std::string>& honorInfo,
+                                        const std::vector<std::string>& teacherClassInfos, bool teacherVisible,
+                                        int64_t contactId);
+    std::shared_ptr<MISResultSet> queryTeacherInfoWithContactId(int64_t contactId);
+    std::shared_ptr<MISResultSet> queryAllTeacherInfo();
+    void insertParentInfosWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>>& parents);
+    void insertParentInfosWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolParent>>& parents);
+    void insertParentInfoWithContactId(int64_t contactId, int64_t childId, const std::string& childAvatarURL,
+                                       const std::optional<std::string>& childName, int8_t childSex,
+                                       const std::optional<std::string>& childBirthday,
+                                       const std::vector<std::string>& childClassInfos, bool childVisible);
+    std::shared_ptr<MISResultSet> queryParentInfoWithContactId(int64_t contactId);
+    // `studentID` is both the contact id and the student id of the row.
+    void insertStudentInfosWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolStudent>>& students);
+    void insertStudentInfosWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>>& students);
+    void insertStudentInfoWithContactId(int64_t contactId, int64_t studentId, const std::string& studentAvatarURL,
+                                        const std::string& studentName, int8_t studentSex,
+                                        const std::string& studentBirthday,
+                                        const std::vector<std::string>& studentClassInfos, bool studentVisible,
+                                        const std::optional<std::string>& studentHonorInfo);
+    std::shared_ptr<MISResultSet> queryStudentInfoWithContactId(int64_t contactId);
+    void insertPubInfosWithContactParentProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>>& pubAccounts);
+    void insertPubInfosWithContactTeacherProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>>& pubAccounts);
+    void insertPubInfoWithPubAccountID(int64_t pubAccountID, int8_t pubAccountVisible);
+    std::shared_ptr<MISResultSet> queryPublicAccountInfoWithContactId(int64_t contactId);
+
+    // ---- Class and custom-group tables (MISSQLiteHandlerClasses.cpp) --------
+    // A row per class (`class_id`, kept one by the upsert) and per custom group
+    // (`group_id`, the key), and a member row per (class or group, member user id).
+    // Member upserts only add or revive members; a member the server no longer lists
+    // stays until every member row is deleted.
+
+    // Per class: upsert of its row, then of a member row per id of `classUserIDs`.
+    void insertClassWithContactTeacherProtocolClasses(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolClass>>& classes);
+    void insertClassWithClassId(int64_t classId, const std::string& className);
+    void insertClassMemberWithClassId(int64_t classId, int64_t contactId);
+    void insertClassMemberWithClassId(int64_t classId, const std::vector<int64_t>& contactIds);
+    std::shared_ptr<MISResultSet> queryAllClass();
+    std::shared_ptr<MISResultSet> queryClassMembersWithClassId(int64_t classId);
+    void deleteClassWithClassId(int64_t classId);
+    void deleteAllClasses();
+    void deleteAllClasseMembers();
+
+    // Per group: upsert of its row, then of a member row per id of `groupUserIDs`.
+    void insertGroupWithContactTeacherProtocolGroups(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolGroup>>& groups);
+    // A group already stored only gets the new name and `logic_delete` 0.
+    void insertGroupWithGroupId(int64_t groupId, const std::string& groupName);
+    void insertGroupMemberWithGroupId(int64_t groupId, int64_t contactId);
+    void insertGroupMemberWithGroupId(int64_t groupId, const std::vector<std::shared_ptr<MISContactUser>>& users);
+    void insertGroupMemberWithGroupId(int64_t groupId, const std::vector<int64_t>& contactIds);
+    void updateGroupWithGroupId(int64_t groupId, const std::string& groupName);
+    std::shared_ptr<MISResultSet> queryAllGroups();
+    std::shared_ptr<MISResultSet> queryGroupMembersWithGroupId(int64_t groupId);
+    // The member rows of that contact: one per custom group holding it.
+    std::shared_ptr<MISResultSet> queryGroupMemberWithUserId(int64_t contactId);
+    // The stored group with its id and name; nullptr when there is none.
+    std::shared_ptr<MISContactGroup> qureyGroupWithGroupId(int64_t groupId);
+    void deleteGroupMemberwithContactId(int64_t contactId);
+    void deleteGroupMemberwithGroupId(int64_t groupId);
+    void deleteGroupWithGroupId(int64_t groupId);
+    void deleteAllGroups();
+    void deleteAllGroupMembers();
 
     // ---- Chat tables (MISSQLiteHandlerChat.cpp) -----------------------------
     void insertLastMessageTimeWithTime(platform::Date time);

@@ -149,6 +149,22 @@ void MISSQLiteHandler::createContactTables() {
            "logic_delete integer default 0)");
     update("create table if not exists pubaccount_info_table (contact_id integer, "
            "pubaccount_info_visible integer)");
+    createContactIndexes();
+}
+
+void MISSQLiteHandler::createContactIndexes() {
+    // Every contact, details, class and member upsert first selects its row by these
+    // keys, and the contact rebuild reads the details of each person by contact_id:
+    // without an index each of those scans its table, and a sync of thousands of
+    // contacts turns quadratic. Columns and keys stay as they are.
+    update("create index if not exists contact_table_contact_id on contact_table (contact_id)");
+    update("create index if not exists teacher_info_table_contact_id on teacher_info_table (contact_id)");
+    update("create index if not exists parent_info_table_contact_id on parent_info_table (contact_id)");
+    update("create index if not exists student_info_table_contact_id on student_info_table (contact_id)");
+    update("create index if not exists pubaccount_info_table_contact_id on pubaccount_info_table (contact_id)");
+    update("create index if not exists class_table_class_id on class_table (class_id)");
+    update("create index if not exists class_member_table_member on class_member_table (class_id, class_member_id)");
+    update("create index if not exists group_member_table_member on group_member_table (group_id, group_member_id)");
 }
 
 // ---- Phone books --------------------------------------------------------------------------
