@@ -178,6 +178,10 @@ void MISNavigationViewController::paningGestureReceive(UIPanGestureRecognizer& r
                                             frame.origin.x = 0;
                                             self->view()->setFrame(frame);
                                             self->isMoving_ = false;
+                                            // Nothing of the drag stays on screen: a picture left
+                                            // in the window would lie over whatever page the
+                                            // window shows next and take its touches.
+                                            self->backgroundView()->setHidden(true);
                                         });
         } else {
             springBack();
