@@ -64,10 +64,9 @@ void MISNavigationViewController::pushViewController(const std::shared_ptr<UIVie
 }
 
 std::shared_ptr<UIViewController> MISNavigationViewController::popViewControllerAnimated(bool animated) {
-    if (!screenShotsList_.empty()) screenShotsList_.pop_back();
     if (lastScreenShotView_) lastScreenShotView_->setImage(nullptr);
     auto popped = UINavigationController::popViewControllerAnimated(animated);
-    fitScreenShotsToStack();
+    fitScreenShotsToStack(); // the newest picture goes with the popped screen
     return popped;
 }
 

@@ -36,8 +36,8 @@ public:
 
     // A capture of the key window joins the list, then the platform's push.
     void pushViewController(const std::shared_ptr<platform::ui::UIViewController>& vc, bool animated) override;
-    // The newest picture goes (none when there is none) and the shown one is cleared,
-    // then the platform's pop.
+    // The shown picture is cleared, then the platform's pop; the newest picture goes with
+    // the popped screen (nothing goes, and nothing is logged, on the root).
     std::shared_ptr<platform::ui::UIViewController> popViewControllerAnimated(bool animated) override;
     std::vector<std::shared_ptr<platform::ui::UIViewController>> popToRootViewControllerAnimated(bool animated) override;
     std::vector<std::shared_ptr<platform::ui::UIViewController>> popToViewController(
