@@ -36,6 +36,11 @@ void MISPageControlView::setPage(int64_t page) {
 
 void MISPageControlView::layoutSubviews() {
     UIView::layoutSubviews();
+    // Adding the dots asks for another layout; the dots are rebuilt only when what they
+    // show has changed, so that the second layout settles.
+    const Built now{numberOfPages_, page_, frame().size};
+    if (built_ && *built_ == now) return;
+    built_ = now;
     for (auto& dot : pageViews_) dot->removeFromSuperview();
     pageViews_.clear();
     const int64_t n = numberOfPages_;

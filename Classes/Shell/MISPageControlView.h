@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -34,7 +35,8 @@ public:
     std::shared_ptr<MISPageControlViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<MISPageControlViewDelegate>& d) { delegate_ = d; }
 
-    // Drops the dots and lays out numberOfPages new ones, the page's highlighted.
+    // Drops the dots and lays out numberOfPages new ones, the page's highlighted (when
+    // the count, the page or the size changed since the last time).
     void layoutSubviews() override;
     // One dot: "TeacherInActiveImage", highlighted "TeacherActiveImage", taking taps.
     std::shared_ptr<platform::ui::UIImageView> getImageView();
@@ -44,6 +46,14 @@ public:
 private:
     void commonInit();
 
+    // What the dots in pageViews were laid out for.
+    struct Built {
+        int64_t numberOfPages, page;
+        platform::ui::CGSize size;
+        bool operator==(const Built&) const = default;
+    };
+
+    std::optional<Built> built_;
     std::vector<std::shared_ptr<platform::ui::UIImageView>> pageViews_;
     int64_t page_ = 0;
     int64_t numberOfPages_ = 0;

@@ -38,7 +38,8 @@ public:
             return platform::ui::create<Cell>(platform::ui::UITableViewCellStyle::Default, std::string());
         }));
     }
-    // "<class name>ReuseIdentifier".
+    // "<class name>ReuseIdentifier" (the cell's own identifier is reuseIdentifier()).
+    using UITableViewCell::reuseIdentifier;
     template <class Cell>
     static std::string reuseIdentifier() {
         return platform::ui::TypeName::of(typeid(Cell)) + "ReuseIdentifier";
