@@ -71,7 +71,7 @@ TEST_F(ViewHelpersTest, ASuccessToastReplacesTheSpinnerAndStaysOneSecond) {
     EXPECT_TRUE(screen->view()->subviews().empty());
 }
 
-TEST_F(ViewHelpersTest, ASheetAnswersItsBlockOnceAndASheetWithoutBlockKeepsItsDelegate) {
+TEST_F(ViewHelpersTest, ASheetAnswersItsBlockAndASheetWithoutBlockKeepsItsDelegate) {
     auto screen = showScreen();
     auto log = std::make_shared<SheetLog>();
     auto plain = UIActionSheet::initWithTitle("", log, std::string("取消"), std::nullopt, {"拍照", "从相册选择"});
