@@ -245,9 +245,14 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
         EXPECT_EQ(i, table.columns.size());
     }
 
-    auto indexes = db->executeQuery("select count(*) from sqlite_master where type = 'index' and sql is not null");
-    ASSERT_TRUE(indexes && indexes->next());
-    EXPECT_EQ(indexes->intForColumnIndex(0), 0) << "no index beyond those of the primary keys";
+    // Beyond those of the primary keys: name, table, column.
+    std::vector<std::string> indexes;
+    auto rs = db->executeQuery("select i.name, i.tbl_name, c.name from sqlite_master i, pragma_index_info(i.name) c "
+                               "where i.type = 'index' and i.sql is not null order by i.rowid, c.seqno");
+    while (rs && rs->next())
+        indexes.push_back(*rs->stringForColumnIndex(0) + " " + *rs->stringForColumnIndex(1) + " " +
+                          *rs->stringForColumnIndex(2));
+    EXPECT_EQ(indexes, std::vector<std::string>{"master_contact_class_index master_contact_table class_id"});
 }
 
 TEST_F(UserDatabaseSchemaTest, ThePastUsersDatabaseHoldsOnlyTbUsers) {
