@@ -1,6 +1,5 @@
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 
-#include "Core/Utils.h"
 #include "Data/Notices/MISNoticeReceipt.h"
 #include "Protocol/MISByteField.h"
 #include "Protocol/MISMessagePacket.h"
@@ -36,6 +35,6 @@ void MISNoticeDetailProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     voiceUrl = packet.readUTF8String().value_or("");
     voiceLength = packet.readInt();
     isSchedule = packet.readInt();
-    scheduleTime = Utils::dateFromMS(packet.readLong());
+    scheduleTime = platform::Date::dateWithTimeIntervalSince1970(static_cast<double>(packet.readLong()) / 1000.0);
     systemType = packet.readInt();
 }
