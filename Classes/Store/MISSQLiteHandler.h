@@ -41,7 +41,15 @@ class MISContactTeacherProtocolParent;
 class MISContactTeacherProtocolPubAccount;
 class MISContactTeacherProtocolTeacher;
 class MISContactUser;
+class MISMasterClassGroup;
+class MISMasterContact;
+class MISMasterContactProtocol;
+class MISMasterSchoolGroup;
 class MISMutiIdentifyModel;
+class MISNHEDModel;
+class MISNoticeMessage;
+class MISNoticeMessageProtocol;
+class MISNoticeSendedMessage;
 class MISTeachInfo;
 class MISTipsMessage;
 class SchoolEcCodeInfo;
@@ -266,6 +274,129 @@ public:
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
     // Stores a parsed sent-notice list with its receivers, in one transaction.
     virtual void insertTipsWithNoticeMessages(const std::vector<std::shared_ptr<MISTipsMessage>>& messages);
+
+    // ---- School notice tables (MISSQLiteHandlerNotices.cpp) ----------------
+    // Sent notices with the composer's drafts, and received notices, of every
+    // identity the teacher used. `zuqId` is the current identity's service user id
+    // (MISSetting::currentZuqId()), which the caller reads at the moment of the call:
+    // it fills `sender` of sent rows and drafts and `zuqId` of received rows, and
+    // scopes the queries. Kinds are 1 notice, 2 homework, 4 evaluation. Lists come
+    // newest `createtime` first.
+
+    // A sent-list page: at most `limit` rows of the kind.
+    std::vector<std::shared_ptr<MISNoticeSendedMessage>> queryMasterMessagesWithLimit(int32_t limit, int8_t modelType,
+                                                                                     int64_t zuqId);
+    // The same, of the rows whose id is below `miniId`.
+    std::vector<std::shared_ptr<MISNoticeSendedMessage>>
+    queryMasterMessagesWithMiniId(int64_t miniId, int32_t limit, int8_t modelType, int64_t zuqId);
+    // Every row of the kind with minId <= id <= maxId.
+    std::vector<std::shared_ptr<MISNoticeSendedMessage>>
+    querySendedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType, int64_t zuqId);
+    // A page of the sent list from the server, one replace per item (nothing for none).
+    void insertMasterMessageWithMessages(const std::vector<std::shared_ptr<MISNoticeSendedMessage>>& messages);
+    // Replaces the row of the item, with its own `sender`, `hiddentag` 0.
+    void insertIntoMasterMessageWithMessage(const std::shared_ptr<MISNoticeSendedMessage>& message);
+    // The composer's item (sender `zuqId`, scheduled time in whole milliseconds);
+    // for a draft also its pictures, voice (none: a NULL path) and receivers.
+    void insertSendedNoticeMessageWithModel(const std::shared_ptr<MISNHEDModel>& model, int64_t zuqId);
+    // A draft's pictures, pairing each thumbnail with the picture at the same
+    // position (nothing when either list is empty; unpaired entries are left out).
+    void insertNoticeDraftWithMessageId(int64_t messageId, const std::vector<std::string>& thumbPaths,
+                                        const std::vector<std::string>& imagePaths);
+    // One picture row, replaced by its picture path.
+    void insertNoticeDraftWithMessageId(int64_t messageId, const std::string& thumbPath, const std::string& imagePath);
+    // The draft's voice row; no path stores NULL.
+    void insertNoticeDraftWithMessageId(int64_t messageId, const std::optional<std::string>& voicePath,
+                                        int32_t voiceLength);
+    // Adds a receivers row: every save of a draft adds one, the last one counts.
+    void insertNoticeDraftWithMessageId(int64_t messageId, int8_t messageType, const std::string& receiverIds);
+    struct NoticeDraftImages {
+        std::vector<std::string> thumbPaths; // in storage order
+        std::vector<std::string> imgPaths;   // in storage order
+    };
+    NoticeDraftImages queryNoticeDraftImagesWithMessageId(int64_t messageId);
+    struct NoticeDraftVoice {
+        std::string voicePath;
+        int32_t voiceLength = 0;
+    };
+    // The first voice row; none without a row or with a NULL path.
+    std::optional<NoticeDraftVoice> queryNoticeDraftVoiceWithMessageId(int64_t messageId);
+    // The receiver ids of the draft's last receivers row; "" without one.
+    std::string queryNoticeDraftReceiverIdsWithMessageId(int64_t messageId);
+    // The server's deletion results (one-entry maps, notice id → result text): each
+    // notice the server deleted (result 0) is deleted here too, in one transaction.
+    void deleteSendedNoticeMessageWithSendedIds(const std::vector<std::map<std::string, std::string>>& results,
+                                                int64_t zuqId);
+    // The identity's row of that id; for a draft also its picture, voice and
+    // receivers rows.
+    void deleteSendedNoticeMessageWithSendedMessageId(int64_t messageId, bool isDraft, int64_t zuqId);
+    // The draft tables hold no sender: `sender` takes no part in these deletions.
+    void deleteNoticeDraftImagesWithMessageId(int64_t messageId, int64_t sender);
+    void deleteNoticeDraftVoiceWithMessageId(int64_t messageId, int64_t sender);
+    void deleteNoticeDraftReceiverIdsWithMessageId(int64_t messageId, int64_t sender);
+    // Replaces the item's row (all but `hiddentag`); the row id of the statement.
+    int64_t insertMasterTipsWithTips(const std::shared_ptr<MISNoticeSendedMessage>& message);
+
+    // Received notices carry a read mark (`unRead`, 1 unread). Storing an item
+    // marks it unread when it is new and keeps the mark of one stored before; only
+    // updateUnReadWithNoticeMessageId marks an item read.
+    std::vector<std::shared_ptr<MISNoticeMessage>> queryAllReceivedMasterMessages(int64_t zuqId);
+    std::vector<std::shared_ptr<MISNoticeMessage>> queryReceivedMasterMessagesWithLimit(int32_t limit,
+                                                                                        int8_t modelType,
+                                                                                        int64_t zuqId);
+    std::vector<std::shared_ptr<MISNoticeMessage>>
+    queryReceivedMasterMessagesWithMiniId(int64_t miniId, int32_t limit, int8_t modelType, int64_t zuqId);
+    std::vector<std::shared_ptr<MISNoticeMessage>>
+    queryReceivedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType, int64_t zuqId);
+    // A page of a received list from the server, one store per item (nothing for none).
+    void insertReceivedMasterMessageWithMessages(const std::vector<std::shared_ptr<MISNoticeMessage>>& messages,
+                                                 int64_t zuqId);
+    void insertReceivedMasterMessageWithMessage(const std::shared_ptr<MISNoticeMessage>& message, int64_t zuqId);
+    // A pushed item, stored only when it is addressed to `zuqId`.
+    void insertReceivedMasterMessageWithProtocol(const std::shared_ptr<MISNoticeMessageProtocol>& message,
+                                                 int64_t zuqId);
+    void deleteReceivedNoticeMessageWithReceivedIds(const std::vector<std::map<std::string, std::string>>& results,
+                                                    int64_t zuqId);
+    void deleteReceivedNoticeMessageWithReceivedId(int64_t messageId, int64_t zuqId);
+    // Marks the item read, whatever identity stored it.
+    void updateUnReadWithNoticeMessageId(int64_t messageId);
+    // Every received row of the identity (sign-out).
+    void deleteMasterReceivedMessageTable(int64_t zuqId);
+    // Every received row of every identity.
+    void clearMasterReceivedMessageTable();
+    // Stores the item as insertReceivedMasterMessageWithMessage does; the row id of the statement.
+    int64_t insertReceivedMasterTipsWithTips(const std::shared_ptr<MISNoticeMessage>& message, int64_t zuqId);
+
+    // ---- Notice recipient tree tables (MISSQLiteHandlerNoticeTree.cpp) ------
+    // Schools, their groups and the groups' members. The rows carry the identity
+    // they belong to, but the keys (school_id, class_id) do not, so the tables hold
+    // one tree: a rewrite empties the rows of every identity.
+
+    // Replaces the whole stored tree with the schools of `contacts` under `zuqId`,
+    // in one transaction together with the emptying: an interrupted rewrite keeps
+    // the old tree. A group's position in its school's list becomes its class_index.
+    void insertMasterContacts(const std::shared_ptr<MISMasterContactProtocol>& contacts, int64_t zuqId);
+    // The school row, then its groups in order.
+    void insertMasterSchoolWithSchool(const std::shared_ptr<MISMasterSchoolGroup>& school, int64_t zuqId);
+    // The group row (replaced by class_id), then one member row per member.
+    void insertMasterClass(const std::shared_ptr<MISMasterClassGroup>& group, int64_t schoolId, int64_t zuqId,
+                           int64_t index);
+    // Adds a member row: a member of two groups has a row in each.
+    void insertMasterContact(const std::shared_ptr<MISMasterContact>& contact, int64_t classId, int64_t zuqId);
+    // Every row of the three tables, all identities (rewrite and sign-out).
+    void deleteNoticeContactsTable();
+    void deleteMasterSchool();
+    void deleteMasterClasses();
+    void deleteMasterContacts();
+    // Rows of the identity: schools in storage order, a school's groups by
+    // class_index, a group's members in storage order.
+    std::shared_ptr<MISResultSet> queryAllMasterSchoolsWithZUQId(int64_t zuqId);
+    std::shared_ptr<MISResultSet> queryAllMasterClassesWithSchoolId(int64_t schoolId, int64_t zuqId);
+    std::shared_ptr<MISResultSet> queryAllMasterContactsWithClassId(int64_t classId, int64_t zuqId);
+    // senderName of the identity's first school row; "" without one.
+    std::string masterNoticeSenderName(int64_t zuqId);
+    // The school's row.
+    std::shared_ptr<MISResultSet> queryMasterSchoolMembersWithSchoolId(int64_t schoolId, int64_t zuqId);
 
     // ---- Splash table (MISSQLiteHandlerSplash.cpp) -------------------------
     // Replaces the current user's row (MISSetting's userId) with the two links.

@@ -227,6 +227,8 @@ void MISSQLiteHandler::createMasterNoticeTables() {
     update("create table if not exists master_contact_table (zuqId integer default '', class_id integer default '', "
            "contact_id integer default '', children_id integer default '', contact_name text, "
            "contact_role integer, contact_avatar text, contact_pinyin_name text)");
+    // The tree is rebuilt group by group, each asking for its members.
+    update("create index if not exists master_contact_class_index on master_contact_table(class_id)");
     update("create table if not exists master_sended_message_table (sendMessageID integer primary key, "
            "type integer, homeworkType integer, sender integer, receiverName text, createtime text, "
            "contentType integer, content text, isReceiptNum integer, isSchedule integer, scheduleTime integer, "

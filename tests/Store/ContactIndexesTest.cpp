@@ -31,12 +31,8 @@ protected:
         store->setUserDBWithUserId(9);
     }
 
-    std::set<std::string> indexNames() {
-        std::set<std::string> names;
-        auto rs = store->db()->executeQuery("select name from sqlite_master where type = 'index' and sql is not null");
-        while (rs && rs->next()) names.insert(*rs->stringForColumn("name"));
-        return names;
-    }
+    // The contact, class and group indexes present (other domains keep indexes of their own).
+    std::set<std::string> indexNames();
 
     int64_t count(const std::string& sql) {
         auto rs = store->db()->executeQuery(sql);
@@ -97,6 +93,17 @@ const std::set<std::string> kContactIndexes = {
     "student_info_table_contact_id",    "pubaccount_info_table_contact_id", "class_table_class_id",
     "class_member_table_member",        "group_member_table_member",
 };
+
+std::set<std::string> ContactIndexesTest::indexNames() {
+    const std::set<std::string> tables = {"contact_table",        "teacher_info_table", "parent_info_table",
+                                          "student_info_table",   "pubaccount_info_table", "class_table",
+                                          "class_member_table",   "group_member_table"};
+    std::set<std::string> names;
+    auto rs = store->db()->executeQuery("select name, tbl_name from sqlite_master where type = 'index' and sql is not null");
+    while (rs && rs->next())
+        if (tables.count(*rs->stringForColumn("tbl_name"))) names.insert(*rs->stringForColumn("name"));
+    return names;
+}
 
 TEST_F(ContactIndexesTest, EachIndexCoversTheKeyItsUpsertSelectsByAndNoneIsUnique) {
     struct Expected {

@@ -246,7 +246,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
     }
 
     // Beyond those of the primary keys, only the indexes on the keys the contact, class
-    // and group upserts select by.
+    // and group upserts select by, and the recipient tree's members by group.
     std::vector<std::string> indexes;
     auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
                                "where type = 'index' and sql is not null order by rowid");
@@ -260,6 +260,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
                            "class_table(class_table_class_id)",
                            "class_member_table(class_member_table_member)",
                            "group_member_table(group_member_table_member)",
+                           "master_contact_table(master_contact_class_index)",
                        }));
 }
 
