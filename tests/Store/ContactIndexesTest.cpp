@@ -33,7 +33,8 @@ protected:
 
     std::set<std::string> indexNames() {
         std::set<std::string> names;
-        auto rs = store->db()->executeQuery("select name from sqlite_master where type = 'index' and sql is not null");
+        auto rs = store->db()->executeQuery("select name from sqlite_master where type = 'index' and sql is not null "
+                                            "and tbl_name not like 'message%'");
         while (rs && rs->next()) names.insert(*rs->stringForColumn("name"));
         return names;
     }
