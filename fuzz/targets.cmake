@@ -88,3 +88,15 @@ fuzz_target(fuzz_app_exchange ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_exchange.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_app_exchange PRIVATE OpenSSL::Crypto ICU::uc nlohmann_json::nlohmann_json)
+
+# Received chat bodies and chat message records read from arbitrary packets.
+fuzz_target(fuzz_chat_bodies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_bodies.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPullMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPushMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPushChatMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPushSystemMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISReplyMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISNoticeMessageRepliedProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISMessage.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISChatMessageContext.cpp ${MIS_CODEC_SOURCES})

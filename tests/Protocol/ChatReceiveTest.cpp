@@ -16,6 +16,7 @@
 #include "Store/MISSQLiteHandler.h"
 
 #include <mutex>
+#include <ostream>
 
 using namespace sessiontest;
 using testsupport::hex;
@@ -385,6 +386,8 @@ const QuickReplyCase kQuickReplies[] = {
     {"EmptyTextHasNoString", "", "00 00 00 00 00 00 00 09 00"},
     {"LengthModulo256", longText(), "00 00 00 00 00 00 00 09 2C 01 2C " + hexOf(longText())},
 };
+
+void PrintTo(const QuickReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class QuickReplyTest : public ChatReceiveTest, public ::testing::WithParamInterface<QuickReplyCase> {};
 

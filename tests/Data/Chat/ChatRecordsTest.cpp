@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,8 @@ const RecordCase kRecords[] = {
     {"NegativeContentLengthReadsNoBytes", 1, "", "FF FF FF FF", 0x00, MISReplyState::Zero, 0, ""},
     {"ContentThatIsNotUTF8IsEmpty", 1, "", "00 00 00 02 C3 28", 0x00, MISReplyState::Zero, 0, ""},
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 // The record: server id 0x0102030405060708, sender 5, session type 2, session id 6,
 // the case's type, length and content, time 1700000000999 ms, the reply byte, silent 1.
