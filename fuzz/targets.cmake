@@ -118,3 +118,15 @@ fuzz_target(fuzz_notice_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_replies.
 # The notice recipient tree from the notice-contacts service's JSON.
 fuzz_target(fuzz_notice_tree_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_tree_json.cpp
   ${MIS_NOTICE_TREE_SOURCES} ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${MIS_CODEC_SOURCES})
+
+# Received chat bodies and chat message records read from arbitrary packets.
+fuzz_target(fuzz_chat_bodies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_bodies.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPullMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPushMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPushChatMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISPushSystemMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISReplyMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISNoticeMessageRepliedProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISMessage.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISChatMessageContext.cpp ${MIS_CODEC_SOURCES})

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 struct Notification;
@@ -31,6 +32,7 @@ class Timer;
 } // namespace platform
 
 class MISDeleteNoticeProtocol;
+class MISMessage;
 class MISMessagePacket;
 class MISNoticeDetailProtocol;
 class MISNoticeMessageListProtocol;
@@ -91,6 +93,16 @@ inline constexpr std::string_view MISPayAttentionPubAccountSuccessNotify = "MISP
 inline constexpr std::string_view MISPayAttentionPubAccountErrorNotify = "MISPayAttentionPubAccountErrorNotify";
 inline constexpr std::string_view MISCancelAttentionPubAccountSuccessNotify = "MISCancelAttentionPubAccountSuccessNotify";
 inline constexpr std::string_view MISCancelAttentionPubAccountErrorNotify = "MISCancelAttentionPubAccountErrorNotify";
+
+// ---- Notifications of the chat commands -----------------------------------------------
+// Object: the decoded push 0x2107 (std::shared_ptr<MISPushChatMessageProtocol>); the
+// error one carries the server's text (std::string).
+inline constexpr std::string_view MISPushChatMessageSuccessNotify = "MISPushChatMessageSuccessNotify";
+inline constexpr std::string_view MISPushChatMessageErrorNotify = "MISPushChatMessageErrorNotify";
+// Object: the decoded push 0x2126 (std::shared_ptr<MISPushSystemMessageProtocol>).
+inline constexpr std::string_view MISPushSystemMessageNotify = "MISPushSystemMessageNotify";
+// No object. Push 0x2118: a receiver replied to a message.
+inline constexpr std::string_view MISNotifyMessageReplied = "MISNotifyMessageReplied";
 
 class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler> {
 public:
@@ -270,6 +282,15 @@ public:
     virtual void getNoticeTimeSetting();
     // 0x2122: the smart-silent switch.
     virtual void getSmartSilent();
+    // 0x2116: the message's quick reply (its server id and replyContent).
+    virtual void quickReplyMessage(const std::shared_ptr<MISMessage>& message);
+    // The messages of a push or a pull reply, in order: each moves the pull cursor;
+    // one whose server id and sender are stored already is skipped; the user's own
+    // are dropped; one from a sender who is no known contact is stored without a
+    // conversation (message_topic_id 0) and goes no further; every other one goes to
+    // the chat data handler. The new-message sound plays once when one of those was
+    // not silent, for a push or the last batch of a pull (remain 0 or less).
+    void processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull, int64_t remain);
     void processSendMsg(const Packet& packet);
     void processPushMsg(const Packet& packet);
     void processNoticeMsgSend(const Packet& packet);

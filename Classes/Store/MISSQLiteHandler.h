@@ -51,7 +51,11 @@ class MISNoticeMessage;
 class MISNoticeMessageProtocol;
 class MISNoticeSendedMessage;
 class MISTeachInfo;
+class MISMessage;
 class MISTipsMessage;
+class MISTopic;
+class SessionInfo;
+enum class MISTopicReceiverType : int16_t;
 class SchoolEcCodeInfo;
 
 class MISSQLiteHandler {
@@ -101,6 +105,10 @@ public:
     // Indexes on the keys the contact, class and group upserts select by (none unique,
     // so files read the same with and without them).
     void createContactIndexes();
+    // Indexes on the server id the duplicate checks look up, the conversation and
+    // time the message pages read by, and the two keys of the delivery states (none
+    // unique).
+    void createMessageIndexes();
 
     void createTabelUser();
     void createTabelSetting();
@@ -269,7 +277,91 @@ public:
     void deleteAllGroupMembers();
 
     // ---- Chat tables (MISSQLiteHandlerChat.cpp) -----------------------------
+    // Conversations (topic_table, with the receivers of several-receiver ones in
+    // topic_receiver_table), messages (message_table) with one delivery state per
+    // receiver (message_state_table), the cloud-history sessions and the newest
+    // message time. Result sets are read by column name; times are real seconds.
+
+    // Conversations.
+    std::shared_ptr<MISResultSet> queryAllTopic();
+    // Inserts the conversation (title, receiver id, receiver type, creation time; not
+    // pinned, no unread messages) and answers its new topic_id; 0 when no row was added.
+    int64_t insertTopicWithTopic(const std::shared_ptr<MISTopic>& topic);
+    void updateTopicWithNameTopicId(const std::string& name, int64_t topicId);
+    void updateTopicWithUnReadCount(int32_t count, int64_t topicId);
+    void updateTopicWithIsTop(bool isTop, int64_t topicId);
+    // Renames the conversation and gives it another receiver and type (a
+    // several-contacts conversation becoming a custom group's).
+    void updateTopicWithName(const std::string& name, int64_t receiverId, MISTopicReceiverType receiverType,
+                             int64_t topicId);
+    // Every conversation whose receiver is receiverId gets the name.
+    void updateTopicWithNameReceiverId(const std::string& name, int64_t receiverId);
+    // The conversation row only: its receivers and messages stay.
+    void deleteTopicWithTopicId(int64_t topicId);
+    void insertTopicReceiverInfoWithTopicId(int64_t topicId, int64_t receiverId);
+    void deleteTopicReceiverInfoWithTopicId(int64_t topicId);
+    // Removes the receiver from every conversation.
+    void deleteTopicReceiverInfoWithReceiverId(int64_t receiverId);
+    // `topic_receiver_uid` of the conversation's receiver rows, in storage order.
+    std::shared_ptr<MISResultSet> queryReceiverWithTopicId(int64_t topicId);
+
+    // Messages. Stores the message and answers the message_id of the row that holds
+    // it: for a non-zero server id already stored, that row's (only its message_uid
+    // becomes the message's, no row is added); else the new row's. 0 when nothing
+    // could be stored.
+    int64_t insertMessageWithMessage(const std::shared_ptr<MISMessage>& message);
+    bool isExistMessageWithMessageOriginateID(int64_t originateId);
+    std::shared_ptr<MISResultSet> queryMessageWithOriginateId(int64_t originateId);
+    // The rows with that server id from that sender: a first row means the message is
+    // stored already.
+    std::shared_ptr<MISResultSet> queryMessageWithOriginateId(int64_t originateId, int64_t sendId);
+    // Every message of the conversation, in no order.
+    std::shared_ptr<MISResultSet> queryMessageWithTopicId(int64_t topicId);
+    // A page of at most 10 messages of the conversation, newest first, after skipping
+    // `from` of them.
+    std::shared_ptr<MISResultSet> queryMessageWithTopicId(int64_t topicId, int32_t from);
+    // Pictures of the conversation, newest first.
+    std::shared_ptr<MISResultSet> queryImageMessageWithTopicId(int64_t topicId);
+    void updateMessageWithMsgId(int64_t msgId, int64_t originateId, platform::Date recvTime);
+    void updateMessageWithReplyState(int32_t replyState, const std::string& replyContent, int64_t msgId);
+    // The row only; its state rows go with deleteMessageStateWithMsgId.
+    void deleteMessageWithMsgId(int64_t msgId);
+    // `message_topic_id` of the message; 0 when there is none.
+    int64_t queryTopicIdWithMessageId(int64_t msgId);
+    // "select LAST_INSERT_ROWID() ": one row, read column 0.
+    std::shared_ptr<MISResultSet> queryLastInsertRowID();
+
+    // Delivery states, one row per receiver of an own message.
+    std::shared_ptr<MISResultSet> queryMessageStateWithMsgId(int64_t msgId);
+    void insertMessageStateWithMsgId(int64_t msgId, int64_t terminateId, int64_t receiverId, int32_t msgState);
+    // The receiver's row of the message gets the terminate id and the state.
+    void updateMessageWithMsgState(int32_t msgState, int64_t sessionId, int64_t msgId, int64_t receiverId);
+    // Every receiver row of the message gets the terminate id and the state.
+    void updateMessageWithMsgState(int32_t msgState, int64_t sessionId, int64_t msgId);
+    // Every row with that terminate id gets the state, whatever its message.
+    void updateMessageWithMsgState(int32_t msgState, int64_t sessionId);
+    void deleteMessageStateWithMsgId(int64_t msgId);
+    // `message_id` of the first state row with that terminate id; 0 when there is none.
+    int64_t queryMessageIdWithSessionId(int64_t sessionId);
+
+    // The newest message time the conversation list has seen: one row appended per
+    // opening (time 0), updates set every row, the first row counts.
     void insertLastMessageTimeWithTime(platform::Date time);
+    void updateLastMessageTimeWithTime(platform::Date time);
+    // The first row's time; 1970-01-01 00:00:00 UTC when there is none.
+    platform::Date queryLastMessageTime();
+
+    // Cloud-history sessions, identified by index and type together. The table holds
+    // no user: the sessions read back belong to `userId`, the signed-in user.
+    // Deletes every session, then inserts the given ones in one batch, in order.
+    void insertMessageSyncSessionWithSessions(const std::vector<std::shared_ptr<SessionInfo>>& sessions);
+    void insertMessageSyncSessionWithSessionInfo(const std::shared_ptr<SessionInfo>& session);
+    // Links the stored session of that index and type to the session's topicId.
+    void updateMessageSyncSessionWithSessionInfo(const std::shared_ptr<SessionInfo>& session);
+    // The first session linked to the conversation; nullptr when none is.
+    std::shared_ptr<SessionInfo> querySessionWithTopicId(int64_t topicId, int64_t userId);
+    // Every stored session, in storage order.
+    std::vector<std::shared_ptr<SessionInfo>> querySessions(int64_t userId);
 
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
     // Stores a parsed sent-notice list with its receivers, in one transaction.

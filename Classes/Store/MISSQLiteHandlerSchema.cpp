@@ -117,9 +117,22 @@ void MISSQLiteHandler::createMessageTables() {
     update("create table if not exists message_sync_session_table (message_sync_session_index integer, "
            "message_sync_session_type integer, message_sync_session_topic_id integer)");
     update("create table if not exists last_message_time (last_message_time datetime)");
+    createMessageIndexes();
     // One row per opening: the conversation list reads the first (oldest) row, and
     // updates set every row at once.
     insertLastMessageTimeWithTime(platform::Date::dateWithTimeIntervalSince1970(0));
+}
+
+void MISSQLiteHandler::createMessageIndexes() {
+    // Every received message is first looked up by its server id (and sender), a
+    // conversation is read page by page newest first, and delivery states are found
+    // by message and by terminate id: without these each of those scans its table.
+    update("create index if not exists message_table_originate_id on message_table (message_originate_id)");
+    update("create index if not exists message_table_topic_time on message_table "
+           "(message_topic_id, message_receive_time)");
+    update("create index if not exists message_state_table_message_id on message_state_table (message_id)");
+    update("create index if not exists message_state_table_terminate_id on message_state_table "
+           "(message_terminate_id)");
 }
 
 // ---- Contacts, classes and custom groups ------------------------------------------------

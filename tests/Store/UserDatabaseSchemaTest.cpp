@@ -245,13 +245,18 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
         EXPECT_EQ(i, table.columns.size());
     }
 
-    // Beyond those of the primary keys, only the indexes on the keys the contact, class
-    // and group upserts select by, and the recipient tree's members by group.
+    // Beyond those of the primary keys, only the indexes on the keys the message
+    // lookups and the contact, class and group upserts select by, and the recipient
+    // tree's members by group.
     std::vector<std::string> indexes;
     auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
                                "where type = 'index' and sql is not null order by rowid");
     while (rs && rs->next()) indexes.push_back(rs->stringForColumnIndex(0).value_or(""));
     EXPECT_EQ(indexes, (std::vector<std::string>{
+                           "message_table(message_table_originate_id)",
+                           "message_table(message_table_topic_time)",
+                           "message_state_table(message_state_table_message_id)",
+                           "message_state_table(message_state_table_terminate_id)",
                            "contact_table(contact_table_contact_id)",
                            "teacher_info_table(teacher_info_table_contact_id)",
                            "parent_info_table(parent_info_table_contact_id)",

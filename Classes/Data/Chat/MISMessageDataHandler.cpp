@@ -9,3 +9,7 @@ std::shared_ptr<MISMessageDataHandler> MISMessageDataHandler::handler() {
 void MISMessageDataHandler::logout() {
     // Completed with the chat data handler.
 }
+
+void MISMessageDataHandler::processReceiverMessage(const std::shared_ptr<MISMessage>&) {
+    // Completed with the chat data handler's message side.
+}

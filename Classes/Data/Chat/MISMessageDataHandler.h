@@ -2,6 +2,8 @@
 // The chat data handler: the conversations, the pinned ones and the message cache of the signed-in user.
 #include <memory>
 
+class MISMessage;
+
 class MISMessageDataHandler {
 public:
     static std::shared_ptr<MISMessageDataHandler> handler();
@@ -9,4 +11,8 @@ public:
 
     // Drops the conversation list, the pinned conversations and the message cache.
     virtual void logout();
+
+    // Files a received message (pushed or pulled) from a known contact into the
+    // sender's one-contact conversation, stores it and announces it.
+    virtual void processReceiverMessage(const std::shared_ptr<MISMessage>& message);
 };

@@ -1,0 +1,44 @@
+#include "Data/Chat/MISTopic.h"
+
+#include "Data/Chat/MISMessage.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <algorithm>
+
+std::shared_ptr<MISTopic> MISTopic::initWithReceiverId(int64_t receiverId, MISTopicReceiverType receiverType) {
+    auto topic = std::make_shared<MISTopic>();
+    topic->initTopic(receiverId, receiverType);
+    return topic;
+}
+
+void MISTopic::initTopic(int64_t receiverId, MISTopicReceiverType receiverType) {
+    mMsgs.clear();
+    mReceiverId = receiverId;
+    mReceiverType = receiverType;
+    mCreateTime = platform::Date::now();
+    mLatestRecTime = mCreateTime;
+    mTopicId = -1;
+}
+
+void MISTopic::setUnReadMsg(int32_t count) {
+    if (count == unReadMsg_) return;
+    unReadMsg_ = count;
+    MISSQLiteHandler::handler()->updateTopicWithUnReadCount(count, mTopicId);
+}
+
+void MISTopic::addMsg(const std::shared_ptr<MISMessage>& message, bool isUnread, bool isLater) {
+    if (!message) return;
+    auto same = std::find_if(mMsgs.begin(), mMsgs.end(),
+                             [&](const std::shared_ptr<MISMessage>& listed) { return listed && listed->isEqual(*message); });
+    if (isLater) {
+        if (same != mMsgs.end()) mMsgs.erase(same);
+        mMsgs.insert(mMsgs.begin(), message);
+    } else if (same == mMsgs.end()) {
+        mMsgs.push_back(message);
+    }
+    message->mTopicId = mTopicId;
+    if (message->mRecvTime && *message->mRecvTime > mLatestRecTime) mLatestRecTime = *message->mRecvTime;
+    if (isUnread) setUnReadMsg(unReadMsg_ + 1);
+}
+
+std::vector<int64_t> MISTopic::getContactIds() const { return {mReceiverId}; }

@@ -1,0 +1,8 @@
+#include "Data/Chat/MISTopicMulti.h"
+
+std::shared_ptr<MISTopicMulti> MISTopicMulti::initWithReceiverId(int64_t receiverId, std::vector<int64_t> receivers) {
+    auto topic = std::make_shared<MISTopicMulti>();
+    topic->initTopic(receiverId, MISTopicReceiverType::Contacts);
+    topic->receivers = std::move(receivers);
+    return topic;
+}

@@ -1,0 +1,138 @@
+// The receiving side of the chat commands of MISMessageHandler: pushed and pulled
+// chat messages, the message-tab and system pushes, quick replies and the
+// replied-to push.
+#include "Protocol/MISMessageHandler.h"
+
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactUser.h"
+#include "Protocol/Chat/MISPullMessageProtocol.h"
+#include "Protocol/Chat/MISPushChatMessageProtocol.h"
+#include "Protocol/Chat/MISPushMessageProtocol.h"
+#include "Protocol/Chat/MISPushSystemMessageProtocol.h"
+#include "Protocol/Chat/MISReplyMessageProtocol.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
+
+namespace {
+
+// Whether the store holds the message already: the same server id from the same
+// sender. A message without a server id is never taken for another.
+bool isStored(MISSQLiteHandler& store, const MISMessage& message) {
+    if (message.mOriginateMessageID() == 0) return false;
+    auto rs = store.queryMessageWithOriginateId(message.mOriginateMessageID(), message.mSenderId);
+    return rs && rs->next();
+}
+
+} // namespace
+
+// ---- Requests ---------------------------------------------------------------------------
+
+void MISMessageHandler::quickReplyMessage(const std::shared_ptr<MISMessage>& message) {
+    if (!message) return;
+    auto body = MISReplyMessageProtocol::create();
+    body->messageID = message->mOriginateMessageID();
+    body->content = message->replyContent;
+    sendRequest(0x2116, body.get());
+}
+
+// ---- Pushed and pulled messages -----------------------------------------------------------
+
+void MISMessageHandler::processPullMsg(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISPullMessageProtocol::create();
+    body->unpackFrom(*packet);
+    if (!body->messages.empty()) {
+        MISSetting::sharedSetting()->lastReceivedMsgID = body->messages.back()->mOriginateMessageID();
+        processReceiveMsg(body->messages, true, body->remain);
+    }
+    // Pulls again from the cursor just set, also after a batch that came without
+    // (or with a cut) message list.
+    if (body->remain > 0) pullMsg();
+}
+
+void MISMessageHandler::processPushMsg(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISPushMessageProtocol::create();
+    body->unpackFrom(*packet);
+    processReceiveMsg(body->messages, false, 0);
+}
+
+void MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull,
+                                          int64_t remain) {
+    auto setting = MISSetting::sharedSetting();
+    auto store = MISSQLiteHandler::handler();
+    auto contacts = MISContactDataHandler::handler();
+    auto chat = MISMessageDataHandler::handler();
+    size_t handedOn = 0;
+    size_t silent = 0;
+    for (const auto& message : messages) {
+        if (!message) continue;
+        // The cursor moves past every message, whatever becomes of it: the server
+        // never sends it again.
+        setting->lastReceivedMsgID = message->mOriginateMessageID();
+        // Sent again (a pull and a push crossing, or a pull repeated after a restart).
+        if (isStored(*store, *message)) continue;
+        // The user's own messages are not received ones.
+        if (message->mSenderId == setting->userId) continue;
+        if (!contacts->getContact(message->mSenderId)) {
+            // From someone the contact list does not hold yet: kept without a
+            // conversation, to be filed once the sender is known.
+            message->mTopicId = 0;
+            message->msgId = store->insertMessageWithMessage(message);
+            continue;
+        }
+        chat->processReceiverMessage(message);
+        ++handedOn;
+        if (message->silent) ++silent;
+    }
+    // One sound per batch, and for a pull only once the last batch is in.
+    if (handedOn > silent && (!isPull || remain <= 0)) Utils::playSoundeffect();
+}
+
+// ---- The smaller pushes and replies ---------------------------------------------------------
+
+void MISMessageHandler::processPushChatMessage(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        post(MISPushChatMessageErrorNotify, readErrorText(*packet));
+        return;
+    }
+    auto body = MISPushChatMessageProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISPushChatMessageSuccessNotify, body);
+}
+
+void MISMessageHandler::processPushSystemMessage(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISPushSystemMessageProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISPushSystemMessageNotify, body);
+    MISSetting::sharedSetting()->hasSafeNotice = true;
+}
+
+void MISMessageHandler::processQuickReplyMessage(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    // Decoded for completeness; nothing follows from it.
+    MISReplyMessageProtocol::create()->unpackFrom(*packet);
+}
+
+void MISMessageHandler::processMessageReplyed(const Packet& packet) {
+    // The body is not read: the status screen asks for the whole status again.
+    if (readResultCode(*packet) == 0) post(MISNotifyMessageReplied);
+}
