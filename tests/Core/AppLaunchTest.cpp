@@ -12,7 +12,7 @@
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
-#include "Media/QXAudioRecorder.h"
+#include "Media/Audio/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"

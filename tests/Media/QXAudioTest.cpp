@@ -1,5 +1,5 @@
-#include "Media/QXAudioPlayer.h"
-#include "Media/QXAudioRecorder.h"
+#include "Media/Audio/QXAudioPlayer.h"
+#include "Media/Audio/QXAudioRecorder.h"
 
 #include "support/AppFixture.h"
 

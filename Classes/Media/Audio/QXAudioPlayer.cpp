@@ -1,4 +1,4 @@
-#include "Media/QXAudioPlayer.h"
+#include "Media/Audio/QXAudioPlayer.h"
 
 #include "Platform/Singletons.h"
 

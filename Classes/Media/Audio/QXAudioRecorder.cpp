@@ -1,4 +1,4 @@
-#include "Media/QXAudioRecorder.h"
+#include "Media/Audio/QXAudioRecorder.h"
 
 #include "Platform/DispatchQueue.h"
 #include "Platform/Singletons.h"
