@@ -88,3 +88,15 @@ fuzz_target(fuzz_app_exchange ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_exchange.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_app_exchange PRIVATE OpenSSL::Crypto ICU::uc nlohmann_json::nlohmann_json)
+
+# Outside voice bytes: the recorder's CAF walk and encoding, received AMR frames and the
+# 3GP boxes some senders wrap them in.
+set(MIS_VOICE_SOURCES
+  ${CMAKE_SOURCE_DIR}/Classes/Media/Audio/QXAudioFormats.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Media/Audio/QXAudioConvert.cpp)
+fuzz_target(fuzz_voice_caf ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_caf.cpp ${MIS_VOICE_SOURCES})
+target_link_libraries(fuzz_voice_caf PRIVATE PkgConfig::AMRNB)
+fuzz_target(fuzz_voice_3gp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_3gp.cpp ${MIS_VOICE_SOURCES})
+target_link_libraries(fuzz_voice_3gp PRIVATE PkgConfig::AMRNB)
+fuzz_target(fuzz_voice_amr_frames ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_amr_frames.cpp ${MIS_VOICE_SOURCES})
+target_link_libraries(fuzz_voice_amr_frames PRIVATE PkgConfig::AMRNB)
