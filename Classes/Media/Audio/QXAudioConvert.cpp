@@ -50,16 +50,19 @@ std::optional<std::string> QXAudioConvert::wavDataFromAmrData(std::string_view i
         return std::string(amr);
     }
 
-    std::string pcm;
+    // The samples go behind room for the header, which is written over it at the end.
+    std::string wav(QXWaveHeaderSize, '\0');
     size_t frames = 0;
     size_t used = first;
     do {
         std::memset(samples, 0, sizeof samples);
         Decoder_Interface_Decode(decoder, frame, samples, 0);
-        for (int16_t s : samples) {
-            pcm.push_back(static_cast<char>(static_cast<uint16_t>(s) & 0xFF));
-            pcm.push_back(static_cast<char>(static_cast<uint16_t>(s) >> 8));
+        char little[sizeof samples];
+        for (size_t i = 0; i < QXPCMFrameSamples; ++i) {
+            little[2 * i] = static_cast<char>(static_cast<uint16_t>(samples[i]) & 0xFF);
+            little[2 * i + 1] = static_cast<char>(static_cast<uint16_t>(samples[i]) >> 8);
         }
+        wav.append(little, sizeof little);
         ++frames;
         position += used;
         std::memset(frame, 0, sizeof frame);
@@ -68,9 +71,8 @@ std::optional<std::string> QXAudioConvert::wavDataFromAmrData(std::string_view i
     } while (used != 0);
     Decoder_Interface_exit(decoder);
 
-    std::string wav;
-    wav.reserve(QXWaveHeaderSize + pcm.size());
-    WriteWAVEHeader(wav, frames);
-    wav += pcm;
+    std::string waveHeader;
+    WriteWAVEHeader(waveHeader, frames);
+    wav.replace(0, QXWaveHeaderSize, waveHeader);
     return wav;
 }
