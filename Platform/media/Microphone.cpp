@@ -2,10 +2,10 @@
 
 #include "Platform/Log.h"
 #include "Platform/Singletons.h"
+#include "Platform/media/WAVFile.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,40 +28,16 @@ struct Input {
 
 std::mutex g_mutex;
 
-uint32_t le(const std::string& s, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(s[at + size_t(i)]);
-    return v;
-}
-
 // The first channel of a 16-bit PCM WAV file; false when it is not one.
 bool readWAV(const std::string& path, std::vector<int16_t>& out, double& rate) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return false;
-    size_t at = 12;
-    int channels = 0, bits = 0, format = 0;
-    while (file.size() - at >= 8) {
-        const std::string type = file.substr(at, 4);
-        const size_t size = le(file, at + 4, 4);
-        const size_t body = at + 8;
-        const size_t available = std::min(size, file.size() - body);
-        if (type == "fmt " && available >= 16) {
-            format = int(le(file, body, 2));
-            channels = int(le(file, body + 2, 2));
-            rate = le(file, body + 4, 4);
-            bits = int(le(file, body + 14, 2));
-        } else if (type == "data") {
-            if (format != 1 || bits != 16 || channels < 1 || rate <= 0) return false;
-            const size_t stride = size_t(channels) * 2;
-            for (size_t p = body; p + stride <= body + available; p += stride) out.push_back(int16_t(le(file, p, 2)));
-            return true;
-        }
-        if (size > file.size() - body) break;
-        at = body + size + (size & 1);
-    }
-    return false;
+    auto wav = WAVFile::parse(file);
+    if (!wav) return false;
+    out = std::move(wav->samples);
+    rate = wav->sampleRate;
+    return true;
 }
 
 Input defaultInput() {

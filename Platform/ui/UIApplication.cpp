@@ -148,4 +148,8 @@ void UIApplication::deliverRemoteNotification(const std::map<std::string, std::a
     if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo);
 }
 
+void UIApplication::receiveMemoryWarning() {
+    NotificationCenter::defaultCenter().postNotificationName(UIApplicationDidReceiveMemoryWarningNotification);
+}
+
 } // namespace platform::ui

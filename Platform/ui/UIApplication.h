@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::ui {
@@ -24,6 +25,10 @@ enum UIUserNotificationType : unsigned {
     UIUserNotificationTypeSound = 1 << 1,
     UIUserNotificationTypeAlert = 1 << 2,
 };
+
+// Posted by receiveMemoryWarning: caches let go of what they can rebuild.
+inline constexpr std::string_view UIApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 
 using LaunchOptions = std::map<std::string, std::any>;
 inline constexpr const char* UIApplicationLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
@@ -104,6 +109,8 @@ public:
     void deliverDeviceToken(const std::string& token);
     void deliverRegistrationError(const std::string& error);
     void deliverRemoteNotification(const std::map<std::string, std::any>& userInfo);
+    // The system is short of memory: posts UIApplicationDidReceiveMemoryWarningNotification.
+    void receiveMemoryWarning();
 
     // Internal to the layer.
     void addWindowInternal(const std::shared_ptr<UIWindow>& w);
