@@ -94,9 +94,11 @@ void QXAudioCache::queryDiskCacheForKey(const std::string& key, const std::share
 void QXAudioCache::readForKey(const std::string& key, const std::shared_ptr<QXAudioCacheDelegate>& delegate,
                               std::any userInfo) {
     std::weak_ptr<QXAudioCache> weak = weak_from_this();
-    cacheOutQueue_->async([weak, key, delegate, userInfo = std::move(userInfo)] {
+    // What the job holds moves on to the main thread with the answer and is let go there.
+    cacheOutQueue_->async([weak, key, delegate, userInfo = std::move(userInfo)]() mutable {
         auto audio = readFile(cachePathForKey(key));
-        platform::DispatchQueue::main()->async([weak, key, delegate, userInfo, audio = std::move(audio)] {
+        platform::DispatchQueue::main()->async([weak, key, delegate = std::move(delegate), userInfo = std::move(userInfo),
+                                                audio = std::move(audio)] {
             auto self = weak.lock();
             if (!self) return;
             if (audio) {
@@ -125,9 +127,9 @@ void QXAudioCache::storeAudio(const std::optional<std::string>& audio, const std
     }
     ++writing_[key];
     std::weak_ptr<QXAudioCache> weak = weak_from_this();
-    cacheInQueue_->async([weak, key, audio = *audio, written = std::move(written)] {
+    cacheInQueue_->async([weak, key, audio = *audio, written = std::move(written)]() mutable {
         writeFile(cachePathForKey(key), audio);
-        platform::DispatchQueue::main()->async([weak, key, written] {
+        platform::DispatchQueue::main()->async([weak, key, written = std::move(written)] {
             if (auto self = weak.lock()) self->writeDone(key);
             if (written) written();
         });
