@@ -102,3 +102,4 @@ fuzz_target(fuzz_voice_3gp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_3gp.cpp ${MIS_
 target_link_libraries(fuzz_voice_3gp PRIVATE PkgConfig::AMRNB)
 fuzz_target(fuzz_voice_amr_frames ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_amr_frames.cpp ${MIS_VOICE_SOURCES})
 target_link_libraries(fuzz_voice_amr_frames PRIVATE PkgConfig::AMRNB)
+fuzz_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp ${CMAKE_SOURCE_DIR}/Platform/media/WAVFile.cpp)
