@@ -1,4 +1,5 @@
 #include "Platform/Bundle.h"
+#include "Platform/NotificationCenter.h"
 
 #include <cstdlib>
 #include <map>
@@ -45,6 +46,8 @@ struct DeviceInfo {
     std::string model = "iPhone";
     std::string timeZone = hostTimeZone();
     std::string localeIdentifier = "zh_CN";
+    bool proximityMonitoring = false;
+    bool near = false;
 };
 DeviceInfo& device() {
     static DeviceInfo d;
@@ -124,6 +127,31 @@ void Device::setLocaleIdentifier(const std::string& identifier) {
     std::lock_guard<std::mutex> lock(g_mutex);
     device().localeIdentifier = identifier;
 }
+bool Device::isProximityMonitoringEnabled() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().proximityMonitoring;
+}
+
+void Device::setProximityMonitoringEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device().proximityMonitoring = enabled;
+}
+
+bool Device::proximityState() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().proximityMonitoring && device().near;
+}
+
+void Device::setProximityNear(bool near) {
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        changed = device().near != near && device().proximityMonitoring;
+        device().near = near;
+    }
+    if (changed) NotificationCenter::defaultCenter().postNotificationName(UIDeviceProximityStateDidChangeNotification);
+}
+
 void Device::reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
     device() = DeviceInfo{};

@@ -1,8 +1,14 @@
 #pragma once
 // The app bundle's information and the device description; settable in tests.
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// Posted (on the thread that moved the phone) when the proximity sensor's state changes
+// while monitoring is on.
+inline constexpr std::string_view UIDeviceProximityStateDidChangeNotification =
+    "UIDeviceProximityStateDidChangeNotification";
 
 class Bundle {
 public:
@@ -32,6 +38,12 @@ public:
     static void setTimeZone(const std::string& name);
     static std::string localeIdentifier();
     static void setLocaleIdentifier(const std::string& identifier);
+    // The proximity sensor: off until turned on; it reads near only while on.
+    static bool isProximityMonitoringEnabled();
+    static void setProximityMonitoringEnabled(bool enabled);
+    static bool proximityState();
+    // Tests and the stand-in: something comes near the sensor (the phone at the ear) or leaves it.
+    static void setProximityNear(bool near);
     static void reset();
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/DispatchQueue.h"
+#include "Platform/Clock.h"
 #include "Platform/RunLoop.h"
 
 #include <algorithm>
@@ -106,6 +107,29 @@ void DispatchQueue::after(double seconds, std::function<void()> task) {
     std::weak_ptr<DispatchQueue> weak = weak_from_this();
     RunLoop::main().performAfter(seconds, [weak, task = std::move(task)]() mutable {
         if (auto queue = weak.lock()) queue->async(std::move(task));
+    });
+}
+
+std::shared_ptr<Timer> DispatchQueue::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> tick) {
+    if (kind_ == Kind::Main) return RunLoop::main().scheduleTimer(interval, repeats, std::move(tick));
+    // Held weakly: a timer that outlives its queue stops.
+    std::weak_ptr<DispatchQueue> weak = weak_from_this();
+    auto shared = std::make_shared<std::function<void(Timer&)>>(std::move(tick));
+    return RunLoop::main().scheduleTimer(interval, repeats, [weak, shared](Timer& timer) {
+        auto queue = weak.lock();
+        if (!queue) {
+            timer.invalidate();
+            return;
+        }
+        auto self = timer.shared_from_this();
+        auto handOver = [self, shared] {
+            if (self->repeats() && !self->isValid()) return;
+            (*shared)(*self);
+        };
+        if (Clock::isManual() && !queue->isCurrent())
+            queue->sync(std::move(handOver));
+        else
+            queue->async(std::move(handOver));
     });
 }
 

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class Timer;
+
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:
     enum class Kind { Main, Serial, Concurrent };
@@ -25,6 +27,13 @@ public:
     void after(double seconds, std::function<void()> task);
     // Blocks until `task` has run on this queue. Never call it for the queue you are on.
     void sync(std::function<void()> task);
+    // A timer on the stand-in clock whose ticks run on this queue (for the main queue, on
+    // the main loop). It is kept among the main loop's timers; when it falls due, the
+    // tick is handed to this queue, and a repeating timer invalidated meanwhile (from
+    // any thread) skips the tick. Under the manual clock the main loop waits for each
+    // tick to end, so Clock::advance returns only after every tick it fired has run;
+    // on the system clock the main loop never waits for a busy queue.
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> tick);
 
     Kind kind() const { return kind_; }
     const std::string& label() const { return label_; }

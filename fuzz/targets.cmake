@@ -25,7 +25,8 @@ target_link_libraries(fuzz_crypto_decode PRIVATE OpenSSL::Crypto ICU::uc)
 fuzz_target(fuzz_image_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_decode.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/ExifOrientation.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/NotificationCenter.cpp)
 target_link_libraries(fuzz_image_decode PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP ICU::uc ICU::i18n)
 
 # Outside text through line breaking, truncation and UTF-16 range edits.
@@ -70,7 +71,8 @@ fuzz_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_l
 fuzz_target(fuzz_webp_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_webp_decode.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/ExifOrientation.cpp
   ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/NotificationCenter.cpp)
 target_link_libraries(fuzz_webp_decode PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP ICU::uc ICU::i18n)
 
 # Outside text through search, markup, emoji removal, trimming, cutting and pinyin.
@@ -130,3 +132,16 @@ fuzz_target(fuzz_chat_bodies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_bodies.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISNoticeMessageRepliedProtocol.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISMessage.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISChatMessageContext.cpp ${MIS_CODEC_SOURCES})
+
+# Outside voice bytes: the recorder's CAF walk and encoding, received AMR frames and the
+# 3GP boxes some senders wrap them in.
+set(MIS_VOICE_SOURCES
+  ${CMAKE_SOURCE_DIR}/Classes/Media/Audio/QXAudioFormats.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Media/Audio/QXAudioConvert.cpp)
+fuzz_target(fuzz_voice_caf ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_caf.cpp ${MIS_VOICE_SOURCES})
+target_link_libraries(fuzz_voice_caf PRIVATE PkgConfig::AMRNB)
+fuzz_target(fuzz_voice_3gp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_3gp.cpp ${MIS_VOICE_SOURCES})
+target_link_libraries(fuzz_voice_3gp PRIVATE PkgConfig::AMRNB)
+fuzz_target(fuzz_voice_amr_frames ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_amr_frames.cpp ${MIS_VOICE_SOURCES})
+target_link_libraries(fuzz_voice_amr_frames PRIVATE PkgConfig::AMRNB)
+fuzz_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp ${CMAKE_SOURCE_DIR}/Platform/media/WAVFile.cpp)

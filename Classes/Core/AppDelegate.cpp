@@ -13,7 +13,7 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISTipsMessage.h"
-#include "Media/QXAudioRecorder.h"
+#include "Media/Audio/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/net/HTTPEngine.h"

@@ -14,7 +14,7 @@
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
-#include "Media/QXAudioPlayer.h"
+#include "Media/Audio/QXAudioPlayer.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/UserDefaults.h"

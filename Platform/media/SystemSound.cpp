@@ -2,6 +2,7 @@
 
 #include "Platform/Singletons.h"
 
+#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -11,11 +12,19 @@ namespace {
 struct Played {
     std::mutex mutex;
     std::vector<uint32_t> system, alert;
+    uint32_t nextId = 4097; // ids of created sounds follow the system's own
 };
 std::shared_ptr<Played> played() {
     return Singletons::get<Played>([] { return std::make_shared<Played>(); });
 }
 } // namespace
+
+std::optional<uint32_t> SystemSound::createSystemSoundID(const std::string& path) {
+    if (path.empty() || !std::ifstream(path, std::ios::binary)) return std::nullopt;
+    auto p = played();
+    std::lock_guard<std::mutex> lock(p->mutex);
+    return p->nextId++;
+}
 
 void SystemSound::playSystemSound(uint32_t id) {
     auto p = played();

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,21 @@ struct Pending {
     }
 };
 
+// What the main loop knows of one stream. Only the main thread touches it.
+struct StreamState {
+    HTTPEngine::StreamHandlers handlers;
+    std::weak_ptr<void> engine;
+    bool ended = false; // finished, failed or cancelled: nothing more is delivered
+
+    bool live() const { return !ended && !engine.expired(); }
+    // Ends the stream and hands its handlers over, so that what they hold goes on the
+    // main thread rather than with the transfer on the engine's.
+    HTTPEngine::StreamHandlers end() {
+        ended = true;
+        return std::move(handlers);
+    }
+};
+
 // One transfer on the engine's thread.
 struct Transfer {
     uint64_t id = 0;
@@ -58,6 +74,9 @@ struct Transfer {
     std::string body;
     bool tooLarge = false;
     std::shared_ptr<Pending> pending;
+    // A stream hands the reply over as it comes instead of collecting it.
+    std::shared_ptr<StreamState> stream;
+    bool responsePosted = false;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -74,6 +93,67 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     }
     transfer->body.append(data, n);
     return n;
+}
+
+void postStreamResponse(Transfer& t) {
+    if (t.responsePosted) return;
+    t.responsePosted = true;
+    HTTPEngine::StreamResponse response;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) response.expectedContentLength = length;
+    const char* type = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.mimeType = type;
+    const char* url = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) response.url = url;
+    RunLoop::main().post([state = t.stream, response = std::move(response)] {
+        if (state->live() && state->handlers.response) state->handlers.response(response);
+    });
+}
+
+size_t writeStream(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    postStreamResponse(*transfer);
+    RunLoop::main().post([state = transfer->stream, chunk = std::string(data, n)] {
+        if (state->live() && state->handlers.data) state->handlers.data(chunk);
+    });
+    return n;
+}
+
+HTTPEngine::StreamFailure streamFailureOf(CURLcode code) {
+    using F = HTTPEngine::StreamFailure;
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+        return F::BadURL;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return F::UnsupportedURL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return F::CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return F::CannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT:
+        return F::TimedOut;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+        return F::ConnectionLost;
+    default:
+        return F::Unknown;
+    }
+}
+
+// What every transfer asks of libcurl, whatever its method.
+void applyTransferOptions(CURL* e, const std::string& url) {
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl can decode
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
 }
 
 std::string escape(const std::string& text) {
@@ -121,6 +201,9 @@ struct HTTPEngine::Impl {
     bool stopping = false;
     uint64_t nextId = 1;
 
+    // The streams not cancelled yet, by id (main thread).
+    std::map<uint64_t, std::weak_ptr<StreamState>> streams;
+
     CURLM* multi = nullptr;
     std::thread thread;
     std::map<uint64_t, std::unique_ptr<Transfer>> running; // the engine's thread only, until it has ended
@@ -146,7 +229,10 @@ struct HTTPEngine::Impl {
             for (auto& t : adds) {
                 curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
                 if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-                    deliverFailure(t->pending, HTTPError{HTTPError::Kind::Transport, 0, "The request could not be started."});
+                    if (t->stream)
+                        finished(*t, CURLE_FAILED_INIT);
+                    else
+                        deliverFailure(t->pending, HTTPError{HTTPError::Kind::Transport, 0, "The request could not be started."});
                     continue;
                 }
                 running.emplace(t->id, std::move(t));
@@ -182,6 +268,24 @@ struct HTTPEngine::Impl {
     }
 
     static void finished(Transfer& t, CURLcode result) {
+        if (t.stream) {
+            if (result != CURLE_OK) {
+                RunLoop::main().post([state = t.stream, failure = streamFailureOf(result),
+                                      description = std::string(curl_easy_strerror(result))] {
+                    if (!state->live()) return;
+                    auto handlers = state->end();
+                    if (handlers.failed) handlers.failed(failure, description);
+                });
+                return;
+            }
+            postStreamResponse(t);
+            RunLoop::main().post([state = t.stream] {
+                if (!state->live()) return;
+                auto handlers = state->end();
+                if (handlers.finished) handlers.finished();
+            });
+            return;
+        }
         if (t.tooLarge) {
             deliverFailure(t.pending, HTTPError{HTTPError::Kind::ReplyTooLarge, 0, "The reply is too large."});
             return;
@@ -263,14 +367,7 @@ void HTTPEngine::request(const std::string& method, const std::string& url, cons
     if (sendsQuery(method) && !encoded.empty()) fullURL += (url.find('?') == std::string::npos ? "?" : "&") + encoded;
 
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, fullURL.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl can decode
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    applyTransferOptions(e, fullURL);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (isGet) {
@@ -306,6 +403,53 @@ void HTTPEngine::request(const std::string& method, const std::string& url, cons
             p->fail(HTTPError{HTTPError::Kind::TimedOut, 0, "The request timed out."});
         });
     }
+}
+
+uint64_t HTTPEngine::stream(const std::string& url, StreamHandlers handlers) {
+    for (auto it = impl_->streams.begin(); it != impl_->streams.end();) {
+        auto known = it->second.lock();
+        it = !known || known->ended ? impl_->streams.erase(it) : std::next(it);
+    }
+    auto state = std::make_shared<StreamState>();
+    state->handlers = std::move(handlers);
+    state->engine = impl_;
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        id = impl_->nextId++;
+    }
+    impl_->streams[id] = state;
+
+    auto t = std::make_unique<Transfer>();
+    t->id = id;
+    t->stream = state;
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        RunLoop::main().post([state] {
+            if (!state->live()) return;
+            auto handlers = state->end();
+            if (handlers.failed) handlers.failed(StreamFailure::Unknown, "The request could not be started.");
+        });
+        return id;
+    }
+    applyTransferOptions(t->easy, url);
+    curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, writeStream);
+    curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->toAdd.push_back(std::move(t));
+        curl_multi_wakeup(impl_->multi);
+    }
+    return id;
+}
+
+void HTTPEngine::cancelStream(uint64_t id) {
+    auto it = impl_->streams.find(id);
+    if (it == impl_->streams.end()) return;
+    if (auto state = it->second.lock()) RunLoop::main().post([handlers = state->end()] {});
+    impl_->streams.erase(it);
+    impl_->cancel(id);
 }
 
 } // namespace platform::net

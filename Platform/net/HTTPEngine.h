@@ -11,6 +11,7 @@
 // request is made), so tests move the manual clock instead of waiting. Redirects
 // are followed. Destroying the engine abandons its unfinished transfers: their
 // blocks are never called.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,29 @@ public:
     // Main thread only. `method` is the HTTP verb in upper case ("POST", "GET").
     void request(const std::string& method, const std::string& url, const Parameters& parameters,
                  Completion completion, Failure failure);
+
+    // ---- Streaming GET (the URL connection) ----
+    struct StreamResponse {
+        std::string url;               // after redirects
+        long statusCode = 0;
+        int64_t expectedContentLength = -1; // -1 when the server gives none
+        std::string mimeType;
+    };
+    enum class StreamFailure { BadURL, UnsupportedURL, CannotFindHost, CannotConnectToHost, TimedOut, ConnectionLost, Unknown };
+    struct StreamHandlers {
+        std::function<void(const StreamResponse&)> response;
+        std::function<void(const std::string& chunk)> data;
+        std::function<void()> finished;
+        std::function<void(StreamFailure failure, const std::string& description)> failed;
+    };
+    // Main thread only. A GET whose reply comes piece by piece on the main loop, in order:
+    // the response once its headers are in (any status: a status is no failure), each
+    // piece of the body, then finished; or failed, at any point, when the transfer
+    // fails. No time-out of its own; the reply's size is the caller's to bound. Returns
+    // the id for cancelStream.
+    uint64_t stream(const std::string& url, StreamHandlers handlers);
+    // Main thread only: no handler of the stream is called after this.
+    void cancelStream(uint64_t id);
 
     // "a=1&b=x%26y": each name and value percent-encoded (everything except
     // ALPHA, DIGIT, "-", ".", "_" and "~"), pairs in the given order.

@@ -13,7 +13,7 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
-#include "Media/QXAudioRecorder.h"
+#include "Media/Audio/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"

@@ -5,6 +5,7 @@
 #include "Platform/RunLoop.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -99,4 +100,54 @@ TEST_F(DispatchQueueTest, OnceRunsExactlyOnceUnderRacingCallers) {
     for (int i = 0; i < 8; ++i) threads.emplace_back([&] { dispatchOnce(flag, [&] { ++n; }); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(n, 1);
+}
+
+TEST_F(DispatchQueueTest, TimerTicksRunOnItsQueueAndAdvanceWaitsForEachTick) {
+    auto q = DispatchQueue::createSerial("test.timer");
+    std::vector<double> tickTimes; // written on the queue, read after advance returns
+    std::atomic<bool> allOnQueue{true};
+    auto timer = q->scheduleTimer(0.5, true, [&](Timer&) {
+        if (!q->isCurrent()) allOnQueue = false;
+        // A slow tick: advance still sees it finished before the clock moves on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        tickTimes.push_back(Clock::now() - testsupport::kStartTime);
+    });
+    Clock::advance(1.6);
+    EXPECT_TRUE(allOnQueue);
+    EXPECT_EQ(tickTimes, (std::vector<double>{0.5, 1.0, 1.5}));
+    timer->invalidate();
+    Clock::advance(5);
+    EXPECT_EQ(tickTimes.size(), 3u);
+}
+
+TEST_F(DispatchQueueTest, ARepeatingTimerInvalidatedOnItsQueueSkipsATickAlreadyHandedOver) {
+    auto q = DispatchQueue::createSerial("test.timer.invalidate");
+    std::atomic<int> ticks{0};
+    std::shared_ptr<Timer> timer;
+    timer = q->scheduleTimer(0.1, true, [&](Timer&) { ++ticks; });
+    // A task queued before the tick invalidates the timer: the tick that follows it is skipped.
+    Clock::advance(0.05);
+    std::atomic<bool> release{false};
+    q->async([&] {
+        while (!release) std::this_thread::yield();
+        timer->invalidate();
+    });
+    Clock::useSystem(); // the tick is handed over without waiting for the blocked queue
+    timer->fire();
+    Clock::useManual(testsupport::kStartTime);
+    release = true;
+    q->sync([] {});
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(DispatchQueueTest, ATimerOfAQueueThatIsGoneStops) {
+    auto q = DispatchQueue::createSerial("test.timer.gone");
+    std::atomic<int> ticks{0};
+    auto timer = q->scheduleTimer(1, true, [&](Timer&) { ++ticks; });
+    Clock::advance(1);
+    EXPECT_EQ(ticks, 1);
+    q.reset();
+    Clock::advance(3);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(timer->isValid());
 }

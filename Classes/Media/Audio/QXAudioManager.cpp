@@ -1,0 +1,121 @@
+#include "Media/Audio/QXAudioManager.h"
+
+#include "Platform/Singletons.h"
+#include "Platform/ui/UIApplication.h"
+
+#include <algorithm>
+
+std::shared_ptr<QXAudioManager> QXAudioManager::sharedManager() {
+    return platform::Singletons::get<QXAudioManager>([] { return std::make_shared<QXAudioManager>(); });
+}
+
+void QXAudioManager::downloadWithURL(const std::string& url, const std::shared_ptr<QXAudioManagerDelegate>& delegate) {
+    if (!delegate || !platform::ui::UIApplication::isWellFormedURL(url)) return;
+    cacheDelegates_.push_back(delegate);
+    cacheURLs_.push_back(url);
+    QXAudioCache::sharedAudioCache()->queryDiskCacheForKey(cacheKeyForURL(url), shared_from_this(),
+                                                           Lookup{delegate, url});
+}
+
+std::optional<size_t> QXAudioManager::lookupIndex(const Lookup& lookup) const {
+    for (size_t i = 0; i < cacheDelegates_.size(); ++i)
+        if (cacheDelegates_[i] == lookup.delegate && cacheURLs_[i] == lookup.url) return i;
+    return std::nullopt;
+}
+
+void QXAudioManager::didFindAudio(QXAudioCache&, const std::string& audio, const std::string&, const std::any& userInfo) {
+    const auto* lookup = std::any_cast<Lookup>(&userInfo);
+    if (!lookup) return;
+    const auto i = lookupIndex(*lookup);
+    if (!i) return; // cancelled meanwhile
+    auto delegate = cacheDelegates_[*i];
+    cacheDelegates_.erase(cacheDelegates_.begin() + std::ptrdiff_t(*i));
+    cacheURLs_.erase(cacheURLs_.begin() + std::ptrdiff_t(*i));
+    delegate->didFinishWithAudio(*this, audio);
+}
+
+void QXAudioManager::didNotFindAudioForKey(QXAudioCache&, const std::string&, const std::any& userInfo) {
+    const auto* lookup = std::any_cast<Lookup>(&userInfo);
+    if (!lookup) return;
+    const auto i = lookupIndex(*lookup);
+    if (!i) return;
+    cacheDelegates_.erase(cacheDelegates_.begin() + std::ptrdiff_t(*i));
+    cacheURLs_.erase(cacheURLs_.begin() + std::ptrdiff_t(*i));
+
+    std::shared_ptr<QXAudioDownloader> downloader;
+    if (auto it = downloaderForURL_.find(lookup->url); it != downloaderForURL_.end()) {
+        downloader = it->second;
+    } else {
+        downloader = QXAudioDownloader::downloaderWithURL(lookup->url, weak_from_this(), *lookup);
+        downloaderForURL_[lookup->url] = downloader;
+    }
+    downloadDelegates_.push_back(lookup->delegate);
+    downloaders_.push_back(downloader);
+}
+
+void QXAudioManager::answerDownload(const QXAudioDownloader* downloader, const std::optional<std::string>& audio,
+                                    const std::optional<platform::NSError>& error) {
+    auto self = shared_from_this();
+    // Taken out first (the last to wait first), so that what a delegate does when told
+    // cannot disturb the walk.
+    std::vector<std::shared_ptr<QXAudioManagerDelegate>> waiting;
+    for (size_t i = downloaders_.size(); i-- > 0;) {
+        if (downloaders_[i].get() != downloader) continue;
+        waiting.push_back(downloadDelegates_[i]);
+        downloadDelegates_.erase(downloadDelegates_.begin() + std::ptrdiff_t(i));
+        downloaders_.erase(downloaders_.begin() + std::ptrdiff_t(i));
+    }
+    for (const auto& delegate : waiting) {
+        if (audio)
+            delegate->didFinishWithAudio(*this, *audio);
+        else
+            delegate->didFailWithError(*this, error);
+    }
+}
+
+void QXAudioManager::forgetDownloader(const std::shared_ptr<QXAudioDownloader>& downloader) {
+    auto it = downloaderForURL_.find(downloader->url());
+    if (it != downloaderForURL_.end() && it->second == downloader) downloaderForURL_.erase(it);
+}
+
+void QXAudioManager::audioDownloaderDidFinish(QXAudioDownloader& finished) {
+    auto downloader = finished.shared_from_this();
+    // Later callers of the URL find it in the cache from now on.
+    forgetDownloader(downloader);
+    const auto audio = downloader->audioData();
+    if (!audio) {
+        answerDownload(downloader.get(), std::nullopt, std::nullopt);
+        return;
+    }
+    // The callers are told once the file is written, so it is there when they play it.
+    std::weak_ptr<QXAudioManager> weak = weak_from_this();
+    QXAudioCache::sharedAudioCache()->storeAudio(audio, cacheKeyForURL(downloader->url()), true,
+                                                 [weak, downloader, audio] {
+                                                     if (auto self = weak.lock())
+                                                         self->answerDownload(downloader.get(), audio, std::nullopt);
+                                                 });
+}
+
+void QXAudioManager::didFailWithError(QXAudioDownloader& failed, const std::optional<platform::NSError>& error) {
+    auto downloader = failed.shared_from_this();
+    answerDownload(downloader.get(), std::nullopt, error);
+    forgetDownloader(downloader);
+}
+
+void QXAudioManager::cancelForDelegate(const std::shared_ptr<QXAudioManagerDelegate>& delegate) {
+    if (!delegate) return;
+    for (size_t i = cacheDelegates_.size(); i-- > 0;) {
+        if (cacheDelegates_[i] != delegate) continue;
+        cacheDelegates_.erase(cacheDelegates_.begin() + std::ptrdiff_t(i));
+        cacheURLs_.erase(cacheURLs_.begin() + std::ptrdiff_t(i));
+    }
+    for (size_t i = downloadDelegates_.size(); i-- > 0;) {
+        if (downloadDelegates_[i] != delegate) continue;
+        auto downloader = downloaders_[i];
+        downloadDelegates_.erase(downloadDelegates_.begin() + std::ptrdiff_t(i));
+        downloaders_.erase(downloaders_.begin() + std::ptrdiff_t(i));
+        if (std::find(downloaders_.begin(), downloaders_.end(), downloader) != downloaders_.end()) continue;
+        downloader->cancel();
+        forgetDownloader(downloader);
+    }
+}
