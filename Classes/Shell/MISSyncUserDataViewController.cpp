@@ -7,9 +7,9 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 using namespace platform::ui;
 
@@ -59,13 +59,12 @@ void MISSyncUserDataViewController::viewDidLoad() {
 }
 
 void MISSyncUserDataViewController::updateProgress(float progress) {
-    float percent = progress * 100.0f;
+    // A fraction outside 0…1 (a count that ran past its total, or a division by no
+    // sessions) shows as 0 or 100, never as a wrapped or saturated integer.
+    const float percent = progress * 100.0f;
     int shown = 0;
-    if (!std::isnan(percent))
-        shown = percent >= static_cast<float>(std::numeric_limits<int>::max())   ? std::numeric_limits<int>::max()
-                : percent <= static_cast<float>(std::numeric_limits<int>::min()) ? std::numeric_limits<int>::min()
-                                                                                 : static_cast<int>(percent);
-    char text[24];
+    if (!std::isnan(percent)) shown = static_cast<int>(std::clamp(std::trunc(percent), 0.0f, 100.0f));
+    char text[8];
     std::snprintf(text, sizeof text, "%d%%", shown);
     progressLable()->setText(text);
 }

@@ -14,7 +14,7 @@ public:
 
     void viewDidLoad() override;
     // A fraction from 0.0 to 1.0, shown as the fraction × 100, truncated, with "%d%%"
-    // (0.999 shows "99%"). A fraction that is not a number shows "0%".
+    // (0.999 shows "99%"), kept within 0 to 100; a fraction that is not a number shows "0%".
     void updateProgress(float progress);
 
     std::shared_ptr<platform::ui::UIImageView> fullScreenImageView();

@@ -68,6 +68,7 @@ std::string Query::description() const {
     if (!kindName.empty()) add("kind " + kindName);
     if (text) add(std::string(substring ? "text containing \"" : "text \"") + *text + "\"");
     if (placeholder) add("placeholder \"" + *placeholder + "\"");
+    if (image) add(std::string(substring ? "image containing \"" : "image \"") + *image + "\"");
     if (id) add("id \"" + *id + "\"");
     if (tag) add("tag " + std::to_string(*tag));
     if (nth) add("index " + std::to_string(*nth));
@@ -83,6 +84,11 @@ Query Driver::byText(const std::string& text) {
 Query Driver::byPlaceholder(const std::string& placeholder) {
     Query q;
     q.placeholder = placeholder;
+    return q;
+}
+Query Driver::byImage(const std::string& imageName) {
+    Query q;
+    q.image = imageName;
     return q;
 }
 Query Driver::byId(const std::string& id) {
@@ -101,6 +107,16 @@ bool textMatches(const std::string& have, const std::string& want, bool substrin
     return substring ? have.find(want) != std::string::npos : have == want;
 }
 
+// The picture's name the snapshot prints for the view: an image view's text, else its image= extra.
+std::optional<std::string> shownImageName(const UIView& v) {
+    UIView::Description d;
+    v.describe(d);
+    if (d.kind == "image") return d.text;
+    for (const auto& [key, value] : d.extras)
+        if (key == "image") return value;
+    return std::nullopt;
+}
+
 bool matches(const UIView& v, const Query& q) {
     if (q.kind && !q.kind(v)) return false;
     if (q.id && v.accessibilityIdentifier() != *q.id) return false;
@@ -110,6 +126,10 @@ bool matches(const UIView& v, const Query& q) {
         if (auto* f = dynamic_cast<const UITextField*>(&v)) p = &f->placeholder();
         if (auto* t = dynamic_cast<const UITextView*>(&v)) p = &t->placeholder();
         if (!p || !textMatches(*p, *q.placeholder, q.substring)) return false;
+    }
+    if (q.image) {
+        auto name = shownImageName(v);
+        if (!name || !textMatches(*name, *q.image, q.substring)) return false;
     }
     if (q.text) {
         if (auto* seg = dynamic_cast<const UISegmentedControl*>(&v)) {
@@ -628,6 +648,14 @@ void Driver::scroll(const std::shared_ptr<UIView>& view, CGPoint offset) {
     if (!sv->isScrollEnabled()) fail("scroll: scrolling is off for " + Snapshot::lineFor(*sv));
     sv->userDragToInternal(offset);
     settle();
+}
+
+void Driver::swipePage(const std::shared_ptr<UIView>& view, int pages) {
+    settle();
+    auto sv = std::dynamic_pointer_cast<UIScrollView>(view);
+    if (!sv) fail("swipePage: not a scroll view");
+    const CGPoint o = sv->contentOffset();
+    scroll(sv, CGPoint{o.x + pages * sv->bounds().width(), o.y});
 }
 
 void Driver::scrollToEnd(const std::shared_ptr<UITableView>& table) {

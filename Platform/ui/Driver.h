@@ -52,6 +52,9 @@ public:
 
     // The conditions (read by the driver).
     std::optional<std::string> text, placeholder, id;
+    // The name of the picture shown, as the snapshot prints it (an image view's image,
+    // a button's image= or background image).
+    std::optional<std::string> image;
     std::optional<int64_t> tag;
     std::function<bool(const UIView&)> kind;
     std::string kindName;
@@ -66,6 +69,8 @@ public:
     // ---- Queries ----
     static Query byText(const std::string& text);
     static Query byPlaceholder(const std::string& placeholder);
+    // By the name of the picture a view shows, as the snapshot prints it.
+    static Query byImage(const std::string& imageName);
     static Query byId(const std::string& accessibilityIdentifier);
     static Query byTag(int64_t tag);
     template <class T>
@@ -132,6 +137,9 @@ public:
     // A drag of the content to `offset` (clamped as a person's drag is).
     void scroll(const std::shared_ptr<UIView>& scrollView, CGPoint offset);
     void scrollToEnd(const std::shared_ptr<UITableView>& table);
+    // A sideways drag by one page (the scroll view's width): `pages` 1 moves the content
+    // left to the next page (a swipe to the left), −1 right to the one before.
+    void swipePage(const std::shared_ptr<UIView>& scrollView, int pages);
     void tapIndex(const std::shared_ptr<UITableView>& table, const std::string& title);
 
     // ---- Navigation ----

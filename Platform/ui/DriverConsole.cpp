@@ -4,6 +4,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UIWindow.h"
 
 #include <cctype>
@@ -77,18 +78,33 @@ struct UsageError : std::exception {
 std::string DriverConsole::help() {
     return "commands:\n"
            "  show                       print the screen\n"
-           "  tap <text>                 tap the view showing the text\n"
+           "  tap <text>                 tap the view showing the text (or the picture of that name)\n"
            "  fill <placeholder> <text>  replace the text of the field with that placeholder\n"
            "  return                     press the return key\n"
            "  alert <button>             pick a button of the top dialog (title or index)\n"
            "  back                       go back\n"
            "  dragback <points>          drag from the left edge to the right\n"
+           "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  tab <title>                select a tab\n"
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes\n"
            "  open <url>                 another app opens this one with the URL\n"
            "  background | foreground    leave the screen, come back\n"
            "  quit                       end the app\n";
+}
+
+std::shared_ptr<UIView> DriverConsole::pagedScrollView() {
+    // The front-most one that pages; else the front-most one wider inside than outside.
+    std::shared_ptr<UIView> paging, wide;
+    for (auto& v : driver_.all(Driver::byKind<UIScrollView>())) {
+        auto sv = std::static_pointer_cast<UIScrollView>(v);
+        if (!sv->isScrollEnabled()) continue;
+        if (sv->isPagingEnabled()) paging = sv;
+        else if (sv->contentSize().width > sv->bounds().width()) wide = sv;
+    }
+    if (paging) return paging;
+    if (wide) return wide;
+    throw UsageError("nothing on screen scrolls sideways");
 }
 
 std::string DriverConsole::changedSnapshot() {
@@ -141,6 +157,9 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("tap <text>");
         auto views = driver_.all(Driver::byText(title));
         if (views.empty()) views = driver_.all(Driver::byText(title).contains());
+        // A picture without text (an image button) goes by the picture's name.
+        if (views.empty()) views = driver_.all(Driver::byImage(title));
+        if (views.empty()) views = driver_.all(Driver::byImage(title).contains());
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.tap(views.front());
     } else if (command == "fill") {
@@ -171,6 +190,10 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (end == amount.c_str() || *end != '\0' || !std::isfinite(points) || points < 0 || points > width)
             throw UsageError("usage: dragback <points>, from 0 to the window's width");
         driver_.dragBack(points);
+    } else if (command == "swipe") {
+        const std::string direction = argument("swipe left|right");
+        if (direction != "left" && direction != "right") throw UsageError("usage: swipe left|right");
+        driver_.swipePage(pagedScrollView(), direction == "left" ? 1 : -1);
     } else if (command == "tab") {
         driver_.tapTab(argument("tab <title>"));
     } else if (command == "wait") {

@@ -5,12 +5,14 @@
 // error, or the snapshot of the screen when it changed. Runs on the main loop.
 //
 //   show                      the snapshot of the screen, changed or not
-//   tap <text>                taps the view showing that text (else one containing it)
+//   tap <text>                taps the view showing that text (else one containing it),
+//                             else the view showing the picture of that name
 //   fill <placeholder> <text> replaces the text of the field with that placeholder
 //   return                    the return key of the focused field
 //   alert <button>            picks a button of the top dialog by title (or index)
 //   back                      the left bar item, else the back button
 //   dragback <points>         a drag from the left edge that many points to the right
+//   swipe left|right          pages the scroll view on screen by one page (left: the next)
 //   tab <title>               selects a tab of the tab bar
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
 //   network on|off            the device's network comes or goes
@@ -41,6 +43,8 @@ public:
 
 private:
     void run(const std::string& command, const std::string& rest, std::string& out);
+    // The scroll view a sideways swipe moves; throws when none is shown.
+    std::shared_ptr<UIView> pagedScrollView();
 
     Driver driver_;
     std::string lastSnapshot_;

@@ -55,7 +55,10 @@ TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInput
                            "alert OK\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string guide = "window 375x667\n"
-                              "  screen (MISIntroductionPageViewController)\n";
+                              "  screen (MISIntroductionPageViewController)\n"
+                              "    scroll\n"
+                              "      image \"IntroductionPages.bundle/1-667h@2x\"\n"
+                              "    pages 1/4\n";
     const std::string payAlert = "alert \"支付结果\" message=\"支付结果：失败！用户点击取消\"\n"
                                  "  button[0] \"OK\" cancel\n";
     EXPECT_EQ(run.output, guide +                         // at launch
@@ -85,5 +88,35 @@ TEST_F(AppEntryTest, AfterTheGuideTheNextStartShowsTheSplashAndQuitEndsIt) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "window 375x667\n"
                           "  screen (MISSplashViewController)\n"
+                          "    image \"LoginBg\"\n"
                           "> quit\n"); // nothing after quit runs
+}
+
+TEST_F(AppEntryTest, AFirstStartGoesThroughTheGuideAndTheSplashToTheSignIn) {
+    const AppRun run = runApp("swipe left\n"
+                              "swipe left\n"
+                              "swipe left\n"
+                              "tap IntroductionPages.bundle/EnterAppN\n"
+                              "wait 3\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const auto after = [&](const std::string& command) {
+        const size_t at = run.output.find("> " + command + "\n");
+        return at == std::string::npos ? std::string() : run.output.substr(at + command.size() + 3);
+    };
+    // The last picture shows the enter button in place of the indicator.
+    const std::string lastPicture = "window 375x667\n"
+                                    "  screen (MISIntroductionPageViewController)\n"
+                                    "    scroll\n"
+                                    "      image \"IntroductionPages.bundle/4-667h@2x\"\n"
+                                    "    button image=\"IntroductionPages.bundle/EnterAppN\"\n"
+                                    "> tap IntroductionPages.bundle/EnterAppN\n";
+    EXPECT_NE(run.output.find(lastPicture), std::string::npos) << run.output;
+    // The network is there, so the splash comes first; no advert comes from the closed port.
+    const std::string splash = "window 375x667\n"
+                               "  screen (MISSplashViewController)\n"
+                               "    image \"LoginBg\"\n"
+                               "> wait 3\n";
+    EXPECT_EQ(after("tap IntroductionPages.bundle/EnterAppN").substr(0, splash.size()), splash);
+    EXPECT_NE(after("wait 3").find("(MISLoginViewController)"), std::string::npos) << run.output;
+    EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed"));
 }

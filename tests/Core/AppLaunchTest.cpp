@@ -255,7 +255,11 @@ TEST_F(AppLaunchTest, FirstLaunchWritesTheVersionAndShowsTheGuideThenSplashOrSig
         ASSERT_TRUE(launch());
         EXPECT_EQ(storedVersion(), platform::Bundle::infoValue("CFBundleShortVersionString"));
         ASSERT_TRUE(rootIs<MISIntroductionPageViewController>());
-        EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISIntroductionPageViewController)\n");
+        EXPECT_EQ(driver.snapshot(), "window 375x667\n"
+                                     "  screen (MISIntroductionPageViewController)\n"
+                                     "    scroll\n"
+                                     "      image \"IntroductionPages.bundle/1-667h@2x\"\n"
+                                     "    pages 1/4\n");
 
         std::static_pointer_cast<MISIntroductionPageViewController>(app->window->rootViewController())->gotoMain();
         driver.settle();
@@ -264,7 +268,7 @@ TEST_F(AppLaunchTest, FirstLaunchWritesTheVersionAndShowsTheGuideThenSplashOrSig
             EXPECT_TRUE(rootIs<MISSplashViewController>());
         else
             EXPECT_TRUE(rootIs<MISLoginViewController>());
-        EXPECT_EQ(http.requestCount(), 0u); // nobody is signed in: no session id is asked for
+        EXPECT_EQ(requestsTo("/sid/searchInfo.do"), 0u); // nobody is signed in: no session id is asked for
         // Installed afresh for the next round.
         app.reset();
         restartApp();
@@ -301,14 +305,14 @@ TEST_F(AppLaunchTest, AutoLoginWithTheNetworkAsksForTheSidShowsTheSplashThenConn
     ASSERT_TRUE(rootIs<MISSplashViewController>());
     EXPECT_EQ(contacts->loads, 0);
     ASSERT_TRUE(runUntil([&] { return setting->sid == "abcd"; }));
-    ASSERT_EQ(http.requests().size(), 1u);
-    EXPECT_EQ(http.requests()[0].path, "/sid/searchInfo.do");
-    EXPECT_EQ(http.requests()[0].params.at("phonenumber"), kTeacherPhone);
-    EXPECT_EQ(http.requests()[0].params.at("role"), "1");
+    const auto sidRequests = http.requestsTo("/sid/searchInfo.do"); // the splash asks for its advert beside it
+    ASSERT_EQ(sidRequests.size(), 1u);
+    EXPECT_EQ(sidRequests[0].params.at("phonenumber"), kTeacherPhone);
+    EXPECT_EQ(sidRequests[0].params.at("role"), "1");
     EXPECT_EQ(server.connectionsAccepted(), 0);
 
     // The splash ends: the second pass connects, loads the contacts and shows the main page.
-    std::static_pointer_cast<MISSplashViewController>(app->window->rootViewController())->hidenAd();
+    std::static_pointer_cast<MISSplashViewController>(app->window->rootViewController())->hidenSplashView();
     driver.settle();
     EXPECT_TRUE(setting->hasShowedSplashView);
     ASSERT_TRUE(rootIs<MISMainViewController>());

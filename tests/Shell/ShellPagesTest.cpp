@@ -19,7 +19,6 @@
 #include "Shell/MISHUD.h"
 #include "Shell/MISIntroductionPageViewController.h"
 #include "Shell/MISLoginViewController.h"
-#include "Shell/MISSplashViewController.h"
 #include "Shell/MISSyncUserDataViewController.h"
 #include "Shell/UIAlertView+Block.h"
 
@@ -54,9 +53,17 @@ protected:
 TEST_F(ShellPagesTest, TheFirstSyncPageShowsTheTruncatedPercentage) {
     auto page = MISSyncUserDataViewController::create();
     show(page);
+    // Outside 0 to 1 (a count past its total, a division by no sessions) it stays within 0 to 100.
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0%"}, {0.5f, "50%"}, {0.999f, "99%"}, {1.0f, "100%"},
-        {std::nanf(""), "0%"}, {std::numeric_limits<float>::infinity(), "2147483647%"},
+        {0.0f, "0%"},
+        {0.5f, "50%"},
+        {0.999f, "99%"},
+        {1.0f, "100%"},
+        {std::nanf(""), "0%"},
+        {-0.5f, "0%"},
+        {1.5f, "100%"},
+        {std::numeric_limits<float>::infinity(), "100%"},
+        {-std::numeric_limits<float>::infinity(), "0%"},
     };
     for (auto [fraction, text] : cases) {
         page->updateProgress(fraction);
@@ -110,21 +117,6 @@ TEST_F(ShellPagesTest, LeavingTheGuideStoresTheFlagAndAsksForSplashOrSignIn) {
         EXPECT_EQ(app->calls, (std::vector<std::string>{c.expected}));
         EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed"));
     }
-}
-
-TEST_F(ShellPagesTest, TheSplashMarksItselfShownAndHandsOverToTheStartPageDecisionOnce) {
-    auto splash = MISSplashViewController::create();
-    show(splash);
-    splash->showAdAndStartTimer();
-    EXPECT_TRUE(MISSetting::sharedSetting()->hasShowedSplashView);
-    MISSetting::sharedSetting()->hasShowedSplashView = false;
-    splash->hidenAd();
-    EXPECT_TRUE(MISSetting::sharedSetting()->hasShowedSplashView);
-    EXPECT_TRUE(app->calls.empty()); // after the 0.3 s animation
-    EXPECT_EQ(driver.animations().back().duration, 0.3);
-    driver.settle();
-    EXPECT_EQ(app->calls, (std::vector<std::string>{"loadPages"}));
-    EXPECT_TRUE(splash->view()->isHidden());
 }
 
 TEST_F(ShellPagesTest, ARefusedLoginHidesTheScreensWaitAndShowsTheServersText) {

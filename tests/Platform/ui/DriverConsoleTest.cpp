@@ -6,8 +6,10 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
+#include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
@@ -150,4 +152,74 @@ TEST_F(DriverConsoleTest, DragBackIsAFingerFromTheLeftEdgeMovingRight) {
     EXPECT_EQ(seen.front(), std::make_pair(UIGestureRecognizerState::Began, 10.0));
     EXPECT_EQ(seen.back(), std::make_pair(UIGestureRecognizerState::Ended, 90.0));
     EXPECT_NE(run("help").find("dragback <points>"), std::string::npos);
+}
+
+namespace {
+// Three pages side by side in a paging scroll view, and an enter button that shows only a picture.
+struct PagedScreen : UIScrollViewDelegate {
+    std::shared_ptr<UIViewController> vc = UIViewController::create();
+    std::shared_ptr<UIScrollView> pages = UIScrollView::initWithFrame(CGRectMake(0, 0, 375, 500));
+    std::shared_ptr<UIButton> enter = UIButton::initWithFrame(CGRectMake(100, 550, 175, 44));
+    std::vector<double> settledAt; // offsets at the end of each drag's deceleration
+    int entered = 0;
+    void build() {
+        pages->setPagingEnabled(true);
+        pages->setContentSize(CGSizeMake(3 * 375, 500));
+        for (int i = 0; i < 3; ++i) {
+            auto label = UILabel::initWithFrame(CGRectMake(i * 375 + 20, 100, 200, 30));
+            label->setText("第" + std::to_string(i + 1) + "页");
+            pages->addSubview(label);
+        }
+        enter->setImage(UIImage::imageNamed("Guide.bundle/EnterAppN"), UIControlStateNormal);
+        enter->addTarget([this] { ++entered; }, UIControlEventTouchUpInside);
+        vc->view()->addSubview(pages);
+        vc->view()->addSubview(enter);
+    }
+    void scrollViewDidEndDecelerating(UIScrollView& s) override { settledAt.push_back(s.contentOffset().x); }
+};
+} // namespace
+
+TEST_F(DriverConsoleTest, SwipeDragsTheScrollViewOnScreenByOnePage) {
+    auto screen = std::make_shared<PagedScreen>();
+    screen->build();
+    screen->pages->setDelegate(screen);
+    show(screen->vc);
+    console.changedSnapshot();
+    const std::pair<const char*, double> steps[] = {
+        {"swipe left", 375}, {"swipe left", 750}, {"swipe left", 750}, {"swipe right", 375}, {"swipe right", 0},
+        {"swipe right", 0}};
+    for (auto [line, offset] : steps) {
+        run(line);
+        EXPECT_EQ(screen->pages->contentOffset().x, offset) << line;
+    }
+    // Each swipe is a person's paging drag: it ends decelerating on a page.
+    EXPECT_EQ(screen->settledAt, (std::vector<double>{375, 750, 750, 375, 0, 0}));
+    EXPECT_EQ(run("swipe left"), "window 375x667\n"
+                                 "  screen (UIViewController)\n"
+                                 "    scroll\n"
+                                 "      label \"第2页\"\n"
+                                 "    button image=\"Guide.bundle/EnterAppN\"\n");
+    EXPECT_EQ(run("swipe up"), "error: usage: swipe left|right\n");
+    EXPECT_EQ(run("swipe"), "error: usage: swipe left|right\n");
+    EXPECT_NE(run("help").find("swipe left|right"), std::string::npos);
+
+    // A page that does not scroll sideways.
+    screen->pages->setPagingEnabled(false);
+    screen->pages->setContentSize(CGSizeMake(375, 500));
+    EXPECT_EQ(run("swipe left"), "error: nothing on screen scrolls sideways\n");
+}
+
+TEST_F(DriverConsoleTest, TapFallsBackToThePictureAViewShows) {
+    auto screen = std::make_shared<PagedScreen>();
+    screen->build();
+    show(screen->vc);
+    run("tap Guide.bundle/EnterAppN");
+    EXPECT_EQ(screen->entered, 1);
+    run("tap EnterAppN"); // part of the name is enough
+    EXPECT_EQ(screen->entered, 2);
+    EXPECT_EQ(run("tap 第1页").find("error: "), std::string::npos); // a text still goes first
+    screen->enter->setAlpha(0);
+    console.changedSnapshot();
+    EXPECT_EQ(run("tap EnterAppN"), "error: nothing on screen shows \"EnterAppN\"\n");
+    EXPECT_EQ(screen->entered, 2);
 }

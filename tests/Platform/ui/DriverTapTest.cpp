@@ -2,6 +2,8 @@
 
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITapGestureRecognizer.h"
 #include "Platform/ui/UIViewController.h"
@@ -114,6 +116,30 @@ TEST_F(DriverTapTest, QueriesFindVisibleViewsByTextIdTagAndKind) {
     EXPECT_EQ(driver.get(Driver::byText("登录").contains().includingHidden().index(1)), hidden);
     EXPECT_EQ(driver.query(Driver::byText("登录").within(hidden)), nullptr);
     EXPECT_THROW(driver.get(Driver::byText("没有")), DriverError);
+}
+
+TEST_F(DriverTapTest, QueriesFindViewsByThePictureNameTheSnapshotPrints) {
+    Screen s;
+    s.button->setTitle(std::nullopt, UIControlStateNormal);
+    s.button->setBackgroundImage(UIImage::imageNamed("Pages.bundle/Enter"), UIControlStateNormal);
+    auto picture = UIImageView::initWithImage(UIImage::imageNamed("Pages.bundle/1"));
+    picture->setFrame(CGRectMake(0, 300, 100, 100));
+    s.vc->view()->addSubview(picture);
+    auto caption = UILabel::initWithFrame(CGRectMake(0, 450, 200, 20));
+    caption->setText("Pages.bundle/1"); // a text is no picture
+    s.vc->view()->addSubview(caption);
+    show(s.vc);
+
+    EXPECT_EQ(driver.get(Driver::byImage("Pages.bundle/Enter")), s.button);
+    EXPECT_EQ(driver.get(Driver::byImage("Pages.bundle/1")), picture);
+    EXPECT_EQ(driver.all(Driver::byImage("Pages.bundle/").contains()).size(), 2u);
+    EXPECT_EQ(driver.query(Driver::byImage("Pages.bundle/")), nullptr);
+    s.button->setImage(UIImage::imageNamed("Pages.bundle/EnterHL"), UIControlStateNormal); // the image before the background
+    EXPECT_EQ(driver.get(Driver::byImage("Pages.bundle/EnterHL")), s.button);
+    picture->setHidden(true);
+    EXPECT_EQ(driver.query(Driver::byImage("Pages.bundle/1")), nullptr);
+    driver.tap(Driver::byImage("Pages.bundle/EnterHL"));
+    EXPECT_EQ(s.taps, 1);
 }
 
 TEST_F(DriverTapTest, HeldTouchesSendDragAndUpEventsInOrder) {
