@@ -88,3 +88,25 @@ fuzz_target(fuzz_app_exchange ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_exchange.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_app_exchange PRIVATE OpenSSL::Crypto ICU::uc nlohmann_json::nlohmann_json)
+
+# Forum replies and both forum notice bodies, with the topic times read as dates.
+fuzz_target(fuzz_forum_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_replies.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumRecords.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumListProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumBrowseProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumHomepageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumGetTopicProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumPublishCommentProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISNoticeForumCommentProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISNoticeForumTopicProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISPullForumNoticeProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Forum/MISForum.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Forum/MISForumTopic.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Forum/MISComment.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsDates.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/DateFormatter.cpp ${CMAKE_SOURCE_DIR}/Platform/Calendar.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Clock.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp
+  ${MIS_CODEC_SOURCES})
+target_link_libraries(fuzz_forum_replies PRIVATE ICU::uc ICU::i18n)

@@ -77,6 +77,8 @@ struct RequestCase {
     std::string body;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<RequestCase> requestCases() {
     return {
         {"ForumList", [](MISMessageHandler& s) { s.requestForumList(); }, 0x4101, ""},

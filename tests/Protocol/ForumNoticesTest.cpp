@@ -171,6 +171,8 @@ const PullCase kPullCases[] = {
     {"Refused", 4, {}, false, false},
 };
 
+void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
+
 class ForumPullTest : public ForumNoticesTest, public ::testing::WithParamInterface<PullCase> {};
 
 TEST_P(ForumPullTest, APageIsAcknowledgedThenPulledAgainOrReloaded) {

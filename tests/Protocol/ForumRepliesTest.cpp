@@ -85,6 +85,8 @@ struct ChangeReader {
     std::function<std::optional<std::vector<std::shared_ptr<MISForumTopic>>>(MISMessagePacket&, int8_t&)> read;
 };
 
+void PrintTo(const ChangeReader& c, std::ostream* os) { *os << c.name; }
+
 const ChangeReader kChangeReaders[] = {
     {"Feed",
      [](MISMessagePacket& p, int8_t& mode) {

@@ -24,6 +24,8 @@ struct FoldCase {
     int64_t fold;
 };
 
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
+
 class CommentFoldTest : public ::testing::TestWithParam<FoldCase> {};
 
 TEST_P(CommentFoldTest, ANewListFoldsOnlyWhenItHoldsMoreThanSixComments) {
