@@ -31,9 +31,11 @@ protected:
         store->setUserDBWithUserId(9);
     }
 
+    // The indexes of the contact, class and group tables (the forum has its own).
     std::set<std::string> indexNames() {
         std::set<std::string> names;
-        auto rs = store->db()->executeQuery("select name from sqlite_master where type = 'index' and sql is not null");
+        auto rs = store->db()->executeQuery("select name from sqlite_master where type = 'index' and sql is not null "
+                                            "and tbl_name not in ('comment', 'image')");
         while (rs && rs->next()) names.insert(*rs->stringForColumn("name"));
         return names;
     }

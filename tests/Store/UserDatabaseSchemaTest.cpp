@@ -245,13 +245,16 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
         EXPECT_EQ(i, table.columns.size());
     }
 
-    // Beyond those of the primary keys, only the indexes on the keys the contact, class
-    // and group upserts select by.
+    // Beyond those of the primary keys, only the indexes on the topic id of a topic's
+    // comments and pictures, and on the keys the contact, class and group upserts
+    // select by.
     std::vector<std::string> indexes;
     auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
                                "where type = 'index' and sql is not null order by rowid");
     while (rs && rs->next()) indexes.push_back(rs->stringForColumnIndex(0).value_or(""));
     EXPECT_EQ(indexes, (std::vector<std::string>{
+                           "comment(comment_topicId)",
+                           "image(image_topicId)",
                            "contact_table(contact_table_contact_id)",
                            "teacher_info_table(teacher_info_table_contact_id)",
                            "parent_info_table(parent_info_table_contact_id)",
