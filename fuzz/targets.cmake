@@ -145,3 +145,25 @@ target_link_libraries(fuzz_voice_3gp PRIVATE PkgConfig::AMRNB)
 fuzz_target(fuzz_voice_amr_frames ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_amr_frames.cpp ${MIS_VOICE_SOURCES})
 target_link_libraries(fuzz_voice_amr_frames PRIVATE PkgConfig::AMRNB)
 fuzz_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp ${CMAKE_SOURCE_DIR}/Platform/media/WAVFile.cpp)
+
+# Forum replies and both forum notice bodies, with the topic times read as dates.
+fuzz_target(fuzz_forum_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_replies.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumRecords.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumListProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumBrowseProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumHomepageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumGetTopicProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISForumPublishCommentProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISNoticeForumCommentProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISNoticeForumTopicProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Forum/MISPullForumNoticeProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Forum/MISForum.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Forum/MISForumTopic.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Forum/MISComment.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsDates.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/DateFormatter.cpp ${CMAKE_SOURCE_DIR}/Platform/Calendar.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Clock.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp
+  ${MIS_CODEC_SOURCES})
+target_link_libraries(fuzz_forum_replies PRIVATE ICU::uc ICU::i18n)

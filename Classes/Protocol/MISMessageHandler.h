@@ -33,6 +33,16 @@ class Timer;
 
 class MISDeleteNoticeProtocol;
 class MISMessage;
+class MISForumBrowseProtocol;
+class MISForumChangeBGImageProtocol;
+class MISForumChangeHomepageBGImageProtocol;
+class MISForumDeleteCommentProtocol;
+class MISForumDeletePublishProtocol;
+class MISForumGetTopicProtocol;
+class MISForumHomepageProtocol;
+class MISForumNoticeReceivedProtocol;
+class MISForumPublishCommentProtocol;
+class MISForumPublishTopicProtocol;
 class MISMessagePacket;
 class MISNoticeDetailProtocol;
 class MISNoticeMessageListProtocol;
@@ -103,6 +113,30 @@ inline constexpr std::string_view MISPushChatMessageErrorNotify = "MISPushChatMe
 inline constexpr std::string_view MISPushSystemMessageNotify = "MISPushSystemMessageNotify";
 // No object. Push 0x2118: a receiver replied to a message.
 inline constexpr std::string_view MISNotifyMessageReplied = "MISNotifyMessageReplied";
+
+// ---- Notifications of the forum commands -------------------------------------------------
+// Object: the decoded reply (std::shared_ptr of MISForumListProtocol, MISForumBrowseProtocol,
+// MISForumHomepageProtocol, MISForumGetTopicProtocol, MISForumPublishCommentProtocol with the
+// new comment's id). The models that share a reply act on it only while they are currentUser.
+inline constexpr std::string_view MISNotifyForumList = "MISNotifyForumList";
+inline constexpr std::string_view MISNotifyForumBrowse = "MISNotifyForumBrowse";
+inline constexpr std::string_view MISNotifyUserPageBrowse = "MISNotifyUserPageBrowse";
+inline constexpr std::string_view MISNotifyGetTopic = "MISNotifyGetTopic";
+inline constexpr std::string_view MISNotifyPublicComment = "MISNotifyPublicComment";
+// Object: an empty body (std::shared_ptr of MISForumPublishTopicProtocol,
+// MISForumDeletePublishProtocol, MISForumDeleteCommentProtocol); the observers use what
+// they kept from their request.
+inline constexpr std::string_view MISNotifyPublicTopic = "MISNotifyPublicTopic";
+inline constexpr std::string_view MISNotifyDeleteTopic = "MISNotifyDeleteTopic";
+inline constexpr std::string_view MISNotifyDeleteComment = "MISNotifyDeleteComment";
+// The forum list, a feed, a homepage or a topic fetch was refused, so a model waiting
+// for it can stop waiting; object: the reply's command code (int16_t: 0x4102, 0x4104,
+// 0x4116 or 0x4122).
+inline constexpr std::string_view MISNotifyForumRequestFailed = "MISNotifyForumRequestFailed";
+// Object: the decoded push (std::shared_ptr<MISNoticeForumCommentProtocol>,
+// std::shared_ptr<MISNoticeForumTopicProtocol>), posted once the notice is stored.
+inline constexpr std::string_view MISNotifyNoticeComment = "MISNotifyNoticeComment";
+inline constexpr std::string_view MISNotifyNoticeTopic = "MISNotifyNoticeTopic";
 
 class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler> {
 public:
@@ -313,8 +347,31 @@ public:
     void processSendChatMessage(const Packet& packet);
 
     // ---- Forum ---------------------------------------------------------------------------
-    // 0x412B: up to 10 unread topic notices and 10 unread comment notices.
+    // Requests of the forum models and the topic composer, each with the body its caller
+    // filled (nothing is sent for none).
+    // 0x4101: the forum list.
+    virtual void requestForumList();
+    // 0x4103: a forum's changed topics; 0x4115: a user's.
+    virtual void forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body);
+    virtual void userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body);
+    // 0x4121: whole topics by id.
+    virtual void getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body);
+    // 0x4105, 0x4107: a new topic, a new comment.
+    virtual void publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body);
+    virtual void publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body);
+    // 0x4111, 0x4113.
+    virtual void deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body);
+    virtual void deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body);
+    // 0x4117, 0x4125: the forum's and the own homepage's cover pictures.
+    virtual void changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body);
+    virtual void changeHomePageBgImage(const std::shared_ptr<MISForumChangeHomepageBGImageProtocol>& body);
+    // 0x4129: acknowledges notices, so that the server delivers them no more.
+    virtual void receiveNotice(const std::shared_ptr<MISForumNoticeReceivedProtocol>& body);
+    // 0x412B: up to 10 unread topic notices and 10 unread comment notices. Starts a run
+    // of pulls: each page that held notices while more wait is followed by the next,
+    // up to kMaxNoticePages pages; the run ends with the notice handler's reload.
     virtual void pullUnReadNotice();
+    static constexpr int kMaxNoticePages = 100;
     void processRequestForumList(const Packet& packet);
     void processForumBrowse(const Packet& packet);
     void processPublicTopic(const Packet& packet);
@@ -373,7 +430,11 @@ private:
     void didConnectToHost();
     void didDisconnect();
     void reachabilityChanged();
+    // 0x412B within the running pull.
+    void pullNextNoticePage();
 
     std::shared_ptr<MISTCPHandler> handler_;
     std::shared_ptr<platform::Timer> tryTimer_;
+    // Notice pages handled in the running pull.
+    int noticePages_ = 0;
 };

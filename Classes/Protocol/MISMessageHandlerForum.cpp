@@ -1,32 +1,252 @@
-// The forum and forum-notice commands of MISMessageHandler.
+// The forum and forum-notice commands of MISMessageHandler: forums, feeds, topics
+// and comments, the cover pictures, and the notices pushed, pulled and acknowledged.
 #include "Protocol/MISMessageHandler.h"
 
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Data/Forum/MISNotice.h"
+#include "Data/Forum/MISNoticeDataHandler.h"
+#include "Protocol/Forum/MISForumBrowseProtocol.h"
+#include "Protocol/Forum/MISForumChangeBGImageProtocol.h"
+#include "Protocol/Forum/MISForumChangeHomepageBGImageProtocol.h"
+#include "Protocol/Forum/MISForumDeleteCommentProtocol.h"
+#include "Protocol/Forum/MISForumDeletePublishProtocol.h"
+#include "Protocol/Forum/MISForumGetTopicProtocol.h"
+#include "Protocol/Forum/MISForumHomepageProtocol.h"
+#include "Protocol/Forum/MISForumListProtocol.h"
+#include "Protocol/Forum/MISForumNoticeReceivedProtocol.h"
+#include "Protocol/Forum/MISForumPublishCommentProtocol.h"
+#include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/Forum/MISNoticeForumCommentProtocol.h"
+#include "Protocol/Forum/MISNoticeForumTopicProtocol.h"
+#include "Protocol/Forum/MISPullForumNoticeProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+
+#include <any>
 
 namespace {
 // Notices of each kind asked for by one pull.
 constexpr int8_t kPullNoticeCount = 10;
 } // namespace
 
-void MISMessageHandler::pullUnReadNotice() {
-    auto packet = MISMessagePacket::packetFromCommand(0x412B);
-    packet->appendByte(kPullNoticeCount); // topic notices
-    packet->appendByte(kPullNoticeCount); // comment notices
-    sendPacket(*packet);
+// ---- Requests ---------------------------------------------------------------------------
+
+void MISMessageHandler::requestForumList() { sendRequest(0x4101); }
+
+void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body) {
+    if (body) sendRequest(0x4103, body.get());
 }
 
-// Completed with the forum commands and the forum notices.
-void MISMessageHandler::processRequestForumList(const Packet&) {}
-void MISMessageHandler::processForumBrowse(const Packet&) {}
-void MISMessageHandler::processPublicTopic(const Packet&) {}
-void MISMessageHandler::processPublicComment(const Packet&) {}
-void MISMessageHandler::processDeleteTopic(const Packet&) {}
-void MISMessageHandler::processDeleteComment(const Packet&) {}
-void MISMessageHandler::processUserPageBrowser(const Packet&) {}
-void MISMessageHandler::processChangeForumBgImage(const Packet&) {}
-void MISMessageHandler::processGetTopic(const Packet&) {}
-void MISMessageHandler::processChangeHomePageBgImage(const Packet&) {}
-void MISMessageHandler::processNoticeForumComment(const Packet&) {}
-void MISMessageHandler::processNoticeForumTopic(const Packet&) {}
-void MISMessageHandler::processReceiveNotice(const Packet&) {}
-void MISMessageHandler::processPullUnReadNotice(const Packet&) {}
+void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body) {
+    if (body) sendRequest(0x4115, body.get());
+}
+
+void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body) {
+    if (body) sendRequest(0x4121, body.get());
+}
+
+void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body) {
+    if (body) sendRequest(0x4105, body.get());
+}
+
+void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
+    if (body) sendRequest(0x4107, body.get());
+}
+
+void MISMessageHandler::deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body) {
+    if (body) sendRequest(0x4111, body.get());
+}
+
+void MISMessageHandler::deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body) {
+    if (body) sendRequest(0x4113, body.get());
+}
+
+void MISMessageHandler::changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body) {
+    if (body) sendRequest(0x4117, body.get());
+}
+
+void MISMessageHandler::changeHomePageBgImage(const std::shared_ptr<MISForumChangeHomepageBGImageProtocol>& body) {
+    if (body) sendRequest(0x4125, body.get());
+}
+
+void MISMessageHandler::receiveNotice(const std::shared_ptr<MISForumNoticeReceivedProtocol>& body) {
+    if (body) sendRequest(0x4129, body.get());
+}
+
+void MISMessageHandler::pullUnReadNotice() {
+    noticePages_ = 0;
+    pullNextNoticePage();
+}
+
+void MISMessageHandler::pullNextNoticePage() {
+    auto body = MISPullForumNoticeProtocol::create();
+    body->topicCount = kPullNoticeCount;
+    body->commentCount = kPullNoticeCount;
+    sendRequest(0x412B, body.get());
+}
+
+// ---- Forum replies --------------------------------------------------------------------------
+// A refused reply posts nothing of its own; the four fetches that a model waits on also
+// tell it that the wait is over.
+
+namespace {
+template <class Body>
+std::shared_ptr<Body> decoded(MISMessagePacket& packet) {
+    auto body = Body::create();
+    body->unpackFrom(packet);
+    return body;
+}
+} // namespace
+
+void MISMessageHandler::processRequestForumList(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        post(MISNotifyForumRequestFailed, int16_t{0x4102});
+        return;
+    }
+    post(MISNotifyForumList, decoded<MISForumListProtocol>(*packet));
+}
+
+void MISMessageHandler::processForumBrowse(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        post(MISNotifyForumRequestFailed, int16_t{0x4104});
+        return;
+    }
+    post(MISNotifyForumBrowse, decoded<MISForumBrowseProtocol>(*packet));
+}
+
+void MISMessageHandler::processUserPageBrowser(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        post(MISNotifyForumRequestFailed, int16_t{0x4116});
+        return;
+    }
+    post(MISNotifyUserPageBrowse, decoded<MISForumHomepageProtocol>(*packet));
+}
+
+void MISMessageHandler::processGetTopic(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        post(MISNotifyForumRequestFailed, int16_t{0x4122});
+        return;
+    }
+    post(MISNotifyGetTopic, decoded<MISForumGetTopicProtocol>(*packet));
+}
+
+void MISMessageHandler::processPublicTopic(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        Utils::showFailedWithMessage(readErrorText(*packet));
+        return;
+    }
+    Utils::hideWait();
+    post(MISNotifyPublicTopic, decoded<MISForumPublishTopicProtocol>(*packet));
+    MISSetting::sharedSetting()->getUserPageTopicCount();
+}
+
+void MISMessageHandler::processPublicComment(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        Utils::showFailedWithMessage(readErrorText(*packet));
+        return;
+    }
+    post(MISNotifyPublicComment, decoded<MISForumPublishCommentProtocol>(*packet));
+}
+
+void MISMessageHandler::processDeleteTopic(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    post(MISNotifyDeleteTopic, decoded<MISForumDeletePublishProtocol>(*packet));
+    MISSetting::sharedSetting()->getUserPageTopicCount();
+}
+
+void MISMessageHandler::processDeleteComment(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    post(MISNotifyDeleteComment, decoded<MISForumDeleteCommentProtocol>(*packet));
+}
+
+// The cover changes report nothing, successful or not.
+void MISMessageHandler::processChangeForumBgImage(const Packet& packet) {
+    if (readResultCode(*packet) != 0) readErrorText(*packet);
+}
+
+void MISMessageHandler::processChangeHomePageBgImage(const Packet& packet) {
+    if (readResultCode(*packet) != 0) readErrorText(*packet);
+}
+
+// ---- Forum notices ------------------------------------------------------------------------
+// A refused push or pull is dropped: nothing is stored, acknowledged or posted. So is
+// a push whose record is cut short; unacknowledged, it comes again.
+
+void MISMessageHandler::processNoticeForumComment(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISNoticeForumCommentProtocol::create();
+    if (!body->unpackFrom(*packet) || !body->notice) return;
+    MISNoticeDataHandler::handler()->insertCommentNoticeToDBWithNotice(body->notice);
+    post(MISNotifyNoticeComment, body);
+    auto received = MISForumNoticeReceivedProtocol::create();
+    received->commentIDs.push_back(body->notice->replyID);
+    receiveNotice(received);
+}
+
+void MISMessageHandler::processNoticeForumTopic(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISNoticeForumTopicProtocol::create();
+    if (!body->unpackFrom(*packet)) return;
+    auto notice = MISNotice::create();
+    notice->forumID = body->forumID;
+    notice->topicID = body->topicID;
+    auto notices = MISNoticeDataHandler::handler();
+    notices->insertTopicNoticeToDBWithNotice(notice);
+    notices->reloadData();
+    post(MISNotifyNoticeTopic, body);
+    auto received = MISForumNoticeReceivedProtocol::create();
+    received->topicIDs.push_back(notice->topicID);
+    receiveNotice(received);
+}
+
+void MISMessageHandler::processReceiveNotice(const Packet& packet) {
+    if (readResultCode(*packet) != 0) readErrorText(*packet);
+}
+
+void MISMessageHandler::processPullUnReadNotice(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = decoded<MISPullForumNoticeProtocol>(*packet);
+    auto notices = MISNoticeDataHandler::handler();
+    auto received = MISForumNoticeReceivedProtocol::create();
+    if (body->topicNotices)
+        for (const auto& notice : *body->topicNotices) {
+            notices->insertTopicNoticeToDBWithNotice(notice);
+            received->topicIDs.push_back(notice->topicID);
+        }
+    if (body->commentNotices)
+        for (const auto& notice : *body->commentNotices) {
+            notices->insertCommentNoticeToDBWithNotice(notice);
+            received->commentIDs.push_back(notice->replyID);
+        }
+    receiveNotice(received);
+
+    // Another page while either kind has more waiting, but only after a page that held
+    // notices (a server that reports a remainder with an empty page would be asked
+    // forever) and for a bounded number of pages.
+    ++noticePages_;
+    const bool moreWaiting = body->topicRemain >= 1 || body->commentRemain >= 1;
+    const bool heldNotices = !received->topicIDs.empty() || !received->commentIDs.empty();
+    if (moreWaiting && heldNotices && noticePages_ < kMaxNoticePages)
+        pullNextNoticePage();
+    else
+        notices->reloadData();
+}

@@ -25,7 +25,11 @@
 #include <string_view>
 #include <vector>
 
+class MISComment;
 class MISDatabase;
+class MISForum;
+class MISForumTopic;
+class MISNotice;
 class MISResultSet;
 class MISSQLValue;
 class MISContactGroup;
@@ -101,6 +105,9 @@ public:
     void createImageURLTable();
     void createTopicNoticeTable();
     void createCommentNoticeTable();
+    // Indexes on the topic id that a topic's comments and pictures are read and
+    // deleted by (none unique, so files read the same with and without them).
+    void createForumIndexes();
 
     // Indexes on the keys the contact, class and group upserts select by (none unique,
     // so files read the same with and without them).
@@ -275,6 +282,80 @@ public:
     void deleteGroupWithGroupId(int64_t groupId);
     void deleteAllGroups();
     void deleteAllGroupMembers();
+
+    // ---- Forum tables (MISSQLiteHandlerForum.cpp) ----------------------------
+    // Forums, topics with their comments and picture links, and the topic and comment
+    // notices. Models come back as new objects; queries answer in pages whose size the
+    // caller gives (bound, never written into the statement).
+
+    // Every stored forum, in storage order.
+    std::vector<std::shared_ptr<MISForum>> queryForums();
+    // The forum list the server sent in place of the stored one, in one transaction
+    // (an empty list leaves none).
+    void insertIntoForumWithForums(const std::vector<std::shared_ptr<MISForum>>& forums);
+    // A cover chosen on the device; the next forum list brings the server's link back.
+    void updateForum(int64_t forumId, const std::string& backgroundImage);
+    // The comment lock of the topic's forum; 0 (open) when the topic or forum is not stored.
+    int32_t queryForumCommentLimitWithTopicId(int64_t topicId);
+    // The lock of the forum's last row; 0 when there is none.
+    int32_t queryForumCommentLimitWithForumId(int64_t forumId);
+    // The forum of the topic; 0 when the topic is not stored.
+    int64_t queryForumIdWithTopicId(int64_t topicId);
+
+    // The topic's row, then each of its comments (stamped with the topic's id) and
+    // one picture row per link pair. Comments and pictures not in the model stay.
+    void insertIntoTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic);
+    // The topic, then its pictures, comments and comment notices; its topic notice stays.
+    void deleteForumTopicWithId(int64_t topicId);
+    void deleteImagesWithTopicId(int64_t topicId);
+    void deleteCommentsWithTopicId(int64_t topicId);
+    // Topics read back carry their comments (lowest id first) and picture links; their
+    // forumId, imgCount and oper read 0. nullptr when the topic is not stored.
+    std::shared_ptr<MISForumTopic> queryTopicWithId(int64_t topicId);
+    // Pages of topics, highest id first: the newest `limit`, the next `limit` below a
+    // topic id, and the range between two ids (both included), of a forum or an author.
+    std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithForumId(int64_t forumId, int32_t limit);
+    std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithAuthor(int64_t author, int32_t limit);
+    std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithMinIdForumIdLimit(int64_t minId, int64_t forumId,
+                                                                                 int32_t limit);
+    std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithMinIdAuthorLimit(int64_t minId, int64_t author,
+                                                                                int32_t limit);
+    std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithMaxIdMinIdForumId(int64_t maxId, int64_t minId,
+                                                                                 int64_t forumId);
+    std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithMaxIdMinIdAuthor(int64_t maxId, int64_t minId,
+                                                                                int64_t author);
+    // Replaces the comment of the same id; `oper` is not stored.
+    void insertIntoCommentWithComment(const std::shared_ptr<MISComment>& comment);
+    void deleteCommentWithId(int64_t commentId);
+    // The topic's comments, lowest id first.
+    std::vector<std::shared_ptr<MISComment>> queryCommentsWithTopicId(int64_t topicId);
+    // nullptr when the comment is not stored.
+    std::shared_ptr<MISComment> queryCommentWithId(int64_t commentId);
+    // Replaces the picture row of the same link.
+    void insertIntoImgURLWith(const std::string& imgURL, const std::string& thumbURL, int64_t topidId);
+    // The topic's picture and thumbnail links in storage order; a NULL link reads "".
+    std::vector<std::string> queryImagesWithTopicId(int64_t topicId);
+    std::vector<std::string> queryThumbImagesWithTopicId(int64_t topicId);
+
+    // Notices. A stored notice, also one stored again under its key, is unread.
+    void insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice);
+    // The notice under its `replyID`, then a comment made from it: its id the notice's
+    // `commentID`, or the `replyID` when that is 0.
+    void insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& notice);
+    std::vector<std::shared_ptr<MISNotice>> queryUnReadTopicNotices();
+    // Comment notices, newest first: the unread ones, the newest `limit` of all, and the
+    // next `limit` older than a date (none for no date).
+    std::vector<std::shared_ptr<MISNotice>> queryUnReadCommentNotices();
+    std::vector<std::shared_ptr<MISNotice>> queryCommentNoticesWithLimit(int32_t limit);
+    std::vector<std::shared_ptr<MISNotice>> queryCommentNoticesWithMinDate(std::optional<platform::Date> date,
+                                                                           int32_t limit);
+    int64_t queryCommentUnReadNoticesCountWithForumId(int64_t forumId);
+    void markCommentNoticesAsRead();
+    void clearCommentNoticeAsReadWithForumId(int64_t forumId);
+    // Deletes the forum's topic notices (they are not kept as read).
+    void clearTopicNoticeAsReadWithForumId(int64_t forumId);
+    void clearAllCommentNotices();
+    void deleteCommentNoticeWithTopicId(int64_t topicId);
 
     // ---- Chat tables (MISSQLiteHandlerChat.cpp) -----------------------------
     // Conversations (topic_table, with the receivers of several-receiver ones in

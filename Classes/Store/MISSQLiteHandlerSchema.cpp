@@ -14,6 +14,7 @@ void MISSQLiteHandler::createForumTables() {
     createImageURLTable();
     createTopicNoticeTable();
     createCommentNoticeTable();
+    createForumIndexes();
 }
 
 void MISSQLiteHandler::createForumTable() {
@@ -46,6 +47,14 @@ void MISSQLiteHandler::createCommentNoticeTable() {
            "commentAuthorName text, followerId integer, followerName text, followerAvatarURL text, "
            "forumId integer, topicId integer, topicWithGfx integer, topicContent text, "
            "replyId integer primary key, content text, date real, unRead integer default 1)");
+}
+
+void MISSQLiteHandler::createForumIndexes() {
+    // Every topic read completes itself with its comments and pictures by topic id,
+    // and a topic's deletion removes them by it: without an index each page of ten
+    // topics scans both tables twenty times. Columns and keys stay as they are.
+    update("create index if not exists comment_topicId on comment (topicId)");
+    update("create index if not exists image_topicId on image (topicId)");
 }
 
 // ---- User, setting and identity ------------------------------------------------------

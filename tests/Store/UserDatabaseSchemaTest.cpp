@@ -246,13 +246,15 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
     }
 
     // Beyond those of the primary keys, only the indexes on the keys the message
-    // lookups and the contact, class and group upserts select by, and the recipient
-    // tree's members by group.
+    // lookups and the contact, class and group upserts select by, on the topic id of a
+    // topic's comments and pictures, and on the recipient tree's members by group.
     std::vector<std::string> indexes;
     auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
                                "where type = 'index' and sql is not null order by rowid");
     while (rs && rs->next()) indexes.push_back(rs->stringForColumnIndex(0).value_or(""));
     EXPECT_EQ(indexes, (std::vector<std::string>{
+                           "comment(comment_topicId)",
+                           "image(image_topicId)",
                            "message_table(message_table_originate_id)",
                            "message_table(message_table_topic_time)",
                            "message_state_table(message_state_table_message_id)",

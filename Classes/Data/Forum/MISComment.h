@@ -1,0 +1,28 @@
+#pragma once
+// A comment on a forum topic, or a reply to another comment of it.
+#include "Platform/Clock.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class MISComment {
+public:
+    static std::shared_ptr<MISComment> create() { return std::make_shared<MISComment>(); }
+
+    int64_t topicId = 0; // not on the wire: stamped when the topic is stored
+    int64_t aId = 0;     // the comment id; 0 until the server has accepted the comment
+    int64_t author = 0;
+    std::string authorName;
+    int64_t replyID = 0; // the comment answered; 0 for a comment on the topic itself
+    int64_t replier = 0; // user id of the author answered
+    std::string replyName;
+    std::string content;
+    std::optional<platform::Date> time;
+    int8_t oper = 0; // change code of a browse reply: 1 new or changed, 2 deleted; 0 elsewhere
+
+    // A new comment with every field but `oper`, which is 0: the screens build a reply
+    // by copying the comment answered and overwriting text and authors.
+    std::shared_ptr<MISComment> copy() const;
+};

@@ -1,0 +1,5 @@
+#include "Protocol/Forum/MISForumDeletePublishProtocol.h"
+
+#include "Protocol/MISMessagePacket.h"
+
+void MISForumDeletePublishProtocol::clientPackImpl(MISMessagePacket& packet) { packet.appendLong(topicId); }
