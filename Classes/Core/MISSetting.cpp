@@ -206,7 +206,7 @@ void MISSetting::saveToDB() {
     auto store = MISSQLiteHandler::handler();
     store->insertTeacherInfos(teachInfos);
     store->insertEcCodeInfos(ecCodeInfos);
-    store->insertMutiIndetifyInfoWithModel(mutiIdentifyModel);
+    store->insertMutiIndetifyInfoWithModel(mutiIdentifyModel, userId);
     writeLoginUserInfoToDB();
 }
 

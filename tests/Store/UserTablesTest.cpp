@@ -5,7 +5,6 @@
 
 #include "support/AppFixture.h"
 
-#include "Core/MISSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
@@ -23,7 +22,6 @@ protected:
         AppFixture::SetUp();
         store = MISSQLiteHandler::handler();
         store->setUserDBWithUserId(42);
-        MISSetting::sharedSetting()->userId = 42;
     }
 
     std::shared_ptr<MISResultSet> firstUserRow() {
@@ -246,7 +244,7 @@ TEST_F(UserTablesTest, TheIdentityKeepsOneRowPerUserHoldingTheLastModel) {
     auto first = MISMutiIdentifyModel::create();
     first->schoolId = MISMutiIdentifyModel::textValue("s1");
     first->zuq_userId = MISMutiIdentifyModel::textValue("111");
-    store->insertMutiIndetifyInfoWithModel(first);
+    store->insertMutiIndetifyInfoWithModel(first, 42);
 
     auto second = MISMutiIdentifyModel::create();
     second->isAdmin = 1;
@@ -256,7 +254,7 @@ TEST_F(UserTablesTest, TheIdentityKeepsOneRowPerUserHoldingTheLastModel) {
     second->mobile = MISMutiIdentifyModel::textValue("13900000000");
     second->eccode = MISMutiIdentifyModel::textValue("EC9");
     second->zuq_userId = MISMutiIdentifyModel::textValue("00012345"); // leading zeros are kept
-    store->insertMutiIndetifyInfoWithModel(second);
+    store->insertMutiIndetifyInfoWithModel(second, 42);
 
     auto rows = store->db()->executeQuery("select count(*) from muti_schoolInfo_table");
     ASSERT_TRUE(rows && rows->next());
@@ -280,7 +278,7 @@ TEST_F(UserTablesTest, RawReplyValuesAreStoredAsWhatTheyAreAndReadBackAsTexts) {
     model->schoolId = std::make_shared<const nlohmann::json>(1001);
     model->zuq_userId = std::make_shared<const nlohmann::json>(nullptr);
     model->name = std::make_shared<const nlohmann::json>("张三");
-    store->insertMutiIndetifyInfoWithModel(model);
+    store->insertMutiIndetifyInfoWithModel(model, 42);
 
     auto rs = store->db()->executeQuery("select typeof(schoolId), typeof(zuq_userId), typeof(mobile) "
                                         "from muti_schoolInfo_table");
@@ -306,7 +304,7 @@ TEST_F(UserTablesTest, WithoutARowTheIdentityIsAnEmptyModelNeverNothing) {
         EXPECT_EQ(*field, nullptr);
 
     // Saving with no identity chosen stores an empty one for the current user.
-    store->insertMutiIndetifyInfoWithModel(nullptr);
+    store->insertMutiIndetifyInfoWithModel(nullptr, 42);
     auto empty = store->queryMutiIdentifyModelWithUserId(42);
     EXPECT_EQ(empty->zuq_userId, nullptr);
     EXPECT_EQ(empty->isAdmin, 0);
@@ -320,8 +318,8 @@ TEST_F(UserTablesTest, ThePhoneBookUpdateTimeIsTheTextOfTheLastSettingRow) {
 
 TEST_F(UserTablesTest, SplashLinksAreOneRowPerUser) {
     EXPECT_TRUE(store->querySplashInfo().empty());
-    store->insertSplashWithURL(std::string("http://a/1.png"), std::string("http://a/go"));
-    store->insertSplashWithURL(std::string("http://a/2.png"), std::string("http://a/next"));
+    store->insertSplashWithURL(std::string("http://a/1.png"), std::string("http://a/go"), 42);
+    store->insertSplashWithURL(std::string("http://a/2.png"), std::string("http://a/next"), 42);
     auto info = store->querySplashInfo();
     EXPECT_EQ(info, (std::map<std::string, std::string>{{"splashURL", "http://a/2.png"},
                                                          {"activityURL", "http://a/next"}}));
@@ -330,7 +328,7 @@ TEST_F(UserTablesTest, SplashLinksAreOneRowPerUser) {
     EXPECT_EQ(rows->longLongIntForColumn("userId"), 42);
     EXPECT_FALSE(rows->next());
 
-    store->insertSplashWithURL(std::nullopt, std::string("http://a/only"));
+    store->insertSplashWithURL(std::nullopt, std::string("http://a/only"), 42);
     EXPECT_EQ(store->querySplashInfo(), (std::map<std::string, std::string>{{"activityURL", "http://a/only"}}));
 }
 
