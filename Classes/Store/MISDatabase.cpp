@@ -192,8 +192,27 @@ bool MISDatabase::beginTransaction() {
 }
 
 bool MISDatabase::commit() {
-    bool ok = executeUpdate("commit transaction");
-    if (ok || (impl_->db && sqlite3_get_autocommit(impl_->db))) impl_->inTransaction = false;
+    if (executeUpdate("commit transaction")) {
+        impl_->inTransaction = false;
+        return true;
+    }
+    // A commit that fails (a full disk, a busy file, a deferred constraint) can leave
+    // the transaction open. Left open, every later batch would join it and none would
+    // ever be committed; so it is rolled back, and the next batch starts clean.
+    if (impl_->db && !sqlite3_get_autocommit(impl_->db)) {
+        platform::log::error(kTag, "commit failed, the transaction is rolled back: \"" +
+                                       std::string(sqlite3_errmsg(impl_->db)) + "\" DB Path: " + impl_->path);
+        rollback();
+    }
+    impl_->inTransaction = false;
+    return false;
+}
+
+bool MISDatabase::rollback() {
+    bool ok = executeUpdate("rollback transaction");
+    // A failed rollback with the transaction still open leaves nothing else to do;
+    // the flag follows SQLite's own state.
+    impl_->inTransaction = impl_->db && !sqlite3_get_autocommit(impl_->db);
     return ok;
 }
 

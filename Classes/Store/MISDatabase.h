@@ -40,9 +40,12 @@ public:
     // before the first row.
     std::shared_ptr<MISResultSet> executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args = {});
 
-    // "begin exclusive transaction" / "commit transaction".
+    // "begin exclusive transaction" / "commit transaction". A commit that fails rolls
+    // the transaction back (logged), so the connection is never left inside one.
     bool beginTransaction();
     bool commit();
+    // "rollback transaction".
+    bool rollback();
     bool inTransaction() const;
 
     // Finalizes the kept statements that no open result set is using.

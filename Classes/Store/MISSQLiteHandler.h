@@ -13,7 +13,8 @@
 //   connection (error logging is on for both connections);
 // - a batch (an operation taking an array) runs in one exclusive transaction,
 //   one statement or upsert per item in order, with no rollback: a failed item is
-//   logged and skipped, the rest commit (runBatch).
+//   logged and skipped, the rest commit (runBatch). Only a commit that fails is
+//   rolled back (logged), so no later batch joins a transaction never committed.
 #include "Platform/Clock.h"
 
 #include <cstdint>

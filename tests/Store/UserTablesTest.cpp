@@ -221,6 +221,40 @@ TEST_F(UserTablesTest, ABatchWhoseThirdItemFailsStillWritesTheOthersAndCommits) 
     EXPECT_EQ(subjects, (std::vector<std::string>{"a", "b", "d", "e"}));
 }
 
+TEST_F(UserTablesTest, ABatchWhoseCommitFailsIsRolledBackAndTheNextBatchCommits) {
+    // A deferred foreign key is checked only at the commit: every teaching row makes a
+    // row that points nowhere, so the commit of the teaching batch fails and leaves its
+    // transaction open.
+    auto db = store->db();
+    ASSERT_TRUE(db->executeUpdate("pragma foreign_keys = on"));
+    ASSERT_TRUE(db->executeUpdate("create table parent (id integer primary key)"));
+    ASSERT_TRUE(db->executeUpdate(
+        "create table child (parentId integer references parent(id) deferrable initially deferred)"));
+    ASSERT_TRUE(db->executeUpdate("create trigger dangling after insert on teachInfo "
+                                  "begin insert into child (parentId) values (404); end"));
+    platform::log::Capture capture;
+    store->insertTeacherInfos({teach("a"), teach("b")});
+    EXPECT_TRUE(capture.contains("rolled back"));
+    EXPECT_FALSE(db->inTransaction());
+
+    ASSERT_TRUE(db->executeUpdate("drop trigger dangling"));
+    auto code = SchoolEcCodeInfo::create();
+    code->schoolname = "一中";
+    code->ecCode = "0571001";
+    store->insertEcCodeInfos({code});
+
+    // Another connection sees what committed: the codes, and none of the failed rows.
+    auto other = MISDatabase::databaseWithPath(db->databasePath());
+    ASSERT_TRUE(other->open());
+    auto count = [&](const char* sql) {
+        auto rs = other->executeQuery(sql);
+        return rs && rs->next() ? rs->intForColumnIndex(0) : -1;
+    };
+    EXPECT_EQ(count("select count(*) from eccode_table"), 1);
+    EXPECT_EQ(count("select count(*) from teachInfo"), 0);
+    EXPECT_EQ(count("select count(*) from child"), 0);
+}
+
 TEST_F(UserTablesTest, EcCodesAreReplacedWholeAndAnEmptyListEmptiesTheTable) {
     auto code = [](const std::string& school, const std::string& ec) {
         auto c = SchoolEcCodeInfo::create();
