@@ -145,6 +145,15 @@ bool MISDatabase::open() {
         return false;
     }
     impl_->db = db;
+    // Every commit of the rollback journal with full syncing waits for the disk several
+    // times (about 100 commits a second here), and chat stores each message as it
+    // comes. With the write-ahead log and NORMAL syncing a commit is an append: a crash
+    // of the app loses nothing, a power loss at worst the last commits, and the pull
+    // cursor kept in the same file goes back with them, so those messages are pulled
+    // again. A file system without WAL support keeps its journal; the pragma says so by
+    // answering the old mode, and the connection works on.
+    for (const char* pragma : {"pragma journal_mode = wal", "pragma synchronous = normal"})
+        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", pragma);
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     void setLogsErrors(bool on);
     bool logsErrors() const;
 
-    // Opens (and creates when missing) the file; false, logged, when it cannot.
+    // Opens (and creates when missing) the file, in write-ahead-log mode with NORMAL
+    // syncing; false, logged, when it cannot.
     bool open();
     // Finalizes every statement (open result sets then yield no more rows) and closes.
     bool close();

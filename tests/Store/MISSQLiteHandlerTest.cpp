@@ -5,6 +5,7 @@
 #include "support/AppFixture.h"
 
 #include "Core/MISSetting.h"
+#include "Core/MISUserLoginHandler.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
@@ -75,13 +76,14 @@ TEST_F(MISSQLiteHandlerTest, FirstLaunchHasNoPastUserAndEveryPerUserOperationIsA
     EXPECT_EQ(identity->zuq_userId, nullptr);
     EXPECT_EQ(capture.count(platform::log::Level::Error), 0u) << "a closed store is quiet, not failing";
 
-    // Nothing but the past-users file exists.
+    // Nothing but the past-users file (with its write-ahead log) exists.
     size_t files = 0;
     for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(Utils::usersFilePath("")))) {
         ++files;
-        EXPECT_EQ(e.path().filename(), "user.sqlite");
+        EXPECT_EQ(e.path().filename().string().rfind("user.sqlite", 0), 0u) << e.path();
     }
-    EXPECT_EQ(files, 1u);
+    EXPECT_GE(files, 1u);
+    EXPECT_FALSE(std::filesystem::exists(Utils::usersFilePath("1.sqlite")));
 }
 
 TEST_F(MISSQLiteHandlerTest, PastUsersKeepOneRowEachAndTheNewestLoginWins) {
@@ -233,6 +235,25 @@ TEST_F(MISSQLiteHandlerTest, NoStoreOperationChangesWhichDatabaseIsOpen) {
     auto seven = inspect(7);
     EXPECT_EQ(count(*seven, "select count(*) from muti_schoolInfo_table where userId = 7 and zuq_userId = '700'"), 1);
     EXPECT_EQ(count(*seven, "select count(*) from splash_screen_table where userId = 7"), 1);
+}
+
+// Every connection writes ahead with NORMAL syncing: a commit is an append, not a
+// wait for the disk.
+TEST_F(MISSQLiteHandlerTest, EveryDatabaseWritesAheadWithNormalSyncing) {
+    store->setUserDBWithUserId(5);
+    auto logins = MISUserLoginHandler::shareUserLoginHandler();
+    const std::vector<std::pair<const char*, std::shared_ptr<MISDatabase>>> databases = {
+        {"user database", store->db()}, {"past users", store->publicDB()}, {"remembered logins", logins->db}};
+    for (const auto& [name, db] : databases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(db && db->isOpen());
+        auto mode = db->executeQuery("pragma journal_mode");
+        ASSERT_TRUE(mode && mode->next());
+        EXPECT_EQ(mode->stringForColumnIndex(0), "wal");
+        auto sync = db->executeQuery("pragma synchronous");
+        ASSERT_TRUE(sync && sync->next());
+        EXPECT_EQ(sync->intForColumnIndex(0), 1) << "NORMAL";
+    }
 }
 
 } // namespace
