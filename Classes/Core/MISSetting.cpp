@@ -31,16 +31,17 @@ namespace {
 constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
 
 // The stored form of the password: Base64 of AES-128-CBC, the key text serving as
-// key and IV. No text when the cipher fails.
-std::optional<std::string> encryptPassword(const std::string& password) {
-    return Utils::AES256EncryptWithPlainText(password, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
+// key and IV. No password, or a cipher that fails, gives no text (stored as NULL).
+std::optional<std::string> encryptPassword(const std::optional<std::string>& password) {
+    if (!password) return std::nullopt;
+    return Utils::AES256EncryptWithPlainText(*password, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
 }
 
-// A stored text that does not decrypt (another key, damaged Base64) reads as no password.
-std::string decryptPassword(const std::optional<std::string>& stored) {
-    if (!stored) return {};
-    return Utils::AES256DecryptWithCiphertext(*stored, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey)
-        .value_or("");
+// A stored text that does not decrypt (another key, damaged Base64) or NULL reads as
+// no password, so that saving it back writes NULL again rather than an encrypted "".
+std::optional<std::string> decryptPassword(const std::optional<std::string>& stored) {
+    if (!stored) return std::nullopt;
+    return Utils::AES256DecryptWithCiphertext(*stored, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
 }
 
 // The child's class names as one text: "a,b" (no separator after the last).
@@ -359,7 +360,7 @@ void MISSetting::resetAutoLogin() {
 void MISSetting::reset() {
     MISSQLiteHandler::handler()->releaseUserDB();
 
-    password.clear();
+    password = std::string();
     userId = 0;
     userName = "";
     exp = 0;

@@ -384,12 +384,32 @@ TEST_F(MISSettingTest, AnUndecryptableStoredPasswordReadsAsNoneAndTheRestOfTheRo
 
         restart();
         auto read = MISSetting::sharedSetting();
-        EXPECT_EQ(read->password, "");
+        EXPECT_EQ(read->password, std::nullopt);
         EXPECT_EQ(read->userId, kTeacherId);
         EXPECT_EQ(read->phoneNumber, kTeacherPhone);
         EXPECT_EQ(read->userName.get(), "王老师");
+
+        // Saved back, no password stays NULL: it never becomes an encrypted "".
+        read->saveToDB();
+        auto rs = MISSQLiteHandler::handler()->queryUser();
+        ASSERT_TRUE(rs && rs->next());
+        EXPECT_TRUE(rs->columnIsNull("password"));
+        rs->close();
         read->logout();
     }
+}
+
+TEST_F(MISSettingTest, NoPasswordIsStoredAsNullAndReadsBackAsNone) {
+    auto setting = signedInTeacher();
+    setting->password = std::nullopt;
+    setting->saveToDB();
+    auto rs = MISSQLiteHandler::handler()->queryUser();
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_TRUE(rs->columnIsNull("password"));
+    rs->close();
+
+    restart();
+    EXPECT_EQ(MISSetting::sharedSetting()->password, std::nullopt);
 }
 
 // ---- Activation -------------------------------------------------------------------------
