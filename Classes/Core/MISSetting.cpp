@@ -360,21 +360,24 @@ void MISSetting::resetAutoLogin() {
 void MISSetting::reset() {
     MISSQLiteHandler::handler()->releaseUserDB();
 
+    // The defaults go straight into the values: observers are not told of them (a
+    // screen that observes the font size keeps what it shows until the next change
+    // made through the setter).
     password = std::string();
     userId = 0;
-    userName = "";
+    userName.setSilently("");
     exp = 0;
     level = 0;
-    sex = 0;
-    signature = "";
-    avatarURL = "";
-    birthday = std::nullopt;
+    sex.setSilently(0);
+    signature.setSilently("");
+    avatarURL.setSilently("");
+    birthday.setSilently(std::nullopt);
     role = 0;
     loginDate.reset();
     splashURL.reset();
     isRegisterUser = 0;
-    childName = "";
-    childSex = 0;
+    childName.setSilently("");
+    childSex.setSilently(0);
     childClassInfo.clear();
     favoriteIDs.clear();
     favoriteNames.clear();
@@ -382,8 +385,8 @@ void MISSetting::reset() {
     teachInfos.clear();
     notifyTime = kNoNotifyTimeWindow;
     isFilterConfirmMsg = false;
-    notifySoundId = 0;
-    fontSizeType = 1;
+    notifySoundId.setSilently(0);
+    fontSizeType.setSilently(1);
     bAddFriendCheck = 0;
     bSearchPhoneCheck = 0;
     bTeacherPhoneShow = 0;
@@ -391,7 +394,7 @@ void MISSetting::reset() {
     isSpeakerMode = true;
     isSyncFavorite = false;
     deviceToken.reset();
-    topicCount = 0;
+    topicCount.setSilently(0);
     isHiden = false;
     adArrayInMessage.clear();
     adArrayInCampus.clear();
@@ -400,7 +403,7 @@ void MISSetting::reset() {
     currentPBClassId = 0;
     clearVisitorCache();
     ecCodeInfos.clear();
-    hasSafeNotice = false;
+    hasSafeNotice.setSilently(false);
     sid.clear();
     // Nobody is signed in, so there is no cursor to keep: the next user's own
     // stored value replaces it when that user's database opens.
