@@ -4,9 +4,11 @@
 // goes to standard output whenever it changes. "quit" or the end of the input ends the app.
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
+#include "Media/ImagePicker/MISImagePickerManager.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
+#include "Platform/media/PhotoLibrary.h"
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/UIApplication.h"
 
@@ -112,6 +114,11 @@ int main() {
     platform::markMainThread();
     MISConfig::applyEnvironment();
     const bool echo = !::isatty(STDIN_FILENO);
+
+    // The device's photo library holds a few generated pictures to pick from.
+    platform::media::PhotoLibrary::shared()->fillWithSampleAlbums();
+    // Made before the launch so that it hears the launch notification.
+    MISImagePickerManager::load();
 
     auto& loop = platform::RunLoop::main();
     auto application = platform::ui::UIApplication::sharedApplication();

@@ -23,7 +23,8 @@ target_link_libraries(fuzz_crypto_decode PRIVATE OpenSSL::Crypto ICU::uc)
 
 # Outside picture bytes through the PNG, JPEG and WebP decoders of the UI stand-in.
 fuzz_target(fuzz_image_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_decode.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/ExifOrientation.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
 target_link_libraries(fuzz_image_decode PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP ICU::uc ICU::i18n)
 
@@ -67,7 +68,8 @@ fuzz_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_l
 
 # Outside WebP bytes through the image class's decoder.
 fuzz_target(fuzz_webp_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_webp_decode.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/UIImage.cpp ${CMAKE_SOURCE_DIR}/Platform/ui/ExifOrientation.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/ui/Geometry.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp)
 target_link_libraries(fuzz_webp_decode PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP ICU::uc ICU::i18n)
 
@@ -88,3 +90,31 @@ fuzz_target(fuzz_app_exchange ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_exchange.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_app_exchange PRIVATE OpenSSL::Crypto ICU::uc nlohmann_json::nlohmann_json)
+
+# School-notice reply bodies and the pushed notice read from arbitrary packets.
+set(MIS_NOTICE_TREE_SOURCES
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISMasterSchoolGroup.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISMasterClassGroup.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISMasterContact.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISMasterContactProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/BDSafe.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
+fuzz_target(fuzz_notice_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_replies.cpp
+  ${MIS_NOTICE_TREE_SOURCES}
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISSendNoticeMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISNoticeMessageListProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISNoticeMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISNoticeSendedMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISNoticeDetailProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Notices/MISDeleteNoticeProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISNoticeMessage.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISNoticeSendedMessage.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISNoticeReceipt.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISByteField.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Clock.cpp ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp
+  ${MIS_CODEC_SOURCES})
+
+# The notice recipient tree from the notice-contacts service's JSON.
+fuzz_target(fuzz_notice_tree_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_tree_json.cpp
+  ${MIS_NOTICE_TREE_SOURCES} ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${MIS_CODEC_SOURCES})

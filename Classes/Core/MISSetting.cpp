@@ -2,11 +2,13 @@
 
 #include "Core/MISConfig.h"
 #include "Core/MISUserLoginSetting.h"
+#include "Core/TolerantValue.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISSyncSessionManager.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISLoginUserInfo.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteManager.h"
@@ -24,6 +26,7 @@
 #include "Store/MISSQLValue.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -433,4 +436,10 @@ void MISSetting::setIsHidenSafeStatement(bool hidden) {
     auto defaults = platform::UserDefaults::standardUserDefaults();
     defaults->setBool(kIsHidenSafeStatementKey, hidden);
     defaults->synchronize();
+}
+
+int64_t MISSetting::currentZuqId() const {
+    if (!mutiIdentifyModel) return 0;
+    return TolerantValue::integerValue(mutiIdentifyModel->zuq_userId.get(), std::numeric_limits<int64_t>::min(),
+                                       std::numeric_limits<int64_t>::max(), true);
 }

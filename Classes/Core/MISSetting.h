@@ -160,6 +160,11 @@ public:
     int64_t lastReceivedMsgID = 0;
     // Identity chosen at sign-in.
     std::shared_ptr<MISMutiIdentifyModel> mutiIdentifyModel;
+    // The service user id of the chosen identity, which scopes every school-notice
+    // request and stored notice row: `zuq_userId` of mutiIdentifyModel as a 64-bit
+    // integer (a text's leading number, a number's value, else 0; 0 without an
+    // identity). Read afresh at each call, so a change of identity shows at once.
+    int64_t currentZuqId() const;
 
     // ---- Store ----------------------------------------------------------------
     // Opens the user's database and reads both tables; nothing while userId is 0.

@@ -30,8 +30,13 @@ struct Notification;
 class Timer;
 } // namespace platform
 
+class MISDeleteNoticeProtocol;
 class MISMessagePacket;
+class MISNoticeDetailProtocol;
+class MISNoticeMessageListProtocol;
+class MISNoticeSendedMessageProtocol;
 class MISProtocol;
+class MISSendNoticeMessageProtocol;
 class MISTCPHandler;
 class MISUserInfoGetProtocol;
 class MISUserInfoUpdateNewProtocol;
@@ -312,6 +317,19 @@ public:
     void processInviteFriendOpenPhonebook(const Packet& packet);
 
     // ---- School notices ----------------------------------------------------------------------
+    // Every request names the teacher by the service user id of the chosen identity.
+    // 0x6101: the recipient tree of an identity (normally fetched over HTTP instead).
+    virtual void getMasterContactsWithZuqId(int64_t zuqId, int32_t messageType);
+    // 0x6103: sends a notice, homework or evaluation as the body says.
+    virtual void sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body);
+    // 0x6105: a page of received items of one kind.
+    virtual void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body);
+    // 0x6109: a page of sent items of one kind.
+    virtual void getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body);
+    // 0x6111: the detail of one sent or received item with its receipts.
+    virtual void getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body);
+    // 0x6113: deletes sent or received items on the server.
+    virtual void deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body);
     void processMasterContact(const Packet& packet);
     void processSendMasterNoticeMessage(const Packet& packet);
     void processNoticeMessageList(const Packet& packet);

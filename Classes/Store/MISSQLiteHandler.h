@@ -29,7 +29,28 @@
 class MISDatabase;
 class MISResultSet;
 class MISSQLValue;
+class MISContactGroup;
+class MISContactParentProtocol;
+class MISContactParentProtocolParent;
+class MISContactParentProtocolPubAccount;
+class MISContactParentProtocolStudent;
+class MISContactParentProtocolTeacher;
+class MISContactStudentProtocolStudent;
+class MISContactTeacherProtocolClass;
+class MISContactTeacherProtocolGroup;
+class MISContactTeacherProtocolParent;
+class MISContactTeacherProtocolPubAccount;
+class MISContactTeacherProtocolTeacher;
+class MISContactUser;
+class MISMasterClassGroup;
+class MISMasterContact;
+class MISMasterContactProtocol;
+class MISMasterSchoolGroup;
 class MISMutiIdentifyModel;
+class MISNHEDModel;
+class MISNoticeMessage;
+class MISNoticeMessageProtocol;
+class MISNoticeSendedMessage;
 class MISTeachInfo;
 class MISTipsMessage;
 class SchoolEcCodeInfo;
@@ -78,6 +99,10 @@ public:
     void createTopicNoticeTable();
     void createCommentNoticeTable();
 
+    // Indexes on the keys the contact, class and group upserts select by (none unique,
+    // so files read the same with and without them).
+    void createContactIndexes();
+
     void createTabelUser();
     void createTabelSetting();
     void createTabelTeachInfo();
@@ -115,12 +140,267 @@ public:
     // `updatePBTime` of the last setting row; no text when there is none (or it is NULL).
     std::optional<std::string> queryPBUpdateTime();
 
+    // ---- Contact tables (MISSQLiteHandlerContacts.cpp) ----------------------
+    // A contact row per user id (`contact_id`), kept one by the upsert, with the
+    // relation id in `contact_server_id`; a details row per user id in the table of
+    // its kind. Upserts select by the key, then update the row or insert one. Details
+    // rows are never deleted: a contact that comes back finds its old details.
+
+    // Upsert of the person's contact row on `contact_id`: all 16 columns, the alias
+    // included, `logic_delete` 0.
+    void insertContactWithContact(const std::shared_ptr<MISContactUser>& contact);
+    // Batches of person records (any of the three contact list bodies), one upsert per
+    // record. The stored friend state is the server's, except that a state of 1
+    // becomes 3 (a friend to greet) when isPush is set, the record is not preset and
+    // the contact data handler holds no live friend under that user id (held, not
+    // soft-deleted, state 1). A parent's row carries the child's picture.
+    void insertContactWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>>& teachers, bool isPush);
+    void insertContactWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>>& teachers, bool isPush);
+    void insertContactWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>>& parents, bool isPush);
+    void insertContactWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolParent>>& parents, bool isPush);
+    void insertContactWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolStudent>>& students, bool isPush);
+    void insertContactWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>>& students, bool isPush);
+    // Public accounts: friend state 0, sex and level 0, no verification text, phone or
+    // birthday, the name again as alias.
+    void insertContactWithContactTeacherProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>>& pubAccounts);
+    void insertContactWithContactParentProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>>& pubAccounts);
+    // A whole family-side list as a merge: public accounts with their details,
+    // teachers, parents and students with theirs (isPush off).
+    void insertContactWithContactParentProtocol(const MISContactParentProtocol& body);
+
+    std::shared_ptr<MISResultSet> queryContactWithContactId(int64_t contactId);
+    std::shared_ptr<MISResultSet> queryContactWithContactServerId(int64_t relaId);
+    std::shared_ptr<MISResultSet> queryAllContact();
+    void updateContactWithAlias(const std::string& alias, int64_t contactId);
+    void updateContactWithFriendState(int64_t state, int64_t contactId);
+    // The contact row only; its details and member rows stay.
+    void deleteContactWithContactId(int64_t contactId);
+    void deletePublicAccountWithContactId(int64_t contactId);
+    void deleteAllContacts();
+    // Stale marks: `contact_type` becomes minus its absolute value.
+    void updateContactAsOldWithContactId(int64_t contactId);
+    void updateAllContactsAsOld();
+    // The user id of the first contact with that phone number and role (type code);
+    // 0 when none. Without a role, teachers (1).
+    int64_t queryContactIdWithMobile(const std::string& mobile, int64_t role);
+    int64_t queryContactIdWithMobile(const std::string& mobile);
+    // The alias of the first contact with that phone number: no text when its alias
+    // is NULL, the empty text when no contact has the number.
+    std::optional<std::string> queryContactAliassWithMobile(const std::string& mobile);
+
+    // Details: upserts on `contact_id`; a list is stored with each item followed by "||".
+    void insertTeacherInfosWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>>& teachers);
+    void insertTeacherInfosWithContactTeacherProtocolTeachers(
+        const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>>& teachers);
+    void insertTeacherInfoWithHonorInfo(const std::optional<std::string>& honorInfo,
+                                        const std::vector<std::string>& teacherClassInfos, bool teacherVisible,
+                                        int64_t contactId);
+    std::shared_ptr<MISResultSet> queryTeacherInfoWithContactId(int64_t contactId);
+    std::shared_ptr<MISResultSet> queryAllTeacherInfo();
+    void insertParentInfosWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>>& parents);
+    void insertParentInfosWithContactTeacherProtocolParents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolParent>>& parents);
+    void insertParentInfoWithContactId(int64_t contactId, int64_t childId, const std::string& childAvatarURL,
+                                       const std::optional<std::string>& childName, int8_t childSex,
+                                       const std::optional<std::string>& childBirthday,
+                                       const std::vector<std::string>& childClassInfos, bool childVisible);
+    std::shared_ptr<MISResultSet> queryParentInfoWithContactId(int64_t contactId);
+    // `studentID` is both the contact id and the student id of the row.
+    void insertStudentInfosWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactParentProtocolStudent>>& students);
+    void insertStudentInfosWithContactTeacherProtocolStudents(
+        const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>>& students);
+    void insertStudentInfoWithContactId(int64_t contactId, int64_t studentId, const std::string& studentAvatarURL,
+                                        const std::string& studentName, int8_t studentSex,
+                                        const std::string& studentBirthday,
+                                        const std::vector<std::string>& studentClassInfos, bool studentVisible,
+                                        const std::optional<std::string>& studentHonorInfo);
+    std::shared_ptr<MISResultSet> queryStudentInfoWithContactId(int64_t contactId);
+    void insertPubInfosWithContactParentProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>>& pubAccounts);
+    void insertPubInfosWithContactTeacherProtocolPubAccounts(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>>& pubAccounts);
+    void insertPubInfoWithPubAccountID(int64_t pubAccountID, int8_t pubAccountVisible);
+    std::shared_ptr<MISResultSet> queryPublicAccountInfoWithContactId(int64_t contactId);
+
+    // ---- Class and custom-group tables (MISSQLiteHandlerClasses.cpp) --------
+    // A row per class (`class_id`, kept one by the upsert) and per custom group
+    // (`group_id`, the key), and a member row per (class or group, member user id).
+    // Member upserts only add or revive members; a member the server no longer lists
+    // stays until every member row is deleted.
+
+    // Per class: upsert of its row, then of a member row per id of `classUserIDs`.
+    void insertClassWithContactTeacherProtocolClasses(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolClass>>& classes);
+    void insertClassWithClassId(int64_t classId, const std::string& className);
+    void insertClassMemberWithClassId(int64_t classId, int64_t contactId);
+    void insertClassMemberWithClassId(int64_t classId, const std::vector<int64_t>& contactIds);
+    std::shared_ptr<MISResultSet> queryAllClass();
+    std::shared_ptr<MISResultSet> queryClassMembersWithClassId(int64_t classId);
+    void deleteClassWithClassId(int64_t classId);
+    void deleteAllClasses();
+    void deleteAllClasseMembers();
+
+    // Per group: upsert of its row, then of a member row per id of `groupUserIDs`.
+    void insertGroupWithContactTeacherProtocolGroups(
+        const std::vector<std::shared_ptr<MISContactTeacherProtocolGroup>>& groups);
+    // A group already stored only gets the new name and `logic_delete` 0.
+    void insertGroupWithGroupId(int64_t groupId, const std::string& groupName);
+    void insertGroupMemberWithGroupId(int64_t groupId, int64_t contactId);
+    void insertGroupMemberWithGroupId(int64_t groupId, const std::vector<std::shared_ptr<MISContactUser>>& users);
+    void insertGroupMemberWithGroupId(int64_t groupId, const std::vector<int64_t>& contactIds);
+    void updateGroupWithGroupId(int64_t groupId, const std::string& groupName);
+    std::shared_ptr<MISResultSet> queryAllGroups();
+    std::shared_ptr<MISResultSet> queryGroupMembersWithGroupId(int64_t groupId);
+    // The member rows of that contact: one per custom group holding it.
+    std::shared_ptr<MISResultSet> queryGroupMemberWithUserId(int64_t contactId);
+    // The stored group with its id and name; nullptr when there is none.
+    std::shared_ptr<MISContactGroup> qureyGroupWithGroupId(int64_t groupId);
+    void deleteGroupMemberwithContactId(int64_t contactId);
+    void deleteGroupMemberwithGroupId(int64_t groupId);
+    void deleteGroupWithGroupId(int64_t groupId);
+    void deleteAllGroups();
+    void deleteAllGroupMembers();
+
     // ---- Chat tables (MISSQLiteHandlerChat.cpp) -----------------------------
     void insertLastMessageTimeWithTime(platform::Date time);
 
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
     // Stores a parsed sent-notice list with its receivers, in one transaction.
     virtual void insertTipsWithNoticeMessages(const std::vector<std::shared_ptr<MISTipsMessage>>& messages);
+
+    // ---- School notice tables (MISSQLiteHandlerNotices.cpp) ----------------
+    // Sent notices with the composer's drafts, and received notices, of every
+    // identity the teacher used. `zuqId` is the current identity's service user id
+    // (MISSetting::currentZuqId()), which the caller reads at the moment of the call:
+    // it fills `sender` of sent rows and drafts and `zuqId` of received rows, and
+    // scopes the queries. Kinds are 1 notice, 2 homework, 4 evaluation. Lists come
+    // newest `createtime` first.
+
+    // A sent-list page: at most `limit` rows of the kind.
+    std::vector<std::shared_ptr<MISNoticeSendedMessage>> queryMasterMessagesWithLimit(int32_t limit, int8_t modelType,
+                                                                                     int64_t zuqId);
+    // The same, of the rows whose id is below `miniId`.
+    std::vector<std::shared_ptr<MISNoticeSendedMessage>>
+    queryMasterMessagesWithMiniId(int64_t miniId, int32_t limit, int8_t modelType, int64_t zuqId);
+    // Every row of the kind with minId <= id <= maxId.
+    std::vector<std::shared_ptr<MISNoticeSendedMessage>>
+    querySendedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType, int64_t zuqId);
+    // A page of the sent list from the server, one replace per item (nothing for none).
+    void insertMasterMessageWithMessages(const std::vector<std::shared_ptr<MISNoticeSendedMessage>>& messages);
+    // Replaces the row of the item, with its own `sender`, `hiddentag` 0.
+    void insertIntoMasterMessageWithMessage(const std::shared_ptr<MISNoticeSendedMessage>& message);
+    // The composer's item (sender `zuqId`, scheduled time in whole milliseconds);
+    // for a draft also its pictures, voice (none: a NULL path) and receivers.
+    void insertSendedNoticeMessageWithModel(const std::shared_ptr<MISNHEDModel>& model, int64_t zuqId);
+    // A draft's pictures, pairing each thumbnail with the picture at the same
+    // position (nothing when either list is empty; unpaired entries are left out).
+    void insertNoticeDraftWithMessageId(int64_t messageId, const std::vector<std::string>& thumbPaths,
+                                        const std::vector<std::string>& imagePaths);
+    // One picture row, replaced by its picture path.
+    void insertNoticeDraftWithMessageId(int64_t messageId, const std::string& thumbPath, const std::string& imagePath);
+    // The draft's voice row; no path stores NULL.
+    void insertNoticeDraftWithMessageId(int64_t messageId, const std::optional<std::string>& voicePath,
+                                        int32_t voiceLength);
+    // Adds a receivers row: every save of a draft adds one, the last one counts.
+    void insertNoticeDraftWithMessageId(int64_t messageId, int8_t messageType, const std::string& receiverIds);
+    struct NoticeDraftImages {
+        std::vector<std::string> thumbPaths; // in storage order
+        std::vector<std::string> imgPaths;   // in storage order
+    };
+    NoticeDraftImages queryNoticeDraftImagesWithMessageId(int64_t messageId);
+    struct NoticeDraftVoice {
+        std::string voicePath;
+        int32_t voiceLength = 0;
+    };
+    // The first voice row; none without a row or with a NULL path.
+    std::optional<NoticeDraftVoice> queryNoticeDraftVoiceWithMessageId(int64_t messageId);
+    // The receiver ids of the draft's last receivers row; "" without one.
+    std::string queryNoticeDraftReceiverIdsWithMessageId(int64_t messageId);
+    // The server's deletion results (one-entry maps, notice id → result text): each
+    // notice the server deleted (result 0) is deleted here too, in one transaction.
+    void deleteSendedNoticeMessageWithSendedIds(const std::vector<std::map<std::string, std::string>>& results,
+                                                int64_t zuqId);
+    // The identity's row of that id; for a draft also its picture, voice and
+    // receivers rows.
+    void deleteSendedNoticeMessageWithSendedMessageId(int64_t messageId, bool isDraft, int64_t zuqId);
+    // The draft tables hold no sender: `sender` takes no part in these deletions.
+    void deleteNoticeDraftImagesWithMessageId(int64_t messageId, int64_t sender);
+    void deleteNoticeDraftVoiceWithMessageId(int64_t messageId, int64_t sender);
+    void deleteNoticeDraftReceiverIdsWithMessageId(int64_t messageId, int64_t sender);
+    // Replaces the item's row (all but `hiddentag`); the row id of the statement.
+    int64_t insertMasterTipsWithTips(const std::shared_ptr<MISNoticeSendedMessage>& message);
+
+    // Received notices carry a read mark (`unRead`, 1 unread). Storing an item
+    // marks it unread when it is new and keeps the mark of one stored before; only
+    // updateUnReadWithNoticeMessageId marks an item read.
+    std::vector<std::shared_ptr<MISNoticeMessage>> queryAllReceivedMasterMessages(int64_t zuqId);
+    std::vector<std::shared_ptr<MISNoticeMessage>> queryReceivedMasterMessagesWithLimit(int32_t limit,
+                                                                                        int8_t modelType,
+                                                                                        int64_t zuqId);
+    std::vector<std::shared_ptr<MISNoticeMessage>>
+    queryReceivedMasterMessagesWithMiniId(int64_t miniId, int32_t limit, int8_t modelType, int64_t zuqId);
+    std::vector<std::shared_ptr<MISNoticeMessage>>
+    queryReceivedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType, int64_t zuqId);
+    // A page of a received list from the server, one store per item (nothing for none).
+    void insertReceivedMasterMessageWithMessages(const std::vector<std::shared_ptr<MISNoticeMessage>>& messages,
+                                                 int64_t zuqId);
+    void insertReceivedMasterMessageWithMessage(const std::shared_ptr<MISNoticeMessage>& message, int64_t zuqId);
+    // A pushed item, stored only when it is addressed to `zuqId`.
+    void insertReceivedMasterMessageWithProtocol(const std::shared_ptr<MISNoticeMessageProtocol>& message,
+                                                 int64_t zuqId);
+    void deleteReceivedNoticeMessageWithReceivedIds(const std::vector<std::map<std::string, std::string>>& results,
+                                                    int64_t zuqId);
+    void deleteReceivedNoticeMessageWithReceivedId(int64_t messageId, int64_t zuqId);
+    // Marks the item read, whatever identity stored it.
+    void updateUnReadWithNoticeMessageId(int64_t messageId);
+    // Every received row of the identity (sign-out).
+    void deleteMasterReceivedMessageTable(int64_t zuqId);
+    // Every received row of every identity.
+    void clearMasterReceivedMessageTable();
+    // Stores the item as insertReceivedMasterMessageWithMessage does; the row id of the statement.
+    int64_t insertReceivedMasterTipsWithTips(const std::shared_ptr<MISNoticeMessage>& message, int64_t zuqId);
+
+    // ---- Notice recipient tree tables (MISSQLiteHandlerNoticeTree.cpp) ------
+    // Schools, their groups and the groups' members. The rows carry the identity
+    // they belong to, but the keys (school_id, class_id) do not, so the tables hold
+    // one tree: a rewrite empties the rows of every identity.
+
+    // Replaces the whole stored tree with the schools of `contacts` under `zuqId`,
+    // in one transaction together with the emptying: an interrupted rewrite keeps
+    // the old tree. A group's position in its school's list becomes its class_index.
+    void insertMasterContacts(const std::shared_ptr<MISMasterContactProtocol>& contacts, int64_t zuqId);
+    // The school row, then its groups in order.
+    void insertMasterSchoolWithSchool(const std::shared_ptr<MISMasterSchoolGroup>& school, int64_t zuqId);
+    // The group row (replaced by class_id), then one member row per member.
+    void insertMasterClass(const std::shared_ptr<MISMasterClassGroup>& group, int64_t schoolId, int64_t zuqId,
+                           int64_t index);
+    // Adds a member row: a member of two groups has a row in each.
+    void insertMasterContact(const std::shared_ptr<MISMasterContact>& contact, int64_t classId, int64_t zuqId);
+    // Every row of the three tables, all identities (rewrite and sign-out).
+    void deleteNoticeContactsTable();
+    void deleteMasterSchool();
+    void deleteMasterClasses();
+    void deleteMasterContacts();
+    // Rows of the identity: schools in storage order, a school's groups by
+    // class_index, a group's members in storage order.
+    std::shared_ptr<MISResultSet> queryAllMasterSchoolsWithZUQId(int64_t zuqId);
+    std::shared_ptr<MISResultSet> queryAllMasterClassesWithSchoolId(int64_t schoolId, int64_t zuqId);
+    std::shared_ptr<MISResultSet> queryAllMasterContactsWithClassId(int64_t classId, int64_t zuqId);
+    // senderName of the identity's first school row; "" without one.
+    std::string masterNoticeSenderName(int64_t zuqId);
+    // The school's row.
+    std::shared_ptr<MISResultSet> queryMasterSchoolMembersWithSchoolId(int64_t schoolId, int64_t zuqId);
 
     // ---- Splash table (MISSQLiteHandlerSplash.cpp) -------------------------
     // Replaces the row of `userId` (the caller's current user, MISSetting's userId)

@@ -149,6 +149,22 @@ void MISSQLiteHandler::createContactTables() {
            "logic_delete integer default 0)");
     update("create table if not exists pubaccount_info_table (contact_id integer, "
            "pubaccount_info_visible integer)");
+    createContactIndexes();
+}
+
+void MISSQLiteHandler::createContactIndexes() {
+    // Every contact, details, class and member upsert first selects its row by these
+    // keys, and the contact rebuild reads the details of each person by contact_id:
+    // without an index each of those scans its table, and a sync of thousands of
+    // contacts turns quadratic. Columns and keys stay as they are.
+    update("create index if not exists contact_table_contact_id on contact_table (contact_id)");
+    update("create index if not exists teacher_info_table_contact_id on teacher_info_table (contact_id)");
+    update("create index if not exists parent_info_table_contact_id on parent_info_table (contact_id)");
+    update("create index if not exists student_info_table_contact_id on student_info_table (contact_id)");
+    update("create index if not exists pubaccount_info_table_contact_id on pubaccount_info_table (contact_id)");
+    update("create index if not exists class_table_class_id on class_table (class_id)");
+    update("create index if not exists class_member_table_member on class_member_table (class_id, class_member_id)");
+    update("create index if not exists group_member_table_member on group_member_table (group_id, group_member_id)");
 }
 
 // ---- Phone books --------------------------------------------------------------------------
@@ -211,6 +227,8 @@ void MISSQLiteHandler::createMasterNoticeTables() {
     update("create table if not exists master_contact_table (zuqId integer default '', class_id integer default '', "
            "contact_id integer default '', children_id integer default '', contact_name text, "
            "contact_role integer, contact_avatar text, contact_pinyin_name text)");
+    // The tree is rebuilt group by group, each asking for its members.
+    update("create index if not exists master_contact_class_index on master_contact_table(class_id)");
     update("create table if not exists master_sended_message_table (sendMessageID integer primary key, "
            "type integer, homeworkType integer, sender integer, receiverName text, createtime text, "
            "contentType integer, content text, isReceiptNum integer, isSchedule integer, scheduleTime integer, "

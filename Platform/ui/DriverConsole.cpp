@@ -4,6 +4,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIWindow.h"
 
 #include <cctype>
 #include <cmath>
@@ -81,6 +82,7 @@ std::string DriverConsole::help() {
            "  return                     press the return key\n"
            "  alert <button>             pick a button of the top dialog (title or index)\n"
            "  back                       go back\n"
+           "  dragback <points>          drag from the left edge to the right\n"
            "  tab <title>                select a tab\n"
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes\n"
@@ -160,6 +162,15 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "back") {
         noArgument();
         driver_.back();
+    } else if (command == "dragback") {
+        const std::string amount = argument("dragback <points>");
+        char* end = nullptr;
+        const double points = std::strtod(amount.c_str(), &end);
+        auto window = driver_.window();
+        const double width = window ? window->bounds().width() : 0;
+        if (end == amount.c_str() || *end != '\0' || !std::isfinite(points) || points < 0 || points > width)
+            throw UsageError("usage: dragback <points>, from 0 to the window's width");
+        driver_.dragBack(points);
     } else if (command == "tab") {
         driver_.tapTab(argument("tab <title>"));
     } else if (command == "wait") {

@@ -10,6 +10,7 @@
 //   return                    the return key of the focused field
 //   alert <button>            picks a button of the top dialog by title (or index)
 //   back                      the left bar item, else the back button
+//   dragback <points>         a drag from the left edge that many points to the right
 //   tab <title>               selects a tab of the tab bar
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
 //   network on|off            the device's network comes or goes

@@ -97,6 +97,7 @@ bool UIApplication::launch(const std::shared_ptr<UIApplicationDelegate>& delegat
     delegate_ = delegate;
     state_ = UIApplicationState::Inactive;
     bool ok = delegate_ ? delegate_->didFinishLaunchingWithOptions(*this, options) : true;
+    NotificationCenter::defaultCenter().postNotificationName(UIApplicationDidFinishLaunchingNotification);
     becomeActive();
     return ok;
 }
@@ -127,6 +128,10 @@ void UIApplication::enterForeground() {
 void UIApplication::terminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
     NotificationCenter::defaultCenter().postNotificationName(UIApplicationWillTerminateNotification);
+}
+
+void UIApplication::receiveMemoryWarning() {
+    NotificationCenter::defaultCenter().postNotificationName(UIApplicationDidReceiveMemoryWarningNotification);
 }
 
 bool UIApplication::deliverOpenURL(const std::string& url, const std::string& sourceApplication) {

@@ -94,11 +94,14 @@ public:
     void setNetworkActivityIndicatorVisible(bool on) { networkActivity_ = on; }
 
     // ---- The operating system's side ----
-    // Sets the delegate, runs didFinishLaunchingWithOptions, then becomes active.
+    // Sets the delegate, runs didFinishLaunchingWithOptions, posts the did-finish-launching
+    // notification, then becomes active.
     bool launch(const std::shared_ptr<UIApplicationDelegate>& delegate, const LaunchOptions& options = {});
     void enterBackground();  // will resign active, did enter background (+ notifications)
     void enterForeground();  // will enter foreground, did become active (+ notifications)
     void terminate();
+    // The system is short of memory: posts the memory-warning notification.
+    void receiveMemoryWarning();
     // An incoming URL from another app; the delegate's answer (false when it has none).
     bool deliverOpenURL(const std::string& url, const std::string& sourceApplication);
     void deliverDeviceToken(const std::string& token);

@@ -32,6 +32,21 @@ void snapToTexel(double& index, double& fraction) {
     }
 }
 
+// A point of the upright picture (0…1 each way) to the same point of the stored pixels.
+void storedPoint(UIImageOrientation orientation, double u, double v, double& su, double& sv) {
+    switch (orientation) {
+    case UIImageOrientation::Up: su = u, sv = v; break;
+    case UIImageOrientation::UpMirrored: su = 1 - u, sv = v; break;
+    case UIImageOrientation::Down: su = 1 - u, sv = 1 - v; break;
+    case UIImageOrientation::DownMirrored: su = u, sv = 1 - v; break;
+    case UIImageOrientation::LeftMirrored: su = v, sv = u; break;
+    case UIImageOrientation::Right: su = v, sv = 1 - u; break;
+    case UIImageOrientation::RightMirrored: su = 1 - v, sv = 1 - u; break;
+    case UIImageOrientation::Left: su = 1 - v, sv = u; break;
+    default: su = u, sv = v; break;
+    }
+}
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 } // namespace
 
@@ -85,6 +100,7 @@ void UIGraphicsImageContext::drawImage(const UIImage& image, const CGRect& rect,
                                 (t.b * t.tx - t.a * t.ty) / det};
     std::vector<uint8_t> grey;
     const uint8_t* src = image.bitmap() ? image.bitmap()->data() : (grey = image.rgba()).data();
+    const UIImageOrientation orientation = image.imageOrientation();
     const CGRect box = t.apply(rect);
     int x0, x1, y0, y1;
     pixelSpan(box.minX(), box.maxX(), scale_, width_, x0, x1);
@@ -96,9 +112,11 @@ void UIGraphicsImageContext::drawImage(const UIImage& image, const CGRect& rect,
             const CGPoint q = inv.apply(pointOfPixel(x, y));
             const double u = (q.x - rect.minX()) / rect.width(), v = (q.y - rect.minY()) / rect.height();
             if (u < -kEps || u >= 1 - kEps || v < -kEps || v >= 1 - kEps) continue;
+            double su, sv;
+            storedPoint(orientation, u, v, su, sv);
             // Bilinear sampling between texel centres, on premultiplied colours so that
             // transparent neighbours leave no dark fringe.
-            double sx = u * sw - 0.5, sy = v * sh - 0.5;
+            double sx = su * sw - 0.5, sy = sv * sh - 0.5;
             double fx0 = std::floor(sx), fy0 = std::floor(sy);
             double fx = sx - fx0, fy = sy - fy0;
             snapToTexel(fx0, fx);

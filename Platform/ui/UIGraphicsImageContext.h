@@ -26,8 +26,9 @@ public:
     int pixelHeight() const { return height_; }
 
     void fillRect(const CGRect& rect, const UIColor& color);
-    // The image stretched into `rect`, then moved by `transform` (points to canvas points),
-    // the way a context's transformation matrix places a drawing.
+    // The image stretched into `rect` upright (turned by its orientation), then moved by
+    // `transform` (points to canvas points), the way a context's transformation matrix
+    // places a drawing.
     void drawImage(const UIImage& image, const CGRect& rect,
                    const CGAffineTransform& transform = CGAffineTransformIdentity);
     // Everything drawn afterwards is kept to the inside of the ellipse in `rect`

@@ -3,6 +3,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/Log.h"
 #include "Platform/Singletons.h"
+#include "Platform/ui/ExifOrientation.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -169,7 +170,36 @@ void jpegProgress(j_common_ptr info) {
         jpegFail(info);
 }
 
-bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
+// EXIF orientation values 1–8 in the image's terms.
+UIImageOrientation orientationFromExif(int value) {
+    switch (value) {
+    case 2: return UIImageOrientation::UpMirrored;
+    case 3: return UIImageOrientation::Down;
+    case 4: return UIImageOrientation::DownMirrored;
+    case 5: return UIImageOrientation::LeftMirrored;
+    case 6: return UIImageOrientation::Right;
+    case 7: return UIImageOrientation::RightMirrored;
+    case 8: return UIImageOrientation::Left;
+    default: return UIImageOrientation::Up;
+    }
+}
+
+int exifFromOrientation(UIImageOrientation orientation) {
+    switch (orientation) {
+    case UIImageOrientation::Up: return 1;
+    case UIImageOrientation::UpMirrored: return 2;
+    case UIImageOrientation::Down: return 3;
+    case UIImageOrientation::DownMirrored: return 4;
+    case UIImageOrientation::LeftMirrored: return 5;
+    case UIImageOrientation::Right: return 6;
+    case UIImageOrientation::RightMirrored: return 7;
+    case UIImageOrientation::Left: return 8;
+    }
+    return 1;
+}
+
+bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba,
+                UIImageOrientation& orientation) {
     if (bytes.size() < 3 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8) return false;
     jpeg_decompress_struct info{};
     JpegError err{};
@@ -186,9 +216,18 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
     info.mem->max_memory_to_use = kJPEGWorkingBytes;
     info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF); // the EXIF block, kept with its length
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !withinPictureBounds(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    orientation = UIImageOrientation::Up;
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1) continue;
+        if (const int exif = exifOrientation(m->data, m->data_length)) {
+            orientation = orientationFromExif(exif);
+            break;
+        }
     }
     info.out_color_space = JCS_EXT_RGBA; // straight into the bitmap, alpha filled with 255
     jpeg_start_decompress(&info);
@@ -252,7 +291,18 @@ CGSize placeholderSize(const std::string& name) {
 }
 } // namespace
 
-CGSize UIImage::size() const { return CGSize{pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+CGSize UIImage::size() const {
+    const CGSize stored{pixelWidth_ / scale_, pixelHeight_ / scale_};
+    switch (orientation_) {
+    case UIImageOrientation::Left:
+    case UIImageOrientation::Right:
+    case UIImageOrientation::LeftMirrored:
+    case UIImageOrientation::RightMirrored:
+        return CGSize{stored.height, stored.width};
+    default:
+        return stored;
+    }
+}
 
 std::vector<uint8_t> UIImage::rgba() const {
     if (pixels_) return *pixels_;
@@ -261,22 +311,27 @@ std::vector<uint8_t> UIImage::rgba() const {
     return grey;
 }
 
-std::shared_ptr<UIImage> UIImage::imageWithBitmap(int width, int height, std::vector<uint8_t> rgba, double scale) {
+std::shared_ptr<UIImage> UIImage::imageWithBitmap(int width, int height, std::vector<uint8_t> rgba, double scale,
+                                                  UIImageOrientation orientation) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return nullptr;
     auto img = std::make_shared<UIImage>();
     img->pixelWidth_ = width;
     img->pixelHeight_ = height;
     img->scale_ = scale > 0 ? scale : 1;
     img->pixels_ = std::make_shared<const std::vector<uint8_t>>(std::move(rgba));
+    const int o = static_cast<int>(orientation);
+    img->orientation_ = o >= 0 && o <= 7 ? orientation : UIImageOrientation::Up;
     return img;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!decodePNG(bytes, w, h, rgba) && !decodeJPEG(bytes, w, h, rgba) && !decodeWebP(bytes, w, h, rgba))
+    UIImageOrientation orientation = UIImageOrientation::Up;
+    if (!decodePNG(bytes, w, h, rgba) && !decodeJPEG(bytes, w, h, rgba, orientation) &&
+        !decodeWebP(bytes, w, h, rgba))
         return nullptr;
-    return imageWithBitmap(w, h, std::move(rgba), scale);
+    return imageWithBitmap(w, h, std::move(rgba), scale, orientation);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
@@ -365,8 +420,9 @@ std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImag
 }
 
 namespace {
-// RGBX rows (JPEG keeps no alpha) at a quality of 0 to 100.
-std::optional<std::string> encodeJPEG(const uint8_t* pixels, int w, int h, int quality) {
+// RGBX rows (JPEG keeps no alpha) at a quality of 0 to 100, with an EXIF orientation
+// block when the orientation (1–8) is not 1.
+std::optional<std::string> encodeJPEG(const uint8_t* pixels, int w, int h, int quality, int exif) {
     jpeg_compress_struct info{};
     JpegError err{};
     info.err = jpeg_std_error(&err.mgr);
@@ -387,6 +443,11 @@ std::optional<std::string> encodeJPEG(const uint8_t* pixels, int w, int h, int q
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    if (exif != 1) {
+        const std::string app1 = exifOrientationPayload(exif);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.data()),
+                          static_cast<unsigned>(app1.size()));
+    }
     while (info.next_scanline < info.image_height) {
         // libjpeg takes rows as writable pointers but only reads them.
         auto* row = const_cast<unsigned char*>(pixels + size_t(info.next_scanline) * size_t(w) * 4);
@@ -403,11 +464,12 @@ std::optional<std::string> encodeJPEG(const uint8_t* pixels, int w, int h, int q
 std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality) {
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
     const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+    const int exif = exifFromOrientation(image->imageOrientation());
     // From the image's own pixels when it has them, without a copy.
     if (const auto& bitmap = image->bitmap())
-        return encodeJPEG(bitmap->data(), image->pixelWidth(), image->pixelHeight(), q);
+        return encodeJPEG(bitmap->data(), image->pixelWidth(), image->pixelHeight(), q, exif);
     const std::vector<uint8_t> grey = image->rgba();
-    return encodeJPEG(grey.data(), image->pixelWidth(), image->pixelHeight(), q);
+    return encodeJPEG(grey.data(), image->pixelWidth(), image->pixelHeight(), q, exif);
 }
 
 } // namespace platform::ui

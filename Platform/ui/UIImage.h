@@ -15,6 +15,20 @@ namespace platform::ui {
 
 enum class UIImageRenderingMode { Automatic = 0, AlwaysOriginal = 1, AlwaysTemplate = 2 };
 
+// How the stored pixels are turned to be seen upright (a photo's EXIF orientation):
+// Down a half turn, Left a quarter turn counter-clockwise, Right a quarter turn clockwise;
+// the mirrored ones are flipped left to right first.
+enum class UIImageOrientation {
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    UpMirrored = 4,
+    DownMirrored = 5,
+    LeftMirrored = 6,
+    RightMirrored = 7,
+};
+
 class UIImage {
 public:
     // Bundle resource by name ("name", "name.png", "name@2x.png", "name@3x.png", "name.jpg",
@@ -24,20 +38,25 @@ public:
     // A PNG, JPEG or WebP file ("@2x"/"@3x" in its name sets the scale); nil when missing or undecodable.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // PNG, JPEG or WebP bytes (still pictures, at most 16384 pixels a side); nil for anything else.
+    // A JPEG's EXIF orientation becomes the image's orientation.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1);
-    // RGBA rows of width × 4 bytes; nil when the byte count does not match.
+    // RGBA rows of width × 4 bytes, as stored; nil when the byte count does not match.
     static std::shared_ptr<UIImage> imageWithBitmap(int width, int height, std::vector<uint8_t> rgba,
-                                                    double scale = 1);
+                                                    double scale = 1,
+                                                    UIImageOrientation orientation = UIImageOrientation::Up);
     static std::shared_ptr<UIImage> placeholder(const std::string& name, CGSize size, double scale = 2);
 
     // The name it was asked for ("" for images made from bytes or bitmaps).
     const std::string& name() const { return name_; }
-    CGSize size() const; // points
+    // Points, upright: width and height change places for the orientations of a quarter turn.
+    CGSize size() const;
     double scale() const { return scale_; }
+    UIImageOrientation imageOrientation() const { return orientation_; }
     bool isPlaceholder() const { return pixels_ == nullptr; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    // The pixels; a placeholder reads as mid grey, opaque.
+    // The pixels as stored (pixelWidth × pixelHeight, not turned by the orientation);
+    // a placeholder reads as mid grey, opaque.
     std::vector<uint8_t> rgba() const;
     // The decoded pixels without a copy (RGBA rows, shared and never changed); nil for a placeholder.
     const std::shared_ptr<const std::vector<uint8_t>>& bitmap() const { return pixels_; }
@@ -56,13 +75,14 @@ private:
     int pixelWidth_ = 0, pixelHeight_ = 0;
     double scale_ = 1;
     std::shared_ptr<const std::vector<uint8_t>> pixels_;
+    UIImageOrientation orientation_ = UIImageOrientation::Up;
     UIImageRenderingMode renderingMode_ = UIImageRenderingMode::Automatic;
     UIEdgeInsets capInsets_;
 };
 
 // Encoders (bytes as std::string); nullopt for a nil image or a failure.
 std::optional<std::string> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image);
-// Quality 0…1 (1 = best).
+// Quality 0…1 (1 = best); an orientation other than up goes into an EXIF block.
 std::optional<std::string> UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double quality);
 
 } // namespace platform::ui

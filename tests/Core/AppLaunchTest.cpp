@@ -12,12 +12,14 @@
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
+#include "Media/ImagePicker/MISImagePickerManager.h"
 #include "Media/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 #include "Platform/Singletons.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/media/PhotoLibrary.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/sdk/CallLog.h"
 #include "Platform/sdk/SocialShare.h"
@@ -138,6 +140,7 @@ protected:
     bool launch(const LaunchOptions& options = {}) {
         auto delegate = std::make_shared<Delegate>();
         app = delegate;
+        MISImagePickerManager::load(); // as the program's entry does before launching
         const bool ok = UIApplication::sharedApplication()->launch(delegate, options);
         driver.settle();
         return ok;
@@ -345,4 +348,13 @@ TEST_F(AppLaunchTest, WithoutAutoLoginTheSignInPageShowsWhenOffline) {
     EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed")); // the same version keeps the flags
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_EQ(server.connectionsAccepted(), 0);
+}
+
+TEST_F(AppLaunchTest, TheImagePickersAlbumsAreWarmedByTheLaunchWhenPhotoAccessIsGranted) {
+    auto photos = platform::media::PhotoLibrary::shared();
+    photos->fillWithSampleAlbums();
+    photos->setAuthorizationStatus(3);
+    ASSERT_TRUE(launch());
+    // The camera roll and the class album; the empty album is not listed.
+    EXPECT_TRUE(runUntil([] { return MISImagePickerManager::defaultManager()->albums.size() == 2; }));
 }

@@ -245,9 +245,23 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
         EXPECT_EQ(i, table.columns.size());
     }
 
-    auto indexes = db->executeQuery("select count(*) from sqlite_master where type = 'index' and sql is not null");
-    ASSERT_TRUE(indexes && indexes->next());
-    EXPECT_EQ(indexes->intForColumnIndex(0), 0) << "no index beyond those of the primary keys";
+    // Beyond those of the primary keys, only the indexes on the keys the contact, class
+    // and group upserts select by, and the recipient tree's members by group.
+    std::vector<std::string> indexes;
+    auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
+                               "where type = 'index' and sql is not null order by rowid");
+    while (rs && rs->next()) indexes.push_back(rs->stringForColumnIndex(0).value_or(""));
+    EXPECT_EQ(indexes, (std::vector<std::string>{
+                           "contact_table(contact_table_contact_id)",
+                           "teacher_info_table(teacher_info_table_contact_id)",
+                           "parent_info_table(parent_info_table_contact_id)",
+                           "student_info_table(student_info_table_contact_id)",
+                           "pubaccount_info_table(pubaccount_info_table_contact_id)",
+                           "class_table(class_table_class_id)",
+                           "class_member_table(class_member_table_member)",
+                           "group_member_table(group_member_table_member)",
+                           "master_contact_table(master_contact_class_index)",
+                       }));
 }
 
 TEST_F(UserDatabaseSchemaTest, ThePastUsersDatabaseHoldsOnlyTbUsers) {

@@ -1,16 +1,110 @@
 #pragma once
-// The single in-memory holder of the signed-in user's contacts, classes and groups.
+// The single in-memory holder of the signed-in user's contacts, classes and custom
+// groups: the lists the screens show, the caches every lookup reads, the sorting and
+// splitting of person lists for display, and the clearing of the pickers' marks.
+//
+// The lists, the caches and the groups' member arrays share the same person
+// objects. A person found in a list is always found in both person caches; the
+// caches also hold the soft-deleted ones, which no list shows. Main thread only.
+#include "Platform/Observable.h"
+
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class MISContactBase;
+class MISContactGroup;
+class MISContactGroupClass;
+class MISContactGroupCustom;
+class MISContactPublic;
+class MISContactUser;
 
 class MISContactDataHandler {
 public:
     static std::shared_ptr<MISContactDataHandler> handler();
     virtual ~MISContactDataHandler() = default;
 
-    // True when the in-memory contact list holds at least one contact.
+    // ---- State ----------------------------------------------------------------
+    // The classes and custom groups whose store row is not soft-deleted, in store order.
+    std::vector<std::shared_ptr<MISContactGroupClass>> classes;
+    std::vector<std::shared_ptr<MISContactGroupCustom>> groups;
+    // The friends: teachers, parents and students whose friend state is neither 0 nor 2.
+    std::vector<std::shared_ptr<MISContactUser>> contacts;
+    // The followed public accounts, whatever their friend state.
+    std::vector<std::shared_ptr<MISContactPublic>> publicAccounts;
+    // The add requests: teachers, parents and students with friend state 0 or 2.
+    std::vector<std::shared_ptr<MISContactUser>> applyContacts;
+    // Pending requests counted by every rebuild since sign-in.
+    int64_t newFriendReqCount = 0;
+    // The entries of `applyContacts` after the last rebuild (the new-contacts badge;
+    // the request list sets it to 0 when opened) and of `publicAccounts`. Both keep
+    // their values over a sign-out until the next rebuild.
+    platform::Observable<int64_t> applyContactsCount{0};
+    platform::Observable<int64_t> publicAccountsCount{0};
+    // Hand-over slot: the contact, group or phone-book entry a screen is acting on,
+    // read back by the session when the matching reply arrives.
+    std::shared_ptr<MISContactBase> currentContact;
+    std::string contactName;
+
+    // Every person of the last rebuild, of every kind and state, by user id and by
+    // relation id; every class and custom group of the last rebuild, by id.
+    std::unordered_map<int64_t, std::shared_ptr<MISContactUser>> contactCache;
+    std::unordered_map<int64_t, std::shared_ptr<MISContactUser>> contactCacheWithRelayId;
+    std::unordered_map<int64_t, std::shared_ptr<MISContactGroupCustom>> groupCache;
+    std::unordered_map<int64_t, std::shared_ptr<MISContactGroupClass>> classCache;
+
+    // ---- Loading and sign-out ------------------------------------------------------
+    // True when `contacts` holds a friend (classes, groups, requests and public
+    // accounts do not count).
     virtual bool isAvailable() const;
     // Rebuilds the in-memory contacts from the store unless some are held already.
     virtual void loadContact();
-    // Drops the caches and lists of contacts, classes, groups, public accounts and contact requests, the new-request count, the current contact and the contact name.
+    // Forgets the signed-in user's contacts: lists, caches, the new-request count,
+    // the current contact and the contact name. The two observed counts keep their
+    // values until the next rebuild.
     virtual void logout();
+
+    // ---- Lookups (memory only; soft-deleted ones included) --------------------------
+    std::shared_ptr<MISContactUser> getContact(int64_t contactId) const;
+    std::shared_ptr<MISContactUser> getContactByRelaID(int64_t relaId) const;
+    bool isExistedContact(int64_t contactId) const;
+    std::shared_ptr<MISContactGroupClass> getClass(int64_t classId) const;
+    std::shared_ptr<MISContactGroupCustom> getGroup(int64_t groupId) const;
+    // Type 1 looks among the custom groups, type 0 among the classes; any other type
+    // finds nothing.
+    std::shared_ptr<MISContactGroup> getGroup(int64_t groupId, int32_t type) const;
+    // The class with that id, else the custom group with that id.
+    std::shared_ptr<MISContactGroup> getGroupWithGroupId(int64_t groupId) const;
+
+    // ---- Lists for display ----------------------------------------------------------
+    // One flat list sorted by section, then by pinyin name. The section is the first
+    // UTF-16 unit of `pinyinName` taken as one byte (its low byte) and upper-cased in
+    // ASCII: "#" or "A" to "Z", anything else (an empty name included) is "*".
+    // Sections come in byte order ("#", "*", "A" … "Z"); within one, names compare
+    // by UTF-16 units, case-sensitively; equal names keep their input order.
+    // Empty for an empty input.
+    std::vector<std::shared_ptr<MISContactBase>>
+    GetSortedContacts(const std::vector<std::shared_ptr<MISContactBase>> &array) const;
+    // Display rows: every teacher on a row of its own, then the parents grouped by
+    // child (a parent with child id 0 alone; rows in the order their child first
+    // appears, parents in input order), then every student on a row of its own.
+    // Other kinds are dropped.
+    std::vector<std::vector<std::shared_ptr<MISContactUser>>>
+    contactsClassifyWithContacts(const std::vector<std::shared_ptr<MISContactUser>> &array) const;
+
+    // ---- Selection marks of the pickers ----------------------------------------------
+    // Unchecks every friend; every class is unchecked, set to state 1 (which unchecks
+    // its active members) and collapsed; every custom group is unchecked and set to
+    // state 1, keeping its `isExpand`. Public accounts and requests keep their marks.
+    void clearCheckedAll();
+    // Checks each class exactly when every active member is checked (an empty class
+    // becomes checked); custom groups are left alone.
+    void checkGroup();
+    // The checked persons among `contacts`.
+    int64_t getCheckedUserCount() const;
+    // The distinct checked persons among the active members of the given groups, or of
+    // all classes and all custom groups when none are given.
+    int64_t getAllCheckedUserCountWithArray(const std::vector<std::shared_ptr<MISContactGroup>> &array) const;
 };

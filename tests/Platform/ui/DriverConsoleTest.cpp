@@ -7,6 +7,7 @@
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UILabel.h"
+#include "Platform/ui/UIPanGestureRecognizer.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
@@ -95,6 +96,11 @@ TEST_F(DriverConsoleTest, MistakesAreReportedAndChangeNothing) {
         {"wait 2s", "error: usage: wait <seconds>, from 0 to 3600\n"},
         {"network maybe", "error: usage: network on|off\n"},
         {"back now", "error: back takes nothing after it\n"},
+        {"dragback", "error: usage: dragback <points>\n"},
+        {"dragback -1", "error: usage: dragback <points>, from 0 to the window's width\n"},
+        {"dragback 376", "error: usage: dragback <points>, from 0 to the window's width\n"},
+        {"dragback far", "error: usage: dragback <points>, from 0 to the window's width\n"},
+        {"dragback inf", "error: usage: dragback <points>, from 0 to the window's width\n"},
         {"", ""},
         {"   ", ""},
         {"# a note", ""},
@@ -129,4 +135,19 @@ TEST_F(DriverConsoleTest, WaitNetworkOpenAndTheAppsLifeCycleReachThePlatform) {
     run("quit", DriverConsole::Outcome::Quit);
     run("  exit ", DriverConsole::Outcome::Quit);
     EXPECT_NE(run("help").find("fill <placeholder> <text>"), std::string::npos);
+}
+
+TEST_F(DriverConsoleTest, DragBackIsAFingerFromTheLeftEdgeMovingRight) {
+    Screen screen;
+    show(screen.vc);
+    std::vector<std::pair<UIGestureRecognizerState, double>> seen;
+    auto pan = UIPanGestureRecognizer::initWithTarget(
+        [&](UIGestureRecognizer& g) { seen.emplace_back(g.state(), g.locationInView(nullptr).x); });
+    screen.vc->view()->addGestureRecognizer(pan);
+    console.changedSnapshot();
+    EXPECT_EQ(run("dragback 80"), ""); // nothing on screen changed
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), std::make_pair(UIGestureRecognizerState::Began, 10.0));
+    EXPECT_EQ(seen.back(), std::make_pair(UIGestureRecognizerState::Ended, 90.0));
+    EXPECT_NE(run("help").find("dragback <points>"), std::string::npos);
 }

@@ -1,0 +1,3 @@
+#include "Data/Contacts/MISContactApply.h"
+
+std::optional<std::string> MISContactApply::displayName() const { return name; }

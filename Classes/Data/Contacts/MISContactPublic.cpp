@@ -1,0 +1,3 @@
+#include "Data/Contacts/MISContactPublic.h"
+
+std::optional<std::string> MISContactPublic::displayName() const { return contactName; }

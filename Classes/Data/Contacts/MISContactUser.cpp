@@ -1,0 +1,3 @@
+#include "Data/Contacts/MISContactUser.h"
+
+std::optional<std::string> MISContactUser::displayName() const { return alias.empty() ? contactName : alias; }

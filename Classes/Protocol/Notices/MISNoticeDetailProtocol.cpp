@@ -1,0 +1,40 @@
+#include "Protocol/Notices/MISNoticeDetailProtocol.h"
+
+#include "Data/Notices/MISNoticeReceipt.h"
+#include "Protocol/MISByteField.h"
+#include "Protocol/MISMessagePacket.h"
+
+void MISNoticeDetailProtocol::clientPackImpl(MISMessagePacket& packet) {
+    packet.appendLong(zuqid);
+    packet.appendLong(sendMessageID);
+    packet.appendLong(recvMessageID);
+}
+
+void MISNoticeDetailProtocol::clientUnpackImpl(MISMessagePacket& packet) {
+    sendMessageID = packet.readLong();
+    recvMessageID = packet.readLong();
+    const int8_t receipts = packet.readByte();
+    for (int8_t i = 0; i < receipts; ++i) {
+        auto receipt = MISNoticeReceipt::create();
+        receipt->readWithPacket(packet);
+        noticeReceipts.push_back(std::move(receipt));
+    }
+    createtime = MISNoticeReceipt::dateFromWholeSecondsOfMS(packet.readLong());
+    content = MISByteField::readText(packet);
+    receiverName = packet.readUTF8String().value_or("");
+    isReceipt = packet.readInt();
+    isReceiptNum = packet.readInt();
+    senderName = packet.readUTF8String().value_or("");
+    imgCount = packet.readByte();
+    for (int8_t i = 0; i < imgCount; ++i) {
+        auto thumb = packet.readUTF8String().value_or("");
+        auto full = packet.readUTF8String().value_or("");
+        thumbUrl.push_back(std::move(thumb));
+        imgUrl.push_back(std::move(full));
+    }
+    voiceUrl = packet.readUTF8String().value_or("");
+    voiceLength = packet.readInt();
+    isSchedule = packet.readInt();
+    scheduleTime = platform::Date::dateWithTimeIntervalSince1970(static_cast<double>(packet.readLong()) / 1000.0);
+    systemType = packet.readInt();
+}

@@ -1,0 +1,5 @@
+#include "Shell/MISModel.h"
+
+void MISModel::notifyDelegateFaild() {
+    if (auto d = delegate()) d->modelFailed(*this);
+}

@@ -1,0 +1,170 @@
+// The classes and custom groups of the teacher's contact book with their members.
+// Member rows hold contact user ids.
+#include "Store/MISSQLiteHandler.h"
+
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLValue.h"
+
+#include "Data/Contacts/MISContactGroup.h"
+#include "Data/Contacts/MISContactUser.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolClass.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolGroup.h"
+
+namespace {
+
+// True when the query yields a first row; the rows are let go at once.
+bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
+    bool found = rs && rs->next();
+    if (rs)
+        rs->close();
+    return found;
+}
+
+} // namespace
+
+// ---- Classes ---------------------------------------------------------------------------
+
+void MISSQLiteHandler::insertClassWithContactTeacherProtocolClasses(
+    const std::vector<std::shared_ptr<MISContactTeacherProtocolClass>> &classes) {
+    runBatch([&] {
+        for (const auto &r : classes) {
+            if (!r)
+                continue;
+            insertClassWithClassId(r->classID, r->className);
+            if (r->classUserIDs)
+                for (int64_t member : *r->classUserIDs)
+                    insertClassMemberWithClassId(r->classID, member);
+        }
+    });
+}
+
+void MISSQLiteHandler::insertClassWithClassId(int64_t classId, const std::string &className) {
+    if (hasRow(query("select * from class_table where class_id = ?", {classId})))
+        update("update class_table set class_name = ?, logic_delete = ? where class_id = ?", {className, 0, classId});
+    else
+        update("insert into class_table (class_id, class_name, logic_delete) values (?,?,?)", {classId, className, 0});
+}
+
+void MISSQLiteHandler::insertClassMemberWithClassId(int64_t classId, int64_t contactId) {
+    if (hasRow(
+            query("select * from class_member_table where class_id = ? and class_member_id = ?", {classId, contactId})))
+        update("update class_member_table set logic_delete = ? where class_id = ? and class_member_id = ?",
+               {0, classId, contactId});
+    else
+        update("insert into class_member_table (class_id, class_member_id, logic_delete) values (?,?,?)",
+               {classId, contactId, 0});
+}
+
+void MISSQLiteHandler::insertClassMemberWithClassId(int64_t classId, const std::vector<int64_t> &contactIds) {
+    runBatch([&] {
+        for (int64_t member : contactIds)
+            insertClassMemberWithClassId(classId, member);
+    });
+}
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::queryAllClass() { return query("select * from class_table"); }
+
+// The member queries read through the (id, member) index, which would hand the rows
+// back sorted by member id; "order by rowid" keeps them in the order they were
+// stored, the server's order, as a scan of the table gives them.
+std::shared_ptr<MISResultSet> MISSQLiteHandler::queryClassMembersWithClassId(int64_t classId) {
+    return query("select * from class_member_table where class_id = ? order by rowid", {classId});
+}
+
+void MISSQLiteHandler::deleteClassWithClassId(int64_t classId) {
+    update("delete from class_table where class_id = ?", {classId});
+}
+
+void MISSQLiteHandler::deleteAllClasses() { update("delete from class_table"); }
+
+void MISSQLiteHandler::deleteAllClasseMembers() { update("delete from class_member_table"); }
+
+// ---- Custom groups -----------------------------------------------------------------------
+
+void MISSQLiteHandler::insertGroupWithContactTeacherProtocolGroups(
+    const std::vector<std::shared_ptr<MISContactTeacherProtocolGroup>> &groups) {
+    runBatch([&] {
+        for (const auto &r : groups) {
+            if (!r)
+                continue;
+            insertGroupWithGroupId(r->groupID, r->groupName);
+            if (r->groupUserIDs)
+                for (int64_t member : *r->groupUserIDs)
+                    insertGroupMemberWithGroupId(r->groupID, member);
+        }
+    });
+}
+
+void MISSQLiteHandler::insertGroupWithGroupId(int64_t groupId, const std::string &groupName) {
+    if (hasRow(query("select * from group_table where group_id = ?", {groupId})))
+        update("update group_table set group_name = ?, logic_delete = ? where group_id =?", {groupName, 0, groupId});
+    else
+        update("insert into group_table (group_id, group_name, logic_delete) values (?,?,?)", {groupId, groupName, 0});
+}
+
+void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId, int64_t contactId) {
+    if (hasRow(
+            query("select * from group_member_table where group_id = ? and group_member_id = ?", {groupId, contactId})))
+        update("update group_member_table set logic_delete = ? where group_id = ? and group_member_id = ?",
+               {0, groupId, contactId});
+    else
+        update("insert into group_member_table (group_id, group_member_id, logic_delete) values (?,?,?)",
+               {groupId, contactId, 0});
+}
+
+void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId,
+                                                    const std::vector<std::shared_ptr<MISContactUser>> &users) {
+    runBatch([&] {
+        for (const auto &user : users)
+            if (user)
+                insertGroupMemberWithGroupId(groupId, user->contactID);
+    });
+}
+
+void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId, const std::vector<int64_t> &contactIds) {
+    runBatch([&] {
+        for (int64_t member : contactIds)
+            insertGroupMemberWithGroupId(groupId, member);
+    });
+}
+
+void MISSQLiteHandler::updateGroupWithGroupId(int64_t groupId, const std::string &groupName) {
+    update("update group_table set group_name = ? where group_id =?", {groupName, groupId});
+}
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::queryAllGroups() { return query("select * from group_table"); }
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::queryGroupMembersWithGroupId(int64_t groupId) {
+    return query("select * from group_member_table where group_id = ? order by rowid", {groupId});
+}
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::queryGroupMemberWithUserId(int64_t contactId) {
+    return query("select * from group_member_table where group_member_id =?", {contactId});
+}
+
+std::shared_ptr<MISContactGroup> MISSQLiteHandler::qureyGroupWithGroupId(int64_t groupId) {
+    auto rs = query("select * from group_table where group_id = ?", {groupId});
+    if (!rs || !rs->next())
+        return nullptr;
+    auto group = MISContactGroup::create();
+    group->groupId = rs->longLongIntForColumn("group_id");
+    group->groupName = rs->stringForColumn("group_name").value_or("");
+    rs->close();
+    return group;
+}
+
+void MISSQLiteHandler::deleteGroupMemberwithContactId(int64_t contactId) {
+    update("delete from group_member_table where group_member_id = ?", {contactId});
+}
+
+void MISSQLiteHandler::deleteGroupMemberwithGroupId(int64_t groupId) {
+    update("delete from group_member_table where group_id = ?", {groupId});
+}
+
+void MISSQLiteHandler::deleteGroupWithGroupId(int64_t groupId) {
+    update("delete from group_table where group_id = ?", {groupId});
+}
+
+void MISSQLiteHandler::deleteAllGroups() { update("delete from group_table"); }
+
+void MISSQLiteHandler::deleteAllGroupMembers() { update("delete from group_member_table"); }
