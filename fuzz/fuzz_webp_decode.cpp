@@ -4,8 +4,6 @@
 // raw bytes.
 #include "Platform/ui/UIImage.h"
 
-#include <webp/decode.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
