@@ -136,6 +136,7 @@ struct PNGKind {
     std::vector<uint8_t> colormap;
     std::vector<uint8_t> rgba;   // what decoding gives; alpha 0 leaves the colour open
 };
+void PrintTo(const PNGKind& k, std::ostream* os) { *os << k.name; }
 
 std::string pngOf(const PNGKind& kind) {
     png_image img{};
