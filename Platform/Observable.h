@@ -38,6 +38,9 @@ public:
         set(std::move(value));
         return *this;
     }
+    // Writes the value without telling the observers, as code that assigns the
+    // instance variable directly instead of calling the setter.
+    void setSilently(T value) { value_ = std::move(value); }
 
     void addObserver(Owner owner, Handler handler) {
         observers_.push_back(std::make_shared<Entry>(Entry{owner, std::move(handler), true}));

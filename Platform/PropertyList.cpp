@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,9 +109,12 @@ std::string toXML(const json& value) {
 }
 
 std::optional<json> fromBytes(const std::string& bytes) {
-    if (bytes.empty()) return std::nullopt;
+    if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+    // XML only, the form every file here is written in. libplist's binary reader makes
+    // dictionary keys with a zero byte inside, and reading such a key stops the process
+    // (an assertion in libplist), so a damaged binary file would crash the app at launch.
     plist_t node = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (!node) return std::nullopt;
     json out = fromNode(node);
     plist_free(node);

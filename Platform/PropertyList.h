@@ -8,7 +8,8 @@
 
 namespace platform::plist {
 
-// The file's top-level value, or nullopt when it is missing or unreadable.
+// The file's top-level value, or nullopt when it is missing or unreadable. Only XML
+// is read: a binary property list is unreadable here.
 std::optional<nlohmann::json> readFile(const std::string& path);
 // Writes atomically (a temporary file renamed over the old one). Returns false on failure.
 bool writeFile(const std::string& path, const nlohmann::json& value);

@@ -64,14 +64,31 @@ struct RunLoop::Impl {
 };
 
 // Timer access to private fields goes through RunLoop (friend), kept here.
-void Timer::invalidate() { valid_ = false; }
+void Timer::invalidate() {
+    valid_ = false;
+    std::shared_ptr<Callback> dropped;
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex_);
+        dropped.swap(callback_);
+    }
+    // Released outside the lock: what the callback captured may invalidate timers as it goes.
+}
+
 bool Timer::isValid() const { return valid_; }
 
 void Timer::fire() {
     if (!valid_) return;
     auto self = shared_from_this(); // the callback may drop the last owner
+    std::shared_ptr<Callback> callback;
+    {
+        std::lock_guard<std::mutex> lock(callbackMutex_);
+        if (repeats_)
+            callback = callback_;
+        else
+            callback.swap(callback_); // fires once: released when this call ends
+    }
     if (!repeats_) valid_ = false;
-    if (callback_) callback_(*this);
+    if (callback && *callback) (*callback)(*this);
 }
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -64,21 +65,28 @@ class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Callback = std::function<void(Timer&)>;
 
+    // Stops the timer for good and lets its callback go, with whatever the callback
+    // holds (an overlay that holds its own timer would otherwise keep itself alive).
     void invalidate();
     bool isValid() const;
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }
     double fireDate() const { return fireDate_; }
-    // Fires now (on the calling thread); a one-shot timer is invalidated first.
+    // Fires now (on the calling thread); a one-shot timer is invalidated first and
+    // lets its callback go once the callback has run.
     void fire();
 
 private:
     friend class RunLoop;
     friend struct RunLoop::Impl;
-    Timer(double interval, bool repeats, Callback cb) : interval_(interval), repeats_(repeats), callback_(std::move(cb)) {}
+    Timer(double interval, bool repeats, Callback cb)
+        : interval_(interval), repeats_(repeats), callback_(std::make_shared<Callback>(std::move(cb))) {}
     double interval_;
     bool repeats_;
-    Callback callback_;
+    // Shared with a firing in progress, so that invalidating from inside the callback
+    // does not destroy the callback while it runs.
+    std::shared_ptr<Callback> callback_;
+    std::mutex callbackMutex_;
     double fireDate_ = 0;
     unsigned long long seq_ = 0;
     std::atomic<bool> valid_{true};

@@ -6,9 +6,14 @@
 
 namespace platform {
 namespace {
+struct Entry {
+    Singletons::Key key;
+    std::type_index type; // for the creation observer only
+    std::shared_ptr<void> instance;
+};
 struct Registry {
     std::recursive_mutex mutex;
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> instances; // in creation order
+    std::vector<Entry> instances; // in creation order
     std::vector<std::function<void()>> hooks;
     std::function<void(std::type_index)> creationObserver;
 };
@@ -18,34 +23,34 @@ Registry& registry() {
 }
 } // namespace
 
-std::shared_ptr<void> Singletons::find(std::type_index type) {
+std::shared_ptr<void> Singletons::find(Key key) {
     auto& r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    for (auto& [t, p] : r.instances)
-        if (t == type) return p;
+    for (auto& e : r.instances)
+        if (e.key == key) return e.instance;
     return nullptr;
 }
 
-std::shared_ptr<void> Singletons::store(std::type_index type, std::shared_ptr<void> instance) {
+std::shared_ptr<void> Singletons::store(Key key, std::type_index type, std::shared_ptr<void> instance) {
     auto& r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    for (auto& [t, p] : r.instances)
-        if (t == type) return p;
-    r.instances.emplace_back(type, instance);
+    for (auto& e : r.instances)
+        if (e.key == key) return e.instance;
+    r.instances.push_back(Entry{key, type, instance});
     return instance;
 }
 
-void Singletons::replace(std::type_index type, std::shared_ptr<void> instance) {
+void Singletons::replace(Key key, std::type_index type, std::shared_ptr<void> instance) {
     auto& r = registry();
     std::shared_ptr<void> previous; // released after the lock
     {
         std::lock_guard<std::recursive_mutex> lock(r.mutex);
-        for (auto& [t, p] : r.instances)
-            if (t == type) {
-                previous = std::exchange(p, std::move(instance));
+        for (auto& e : r.instances)
+            if (e.key == key) {
+                previous = std::exchange(e.instance, std::move(instance));
                 return;
             }
-        r.instances.emplace_back(type, std::move(instance));
+        r.instances.push_back(Entry{key, type, std::move(instance)});
     }
 }
 
@@ -73,7 +78,7 @@ void Singletons::created(std::type_index type) {
 
 void Singletons::resetAll() {
     auto& r = registry();
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> instances;
+    std::vector<Entry> instances;
     std::vector<std::function<void()>> hooks;
     {
         std::lock_guard<std::recursive_mutex> lock(r.mutex);

@@ -4,8 +4,6 @@
 // raw bytes.
 #include "Platform/ui/UIImage.h"
 
-#include <webp/decode.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,12 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes += "WEBP";
     }
     bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    // Pictures that claim to be huge are refused above 16384 a side; below that they
-    // may still ask for gigabytes, which says nothing about the decoder's safety.
-    int w = 0, h = 0;
-    if (WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h) &&
-        int64_t(w) * int64_t(h) > (int64_t(1) << 22))
-        return 0;
+    // Pictures that claim to be huge are refused by the decoder itself (its pixel
+    // budget), so every claim goes through.
     auto image = platform::ui::UIImage::imageWithData(bytes);
     if (image && (image->pixelWidth() <= 0 || image->pixelHeight() <= 0 ||
                   image->rgba().size() != size_t(image->pixelWidth()) * size_t(image->pixelHeight()) * 4))

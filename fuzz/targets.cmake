@@ -167,3 +167,24 @@ fuzz_target(fuzz_forum_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_replies.cp
   ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp
   ${MIS_CODEC_SOURCES})
 target_link_libraries(fuzz_forum_replies PRIVATE ICU::uc ICU::i18n)
+
+# Outside bytes as the flag file: the property-list reader, a flag read and one written back.
+fuzz_target(fuzz_property_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_property_list.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/PropertyList.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp)
+target_link_libraries(fuzz_property_list PRIVATE PkgConfig::PLIST nlohmann_json::nlohmann_json)
+
+# Stored user rows of any type read back as the current user's loading reads them.
+fuzz_target(fuzz_user_rows ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_user_rows.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Store/MISDatabase.cpp ${CMAKE_SOURCE_DIR}/Classes/Store/MISResultSet.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Store/MISSQLiteHandler.cpp ${CMAKE_SOURCE_DIR}/Classes/Store/MISSQLiteHandlerSchema.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Store/MISSQLiteHandlerUser.cpp ${CMAKE_SOURCE_DIR}/Classes/Store/MISSQLiteHandlerSplash.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Store/MISSQLiteHandlerChat.cpp ${CMAKE_SOURCE_DIR}/Classes/Store/MISSQLiteHandlerTips.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISMutiIdentifyModel.cpp ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISTeachInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/SchoolEcCodeInfo.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessage.cpp ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessageReceiver.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsCrypto.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp ${CMAKE_SOURCE_DIR}/Platform/Clock.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Keychain.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Paths.cpp ${CMAKE_SOURCE_DIR}/Platform/PropertyList.cpp ${MIS_CODEC_SOURCES})
+target_link_libraries(fuzz_user_rows PRIVATE SQLite::SQLite3 OpenSSL::Crypto ICU::uc PkgConfig::PLIST nlohmann_json::nlohmann_json)

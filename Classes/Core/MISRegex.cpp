@@ -16,6 +16,8 @@ icu::UnicodeString fromUTF8(std::string_view s) {
 
 // Compiled patterns by their text. A compiled pattern is immutable and makes matchers
 // for any thread; entries live for the life of the process (the app uses a handful).
+// Only patterns that compiled are kept: one that fails is compiled, and its failure
+// logged, at every use.
 const icu::RegexPattern* compiled(std::string_view pattern) {
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<icu::RegexPattern>, std::less<>> cache;
@@ -24,9 +26,9 @@ const icu::RegexPattern* compiled(std::string_view pattern) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     std::unique_ptr<icu::RegexPattern> made(icu::RegexPattern::compile(fromUTF8(pattern), 0, parseError, status));
-    if (U_FAILURE(status)) {
+    if (U_FAILURE(status) || !made) {
         platform::log::error("Regex", "pattern does not compile: " + std::string(pattern));
-        made.reset();
+        return nullptr;
     }
     return cache.emplace(std::string(pattern), std::move(made)).first->second.get();
 }

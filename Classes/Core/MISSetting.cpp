@@ -34,16 +34,17 @@ namespace {
 constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
 
 // The stored form of the password: Base64 of AES-128-CBC, the key text serving as
-// key and IV. No text when the cipher fails.
-std::optional<std::string> encryptPassword(const std::string& password) {
-    return Utils::AES256EncryptWithPlainText(password, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
+// key and IV. No password, or a cipher that fails, gives no text (stored as NULL).
+std::optional<std::string> encryptPassword(const std::optional<std::string>& password) {
+    if (!password) return std::nullopt;
+    return Utils::AES256EncryptWithPlainText(*password, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
 }
 
-// A stored text that does not decrypt (another key, damaged Base64) reads as no password.
-std::string decryptPassword(const std::optional<std::string>& stored) {
-    if (!stored) return {};
-    return Utils::AES256DecryptWithCiphertext(*stored, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey)
-        .value_or("");
+// A stored text that does not decrypt (another key, damaged Base64) or NULL reads as
+// no password, so that saving it back writes NULL again rather than an encrypted "".
+std::optional<std::string> decryptPassword(const std::optional<std::string>& stored) {
+    if (!stored) return std::nullopt;
+    return Utils::AES256DecryptWithCiphertext(*stored, MISConfig::kPasswordAESKey, MISConfig::kPasswordAESKey);
 }
 
 // The child's class names as one text: "a,b" (no separator after the last).
@@ -209,7 +210,7 @@ void MISSetting::saveToDB() {
     auto store = MISSQLiteHandler::handler();
     store->insertTeacherInfos(teachInfos);
     store->insertEcCodeInfos(ecCodeInfos);
-    store->insertMutiIndetifyInfoWithModel(mutiIdentifyModel);
+    store->insertMutiIndetifyInfoWithModel(mutiIdentifyModel, userId);
     writeLoginUserInfoToDB();
 }
 
@@ -362,21 +363,24 @@ void MISSetting::resetAutoLogin() {
 void MISSetting::reset() {
     MISSQLiteHandler::handler()->releaseUserDB();
 
-    password.clear();
+    // The defaults go straight into the values: observers are not told of them (a
+    // screen that observes the font size keeps what it shows until the next change
+    // made through the setter).
+    password = std::string();
     userId = 0;
-    userName = "";
+    userName.setSilently("");
     exp = 0;
     level = 0;
-    sex = 0;
-    signature = "";
-    avatarURL = "";
-    birthday = std::nullopt;
+    sex.setSilently(0);
+    signature.setSilently("");
+    avatarURL.setSilently("");
+    birthday.setSilently(std::nullopt);
     role = 0;
     loginDate.reset();
     splashURL.reset();
     isRegisterUser = 0;
-    childName = "";
-    childSex = 0;
+    childName.setSilently("");
+    childSex.setSilently(0);
     childClassInfo.clear();
     favoriteIDs.clear();
     favoriteNames.clear();
@@ -384,8 +388,8 @@ void MISSetting::reset() {
     teachInfos.clear();
     notifyTime = kNoNotifyTimeWindow;
     isFilterConfirmMsg = false;
-    notifySoundId = 0;
-    fontSizeType = 1;
+    notifySoundId.setSilently(0);
+    fontSizeType.setSilently(1);
     bAddFriendCheck = 0;
     bSearchPhoneCheck = 0;
     bTeacherPhoneShow = 0;
@@ -393,7 +397,7 @@ void MISSetting::reset() {
     isSpeakerMode = true;
     isSyncFavorite = false;
     deviceToken.reset();
-    topicCount = 0;
+    topicCount.setSilently(0);
     isHiden = false;
     adArrayInMessage.clear();
     adArrayInCampus.clear();
@@ -402,7 +406,7 @@ void MISSetting::reset() {
     currentPBClassId = 0;
     clearVisitorCache();
     ecCodeInfos.clear();
-    hasSafeNotice = false;
+    hasSafeNotice.setSilently(false);
     sid.clear();
     // Nobody is signed in, so there is no cursor to keep: the next user's own
     // stored value replaces it when that user's database opens.

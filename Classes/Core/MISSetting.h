@@ -55,8 +55,9 @@ public:
     // ---- Profile --------------------------------------------------------------
     // Mobile number used to sign in; kept by reset().
     std::string phoneNumber;
-    // Sign-in password, plain text in memory; stored encrypted.
-    std::string password;
+    // Sign-in password, plain text in memory; stored encrypted. None (nil) when the
+    // stored text does not decrypt; none is stored as NULL, never as an encrypted "".
+    std::optional<std::string> password;
     // Service user id of the signed-in user; 0 = nobody.
     int64_t userId = 0;
     platform::Observable<std::string> userName;

@@ -44,7 +44,7 @@ void MISMessageHandler::activeAccount() {
     auto setting = MISSetting::sharedSetting();
     auto body = MISUserActiveProtocol::create();
     body->phoneNumber = setting->phoneNumber;
-    body->password = setting->password;
+    body->password = setting->password.value_or("");
     body->version = kClientProtocolVersion;
     body->role = kTeacherRole;
     sendRequest(0x1201, body.get());
@@ -54,7 +54,7 @@ void MISMessageHandler::login() {
     auto setting = MISSetting::sharedSetting();
     auto body = MISUserLoginProtocol::create();
     body->userId = setting->userId;
-    body->password = setting->password;
+    body->password = setting->password.value_or("");
     body->version = kClientProtocolVersion;
     body->currentDeviceId = Utils::UUID();
     body->clientVersion = shortVersionString();

@@ -145,6 +145,15 @@ bool MISDatabase::open() {
         return false;
     }
     impl_->db = db;
+    // Every commit of the rollback journal with full syncing waits for the disk several
+    // times (about 100 commits a second here), and chat stores each message as it
+    // comes. With the write-ahead log and NORMAL syncing a commit is an append: a crash
+    // of the app loses nothing, a power loss at worst the last commits, and the pull
+    // cursor kept in the same file goes back with them, so those messages are pulled
+    // again. A file system without WAL support keeps its journal; the pragma says so by
+    // answering the old mode, and the connection works on.
+    for (const char* pragma : {"pragma journal_mode = wal", "pragma synchronous = normal"})
+        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", pragma);
     return true;
 }
 
@@ -192,8 +201,27 @@ bool MISDatabase::beginTransaction() {
 }
 
 bool MISDatabase::commit() {
-    bool ok = executeUpdate("commit transaction");
-    if (ok || (impl_->db && sqlite3_get_autocommit(impl_->db))) impl_->inTransaction = false;
+    if (executeUpdate("commit transaction")) {
+        impl_->inTransaction = false;
+        return true;
+    }
+    // A commit that fails (a full disk, a busy file, a deferred constraint) can leave
+    // the transaction open. Left open, every later batch would join it and none would
+    // ever be committed; so it is rolled back, and the next batch starts clean.
+    if (impl_->db && !sqlite3_get_autocommit(impl_->db)) {
+        platform::log::error(kTag, "commit failed, the transaction is rolled back: \"" +
+                                       std::string(sqlite3_errmsg(impl_->db)) + "\" DB Path: " + impl_->path);
+        rollback();
+    }
+    impl_->inTransaction = false;
+    return false;
+}
+
+bool MISDatabase::rollback() {
+    bool ok = executeUpdate("rollback transaction");
+    // A failed rollback with the transaction still open leaves nothing else to do;
+    // the flag follows SQLite's own state.
+    impl_->inTransaction = impl_->db && !sqlite3_get_autocommit(impl_->db);
     return ok;
 }
 

@@ -28,7 +28,8 @@ public:
     void setLogsErrors(bool on);
     bool logsErrors() const;
 
-    // Opens (and creates when missing) the file; false, logged, when it cannot.
+    // Opens (and creates when missing) the file, in write-ahead-log mode with NORMAL
+    // syncing; false, logged, when it cannot.
     bool open();
     // Finalizes every statement (open result sets then yield no more rows) and closes.
     bool close();
@@ -40,9 +41,12 @@ public:
     // before the first row.
     std::shared_ptr<MISResultSet> executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args = {});
 
-    // "begin exclusive transaction" / "commit transaction".
+    // "begin exclusive transaction" / "commit transaction". A commit that fails rolls
+    // the transaction back (logged), so the connection is never left inside one.
     bool beginTransaction();
     bool commit();
+    // "rollback transaction".
+    bool rollback();
     bool inTransaction() const;
 
     // Finalizes the kept statements that no open result set is using.

@@ -13,7 +13,8 @@
 //   connection (error logging is on for both connections);
 // - a batch (an operation taking an array) runs in one exclusive transaction,
 //   one statement or upsert per item in order, with no rollback: a failed item is
-//   logged and skipped, the rest commit (runBatch).
+//   logged and skipped, the rest commit (runBatch). Only a commit that fails is
+//   rolled back (logged), so no later batch joins a transaction never committed.
 #include "Platform/Clock.h"
 
 #include <cstdint>
@@ -144,8 +145,11 @@ public:
     std::vector<std::shared_ptr<MISTeachInfo>> queryTeachInfo();
     void insertEcCodeInfos(const std::vector<std::shared_ptr<SchoolEcCodeInfo>>& infos);
     std::vector<std::shared_ptr<SchoolEcCodeInfo>> queryEcCodeInfos();
-    // The identity chosen at sign-in, one row per signed-in user (MISSetting's userId).
-    void insertMutiIndetifyInfoWithModel(const std::shared_ptr<MISMutiIdentifyModel>& model);
+    // The identity chosen at sign-in, one row per signed-in user: `userId` is the
+    // caller's current user (MISSetting's userId). The store never reaches for
+    // MISSetting itself: creating it would open the last user's database in place
+    // of the one the caller has open.
+    void insertMutiIndetifyInfoWithModel(const std::shared_ptr<MISMutiIdentifyModel>& model, int64_t userId);
     // Always a model; with no row every field stays empty.
     std::shared_ptr<MISMutiIdentifyModel> queryMutiIdentifyModelWithUserId(int64_t userId);
     // `updatePBTime` of the last setting row; no text when there is none (or it is NULL).
@@ -572,9 +576,10 @@ public:
     std::shared_ptr<MISResultSet> queryMasterSchoolMembersWithSchoolId(int64_t schoolId, int64_t zuqId);
 
     // ---- Splash table (MISSQLiteHandlerSplash.cpp) -------------------------
-    // Replaces the current user's row (MISSetting's userId) with the two links.
+    // Replaces the row of `userId` (the caller's current user, MISSetting's userId)
+    // with the two links.
     void insertSplashWithURL(const std::optional<std::string>& splashURL,
-                             const std::optional<std::string>& activityURL);
+                             const std::optional<std::string>& activityURL, int64_t userId);
     // "splashURL" and "activityURL" of the first row; empty when there is no row.
     std::map<std::string, std::string> querySplashInfo();
 

@@ -5,11 +5,8 @@
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 
-#include "Core/MISSetting.h"
-
 void MISSQLiteHandler::insertSplashWithURL(const std::optional<std::string>& splashURL,
-                                           const std::optional<std::string>& activityURL) {
-    int64_t userId = MISSetting::sharedSetting()->userId;
+                                           const std::optional<std::string>& activityURL, int64_t userId) {
     update("replace into splash_screen_table (userId, splashURL, activityURL) values (?,?,?)",
            {userId, splashURL, activityURL});
 }

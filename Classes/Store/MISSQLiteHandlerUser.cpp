@@ -5,7 +5,6 @@
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 
-#include "Core/MISSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
@@ -144,8 +143,8 @@ std::vector<std::shared_ptr<SchoolEcCodeInfo>> MISSQLiteHandler::queryEcCodeInfo
     return infos;
 }
 
-void MISSQLiteHandler::insertMutiIndetifyInfoWithModel(const std::shared_ptr<MISMutiIdentifyModel>& model) {
-    int64_t userId = MISSetting::sharedSetting()->userId;
+void MISSQLiteHandler::insertMutiIndetifyInfoWithModel(const std::shared_ptr<MISMutiIdentifyModel>& model,
+                                                       int64_t userId) {
     // No model (none chosen yet) stores an empty identity, as an empty model would.
     MISMutiIdentifyModel empty;
     const MISMutiIdentifyModel& m = model ? *model : empty;

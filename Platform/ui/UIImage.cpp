@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,27 +51,110 @@ double scaleFromFileName(const std::string& path) {
     return 1;
 }
 
-// Larger pictures are refused rather than decoded into gigabytes of pixels.
+// Every decoder is bounded before it allocates: a few bytes from the network may
+// claim any size, and a claim is refused rather than decoded into gigabytes.
+// A side longer than this, or more pixels than this in all, is refused.
 constexpr unsigned kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 25'000'000; // 100 MB of RGBA
+// What the decoders may allocate for their own work (rows, inflate windows, chunks,
+// coefficient buffers of progressive JPEG), beside the pixels themselves.
+constexpr size_t kPNGWorkingBytes = size_t(16) << 20;
+constexpr size_t kPNGMaxChunkBytes = size_t(1) << 20;
+constexpr long kJPEGWorkingBytes = long(kMaxPixels) * 8;
+// A progressive JPEG of thousands of tiny scans costs minutes of work for nothing.
+constexpr int kJPEGMaxScans = 1000;
+
+bool withinPictureBounds(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+// ---- PNG: libpng with its limits set and every allocation counted ----------------
+
+struct PNGReader {
+    const std::string* bytes;
+    size_t offset = 0;
+    size_t liveBytes = 0; // allocated by libpng and not yet freed
+};
+
+void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarn(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, size_t count) {
+    auto* reader = static_cast<PNGReader*>(png_get_io_ptr(png));
+    if (reader->bytes->size() - reader->offset < count) png_error(png, "read beyond the end of the data");
+    std::memcpy(out, reader->bytes->data() + reader->offset, count);
+    reader->offset += count;
+}
+
+// libpng's own allocations, refused past kPNGWorkingBytes. The chunk limits below
+// only warn on a text chunk that claims more (and libpng would then allocate it
+// anyway); a refused allocation makes libpng skip the chunk or give up.
+struct PNGBlock {
+    size_t size;
+    alignas(std::max_align_t) unsigned char data[1];
+};
+png_voidp pngAlloc(png_structp png, png_alloc_size_t size) {
+    auto* reader = static_cast<PNGReader*>(png_get_mem_ptr(png));
+    if (size > kPNGWorkingBytes - reader->liveBytes) return nullptr;
+    auto* block = static_cast<PNGBlock*>(std::malloc(offsetof(PNGBlock, data) + size));
+    if (!block) return nullptr;
+    block->size = size;
+    reader->liveBytes += size;
+    return block->data;
+}
+void pngFree(png_structp png, png_voidp p) {
+    if (!p) return;
+    auto* block = reinterpret_cast<PNGBlock*>(static_cast<unsigned char*>(p) - offsetof(PNGBlock, data));
+    static_cast<PNGReader*>(png_get_mem_ptr(png))->liveBytes -= block->size;
+    std::free(block);
+}
 
 bool decodePNG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
-    img.format = PNG_FORMAT_RGBA;
-    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
-        png_image_free(&img);
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return false;
+    PNGReader reader{&bytes};
+    std::vector<png_bytep> rows; // before setjmp: a failure jumps back over nothing to destroy
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn, &reader, pngAlloc,
+                                               pngFree);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    rgba.assign(PNG_IMAGE_SIZE(img), 0);
-    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&img);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, kPNGMaxChunkBytes);
+    png_set_read_fn(png, &reader, pngRead);
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (!withinPictureBounds(width, height)) png_error(png, "picture too large");
+    // Whatever the stored kind (palette, grey, 16 bits, transparency chunk): 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t stride = size_t(width) * 4;
+    if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected row size");
+
+    rgba.assign(stride * height, 0);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + stride * y;
+    png_read_image(png, rows.data());
+    // What follows the pixels (text, time, the end chunk) is not read: the picture is whole.
+    png_destroy_read_struct(&png, &info, nullptr);
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
     return true;
 }
+
+// ---- JPEG -------------------------------------------------------------------------
 
 struct JpegError {
     jpeg_error_mgr mgr;
@@ -79,6 +165,10 @@ void jpegFail(j_common_ptr info) {
     std::longjmp(e->jump, 1);
 }
 void jpegSilence(j_common_ptr, int) {}
+void jpegProgress(j_common_ptr info) {
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kJPEGMaxScans)
+        jpegFail(info);
+}
 
 // EXIF orientation values 1–8 in the image's terms.
 UIImageOrientation orientationFromExif(int value) {
@@ -113,6 +203,8 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
     if (bytes.size() < 3 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8) return false;
     jpeg_decompress_struct info{};
     JpegError err{};
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegSilence;
@@ -121,9 +213,11 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kJPEGWorkingBytes;
+    info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF); // the EXIF block, kept with its length
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !withinPictureBounds(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -137,8 +231,7 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
     }
     info.out_color_space = JCS_EXT_RGBA; // straight into the bitmap, alpha filled with 255
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > kMaxSide ||
-        info.output_height > kMaxSide) {
+    if (!withinPictureBounds(info.output_width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -155,15 +248,17 @@ bool decodeJPEG(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
     return true;
 }
 
+// ---- WebP -------------------------------------------------------------------------
+
 // Lossy or lossless WebP (the format of every picture the app uploads and caches);
-// animated files decode as nothing.
+// animated files decode as nothing. The size comes from the header, before decoding.
 bool decodeWebP(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WEBP") != 0) return false;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data, bytes.size(), &features) != VP8_STATUS_OK || features.has_animation) return false;
-    if (features.width <= 0 || features.height <= 0 || unsigned(features.width) > kMaxSide ||
-        unsigned(features.height) > kMaxSide)
+    if (features.width <= 0 || features.height <= 0 ||
+        !withinPictureBounds(uint64_t(features.width), uint64_t(features.height)))
         return false;
     const size_t stride = size_t(features.width) * 4;
     rgba.assign(stride * size_t(features.height), 0);

@@ -384,12 +384,32 @@ TEST_F(MISSettingTest, AnUndecryptableStoredPasswordReadsAsNoneAndTheRestOfTheRo
 
         restart();
         auto read = MISSetting::sharedSetting();
-        EXPECT_EQ(read->password, "");
+        EXPECT_EQ(read->password, std::nullopt);
         EXPECT_EQ(read->userId, kTeacherId);
         EXPECT_EQ(read->phoneNumber, kTeacherPhone);
         EXPECT_EQ(read->userName.get(), "王老师");
+
+        // Saved back, no password stays NULL: it never becomes an encrypted "".
+        read->saveToDB();
+        auto rs = MISSQLiteHandler::handler()->queryUser();
+        ASSERT_TRUE(rs && rs->next());
+        EXPECT_TRUE(rs->columnIsNull("password"));
+        rs->close();
         read->logout();
     }
+}
+
+TEST_F(MISSettingTest, NoPasswordIsStoredAsNullAndReadsBackAsNone) {
+    auto setting = signedInTeacher();
+    setting->password = std::nullopt;
+    setting->saveToDB();
+    auto rs = MISSQLiteHandler::handler()->queryUser();
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_TRUE(rs->columnIsNull("password"));
+    rs->close();
+
+    restart();
+    EXPECT_EQ(MISSetting::sharedSetting()->password, std::nullopt);
 }
 
 // ---- Activation -------------------------------------------------------------------------
@@ -595,10 +615,31 @@ TEST_F(MISSettingTest, SignOutLeavesTheSignedOutValues) {
     setting->adArrayInCampus = {std::any(1)};
     setting->favoriteIDs = {1};
     setting->mutiIdentifyModel = MISMutiIdentifyModel::create();
-    int64_t observedFont = -1;
-    setting->fontSizeType.addObserver(this, [&](const int64_t&, const int64_t& now) { observedFont = now; });
+    setting->fontSizeType = 2;
+    setting->notifySoundId = 3;
+    setting->sex = 1;
+    setting->avatarURL = "http://a/1.png#http://a/s.png";
+    setting->birthday = platform::Date{86400};
+    // The defaults go straight into the values: no observer is told of them.
+    std::vector<std::string> told;
+    auto watch = [&](auto& observable, const char* name) {
+        using T = std::decay_t<decltype(observable.get())>;
+        observable.addObserver(this, [&told, name](const T&, const T&) { told.push_back(name); });
+    };
+    watch(setting->userName, "userName");
+    watch(setting->sex, "sex");
+    watch(setting->signature, "signature");
+    watch(setting->avatarURL, "avatarURL");
+    watch(setting->birthday, "birthday");
+    watch(setting->childName, "childName");
+    watch(setting->childSex, "childSex");
+    watch(setting->notifySoundId, "notifySoundId");
+    watch(setting->fontSizeType, "fontSizeType");
+    watch(setting->topicCount, "topicCount");
+    watch(setting->hasSafeNotice, "hasSafeNotice");
 
     setting->logout();
+    EXPECT_EQ(told, std::vector<std::string>{});
 
     EXPECT_EQ(setting->userId, 0);
     EXPECT_EQ(setting->phoneNumber, kTeacherPhone);
@@ -606,7 +647,9 @@ TEST_F(MISSettingTest, SignOutLeavesTheSignedOutValues) {
     EXPECT_EQ(setting->userName.get(), "");
     EXPECT_EQ(setting->role, 0);
     EXPECT_EQ(setting->fontSizeType.get(), 1);
-    EXPECT_EQ(observedFont, 1);
+    EXPECT_EQ(setting->notifySoundId.get(), 0);
+    EXPECT_EQ(setting->sex.get(), 0);
+    EXPECT_EQ(setting->avatarURL.get(), "");
     EXPECT_TRUE(setting->isSpeakerMode);
     EXPECT_EQ(setting->notifyTime, 4294967295);
     EXPECT_FALSE(setting->isAutoLogin);
@@ -633,7 +676,15 @@ TEST_F(MISSettingTest, SignOutLeavesTheSignedOutValues) {
     // A background save after it writes nowhere.
     platform::NotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidEnterBackgroundNotification);
     EXPECT_EQ(MISSQLiteHandler::handler()->db(), nullptr);
+    for (auto* o : {&setting->userName, &setting->signature, &setting->avatarURL, &setting->childName})
+        o->removeObserver(this);
+    setting->sex.removeObserver(this);
+    setting->birthday.removeObserver(this);
+    setting->childSex.removeObserver(this);
+    setting->notifySoundId.removeObserver(this);
     setting->fontSizeType.removeObserver(this);
+    setting->topicCount.removeObserver(this);
+    setting->hasSafeNotice.removeObserver(this);
 }
 
 TEST_F(MISSettingTest, SignOutWithNobodySignedInStillCompletes) {

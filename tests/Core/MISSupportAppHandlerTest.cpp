@@ -156,6 +156,10 @@ TEST_F(MISSupportAppHandlerTest, ARequestDuringAReadySessionIsHandledOneSecondLa
 }
 
 enum class NotReady { AutoLoginOff, MainPageNotShown, Disconnected };
+void PrintTo(NotReady n, std::ostream* os) {
+    *os << (n == NotReady::AutoLoginOff ? "AutoLoginOff" : n == NotReady::MainPageNotShown ? "MainPageNotShown"
+                                                                                            : "Disconnected");
+}
 
 class MISSupportAppHandlerNotReadyTest : public MISSupportAppHandlerTest,
                                          public ::testing::WithParamInterface<NotReady> {};
@@ -275,6 +279,7 @@ struct ReplyCase {
     const char* contentType;
     bool answered;
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class MISSupportAppHandlerReplyTest : public MISSupportAppHandlerTest, public ::testing::WithParamInterface<ReplyCase> {};
 

@@ -101,11 +101,16 @@ TEST_F(UtilsTextTest, EmailAddressesAreFoundInText) {
               (std::vector<std::string>{"a@example.com", "b.c@test.cn"}));
 }
 
-TEST_F(UtilsTextTest, AnInvalidPatternMatchesNothing) {
-    platform::log::Capture log;
-    EXPECT_FALSE(MISRegex::matchesWholeText("(", "("));
-    EXPECT_TRUE(MISRegex::matchesInText("[a-", "a-b").empty());
-    EXPECT_TRUE(log.contains("pattern does not compile: ("));
+TEST_F(UtilsTextTest, AnInvalidPatternMatchesNothingAndIsLoggedAtEveryUse) {
+    // Each round is a use of its own, as a test repeated in one process would be.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        platform::log::Capture log;
+        EXPECT_FALSE(MISRegex::matchesWholeText("(", "("));
+        EXPECT_TRUE(MISRegex::matchesInText("[a-", "a-b").empty());
+        EXPECT_TRUE(log.contains("pattern does not compile: ("));
+        EXPECT_TRUE(log.contains("pattern does not compile: [a-"));
+    }
 }
 
 TEST_F(UtilsTextTest, EscapingHidesAngleBracketsAndComesBack) {

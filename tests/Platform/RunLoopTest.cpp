@@ -92,6 +92,58 @@ TEST_F(RunLoopTest, OneShotTimerIsInvalidAfterFiringAndInvalidatedTimerNeverFire
     EXPECT_FALSE(ta->isValid());
 }
 
+namespace {
+// Marks its own destruction, to see when a timer lets its callback go.
+struct Probe {
+    bool* destroyed;
+    ~Probe() { *destroyed = true; }
+};
+} // namespace
+
+TEST_F(RunLoopTest, AnInvalidatedTimerLetsItsCallbackGoWithWhatItHolds) {
+    // An owner that holds its timer, whose callback holds the owner.
+    struct Owner {
+        std::shared_ptr<Timer> timer;
+    };
+    auto owner = std::make_shared<Owner>();
+    owner->timer = RunLoop::main().performAfter(5, [owner] { ADD_FAILURE() << "fired after invalidate"; });
+    std::weak_ptr<Owner> watched = owner;
+    owner->timer->invalidate();
+    owner.reset();
+    EXPECT_TRUE(watched.expired()) << "the callback still holds its owner";
+    Clock::advance(10);
+}
+
+TEST_F(RunLoopTest, AFiredOneShotTimerLetsItsCallbackGoAndARepeatingOneKeepsIt) {
+    bool oneShotGone = false, repeatingGone = false;
+    int fired = 0;
+    auto oneShot = RunLoop::main().scheduleTimer(
+        1, false, [probe = std::shared_ptr<Probe>(new Probe{&oneShotGone}), &fired](Timer&) { ++fired; });
+    auto repeating = RunLoop::main().scheduleTimer(
+        1, true, [probe = std::shared_ptr<Probe>(new Probe{&repeatingGone}), &fired](Timer&) { ++fired; });
+    Clock::advance(2);
+    EXPECT_EQ(fired, 3);
+    EXPECT_TRUE(oneShotGone);
+    EXPECT_FALSE(repeatingGone);
+    repeating->invalidate();
+    EXPECT_TRUE(repeatingGone);
+}
+
+TEST_F(RunLoopTest, ACallbackThatInvalidatesItsTimerKeepsWhatItHoldsUntilItReturns) {
+    bool gone = false;
+    bool goneInside = true;
+    auto probe = std::shared_ptr<Probe>(new Probe{&gone});
+    RunLoop::main().scheduleTimer(1, true, [probe, &gone, &goneInside](Timer& t) {
+        t.invalidate();
+        goneInside = gone;
+        EXPECT_EQ(probe->destroyed, &gone); // still readable
+    });
+    probe.reset();
+    Clock::advance(1);
+    EXPECT_FALSE(goneInside);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(RunLoopTest, PerformAfterZeroRunsOnTheNextTurnNotAtOnce) {
     bool ran = false;
     RunLoop::main().performAfter(0, [&] { ran = true; });

@@ -65,6 +65,24 @@ TEST_F(StorageTest, PropertyListRoundTripAndUnreadableFile) {
     EXPECT_FALSE(plist::readFile(paths::documents() + "/missing.plist").has_value());
 }
 
+TEST_F(StorageTest, ABinaryPropertyListIsUnreadableEvenWithAKeyThatHoldsAZeroByte) {
+    // bplist00: a dictionary whose one key is the UTF-16 text "a" followed by U+0000,
+    // holding true. libplist stops the process on reading such a key.
+    std::string bytes("bplist00", 8);
+    bytes += std::string("\xD1\x01\x02", 3);                     // object 0: dictionary of one pair
+    bytes += std::string("\x62\x00\x61\x00\x00", 5);           // object 1: UTF-16 text of 2 units
+    bytes += std::string("\x09", 1);                              // object 2: true
+    bytes += std::string("\x08\x0B\x10", 3);                     // offsets of the three objects
+    bytes += std::string(6, '\0') + std::string("\x01\x01", 2); // offset and reference sizes
+    for (uint64_t v : {uint64_t{3}, uint64_t{0}, uint64_t{0x11}})  // objects, top object, offset table
+        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xFF));
+
+    EXPECT_FALSE(plist::fromBytes(bytes).has_value());
+    const std::string path = paths::documents() + "/binary.plist";
+    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_FALSE(plist::readFile(path).has_value());
+}
+
 TEST_F(StorageTest, KeychainItemsSurviveARestart) {
     ASSERT_TRUE(Keychain::setPassword("svc", "acct", std::string("id\0x", 4)));
     restartApp();

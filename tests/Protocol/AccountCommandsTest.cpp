@@ -55,6 +55,7 @@ struct RequestCase {
     int code;
     const char* body;
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
     auto body = MISUserInfoUpdateNewProtocol::create();
@@ -302,6 +303,7 @@ struct AttentionCase {
     const char* success;
     const char* error;
 };
+void PrintTo(const AttentionCase& c, std::ostream* os) { *os << c.name; }
 
 class AttentionTest : public AccountCommandsTest, public ::testing::WithParamInterface<AttentionCase> {};
 

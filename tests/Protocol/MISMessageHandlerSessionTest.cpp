@@ -119,6 +119,7 @@ struct ChainCase {
     int synType;                      // of the 0x1203 sent, 0 for none
     const char* page;                 // "main", "sync" or "none"
 };
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class MISMessageHandlerChainTest : public SessionFixture, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -203,6 +204,7 @@ struct DeviceCase {
     std::string lastDeviceId; // "self" for this device's identifier
     const char* alert;        // nullptr for none
 };
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class MISMessageHandlerDeviceTest : public SessionFixture, public ::testing::WithParamInterface<DeviceCase> {};
 
@@ -261,6 +263,7 @@ struct ReconnectCase {
     bool autoLogin;
     bool reconnects;
 };
+void PrintTo(const ReconnectCase& c, std::ostream* os) { *os << c.name; }
 
 class MISMessageHandlerReconnectTest : public SessionFixture, public ::testing::WithParamInterface<ReconnectCase> {};
 

@@ -153,7 +153,7 @@ TEST_F(MISDatabaseTest, ClosingEndsOpenResultSetsAndLaterStatementsFailLogged) {
     EXPECT_TRUE(capture.contains(path));
 }
 
-TEST_F(MISDatabaseTest, AnExclusiveTransactionCommitsAndKeepsOtherConnectionsOut) {
+TEST_F(MISDatabaseTest, AnExclusiveTransactionCommitsAndKeepsOtherWritersOut) {
     auto other = MISDatabase::databaseWithPath(path);
     other->setLogsErrors(true);
     ASSERT_TRUE(other->open());
@@ -163,9 +163,13 @@ TEST_F(MISDatabaseTest, AnExclusiveTransactionCommitsAndKeepsOtherConnectionsOut
     ASSERT_TRUE(db->executeUpdate("insert into t (id) values (1)"));
     {
         platform::log::Capture capture;
-        auto blocked = other->executeQuery("select * from t");
-        EXPECT_FALSE(blocked && blocked->next()) << "an exclusive lock keeps readers out";
+        EXPECT_FALSE(other->executeUpdate("insert into t (id) values (2)")) << "the lock keeps writers out";
         EXPECT_TRUE(capture.contains("database is locked"));
+        // With the write-ahead log a reader still sees the last commit, not the rows
+        // of the open transaction.
+        auto reading = other->executeQuery("select count(*) from t");
+        ASSERT_TRUE(reading && reading->next());
+        EXPECT_EQ(reading->intForColumnIndex(0), 0);
     }
     ASSERT_TRUE(db->commit());
     EXPECT_FALSE(db->inTransaction());

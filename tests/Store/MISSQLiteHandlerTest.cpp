@@ -4,14 +4,20 @@
 
 #include "support/AppFixture.h"
 
+#include "Core/MISSetting.h"
+#include "Core/MISUserLoginHandler.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
+#include "Data/Contacts/SchoolEcCodeInfo.h"
+#include "Data/Notices/MISTipsMessage.h"
 #include "Platform/Log.h"
+#include "Platform/Singletons.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -70,13 +76,14 @@ TEST_F(MISSQLiteHandlerTest, FirstLaunchHasNoPastUserAndEveryPerUserOperationIsA
     EXPECT_EQ(identity->zuq_userId, nullptr);
     EXPECT_EQ(capture.count(platform::log::Level::Error), 0u) << "a closed store is quiet, not failing";
 
-    // Nothing but the past-users file exists.
+    // Nothing but the past-users file (with its write-ahead log) exists.
     size_t files = 0;
     for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(Utils::usersFilePath("")))) {
         ++files;
-        EXPECT_EQ(e.path().filename(), "user.sqlite");
+        EXPECT_EQ(e.path().filename().string().rfind("user.sqlite", 0), 0u) << e.path();
     }
-    EXPECT_EQ(files, 1u);
+    EXPECT_GE(files, 1u);
+    EXPECT_FALSE(std::filesystem::exists(Utils::usersFilePath("1.sqlite")));
 }
 
 TEST_F(MISSQLiteHandlerTest, PastUsersKeepOneRowEachAndTheNewestLoginWins) {
@@ -180,6 +187,73 @@ TEST_F(MISSQLiteHandlerTest, ReleasingThePastUsersDatabaseReopensItOnNextUse) {
     EXPECT_FALSE(first->isOpen());
     EXPECT_EQ(store->queryLastLoginUserId(), 3);
     EXPECT_NE(store->publicDB(), first);
+}
+
+// Only MISSetting decides which user database is open. A store operation that made
+// the current user (MISSetting) would open the newest past user's database in place
+// of the caller's, and the caller's rows would go to another user's file.
+TEST_F(MISSQLiteHandlerTest, NoStoreOperationChangesWhichDatabaseIsOpen) {
+    store->insertLoginUserWithUserId(42); // the newest past user is someone else
+    store->setUserDBWithUserId(7);
+    const auto open = store->db();
+
+    auto identity = MISMutiIdentifyModel::create();
+    identity->zuq_userId = MISMutiIdentifyModel::textValue("700");
+    auto teach = MISTeachInfo::create();
+    auto code = SchoolEcCodeInfo::create();
+    auto tip = MISTipsMessage::create();
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"queryUser", [&] { store->queryUser(); }},
+        {"querySetting", [&] { store->querySetting(); }},
+        {"insertUserWithUserId", [&] { store->insertUserWithUserId(7); }},
+        {"insertSettingWithUserId", [&] { store->insertSettingWithUserId(7); }},
+        {"updateUserValue", [&] { store->updateUserValue("seven", "userName"); }},
+        {"updateSettingValue", [&] { store->updateSettingValue(int64_t{2}, "fontSizeType"); }},
+        {"insertTeacherInfos", [&] { store->insertTeacherInfos({teach}); }},
+        {"queryTeachInfo", [&] { store->queryTeachInfo(); }},
+        {"insertEcCodeInfos", [&] { store->insertEcCodeInfos({code}); }},
+        {"queryEcCodeInfos", [&] { store->queryEcCodeInfos(); }},
+        {"insertMutiIndetifyInfoWithModel", [&] { store->insertMutiIndetifyInfoWithModel(identity, 7); }},
+        {"queryMutiIdentifyModelWithUserId", [&] { store->queryMutiIdentifyModelWithUserId(7); }},
+        {"queryPBUpdateTime", [&] { store->queryPBUpdateTime(); }},
+        {"insertLastMessageTimeWithTime", [&] { store->insertLastMessageTimeWithTime(platform::Date{5}); }},
+        {"insertTipsWithNoticeMessages", [&] { store->insertTipsWithNoticeMessages({tip}); }},
+        {"insertSplashWithURL", [&] { store->insertSplashWithURL(std::string("http://s/7.png"), std::nullopt, 7); }},
+        {"querySplashInfo", [&] { store->querySplashInfo(); }},
+        {"queryLastLoginUserId", [&] { store->queryLastLoginUserId(); }},
+        {"insertLoginUserWithUserId", [&] { store->insertLoginUserWithUserId(42); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        operation();
+        EXPECT_EQ(store->db(), open);
+        EXPECT_TRUE(open->isOpen());
+        EXPECT_EQ(platform::Singletons::existing<MISSetting>(), nullptr) << "the store made the current user";
+    }
+
+    EXPECT_FALSE(std::filesystem::exists(Utils::usersFilePath("42.sqlite")));
+    auto seven = inspect(7);
+    EXPECT_EQ(count(*seven, "select count(*) from muti_schoolInfo_table where userId = 7 and zuq_userId = '700'"), 1);
+    EXPECT_EQ(count(*seven, "select count(*) from splash_screen_table where userId = 7"), 1);
+}
+
+// Every connection writes ahead with NORMAL syncing: a commit is an append, not a
+// wait for the disk.
+TEST_F(MISSQLiteHandlerTest, EveryDatabaseWritesAheadWithNormalSyncing) {
+    store->setUserDBWithUserId(5);
+    auto logins = MISUserLoginHandler::shareUserLoginHandler();
+    const std::vector<std::pair<const char*, std::shared_ptr<MISDatabase>>> databases = {
+        {"user database", store->db()}, {"past users", store->publicDB()}, {"remembered logins", logins->db}};
+    for (const auto& [name, db] : databases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(db && db->isOpen());
+        auto mode = db->executeQuery("pragma journal_mode");
+        ASSERT_TRUE(mode && mode->next());
+        EXPECT_EQ(mode->stringForColumnIndex(0), "wal");
+        auto sync = db->executeQuery("pragma synchronous");
+        ASSERT_TRUE(sync && sync->next());
+        EXPECT_EQ(sync->intForColumnIndex(0), 1) << "NORMAL";
+    }
 }
 
 } // namespace

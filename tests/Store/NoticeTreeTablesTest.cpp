@@ -245,15 +245,15 @@ TEST_F(NoticeTreeTablesTest, ARewriteInterruptedByTheEndOfTheProcessKeepsTheOldT
         _exit(0);
     }
 
-    // Wait until the child holds the database inside its rewrite: no reader gets in,
-    // and still none a moment later (not a short statement of the opening).
+    // Wait until the child holds the database inside its rewrite: no other writer gets
+    // in, and still none a moment later (not a short statement of the opening). With
+    // the write-ahead log readers still get in, so a writer is what the lock keeps out.
     auto reader = MISDatabase::databaseWithPath(path);
     ASSERT_TRUE(reader->open());
     auto locked = [&] {
-        auto rs = reader->executeQuery("select count(*) from master_school_table");
-        const bool readable = rs && rs->next();
-        if (rs) rs->close();
-        return !readable;
+        if (!reader->executeUpdate("begin immediate transaction")) return true;
+        reader->executeUpdate("rollback transaction");
+        return false;
     };
     bool inside = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -291,7 +291,7 @@ TEST_F(UserDatabaseSchemaTest, ThePastUsersDatabaseHoldsOnlyTbUsers) {
 TEST_F(UserDatabaseSchemaTest, ReopeningCreatesNothingNewAndKeepsTheRowsOfEveryTable) {
     auto store = MISSQLiteHandler::handler();
     store->setUserDBWithUserId(7);
-    store->insertSplashWithURL(std::string("http://s/1.png"), std::string("http://s/a"));
+    store->insertSplashWithURL(std::string("http://s/1.png"), std::string("http://s/a"), 7);
     ASSERT_TRUE(store->db()->executeUpdate("insert into forum (forumId) values (1)"));
     store->setUserDBWithUserId(7);
     EXPECT_EQ(tableNames(*store->db()).size(), 45u);

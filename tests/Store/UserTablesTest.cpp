@@ -5,7 +5,6 @@
 
 #include "support/AppFixture.h"
 
-#include "Core/MISSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
@@ -23,7 +22,6 @@ protected:
         AppFixture::SetUp();
         store = MISSQLiteHandler::handler();
         store->setUserDBWithUserId(42);
-        MISSetting::sharedSetting()->userId = 42;
     }
 
     std::shared_ptr<MISResultSet> firstUserRow() {
@@ -223,6 +221,40 @@ TEST_F(UserTablesTest, ABatchWhoseThirdItemFailsStillWritesTheOthersAndCommits) 
     EXPECT_EQ(subjects, (std::vector<std::string>{"a", "b", "d", "e"}));
 }
 
+TEST_F(UserTablesTest, ABatchWhoseCommitFailsIsRolledBackAndTheNextBatchCommits) {
+    // A deferred foreign key is checked only at the commit: every teaching row makes a
+    // row that points nowhere, so the commit of the teaching batch fails and leaves its
+    // transaction open.
+    auto db = store->db();
+    ASSERT_TRUE(db->executeUpdate("pragma foreign_keys = on"));
+    ASSERT_TRUE(db->executeUpdate("create table parent (id integer primary key)"));
+    ASSERT_TRUE(db->executeUpdate(
+        "create table child (parentId integer references parent(id) deferrable initially deferred)"));
+    ASSERT_TRUE(db->executeUpdate("create trigger dangling after insert on teachInfo "
+                                  "begin insert into child (parentId) values (404); end"));
+    platform::log::Capture capture;
+    store->insertTeacherInfos({teach("a"), teach("b")});
+    EXPECT_TRUE(capture.contains("rolled back"));
+    EXPECT_FALSE(db->inTransaction());
+
+    ASSERT_TRUE(db->executeUpdate("drop trigger dangling"));
+    auto code = SchoolEcCodeInfo::create();
+    code->schoolname = "一中";
+    code->ecCode = "0571001";
+    store->insertEcCodeInfos({code});
+
+    // Another connection sees what committed: the codes, and none of the failed rows.
+    auto other = MISDatabase::databaseWithPath(db->databasePath());
+    ASSERT_TRUE(other->open());
+    auto count = [&](const char* sql) {
+        auto rs = other->executeQuery(sql);
+        return rs && rs->next() ? rs->intForColumnIndex(0) : -1;
+    };
+    EXPECT_EQ(count("select count(*) from eccode_table"), 1);
+    EXPECT_EQ(count("select count(*) from teachInfo"), 0);
+    EXPECT_EQ(count("select count(*) from child"), 0);
+}
+
 TEST_F(UserTablesTest, EcCodesAreReplacedWholeAndAnEmptyListEmptiesTheTable) {
     auto code = [](const std::string& school, const std::string& ec) {
         auto c = SchoolEcCodeInfo::create();
@@ -246,7 +278,7 @@ TEST_F(UserTablesTest, TheIdentityKeepsOneRowPerUserHoldingTheLastModel) {
     auto first = MISMutiIdentifyModel::create();
     first->schoolId = MISMutiIdentifyModel::textValue("s1");
     first->zuq_userId = MISMutiIdentifyModel::textValue("111");
-    store->insertMutiIndetifyInfoWithModel(first);
+    store->insertMutiIndetifyInfoWithModel(first, 42);
 
     auto second = MISMutiIdentifyModel::create();
     second->isAdmin = 1;
@@ -256,7 +288,7 @@ TEST_F(UserTablesTest, TheIdentityKeepsOneRowPerUserHoldingTheLastModel) {
     second->mobile = MISMutiIdentifyModel::textValue("13900000000");
     second->eccode = MISMutiIdentifyModel::textValue("EC9");
     second->zuq_userId = MISMutiIdentifyModel::textValue("00012345"); // leading zeros are kept
-    store->insertMutiIndetifyInfoWithModel(second);
+    store->insertMutiIndetifyInfoWithModel(second, 42);
 
     auto rows = store->db()->executeQuery("select count(*) from muti_schoolInfo_table");
     ASSERT_TRUE(rows && rows->next());
@@ -280,7 +312,7 @@ TEST_F(UserTablesTest, RawReplyValuesAreStoredAsWhatTheyAreAndReadBackAsTexts) {
     model->schoolId = std::make_shared<const nlohmann::json>(1001);
     model->zuq_userId = std::make_shared<const nlohmann::json>(nullptr);
     model->name = std::make_shared<const nlohmann::json>("张三");
-    store->insertMutiIndetifyInfoWithModel(model);
+    store->insertMutiIndetifyInfoWithModel(model, 42);
 
     auto rs = store->db()->executeQuery("select typeof(schoolId), typeof(zuq_userId), typeof(mobile) "
                                         "from muti_schoolInfo_table");
@@ -306,7 +338,7 @@ TEST_F(UserTablesTest, WithoutARowTheIdentityIsAnEmptyModelNeverNothing) {
         EXPECT_EQ(*field, nullptr);
 
     // Saving with no identity chosen stores an empty one for the current user.
-    store->insertMutiIndetifyInfoWithModel(nullptr);
+    store->insertMutiIndetifyInfoWithModel(nullptr, 42);
     auto empty = store->queryMutiIdentifyModelWithUserId(42);
     EXPECT_EQ(empty->zuq_userId, nullptr);
     EXPECT_EQ(empty->isAdmin, 0);
@@ -320,8 +352,8 @@ TEST_F(UserTablesTest, ThePhoneBookUpdateTimeIsTheTextOfTheLastSettingRow) {
 
 TEST_F(UserTablesTest, SplashLinksAreOneRowPerUser) {
     EXPECT_TRUE(store->querySplashInfo().empty());
-    store->insertSplashWithURL(std::string("http://a/1.png"), std::string("http://a/go"));
-    store->insertSplashWithURL(std::string("http://a/2.png"), std::string("http://a/next"));
+    store->insertSplashWithURL(std::string("http://a/1.png"), std::string("http://a/go"), 42);
+    store->insertSplashWithURL(std::string("http://a/2.png"), std::string("http://a/next"), 42);
     auto info = store->querySplashInfo();
     EXPECT_EQ(info, (std::map<std::string, std::string>{{"splashURL", "http://a/2.png"},
                                                          {"activityURL", "http://a/next"}}));
@@ -330,7 +362,7 @@ TEST_F(UserTablesTest, SplashLinksAreOneRowPerUser) {
     EXPECT_EQ(rows->longLongIntForColumn("userId"), 42);
     EXPECT_FALSE(rows->next());
 
-    store->insertSplashWithURL(std::nullopt, std::string("http://a/only"));
+    store->insertSplashWithURL(std::nullopt, std::string("http://a/only"), 42);
     EXPECT_EQ(store->querySplashInfo(), (std::map<std::string, std::string>{{"activityURL", "http://a/only"}}));
 }
 

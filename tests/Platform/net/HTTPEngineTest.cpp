@@ -117,6 +117,7 @@ struct StatusCase {
     int status;
     const char* description;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << "status " << c.status; }
 
 class HTTPEngineStatusTest : public HTTPEngineTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -138,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HTTPEngineStatusTest,
                          ::testing::Values(StatusCase{500, "Request failed: internal server error (500)"},
                                            StatusCase{404, "Request failed: not found (404)"},
                                            StatusCase{418, "Request failed: client error (418)"},
-                                           StatusCase{599, "Request failed: server error (599)"}));
+                                           StatusCase{599, "Request failed: server error (599)"}),
+                         [](const auto& info) { return "Status" + std::to_string(info.param.status); });
 
 TEST_F(HTTPEngineTest, ARefusedConnectionReachesTheFailureBlockOnce) {
     std::string url;

@@ -1,6 +1,7 @@
 #include "support/UIFixture.h"
 
 #include "Platform/Clock.h"
+#include "Platform/RunLoop.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
@@ -94,6 +95,19 @@ TEST_F(GestureAndOverlayTest, AnOverlayHiddenBeforeItsMinimumTimeWaitsThenFadesA
     EXPECT_EQ(toast->alpha(), 1);
     driver.advance(0.01);
     EXPECT_EQ(toast->superview(), nullptr);
+}
+
+TEST_F(GestureAndOverlayTest, AnOverlayWaitingToHideIsFreedWhenItsTimerIsDropped) {
+    auto host = UIView::initWithFrame(CGRectMake(0, 0, 375, 667));
+    window->addSubview(host);
+    auto overlay = ProgressOverlay::showOverlayAddedTo(host, false);
+    overlay->hide(false, 5); // the pending timer's callback holds the overlay, which holds the timer
+    std::weak_ptr<ProgressOverlay> watched = overlay;
+    overlay->removeFromSuperview();
+    overlay.reset();
+    ASSERT_FALSE(watched.expired()) << "the pending hide keeps it until then";
+    platform::RunLoop::main().reset(); // invalidates every timer
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(GestureAndOverlayTest, ScrollViewsPageAndLetTheDelegateMoveTheTarget) {

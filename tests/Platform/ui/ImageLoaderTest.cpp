@@ -1,13 +1,10 @@
 #include "support/AppFixture.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/Pictures.h"
 
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
-
-#include <httplib.h>
-
-#include <thread>
 
 using namespace platform::ui;
 using testsupport::redPNG;
@@ -118,20 +115,15 @@ TEST_F(ImageLoaderTest, URLsThatAreNotWebAddressesFailOnTheNextTurn) {
 }
 
 TEST_F(ImageLoaderTest, PicturesAreFetchedOverHTTP) {
-    httplib::Server server;
-    const std::string png = redPNG(7, 3);
-    server.Get("/ad.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    ASSERT_TRUE(runUntil([&] { return server.is_running(); }));
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    // The loopback server closes each connection after its reply, so stopping it does
+    // not wait for an idle keep-alive connection to time out.
+    testsupport::LoopbackHttpServer server;
+    server.answer("/ad.png", 200, redPNG(7, 3), "image/png");
 
     Result found, missing;
-    ImageLoader::loadImageWithURL(base + "/ad.png", into(found));
-    ImageLoader::loadImageWithURL(base + "/gone.png", into(missing));
+    ImageLoader::loadImageWithURL(server.baseURL() + "/ad.png", into(found));
+    ImageLoader::loadImageWithURL(server.baseURL() + "/gone.png", into(missing));
     EXPECT_TRUE(runUntil([&] { return found.calls == 1 && missing.calls == 1; }));
-    server.stop();
-    serving.join();
 
     ASSERT_TRUE(found.image);
     EXPECT_EQ(found.image->size(), (CGSize{7, 3}));
