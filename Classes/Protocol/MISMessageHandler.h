@@ -8,7 +8,9 @@
 //
 // Dispatch: every received packet is handed to the process method of its command
 // code (the command table in MISMessageHandlerDispatch.cpp); unknown codes are
-// ignored. Requests are fire-and-forget; replies come back as notifications. Where
+// ignored. Only packets of the current connection arrive: once the session
+// disconnects (sign-out, forced sign-out, failed login), the transport drops what
+// the old connection sent that is still on its way. Requests are fire-and-forget; replies come back as notifications. Where
 // several requesters share one reply notification, the requester sets itself as
 // `currentUser` and observers act only while they are it.
 //

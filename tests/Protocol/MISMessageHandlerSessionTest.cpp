@@ -394,6 +394,56 @@ TEST_F(MISMessageHandlerSessionTest, ASignInElsewhereSignsOutAndReturnsToTheSign
     EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
+TEST_F(MISMessageHandlerSessionTest, WhatTheServerSentRightBehindASignInElsewhereIsNotHandled) {
+    signedInOnTheMainPage();
+    // The old session's EC codes in the same chunk as the push: both are on their way
+    // to the main loop when the push signs the user out.
+    server->pushTogether({packetOf(0x0107),
+                          packetOf(0x1272, 0, testsupport::hex("00 00 00 01") + field("一中") + field("EC001"))});
+    ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
+    settleIO();
+    EXPECT_EQ(setting->userId, 0);
+    EXPECT_TRUE(setting->ecCodeInfos.empty());
+    EXPECT_EQ(postedCount(MISUserGetBySchoolEcCodeSucessNotify), 0u);
+}
+
+TEST_F(MISMessageHandlerSessionTest, WhatTheServerSentRightBehindARefusedLoginIsNotHandled) {
+    signedInTeacher();
+    // The refusal and a sign-in-elsewhere push of the same connection, in one chunk.
+    server->onCommand(0x1101, [](const FakeMessageServer::Request&) {
+        return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x1102, 3, errorText("密码错误")),
+                                                              packetOf(0x0107)};
+    });
+    connect();
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLoginFailed) == 1; }));
+    settleIO();
+    driver.settle();
+    // Only the refusal's alert: the push was not handled.
+    EXPECT_EQ(driver.dialogs().size(), 1u);
+    EXPECT_EQ(server->requestCount(0x1103), 0u);
+    EXPECT_TRUE(rootIs<MISLoginViewController>());
+}
+
+// ---- A silent server --------------------------------------------------------------------
+
+TEST_F(MISMessageHandlerSessionTest, ASilentServerIsLeftAfterThirtySecondsAndConnectedAgainASecondLater) {
+    signedInTeacher();
+    // The login is never answered, nor is any heartbeat.
+    server->setAnswersHeartbeats(false);
+    connect();
+    driver.advance(29.9);
+    settleIO(0.1);
+    EXPECT_TRUE(session->isConnected());
+    const size_t statusChanges = postedCount(MISNotifySocketConnectStatusChange);
+    driver.advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifySocketConnectStatusChange) == statusChanges + 1; }));
+    EXPECT_FALSE(session->isConnected());
+    ASSERT_NE(session->tryTimer(), nullptr);
+    driver.advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && server->requestCount(0x1101) == 2; }));
+    EXPECT_EQ(requestCodes(2), codes({0x1249, 0x1101}));
+}
+
 // ---- Requests and the socket ----------------------------------------------------------
 
 TEST_F(MISMessageHandlerSessionTest, ARequestWhileDownIsDroppedAndPostsNothing) {
