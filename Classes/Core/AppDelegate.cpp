@@ -72,9 +72,11 @@ std::string launchURL(const LaunchOptions& options) {
 // ---- Launch ------------------------------------------------------------------------------
 
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const LaunchOptions& options) {
-    ZUQClientApi::handleOpenURL(launchURL(options), weak_from_this().lock());
     platform::net::URLCache::sharedURLCache()->removeAllCachedResponses();
     markCurrentVersion();
+    // Only now: a partner's request reads the current user, and after an upgrade the
+    // version mark has just wiped the one of the last run.
+    ZUQClientApi::handleOpenURL(launchURL(options), weak_from_this().lock());
 
     sdk::Analytics::startWithAppkey(MISConfig::kAnalyticsAppKey);
     sdk::CrashReporter::startWithAppId(MISConfig::kCrashReportAppId);

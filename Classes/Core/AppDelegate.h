@@ -25,8 +25,9 @@ class AppDelegate : public platform::ui::UIApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // ---- Launch ----------------------------------------------------------------------
-    // The launch sequence: hands a launch URL to the app-to-app exchange, empties the
-    // URL cache, checks the version, starts the outside services, the task scheduler,
+    // The launch sequence: empties the URL cache, checks the version, hands a launch URL
+    // to the app-to-app exchange (after the version check, so that a request never
+    // meets the user of an earlier version), starts the outside services, the task scheduler,
     // the voice recorder and the reachability monitor, loads the current user and the
     // remembered logins, clears the badge, applies the appearance, creates the window,
     // registers with the sharing SDK and WeChat, lets the splash show once, installs

@@ -1,3 +1,4 @@
+#include "Core/ZUQPartnerSide.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UIFixture.h"
 
@@ -259,6 +260,28 @@ TEST_F(AppDelegateTest, AnIncomingUrlGoesToWeChatBeforeTheSharingSdkWhoseAnswerI
     EXPECT_EQ(app->handleOpenURL(*application, url), true);
     EXPECT_EQ(CallLog::entries(), (std::vector<std::string>{"SocialShare.handleOpenURL " + url}));
     EXPECT_EQ(platform::sdk::SocialShare::handledURLs().back().sourceApplication, std::nullopt);
+}
+
+TEST_F(AppDelegateTest, AnIncomingPartnerRequestGoesToTheExchangeFirstAndIsKeptForTheUser) {
+    // The delegate of the exchange's requests, marking their place among the SDK calls.
+    struct MarkingAppDelegate : AppDelegate {
+        void onRequest(const std::shared_ptr<ZUQRequest>& request) override {
+            CallLog::record("AppDelegate.onRequest " + request->appID);
+            AppDelegate::onRequest(request);
+        }
+    };
+    auto marking = std::make_shared<MarkingAppDelegate>();
+    marking->window = window;
+    UIApplication::sharedApplication()->setDelegate(marking);
+    CallLog::clear();
+    const std::string url = partnerside::requestURL("partnerapp");
+    UIApplication::sharedApplication()->deliverOpenURL(url, "com.partner.app");
+    EXPECT_EQ(CallLog::entries(), (std::vector<std::string>{"AppDelegate.onRequest partnerapp", "WXApi.handleOpenURL " + url,
+                                                            "SocialShare.handleOpenURL " + url + " com.partner.app"}));
+    auto kept = MISSupportAppHandler::handler()->request;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->appID, "partnerapp");
+    EXPECT_EQ(kept->type, 1);
 }
 
 TEST_F(AppDelegateTest, AWeChatPayReturnReachesThePayManager) {

@@ -33,19 +33,7 @@ struct Forwarder : ZUQClientApiDelegate {
     }
 };
 
-// The URL a partner app opens this app with.
-std::string requestURL(const std::string& appID, int type = 1) {
-    const nlohmann::json request = {
-        {"type", type},
-        {"apiVersion", "1.1"},
-        {"appID", appID},
-        {"appKey", "pk-" + appID},
-        {"appName", "作业帮手"},
-        {"zuqAppID", "9001"},
-        {"requestString", nlohmann::json{{"appID", appID}, {"appKey", "pk-" + appID}}.dump()},
-    };
-    return appID + "-in://authorize?sid=" + partnerside::encryptSid(request.dump());
-}
+using partnerside::requestURL;
 
 class MISSupportAppHandlerTest : public SessionFixture {
 protected:
