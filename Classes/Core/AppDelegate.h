@@ -61,9 +61,10 @@ public:
 
     // ---- Services ----------------------------------------------------------------------
     // Asks the main API for the web session id of the current phone number while none
-    // is stored. A reply with "error_code" 0 stores "sid" without its line feeds, unless
-    // the current user's number has changed meanwhile; any other reply is ignored; a
-    // failed request shows its description in an alert.
+    // is stored and none is being asked for that number. A reply with "error_code" 0
+    // stores "sid" without its line feeds, unless the current user's number has changed
+    // meanwhile; any other reply is ignored; a failed request shows its description in
+    // an alert.
     virtual void getSid();
     // The main API's answer to the web session id request (see getSid).
     void sidReplyReceived(const std::string& data);
@@ -104,4 +105,8 @@ public:
 private:
     // Makes `page` the window's root; the previous root is dropped.
     void installRootPage(const std::shared_ptr<platform::ui::UIViewController>& page);
+    void sidRequestEnded(const std::string& phoneNumber);
+
+    // The phone number whose web session id is being asked for, while a request is out.
+    std::optional<std::string> sidRequestedFor_;
 };

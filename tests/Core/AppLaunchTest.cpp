@@ -354,10 +354,33 @@ TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
     auto adView = MISAdViewController::sharedInstance()->view();
     EXPECT_EQ(adView->superview(), app->window->rootViewController()->view());
     EXPECT_TRUE(adView->isHidden());
-    // The decision and the main page each ask while no id is stored.
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/sid/searchInfo.do") == 2 && requestsTo("/api/ad.do") == 1; }));
+    // The decision and the main page both ask while no id is stored: one request goes.
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/sid/searchInfo.do") == 1 && requestsTo("/api/ad.do") == 1; }));
     ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return MISSetting::sharedSetting()->sid == "abcd"; }));
+    EXPECT_EQ(requestsTo("/sid/searchInfo.do"), 1u);
     EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISMainViewController)\n    tabbar\n");
+}
+
+TEST_F(AppLaunchTest, AutoLoginWithNoServerReachableShowsOneAlertForTheSessionId) {
+    earlierRunSignedIn(platform::Bundle::infoValue("CFBundleShortVersionString"));
+    installHandlers();
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, testsupport::kClosedServerURL);
+
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(rootIs<MISMainViewController>());
+    ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
+    runUntil([] { return false; }, 0.3);
+    driver.settle();
+    EXPECT_EQ(driver.dialogs().size(), 1u);
+
+    // Once it is answered, the next main page asks again, and a second failure alerts again.
+    driver.pickButton("确定");
+    app->loadLoginPage();
+    app->loadMainPage();
+    ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.dialogs().size(), 1u);
 }
 
 TEST_F(AppLaunchTest, WithoutAutoLoginTheSignInPageShowsWhenOffline) {
