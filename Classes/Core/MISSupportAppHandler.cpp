@@ -59,7 +59,12 @@ bool MISSupportAppHandler::isSessionReady() {
 
 void MISSupportAppHandler::retainRequest(const std::shared_ptr<ZUQRequest>& newRequest) {
     request = newRequest;
-    if (!isSessionReady()) return; // handled after the next successful login
+    const std::string who = newRequest && !newRequest->appID.empty() ? " of " + newRequest->appID : std::string();
+    if (!isSessionReady()) {
+        platform::log::info(kLogTag, "request" + who + " kept until a user is signed in and connected");
+        return; // handled after the next successful login
+    }
+    platform::log::info(kLogTag, "request" + who + " handled in a second");
     std::weak_ptr<MISSupportAppHandler> weak = shared_from_this();
     platform::RunLoop::main().performAfter(kHandleDelay, [weak] {
         if (auto self = weak.lock()) self->handleZUQRequest();
