@@ -2,7 +2,9 @@
 
 #include "support/Hex.h"
 
+#include "Core/MISUserLoginSetting.h"
 #include "Core/Utils.h"
+#include "Data/Contacts/MISLoginUserInfo.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/RunLoop.h"
 #include "Platform/ui/ProgressOverlay.h"
@@ -69,8 +71,11 @@ TEST_F(MISMessageHandlerSessionTest, FirstSignInActivatesAndLogsInOnceTheAccount
 TEST_F(MISMessageHandlerSessionTest, ARefusedActivationEndsTheSessionWithTheServersText) {
     firstSignIn();
     server->answer(0x1201, 0x1202, 2, errorText("账号不存在"));
+    Utils::showWait();
     connect();
     ASSERT_TRUE(runUntil([&] { return postedCount(MISUserActiveFaildNotifaction) == 1; }));
+    driver.settle();
+    EXPECT_TRUE(driver.overlays().empty());
     EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISUserActiveFaildNotifaction)->object), "账号不存在");
     EXPECT_FALSE(setting->isAutoLogin);
     EXPECT_FALSE(session->isConnected());
@@ -161,6 +166,15 @@ TEST_P(MISMessageHandlerChainTest, ALoginRunsTheLoadingChainInItsOrder) {
         auto page = std::dynamic_pointer_cast<MISSyncUserDataViewController>(window->rootViewController());
         EXPECT_EQ(page->progressLable()->text(), "0%");
     }
+    // The signed-in user is the one the next start opens, and this sign-in is remembered
+    // with its number, account and time.
+    EXPECT_EQ(MISSQLiteHandler::handler()->queryLastLoginUserId(), kTeacherId);
+    auto logins = MISUserLoginSetting::sharedSetting();
+    logins->readLastLoginUserInfoFromDB();
+    ASSERT_NE(logins->lastStudentLoginUserInfo, nullptr);
+    EXPECT_EQ(logins->lastStudentLoginUserInfo->phoneNumber, kTeacherPhone);
+    EXPECT_EQ(logins->lastStudentLoginUserInfo->userId, kTeacherId);
+    EXPECT_EQ(logins->lastStudentLoginUserInfo->lastLoginDate, platform::Date::now());
     // Settings of the reply, the remembered state and push registration.
     EXPECT_TRUE(setting->isAutoLogin);
     EXPECT_TRUE(setting->isHiden);
