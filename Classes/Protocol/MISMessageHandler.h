@@ -180,6 +180,10 @@ public:
     void processPacket(const Packet& packet);
     // The transport's received-packet notification: processPacket with its object.
     void didReceivePacketNotifaction(const platform::Notification& notification);
+    using ProcessMethod = void (MISMessageHandler::*)(const Packet&);
+    // The process method that processPacket calls for a received code; nullptr for a
+    // code that is ignored.
+    static ProcessMethod processMethodFor(int16_t receivedCode);
     // The int16 result code at the cursor of a reply or push; -1 (a failure) when the
     // packet ends first.
     static int16_t readResultCode(MISMessagePacket& packet);
@@ -329,8 +333,12 @@ protected:
 private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
-    // A request of `code`: the header, the body (none: the header alone), sent.
-    void sendRequest(int16_t code, MISProtocol* body = nullptr);
+    // The header of the request that `requestMethod` (a request method's name) sends:
+    // its code is the one the command table gives that method. nullptr, logged, for a
+    // name the table does not know.
+    static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
+    // The request of `requestMethod`: the header, the body (none: the header alone), sent.
+    void sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();

@@ -11,18 +11,19 @@ constexpr int8_t kPullCount = 10;
 } // namespace
 
 void MISMessageHandler::pullMsg() {
-    auto packet = MISMessagePacket::packetFromCommand(0x2107);
+    auto packet = requestPacket("pullMsg");
+    if (!packet) return;
     packet->appendByte(kPullCount);
     // The server id after which messages are wanted.
     packet->appendLong(MISSetting::sharedSetting()->lastReceivedMsgID);
     sendPacket(*packet);
 }
 
-void MISMessageHandler::syncMessageSession() { sendRequest(0x2110); }
+void MISMessageHandler::syncMessageSession() { sendRequest("syncMessageSession"); }
 
-void MISMessageHandler::getNoticeTimeSetting() { sendRequest(0x211D); }
+void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetting"); }
 
-void MISMessageHandler::getSmartSilent() { sendRequest(0x2122); }
+void MISMessageHandler::getSmartSilent() { sendRequest("getSmartSilent"); }
 
 // Completed with the chat send and receive paths, cloud history and message settings.
 void MISMessageHandler::processSendMsg(const Packet&) {}

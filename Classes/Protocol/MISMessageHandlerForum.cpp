@@ -9,7 +9,8 @@ constexpr int8_t kPullNoticeCount = 10;
 } // namespace
 
 void MISMessageHandler::pullUnReadNotice() {
-    auto packet = MISMessagePacket::packetFromCommand(0x412B);
+    auto packet = requestPacket("pullUnReadNotice");
+    if (!packet) return;
     packet->appendByte(kPullNoticeCount); // topic notices
     packet->appendByte(kPullNoticeCount); // comment notices
     sendPacket(*packet);
