@@ -1,6 +1,8 @@
 #pragma once
 // The one voice recorder. It works on a thread of its own ("QXRecorderThread"):
-// start, stop and cancel are posted there and the caller never waits.
+// start, stop and cancel are posted there and the caller never waits. Its
+// operations are virtual so that a stand-in can take its place
+// (platform::Singletons::set) where the recorder itself is not under test.
 #include <memory>
 
 namespace platform {
@@ -12,12 +14,12 @@ public:
     // The one instance; creating it starts the recorder thread.
     static std::shared_ptr<QXAudioRecorder> shareRecorder();
     QXAudioRecorder();
-    ~QXAudioRecorder();
+    virtual ~QXAudioRecorder();
     QXAudioRecorder(const QXAudioRecorder&) = delete;
     QXAudioRecorder& operator=(const QXAudioRecorder&) = delete;
 
     // Cancels a running recording on the recorder thread and discards it; returns at once.
-    void cancelRecord();
+    virtual void cancelRecord();
 
     // The recorder thread.
     const std::shared_ptr<platform::DispatchQueue>& recorderQueue() const { return queue_; }

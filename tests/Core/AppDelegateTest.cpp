@@ -10,6 +10,7 @@
 #include "Core/MISSupportAppHandler.h"
 #include "Core/ZUQRequest.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
+#include "Media/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
 #include "Platform/Singletons.h"
 #include "Platform/sdk/CallLog.h"
@@ -302,6 +303,19 @@ TEST_F(AppDelegateTest, TheDeviceTokenGoesToTheCurrentUserAndOnToTheServer) {
     UIApplication::sharedApplication()->deliverDeviceToken(token);
     EXPECT_EQ(MISSetting::sharedSetting()->deviceToken, token);
     EXPECT_EQ(session->tokensSent, (std::vector<std::optional<std::string>>{token}));
+}
+
+TEST_F(AppDelegateTest, GoingToTheBackgroundDiscardsTheRecordingInProgress) {
+    struct CountingRecorder : QXAudioRecorder {
+        int cancels = 0;
+        void cancelRecord() override { ++cancels; }
+    };
+    auto recorder = std::make_shared<CountingRecorder>();
+    platform::Singletons::set<QXAudioRecorder>(recorder);
+    UIApplication::sharedApplication()->enterBackground();
+    EXPECT_EQ(recorder->cancels, 1);
+    UIApplication::sharedApplication()->enterForeground();
+    EXPECT_EQ(recorder->cancels, 1);
 }
 
 TEST_F(AppDelegateTest, ComingBackToTheForegroundClearsTheBadge) {
