@@ -7,7 +7,10 @@
 
 namespace platform {
 
-// Run-loop modes are accepted for fidelity; every mode behaves as the default one.
+// The loop runs in the default mode, or in the tracking mode while a touch is being
+// tracked (a drag, a scroll). A timer fires only while the loop runs in the mode it
+// was scheduled for; one scheduled for the common modes fires in both. A timer held
+// back by the mode fires once the loop is back in its mode (missed repeats skipped).
 enum class RunLoopMode { Default, Common, Tracking };
 
 class Timer;
@@ -43,7 +46,13 @@ public:
     // Called after every turn that ran something (the UI lays out dirty windows here).
     void addEndOfTurnHook(std::function<void()> hook);
 
-    // Earliest fire date of a valid timer, or a negative value when none.
+    // The mode the loop runs in (main thread): Default, or Tracking while a touch is
+    // tracked. Common is not a mode to run in and is taken as Default.
+    void setMode(RunLoopMode mode);
+    RunLoopMode mode() const;
+
+    // Earliest fire date of a valid timer that may fire in the current mode, or a
+    // negative value when none.
     double nextTimerDate();
     // Fires, in time order, every timer due at or before `until` (manual clock).
     void fireTimersThrough(double until);
@@ -69,6 +78,7 @@ public:
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }
     double fireDate() const { return fireDate_; }
+    RunLoopMode mode() const { return mode_; }
     // Fires now (on the calling thread); a one-shot timer is invalidated first.
     void fire();
 
@@ -79,6 +89,7 @@ private:
     double interval_;
     bool repeats_;
     Callback callback_;
+    RunLoopMode mode_ = RunLoopMode::Default;
     double fireDate_ = 0;
     unsigned long long seq_ = 0;
     std::atomic<bool> valid_{true};

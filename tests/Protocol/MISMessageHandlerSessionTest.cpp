@@ -359,8 +359,11 @@ TEST_F(MISMessageHandlerSessionTest, BecomingActiveWhileDownReconnects) {
     signedInTeacher();
     platform::NotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidBecomeActiveNotification);
     ASSERT_NE(session->tryTimer(), nullptr);
+    // The attempt is made while the user scrolls, too.
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Tracking);
     driver.advance(1.0);
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    EXPECT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Default);
 }
 
 TEST_F(MISMessageHandlerSessionTest, DisconnectCancelsAPendingAttempt) {
