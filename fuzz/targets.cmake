@@ -58,12 +58,9 @@ set(MIS_COMMAND_REPLY_SOURCES
 fuzz_target(fuzz_command_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_command_replies.cpp
   ${MIS_COMMAND_REPLY_SOURCES} ${MIS_CODEC_SOURCES})
 
-# Sent-notice list replies read into notices and their receivers.
-fuzz_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_list.cpp
-  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessage.cpp
-  ${CMAKE_SOURCE_DIR}/Classes/Data/Notices/MISTipsMessageReceiver.cpp
-  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
-  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
+# Sent-notice list replies read by the application delegate into notices and their
+# receivers, and stored.
+fuzz_app_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_list.cpp)
 
 # Outside WebP bytes through the image class's decoder.
 fuzz_target(fuzz_webp_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_webp_decode.cpp
@@ -88,3 +85,29 @@ fuzz_target(fuzz_app_exchange ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_exchange.cpp
   ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Random.cpp)
 target_link_libraries(fuzz_app_exchange PRIVATE OpenSSL::Crypto ICU::uc nlohmann_json::nlohmann_json)
+
+set(MIS_JSON_READER_SOURCES
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISJSON.cpp ${CMAKE_SOURCE_DIR}/Classes/Core/TolerantValue.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsJSON.cpp)
+
+# Packets from the message server through the dispatcher and every process method.
+fuzz_app_target(fuzz_packet_dispatch ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_packet_dispatch.cpp)
+
+# JSON replies of the HTTP servers, each through the reader that takes it.
+fuzz_app_target(fuzz_partner_auth_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_partner_auth_reply.cpp)
+fuzz_app_target(fuzz_popup_ad_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_popup_ad_reply.cpp)
+fuzz_app_target(fuzz_sid_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sid_reply.cpp)
+fuzz_app_target(fuzz_login_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_login_reply.cpp)
+fuzz_target(fuzz_app_detail ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_detail.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/MISAppDetailModel.cpp ${MIS_JSON_READER_SOURCES})
+target_link_libraries(fuzz_app_detail PRIVATE nlohmann_json::nlohmann_json)
+fuzz_target(fuzz_identities ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_identities.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Contacts/MISMutiIdentifyModel.cpp ${MIS_JSON_READER_SOURCES})
+target_link_libraries(fuzz_identities PRIVATE nlohmann_json::nlohmann_json)
+
+# Dates in replies: texts in the app's patterns and millisecond values.
+fuzz_app_target(fuzz_reply_dates ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_reply_dates.cpp)
+
+# URLs from outside: avatar texts, and the URLs WeChat returns to the app with.
+fuzz_app_target(fuzz_avatar_url ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_avatar_url.cpp)
+fuzz_app_target(fuzz_wechat_url ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wechat_url.cpp)
