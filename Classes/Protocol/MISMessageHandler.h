@@ -8,7 +8,9 @@
 //
 // Dispatch: every received packet is handed to the process method of its command
 // code (the command table in MISMessageHandlerDispatch.cpp); unknown codes are
-// ignored. Requests are fire-and-forget; replies come back as notifications. Where
+// ignored. Only packets of the current connection arrive: once the session
+// disconnects (sign-out, forced sign-out, failed login), the transport drops what
+// the old connection sent that is still on its way. Requests are fire-and-forget; replies come back as notifications. Where
 // several requesters share one reply notification, the requester sets itself as
 // `currentUser` and observers act only while they are it.
 //
@@ -229,6 +231,10 @@ public:
     void processPacket(const Packet& packet);
     // The transport's received-packet notification: processPacket with its object.
     void didReceivePacketNotifaction(const platform::Notification& notification);
+    using ProcessMethod = void (MISMessageHandler::*)(const Packet&);
+    // The process method that processPacket calls for a received code; nullptr for a
+    // code that is ignored.
+    static ProcessMethod processMethodFor(int16_t receivedCode);
     // The int16 result code at the cursor of a reply or push; -1 (a failure) when the
     // packet ends first.
     static int16_t readResultCode(MISMessagePacket& packet);
@@ -423,8 +429,12 @@ protected:
 private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
-    // A request of `code`: the header, the body (none: the header alone), sent.
-    void sendRequest(int16_t code, MISProtocol* body = nullptr);
+    // The header of the request that `requestMethod` (a request method's name) sends:
+    // its code is the one the command table gives that method. nullptr, logged, for a
+    // name the table does not know.
+    static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
+    // The request of `requestMethod`: the header, the body (none: the header alone), sent.
+    void sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();

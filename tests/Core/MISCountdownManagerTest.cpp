@@ -2,6 +2,7 @@
 
 #include "Core/MISCountdownManager.h"
 #include "Core/MISCountdownTask.h"
+#include "Platform/RunLoop.h"
 
 #include <vector>
 
@@ -135,4 +136,14 @@ TEST_F(MISCountdownManagerTest, ABlockMayReplaceItselfWhileItRuns) {
     manager->startTaskWithID(5);
     advance(3);
     EXPECT_EQ(replacement, (Values{2, 1, 0}));
+}
+
+TEST_F(MISCountdownManagerTest, TheCountGoesOnWhileTheUserScrolls) {
+    Values seen;
+    manager->registerTaskWithID(1000, 60, recorder(seen));
+    manager->startTaskWithID(1000);
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Tracking); // a finger drags a list
+    advance(3);
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Default);
+    EXPECT_EQ(seen, (Values{0, 60, 59, 58, 57}));
 }
