@@ -7,11 +7,13 @@
 #include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
+#include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/UIApplication.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -111,6 +113,9 @@ void print(const std::string& text) {
 int main() {
     platform::markMainThread();
     MISConfig::applyEnvironment();
+    // MIS_NETWORK=off starts the device's network down ("network on" brings it back).
+    if (const char* network = std::getenv("MIS_NETWORK"); network && std::string(network) == "off")
+        platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
     const bool echo = !::isatty(STDIN_FILENO);
 
     auto& loop = platform::RunLoop::main();

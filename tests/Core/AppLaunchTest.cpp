@@ -331,7 +331,16 @@ TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
     // The decision and the main page each ask while no id is stored.
     ASSERT_TRUE(runUntil([&] { return requestsTo("/sid/searchInfo.do") == 2 && requestsTo("/api/ad.do") == 1; }));
     ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1; }));
-    EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISMainViewController)\n    tabbar\n");
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
+                                 "  screen (MISMainViewController)\n"
+                                 "    nav (MISNavigationViewController)\n"
+                                 "      navbar \"互动\"\n"
+                                 "      screen (MISMessageViewController) \"互动\"\n"
+                                 "    tabbar\n"
+                                 "      tab \"精选\"\n"
+                                 "      tab \"互动\" selected\n"
+                                 "      tab \"校园\"\n"
+                                 "      tab \"学习\"\n");
 }
 
 TEST_F(AppLaunchTest, WithoutAutoLoginTheSignInPageShowsWhenOffline) {
