@@ -237,6 +237,12 @@ void MISAlertLoginView::loginAndGetSid() { flow_->loginAndGetSid(); }
 void MISAlertLoginView::doLoginTCP() { flow_->doLoginTCP(); }
 void MISAlertLoginView::doFetchVerifyCode() { flow_->doFetchVerifyCode(); }
 void MISAlertLoginView::loginFaildNotifaction(const platform::Notification& note) {
+    // Both visitor pages keep a panel, and each hears the failure: only the one on
+    // screen shows it, so the user gets one alert.
+    if (!window()) {
+        Utils::hideWait();
+        return;
+    }
     flow_->loginFaildNotifaction(note);
 }
 

@@ -80,6 +80,8 @@ public:
     void loginAndGetSid();
     void doLoginTCP();
     void doFetchVerifyCode();
+    // A refused activation or login: the key window's wait overlay goes, and the panel
+    // on screen shows the server's text.
     void loginFaildNotifaction(const platform::Notification& note);
     // The code notice closed: the row is to be open, opens, and a code is asked for.
     void didDismissWithButtonIndex(platform::ui::UIAlertView& alertView, int64_t buttonIndex) override;

@@ -300,6 +300,23 @@ TEST_F(MISLoginViewControllerTest, EditingTheNumberDuringTheCountClosesTheRowAnd
     EXPECT_EQ(MISUserLoginSetting::sharedSetting()->normalParentPhoneNumber, std::string(kPhone) + "2");
 }
 
+TEST_F(MISLoginViewControllerTest, ACodeLeftInTheCodeFieldMakesThePressCheckIt) {
+    http.answer("/user/checkVerifyCode.do", 200, R"({"error_code":6,"error_msg":"验证码错误"})");
+    auto page = showLoginPage();
+    page->updateUI();
+    ASSERT_FALSE(page->flow().isHasVerfyCode);
+    typeCredentials(kPhone, kTypedPassword);
+    driver.type(field("请输入验证码"), "1357");
+    driver.tapAt(page->scrollviewContentView(), CGPoint{10, 10}); // editing ends with the code in the field
+    EXPECT_FALSE(driver.keyboardVisible());
+    EXPECT_TRUE(page->flow().isHasVerfyCode);
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "验证码错误");
+    EXPECT_EQ(paramsOf("/user/checkVerifyCode.do").at("code"), "1357");
+    EXPECT_EQ(http.requestCount("/user/login.do"), 0u);
+}
+
 TEST_F(MISLoginViewControllerTest, ACodeRequestWithAnEmptyOrMalformedNumberAlertsAndSendsNothing) {
     auto page = showLoginPage();
     page->updateUI();
@@ -522,8 +539,9 @@ TEST_F(MISLoginViewControllerTest, ATapOnThePageClosesTheKeyboardAndLowersThePag
     show(page);
     driver.tap(field("手机号"));
     ASSERT_GT(page->moveHeight, 0);
-    driver.tap(page->scrollviewContentView());
+    driver.tapAt(page->scrollviewContentView(), CGPoint{10, 100}); // a blank spot of the page
     EXPECT_FALSE(driver.keyboardVisible());
+    EXPECT_EQ(driver.animations().back().duration, 0.25); // lowered with the keyboard
     EXPECT_EQ(page->moveHeight, 0);
     EXPECT_EQ(page->scrollView()->frame().minY(), 0);
 }
