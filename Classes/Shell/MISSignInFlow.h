@@ -147,6 +147,8 @@ private:
     MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style);
 
     void passwordLoginReplied(const std::string& data);
+    // The flow's own overlays are the key window's (so the session-id step's wait is one of them).
+    bool overlaysOnWindow() const;
     void sidReplied(const std::string& data);
     // Overlays on the host screen's view, or on the key window.
     void showWaitMessage(const std::string& message);

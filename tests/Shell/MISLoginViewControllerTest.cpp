@@ -154,6 +154,18 @@ TEST_F(MISLoginViewControllerTest, TheIdentitysServiceIdGoesAsItsTextAndAMissing
     EXPECT_EQ(setting->mutiIdentifyModel->zuq_userId->get<std::string>(), "");
 }
 
+TEST_F(MISLoginViewControllerTest, ASessionIdCallThatFailsLeavesNoOverlayOnThePageOrTheWindow) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 502, "");
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "Request failed: bad gateway (502)");
+    EXPECT_TRUE(driver.overlays().empty());
+    settleIO();
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
 // ---- The checks of a press ----------------------------------------------------------------------------
 
 TEST_F(MISLoginViewControllerTest, ChecksStopAPressWithAToastAndLeaveTheSessionAsItWas) {
