@@ -282,14 +282,19 @@ void MISSignInFlow::loginAndGetSid() {
             auto flow = weak.lock();
             if (!flow) return;
             flow->hideWait();
-            Utils::hideWait();
+            if (!flow->overlaysOnWindow()) Utils::hideWait();
             Utils::showAlert(error.localizedDescription);
         });
 }
 
+bool MISSignInFlow::overlaysOnWindow() const {
+    auto host = host_.lock();
+    return !host || !host->overlayScreen();
+}
+
 void MISSignInFlow::sidReplied(const std::string& data) {
     hideWait();
-    const bool onWindow = !(host_.lock() && host_.lock()->overlayScreen());
+    const bool onWindow = overlaysOnWindow();
     const auto reply = replyDictionary(data);
     if (!reply) {
         if (!onWindow) Utils::hideWait();
