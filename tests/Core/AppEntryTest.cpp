@@ -97,7 +97,7 @@ TEST_F(AppEntryTest, AfterTheGuideTheNextStartShowsTheSplashAndQuitEndsIt) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "window 375x667\n"
                           "  screen (MISSplashViewController)\n"
-                          "    image \"LoginBg\"\n"
+                          "    image \"LoginBg-667h@2x\"\n"
                           "> quit\n"); // nothing after quit runs
 }
 
@@ -123,7 +123,7 @@ TEST_F(AppEntryTest, AFirstStartGoesThroughTheGuideAndTheSplashToTheSignIn) {
     // The network is there, so the splash comes first; no advert comes from the closed port.
     const std::string splash = "window 375x667\n"
                                "  screen (MISSplashViewController)\n"
-                               "    image \"LoginBg\"\n"
+                               "    image \"LoginBg-667h@2x\"\n"
                                "> wait 3\n";
     EXPECT_EQ(after("tap IntroductionPages.bundle/EnterAppN").substr(0, splash.size()), splash);
     EXPECT_NE(after("wait 3").find("(MISLoginViewController)"), std::string::npos) << run.output;
