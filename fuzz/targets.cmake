@@ -188,3 +188,15 @@ fuzz_target(fuzz_user_rows ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_user_rows.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Keychain.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Paths.cpp ${CMAKE_SOURCE_DIR}/Platform/PropertyList.cpp ${MIS_CODEC_SOURCES})
 target_link_libraries(fuzz_user_rows PRIVATE SQLite::SQLite3 OpenSSL::Crypto ICU::uc PkgConfig::PLIST nlohmann_json::nlohmann_json)
+
+# Favourites replies: the check, the fetched folders with their saved messages, and the
+# acknowledgements.
+fuzz_target(fuzz_favorite_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_favorite_replies.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Account/MISUserFavoriteProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Core/UtilsDates.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/DateFormatter.cpp ${CMAKE_SOURCE_DIR}/Platform/Calendar.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Bundle.cpp ${CMAKE_SOURCE_DIR}/Platform/Clock.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp ${CMAKE_SOURCE_DIR}/Platform/Log.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/NotificationCenter.cpp ${MIS_CODEC_SOURCES})
+target_link_libraries(fuzz_favorite_replies PRIVATE ICU::uc ICU::i18n)
