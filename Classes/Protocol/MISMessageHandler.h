@@ -55,6 +55,7 @@ class MISTCPHandler;
 class MISUserInfoGetProtocol;
 class MISUserInfoUpdateNewProtocol;
 class MISUserLoginProtocol;
+class MISUserFavoriteProtocol;
 class MISUserPrivacyProtocol;
 
 // ---- Notifications of the session --------------------------------------------------
@@ -105,6 +106,11 @@ inline constexpr std::string_view MISPayAttentionPubAccountSuccessNotify = "MISP
 inline constexpr std::string_view MISPayAttentionPubAccountErrorNotify = "MISPayAttentionPubAccountErrorNotify";
 inline constexpr std::string_view MISCancelAttentionPubAccountSuccessNotify = "MISCancelAttentionPubAccountSuccessNotify";
 inline constexpr std::string_view MISCancelAttentionPubAccountErrorNotify = "MISCancelAttentionPubAccountErrorNotify";
+
+// ---- Notifications of the favourites command ------------------------------------------
+// Object: the decoded add-folder reply (std::shared_ptr<MISUserFavoriteProtocol>) with
+// the new folder's id in favoriteID; the add-folder screen stores the folder then.
+inline constexpr std::string_view MISNotifyFavoriteAdd = "MISNotifyFavoriteAdd";
 
 // ---- Notifications of the chat commands -----------------------------------------------
 // Object: the decoded push 0x2107 (std::shared_ptr<MISPushChatMessageProtocol>); the
@@ -290,6 +296,10 @@ public:
     void processUserInfoUpdate(const Packet& packet);
     void processSearchPubAccount(const Packet& packet);
     void processPayAttentionToPubAccount(const Packet& packet);
+
+    // ---- Favourites ----------------------------------------------------------------------
+    // 0x1227: the favourites operation the body describes (nothing is sent for none).
+    virtual void operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body);
 
     // ---- Contacts ----------------------------------------------------------------------
     // 0x1203: the teacher-side contact list; synType 1 the changes, 2 the whole list.
