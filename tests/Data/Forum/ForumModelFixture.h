@@ -58,8 +58,10 @@ struct RecordingTopicDelegate : MISTopicModelDelegate {
 struct RecordingForumDelegate : MISForumModelDelegate {
     // Each call's forums, as "id name" lines joined by ", ".
     std::vector<std::string> calls;
+    std::vector<std::shared_ptr<MISForum>> last;
 
     void didReceiveForumArray(MISForumModel&, const std::vector<std::shared_ptr<MISForum>>& forums) override {
+        last = forums;
         std::string line;
         for (const auto& f : forums) line += (line.empty() ? "" : ", ") + std::to_string(f->forumId) + " " + f->forumName;
         calls.push_back(line);

@@ -2,6 +2,8 @@
 // it as read back; without the server, or when it refuses, the stored forums.
 #include "Data/Forum/ForumModelFixture.h"
 
+#include "Protocol/Forum/MISForumListProtocol.h"
+
 using namespace forummodeltest;
 using namespace sessiontest;
 
@@ -32,6 +34,12 @@ TEST_F(ForumModelTest, AListReplyReplacesTheStoredForumsForEveryModel) {
     EXPECT_EQ(stored[1]->forumId, 6);
     ASSERT_EQ(model->forumArray.size(), 2u);
     EXPECT_EQ(model->forumArray[1]->lastSpeakerName, "张老师");
+    // What the screens get was read back from the store, not taken from the reply.
+    auto listReply = std::any_cast<std::shared_ptr<MISForumListProtocol>>(lastPosted(MISNotifyForumList)->object);
+    ASSERT_EQ(screen->last.size(), 2u);
+    EXPECT_NE(screen->last[0], listReply->forums[0]);
+    EXPECT_NE(otherScreen->last[1], listReply->forums[1]);
+    EXPECT_EQ(model->forumArray, screen->last);
 
     // An empty list empties the store.
     reply(0x4102, 0, forumListBody({}));

@@ -132,6 +132,12 @@ TEST_F(TopicModelTest, ABrowseReplyDeletesFetchesTheChangedStoresThemAndAnswersT
     EXPECT_EQ(commentIds(1), (std::vector<int64_t>{6, 7}));
     EXPECT_EQ(store->queryImagesWithTopicId(1), std::vector<std::string>{"http://a/1.jpg"});
     EXPECT_EQ(model->topicArray()[0]->content(), "改过的话题");
+
+    // Answered, the model waits for nothing that a closed socket could end.
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    drain();
+    EXPECT_EQ(screen->calls.size(), 1u);
 }
 
 TEST_F(TopicModelTest, AFetchForALoadMoreAnswersWithTheNextOlderPage) {
@@ -332,6 +338,7 @@ TEST_F(TopicModelTest, ARefusedCommentKeepsItAndTellsTheScreenNothing) {
 TEST_F(TopicModelTest, ADeletedTopicTakesItsPicturesCommentsAndNoticesWithIt) {
     storeTopics(1, 5);
     auto topic = store->queryTopicWithId(3);
+    topic->forumId = kForum; // a topic read back has none
     topic->imgUrl = std::vector<std::string>{"http://a/3.jpg"};
     topic->thumbUrl = std::vector<std::string>{"http://a/3s.jpg"};
     store->insertIntoTopicWithTopic(topic);
@@ -342,7 +349,7 @@ TEST_F(TopicModelTest, ADeletedTopicTakesItsPicturesCommentsAndNoticesWithIt) {
     notice->replyID = 31;
     store->insertCommentNoticeWithNotice(notice);
     auto model = feed();
-    model->fetchLocalLatestTopics();
+    ASSERT_EQ(idsOf(model->fetchLocalLatestTopics()), "5 4 3 2 1");
     online();
 
     model->deleteTopic(topic);

@@ -128,6 +128,11 @@ TEST_P(TopicModelWaitTest, TheModelAsksTheServerOnlyWhenARequestCanReachItAndEve
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(24, 15) + "]"});
     EXPECT_FALSE(model->isOperating());
     EXPECT_EQ(server->requestCount(0x4121), 0u);
+    // Answered, the model waits for nothing that a closed socket could end.
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    drain();
+    EXPECT_EQ(screen->calls.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TopicModelWaitTest, ::testing::ValuesIn(kWaitCases),
@@ -159,6 +164,27 @@ TEST_F(TopicModelFetchWaitTest, ARefusedFetchAnswersWithTheStoresNewestPage) {
     reply(0x4122, 2, errorText("话题不存在"));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
     EXPECT_FALSE(model->isOperating());
+}
+
+TEST_F(TopicModelFetchWaitTest, AnotherModelsFetchReplyEndsTheWait) {
+    waitingForTopic26();
+    auto otherScreen = std::make_shared<RecordingTopicDelegate>();
+    auto other = MISTopicModel::initWithDelegateAndForumId(otherScreen, kOtherForum);
+    other->getUserInfo(9);
+    reply(0x4122, 0, getTopicBody({fullTopic(26, "新话题")}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
+    EXPECT_FALSE(model->isOperating());
+    // The reply went to the current requester, which stored it.
+    EXPECT_TRUE(store->queryTopicWithId(26));
+    EXPECT_TRUE(otherScreen->calls.empty());
+}
+
+TEST_F(TopicModelFetchWaitTest, AHomepageReplyToAnotherModelEndsTheWait) {
+    waitingForTopic26();
+    auto other = MISTopicModel::initWithDelegateUserId(std::make_shared<RecordingTopicDelegate>(), kAuthor);
+    other->getUserInfo(9);
+    reply(0x4116, 0, browseBody(1, {}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
 }
 
 TEST_F(TopicModelFetchWaitTest, ARefusedListOrCoverIsNoAnswerToTheFetch) {
