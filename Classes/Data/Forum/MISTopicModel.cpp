@@ -100,10 +100,12 @@ void MISTopicModel::observe() {
     };
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<MISTopicModel> weak = std::static_pointer_cast<MISTopicModel>(shared_from_this());
-    for (const auto& [name, handler] : observations)
-        center.addObserver(this, name, [weak, handler](const platform::Notification& n) {
+    for (const auto& observation : observations) {
+        const Handler handler = observation.second;
+        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
             if (auto self = weak.lock()) ((*self).*handler)(n);
         });
+    }
 }
 
 // ---- State ---------------------------------------------------------------------------------
