@@ -166,6 +166,11 @@ struct TCPSocket::Impl {
                                       target](const std::error_code& ec) mutable {
             if (!isCurrent(id)) return;
             if (ec) return connectNext(id, hostName, std::move(endpoints), index + 1, ec);
+            // Small request packets go out at once: the protocol writes a short reply
+            // (an acknowledgement) and the next request back to back, and Nagle's delay
+            // would hold the second one until the first is answered.
+            std::error_code noDelay;
+            socket.set_option(tcp::no_delay(true), noDelay);
             didConnect(id, hostName, target);
         });
     }

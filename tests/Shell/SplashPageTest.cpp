@@ -15,6 +15,7 @@
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Platform/Singletons.h"
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/TypeName.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
@@ -208,7 +209,7 @@ const Ending kEndings[] = {
          EXPECT_TRUE(browser->hidesBottomBarWhenPushed());
          auto container = browser->navigationController();
          ASSERT_TRUE(container);
-         EXPECT_EQ(typeid(*container), typeid(UINavigationController)); // the platform's plain container
+         EXPECT_EQ(TypeName::dynamicType(*container), typeid(UINavigationController)); // the platform's plain container
          EXPECT_EQ(t.splash->presentedViewController(), container);
          EXPECT_TRUE(t.splash->view()->isHidden());
          EXPECT_EQ(t.splash->view()->alpha(), 0);

@@ -7,6 +7,7 @@
 #include "Campus/MISResourceViewController.h"
 #include "Campus/MISWebViewController.h"
 #include "Messaging/MISMessageViewController.h"
+#include "Platform/ui/TypeName.h"
 #include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
@@ -54,7 +55,7 @@ protected:
             EXPECT_EQ(nav->delegate().get(), dynamic_cast<UINavigationControllerDelegate*>(&tabs)) << i;
             auto root = rootOf(nav);
             ASSERT_NE(root, nullptr);
-            EXPECT_EQ(typeid(*root), *screens[i]) << i;
+            EXPECT_EQ(TypeName::dynamicType(*root), *screens[i]) << i;
             auto item = root->tabBarItem();
             EXPECT_EQ(item->title(), kTabs[i].title);
             EXPECT_EQ(item->image()->name(), kTabs[i].image);
