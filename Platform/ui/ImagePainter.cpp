@@ -159,11 +159,7 @@ void ImagePainter::draw(_cairo* cr, const UIImage& image, const CGRect& bounds, 
                         const std::optional<UIColor>& tint) {
     const CGRect dst = placement(image.size(), bounds, mode);
     if (dst.isEmpty() || !std::isfinite(dst.width()) || !std::isfinite(dst.height())) return;
-    if (image.isPlaceholder()) {
-        drawPlaceholder(cr, image.displayName(), dst);
-        return;
-    }
-    cairo_surface_t* s = surfaceOf(image);
+    cairo_surface_t* s = surfaceOf(image); // none for a placeholder
     if (!s) {
         drawPlaceholder(cr, image.displayName(), dst);
         return;

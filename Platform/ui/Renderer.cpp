@@ -8,6 +8,7 @@
 #include "Platform/ui/UIDialogStack.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIWindow.h"
 #include "Platform/ui/ViewPainter.h"
 
@@ -140,10 +141,20 @@ std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale) {
     drawAt(cr, w, CGPoint{0, 0});
     auto app = UIApplication::sharedApplication();
     if (!app->isStatusBarHidden()) ScreenChrome::paintStatusBar(cr, screen, app->isNetworkActivityIndicatorVisible());
+    // The keyboard of the screen goes under the dialogs; the keyboard of an alert's own
+    // text input over them, the alert standing above it.
     auto keyboard = Keyboard::shared();
+    const auto dialogs = UIDialogStack::dialogs();
+    bool alertTyping = false;
+    for (auto& d : dialogs)
+        if (auto* alert = dynamic_cast<const UIAlertView*>(d.get()))
+            for (size_t i = 0; auto field = alert->textFieldAtIndex(i); ++i)
+                alertTyping = alertTyping || field->isFirstResponder();
+    const bool keyboardOver = keyboard->isVisible() && alertTyping;
+    if (keyboard->isVisible() && !keyboardOver) ScreenChrome::paintKeyboard(cr, *keyboard);
     CGRect area = screen;
-    if (keyboard->isVisible()) area.size.height = std::max(0.0, keyboard->frame().minY() - screen.minY());
-    for (auto& d : UIDialogStack::dialogs()) {
+    if (keyboardOver) area.size.height = std::max(0.0, keyboard->frame().minY() - screen.minY());
+    for (auto& d : dialogs) {
         ScreenChrome::dim(cr, screen);
         if (auto* alert = dynamic_cast<const UIAlertView*>(d.get()))
             ScreenChrome::paintAlert(cr, *alert, area,
@@ -151,7 +162,7 @@ std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale) {
         else if (auto* sheet = dynamic_cast<const UIActionSheet*>(d.get()))
             ScreenChrome::paintSheet(cr, *sheet, screen);
     }
-    if (keyboard->isVisible()) ScreenChrome::paintKeyboard(cr, *keyboard);
+    if (keyboardOver) ScreenChrome::paintKeyboard(cr, *keyboard);
     cairo_destroy(cr);
     auto image = imageOf(s, scale);
     cairo_surface_destroy(s);
