@@ -272,7 +272,8 @@ TEST(RendererTest, ALabelKeepsToItsLineCountAndColour) {
 
 TEST(RendererTest, APictureTheProjectLacksIsALightBoxWithItsName) {
     auto view = UIImageView::initWithFrame(CGRectMake(0, 0, 80, 40));
-    view->setImage(UIImage::placeholder("Missing/Picture", CGSize{30, 30}));
+    view->setImage(UIImage::imageNamed("Renderer.bundle/NoSuchPicture")); // 30 × 30, not in the project
+    ASSERT_TRUE(view->image()->isPlaceholder());
     auto picture = Renderer::view(*view, 1);
     auto light = [](const Pixel& p) { return p[3] == 255 && p[0] > 220 && p[0] < 250; };
     EXPECT_TRUE(light(pixelAt(*picture, 3, 3))) << ::testing::PrintToString(pixelAt(*picture, 3, 3));
