@@ -5,6 +5,7 @@
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/Renderer.h"
 #include "Platform/ui/TypeName.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
@@ -165,6 +166,17 @@ std::shared_ptr<UIViewController> leafOf(const std::shared_ptr<UIWindow>& w) {
 std::shared_ptr<UIWindow> Driver::window() const { return UIApplication::sharedApplication()->keyWindow(); }
 
 std::string Driver::snapshot(SnapshotOptions options) const { return Snapshot::keyWindow(options); }
+
+std::shared_ptr<UIImage> Driver::picture(const std::string& path) {
+    settle();
+    auto w = window();
+    if (!w) fail("there is no key window to draw");
+    auto image = Renderer::window(*w);
+    if (!image) fail("the key window is too small or too large to draw");
+    std::string error;
+    if (!Renderer::writePNG(*image, path, &error)) fail(error);
+    return image;
+}
 
 void Driver::fail(const std::string& reason) const { throw DriverError(reason, snapshot()); }
 

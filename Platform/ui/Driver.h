@@ -26,6 +26,7 @@ class UITableView;
 class UIAlertView;
 class UIActionSheet;
 class ProgressOverlay;
+class UIImage;
 
 class DriverError : public std::runtime_error {
 public:
@@ -175,6 +176,10 @@ public:
     void advance(double seconds);
 
     std::string snapshot(SnapshotOptions options = {}) const;
+    // Settles, then draws the key window as a person sees it into a PNG file at `path`
+    // (Renderer); the picture. DriverError when there is no key window or the file
+    // cannot be written.
+    std::shared_ptr<UIImage> picture(const std::string& path);
 
 private:
     [[noreturn]] void fail(const std::string& reason) const;

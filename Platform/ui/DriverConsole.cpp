@@ -5,6 +5,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UIWindow.h"
 
@@ -87,6 +88,7 @@ std::string DriverConsole::help() {
            "  dragback <points>          drag from the left edge to the right\n"
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  tab <title>                select a tab\n"
+           "  picture <file.png>         draw the screen into a PNG file\n"
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
@@ -197,6 +199,11 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         driver_.swipePage(pagedScrollView(), direction == "left" ? 1 : -1);
     } else if (command == "tab") {
         driver_.tapTab(argument("tab <title>"));
+    } else if (command == "picture") {
+        const std::string path = argument("picture <file.png>");
+        auto image = driver_.picture(path);
+        out += "picture: " + path + " " + std::to_string(image->pixelWidth()) + "x" +
+               std::to_string(image->pixelHeight()) + "\n";
     } else if (command == "wait") {
         const std::string amount = argument("wait <seconds>");
         char* end = nullptr;

@@ -14,6 +14,7 @@
 //   dragback <points>         a drag from the left edge that many points to the right
 //   swipe left|right          pages the scroll view on screen by one page (left: the next)
 //   tab <title>               selects a tab of the tab bar
+//   picture <file.png>        draws the screen into a PNG file (Renderer)
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
 //   network on|off            the device's network comes or goes
 //   open <url>                another app opens this one with the URL; prints what the

@@ -28,6 +28,11 @@ public:
     bool isMomentary() const { return momentary_; }
     void setMomentary(bool on) { momentary_ = on; }
     void setTitleTextAttributes(const TextAttributes& a, UIControlState state) { attributes_[state] = a; }
+    // The attributes set for the state (empty when none were).
+    TextAttributes titleTextAttributesForState(UIControlState state) const {
+        auto it = attributes_.find(state);
+        return it == attributes_.end() ? TextAttributes{} : it->second;
+    }
     // The segment under a point of the control (nullopt outside).
     std::optional<size_t> segmentAtPoint(CGPoint point) const;
 

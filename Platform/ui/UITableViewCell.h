@@ -72,6 +72,7 @@ public:
     std::shared_ptr<UIButton> deleteButtonInternal() const { return deleteButton_; }
     // Multi-select editing marks.
     void setShowsSelectionMarkInternal(bool on);
+    bool showsSelectionMarkInternal() const { return selectionMark_; }
 
 private:
     UITableViewCellStyle style_;

@@ -53,7 +53,7 @@ enum class UILayoutConstraintAxis { Horizontal = 0, Vertical = 1 };
 
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
-// The layer's look (CALayer): kept, never drawn.
+// The layer's look (CALayer): kept; pictures (Renderer) draw its radius and border.
 struct CALayer {
     double cornerRadius = 0;
     double borderWidth = 0;

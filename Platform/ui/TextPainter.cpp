@@ -1,0 +1,238 @@
+#include "Platform/ui/TextPainter.h"
+
+#include "Platform/ui/UTF16.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform::ui {
+
+namespace {
+// The system font of the pictures: a CJK font that also has Latin glyphs, then the usual
+// fall-backs for whatever it lacks.
+constexpr const char* kFamilies = "WenQuanYi Micro Hei,DejaVu Sans,sans-serif";
+
+bool nameHas(const std::string& name, const char* part) { return name.find(part) != std::string::npos; }
+
+// Releases a pango object when it goes out of scope.
+struct LayoutHolder {
+    PangoLayout* layout = nullptr;
+    LayoutHolder() = default;
+    explicit LayoutHolder(PangoLayout* l) : layout(l) {}
+    LayoutHolder(const LayoutHolder&) = delete;
+    LayoutHolder& operator=(const LayoutHolder&) = delete;
+    ~LayoutHolder() {
+        if (layout) g_object_unref(layout);
+    }
+};
+
+PangoAlignment alignmentOf(NSTextAlignment a) {
+    switch (a) {
+    case NSTextAlignment::Center: return PANGO_ALIGN_CENTER;
+    case NSTextAlignment::Right: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+bool truncates(NSLineBreakMode m) {
+    return m == NSLineBreakMode::ByTruncatingHead || m == NSLineBreakMode::ByTruncatingTail ||
+           m == NSLineBreakMode::ByTruncatingMiddle;
+}
+
+PangoEllipsizeMode ellipsizeOf(NSLineBreakMode m) {
+    switch (m) {
+    case NSLineBreakMode::ByTruncatingHead: return PANGO_ELLIPSIZE_START;
+    case NSLineBreakMode::ByTruncatingMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case NSLineBreakMode::ByTruncatingTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+    }
+}
+
+// A layout of the text in the font, without hinting so that positions scale with the
+// picture; invalid UTF-8 is shown with replacement characters.
+PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout);
+
+    PangoFontDescription* fd = pango_font_description_new();
+    pango_font_description_set_family(fd, kFamilies);
+    const double size = font.pointSize() > 0 && std::isfinite(font.pointSize()) ? font.pointSize() : 17;
+    pango_font_description_set_absolute_size(fd, std::min(size, 1000.0) * PANGO_SCALE);
+    const std::string& name = font.fontName();
+    if (font.isBold() || nameHas(name, "Bold") || nameHas(name, "Medium") || nameHas(name, "Heavy"))
+        pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
+    if (font.isItalic() || nameHas(name, "Italic") || nameHas(name, "Oblique"))
+        pango_font_description_set_style(fd, PANGO_STYLE_ITALIC);
+    pango_layout_set_font_description(layout, fd);
+    pango_font_description_free(fd);
+
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+    // Lines break without hyphens, as the phone's labels do.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    return layout;
+}
+
+double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+
+// How many lines a text of the style may take in a height: what the height holds by the
+// app's fixed line height (so the picture keeps the lines the app laid out), within the
+// style's limit.
+int allowedLines(const TextStyle& style, double height) {
+    int lines = std::numeric_limits<int>::max();
+    if (height > 0) {
+        const double fixed = style.font.lineHeight() > 0 ? style.font.lineHeight() : 1;
+        lines = std::max(1, static_cast<int>(std::floor(height / fixed + 1e-6)));
+    }
+    if (style.maxLines > 0) lines = std::min(lines, style.maxLines);
+    return lines;
+}
+
+// The layout of `text` `width` wide with at most `lines` lines: ending in "…" when the
+// mode truncates, else all lines (the caller keeps the first ones).
+PangoLayout* shapedLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width, int lines,
+                          double lineHeight) {
+    PangoLayout* layout = makeLayout(cr, text, style.font);
+    pango_layout_set_alignment(layout, alignmentOf(style.alignment));
+    pango_layout_set_justify(layout, style.alignment == NSTextAlignment::Justified);
+    if (width > 0) {
+        pango_layout_set_width(layout, static_cast<int>(std::lround(width * PANGO_SCALE)));
+        pango_layout_set_wrap(layout, style.lineBreak == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR
+                                                                                         : PANGO_WRAP_WORD_CHAR);
+        if (truncates(style.lineBreak)) {
+            pango_layout_set_ellipsize(layout, ellipsizeOf(style.lineBreak));
+            if (lines == 1)
+                pango_layout_set_height(layout, -1);
+            else if (lines < std::numeric_limits<int>::max())
+                pango_layout_set_height(layout, static_cast<int>(std::lround((lines + 0.5) * lineHeight * PANGO_SCALE)));
+        }
+    }
+    return layout;
+}
+
+// The height the first `lines` lines of the layout take.
+double keptHeight(PangoLayout* layout, int lines) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    if (lines >= pango_layout_get_line_count(layout)) return points(logical.height);
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    for (int i = 0; i < lines - 1; ++i) pango_layout_iter_next_line(it);
+    int y0 = 0, y1 = 0;
+    pango_layout_iter_get_line_yrange(it, &y0, &y1);
+    pango_layout_iter_free(it);
+    return points(y1);
+}
+} // namespace
+
+double TextPainter::lineHeight(_cairo* cr, const UIFont& font) {
+    LayoutHolder h{makeLayout(cr, "Ag中", font)};
+    PangoRectangle logical;
+    pango_layout_get_extents(h.layout, nullptr, &logical);
+    return points(logical.height);
+}
+
+namespace {
+bool unwrapped(const TextStyle& style) { return style.maxLines == 1 && style.lineBreak == NSLineBreakMode::ByClipping; }
+
+// The text laid out for a rectangle: the layout, where its top left goes, the height
+// of the lines kept and whether lines (or the sides of an unwrapped line) are cut.
+struct Placed {
+    LayoutHolder holder;
+    CGPoint origin;
+    double height = 0, width = 0;
+    bool clip = false;
+};
+
+void place(cairo_t* cr, const std::string& text, const TextStyle& style, const CGRect& rect,
+           TextVerticalPlacement placement, Placed& p) {
+    const double lineH = TextPainter::lineHeight(cr, style.font);
+    const int lines = allowedLines(style, rect.height());
+    double x = rect.minX();
+    PangoRectangle logical;
+    if (unwrapped(style)) {
+        p.holder.layout = makeLayout(cr, text, style.font);
+        pango_layout_get_extents(p.holder.layout, nullptr, &logical);
+        const double w = points(logical.width);
+        const double room = rect.width() - w;
+        if (room < 0 && style.showEnd) {
+            x += room;
+        } else if (room > 0) {
+            if (style.alignment == NSTextAlignment::Center) x += room / 2;
+            if (style.alignment == NSTextAlignment::Right) x += room;
+        }
+        p.clip = room < 0;
+        p.height = points(logical.height);
+    } else {
+        p.holder.layout = shapedLayout(cr, text, style, rect.width(), lines, lineH);
+        pango_layout_get_extents(p.holder.layout, nullptr, &logical);
+        p.height = keptHeight(p.holder.layout, lines);
+        p.clip = pango_layout_get_line_count(p.holder.layout) > lines;
+    }
+    if (text.empty()) p.height = lineH;
+    p.width = points(logical.width);
+    const double y = placement == TextVerticalPlacement::Center ? rect.midY() - p.height / 2 : rect.minY();
+    p.origin = CGPoint{x, y};
+}
+} // namespace
+
+CGSize TextPainter::measure(_cairo* cr, const std::string& text, const TextStyle& style, double width) {
+    if (text.empty()) return CGSize{};
+    const int lines = allowedLines(style, 0);
+    LayoutHolder h{shapedLayout(cr, text, style, width, lines, lineHeight(cr, style.font))};
+    PangoRectangle logical;
+    pango_layout_get_extents(h.layout, nullptr, &logical);
+    return CGSize{points(logical.width), keptHeight(h.layout, lines)};
+}
+
+CGRect TextPainter::draw(_cairo* cr, const std::string& text, const TextStyle& style, const CGRect& rect,
+                         TextVerticalPlacement placement) {
+    if (text.empty()) return CGRect{rect.origin, {0, 0}};
+    Placed p;
+    place(cr, text, style, rect, placement, p);
+    cairo_save(cr);
+    if (p.clip) {
+        // Lines past the limit are cut off, as a label that wraps without truncating
+        // does; an unwrapped line is cut at the sides.
+        if (unwrapped(style))
+            cairo_rectangle(cr, rect.minX(), p.origin.y - 1e4, rect.width(), 2e4 + p.height);
+        else
+            cairo_rectangle(cr, rect.minX() - 1e4, p.origin.y, 2e4 + rect.width(), p.height);
+        cairo_clip(cr);
+    }
+    const UIColor& c = style.color;
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+    cairo_move_to(cr, p.origin.x, p.origin.y);
+    pango_cairo_show_layout(cr, p.holder.layout);
+    cairo_restore(cr);
+    PangoRectangle logical;
+    pango_layout_get_extents(p.holder.layout, nullptr, &logical);
+    return CGRect{{p.origin.x + points(logical.x), p.origin.y}, {p.width, p.height}};
+}
+
+CGRect TextPainter::caret(_cairo* cr, const std::string& text, const TextStyle& style, const CGRect& rect,
+                          size_t offset, TextVerticalPlacement placement) {
+    Placed p;
+    place(cr, text, style, rect, placement, p);
+    const size_t index = std::min(UTF16::substring(text, NSRange{0, offset}).size(),
+                                  static_cast<size_t>(std::strlen(pango_layout_get_text(p.holder.layout))));
+    PangoRectangle pos;
+    pango_layout_index_to_pos(p.holder.layout, static_cast<int>(index), &pos);
+    const double lineH = lineHeight(cr, style.font);
+    return CGRect{{p.origin.x + points(pos.x), p.origin.y + points(pos.y)}, {0, lineH}};
+}
+
+} // namespace platform::ui

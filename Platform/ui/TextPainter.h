@@ -1,0 +1,48 @@
+#pragma once
+// Text in the renderer's pictures: laid out by pango with a real font (a CJK font with
+// Latin glyphs first), while the app's own layout keeps the fixed metric of
+// TextMetrics. Where the two part ways the picture shows it. Internal to the renderer.
+#include "Platform/ui/Geometry.h"
+#include "Platform/ui/TextMetrics.h"
+#include "Platform/ui/UIColor.h"
+#include "Platform/ui/UIFont.h"
+
+#include <string>
+
+struct _cairo;
+
+namespace platform::ui {
+
+struct TextStyle {
+    UIFont font;
+    UIColor color = UIColor::blackColor();
+    NSTextAlignment alignment = NSTextAlignment::Left;
+    // At most this many lines (0: as many as the height holds).
+    int maxLines = 1;
+    // One line cut by clipping (maxLines 1) is not wrapped: it runs on and is clipped
+    // at the rectangle's sides, as a text field's text is.
+    NSLineBreakMode lineBreak = NSLineBreakMode::ByTruncatingTail;
+    // An unwrapped line wider than its rectangle shows its end (a field being edited).
+    bool showEnd = false;
+};
+
+enum class TextVerticalPlacement { Top, Center };
+
+class TextPainter {
+public:
+    // The size of the text laid out at most `width` wide (0 or less: one line per paragraph).
+    static CGSize measure(_cairo* cr, const std::string& text, const TextStyle& style, double width);
+    // Lays the text out in `rect`: wrapped at its width, as many lines as the height and
+    // the style allow (cut or ending in "…" by the break mode), placed at the top or
+    // centred. The rectangle the kept lines take.
+    static CGRect draw(_cairo* cr, const std::string& text, const TextStyle& style, const CGRect& rect,
+                       TextVerticalPlacement placement = TextVerticalPlacement::Center);
+    // Where a caret before UTF-16 unit `offset` stands in the text as draw() places it:
+    // a rectangle of no width, one line high.
+    static CGRect caret(_cairo* cr, const std::string& text, const TextStyle& style, const CGRect& rect,
+                        size_t offset, TextVerticalPlacement placement = TextVerticalPlacement::Center);
+    // The height of one line of the real font.
+    static double lineHeight(_cairo* cr, const UIFont& font);
+};
+
+} // namespace platform::ui

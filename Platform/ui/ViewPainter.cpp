@@ -1,0 +1,601 @@
+#include "Platform/ui/ViewPainter.h"
+
+#include "Platform/ui/ImagePainter.h"
+#include "Platform/ui/PageControl.h"
+#include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/Snapshot.h"
+#include "Platform/ui/TextPainter.h"
+#include "Platform/ui/UIActivityIndicatorView.h"
+#include "Platform/ui/UIAppearance.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationBar.h"
+#include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UISwitch.h"
+#include "Platform/ui/UITabBar.h"
+#include "Platform/ui/UITabBarItem.h"
+#include "Platform/ui/UITableView.h"
+#include "Platform/ui/UITableViewHeaderFooterView.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
+#include "Platform/ui/UIWindow.h"
+#include "Platform/ui/UTF16.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform::ui {
+
+namespace {
+const UIColor kSystemBlue = UIColor::colorWithRed(0, 122 / 255.0, 1);
+const UIColor kSwitchGreen = UIColor::colorWithRed(76 / 255.0, 217 / 255.0, 100 / 255.0);
+const UIColor kBarGrey = UIColor::colorWithWhite(0.97);
+const UIColor kGroupedGrey = UIColor::colorWithRed(0.937, 0.937, 0.957);
+const UIColor kSeparatorGrey = UIColor::colorWithRed(0.78, 0.78, 0.8);
+const UIColor kPlaceholderGrey = UIColor::colorWithWhite(0.7);
+const UIColor kTabGrey = UIColor::colorWithWhite(0.57);
+
+void setColor(cairo_t* cr, const UIColor& c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
+
+// One pixel of the picture, in points.
+double hairline(cairo_t* cr) {
+    double x = 1, y = 0;
+    cairo_device_to_user_distance(cr, &x, &y);
+    return std::hypot(x, y);
+}
+
+void roundedRect(cairo_t* cr, const CGRect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+        return;
+    }
+    const double pi = std::numbers::pi;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, pi / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, pi / 2, pi);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void fillRect(cairo_t* cr, const CGRect& r, const UIColor& c, double radius = 0) {
+    roundedRect(cr, r, radius);
+    setColor(cr, c);
+    cairo_fill(cr);
+}
+
+void strokeRect(cairo_t* cr, const CGRect& r, const UIColor& c, double width, double radius = 0) {
+    roundedRect(cr, r.insetBy(width / 2, width / 2), std::max(0.0, radius - width / 2));
+    setColor(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void line(cairo_t* cr, CGPoint a, CGPoint b, const UIColor& c, double width) {
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    setColor(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// A spinner's twelve spokes, fading round the circle.
+void spinner(cairo_t* cr, CGPoint c, double radius, const UIColor& color) {
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, radius * 0.2);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * std::numbers::pi / 6;
+        cairo_move_to(cr, c.x + std::cos(a) * radius * 0.5, c.y + std::sin(a) * radius * 0.5);
+        cairo_line_to(cr, c.x + std::cos(a) * radius * 0.9, c.y + std::sin(a) * radius * 0.9);
+        setColor(cr, color.colorWithAlphaComponent(color.alpha() * (0.25 + 0.75 * i / 11.0)));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void chevron(cairo_t* cr, CGPoint c, const UIColor& color) {
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, c.x - 3, c.y - 6.5);
+    cairo_line_to(cr, c.x + 3.5, c.y);
+    cairo_line_to(cr, c.x - 3, c.y + 6.5);
+    setColor(cr, color);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void checkmark(cairo_t* cr, CGPoint c, const UIColor& color, double size = 1) {
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, c.x - 6 * size, c.y);
+    cairo_line_to(cr, c.x - 2 * size, c.y + 4.5 * size);
+    cairo_line_to(cr, c.x + 6 * size, c.y - 5 * size);
+    setColor(cr, color);
+    cairo_set_line_width(cr, 2 * size);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The circled "i" of the detail buttons.
+void infoCircle(cairo_t* cr, CGPoint c, const UIColor& color) {
+    cairo_arc(cr, c.x, c.y, 10, 0, 2 * std::numbers::pi);
+    setColor(cr, color);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    TextStyle s;
+    s.font = UIFont::boldSystemFontOfSize(13);
+    s.color = color;
+    s.alignment = NSTextAlignment::Center;
+    TextPainter::draw(cr, "i", s, CGRect{{c.x - 10, c.y - 10}, {20, 20}});
+}
+
+std::optional<UIColor> defaultBackground(const UIView& v) {
+    if (dynamic_cast<const UIWindow*>(&v)) return UIColor::blackColor();
+    if (auto* cell = dynamic_cast<const UITableViewCell*>(&v))
+        return cell->backgroundView() ? std::nullopt : std::optional<UIColor>(UIColor::whiteColor());
+    if (auto* t = dynamic_cast<const UITableView*>(&v))
+        return t->style() == UITableViewStyle::Grouped ? std::optional<UIColor>(kGroupedGrey) : std::nullopt;
+    if (auto* h = dynamic_cast<const UITableViewHeaderFooterView*>(&v)) {
+        auto table = std::dynamic_pointer_cast<UITableView>(h->superview());
+        if (!h->backgroundView() && table && table->style() == UITableViewStyle::Plain) return kBarGrey;
+    }
+    return std::nullopt;
+}
+
+// ---- Kinds ---------------------------------------------------------------------------
+
+void paintLabel(cairo_t* cr, const UILabel& l) {
+    TextStyle s;
+    s.font = l.font();
+    s.color = l.textColor().value_or(UIColor::blackColor());
+    if (l.isHighlighted() && l.highlightedTextColor()) s.color = *l.highlightedTextColor();
+    if (!l.isEnabled()) s.color = s.color.colorWithAlphaComponent(s.color.alpha() * 0.45);
+    s.alignment = l.textAlignment();
+    s.maxLines = l.numberOfLines();
+    s.lineBreak = l.lineBreakMode();
+    TextPainter::draw(cr, l.text(), s, l.bounds());
+}
+
+void paintImageView(cairo_t* cr, const UIImageView& v) {
+    auto image = v.displayedImage();
+    if (!image && !v.animationImages().empty()) image = v.animationImages().front();
+    if (image) ImagePainter::draw(cr, *image, v.bounds(), v.contentMode(), ViewPainter::tintOf(v));
+}
+
+void paintButton(cairo_t* cr, const UIButton& b) {
+    if (auto bg = b.currentBackgroundImage()) ImagePainter::draw(cr, *bg, b.bounds(), UIViewContentMode::ScaleToFill);
+    switch (b.buttonType()) {
+    case UIButtonType::DetailDisclosure:
+    case UIButtonType::InfoLight:
+    case UIButtonType::InfoDark:
+        if (b.currentTitle().empty() && !b.currentImage())
+            infoCircle(cr, CGPoint{b.bounds().midX(), b.bounds().midY()}, ViewPainter::tintOf(b));
+        break;
+    default: break;
+    }
+}
+
+bool viewModeShows(UITextFieldViewMode m, bool editing) {
+    return m == UITextFieldViewMode::Always || (m == UITextFieldViewMode::WhileEditing && editing) ||
+           (m == UITextFieldViewMode::UnlessEditing && !editing);
+}
+
+void paintTextField(cairo_t* cr, const UITextField& f) {
+    const CGRect b = f.bounds();
+    const double px = hairline(cr);
+    double inset = 0;
+    switch (f.borderStyle()) {
+    case UITextBorderStyle::RoundedRect:
+        if (!f.backgroundColor()) fillRect(cr, b, UIColor::whiteColor(), 5);
+        strokeRect(cr, b, UIColor::colorWithWhite(0.8), std::max(px, 0.5), 5);
+        inset = 7;
+        break;
+    case UITextBorderStyle::Line: strokeRect(cr, b, UIColor::colorWithWhite(0.2), 1); inset = 2; break;
+    case UITextBorderStyle::Bezel: strokeRect(cr, b, UIColor::colorWithWhite(0.55), 1); inset = 2; break;
+    case UITextBorderStyle::None: break;
+    }
+    CGRect text = b.insetBy(inset, 0);
+    if (auto lv = f.leftView(); lv && !lv->isHidden()) text.origin.x = std::max(text.minX(), lv->frame().maxX());
+    double right = b.maxX() - inset;
+    if (auto rv = f.rightView(); rv && !rv->isHidden()) right = std::min(right, rv->frame().minX());
+    const bool clear = viewModeShows(f.clearButtonMode(), f.isEditing()) && !f.text().empty();
+    if (clear) {
+        const CGPoint c{right - 12, b.midY()};
+        cairo_arc(cr, c.x, c.y, 7, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::colorWithWhite(0.7));
+        cairo_fill(cr);
+        line(cr, {c.x - 2.5, c.y - 2.5}, {c.x + 2.5, c.y + 2.5}, UIColor::whiteColor(), 1.3);
+        line(cr, {c.x + 2.5, c.y - 2.5}, {c.x - 2.5, c.y + 2.5}, UIColor::whiteColor(), 1.3);
+        right -= 24;
+    }
+    text.size.width = std::max(0.0, right - text.minX());
+
+    TextStyle s;
+    s.font = f.font();
+    s.alignment = f.textAlignment();
+    s.maxLines = 1;
+    s.lineBreak = NSLineBreakMode::ByClipping;
+    s.showEnd = f.isFirstResponder();
+    std::string shown = f.text();
+    if (f.isSecureTextEntry()) {
+        shown.clear();
+        for (size_t i = 0, n = UTF16::graphemeClusters(f.text()).size(); i < n; ++i) shown += "\xE2\x80\xA2";
+    }
+    if (shown.empty()) {
+        s.color = kPlaceholderGrey;
+        TextPainter::draw(cr, f.placeholder(), s, text);
+    } else {
+        s.color = f.textColor().value_or(UIColor::blackColor());
+        if (!f.isEnabled()) s.color = s.color.colorWithAlphaComponent(s.color.alpha() * 0.45);
+        TextPainter::draw(cr, shown, s, text);
+    }
+    if (f.isFirstResponder()) {
+        // Secure text is shown one dot per character: the caret goes by characters there.
+        size_t at = f.selectedRange().end();
+        if (f.isSecureTextEntry()) at = UTF16::graphemeClusters(UTF16::substring(f.text(), NSRange{0, at})).size();
+        const CGRect c = TextPainter::caret(cr, shown, s, text, at);
+        fillRect(cr, CGRect{{c.minX(), c.minY() + 1}, {2, std::max(0.0, c.height() - 2)}}, ViewPainter::tintOf(f));
+    }
+}
+
+void paintTextView(cairo_t* cr, const UITextView& t) {
+    const UIEdgeInsets inset = t.textContainerInset();
+    const CGRect text{{inset.left + 5, inset.top}, {std::max(0.0, t.bounds().width() - inset.left - inset.right - 10), 0}};
+    TextStyle s;
+    s.font = t.font();
+    s.alignment = t.textAlignment();
+    s.maxLines = 0;
+    s.lineBreak = NSLineBreakMode::ByWordWrapping;
+    if (t.text().empty()) {
+        s.color = t.placeholderColor().value_or(kPlaceholderGrey);
+        TextPainter::draw(cr, t.placeholder(), s, text, TextVerticalPlacement::Top);
+    } else {
+        s.color = t.textColor().value_or(UIColor::blackColor());
+        TextPainter::draw(cr, t.text(), s, text, TextVerticalPlacement::Top);
+    }
+    if (t.isFirstResponder()) {
+        const CGRect c = TextPainter::caret(cr, t.text(), s, text, t.selectedRange().end(), TextVerticalPlacement::Top);
+        fillRect(cr, CGRect{{c.minX(), c.minY() + 1}, {2, std::max(0.0, c.height() - 2)}}, ViewPainter::tintOf(t));
+    }
+}
+
+void paintSwitch(cairo_t* cr, const UISwitch& s) {
+    const CGRect b = s.bounds();
+    const CGRect pill{{b.midX() - 25.5, b.midY() - 15.5}, {51, 31}};
+    if (s.isOn()) {
+        fillRect(cr, pill, s.onTintColor().value_or(UIAppearance::shared().switchControl.onTintColor.value_or(kSwitchGreen)),
+                 15.5);
+    } else {
+        fillRect(cr, pill, UIColor::whiteColor(), 15.5);
+        strokeRect(cr, pill, UIColor::colorWithWhite(0.88), 1.5, 15.5);
+    }
+    const double r = 13.5;
+    const CGPoint c{s.isOn() ? pill.maxX() - 2 - r : pill.minX() + 2 + r, pill.midY()};
+    cairo_arc(cr, c.x, c.y + 0.5, r + 0.5, 0, 2 * std::numbers::pi);
+    setColor(cr, UIColor::colorWithWhite(0, 0.15));
+    cairo_fill(cr);
+    cairo_arc(cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
+    setColor(cr, s.thumbTintColor().value_or(UIColor::whiteColor()));
+    cairo_fill(cr);
+}
+
+void paintSegments(cairo_t* cr, const UISegmentedControl& seg) {
+    const CGRect b = seg.bounds();
+    const size_t n = seg.numberOfSegments();
+    const UIColor tint = ViewPainter::tintOf(seg);
+    const double radius = 4;
+    if (n > 0) {
+        const double w = b.width() / static_cast<double>(n);
+        for (size_t i = 0; i < n; ++i) {
+            const CGRect r{{b.minX() + w * static_cast<double>(i), b.minY()}, {w, b.height()}};
+            const bool selected = static_cast<int64_t>(i) == seg.selectedSegmentIndex();
+            if (selected) {
+                cairo_save(cr);
+                roundedRect(cr, b, radius);
+                cairo_clip(cr);
+                fillRect(cr, r, tint);
+                cairo_restore(cr);
+            }
+            if (i > 0) line(cr, {r.minX(), b.minY()}, {r.minX(), b.maxY()}, tint, 1);
+            const TextAttributes a = seg.titleTextAttributesForState(selected ? UIControlStateSelected : UIControlStateNormal);
+            TextStyle s;
+            s.font = a.font.value_or(UIFont::systemFontOfSize(13));
+            s.color = a.foregroundColor.value_or(selected ? UIColor::whiteColor() : tint);
+            if (!seg.isEnabledForSegmentAtIndex(i) || !seg.isEnabled())
+                s.color = s.color.colorWithAlphaComponent(s.color.alpha() * 0.4);
+            s.alignment = NSTextAlignment::Center;
+            TextPainter::draw(cr, seg.titleForSegmentAtIndex(i), s, r.insetBy(4, 0));
+        }
+    }
+    strokeRect(cr, b, tint, 1, radius);
+}
+
+void paintPageControl(cairo_t* cr, const PageControl& pc) {
+    const int64_t n = pc.numberOfPages();
+    if (n <= 0) return;
+    const CGRect b = pc.bounds();
+    std::vector<std::shared_ptr<UIImage>> images;
+    std::vector<CGSize> sizes;
+    double total = 0;
+    const double gap = 8, dot = 7;
+    for (int64_t i = 0; i < n; ++i) {
+        images.push_back(pc.imageForPage(i));
+        sizes.push_back(images.back() ? images.back()->size() : CGSize{dot, dot});
+        total += sizes.back().width + (i ? gap : 0);
+    }
+    double x = b.midX() - total / 2;
+    for (int64_t i = 0; i < n; ++i) {
+        const CGSize s = sizes[size_t(i)];
+        const CGRect r{{x, b.midY() - s.height / 2}, s};
+        if (images[size_t(i)]) {
+            ImagePainter::draw(cr, *images[size_t(i)], r, UIViewContentMode::ScaleToFill);
+        } else {
+            cairo_arc(cr, r.midX(), r.midY(), dot / 2, 0, 2 * std::numbers::pi);
+            setColor(cr, i == pc.currentPage() ? UIColor::colorWithWhite(0.3) : UIColor::colorWithWhite(0.78));
+            cairo_fill(cr);
+        }
+        x += s.width + gap;
+    }
+}
+
+void paintSpinner(cairo_t* cr, const UIActivityIndicatorView& a) {
+    const CGRect b = a.bounds();
+    const bool large = a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::WhiteLarge;
+    const UIColor color = a.color().value_or(
+        a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::Gray ? UIColor::grayColor() : UIColor::whiteColor());
+    spinner(cr, CGPoint{b.midX(), b.midY()}, large ? 18.5 : 10, color);
+}
+
+// The bar's background reaches up under the status bar when the bar stands right below it.
+CGRect barBackgroundRect(const UIView& bar) {
+    CGRect r = bar.bounds();
+    const double top = Snapshot::frameInWindow(bar).minY();
+    if (top > 0 && top <= 20 + 1e-9) {
+        r.origin.y -= top;
+        r.size.height += top;
+    }
+    return r;
+}
+
+void paintNavigationBar(cairo_t* cr, const UINavigationBar& bar) {
+    const CGRect r = barBackgroundRect(bar);
+    if (bar.backgroundImage())
+        ImagePainter::draw(cr, *bar.backgroundImage(), r, UIViewContentMode::ScaleToFill);
+    else if (!bar.backgroundColor())
+        fillRect(cr, r, bar.barTintColor().value_or(kBarGrey));
+    const double px = hairline(cr);
+    fillRect(cr, CGRect{{r.minX(), r.maxY() - px}, {r.width(), px}}, UIColor::colorWithWhite(0, 0.3));
+}
+
+void paintTabBar(cairo_t* cr, const UITabBar& bar) {
+    const CGRect b = bar.bounds();
+    if (bar.backgroundImage())
+        ImagePainter::draw(cr, *bar.backgroundImage(), b, UIViewContentMode::ScaleToFill);
+    else if (!bar.backgroundColor())
+        fillRect(cr, b, bar.barTintColor().value_or(kBarGrey));
+    fillRect(cr, CGRect{{b.minX(), b.minY()}, {b.width(), hairline(cr)}}, UIColor::colorWithWhite(0, 0.3));
+    const auto selectedItem = bar.selectedItem();
+    const UIColor tint = ViewPainter::tintOf(bar);
+    for (size_t i = 0; i < bar.items().size(); ++i) {
+        const auto& item = bar.items()[i];
+        auto button = bar.buttonAtIndex(i);
+        if (!item || !button) continue;
+        const CGRect r = button->frame();
+        const bool selected = item == selectedItem;
+        auto image = selected && item->selectedImage() ? item->selectedImage() : item->image();
+        const bool titled = !item->title().empty();
+        CGRect imageRect{{r.midX(), r.minY() + (titled ? 18 : r.height() / 2)}, {0, 0}};
+        cairo_save(cr);
+        if (!item->isEnabled()) cairo_push_group(cr);
+        if (image) {
+            CGSize s = image->size();
+            const double k = std::min({1.0, 30 / std::max(1.0, s.width), 30 / std::max(1.0, s.height)});
+            s = CGSize{s.width * k, s.height * k};
+            imageRect = CGRect{{r.midX() - s.width / 2, titled ? r.minY() + 5 : r.midY() - s.height / 2}, s};
+            ImagePainter::draw(cr, *image, imageRect, UIViewContentMode::ScaleToFill, selected ? tint : kTabGrey);
+        }
+        if (titled) {
+            const TextAttributes a = item->titleTextAttributesForState(selected ? UIControlStateSelected : UIControlStateNormal);
+            TextStyle s;
+            s.font = a.font.value_or(UIFont::systemFontOfSize(10));
+            s.color = a.foregroundColor.value_or(selected ? tint : kTabGrey);
+            s.alignment = NSTextAlignment::Center;
+            TextPainter::draw(cr, item->title(), s, CGRect{{r.minX() + 2, r.maxY() - 17}, {r.width() - 4, 14}});
+        }
+        if (item->badgeValue()) {
+            TextStyle s;
+            s.font = UIFont::systemFontOfSize(13);
+            s.color = UIColor::whiteColor();
+            s.alignment = NSTextAlignment::Center;
+            const double w = std::max(18.0, TextPainter::measure(cr, *item->badgeValue(), s, 0).width + 10);
+            const CGRect badge{{std::max(imageRect.maxX(), r.midX() + 6) - 6, r.minY() + 2}, {w, 18}};
+            fillRect(cr, badge, UIColor::colorWithRed(1, 0.23, 0.19), 9);
+            TextPainter::draw(cr, *item->badgeValue(), s, badge);
+        }
+        if (!item->isEnabled()) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.4);
+        }
+        cairo_restore(cr);
+    }
+}
+
+void paintCell(cairo_t* cr, const UITableViewCell& cell) {
+    const CGRect b = cell.bounds();
+    const bool marked = cell.isSelected() || cell.isHighlighted();
+    if (marked && cell.selectionStyle() != UITableViewCellSelectionStyle::None && !cell.showsSelectionMarkInternal()) {
+        auto sb = cell.selectedBackgroundView();
+        fillRect(cr, b, sb && sb->backgroundColor() ? *sb->backgroundColor() : UIColor::colorWithWhite(0.85));
+    }
+    if (cell.showsSelectionMarkInternal()) {
+        const CGPoint c{19, b.midY()};
+        cairo_arc(cr, c.x, c.y, 11, 0, 2 * std::numbers::pi);
+        if (cell.isSelected()) {
+            setColor(cr, ViewPainter::tintOf(cell));
+            cairo_fill(cr);
+            checkmark(cr, c, UIColor::whiteColor(), 0.6);
+        } else {
+            setColor(cr, UIColor::colorWithWhite(0.78));
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+    }
+    if (cell.accessoryView()) return;
+    const auto content = cell.contentView();
+    const double left = content ? content->frame().maxX() : b.maxX() - 33;
+    const CGPoint c{left + 33 - 15 - 4, b.midY()};
+    switch (cell.accessoryType()) {
+    case UITableViewCellAccessoryType::DisclosureIndicator: chevron(cr, c, UIColor::colorWithWhite(0.78)); break;
+    case UITableViewCellAccessoryType::Checkmark: checkmark(cr, CGPoint{c.x - 2, c.y}, ViewPainter::tintOf(cell)); break;
+    case UITableViewCellAccessoryType::DetailDisclosureButton:
+    case UITableViewCellAccessoryType::DetailButton: infoCircle(cr, CGPoint{c.x - 6, c.y}, ViewPainter::tintOf(cell)); break;
+    case UITableViewCellAccessoryType::None: break;
+    }
+}
+
+void paintOverlay(cairo_t* cr, const ProgressOverlay& o) {
+    const CGRect b = o.bounds();
+    const ProgressOverlayMode mode = o.mode();
+    CGSize content{0, 0};
+    if (mode == ProgressOverlayMode::Indeterminate || mode == ProgressOverlayMode::Determinate ||
+        mode == ProgressOverlayMode::AnnularDeterminate)
+        content = CGSize{37, 37};
+    else if (mode == ProgressOverlayMode::CustomView && o.customView())
+        content = o.customView()->bounds().size;
+    TextStyle label;
+    label.font = UIFont::boldSystemFontOfSize(16);
+    label.color = UIColor::whiteColor();
+    label.alignment = NSTextAlignment::Center;
+    label.maxLines = 1;
+    TextStyle details = label;
+    details.font = UIFont::boldSystemFontOfSize(12);
+    details.maxLines = 0;
+    const double maxText = std::max(0.0, b.width() - 80);
+    const CGSize l = TextPainter::measure(cr, o.labelText(), label, maxText);
+    const CGSize d = TextPainter::measure(cr, o.detailsLabelText(), details, maxText);
+    const double width = std::max({content.width, l.width, d.width}) + 40;
+    double height = 20 + content.height + 20;
+    if (l.height > 0) height += (content.height > 0 ? 8 : 0) + l.height;
+    if (d.height > 0) height += 4 + d.height;
+    const double w = std::max(width, std::min(height, b.width()));
+    // The content stands at the middle of the host, as the spinner and the custom view do.
+    const double top = content.height > 0 ? b.midY() - content.height / 2 - 20 : b.midY() - height / 2;
+    fillRect(cr, CGRect{{b.midX() - w / 2, top}, {w, height}}, UIColor::colorWithWhite(0, 0.8), 10);
+    if (mode == ProgressOverlayMode::Determinate || mode == ProgressOverlayMode::AnnularDeterminate) {
+        const CGPoint c{b.midX(), b.midY()};
+        const double p = std::clamp(o.progress(), 0.0, 1.0);
+        cairo_arc(cr, c.x, c.y, 16, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::colorWithWhite(1, 0.15));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_arc(cr, c.x, c.y, 16, -std::numbers::pi / 2, -std::numbers::pi / 2 + p * 2 * std::numbers::pi);
+        setColor(cr, UIColor::whiteColor());
+        cairo_stroke(cr);
+    }
+    double y = top + 20 + content.height + (content.height > 0 ? 8 : 0);
+    if (l.height > 0) {
+        TextPainter::draw(cr, o.labelText(), label, CGRect{{b.midX() - l.width / 2 - 1, y}, {l.width + 2, l.height}});
+        y += l.height + 4;
+    }
+    if (d.height > 0)
+        TextPainter::draw(cr, o.detailsLabelText(), details, CGRect{{b.midX() - d.width / 2 - 1, y}, {d.width + 2, d.height}},
+                          TextVerticalPlacement::Top);
+}
+
+void paintTableAbove(cairo_t* cr, const UITableView& t) {
+    const double px = hairline(cr);
+    if (t.separatorStyle() != UITableViewCellSeparatorStyle::None) {
+        const UIColor color = t.separatorColor().value_or(kSeparatorGrey);
+        for (auto& v : t.subviews()) {
+            auto* cell = dynamic_cast<const UITableViewCell*>(v.get());
+            if (!cell || cell->isHidden() || cell->alpha() < 0.01) continue;
+            const CGRect f = cell->frame();
+            const UIEdgeInsets in = cell->separatorInset();
+            fillRect(cr, CGRect{{f.minX() + in.left, f.maxY() - px}, {std::max(0.0, f.width() - in.left - in.right), px}},
+                     color);
+        }
+        // A plain table without a footer goes on with empty rows to its bottom.
+        if (t.style() == UITableViewStyle::Plain && !t.tableFooterView() && t.rowHeight() >= 1 &&
+            t.numberOfSections() > 0) {
+            const CGRect b = t.bounds();
+            const double left = t.separatorInset().left > 0 ? t.separatorInset().left : 15;
+            for (double y = t.contentSize().height + t.rowHeight(); y <= b.maxY() + t.rowHeight() && y < 1e5;
+                 y += t.rowHeight())
+                if (y >= b.minY()) fillRect(cr, CGRect{{left, y - px}, {std::max(0.0, b.width() - left), px}}, color);
+        }
+    }
+    const auto titles = t.sectionIndexTitles();
+    if (!titles.empty()) {
+        const CGRect b = t.bounds();
+        const CGRect strip{{b.maxX() - 15, b.minY()}, {15, b.height()}};
+        if (t.sectionIndexBackgroundColor()) fillRect(cr, strip, *t.sectionIndexBackgroundColor());
+        TextStyle s;
+        s.font = UIFont::boldSystemFontOfSize(11);
+        s.color = t.sectionIndexColor().value_or(ViewPainter::tintOf(t));
+        s.alignment = NSTextAlignment::Center;
+        const double step = std::min(14.0, b.height() / static_cast<double>(titles.size()));
+        double y = b.midY() - step * static_cast<double>(titles.size()) / 2;
+        for (auto& title : titles) {
+            TextPainter::draw(cr, title, s, CGRect{{strip.minX(), y}, {15, step}});
+            y += step;
+        }
+    }
+}
+} // namespace
+
+UIColor ViewPainter::tintOf(const UIView& view) {
+    for (const UIView* v = &view; v; v = v->superview().get())
+        if (v->tintColor()) return *v->tintColor();
+    return kSystemBlue;
+}
+
+void ViewPainter::boundsPath(_cairo* cr, const UIView& v) { roundedRect(cr, v.bounds(), v.layer().cornerRadius); }
+
+void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
+    if (auto bg = v.backgroundColor() ? v.backgroundColor() : defaultBackground(v); bg && bg->alpha() > 0)
+        fillRect(cr, v.bounds(), *bg, v.layer().cornerRadius);
+
+    if (auto* l = dynamic_cast<const UILabel*>(&v)) return paintLabel(cr, *l);
+    if (auto* i = dynamic_cast<const UIImageView*>(&v)) return paintImageView(cr, *i);
+    if (auto* b = dynamic_cast<const UIButton*>(&v)) return paintButton(cr, *b);
+    if (auto* f = dynamic_cast<const UITextField*>(&v)) return paintTextField(cr, *f);
+    if (auto* t = dynamic_cast<const UITextView*>(&v)) return paintTextView(cr, *t);
+    if (auto* s = dynamic_cast<const UISwitch*>(&v)) return paintSwitch(cr, *s);
+    if (auto* s = dynamic_cast<const UISegmentedControl*>(&v)) return paintSegments(cr, *s);
+    if (auto* p = dynamic_cast<const PageControl*>(&v)) return paintPageControl(cr, *p);
+    if (auto* a = dynamic_cast<const UIActivityIndicatorView*>(&v)) return paintSpinner(cr, *a);
+    if (auto* r = dynamic_cast<const UIRefreshControl*>(&v)) {
+        if (r->isRefreshing())
+            spinner(cr, CGPoint{r->bounds().midX(), r->bounds().midY()}, 10,
+                    r->tintColor().value_or(UIColor::grayColor()));
+        return;
+    }
+    if (auto* n = dynamic_cast<const UINavigationBar*>(&v)) return paintNavigationBar(cr, *n);
+    if (auto* t = dynamic_cast<const UITabBar*>(&v)) return paintTabBar(cr, *t);
+    if (auto* c = dynamic_cast<const UITableViewCell*>(&v)) return paintCell(cr, *c);
+    if (auto* o = dynamic_cast<const ProgressOverlay*>(&v)) return paintOverlay(cr, *o);
+}
+
+void ViewPainter::paintAbove(_cairo* cr, const UIView& v) {
+    if (auto* t = dynamic_cast<const UITableView*>(&v)) paintTableAbove(cr, *t);
+}
+
+void ViewPainter::paintBorder(_cairo* cr, const UIView& v) {
+    const CALayer& layer = v.layer();
+    if (layer.borderWidth > 0 && layer.borderColor && !v.bounds().isEmpty())
+        strokeRect(cr, v.bounds(), *layer.borderColor, std::min(layer.borderWidth, std::min(v.bounds().width(), v.bounds().height()) / 2),
+                   layer.cornerRadius);
+}
+
+} // namespace platform::ui

@@ -1,0 +1,80 @@
+// The walk of scripts/pictures, run by the built app as the script runs it: every picture
+// it names is written, a PNG of the screen's pixel size with more than one colour, and no
+// step fails.
+#include "support/AppFixture.h"
+
+#include "Platform/ui/UIImage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using platform::ui::UIImage;
+
+namespace {
+// The file names of the walk's "picture" commands, in order.
+std::vector<std::string> picturesOf(const std::string& walk) {
+    std::vector<std::string> names;
+    std::istringstream lines(walk);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("picture ", 0) == 0) names.push_back(line.substr(8));
+    return names;
+}
+
+bool severalColours(const UIImage& image) {
+    const uint8_t* p = image.bitmap()->data();
+    const size_t n = size_t(image.pixelWidth()) * size_t(image.pixelHeight());
+    for (size_t i = 1; i < n; ++i)
+        if (std::memcmp(p, p + i * 4, 4) != 0) return true;
+    return false;
+}
+} // namespace
+
+class PicturesWalkTest : public testsupport::AppFixture {};
+
+TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
+    const std::string walkFile = std::string(MIS_SOURCE_DIR) + "/scripts/pictures-walk.txt";
+    std::ifstream in(walkFile);
+    ASSERT_TRUE(in) << walkFile;
+    const std::string walk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto names = picturesOf(walk);
+    ASSERT_GE(names.size(), 7u);
+
+    const std::string folder = root() + "/pictures";
+    std::filesystem::create_directories(folder);
+    std::string command = "cd '" + folder + "' && env MIS_HOME='" + root() + "/home' MIS_MESSAGE_HOST=" +
+                          testsupport::kClosedServerHost +
+                          " MIS_MESSAGE_PORT=" + std::to_string(testsupport::kClosedServerPort);
+    for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
+                                 "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL"})
+        command += std::string(" ") + variable + "=" + testsupport::kClosedServerURL;
+    command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + walkFile + "' 2>&1";
+    std::string output;
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(out);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out)) output += buffer;
+    const int status = ::pclose(out);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+
+    std::set<std::vector<uint8_t>> distinct;
+    for (auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(output.find("picture: " + name + " 750x1334\n"), std::string::npos);
+        auto image = UIImage::imageWithContentsOfFile(folder + "/" + name);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 750);
+        EXPECT_EQ(image->pixelHeight(), 1334);
+        EXPECT_TRUE(severalColours(*image));
+        distinct.insert(*image->bitmap());
+    }
+    EXPECT_EQ(distinct.size(), names.size()); // no two screens of the walk look the same
+}

@@ -1,0 +1,492 @@
+// Pictures of views on tiny fixtures: a few pixels and bounding boxes, never a stored
+// picture of a whole screen (fonts differ between machines and versions).
+#include "support/Pixels.h"
+#include "support/UIFixture.h"
+
+#include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/Keyboard.h"
+#include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UISwitch.h"
+#include "Platform/ui/UITableView.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UIViewController.h"
+#include "Platform/ui/UIWindow.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+using namespace platform::ui;
+using testsupport::Pixel;
+
+namespace {
+const Pixel kClear{0, 0, 0, 0};
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kWhite{255, 255, 255, 255};
+
+std::shared_ptr<UIView> box(CGRect frame, std::optional<UIColor> color = std::nullopt) {
+    auto v = UIView::initWithFrame(frame);
+    v->setBackgroundColor(color);
+    return v;
+}
+
+// One pixel, read without copying the picture (whole screens are searched pixel by pixel).
+Pixel pixelAt(const UIImage& image, int x, int y) {
+    const uint8_t* p = image.bitmap()->data() + (size_t(y) * size_t(image.pixelWidth()) + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool reddish(const Pixel& p) { return p[3] == 255 && p[0] > 200 && p[1] < 60 && p[2] < 60; }
+bool blueish(const Pixel& p) { return p[3] == 255 && p[2] > 200 && p[0] < 60 && p[1] < 60; }
+
+bool near(const Pixel& a, const Pixel& b, int tolerance = 2) {
+    for (size_t i = 0; i < 4; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
+    return true;
+}
+
+// The smallest rectangle of pixels (in pixels) for which `match` holds; nullopt for none.
+std::optional<CGRect> boundingBox(const UIImage& image, const std::function<bool(const Pixel&)>& match) {
+    int x0 = image.pixelWidth(), y0 = image.pixelHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if (match(pixelAt(image, x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return std::nullopt;
+    return CGRect{{double(x0), double(y0)}, {double(x1 - x0 + 1), double(y1 - y0 + 1)}};
+}
+
+bool dark(const Pixel& p) { return p[3] > 200 && p[0] < 128 && p[1] < 128 && p[2] < 128; }
+
+bool bluish(const Pixel& p) { return p[3] > 200 && p[2] > 200 && p[0] < 100; }
+
+size_t count(const UIImage& image, const std::function<bool(const Pixel&)>& match) {
+    size_t n = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) n += match(pixelAt(image, x, y)) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(RendererTest, ABackgroundFillsItsFrameAtTheScaleAndNothingOutside) {
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        auto container = box(CGRectMake(0, 0, 20, 20));
+        container->addSubview(box(CGRectMake(5, 5, 10, 10), UIColor::redColor()));
+        auto picture = Renderer::view(*container, scale);
+        ASSERT_TRUE(picture);
+        const int s = int(scale);
+        EXPECT_EQ(picture->pixelWidth(), 20 * s);
+        EXPECT_EQ(picture->pixelHeight(), 20 * s);
+        EXPECT_EQ(pixelAt(*picture, 5 * s, 5 * s), kRed);
+        EXPECT_EQ(pixelAt(*picture, 15 * s - 1, 15 * s - 1), kRed);
+        EXPECT_EQ(pixelAt(*picture, 5 * s - 1, 10 * s), kClear);
+        EXPECT_EQ(pixelAt(*picture, 15 * s, 10 * s), kClear);
+        EXPECT_EQ(pixelAt(*picture, 0, 0), kClear);
+    }
+    // A view of no size has no picture.
+    EXPECT_EQ(Renderer::view(*box(CGRectMake(0, 0, 0, 10), UIColor::redColor()), 1), nullptr);
+}
+
+TEST(RendererTest, AHiddenOrTransparentViewDrawsNothingNorDoesWhatIsInIt) {
+    struct Case {
+        const char* name;
+        std::function<void(UIView& middle, UIView& leaf)> change;
+    };
+    const Case cases[] = {
+        {"leaf hidden", [](UIView&, UIView& leaf) { leaf.setHidden(true); }},
+        {"leaf alpha 0", [](UIView&, UIView& leaf) { leaf.setAlpha(0); }},
+        {"leaf alpha under 0.01", [](UIView&, UIView& leaf) { leaf.setAlpha(0.005); }},
+        {"parent hidden", [](UIView& middle, UIView&) { middle.setHidden(true); }},
+        {"parent alpha 0", [](UIView& middle, UIView&) { middle.setAlpha(0); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = box(CGRectMake(0, 0, 10, 10));
+        auto middle = box(CGRectMake(0, 0, 10, 10));
+        auto leaf = box(CGRectMake(0, 0, 10, 10), UIColor::redColor());
+        middle->addSubview(leaf);
+        container->addSubview(middle);
+        EXPECT_EQ(pixelAt(*Renderer::view(*container, 1), 5, 5), kRed);
+        c.change(*middle, *leaf);
+        EXPECT_EQ(count(*Renderer::view(*container, 1), [](const Pixel& p) { return p[3] != 0; }), 0u);
+    }
+    // A hidden view drawn alone is an empty picture of its size.
+    auto hidden = box(CGRectMake(0, 0, 4, 4), UIColor::redColor());
+    hidden->setHidden(true);
+    EXPECT_EQ(pixelAt(*Renderer::view(*hidden, 1), 2, 2), kClear);
+}
+
+TEST(RendererTest, AlphaBlendsTheViewAndItsSubviewsAsOneOverWhatIsUnder) {
+    auto white = box(CGRectMake(0, 0, 30, 10), UIColor::whiteColor());
+    auto half = box(CGRectMake(0, 0, 10, 10), UIColor::blackColor());
+    half->setAlpha(0.5);
+    white->addSubview(half);
+    // Overlapping opaque subviews of a half-transparent view: the front one is seen
+    // through at half strength, the back one not at all where they overlap.
+    auto group = box(CGRectMake(10, 0, 20, 10));
+    group->setAlpha(0.5);
+    group->addSubview(box(CGRectMake(0, 0, 20, 10), UIColor::redColor()));
+    group->addSubview(box(CGRectMake(10, 0, 10, 10), UIColor::blueColor()));
+    white->addSubview(group);
+    auto picture = Renderer::view(*white, 1);
+    EXPECT_TRUE(near(pixelAt(*picture, 5, 5), Pixel{128, 128, 128, 255})) << ::testing::PrintToString(pixelAt(*picture, 5, 5));
+    EXPECT_TRUE(near(pixelAt(*picture, 15, 5), Pixel{255, 128, 128, 255}));
+    EXPECT_TRUE(near(pixelAt(*picture, 25, 5), Pixel{128, 128, 255, 255})) << ::testing::PrintToString(pixelAt(*picture, 25, 5));
+
+    // Alone on nothing, the view keeps its alpha.
+    auto alone = box(CGRectMake(0, 0, 4, 4), UIColor::redColor());
+    alone->setAlpha(0.5);
+    EXPECT_TRUE(near(pixelAt(*Renderer::view(*alone, 1), 2, 2), Pixel{255, 0, 0, 128}));
+}
+
+TEST(RendererTest, ACornerRadiusLeavesTheCornersClearAndRoundsTheClip) {
+    auto container = box(CGRectMake(0, 0, 20, 20));
+    auto round = box(CGRectMake(0, 0, 20, 20), UIColor::redColor());
+    round->layer().cornerRadius = 8;
+    container->addSubview(round);
+    auto picture = Renderer::view(*container, 1);
+    for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {1, 1}}) EXPECT_EQ(pixelAt(*picture, x, y), kClear) << x << "," << y;
+    EXPECT_EQ(pixelAt(*picture, 10, 10), kRed);
+    EXPECT_EQ(pixelAt(*picture, 0, 10), kRed);
+    EXPECT_EQ(pixelAt(*picture, 10, 0), kRed);
+
+    // A clipping parent with a radius cuts its square subview's corners.
+    round->setBackgroundColor(std::nullopt);
+    round->setClipsToBounds(true);
+    round->addSubview(box(CGRectMake(0, 0, 20, 20), UIColor::redColor()));
+    picture = Renderer::view(*container, 1);
+    EXPECT_EQ(pixelAt(*picture, 0, 0), kClear);
+    EXPECT_EQ(pixelAt(*picture, 10, 10), kRed);
+}
+
+TEST(RendererTest, AClippingViewCutsItsSubviewsAtItsBounds) {
+    for (bool clips : {false, true}) {
+        SCOPED_TRACE(clips);
+        auto container = box(CGRectMake(0, 0, 30, 30));
+        auto parent = box(CGRectMake(0, 0, 10, 10));
+        parent->setClipsToBounds(clips);
+        parent->addSubview(box(CGRectMake(0, 0, 20, 20), UIColor::redColor()));
+        container->addSubview(parent);
+        auto picture = Renderer::view(*container, 1);
+        EXPECT_EQ(pixelAt(*picture, 5, 5), kRed);
+        EXPECT_EQ(pixelAt(*picture, 15, 15), clips ? kClear : kRed);
+    }
+}
+
+TEST(RendererTest, SubviewsMoveWithTheBoundsOriginAndTheTransform) {
+    // A scrolled parent: its content moves up by the offset.
+    auto container = box(CGRectMake(0, 0, 10, 30));
+    auto scrolled = box(CGRectMake(0, 0, 10, 30));
+    scrolled->setBounds(CGRectMake(0, 10, 10, 30));
+    scrolled->addSubview(box(CGRectMake(0, 10, 10, 5), UIColor::redColor()));
+    container->addSubview(scrolled);
+    auto picture = Renderer::view(*container, 1);
+    EXPECT_EQ(pixelAt(*picture, 5, 2), kRed);
+    EXPECT_EQ(pixelAt(*picture, 5, 12), kClear);
+
+    // Scaled twice about its centre, a 10-point square at (10, 10) covers 5 to 25.
+    auto stage = box(CGRectMake(0, 0, 30, 30));
+    auto grown = box(CGRectMake(10, 10, 10, 10), UIColor::redColor());
+    grown->setTransform(CGAffineTransformMakeScale(2, 2));
+    stage->addSubview(grown);
+    picture = Renderer::view(*stage, 1);
+    EXPECT_EQ(pixelAt(*picture, 6, 6), kRed);
+    EXPECT_EQ(pixelAt(*picture, 23, 23), kRed);
+    EXPECT_EQ(pixelAt(*picture, 4, 15), kClear);
+    EXPECT_EQ(pixelAt(*picture, 26, 15), kClear);
+}
+
+TEST(RendererTest, ALabelsTextLiesInsideItsFrameAsItsAlignmentPlacesIt) {
+    struct Case {
+        NSTextAlignment alignment;
+        const char* name;
+    };
+    for (auto c : {Case{NSTextAlignment::Left, "left"}, Case{NSTextAlignment::Center, "center"},
+                   Case{NSTextAlignment::Right, "right"}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = box(CGRectMake(0, 0, 240, 60), UIColor::whiteColor());
+        auto label = UILabel::initWithFrame(CGRectMake(20, 10, 200, 40));
+        label->setText("登录 Sign in");
+        label->setTextAlignment(c.alignment);
+        screen->addSubview(label);
+        auto picture = Renderer::view(*screen, 1);
+        const auto ink = boundingBox(*picture, dark);
+        ASSERT_TRUE(ink);
+        EXPECT_GE(ink->minX(), 20);
+        EXPECT_LE(ink->maxX(), 220);
+        EXPECT_GE(ink->minY(), 10);
+        EXPECT_LE(ink->maxY(), 50);
+        EXPECT_NEAR(ink->midY(), 30, 4); // centred vertically
+        EXPECT_GT(ink->width(), 50);
+        if (c.alignment == NSTextAlignment::Left) {
+            EXPECT_LT(ink->minX(), 25);
+        } else if (c.alignment == NSTextAlignment::Right) {
+            EXPECT_GT(ink->maxX(), 215);
+        } else {
+            EXPECT_NEAR(ink->midX(), 120, 3);
+        }
+    }
+}
+
+TEST(RendererTest, ALabelKeepsToItsLineCountAndColour) {
+    auto ink = [](int lines, UIColor color) {
+        auto screen = box(CGRectMake(0, 0, 120, 100), UIColor::whiteColor());
+        auto label = UILabel::initWithFrame(CGRectMake(10, 0, 100, 100));
+        label->setText("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+        label->setNumberOfLines(lines);
+        label->setTextColor(color);
+        screen->addSubview(label);
+        auto picture = Renderer::view(*screen, 1);
+        return boundingBox(*picture, [](const Pixel& p) { return p[1] < 128; }); // not white, not light
+    };
+    const auto one = ink(1, UIColor::redColor()), two = ink(2, UIColor::redColor()), any = ink(0, UIColor::blueColor());
+    ASSERT_TRUE(one && two && any);
+    EXPECT_LE(one->height(), 20);
+    EXPECT_GT(two->height(), 1.5 * one->height());
+    EXPECT_LT(two->height(), 3 * one->height());
+    EXPECT_GT(any->height(), 3 * one->height());
+    for (auto& r : {*one, *two, *any}) {
+        EXPECT_GE(r.minX(), 10);
+        EXPECT_LE(r.maxX(), 110);
+    }
+    // The text is drawn in the label's colour.
+    auto screen = box(CGRectMake(0, 0, 60, 30), UIColor::whiteColor());
+    auto label = UILabel::initWithFrame(CGRectMake(0, 0, 60, 30));
+    label->setText("红色");
+    label->setTextColor(UIColor::redColor());
+    screen->addSubview(label);
+    auto picture = Renderer::view(*screen, 2);
+    EXPECT_GT(count(*picture, [](const Pixel& p) { return p == Pixel{255, 0, 0, 255}; }), 20u);
+    EXPECT_EQ(count(*picture, dark), 0u);
+}
+
+TEST(RendererTest, APictureTheProjectLacksIsALightBoxWithItsName) {
+    auto view = UIImageView::initWithFrame(CGRectMake(0, 0, 80, 40));
+    view->setImage(UIImage::imageNamed("Renderer.bundle/NoSuchPicture")); // 30 × 30, not in the project
+    ASSERT_TRUE(view->image()->isPlaceholder());
+    auto picture = Renderer::view(*view, 1);
+    auto light = [](const Pixel& p) { return p[3] == 255 && p[0] > 220 && p[0] < 250; };
+    EXPECT_TRUE(light(pixelAt(*picture, 3, 3))) << ::testing::PrintToString(pixelAt(*picture, 3, 3));
+    EXPECT_TRUE(light(pixelAt(*picture, 76, 36)));
+    // Its name, in small type inside the box.
+    const auto name = boundingBox(*picture, [](const Pixel& p) { return p[3] == 255 && p[0] < 160; });
+    ASSERT_TRUE(name);
+    EXPECT_GT(name->minX(), 0);
+    EXPECT_LT(name->maxX(), 80);
+    EXPECT_GT(name->width(), 30);
+
+    // Placed by the content mode at its own size: centred, nothing around it.
+    view->setContentMode(UIViewContentMode::Center);
+    picture = Renderer::view(*view, 1);
+    EXPECT_EQ(pixelAt(*picture, 10, 20), kClear);
+    EXPECT_TRUE(light(pixelAt(*picture, 27, 7)));
+    EXPECT_EQ(pixelAt(*picture, 70, 20), kClear);
+}
+
+TEST(RendererTest, ADecodedPictureIsPlacedByTheContentModeAndTurnedUpright) {
+    // Two pixels: red on the left, blue on the right.
+    auto redBlue = [] {
+        return testsupport::paintedBitmap(2, 1, [](int x, int) { return x == 0 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    };
+    auto view = UIImageView::initWithFrame(CGRectMake(0, 0, 40, 40));
+    view->setImage(redBlue());
+    struct Case {
+        UIViewContentMode mode;
+        const char* name;
+        bool topShown;
+    };
+    for (auto& c : {Case{UIViewContentMode::ScaleToFill, "fill", true}, Case{UIViewContentMode::ScaleAspectFit, "fit", false},
+                    Case{UIViewContentMode::ScaleAspectFill, "aspect fill", true}}) {
+        SCOPED_TRACE(c.name);
+        view->setContentMode(c.mode);
+        auto picture = Renderer::view(*view, 1);
+        if (c.topShown)
+            EXPECT_TRUE(reddish(pixelAt(*picture, 2, 2)));
+        else
+            EXPECT_EQ(pixelAt(*picture, 2, 2)[3], 0); // fitted 40 × 20 in the middle
+        EXPECT_TRUE(reddish(pixelAt(*picture, 2, 20)));
+        EXPECT_TRUE(blueish(pixelAt(*picture, 37, 20)));
+    }
+    // A picture stored on its side is drawn upright: turned clockwise, the left pixel is on top.
+    auto turned = UIImage::imageWithBitmap(2, 1, redBlue()->rgba(), 1, UIImageOrientation::Right);
+    auto tall = UIImageView::initWithFrame(CGRectMake(0, 0, 20, 40));
+    tall->setImage(turned);
+    auto picture = Renderer::view(*tall, 1);
+    EXPECT_TRUE(reddish(pixelAt(*picture, 10, 2)));
+    EXPECT_TRUE(blueish(pixelAt(*picture, 10, 37)));
+
+    // A template picture is filled with the tint.
+    tall->setImage(redBlue()->imageWithRenderingMode(UIImageRenderingMode::AlwaysTemplate));
+    tall->setTintColor(UIColor::greenColor());
+    picture = Renderer::view(*tall, 1);
+    EXPECT_EQ(pixelAt(*picture, 3, 20), (Pixel{0, 255, 0, 255}));
+}
+
+class RendererScreenTest : public testsupport::UIFixture {
+protected:
+    std::shared_ptr<UIViewController> whiteScreen() {
+        auto vc = UIViewController::create();
+        vc->view()->setBackgroundColor(UIColor::whiteColor());
+        show(vc);
+        return vc;
+    }
+};
+
+TEST_F(RendererScreenTest, ControlsDrawTheirState) {
+    auto vc = whiteScreen();
+    auto sw = UISwitch::create();
+    sw->setFrame(CGRectMake(0, 0, 51, 31));
+    vc->view()->addSubview(sw);
+    auto segments = UISegmentedControl::initWithItems({"一", "二"});
+    segments->setFrame(CGRectMake(0, 40, 100, 29));
+    vc->view()->addSubview(segments);
+    driver.settle();
+    auto inSwitch = [&] { return pixelAt(*Renderer::view(*sw, 1), 8, 15); };
+    EXPECT_EQ(inSwitch(), kWhite);
+    driver.toggle(sw);
+    const Pixel on = inSwitch();
+    EXPECT_TRUE(on[1] > 180 && on[0] < 120 && on[2] < 140) << ::testing::PrintToString(on); // green
+
+    auto segment = [&](int i) { return pixelAt(*Renderer::view(*segments, 1), 50 * i + 5, 14); };
+    EXPECT_FALSE(bluish(segment(0)));
+    EXPECT_FALSE(bluish(segment(1)));
+    driver.selectSegment(segments, 1);
+    EXPECT_FALSE(bluish(segment(0)));
+    EXPECT_TRUE(bluish(segment(1))) << ::testing::PrintToString(segment(1));
+}
+
+TEST_F(RendererScreenTest, TheFocusedTextFieldShowsTheCaretAndAnEmptyOneItsPlaceholder) {
+    auto vc = whiteScreen();
+    auto field = UITextField::initWithFrame(CGRectMake(10, 100, 200, 30));
+    field->setPlaceholder("请输入手机号");
+    vc->view()->addSubview(field);
+    driver.settle();
+    auto placeholder = boundingBox(*Renderer::view(*field, 1), [](const Pixel& p) { return p[3] > 0 && p[0] < 225; });
+    ASSERT_TRUE(placeholder); // light grey text
+    EXPECT_GT(placeholder->width(), 60);
+    EXPECT_EQ(count(*Renderer::view(*field, 1), bluish), 0u);
+
+    driver.type(field, "138");
+    auto focused = Renderer::view(*field, 1);
+    const auto caret = boundingBox(*focused, bluish);
+    const auto text = boundingBox(*focused, dark);
+    ASSERT_TRUE(caret && text);
+    EXPECT_LE(caret->width(), 3);
+    EXPECT_GT(caret->height(), 10);
+    EXPECT_NEAR(caret->minX(), text->maxX(), 4); // after the last digit
+    // The placeholder is gone while there is text.
+    EXPECT_LT(text->width(), placeholder->width());
+
+    vc->view()->endEditing(true);
+    EXPECT_EQ(count(*Renderer::view(*field, 1), bluish), 0u);
+}
+
+namespace {
+struct TwoRows : UITableViewDataSource {
+    int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 2; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+        return UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
+    }
+};
+} // namespace
+
+TEST_F(RendererScreenTest, TableSeparatorsRunUnderEachCellFromItsInset) {
+    auto vc = whiteScreen();
+    auto table = UITableView::initWithFrame(CGRectMake(0, 0, 100, 200), UITableViewStyle::Plain);
+    auto rows = std::make_shared<TwoRows>();
+    table->setDataSource(rows);
+    table->setTableFooterView(UIView::initWithFrame(CGRectMake(0, 0, 100, 1)));
+    vc->view()->addSubview(table);
+    driver.settle();
+    auto picture = Renderer::view(*table, 1);
+    auto grey = [](const Pixel& p) { return p[3] == 255 && p[0] > 150 && p[0] < 230; };
+    EXPECT_TRUE(grey(pixelAt(*picture, 50, 43))) << ::testing::PrintToString(pixelAt(*picture, 50, 43));
+    EXPECT_TRUE(grey(pixelAt(*picture, 50, 87)));
+    EXPECT_EQ(pixelAt(*picture, 5, 43), kWhite); // the inset
+    EXPECT_EQ(pixelAt(*picture, 50, 20), kWhite);
+    EXPECT_FALSE(grey(pixelAt(*picture, 50, 131))); // a footer: no empty rows
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    EXPECT_EQ(pixelAt(*Renderer::view(*table, 1), 50, 43), kWhite);
+}
+
+TEST_F(RendererScreenTest, TheWindowIsTheScreensPixelsWithWhatIsShownOverIt) {
+    auto vc = whiteScreen();
+    auto picture = Renderer::keyWindow();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 750);
+    EXPECT_EQ(picture->pixelHeight(), 1334);
+    EXPECT_EQ(pixelAt(*picture, 375, 667), kWhite);
+    // The status bar at the top, unless hidden.
+    auto top = [](const UIImage& p) { return count(p, [](const Pixel& x) { return dark(x); }) ; };
+    EXPECT_GT(top(*picture), 0u);
+    UIApplication::sharedApplication()->setStatusBarHidden(true);
+    EXPECT_EQ(top(*Renderer::keyWindow()), 0u);
+
+    // A presented screen covers the window: the views under it are not drawn.
+    auto red = UIViewController::create();
+    red->view()->setBackgroundColor(UIColor::redColor());
+    red->view()->setAlpha(0.5);
+    // Animated, the screen under it stays in the window until the next turn, covered.
+    vc->presentViewController(red, true, nullptr);
+    ASSERT_TRUE(vc->view()->window());
+    EXPECT_TRUE(near(pixelAt(*Renderer::keyWindow(), 375, 667), Pixel{128, 0, 0, 255}))
+        << ::testing::PrintToString(pixelAt(*Renderer::keyWindow(), 375, 667)); // over the black screen
+    driver.settle();
+    red->dismissViewControllerAnimated(false, nullptr);
+    driver.settle();
+
+    // An alert dims the screen and stands in its middle.
+    auto alert = UIAlertView::initWithTitle("提示", "", nullptr, std::string("确定"));
+    alert->show();
+    picture = Renderer::keyWindow();
+    const Pixel dimmed = pixelAt(*picture, 20, 100);
+    EXPECT_LT(dimmed[0], 200);
+    EXPECT_GT(pixelAt(*picture, 375, 667)[0], 230);
+    driver.pickButton("确定");
+
+    // The keyboard of a focused field at the bottom.
+    auto field = UITextField::initWithFrame(CGRectMake(10, 100, 200, 30));
+    vc->view()->addSubview(field);
+    driver.tap(field);
+    ASSERT_TRUE(Keyboard::shared()->isVisible());
+    picture = Renderer::keyWindow();
+    EXPECT_NE(pixelAt(*picture, 2, 1330), kWhite);
+    EXPECT_EQ(pixelAt(*picture, 2, 2 * (667 - 216) - 4), kWhite);
+}
+
+TEST_F(RendererScreenTest, TheDriverAndTheConsoleWriteThePictureOfTheScreen) {
+    whiteScreen();
+    const std::string path = root() + "/screen.png";
+    auto picture = driver.picture(path);
+    ASSERT_TRUE(picture);
+    auto read = UIImage::imageWithContentsOfFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pixelWidth(), 750);
+    EXPECT_EQ(read->pixelHeight(), 1334);
+    EXPECT_EQ(pixelAt(*read, 375, 667), kWhite);
+    EXPECT_THROW(driver.picture(root() + "/no/such/folder/x.png"), DriverError);
+
+    DriverConsole console;
+    std::string out;
+    console.execute("show", out); // the screen is printed once; a picture does not change it
+    out.clear();
+    console.execute("picture \"" + root() + "/console screen.png\"", out);
+    EXPECT_EQ(out, "picture: " + root() + "/console screen.png 750x1334\n");
+    EXPECT_TRUE(UIImage::imageWithContentsOfFile(root() + "/console screen.png"));
+    out.clear();
+    console.execute("picture", out);
+    EXPECT_EQ(out, "error: usage: picture <file.png>\n");
+    out.clear();
+    console.execute("picture " + root() + "/missing/x.png", out);
+    EXPECT_EQ(out.rfind("error: cannot write ", 0), 0u) << out;
+}
