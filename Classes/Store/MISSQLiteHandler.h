@@ -411,6 +411,9 @@ public:
     void updateMessageWithReplyState(int32_t replyState, const std::string& replyContent, int64_t msgId);
     // The row only; its state rows go with deleteMessageStateWithMsgId.
     void deleteMessageWithMsgId(int64_t msgId);
+    // Files the stored message into a conversation (a message kept without one until
+    // its sender became known).
+    void updateMessageWithTopicId(int64_t topicId, int64_t msgId);
     // `message_topic_id` of the message; 0 when there is none.
     int64_t queryTopicIdWithMessageId(int64_t msgId);
     // "select LAST_INSERT_ROWID() ": one row, read column 0.
@@ -447,6 +450,10 @@ public:
     std::shared_ptr<SessionInfo> querySessionWithTopicId(int64_t topicId, int64_t userId);
     // Every stored session, in storage order.
     std::vector<std::shared_ptr<SessionInfo>> querySessions(int64_t userId);
+
+    // ---- Favourites tables (MISSQLiteHandlerFavorites.cpp) ------------------
+    // The saved copies (favorite_msg_table) of the message with that server id.
+    std::shared_ptr<MISResultSet> queryFavoriteMessageWithMsgId(int64_t msgId);
 
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
     // Stores a parsed sent-notice list with its receivers, in one transaction.
