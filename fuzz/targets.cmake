@@ -188,3 +188,21 @@ fuzz_target(fuzz_user_rows ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_user_rows.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Keychain.cpp ${CMAKE_SOURCE_DIR}/Platform/Singletons.cpp ${CMAKE_SOURCE_DIR}/Platform/RunLoop.cpp
   ${CMAKE_SOURCE_DIR}/Platform/Paths.cpp ${CMAKE_SOURCE_DIR}/Platform/PropertyList.cpp ${MIS_CODEC_SOURCES})
 target_link_libraries(fuzz_user_rows PRIVATE SQLite::SQLite3 OpenSSL::Crypto ICU::uc PkgConfig::PLIST nlohmann_json::nlohmann_json)
+
+# Reply and push bodies of the sending side of chat: acknowledgement, delivery reports,
+# group-send status, the second send format, deletion, message settings and flowers.
+fuzz_target(fuzz_chat_send_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_send_replies.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/MISProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISSendMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISNoticeMessageSentProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISNoticeMessageReceivedProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISMassMessageStatusProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISChatMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISDeleteMessageProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISGetMessageNoticeTimeProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISGetMessageSmartSilentProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISSafflowerCountProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Protocol/Chat/MISSafflowerRecordsProtocol.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISMessageStatus.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISSessionPair.cpp
+  ${CMAKE_SOURCE_DIR}/Classes/Data/Chat/MISMessage.cpp ${MIS_CODEC_SOURCES})
