@@ -508,8 +508,8 @@ TEST_F(ChatHandlerTest, WithoutAChatScreenOnTheMainPageTheOpenConversationStaysU
 }
 
 TEST_F(ChatHandlerTest, ParkedMessagesAreFiledOnceTheirSenderBecomesAContact) {
-    const int64_t older = insertMessageRow(0, kStranger, 21, 2000, 1, "第一条");
     const int64_t newer = insertMessageRow(0, kStranger, 22, 3000, 1, "第二条");
+    const int64_t older = insertMessageRow(0, kStranger, 21, 2000, 1, "第一条");
     insertMessageRow(0, 88, 23, 2500);                 // still unknown
     insertMessageRow(0, kTeacherId, 0, 2600);          // the user's own, never filed
     chat->loadTopics();
@@ -557,6 +557,17 @@ TEST_F(ChatHandlerTest, AnAliasChangeRetitlesTheContactsConversationOnlyWhileAOn
     EXPECT_EQ(count("select count(*) from topic_table where topic_name = '王老师家长'"), 1);
     EXPECT_EQ(chat->getTopicWithTopicId(topicId)->mTopicTilte, "王老师家长");
     EXPECT_EQ(postedCount(MISChatMessageRefreshNotify), 3u);
+}
+
+TEST_F(ChatHandlerTest, AReplacedConversationTakesTheOldOnesPlaceEverywhere) {
+    const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100, 0, true);
+    chat->loadTopics();
+    auto rebuilt = MISTopic::initWithReceiverId(kParentA, MISTopicReceiverType::Contact);
+    rebuilt->mTopicId = topicId;
+    chat->replaceTopicWithTopic(rebuilt);
+    EXPECT_EQ(chat->getTopicWithTopicId(topicId), rebuilt);
+    EXPECT_EQ(chat->topics(), std::vector<std::shared_ptr<MISTopic>>{rebuilt});
+    EXPECT_EQ(chat->topTopics(), std::vector<std::shared_ptr<MISTopic>>{rebuilt});
 }
 
 TEST_F(ChatHandlerTest, AfterSignOutNoConversationIsFoundButTheTotalStays) {
@@ -693,6 +704,7 @@ TEST_F(ChatHandlerTest, DeliveryReportsWriteTheStoreOnly) {
     store->insertMessageStateWithMsgId(msgId, 501, kParentA, 1);
     chat->loadTopics();
     auto message = chat->getMessageWithMessageId(msgId);
+    posted.clear();
     chat->setMessageState(501, 4);
     EXPECT_EQ(count("select message_state from message_state_table"), 4);
     EXPECT_EQ(message->mReceivers[0]->msgState, MISReceiverState::Accepted);
@@ -721,7 +733,10 @@ TEST_F(ChatHandlerTest, LocalNotesOfTheOpenConversationAreDeleted) {
     ASSERT_EQ(chat->topic->mMsgs.size(), 2u);
     EXPECT_EQ(chat->topic->mMsgs[0]->mType, MISMessageContentType::Note);
     chat->fetchRefreshMessages();
+    // Oldest first, as the chat screen lists them.
     ASSERT_EQ(chat->messageArray().size(), 2u);
+    EXPECT_EQ(chat->messageArray()[0], message);
+    EXPECT_EQ(chat->messageArray()[1]->mType, MISMessageContentType::Note);
     chat->deleteNoteMessages();
     EXPECT_EQ(chat->messageArray(), std::vector<std::shared_ptr<MISMessage>>{message});
     EXPECT_EQ(count("select count(*) from message_table where message_content_type = 200"), 0);
