@@ -9,11 +9,13 @@
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Platform/media/PhotoLibrary.h"
+#include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/UIApplication.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -113,6 +115,9 @@ void print(const std::string& text) {
 int main() {
     platform::markMainThread();
     MISConfig::applyEnvironment();
+    // MIS_NETWORK=off starts the device's network down ("network on" brings it back).
+    if (const char* network = std::getenv("MIS_NETWORK"); network && std::string(network) == "off")
+        platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
     const bool echo = !::isatty(STDIN_FILENO);
 
     // The device's photo library holds a few generated pictures to pick from.

@@ -26,6 +26,10 @@ struct RunLoop::Impl {
     std::vector<std::function<void()>> hooks;
     unsigned long long nextSeq = 0;
     bool stopped = false;
+    RunLoopMode mode = RunLoopMode::Default; // under `mutex`
+
+    // Whether `timer` may fire in the current mode (under `mutex`).
+    bool runsNow(const Timer& timer) const { return timer.mode_ == RunLoopMode::Common || timer.mode_ == mode; }
 
     // Earliest valid timer due at or before `limit`, removed from the list when found.
     std::shared_ptr<Timer> takeDueTimer(double limit) {
@@ -34,7 +38,7 @@ struct RunLoop::Impl {
                      timers.end());
         auto best = timers.end();
         for (auto it = timers.begin(); it != timers.end(); ++it) {
-            if ((*it)->fireDate_ > limit) continue;
+            if ((*it)->fireDate_ > limit || !runsNow(**it)) continue;
             if (best == timers.end() || (*it)->fireDate_ < (*best)->fireDate_ ||
                 ((*it)->fireDate_ == (*best)->fireDate_ && (*it)->seq_ < (*best)->seq_))
                 best = it;
@@ -107,10 +111,12 @@ void RunLoop::post(std::function<void()> task) {
     impl_->cv.notify_all();
 }
 
-std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> cb, RunLoopMode) {
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> cb,
+                                             RunLoopMode mode) {
     if (repeats && interval < kMinRepeatInterval) interval = kMinRepeatInterval;
     if (interval < 0) interval = 0;
     auto timer = std::shared_ptr<Timer>(new Timer(interval, repeats, std::move(cb)));
+    timer->mode_ = mode;
     impl_->reschedule(timer, Clock::now() + interval);
     impl_->cv.notify_all();
     return timer;
@@ -155,7 +161,13 @@ void RunLoop::fireTimersThrough(double until) {
         if (!t->isValid()) continue;
         const double at = t->fireDate();
         if (at > Clock::now()) detail::setManualNow(at);
-        if (t->repeats()) impl_->reschedule(t, at + t->interval());
+        if (t->repeats()) {
+            // A timer held back by the mode is late: its missed repeats are skipped.
+            const double now = Clock::now();
+            double next = at + t->interval();
+            if (next <= now) next = now + t->interval();
+            impl_->reschedule(t, next);
+        }
         t->fire();
         drain();
     }
@@ -167,8 +179,18 @@ double RunLoop::nextTimerDate() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     double best = -1;
     for (auto& t : impl_->timers)
-        if (t->isValid() && (best < 0 || t->fireDate() < best)) best = t->fireDate();
+        if (t->isValid() && impl_->runsNow(*t) && (best < 0 || t->fireDate() < best)) best = t->fireDate();
     return best;
+}
+
+void RunLoop::setMode(RunLoopMode mode) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->mode = mode == RunLoopMode::Common ? RunLoopMode::Default : mode;
+}
+
+RunLoopMode RunLoop::mode() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->mode;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& pred, double realTimeoutSeconds) {
@@ -230,6 +252,7 @@ void RunLoop::reset() {
         tasks.swap(impl_->tasks);
         timers.swap(impl_->timers);
         hooks.swap(impl_->hooks);
+        impl_->mode = RunLoopMode::Default;
         impl_->stopped = false;
     }
     for (auto& t : timers) t->invalidate();

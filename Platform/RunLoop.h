@@ -8,7 +8,10 @@
 
 namespace platform {
 
-// Run-loop modes are accepted for fidelity; every mode behaves as the default one.
+// The loop runs in the default mode, or in the tracking mode while a touch is being
+// tracked (a drag, a scroll). A timer fires only while the loop runs in the mode it
+// was scheduled for; one scheduled for the common modes fires in both. A timer held
+// back by the mode fires once the loop is back in its mode (missed repeats skipped).
 enum class RunLoopMode { Default, Common, Tracking };
 
 class Timer;
@@ -44,7 +47,13 @@ public:
     // Called after every turn that ran something (the UI lays out dirty windows here).
     void addEndOfTurnHook(std::function<void()> hook);
 
-    // Earliest fire date of a valid timer, or a negative value when none.
+    // The mode the loop runs in (main thread): Default, or Tracking while a touch is
+    // tracked. Common is not a mode to run in and is taken as Default.
+    void setMode(RunLoopMode mode);
+    RunLoopMode mode() const;
+
+    // Earliest fire date of a valid timer that may fire in the current mode, or a
+    // negative value when none.
     double nextTimerDate();
     // Fires, in time order, every timer due at or before `until` (manual clock).
     void fireTimersThrough(double until);
@@ -72,6 +81,7 @@ public:
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }
     double fireDate() const { return fireDate_; }
+    RunLoopMode mode() const { return mode_; }
     // Fires now (on the calling thread); a one-shot timer is invalidated first and
     // lets its callback go once the callback has run.
     void fire();
@@ -87,6 +97,7 @@ private:
     // does not destroy the callback while it runs.
     std::shared_ptr<Callback> callback_;
     std::mutex callbackMutex_;
+    RunLoopMode mode_ = RunLoopMode::Default;
     double fireDate_ = 0;
     unsigned long long seq_ = 0;
     std::atomic<bool> valid_{true};

@@ -4,9 +4,7 @@
 // count and records), the way the session reads them: every read stays inside the
 // packet, a list holds only what was read, texts are UTF-8 and parallel lists stay
 // parallel.
-#include "Core/Utils.h"
 #include "Data/Chat/MISMessageStatus.h"
-#include "Platform/Clock.h"
 #include "Protocol/Chat/MISChatMessageProtocol.h"
 #include "Protocol/Chat/MISDeleteMessageProtocol.h"
 #include "Protocol/Chat/MISGetMessageNoticeTimeProtocol.h"
@@ -23,12 +21,6 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-// The record readers reach these only for values they keep; stand-ins keep the
-// target to the code under test.
-double platform::Clock::now() { return 1700000000; }
-std::string Utils::messageUID() { return "00000000000000000000000000000000"; }
-platform::Date Utils::dateFromMS(int64_t ms) { return platform::Date{static_cast<double>(ms) / 1000.0}; }
 
 namespace {
 

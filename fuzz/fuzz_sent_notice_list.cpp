@@ -1,25 +1,28 @@
-// A sent-notice list reply from the notice query server: outside JSON read into
-// notices and receivers. No input may crash, hang or read out of bounds.
-#include "Core/MISJSON.h"
-#include "Core/Utils.h"
+// A sent-notice list reply from the notice query server, read by the application
+// delegate's parser into notices and their receivers and stored for the signed-in
+// teacher. No input may crash, hang or read out of bounds; only a JSON dictionary
+// with status 0 gives a list, and every notice in it is of session type 4.
+#include "FuzzApp.h"
+
+#include "Core/AppDelegate.h"
 #include "Data/Notices/MISTipsMessage.h"
-#include "Data/Notices/MISTipsMessageReceiver.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
-#include <string_view>
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzapp::start();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto reply = MISJSON::JSONObject(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!reply) return 0;
-    (void)Utils::intValueFromObj(*reply, "status");
-    // The elements themselves too, so a bare array exercises the notice reader.
-    const nlohmann::json elements = reply->is_array() ? *reply : Utils::arrayFromObj(*reply, "result").value_or(nlohmann::json());
-    if (!elements.is_array()) return 0;
-    for (const auto& element : elements) {
-        auto message = MISTipsMessage::initWithDictionary(element, 4);
-        if (message && message->sessionType != 4) __builtin_trap();
-    }
+    static const auto app = std::make_shared<AppDelegate>();
+    fuzzapp::signIn();
+    const auto messages = app->handlerNoticeMessageWithData(std::string(reinterpret_cast<const char*>(data), size));
+    if (messages)
+        for (const auto& message : *messages)
+            if (!message || message->sessionType != 4) __builtin_trap();
     return 0;
 }

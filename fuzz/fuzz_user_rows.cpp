@@ -100,10 +100,6 @@ MISSQLiteHandler& store() {
 
 } // namespace
 
-// The store's database files live in the app's folders; this target opens none (its
-// database is in memory), so the one path helper the store names needs no folders.
-std::string Utils::usersFilePath(const std::string& name) { return "/nonexistent/" + name; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MISSQLiteHandler& handler = store();
     MISDatabase& db = *handler.db();

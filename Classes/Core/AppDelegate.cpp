@@ -72,9 +72,11 @@ std::string launchURL(const LaunchOptions& options) {
 // ---- Launch ------------------------------------------------------------------------------
 
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const LaunchOptions& options) {
-    ZUQClientApi::handleOpenURL(launchURL(options), weak_from_this().lock());
     platform::net::URLCache::sharedURLCache()->removeAllCachedResponses();
     markCurrentVersion();
+    // Only now: a partner's request reads the current user, and after an upgrade the
+    // version mark has just wiped the one of the last run.
+    ZUQClientApi::handleOpenURL(launchURL(options), weak_from_this().lock());
 
     sdk::Analytics::startWithAppkey(MISConfig::kAnalyticsAppKey);
     sdk::CrashReporter::startWithAppId(MISConfig::kCrashReportAppId);
@@ -197,14 +199,27 @@ std::shared_ptr<UIViewController> AppDelegate::currentViewController() const {
 void AppDelegate::getSid() {
     auto setting = MISSetting::sharedSetting();
     if (!setting->sid.empty()) return;
+    // The start-page decision and the main page both ask at launch: one request for the
+    // number is enough, and a failure shows one alert, not one per ask.
+    if (sidRequestedFor_ == setting->phoneNumber) return;
+    sidRequestedFor_ = setting->phoneNumber;
     MISHttpEngine::getSidWithMoblie(
         setting->phoneNumber, kSidRole,
         [weak = weak_from_this(), phone = setting->phoneNumber](const std::string& data) {
+            auto self = weak.lock();
+            if (self) self->sidRequestEnded(phone);
             // Someone else signed in while the request was out: the id is not theirs.
             if (MISSetting::sharedSetting()->phoneNumber != phone) return;
-            if (auto self = weak.lock()) self->sidReplyReceived(data);
+            if (self) self->sidReplyReceived(data);
         },
-        [](const platform::net::HTTPError& error) { Utils::showAlert(error.localizedDescription); });
+        [weak = weak_from_this(), phone = setting->phoneNumber](const platform::net::HTTPError& error) {
+            if (auto self = weak.lock()) self->sidRequestEnded(phone);
+            Utils::showAlert(error.localizedDescription);
+        });
+}
+
+void AppDelegate::sidRequestEnded(const std::string& phoneNumber) {
+    if (sidRequestedFor_ == phoneNumber) sidRequestedFor_.reset();
 }
 
 void AppDelegate::sidReplyReceived(const std::string& data) {

@@ -25,8 +25,9 @@ class AppDelegate : public platform::ui::UIApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // ---- Launch ----------------------------------------------------------------------
-    // The launch sequence: hands a launch URL to the app-to-app exchange, empties the
-    // URL cache, checks the version, starts the outside services, the task scheduler,
+    // The launch sequence: empties the URL cache, checks the version, hands a launch URL
+    // to the app-to-app exchange (after the version check, so that a request never
+    // meets the user of an earlier version), starts the outside services, the task scheduler,
     // the voice recorder and the reachability monitor, loads the current user and the
     // remembered logins, clears the badge, applies the appearance, creates the window,
     // registers with the sharing SDK and WeChat, lets the splash show once, installs
@@ -60,9 +61,10 @@ public:
 
     // ---- Services ----------------------------------------------------------------------
     // Asks the main API for the web session id of the current phone number while none
-    // is stored. A reply with "error_code" 0 stores "sid" without its line feeds, unless
-    // the current user's number has changed meanwhile; any other reply is ignored; a
-    // failed request shows its description in an alert.
+    // is stored and none is being asked for that number. A reply with "error_code" 0
+    // stores "sid" without its line feeds, unless the current user's number has changed
+    // meanwhile; any other reply is ignored; a failed request shows its description in
+    // an alert.
     virtual void getSid();
     // The main API's answer to the web session id request (see getSid).
     void sidReplyReceived(const std::string& data);
@@ -103,4 +105,8 @@ public:
 private:
     // Makes `page` the window's root; the previous root is dropped.
     void installRootPage(const std::shared_ptr<platform::ui::UIViewController>& page);
+    void sidRequestEnded(const std::string& phoneNumber);
+
+    // The phone number whose web session id is being asked for, while a request is out.
+    std::optional<std::string> sidRequestedFor_;
 };

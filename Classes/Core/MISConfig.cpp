@@ -25,6 +25,8 @@ constexpr HttpServerEntry kHttpServers[] = {
     {HttpServer::AppScore, "http://203.0.113.25:1195", "MIS_APP_SCORE_URL"},
     {HttpServer::OpenAPI, "http://open.mis-teacher.example/apps/openapi/QlClient", "MIS_OPEN_API_URL"},
     {HttpServer::CareOpenAPI, "http://care.mis-teacher.example/apps/openapi/QlClient", "MIS_CARE_OPEN_API_URL"},
+    {HttpServer::WebSite, "http://www.mis-teacher.example", "MIS_WEB_SITE_URL"},
+    {HttpServer::AdminWeb, "http://203.0.113.40:8089", "MIS_ADMIN_WEB_URL"},
 };
 
 std::map<HttpServer, std::string> defaultHttpServers() {
@@ -72,6 +74,12 @@ void setHttpServerURL(HttpServer server, const std::string& baseURL) {
 }
 
 std::string partnerAppServerURL() { return httpServerURL(HttpServer::MainAPI) + "/thirdPartyApp/"; }
+
+std::string registerPageURL() { return httpServerURL(HttpServer::WebSite) + "/Reg2/regMobile/role/1"; }
+
+std::string resetPasswordPageURL() { return httpServerURL(HttpServer::WebSite) + "/UserPwd/index/"; }
+
+std::string adminLoginPageURL() { return httpServerURL(HttpServer::AdminWeb) + "/QlSendMesHtml5/"; }
 
 void applyEnvironment() {
     for (const auto& entry : kHttpServers)

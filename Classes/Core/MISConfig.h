@@ -22,12 +22,20 @@ enum class HttpServer {
     AppScore,       // partner-app scores: an IP address, port 1195
     OpenAPI,        // banners of the campus tab: "/apps/openapi/QlClient"
     CareOpenAPI,    // banners of the care page: the open API on its own host
+    WebSite,        // the service's web site: the registration and password pages
+    AdminWeb,       // the administrators' web server: an IP address, port 8089
 };
 std::string httpServerURL(HttpServer server);
 void setHttpServerURL(HttpServer server, const std::string& baseURL);
 // The partner-app API: the main API's base URL followed by "/thirdPartyApp/";
 // its paths have no leading "/".
 std::string partnerAppServerURL();
+
+// Web pages the sign-in views open in the in-app browser: registration and password
+// reset on the service's web site, the administrators' sign-in on their own server.
+std::string registerPageURL();
+std::string resetPasswordPageURL();
+std::string adminLoginPageURL();
 
 // Sent as "app_key" with every main-API request: Base64 of 16 bytes.
 inline constexpr char kMainAPIAppKey[] = "sbAu19+l/n+eQmN+DEsmFA==";

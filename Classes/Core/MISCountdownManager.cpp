@@ -34,5 +34,10 @@ void MISCountdownManager::startTaskWithID(uint64_t ID) {
 }
 
 void MISCountdownManager::stopTaskWithID(uint64_t ID) {
-    if (auto t = task(ID)) t->stopCountDown();
+    auto t = task(ID);
+    if (!t) return;
+    t->stopCountDown();
+    // A stopped count is over: the next view to register the id shows an idle button,
+    // not the seconds the count stood at. Nothing is told; the stopper resets its own view.
+    t->remainSeconds = 0;
 }

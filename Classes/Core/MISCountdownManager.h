@@ -20,7 +20,8 @@ public:
     void registerTaskWithID(uint64_t ID, int64_t maxSeconds, std::function<void(int64_t)> refreshBlock);
     // Starts the task unless it is unknown or running.
     void startTaskWithID(uint64_t ID);
-    // Stops the task if it is known.
+    // Stops the task if it is known and sets its remaining seconds to 0, without
+    // calling its block.
     void stopTaskWithID(uint64_t ID);
 
     // id → task, created empty on first use.

@@ -180,13 +180,17 @@ void MISHttpEngine::loginWithMoblie(const std::string& mobile, int64_t role, con
     postWithParams(
         params, "/user/login.do",
         [completion = std::move(completion)](const std::string& data) {
-            // A reply that is no JSON dictionary reads as error 0 without "isCode": no ticket.
-            const auto reply = MISJSON::JSONObject(data).value_or(nlohmann::json());
-            if (Utils::intValueFromObj(reply, "error_code") == 0 && Utils::boolValueFromObj(reply, "isCode"))
-                shared().ticket = Utils::stringValueFromObj(reply, "ticket");
+            loginReplyReceived(data);
             if (completion) completion(data);
         },
         std::move(error));
+}
+
+void MISHttpEngine::loginReplyReceived(const std::string& data) {
+    // A reply that is no JSON dictionary reads as error 0 without "isCode": no ticket.
+    const auto reply = MISJSON::JSONObject(data).value_or(nlohmann::json());
+    if (Utils::intValueFromObj(reply, "error_code") == 0 && Utils::boolValueFromObj(reply, "isCode"))
+        shared().ticket = Utils::stringValueFromObj(reply, "ticket");
 }
 
 void MISHttpEngine::loginWithMoblie(const std::string& mobile, int64_t role, const std::string& schoolName,

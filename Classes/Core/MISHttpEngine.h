@@ -67,6 +67,9 @@ public:
     // is 0 and "isCode" is true, then hands the unchanged body on.
     static void loginWithMoblie(const std::string& mobile, int64_t role, const std::string& password,
                                 CompletionHandler completion, ErrorHandler error);
+    // The password login's reading of its own reply: keeps "ticket" when "error_code" is
+    // 0 and "isCode" is true; anything else (no JSON dictionary too) keeps nothing.
+    static void loginReplyReceived(const std::string& data);
     // Second login with the chosen identity, "/sid/updateInfo.do".
     static void loginWithMoblie(const std::string& mobile, int64_t role, const std::string& schoolName,
                                 const std::string& zuq_userid, const std::string& platform, const std::string& name,

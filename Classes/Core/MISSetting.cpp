@@ -333,9 +333,14 @@ void MISSetting::getTopicCountNotify(const platform::Notification& notification)
 // ---- Sign-out -------------------------------------------------------------------
 
 void MISSetting::logout() {
-    auto defaults = platform::UserDefaults::standardUserDefaults();
-    defaults->setInteger(kLastUserRoleKey, role);
-    defaults->setString(kLastUserRoleKey + std::to_string(role) + kLastUserPhoneNumberKey, phoneNumber);
+    // Only a user who was signed in is remembered: every sign-in press signs out
+    // first, and with nobody signed in that would overwrite the last user's role and
+    // number with role 0 and whatever number was just typed.
+    if (userId != 0) {
+        auto defaults = platform::UserDefaults::standardUserDefaults();
+        defaults->setInteger(kLastUserRoleKey, role);
+        defaults->setString(kLastUserRoleKey + std::to_string(role) + kLastUserPhoneNumberKey, phoneNumber);
+    }
     resetAutoLogin();
 
     // Both requests are dropped by the session while the socket is down; the

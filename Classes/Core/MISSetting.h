@@ -197,9 +197,10 @@ public:
     void getTopicCountNotify(const platform::Notification& notification);
 
     // ---- Sign-out -------------------------------------------------------------
-    // The sign-out chain: remembers the role and number, auto-login off, tells the
-    // server, lets the notice handler drop its state while the database is open,
-    // reset(), lets the other data handlers drop theirs, disconnects.
+    // The sign-out chain: remembers the role and number (only while a user is signed
+    // in, userId not 0), auto-login off, tells the server, lets the notice handler
+    // drop its state while the database is open, reset(), lets the other data
+    // handlers drop theirs, disconnects.
     void logout();
     // Auto-login off, in memory and in the user table.
     void resetAutoLogin();

@@ -59,7 +59,12 @@ bool MISSupportAppHandler::isSessionReady() {
 
 void MISSupportAppHandler::retainRequest(const std::shared_ptr<ZUQRequest>& newRequest) {
     request = newRequest;
-    if (!isSessionReady()) return; // handled after the next successful login
+    const std::string who = newRequest && !newRequest->appID.empty() ? " of " + newRequest->appID : std::string();
+    if (!isSessionReady()) {
+        platform::log::info(kLogTag, "request" + who + " kept until a user is signed in and connected");
+        return; // handled after the next successful login
+    }
+    platform::log::info(kLogTag, "request" + who + " handled in a second");
     std::weak_ptr<MISSupportAppHandler> weak = shared_from_this();
     platform::RunLoop::main().performAfter(kHandleDelay, [weak] {
         if (auto self = weak.lock()) self->handleZUQRequest();
@@ -74,9 +79,8 @@ void MISSupportAppHandler::handleZUQRequest() {
 
     const std::string zuqId = std::to_string(MISSetting::sharedSetting()->userId);
     // The partner's id and key for the server come from its own parameters.
-    const nlohmann::json params = MISJSON::JSONObject(request->requestString).value_or(nlohmann::json());
-    const std::string appID = Utils::stringValueFromObj(params, "appID");
-    const std::string appKey = Utils::stringValueFromObj(params, "appKey");
+    const std::string appID = authorisedAppID(*request);
+    const std::string appKey = requestParameter(*request, "appKey");
 
     auto asked = request;
     asking_ = asked;
@@ -101,6 +105,14 @@ void MISSupportAppHandler::authorisationReplied(const std::shared_ptr<ZUQRequest
         platform::log::warning(kLogTag, "authentication refused for appID " + asked->appID);
         return;
     }
+    // The server authorised the app named in the request's parameters, while the answer
+    // opens the request's own appID: only that same app may have the user's data.
+    const std::string authorised = authorisedAppID(*asked);
+    if (authorised != asked->appID) {
+        platform::log::warning(kLogTag, "authentication refused for appID " + asked->appID + ": the server authorised \"" +
+                                            authorised + "\"");
+        return;
+    }
     sendResponseForDemoRequest(asked);
 }
 
@@ -108,6 +120,13 @@ void MISSupportAppHandler::authorisationFailed(const std::shared_ptr<ZUQRequest>
     // The request stays kept and is tried again after the next successful login.
     if (asking_ == asked) asking_.reset();
 }
+
+std::string MISSupportAppHandler::requestParameter(const ZUQRequest& request, const std::string& key) {
+    const nlohmann::json params = MISJSON::JSONObject(request.requestString).value_or(nlohmann::json());
+    return Utils::stringValueFromObj(params, key);
+}
+
+std::string MISSupportAppHandler::authorisedAppID(const ZUQRequest& request) { return requestParameter(request, "appID"); }
 
 bool MISSupportAppHandler::isAuthorisedReply(const std::string& data) {
     const auto reply = MISJSON::JSONObject(data);

@@ -8,7 +8,10 @@
 // successful login handles the kept request at once, a failed one shows the server's
 // text. A request that arrives while a session is ready (auto-login on, the main page
 // shown, connected) is handled one second later. Only a reply that is JSON with
-// "status" 0 authorises; the request is answered at most once. Main thread only.
+// "status" 0 authorises, and only the app the server authorised (the "appID" of
+// the request's parameters) is answered: a request whose own appID names another
+// app is refused like an unauthorised one. The request is answered at most once.
+// Main thread only.
 #include <memory>
 #include <string>
 
@@ -55,6 +58,11 @@ public:
     // text of the whole number 0. An empty body, one that is not JSON or one without
     // "status" refuses.
     static bool isAuthorisedReply(const std::string& data);
+    // A text of the request's parameters ("requestString", JSON): empty when it is
+    // missing or the parameters are unreadable.
+    static std::string requestParameter(const ZUQRequest& request, const std::string& key);
+    // The app the server is asked to authorise: the "appID" of the parameters.
+    static std::string authorisedAppID(const ZUQRequest& request);
 
 protected:
     MISSupportAppHandler() = default;

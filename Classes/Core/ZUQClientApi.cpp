@@ -36,6 +36,9 @@ bool ZUQClientApi::handleOpenURL(const std::string& url, const std::shared_ptr<Z
     if (sid.empty()) return false;
     auto request = ZUQRequest::create();
     request->setSid(sid);
+    platform::log::info(kLogTag, "request of type " + std::to_string(request->type) +
+                                     (request->appID.empty() ? std::string() : " from " + request->appID) +
+                                     " read from the URL");
     if (delegate) delegate->onRequest(request);
     return true;
 }

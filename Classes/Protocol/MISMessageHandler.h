@@ -8,7 +8,9 @@
 //
 // Dispatch: every received packet is handed to the process method of its command
 // code (the command table in MISMessageHandlerDispatch.cpp); unknown codes are
-// ignored. Requests are fire-and-forget; replies come back as notifications. Where
+// ignored. Only packets of the current connection arrive: once the session
+// disconnects (sign-out, forced sign-out, failed login), the transport drops what
+// the old connection sent that is still on its way. Requests are fire-and-forget; replies come back as notifications. Where
 // several requesters share one reply notification, the requester sets itself as
 // `currentUser` and observers act only while they are it.
 //
@@ -56,6 +58,7 @@ class MISTCPHandler;
 class MISUserInfoGetProtocol;
 class MISUserInfoUpdateNewProtocol;
 class MISUserLoginProtocol;
+class MISUserFavoriteProtocol;
 class MISUserPrivacyProtocol;
 
 // ---- Notifications of the session --------------------------------------------------
@@ -106,6 +109,11 @@ inline constexpr std::string_view MISPayAttentionPubAccountSuccessNotify = "MISP
 inline constexpr std::string_view MISPayAttentionPubAccountErrorNotify = "MISPayAttentionPubAccountErrorNotify";
 inline constexpr std::string_view MISCancelAttentionPubAccountSuccessNotify = "MISCancelAttentionPubAccountSuccessNotify";
 inline constexpr std::string_view MISCancelAttentionPubAccountErrorNotify = "MISCancelAttentionPubAccountErrorNotify";
+
+// ---- Notifications of the favourites command ------------------------------------------
+// Object: the decoded add-folder reply (std::shared_ptr<MISUserFavoriteProtocol>) with
+// the new folder's id in favoriteID; the add-folder screen stores the folder then.
+inline constexpr std::string_view MISNotifyFavoriteAdd = "MISNotifyFavoriteAdd";
 
 // ---- Notifications of the chat commands -----------------------------------------------
 // Object: the decoded push 0x2107 (std::shared_ptr<MISPushChatMessageProtocol>); the
@@ -255,6 +263,10 @@ public:
     void processPacket(const Packet& packet);
     // The transport's received-packet notification: processPacket with its object.
     void didReceivePacketNotifaction(const platform::Notification& notification);
+    using ProcessMethod = void (MISMessageHandler::*)(const Packet&);
+    // The process method that processPacket calls for a received code; nullptr for a
+    // code that is ignored.
+    static ProcessMethod processMethodFor(int16_t receivedCode);
     // The int16 result code at the cursor of a reply or push; -1 (a failure) when the
     // packet ends first.
     static int16_t readResultCode(MISMessagePacket& packet);
@@ -310,6 +322,10 @@ public:
     void processUserInfoUpdate(const Packet& packet);
     void processSearchPubAccount(const Packet& packet);
     void processPayAttentionToPubAccount(const Packet& packet);
+
+    // ---- Favourites ----------------------------------------------------------------------
+    // 0x1227: the favourites operation the body describes (nothing is sent for none).
+    virtual void operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body);
 
     // ---- Contacts ----------------------------------------------------------------------
     // 0x1203: the teacher-side contact list; synType 1 the changes, 2 the whole list.
@@ -477,8 +493,12 @@ protected:
 private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
-    // A request of `code`: the header, the body (none: the header alone), sent.
-    void sendRequest(int16_t code, MISProtocol* body = nullptr);
+    // The header of the request that `requestMethod` (a request method's name) sends:
+    // its code is the one the command table gives that method. nullptr, logged, for a
+    // name the table does not know.
+    static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
+    // The request of `requestMethod`: the header, the body (none: the header alone), sent.
+    void sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();

@@ -39,11 +39,11 @@ std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
 // ---- Requests ---------------------------------------------------------------------------
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body) {
-    if (body) sendRequest(0x1237, body.get());
+    if (body) sendRequest("getUserInfo", body.get());
 }
 
 void MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
-    if (body) sendRequest(0x1261, body.get());
+    if (body) sendRequest("userInfoUpdate", body.get());
 }
 
 void MISMessageHandler::userInfoUpdateName(const std::string& userName) {
@@ -79,37 +79,37 @@ void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
 }
 
 void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body) {
-    if (body) sendRequest(0x1235, body.get());
+    if (body) sendRequest("privacySetting", body.get());
 }
 
 void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
     auto body = MISHomePageTopicCountProtocol::create();
     body->userId = userId;
-    sendRequest(0x1259, body.get());
+    sendRequest("getUserTopicCountWithUserId", body.get());
 }
 
 void MISMessageHandler::requestUserGetAdInfo() {
     auto body = MISUserGetAdInfoProtocol::create();
     body->userId = MISSetting::sharedSetting()->userId;
-    sendRequest(0x121C, body.get());
+    sendRequest("requestUserGetAdInfo", body.get());
 }
 
 void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName) {
     auto body = MISPubAccountSearchProtocol::create();
     body->searchName = searchName;
-    sendRequest(0x1277, body.get());
+    sendRequest("searchPubAccountWithPubAccountName", body.get());
 }
 
 void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID) {
     auto body = MISPubAccountPayAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendRequest(0x1279, body.get());
+    sendRequest("payAttentionToPubAccountWithPubAccountID", body.get());
 }
 
 void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID) {
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendRequest(0x121A, body.get());
+    sendRequest("cancelAttentionPubAccountWithPubAccountID", body.get());
 }
 
 // ---- Replies ----------------------------------------------------------------------------

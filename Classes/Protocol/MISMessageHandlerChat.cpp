@@ -16,14 +16,14 @@ void MISMessageHandler::pullMsg() {
     body->count = kPullCount;
     // The server id after which messages are wanted.
     body->receiverID = MISSetting::sharedSetting()->lastReceivedMsgID;
-    sendRequest(0x2107, body.get());
+    sendRequest("pullMsg", body.get());
 }
 
-void MISMessageHandler::syncMessageSession() { sendRequest(0x2110); }
+void MISMessageHandler::syncMessageSession() { sendRequest("syncMessageSession"); }
 
-void MISMessageHandler::getNoticeTimeSetting() { sendRequest(0x211D); }
+void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetting"); }
 
-void MISMessageHandler::getSmartSilent() { sendRequest(0x2122); }
+void MISMessageHandler::getSmartSilent() { sendRequest("getSmartSilent"); }
 
 // Completed with the cloud history.
 void MISMessageHandler::processSyncMessageSession(const Packet&) {}

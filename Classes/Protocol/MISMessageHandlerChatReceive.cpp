@@ -37,7 +37,7 @@ void MISMessageHandler::quickReplyMessage(const std::shared_ptr<MISMessage>& mes
     auto body = MISReplyMessageProtocol::create();
     body->messageID = message->mOriginateMessageID();
     body->content = message->replyContent;
-    sendRequest(0x2116, body.get());
+    sendRequest("quickReplyMessage", body.get());
 }
 
 // ---- Pushed and pulled messages -----------------------------------------------------------

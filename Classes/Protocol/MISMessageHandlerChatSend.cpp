@@ -74,7 +74,7 @@ void MISMessageHandler::sendMessage(const std::shared_ptr<MISMessage>& message, 
     default:
         break;
     }
-    sendRequest(0x2101, body.get());
+    sendRequest("sendMessage", body.get());
 }
 
 void MISMessageHandler::processSendMsg(const Packet& packet) {
@@ -117,14 +117,14 @@ void MISMessageHandler::checkMsgMassStatus(const std::shared_ptr<MISMessage>& me
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
     body->umid = message->messageUID;
-    sendRequest(0x2119, body.get());
+    sendRequest("checkMsgMassStatus", body.get());
 }
 
 void MISMessageHandler::requestMessageState(const std::shared_ptr<MISMessage>& message) {
     if (!message) return;
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
-    sendRequest(0x2119, body.get());
+    sendRequest("requestMessageState", body.get());
 }
 
 void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
@@ -140,7 +140,7 @@ void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
 // ---- The second send format -----------------------------------------------------------------
 
 void MISMessageHandler::sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body) {
-    if (body) sendRequest(0x2128, body.get());
+    if (body) sendRequest("sendChatMessageWithProtocol", body.get());
 }
 
 void MISMessageHandler::processSendChatMessage(const Packet& packet) {

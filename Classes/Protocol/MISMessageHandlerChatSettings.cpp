@@ -28,7 +28,7 @@ void MISMessageHandler::deleteMessage(const std::shared_ptr<MISMessage>& message
         body->originateMessageIDs = ids;
     else
         body->terminateMessageIDs = ids;
-    sendRequest(0x211B, body.get());
+    sendRequest("deleteMessage", body.get());
 }
 
 void MISMessageHandler::deleteSession(const std::shared_ptr<MISTopic>& topic) {
@@ -42,7 +42,7 @@ void MISMessageHandler::deleteSession(const std::shared_ptr<MISTopic>& topic) {
     pair.sessionID = session->sessionIndex;
     auto body = MISDeleteMessageProtocol::create();
     body->sessions = {pair};
-    sendRequest(0x211B, body.get());
+    sendRequest("deleteSession", body.get());
 }
 
 void MISMessageHandler::processDeleteMessage(const Packet& packet) {
@@ -75,7 +75,7 @@ void MISMessageHandler::setNoticeTimeSetting() {
     body->startMinute = static_cast<int8_t>(static_cast<uint8_t>(notifyTime >> 16));
     body->endHour = static_cast<int8_t>(static_cast<uint8_t>(notifyTime >> 8));
     body->endMinute = static_cast<int8_t>(static_cast<uint8_t>(notifyTime));
-    sendRequest(0x2120, body.get());
+    sendRequest("setNoticeTimeSetting", body.get());
 }
 
 // ---- The smart-silent switch ----------------------------------------------------------------
@@ -93,7 +93,7 @@ void MISMessageHandler::processGetSmartSilent(const Packet& packet) {
 void MISMessageHandler::setSmartSilent() {
     auto body = MISSetMessageSmartSilentProtocol::create();
     body->isSilent = MISSetting::sharedSetting()->isFilterConfirmMsg ? 1 : 0;
-    sendRequest(0x2124, body.get());
+    sendRequest("setSmartSilent", body.get());
 }
 
 void MISMessageHandler::processSetSmartSilent(const Packet& packet) {
@@ -105,7 +105,7 @@ void MISMessageHandler::processSetSmartSilent(const Packet& packet) {
 void MISMessageHandler::safflowerCount(int64_t parentId) {
     auto body = MISSafflowerCountProtocol::create();
     body->parentID = parentId;
-    sendRequest(0x210B, body.get());
+    sendRequest("safflowerCount", body.get());
 }
 
 void MISMessageHandler::processSafflowerCount(const Packet& packet) {
@@ -119,7 +119,7 @@ void MISMessageHandler::processSafflowerCount(const Packet& packet) {
 }
 
 void MISMessageHandler::safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body) {
-    if (body) sendRequest(0x210D, body.get());
+    if (body) sendRequest("safflowerRecords", body.get());
 }
 
 void MISMessageHandler::processSafflowerRecords(const Packet& packet) {

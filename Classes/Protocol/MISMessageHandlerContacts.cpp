@@ -5,7 +5,8 @@
 #include "Protocol/MISMessagePacket.h"
 
 void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {
-    auto packet = MISMessagePacket::packetFromCommand(0x1203);
+    auto packet = requestPacket("getContactTeacher");
+    if (!packet) return;
     packet->appendByte(synType);
     packet->appendByte(isPush ? 1 : 0);
     sendPacket(*packet);

@@ -8,6 +8,7 @@
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISTCPHandler.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdio>
 #include <unordered_map>
@@ -23,10 +24,11 @@ using H = MISMessageHandler;
 constexpr int16_t kNone = 0;
 
 struct Command {
-    int16_t request;  // the request code; kNone for a push
-    int16_t received; // the reply or push code; kNone when no reply is handled
+    int16_t request;      // the request code; kNone for a push
+    int16_t received;     // the reply or push code; kNone when no reply is handled
     Process process;
-    const char* name; // the process method, for the dispatch trace
+    const char* name;     // the process method, for the dispatch trace
+    const char* requests; // the request methods that send the request code, by name
 };
 
 // Every command of the message protocol. Most replies are the request code plus
@@ -36,97 +38,116 @@ struct Command {
 // clang-format off
 constexpr Command kCommandTable[] = {
     // Transport and sign-in (0x01, 0x11)
-    {0x0105, kNone,  nullptr,                               nullptr},  // heartbeat, sent by MISTCPHandler
-    {kNone,  0x0107, &H::processConnectionDrop,             "processConnectionDrop:"},
-    {0x1101, 0x1102, &H::processLogin,                      "processLogin:"},
-    {0x1103, 0x1104, &H::processLogout,                     "processLogout:"},
+    {0x0105, kNone,  nullptr,                               nullptr,                              nullptr},  // heartbeat, sent by MISTCPHandler
+    {kNone,  0x0107, &H::processConnectionDrop,             "processConnectionDrop:",             nullptr},
+    {0x1101, 0x1102, &H::processLogin,                      "processLogin:",                      "login"},
+    {0x1103, 0x1104, &H::processLogout,                     "processLogout:",                     "logout"},
 
     // Account, contacts, public accounts, favourites, token, EC codes, ads (0x12)
-    {0x1201, 0x1202, &H::processActive,                     "processActive:"},
-    {0x1203, 0x1204, &H::processContactTeacher,             "processContactTeacher:"},
-    {0x1205, 0x1206, &H::processContactSynResult,           "processContactSynResult:"},
-    {0x1207, 0x1208, &H::processSearchResult,               "processSearchResult:"},
-    {0x1209, 0x1210, &H::processAddContactRes,              "processAddContactRes:"},
-    {0x1211, 0x1212, &H::processContactFamily,              "processContactFamily:"},
-    {0x1213, 0x1214, &H::processContactAddConfirm,          "processContactAddConfirm:"},
-    {0x121A, 0x121B, &H::processCancelAttentionPubAccount,  "processCancelAttentionPubAccount:"},
-    {0x121C, 0x121D, &H::processUserGetAdInfo,              "processUserGetAdInfo:"},
-    {kNone,  0x1222, &H::processContactPushTeacher,         "processContactPushTeacher:"},
-    {kNone,  0x1224, &H::processContactPushFamily,          "processContactPushFamily:"},
-    {0x1225, 0x1226, &H::processQuickGroupCreate,           "processQuickGroupCreate:"},
-    {0x1227, 0x1228, &H::processFavoriteAction,             "processFavoriteAction:"},
-    {0x1235, 0x1236, &H::processPrivacySetting,             "processPrivacySetting:"},
-    {0x1237, 0x1238, &H::processGetUserInfo,                "processGetUserInfo:"},
-    {0x1239, 0x1240, &H::processContactCustomDel,           "processContactCustomDel:"},
-    {0x1241, 0x1242, &H::processDelContactGroup,            "processDelContactGroup:"},
-    {0x1245, 0x1246, &H::processModifyContactAlias,         "processModifyContactAlias:"},
-    {0x1249, 0x1250, &H::processClientVersionCheck,         "processClientVersionCheck:"},
-    {0x1257, kNone,  nullptr,                               nullptr},  // push token
-    {0x1259, 0x1260, &H::processGetUserTopicCount,          "processGetUserTopicCount:"},
-    {0x1261, 0x1262, &H::processUserInfoUpdate,             "processUserInfoUpdate:"},
-    {kNone,  0x1266, &H::processUpdateLocalContact,         "processUpdateLocalContact:"},
-    {0x1271, 0x1272, &H::processECCode,                     "processECCode:"},
-    {0x1273, 0x1274, &H::processContactStudent,             "processContactStudent:"},
-    {kNone,  0x1276, &H::processContactPushStudent,         "processContactPushStudent:"},
-    {0x1277, 0x1278, &H::processSearchPubAccount,           "processSearchPubAccount:"},
-    {0x1279, 0x127A, &H::processPayAttentionToPubAccount,   "processPayAttentionToPubAccount:"},
+    {0x1201, 0x1202, &H::processActive,                     "processActive:",                     "activeAccount"},
+    {0x1203, 0x1204, &H::processContactTeacher,             "processContactTeacher:",             "getContactTeacher"},
+    {0x1205, 0x1206, &H::processContactSynResult,           "processContactSynResult:",           "synContact"},
+    {0x1207, 0x1208, &H::processSearchResult,               "processSearchResult:",               "searchContactWithSearchText"},
+    {0x1209, 0x1210, &H::processAddContactRes,              "processAddContactRes:",              "addContact"},
+    {0x1211, 0x1212, &H::processContactFamily,              "processContactFamily:",              "getContactFamily"},
+    {0x1213, 0x1214, &H::processContactAddConfirm,          "processContactAddConfirm:",          "addContactConfirm"},
+    {0x121A, 0x121B, &H::processCancelAttentionPubAccount,  "processCancelAttentionPubAccount:",  "cancelAttentionPubAccountWithPubAccountID"},
+    {0x121C, 0x121D, &H::processUserGetAdInfo,              "processUserGetAdInfo:",              "requestUserGetAdInfo"},
+    {kNone,  0x1222, &H::processContactPushTeacher,         "processContactPushTeacher:",         nullptr},
+    {kNone,  0x1224, &H::processContactPushFamily,          "processContactPushFamily:",          nullptr},
+    {0x1225, 0x1226, &H::processQuickGroupCreate,           "processQuickGroupCreate:",           "quickCreateGroup"},
+    {0x1227, 0x1228, &H::processFavoriteAction,             "processFavoriteAction:",             "operateFavoriteWithProtocol"},
+    {0x1235, 0x1236, &H::processPrivacySetting,             "processPrivacySetting:",             "privacySetting"},
+    {0x1237, 0x1238, &H::processGetUserInfo,                "processGetUserInfo:",                "getUserInfo"},
+    {0x1239, 0x1240, &H::processContactCustomDel,           "processContactCustomDel:",           "deleteContact"},
+    {0x1241, 0x1242, &H::processDelContactGroup,            "processDelContactGroup:",            "deleteCustomGroup"},
+    {0x1245, 0x1246, &H::processModifyContactAlias,         "processModifyContactAlias:",         "modifyContactWithRelaId"},
+    {0x1249, 0x1250, &H::processClientVersionCheck,         "processClientVersionCheck:",         "clientVersionCheck"},
+    {0x1257, kNone,  nullptr,                               nullptr,                              "updateDeviceToken clearDeviceToken"},  // push token
+    {0x1259, 0x1260, &H::processGetUserTopicCount,          "processGetUserTopicCount:",          "getUserTopicCountWithUserId"},
+    {0x1261, 0x1262, &H::processUserInfoUpdate,             "processUserInfoUpdate:",             "userInfoUpdate"},
+    {kNone,  0x1266, &H::processUpdateLocalContact,         "processUpdateLocalContact:",         nullptr},
+    {0x1271, 0x1272, &H::processECCode,                     "processECCode:",                     "requestECCode"},
+    {0x1273, 0x1274, &H::processContactStudent,             "processContactStudent:",             "getContactStudent"},
+    {kNone,  0x1276, &H::processContactPushStudent,         "processContactPushStudent:",         nullptr},
+    {0x1277, 0x1278, &H::processSearchPubAccount,           "processSearchPubAccount:",           "searchPubAccountWithPubAccountName"},
+    {0x1279, 0x127A, &H::processPayAttentionToPubAccount,   "processPayAttentionToPubAccount:",   "payAttentionToPubAccountWithPubAccountID"},
 
     // Chat, delivery reports, cloud history, message settings, red flowers (0x21)
-    {0x2101, 0x2102, &H::processSendMsg,                    "processSendMsg:"},
-    {kNone,  0x2103, &H::processPushMsg,                    "processPushMsg:"},
-    {kNone,  0x2105, &H::processNoticeMsgSend,              "processNoticeMsgSend:"},
-    {0x2107, 0x2108, &H::processPullMsg,                    "processPullMsg:"},
-    {kNone,  0x2107, &H::processPushChatMessage,            "processPushChatMessage:"},
-    {kNone,  0x2109, &H::processNoticeMsgReceived,          "processNoticeMsgReceived:"},
-    {0x210B, 0x210C, &H::processSafflowerCount,             "processSafflowerCount:"},
-    {0x210D, 0x210E, &H::processSafflowerRecords,           "processSafflowerRecords:"},
-    {0x2110, 0x2111, &H::processSyncMessageSession,         "processSyncMessageSession:"},
-    {0x2112, 0x2113, &H::processSyncCloudMessage,           "processSyncCloudMessage:"},
-    {kNone,  0x2115, &H::processPreviewCloudMessage,        "processPreviewCloudMessage:"},
-    {0x2116, 0x2117, &H::processQuickReplyMessage,          "processQuickReplyMessage:"},
-    {kNone,  0x2118, &H::processMessageReplyed,             "processMessageReplyed:"},
-    {0x2119, 0x211A, &H::processMsgMassStatus,              "processMsgMassStatus:"},
-    {0x211B, 0x211C, &H::processDeleteMessage,              "processDeleteMessage:"},
-    {0x211D, 0x211E, &H::processGetNoticeTimeSetting,       "processGetNoticeTimeSetting:"},
-    {0x2120, kNone,  nullptr,                               nullptr},  // notification time window
-    {0x2122, 0x2122, &H::processGetSmartSilent,             "processGetSmartSilent:"},
-    {0x2124, 0x2124, &H::processSetSmartSilent,             "processSetSmartSilent:"},
-    {kNone,  0x2126, &H::processPushSystemMessage,          "processPushSystemMessage:"},
-    {0x2128, 0x2129, &H::processSendChatMessage,            "processSendChatMessage:"},
+    {0x2101, 0x2102, &H::processSendMsg,                    "processSendMsg:",                    "sendMessage"},
+    {kNone,  0x2103, &H::processPushMsg,                    "processPushMsg:",                    nullptr},
+    {kNone,  0x2105, &H::processNoticeMsgSend,              "processNoticeMsgSend:",              nullptr},
+    {0x2107, 0x2108, &H::processPullMsg,                    "processPullMsg:",                    "pullMsg"},
+    {kNone,  0x2107, &H::processPushChatMessage,            "processPushChatMessage:",            nullptr},
+    {kNone,  0x2109, &H::processNoticeMsgReceived,          "processNoticeMsgReceived:",          nullptr},
+    {0x210B, 0x210C, &H::processSafflowerCount,             "processSafflowerCount:",             "safflowerCount"},
+    {0x210D, 0x210E, &H::processSafflowerRecords,           "processSafflowerRecords:",           "safflowerRecords"},
+    {0x2110, 0x2111, &H::processSyncMessageSession,         "processSyncMessageSession:",         "syncMessageSession"},
+    {0x2112, 0x2113, &H::processSyncCloudMessage,           "processSyncCloudMessage:",           "syncCloudMessage syncHistoryCloudMessage"},
+    {kNone,  0x2115, &H::processPreviewCloudMessage,        "processPreviewCloudMessage:",        nullptr},
+    {0x2116, 0x2117, &H::processQuickReplyMessage,          "processQuickReplyMessage:",          "quickReplyMessage"},
+    {kNone,  0x2118, &H::processMessageReplyed,             "processMessageReplyed:",             nullptr},
+    {0x2119, 0x211A, &H::processMsgMassStatus,              "processMsgMassStatus:",              "checkMsgMassStatus requestMessageState"},
+    {0x211B, 0x211C, &H::processDeleteMessage,              "processDeleteMessage:",              "deleteMessage deleteSession"},
+    {0x211D, 0x211E, &H::processGetNoticeTimeSetting,       "processGetNoticeTimeSetting:",       "getNoticeTimeSetting"},
+    {0x2120, kNone,  nullptr,                               nullptr,                              "setNoticeTimeSetting"},  // notification time window
+    {0x2122, 0x2122, &H::processGetSmartSilent,             "processGetSmartSilent:",             "getSmartSilent"},
+    {0x2124, 0x2124, &H::processSetSmartSilent,             "processSetSmartSilent:",             "setSmartSilent"},
+    {kNone,  0x2126, &H::processPushSystemMessage,          "processPushSystemMessage:",          nullptr},
+    {0x2128, 0x2129, &H::processSendChatMessage,            "processSendChatMessage:",            "sendChatMessageWithProtocol"},
 
     // Class-circle forum and forum notices (0x41)
-    {0x4101, 0x4102, &H::processRequestForumList,           "processRequestForumList:"},
-    {0x4103, 0x4104, &H::processForumBrowse,                "processForumBrowse:"},
-    {0x4105, 0x4106, &H::processPublicTopic,                "processPublicTopic:"},
-    {0x4107, 0x4108, &H::processPublicComment,              "processPublicComment:"},
-    {0x4111, 0x4112, &H::processDeleteTopic,                "processDeleteTopic:"},
-    {0x4113, 0x4114, &H::processDeleteComment,              "processDeleteComment:"},
-    {0x4115, 0x4116, &H::processUserPageBrowser,            "processUserPageBrowser:"},
-    {0x4117, 0x4118, &H::processChangeForumBgImage,         "processChangeForumBgImage:"},
-    {0x4121, 0x4122, &H::processGetTopic,                   "processGetTopic:"},
-    {0x4125, 0x4126, &H::processChangeHomePageBgImage,      "processChangeHomePageBgImage:"},
-    {kNone,  0x4127, &H::processNoticeForumComment,         "processNoticeForumComment:"},
-    {kNone,  0x4128, &H::processNoticeForumTopic,           "processNoticeForumTopic:"},
-    {0x4129, 0x412A, &H::processReceiveNotice,              "processReceiveNotice:"},
-    {0x412B, 0x412C, &H::processPullUnReadNotice,           "processPullUnReadNotice:"},
+    {0x4101, 0x4102, &H::processRequestForumList,           "processRequestForumList:",           "requestForumList"},
+    {0x4103, 0x4104, &H::processForumBrowse,                "processForumBrowse:",                "forumBrowse"},
+    {0x4105, 0x4106, &H::processPublicTopic,                "processPublicTopic:",                "publicTopic"},
+    {0x4107, 0x4108, &H::processPublicComment,              "processPublicComment:",              "publicComment"},
+    {0x4111, 0x4112, &H::processDeleteTopic,                "processDeleteTopic:",                "deleteTopic"},
+    {0x4113, 0x4114, &H::processDeleteComment,              "processDeleteComment:",              "deleteComment"},
+    {0x4115, 0x4116, &H::processUserPageBrowser,            "processUserPageBrowser:",            "userPageBrowser"},
+    {0x4117, 0x4118, &H::processChangeForumBgImage,         "processChangeForumBgImage:",         "changeForumBgImage"},
+    {0x4121, 0x4122, &H::processGetTopic,                   "processGetTopic:",                   "getTopic"},
+    {0x4125, 0x4126, &H::processChangeHomePageBgImage,      "processChangeHomePageBgImage:",      "changeHomePageBgImage"},
+    {kNone,  0x4127, &H::processNoticeForumComment,         "processNoticeForumComment:",         nullptr},
+    {kNone,  0x4128, &H::processNoticeForumTopic,           "processNoticeForumTopic:",           nullptr},
+    {0x4129, 0x412A, &H::processReceiveNotice,              "processReceiveNotice:",              "receiveNotice"},
+    {0x412B, 0x412C, &H::processPullUnReadNotice,           "processPullUnReadNotice:",           "pullUnReadNotice"},
 
     // Phone books (0x51)
-    {0x5101, 0x5102, &H::processParentClassPhoneBook,       "processParentClassPhoneBook:"},
-    {0x5103, 0x5104, &H::processTeacherClassPhoneBook,      "processTeacherClassPhoneBook:"},
-    {0x5105, 0x5106, &H::processTeacherSchoolPhoneBook,     "processTeacherSchoolPhoneBook:"},
-    {0x5107, 0x5108, &H::processUserGetSubscribeState,      "processUserGetSubscribeState:"},
-    {0x5109, 0x5110, &H::processInviteFriendOpenPhonebook,  "processInviteFriendOpenPhonebook:"},
+    {0x5101, 0x5102, &H::processParentClassPhoneBook,       "processParentClassPhoneBook:",       "requestParentClassPhoneBook"},
+    {0x5103, 0x5104, &H::processTeacherClassPhoneBook,      "processTeacherClassPhoneBook:",      "requestTeacherClassPhoneBook"},
+    {0x5105, 0x5106, &H::processTeacherSchoolPhoneBook,     "processTeacherSchoolPhoneBook:",     "requestTeacherSchoolPhoneBook"},
+    {0x5107, 0x5108, &H::processUserGetSubscribeState,      "processUserGetSubscribeState:",      "queryUserGetSubscribeStateWithSynType"},
+    {0x5109, 0x5110, &H::processInviteFriendOpenPhonebook,  "processInviteFriendOpenPhonebook:",  "inviteFriendOpenPhonebookWithContact"},
 
     // School notices, homework and evaluations (0x61)
-    {0x6101, 0x6102, &H::processMasterContact,              "processMasterContact:"},
-    {0x6103, 0x6104, &H::processSendMasterNoticeMessage,    "processSendMasterNoticeMessage:"},
-    {0x6105, 0x6106, &H::processNoticeMessageList,          "processNoticeMessageList:"},
-    {kNone,  0x6107, &H::processNHEDPushedMessage,          "processNHEDPushedMessage:"},
-    {0x6109, 0x6110, &H::processNoticeSendedMessage,        "processNoticeSendedMessage:"},
-    {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:"},
-    {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:"},
+    {0x6101, 0x6102, &H::processMasterContact,              "processMasterContact:",              "getMasterContactsWithZuqId"},
+    {0x6103, 0x6104, &H::processSendMasterNoticeMessage,    "processSendMasterNoticeMessage:",    "sendMasterNoticeMessageWithProtocol"},
+    {0x6105, 0x6106, &H::processNoticeMessageList,          "processNoticeMessageList:",          "getNoticeMessageListWithProtocol"},
+    {kNone,  0x6107, &H::processNHEDPushedMessage,          "processNHEDPushedMessage:",          nullptr},
+    {0x6109, 0x6110, &H::processNoticeSendedMessage,        "processNoticeSendedMessage:",        "getNoticeSendedMessageWithProtocol"},
+    {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:",               "getNoticeDetailWithProtocol"},
+    {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:",        "deleteNoticeWithProtocol"},
 };
 // clang-format on
+
+// The request code a request method sends (the table's request column), or kNone.
+int16_t requestCodeOf(std::string_view method) {
+    static const std::unordered_map<std::string_view, int16_t> byMethod = [] {
+        std::unordered_map<std::string_view, int16_t> map;
+        for (const auto& command : kCommandTable) {
+            if (!command.requests) continue;
+            std::string_view names = command.requests;
+            while (!names.empty()) {
+                const size_t end = std::min(names.find(' '), names.size());
+                map.emplace(names.substr(0, end), command.request);
+                names.remove_prefix(std::min(end + 1, names.size()));
+            }
+        }
+        return map;
+    }();
+    auto found = byMethod.find(method);
+    return found == byMethod.end() ? kNone : found->second;
+}
 
 // The row that handles a received code, or nullptr.
 const Command* commandForReceivedCode(int16_t code) {
@@ -152,10 +173,25 @@ void MISMessageHandler::sendPacket(MISMessagePacket& packet) {
     if (handler_) handler_->sendPacket(packet);
 }
 
-void MISMessageHandler::sendRequest(int16_t code, MISProtocol* body) {
-    auto packet = MISMessagePacket::packetFromCommand(code);
+std::shared_ptr<MISMessagePacket> MISMessageHandler::requestPacket(std::string_view requestMethod) {
+    const int16_t code = requestCodeOf(requestMethod);
+    if (code == kNone) {
+        platform::log::error(kLogTag, "no command is sent by " + std::string(requestMethod));
+        return nullptr;
+    }
+    return MISMessagePacket::packetFromCommand(code);
+}
+
+void MISMessageHandler::sendRequest(std::string_view requestMethod, MISProtocol* body) {
+    auto packet = requestPacket(requestMethod);
+    if (!packet) return;
     if (body) body->clientPackImpl(*packet);
     sendPacket(*packet);
+}
+
+MISMessageHandler::ProcessMethod MISMessageHandler::processMethodFor(int16_t receivedCode) {
+    const Command* command = commandForReceivedCode(receivedCode);
+    return command ? command->process : nullptr;
 }
 
 void MISMessageHandler::post(std::string_view name, std::any object) {

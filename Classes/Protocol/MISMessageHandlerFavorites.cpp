@@ -1,5 +1,45 @@
-// The favourites command of MISMessageHandler.
+// The favourites command of MISMessageHandler: one request 0x1227 for every folder
+// operation, and its reply 0x1228, which hands the check and the fetch to the
+// favourites manager and settles the acknowledged rows of the favourites tables.
 #include "Protocol/MISMessageHandler.h"
 
-// Completed with the favourites command.
-void MISMessageHandler::processFavoriteAction(const Packet&) {}
+#include "Core/Utils.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Store/MISSQLiteHandler.h"
+
+void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
+    if (body) sendRequest("operateFavoriteWithProtocol", body.get());
+}
+
+// A refused operation shows the server's text and leaves every row and its mark as
+// they are, for the next replay.
+void MISMessageHandler::processFavoriteAction(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        Utils::showFailedWithMessage(readErrorText(*packet));
+        return;
+    }
+    auto reply = MISUserFavoriteProtocol::create();
+    reply->unpackFrom(*packet);
+
+    auto store = MISSQLiteHandler::handler();
+    constexpr int8_t inStep = static_cast<int8_t>(MISFavoriteUploadAction::None);
+    switch (static_cast<MISFavoriteOperaType>(reply->operaType)) {
+    case MISFavoriteOperaType::Check:
+        MISFavoriteManager::manager()->checkFavorite(reply->favoriteIDs, reply->messageIDs);
+        break;
+    case MISFavoriteOperaType::Fetch: MISFavoriteManager::manager()->synFavorite(reply); break;
+    case MISFavoriteOperaType::AddFolder: post(MISNotifyFavoriteAdd, reply); break;
+    case MISFavoriteOperaType::RenameFolder: store->updateFavoriteWithFavoriteId(reply->favoriteID, inStep); break;
+    case MISFavoriteOperaType::DeleteFolder: store->deleteFavoriteWithFavoriteId(reply->favoriteID); break;
+    case MISFavoriteOperaType::AddMessage:
+        store->updateFavoriteDetailWithFavoriteId(reply->favoriteID, reply->messageID, inStep);
+        break;
+    case MISFavoriteOperaType::RemoveMessages:
+        for (const int64_t messageId : reply->messageDelIDs)
+            store->deleteFavoriteDetailWithFavoriteId(reply->favoriteID, messageId);
+        break;
+    default: break; // a move, or a type this client does not know: nothing to settle
+    }
+}

@@ -31,46 +31,46 @@ constexpr int8_t kPullNoticeCount = 10;
 
 // ---- Requests ---------------------------------------------------------------------------
 
-void MISMessageHandler::requestForumList() { sendRequest(0x4101); }
+void MISMessageHandler::requestForumList() { sendRequest("requestForumList"); }
 
 void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body) {
-    if (body) sendRequest(0x4103, body.get());
+    if (body) sendRequest("forumBrowse", body.get());
 }
 
 void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body) {
-    if (body) sendRequest(0x4115, body.get());
+    if (body) sendRequest("userPageBrowser", body.get());
 }
 
 void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body) {
-    if (body) sendRequest(0x4121, body.get());
+    if (body) sendRequest("getTopic", body.get());
 }
 
 void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body) {
-    if (body) sendRequest(0x4105, body.get());
+    if (body) sendRequest("publicTopic", body.get());
 }
 
 void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
-    if (body) sendRequest(0x4107, body.get());
+    if (body) sendRequest("publicComment", body.get());
 }
 
 void MISMessageHandler::deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body) {
-    if (body) sendRequest(0x4111, body.get());
+    if (body) sendRequest("deleteTopic", body.get());
 }
 
 void MISMessageHandler::deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body) {
-    if (body) sendRequest(0x4113, body.get());
+    if (body) sendRequest("deleteComment", body.get());
 }
 
 void MISMessageHandler::changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body) {
-    if (body) sendRequest(0x4117, body.get());
+    if (body) sendRequest("changeForumBgImage", body.get());
 }
 
 void MISMessageHandler::changeHomePageBgImage(const std::shared_ptr<MISForumChangeHomepageBGImageProtocol>& body) {
-    if (body) sendRequest(0x4125, body.get());
+    if (body) sendRequest("changeHomePageBgImage", body.get());
 }
 
 void MISMessageHandler::receiveNotice(const std::shared_ptr<MISForumNoticeReceivedProtocol>& body) {
-    if (body) sendRequest(0x4129, body.get());
+    if (body) sendRequest("receiveNotice", body.get());
 }
 
 void MISMessageHandler::pullUnReadNotice() {
@@ -82,7 +82,7 @@ void MISMessageHandler::pullNextNoticePage() {
     auto body = MISPullForumNoticeProtocol::create();
     body->topicCount = kPullNoticeCount;
     body->commentCount = kPullNoticeCount;
-    sendRequest(0x412B, body.get());
+    sendRequest("pullUnReadNotice", body.get());
 }
 
 // ---- Forum replies --------------------------------------------------------------------------

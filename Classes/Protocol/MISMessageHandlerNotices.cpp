@@ -14,27 +14,27 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
     auto body = MISMasterContactProtocol::create();
     body->zuqid = zuqId;
     body->messageType = messageType;
-    sendRequest(0x6101, body.get());
+    sendRequest("getMasterContactsWithZuqId", body.get());
 }
 
 void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body) {
-    if (body) sendRequest(0x6103, body.get());
+    if (body) sendRequest("sendMasterNoticeMessageWithProtocol", body.get());
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {
-    if (body) sendRequest(0x6105, body.get());
+    if (body) sendRequest("getNoticeMessageListWithProtocol", body.get());
 }
 
 void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body) {
-    if (body) sendRequest(0x6109, body.get());
+    if (body) sendRequest("getNoticeSendedMessageWithProtocol", body.get());
 }
 
 void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body) {
-    if (body) sendRequest(0x6111, body.get());
+    if (body) sendRequest("getNoticeDetailWithProtocol", body.get());
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
-    if (body) sendRequest(0x6113, body.get());
+    if (body) sendRequest("deleteNoticeWithProtocol", body.get());
 }
 
 // ---- Replies and the push --------------------------------------------------------------------

@@ -37,7 +37,7 @@ void MISMessageHandler::clientVersionCheck() {
     auto body = MISClientUpgradeCheckProtocol::create();
     body->version = kClientProtocolVersion;
     body->versionNum = shortVersionString();
-    sendRequest(0x1249, body.get());
+    sendRequest("clientVersionCheck", body.get());
 }
 
 void MISMessageHandler::activeAccount() {
@@ -47,7 +47,7 @@ void MISMessageHandler::activeAccount() {
     body->password = setting->password.value_or("");
     body->version = kClientProtocolVersion;
     body->role = kTeacherRole;
-    sendRequest(0x1201, body.get());
+    sendRequest("activeAccount", body.get());
 }
 
 void MISMessageHandler::login() {
@@ -61,7 +61,7 @@ void MISMessageHandler::login() {
     body->phoneModel = platform::Device::model();
     body->systemVersion = platform::Device::systemName() + " " + platform::Device::systemVersion();
     body->role = kTeacherRole;
-    sendRequest(0x1101, body.get());
+    sendRequest("login", body.get());
 }
 
 void MISMessageHandler::updateDeviceToken() {
@@ -70,7 +70,7 @@ void MISMessageHandler::updateDeviceToken() {
     auto body = MISIOSTokenProtocol::create();
     body->userId = setting->userId;
     body->token = Utils::base64Encode(*setting->deviceToken);
-    sendRequest(0x1257, body.get());
+    sendRequest("updateDeviceToken", body.get());
 }
 
 void MISMessageHandler::clearDeviceToken() {
@@ -78,12 +78,12 @@ void MISMessageHandler::clearDeviceToken() {
     if (setting->userId <= 0) return;
     auto body = MISIOSTokenProtocol::create();
     body->userId = setting->userId;
-    sendRequest(0x1257, body.get());
+    sendRequest("clearDeviceToken", body.get());
 }
 
-void MISMessageHandler::requestECCode() { sendRequest(0x1271); }
+void MISMessageHandler::requestECCode() { sendRequest("requestECCode"); }
 
-void MISMessageHandler::logout() { sendRequest(0x1103); }
+void MISMessageHandler::logout() { sendRequest("logout"); }
 
 void MISMessageHandler::processClientVersionCheck(const Packet& packet) {
     if (readResultCode(*packet) != 0) {

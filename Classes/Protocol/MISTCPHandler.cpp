@@ -1,5 +1,6 @@
 #include "Protocol/MISTCPHandler.h"
 
+#include "Platform/Clock.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
@@ -23,6 +24,7 @@ std::shared_ptr<MISTCPHandler> MISTCPHandler::create() {
 
 MISTCPHandler::~MISTCPHandler() {
     if (heartBeatTimer_) heartBeatTimer_->invalidate();
+    if (silenceTimer_) silenceTimer_->invalidate();
     if (socket_) {
         socket_->setDelegate({});
         socket_->disconnect();
@@ -32,16 +34,68 @@ MISTCPHandler::~MISTCPHandler() {
 void MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
     socket_->setDelegate(weak_from_this());
     std::string error;
-    if (!socket_->connectToHost(host, port, kConnectTimeout, &error))
+    if (socket_->connectToHost(host, port, kConnectTimeout, &error)) {
+        // Only this thread starts connections, so the socket's identity is this one's.
+        // Its events reach the main loop after this returns, so they find it current.
+        connection_ = socket_->connectionID();
+        lastReadTime_ = platform::Clock::now();
+        watchSilence(kSilenceTimeout);
+    } else {
         platform::log::debug(kLogTag, "connect not started: " + error);
+    }
     startHeartBeatTimer();
 }
 
 void MISTCPHandler::disconnect() {
+    connection_ = 0; // whatever of the old connection is still on its way is dropped
     socket_->setDelegate({});
     socket_->disconnect();
     stopHearBeatTimer();
+    stopSilenceWatch();
     resetCache();
+}
+
+void MISTCPHandler::dropConnection(uint64_t connection, const std::string& reason) {
+    if (!isCurrentConnection(connection) || socket_->isDisconnected()) return;
+    platform::log::error(kLogTag, "dropping the connection: " + reason);
+    stopSilenceWatch();
+    // The delegate stays set, so the close is reported (under the identity the socket
+    // gives it) and the session reconnects.
+    socket_->disconnect();
+    connection_ = socket_->connectionID();
+}
+
+void MISTCPHandler::watchSilence(double delay) {
+    stopSilenceWatch();
+    std::weak_ptr<MISTCPHandler> weak = weak_from_this();
+    silenceTimer_ = platform::RunLoop::main().scheduleTimer(delay, false, [weak](platform::Timer&) {
+        if (auto self = weak.lock()) self->checkSilence();
+    });
+}
+
+void MISTCPHandler::stopSilenceWatch() {
+    if (silenceTimer_) silenceTimer_->invalidate();
+    silenceTimer_.reset();
+}
+
+bool MISTCPHandler::isSilenceWatchRunning() const { return silenceTimer_ && silenceTimer_->isValid(); }
+
+void MISTCPHandler::checkSilence() {
+    silenceTimer_.reset();
+    switch (socket_->state()) {
+    case platform::net::TCPSocket::State::Disconnected:
+        return; // the next connect watches again
+    case platform::net::TCPSocket::State::Connecting:
+        // The connect time-out covers this; the silence counts from the connection.
+        return watchSilence(kSilenceTimeout);
+    case platform::net::TCPSocket::State::Connected:
+        break;
+    }
+    const double silent = platform::Clock::now() - lastReadTime_;
+    if (silent >= kSilenceTimeout)
+        dropConnection(connection_, "nothing read for " + std::to_string(static_cast<int>(silent)) + " s");
+    else
+        watchSilence(kSilenceTimeout - silent);
 }
 
 bool MISTCPHandler::isConnected() const { return !socket_->isDisconnected(); }
@@ -94,37 +148,52 @@ void MISTCPHandler::postNotifactionWithName(std::string_view name, std::any obje
     });
 }
 
-void MISTCPHandler::handleReadData(const std::vector<uint8_t>& data) {
-    const auto result = frameCutter_.handleReadData(
-        data.data(), data.size(), [this](const uint8_t* frame, size_t length) { processPacketData(frame, length); });
+void MISTCPHandler::postNotifactionWithName(std::string_view name, std::any object, uint64_t connection) {
+    std::weak_ptr<MISTCPHandler> weak = weak_from_this();
+    platform::DispatchQueue::main()->async([weak, name = std::string(name), object = std::move(object), connection] {
+        auto self = weak.lock();
+        if (!self || !self->isCurrentConnection(connection)) return;
+        platform::NotificationCenter::defaultCenter().postNotificationName(name, object);
+    });
+}
+
+void MISTCPHandler::handleReadData(const std::vector<uint8_t>& data, uint64_t connection) {
+    const auto result = frameCutter_.handleReadData(data.data(), data.size(), [this, connection](const uint8_t* frame, size_t length) {
+        processPacketData(frame, length, connection);
+    });
     if (result == MISFrameCutter::Result::Ok) return;
     // No conforming server sends such a frame, and the stream cannot be resynchronised:
-    // drop the connection. The delegate stays set, so the close is reported and the
-    // session reconnects.
-    platform::log::error(kLogTag, std::string("dropping the connection: ") + MISFrameCutter::describe(result));
-    socket_->disconnect();
+    // drop the connection, after the packets cut before the bad frame. Nothing more is
+    // read from it meanwhile.
+    const std::string reason = MISFrameCutter::describe(result);
+    std::weak_ptr<MISTCPHandler> weak = weak_from_this();
+    platform::DispatchQueue::main()->async([weak, connection, reason] {
+        if (auto self = weak.lock()) self->dropConnection(connection, reason);
+    });
 }
 
-void MISTCPHandler::processPacketData(const uint8_t* frame, size_t length) {
+void MISTCPHandler::processPacketData(const uint8_t* frame, size_t length, uint64_t connection) {
     auto packet = MISMessagePacket::decryptFromData(frame, length);
     if (!packet || packet->length() < kMinReceivedPacketLength) return;
-    postNotifactionWithName(MISTCPDidReceivePacketNotifaction, packet);
+    postNotifactionWithName(MISTCPDidReceivePacketNotifaction, packet, connection);
 }
 
-void MISTCPHandler::didConnectToHost(platform::net::TCPSocket&, const std::string& host, uint16_t) {
+void MISTCPHandler::didConnectToHost(platform::net::TCPSocket& sock, const std::string& host, uint16_t) {
     resetCache();
-    postNotifactionWithName(MISTCPDidConnectToHostNotifaction, host);
+    lastReadTime_ = platform::Clock::now();
+    postNotifactionWithName(MISTCPDidConnectToHostNotifaction, host, sock.eventConnectionID());
     readData();
 }
 
-void MISTCPHandler::didReadData(platform::net::TCPSocket&, const std::vector<uint8_t>& data, long) {
-    handleReadData(data);
+void MISTCPHandler::didReadData(platform::net::TCPSocket& sock, const std::vector<uint8_t>& data, long) {
+    lastReadTime_ = platform::Clock::now();
+    handleReadData(data, sock.eventConnectionID());
     if (frameCutter_.failure() == MISFrameCutter::Result::Ok) readData();
 }
 
 void MISTCPHandler::didWriteDataWithTag(platform::net::TCPSocket&, long) {}
 
-void MISTCPHandler::socketDidDisconnect(platform::net::TCPSocket&, const std::optional<std::string>& error) {
+void MISTCPHandler::socketDidDisconnect(platform::net::TCPSocket& sock, const std::optional<std::string>& error) {
     if (error) platform::log::debug(kLogTag, "disconnected: " + *error);
-    postNotifactionWithName(MISTCPDidDisconnectNotifaction, {});
+    postNotifactionWithName(MISTCPDidDisconnectNotifaction, {}, sock.eventConnectionID());
 }

@@ -5,6 +5,16 @@
 // and every received packet as notifications on the main loop, in order.
 // It has no policy of its own; the session controller decides when to connect.
 //
+// Each connection has an identity. An event is announced only while its connection
+// is still the current one when it reaches the main loop: once disconnect() was
+// called (sign-out, a forced sign-out, a failed login) or a new connection was
+// started, packets and events of the old connection already on their way are
+// dropped, so nothing of a closed session is handled after it.
+//
+// A connected server that stays silent for three heartbeat intervals (it answers
+// every heartbeat) is taken for lost: the connection is dropped and the close is
+// announced like any other, so the session's reconnect rule applies.
+//
 // Threads: connect, disconnect, isConnected, sendPacket and the heartbeat on the
 // main loop; socket events, frame cutting and decryption on the delegate queue
 // "vorn.socket.delegate.queue"; the socket's I/O on "vorn.socket.queue".
@@ -12,6 +22,7 @@
 #include "Protocol/MISFrameCutter.h"
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +52,9 @@ public:
     static constexpr int16_t kHeartBeatCommand = 0x0105;
     // A received packet must hold at least its command code and result code.
     static constexpr size_t kMinReceivedPacketLength = 4;
+    // Seconds without a byte read, while connected, after which the connection is
+    // dropped: three heartbeats went unanswered.
+    static constexpr double kSilenceTimeout = 3 * kHeartBeatInterval;
 
     // Creates the delegate queue, the empty read buffer and the socket.
     static std::shared_ptr<MISTCPHandler> create();
@@ -55,6 +69,11 @@ public:
     void disconnect();
     // True while connected and also while still connecting.
     bool isConnected() const;
+    // Main loop: the identity of the connection whose events are announced (0: none,
+    // after disconnect()). A connection closed by the server stays current until the
+    // next connect, so what it sent before the close is still handled.
+    uint64_t currentConnection() const { return connection_; }
+    bool isCurrentConnection(uint64_t connection) const { return connection != 0 && connection == connection_; }
 
     // Encrypts the packet into a frame and writes it when isConnected(); otherwise drops it.
     void sendPacket(MISMessagePacket& packet);
@@ -71,11 +90,23 @@ public:
     void heartBeatNow();
     // Posts on the main loop, after every notification posted before it.
     void postNotifactionWithName(std::string_view name, std::any object);
+    // The same for an event of `connection`: dropped if, once on the main loop, that
+    // connection is no longer the current one.
+    void postNotifactionWithName(std::string_view name, std::any object, uint64_t connection);
 
-    // Delegate queue: cuts the chunk into frames and hands each to processPacketData().
-    void handleReadData(const std::vector<uint8_t>& data);
-    // Delegate queue: decrypts one frame and posts its packet.
-    void processPacketData(const uint8_t* frame, size_t length);
+    // Delegate queue: cuts a chunk of `connection` into frames and hands each to
+    // processPacketData(); a malformed frame drops that connection (only that one).
+    void handleReadData(const std::vector<uint8_t>& data, uint64_t connection);
+    // Delegate queue: decrypts one frame of `connection` and posts its packet.
+    void processPacketData(const uint8_t* frame, size_t length, uint64_t connection);
+    // Main loop: closes `connection` because of `reason` when it is still the current
+    // one, and announces the close (so the session reconnects); otherwise nothing.
+    void dropConnection(uint64_t connection, const std::string& reason);
+
+    // Main loop: drops the current connection when it is connected and nothing has been
+    // read for kSilenceTimeout seconds; otherwise looks again when that could be so.
+    void checkSilence();
+    bool isSilenceWatchRunning() const;
 
     const std::shared_ptr<platform::net::TCPSocket>& socket() const { return socket_; }
     bool isHeartBeatRunning() const;
@@ -93,4 +124,13 @@ private:
     std::shared_ptr<platform::net::TCPSocket> socket_;
     MISFrameCutter frameCutter_; // bufferData and curPacketLength; delegate queue only
     std::shared_ptr<platform::Timer> heartBeatTimer_;
+    std::shared_ptr<platform::Timer> silenceTimer_;
+    // Main loop only: the current connection (see currentConnection()).
+    uint64_t connection_ = 0;
+    // When a byte was last read, or the current connection was made or started (stand-in
+    // clock); written on the delegate queue, read on the main loop.
+    std::atomic<double> lastReadTime_{0};
+
+    void watchSilence(double delay);
+    void stopSilenceWatch();
 };

@@ -1,13 +1,64 @@
 #include "Shell/MISLoginViewController.h"
 
+#include "Campus/MISHandOffWebViewController.h"
+#include "Campus/MISWebViewController.h"
 #include "Core/AppDelegate.h"
+#include "Core/MISConfig.h"
+#include "Core/MISCountdownManager.h"
 #include "Core/MISSetting.h"
+#include "Core/MISUMEvent.h"
+#include "Core/MISUserLoginSetting.h"
+#include "Core/UIView+MISCommen.h"
 #include "Core/Utils.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/sdk/Analytics.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UITapGestureRecognizer.h"
+#include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISHUD.h"
+#include "Shell/MISNavigationViewController.h"
+#include "Shell/MISSegmentControl.h"
+#include "Shell/UIView+AutoLayout.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int64_t kPhoneTag = 1000;
+constexpr int64_t kPasswordTag = 1001;
+constexpr int64_t kStudentRole = 3;
+constexpr double kSideMargin = 30;
+constexpr double kRowHeight = 30;
+constexpr double kCodeButtonWidth = 120;
+// The small screen's extra content height, and its extra while a code step is pending.
+constexpr double kSmallScreenExtra = 80;
+constexpr double kSmallScreenCodeExtra = 40;
+
+const UIColor kPageColor = UIColor::rgb(237, 242, 246);
+const UIColor kBlue = UIColor::rgb(76, 167, 250);
+const UIColor kUnderlineColor = UIColor::colorWithRed(0.76, 0.78, 0.80);
+
+UIFont textFont() { return UIFont::systemFontOfSize(16); }
+
+double screenHeight() { return UIScreen::mainScreen()->bounds().height(); }
+double screenWidth() { return UIScreen::mainScreen()->bounds().width(); }
+
+} // namespace
+
+// ---- Creation ------------------------------------------------------------------------------------------
 
 std::shared_ptr<MISLoginViewController> MISLoginViewController::create() {
     auto vc = platform::ui::create<MISLoginViewController>();
+    vc->view(); // the platform's initialiser loads the view
+    vc->view()->setBackgroundColor(kPageColor);
+    vc->flow().role = 1;
     std::weak_ptr<MISLoginViewController> weak = vc;
     auto handler = [weak](const platform::Notification& note) {
         if (auto self = weak.lock()) self->loginFaildNotifaction(note);
@@ -18,21 +69,593 @@ std::shared_ptr<MISLoginViewController> MISLoginViewController::create() {
     return vc;
 }
 
-MISLoginViewController::~MISLoginViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+void MISLoginViewController::initialize() {
+    MISViewController::initialize();
+    std::shared_ptr<MISSignInFlowHost> host = std::static_pointer_cast<MISLoginViewController>(shared_from_this());
+    flow_ = MISSignInFlow::create(host, MISSignInFlow::Style{"%@秒后重发", kBlue, false});
+}
 
+MISLoginViewController::~MISLoginViewController() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.removeObserver(&screenObservations_);
+}
+
+void MISLoginViewController::viewDidLoad() {
+    MISViewController::viewDidLoad();
+    isScreenHeight480_ = screenHeight() == 480;
+    view()->addSubview(scrollView());
+    makeConstraints(scrollView(), {edges(scrollView()) == edges(view())});
+    scrollView()->setContentOffset(CGPoint{0, 0});
+
+    auto tap = UITapGestureRecognizer::initWithTarget(weakAction(this, &MISLoginViewController::viewEndEdit));
+    tap->setNumberOfTapsRequired(1);
+    tap->setNumberOfTouchesRequired(1);
+    tap->setDelegate(sharedAs<UIGestureRecognizerDelegate>(this));
+    view()->addGestureRecognizer(tap);
+
+    updateVerifyButton();
+}
+
+void MISLoginViewController::viewDidAppear(bool animated) {
+    MISViewController::viewDidAppear(animated);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(&screenObservations_);
+    center.addObserver(&screenObservations_, platform::UIKeyboardWillShowNotification,
+                       weakAction(this, &MISLoginViewController::showKeyboardNotify));
+    center.addObserver(&screenObservations_, platform::UIKeyboardWillHideNotification,
+                       weakAction(this, &MISLoginViewController::hideKeyboardNotify));
+    center.addObserver(&screenObservations_, UITextFieldTextDidChangeNotification,
+                       weakAction(this, &MISLoginViewController::updateTextField));
+
+    flow_->isHasVerfyCode = false;
+    mobileTextField()->setText(MISSetting::sharedSetting()->phoneNumber);
+    viewEndEdit();
+    updateMobileTextField();
+}
+
+void MISLoginViewController::viewWillDisappear(bool animated) {
+    MISViewController::viewWillDisappear(animated);
+    // The failure observations stay: a session that fails after a page was presented
+    // over this one still has its alert shown.
+    platform::NotificationCenter::defaultCenter().removeObserver(&screenObservations_);
+}
+
+// ---- The sign-in flow ----------------------------------------------------------------------------------
+
+void MISLoginViewController::doLogin() { flow_->doLogin(); }
+void MISLoginViewController::loginWithVerifyCode() { flow_->loginWithVerifyCode(); }
+void MISLoginViewController::handlerMutiIdentity() { flow_->handlerMutiIdentity(); }
+void MISLoginViewController::selectMoreIdentity() { flow_->selectMoreIdentity(); }
+void MISLoginViewController::write2Setting() { flow_->write2Setting(); }
+void MISLoginViewController::loginAndGetSid() { flow_->loginAndGetSid(); }
+void MISLoginViewController::doLoginTCP() { flow_->doLoginTCP(); }
+void MISLoginViewController::doFetchVerifyCode() { flow_->doFetchVerifyCode(); }
 void MISLoginViewController::loginFaildNotifaction(const platform::Notification& note) {
+    flow_->loginFaildNotifaction(note);
+}
+
+void MISLoginViewController::didDismissWithButtonIndex(UIAlertView&, int64_t) {
+    // The first code is asked for when the user closes the notice.
+    updateUI();
+    doFetchVerifyCode();
+}
+
+void MISLoginViewController::updateUI() {
     MISHUD::hideWait(*this);
-    // The server's error text; anything else shows as an empty message.
-    std::string text;
-    if (auto* s = std::any_cast<std::string>(&note.object))
-        text = *s;
-    else if (auto* c = std::any_cast<const char*>(&note.object); c && *c)
-        text = *c;
-    Utils::showAlert(text);
+    verifyCodeTextFieldView()->setHidden(false);
+    verifyButton()->setHidden(false);
+    updateConstraints(verifyCodeTextFieldView(), {verifyCodeTextFieldView()->height() == kRowHeight});
+    updateConstraints(verifyButton(), {verifyButton()->height() == kRowHeight});
+    updateContentViewConstraint();
+}
+
+void MISLoginViewController::hideVerifyButton() {
+    verifyCodeTextField()->setText("");
+    verifyCodeTextFieldView()->setHidden(true);
+    verifyButton()->setHidden(true);
+    updateConstraints(verifyCodeTextFieldView(), {verifyCodeTextFieldView()->height() == 0});
+    updateConstraints(verifyButton(), {verifyButton()->height() == 0});
+    updateContentViewConstraint();
+}
+
+void MISLoginViewController::updateVerifyButton() { flow_->bindCountdown(verifyButton()); }
+
+void MISLoginViewController::resetVerifyButton() {
+    // The flag clears before the row closes, so that the content loses the extra
+    // height a pending step gave it on the small screen.
+    flow_->isHasVerfyCode = false;
+    hideVerifyButton();
+    MISCountdownManager::manager()->stopTaskWithID(MISSignInFlow::kVerifyCodeTaskID);
+    flow_->showCountdown(*verifyButton(), 0);
+}
+
+void MISLoginViewController::updateTextField(const platform::Notification& note) {
+    std::shared_ptr<UIView> sender;
+    if (auto* field = std::any_cast<std::shared_ptr<UITextField>>(&note.object)) sender = *field;
+    if (sender && (sender->tag() == kPhoneTag || sender->tag() == kPasswordTag) && flow_->isHasVerfyCode)
+        resetVerifyButton();
+    auto remembered = MISUserLoginSetting::sharedSetting();
+    if (flow_->role == kStudentRole) {
+        remembered->studentPhoneNumber = mobileTextField()->text();
+        remembered->studentPassword = passwordTextField()->text();
+    } else {
+        remembered->normalParentPhoneNumber = mobileTextField()->text();
+        remembered->normalParentPassword = passwordTextField()->text();
+    }
+}
+
+void MISLoginViewController::textFieldDidEndEditing(UITextField& textField) {
+    if (&textField == verifyCodeTextField().get() && !textField.text().empty()) flow_->isHasVerfyCode = true;
+}
+
+// ---- The flow's view of the page -------------------------------------------------------------------------
+
+std::string MISLoginViewController::signInPhoneText() { return mobileTextField()->text(); }
+std::string MISLoginViewController::signInPasswordText() { return passwordTextField()->text(); }
+std::string MISLoginViewController::signInCodeText() { return verifyCodeTextField()->text(); }
+void MISLoginViewController::resignCodeField() { verifyCodeTextField()->resignFirstResponder(); }
+std::shared_ptr<UIView> MISLoginViewController::identitySheetView() { return view(); }
+std::shared_ptr<UIAlertViewDelegate> MISLoginViewController::codeNoticeDelegate() {
+    return sharedAs<UIAlertViewDelegate>(this);
+}
+
+// ---- Keyboard and position --------------------------------------------------------------------------------
+
+void MISLoginViewController::scrollViewWillBeginDragging(UIScrollView&) { viewEndEdit(); }
+
+void MISLoginViewController::viewEndEdit() {
+    auto scroll = scrollView();
+    CGRect frame = scroll->frame();
+    if (frame.minY() < 0) {
+        UIView::animateWithDuration(0.5, [scroll, frame] {
+            scroll->setFrame(CGRect{{frame.minX(), 0}, frame.size});
+        });
+    }
+    view()->endEditing(true);
+}
+
+void MISLoginViewController::showKeyboardNotify(const platform::Notification& note) {
+    if (!mobileTextField()->isFirstResponder() && !passwordTextField()->isFirstResponder() &&
+        !verifyCodeTextField()->isFirstResponder())
+        return;
+    const auto* end = note.userInfo.count(std::string(platform::UIKeyboardFrameEndUserInfoKey))
+                          ? std::any_cast<CGRect>(&note.userInfo.at(std::string(platform::UIKeyboardFrameEndUserInfoKey)))
+                          : nullptr;
+    if (!end) return;
+    const double b =
+        scrollviewContentView()->convertRectToView(loginButton()->frame(), view().get()).minY();
+    const double limit = view()->bounds().height() - end->height();
+    if (b <= limit) return;
+    moveHeight = b - limit;
+
+    double duration = 0.25;
+    int64_t curve = 7;
+    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationDurationUserInfoKey));
+        it != note.userInfo.end())
+        if (auto* d = std::any_cast<double>(&it->second)) duration = *d;
+    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationCurveUserInfoKey));
+        it != note.userInfo.end())
+        if (auto* c = std::any_cast<int64_t>(&it->second)) curve = *c;
+
+    remakeConstraints(scrollView(),
+                      {edges(scrollView()) == edges(view()).inset(UIEdgeInsets{-moveHeight, 0, 0, 0})});
+    auto page = view();
+    UIView::animateWithDuration(duration, 0, MISCommen::animationOptionsForCurve(curve), [page] { page->layoutIfNeeded(); });
+}
+
+void MISLoginViewController::hideKeyboardNotify(const platform::Notification& note) {
+    // The keyboard hides after its field has resigned; a raised page was raised by one
+    // of this page's fields (the observation lasts only while the page is on screen).
+    if (moveHeight <= 0) return;
+    moveHeight = 0;
+    double duration = 0.25;
+    int64_t curve = 7;
+    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationDurationUserInfoKey));
+        it != note.userInfo.end())
+        if (auto* d = std::any_cast<double>(&it->second)) duration = *d;
+    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationCurveUserInfoKey));
+        it != note.userInfo.end())
+        if (auto* c = std::any_cast<int64_t>(&it->second)) curve = *c;
+    remakeConstraints(scrollView(), {edges(scrollView()) == edges(view())});
+    auto page = view();
+    UIView::animateWithDuration(duration, 0, MISCommen::animationOptionsForCurve(curve), [page] { page->layoutIfNeeded(); });
+}
+
+// ---- The phone number shown ------------------------------------------------------------------------------
+
+void MISLoginViewController::updateMobileTextField() {
+    if (mobileTextField()->text().empty()) {
+        auto defaults = platform::UserDefaults::standardUserDefaults();
+        std::string number = defaults->stringForKey(kLastUserPhoneNumberKey).value_or("");
+        // The sign-out keeps the number under the key made with the role.
+        if (number.empty())
+            number = defaults->stringForKey(kLastUserRoleKey + std::to_string(flow_->role) + kLastUserPhoneNumberKey)
+                         .value_or("");
+        if (!number.empty()) mobileTextField()->setText(number);
+    }
+    updateSegmentControlStateConstraint();
+}
+
+void MISLoginViewController::optimizeMobileTextFieldWithRole(int64_t role) {
+    if (!mobileTextField()->text().empty()) return;
+    const std::string number = platform::UserDefaults::standardUserDefaults()
+                                   ->stringForKey(kLastUserRoleKey + std::to_string(role) + kLastUserPhoneNumberKey)
+                                   .value_or("");
+    if (!number.empty()) mobileTextField()->setText(number);
+}
+
+// ---- Side entries --------------------------------------------------------------------------------------------
+
+void MISLoginViewController::leaveForSideEntry() {
+    passwordTextField()->setText("");
+    resetVerifyButton();
+}
+
+void MISLoginViewController::presentStack(const std::shared_ptr<UIViewController>& stack) {
+    presentViewController(stack, true);
+}
+
+void MISLoginViewController::doRegister() {
+    platform::sdk::Analytics::event(std::string(MISUMEventRegister));
+    leaveForSideEntry();
+    auto page = MISHandOffWebViewController::initWithURLString(MISConfig::registerPageURL());
+    page->setTitle("注册");
+    page->setHidesBottomBarWhenPushed(true);
+    presentStack(UINavigationController::initWithRootViewController(page));
+}
+
+void MISLoginViewController::doResetPassword() {
+    platform::sdk::Analytics::event(std::string(MISUMEventForgetPwd));
+    leaveForSideEntry();
+    auto page = MISWebViewController::initWithURLString(MISConfig::resetPasswordPageURL());
+    presentStack(MISNavigationViewController::initWithRootViewController(page));
 }
 
 void MISLoginViewController::doVisitorLogin() {
+    platform::sdk::Analytics::event(std::string(MISUMEventGuestLogin));
+    leaveForSideEntry();
     auto keep = shared_from_this(); // the page loader replaces this page
     MISSetting::sharedSetting()->isVisitorLogin = true;
     if (auto app = std::dynamic_pointer_cast<AppDelegate>(Utils::appDeletegate())) app->loadVisitorMainPage();
+}
+
+void MISLoginViewController::doAdminiLogin() {
+    leaveForSideEntry();
+    auto page = MISWebViewController::initWithURLString(MISConfig::adminLoginPageURL());
+    page->setTitle("管理员登录");
+    page->setHidesBottomBarWhenPushed(true);
+    presentStack(UINavigationController::initWithRootViewController(page));
+}
+
+// ---- Content height --------------------------------------------------------------------------------------------
+
+double MISLoginViewController::fittingContentHeight() {
+    auto content = scrollviewContentView();
+    const bool active = contentHeightConstraint_ && contentHeightConstraint_->isActive();
+    if (active) contentHeightConstraint_->setActive(false);
+    const double height = content->systemLayoutSizeFittingSize(CGSize{0, 0}).height;
+    if (active) contentHeightConstraint_->setActive(true);
+    return height;
+}
+
+void MISLoginViewController::makeContentViewConstraint() {
+    auto content = scrollviewContentView();
+    double height = fittingContentHeight();
+    if (isScreenHeight480_) height += kSmallScreenExtra;
+    makeConstraints(content, {edges(content) == edges(scrollView()), content->width() == screenWidth()});
+    contentHeightConstraint_ = makeConstraints(content, {content->height() == height}).front();
+}
+
+void MISLoginViewController::updateContentViewConstraint() {
+    if (!contentHeightConstraint_) return;
+    double height = fittingContentHeight();
+    if (isScreenHeight480_) {
+        height += kSmallScreenExtra;
+        if (flow_->isHasVerfyCode) height += kSmallScreenCodeExtra;
+    }
+    contentHeightConstraint_->setConstant(height);
+}
+
+// ---- Views ---------------------------------------------------------------------------------------------------
+
+std::shared_ptr<UIScrollView> MISLoginViewController::scrollView() {
+    if (!scrollView_) {
+        scrollView_ = AutoLayout::autoLayoutScrollView();
+        scrollView_->setBackgroundColor(kPageColor);
+        scrollView_->setDelegate(sharedAs<UIScrollViewDelegate>(this));
+        scrollView_->setShowsHorizontalScrollIndicator(false);
+        scrollView_->setShowsVerticalScrollIndicator(false);
+        scrollView_->setAlwaysBounceVertical(true);
+        scrollView_->setBounces(true);
+        scrollView_->setClipsToBounds(true);
+        scrollView_->addSubview(scrollviewContentView());
+        makeContentViewConstraint();
+    }
+    return scrollView_;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::scrollviewContentView() {
+    if (scrollviewContentView_) return scrollviewContentView_;
+    auto content = AutoLayout::autoLayoutView();
+    scrollviewContentView_ = content;
+    auto bg = contentBgView();
+    auto icon = iconImageView();
+    auto phoneRow = mobileTextFieldView();
+    auto passwordRow = passwordTextFieldView();
+    auto codeRow = verifyCodeTextFieldView();
+    auto code = verifyButton();
+    auto login = loginButton();
+    auto reg = registerButton();
+    auto visitor = visitorButton();
+    auto reset = resetButton();
+    for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{bg, icon, phoneRow, passwordRow, codeRow, code,
+                                                                         login, reg, visitor, reset})
+        content->addSubview(v);
+
+    const double iconSide = screenWidth() / 3 - 10;
+    const double buttonHeight = screenHeight() > 568 ? 45 : 40;
+    makeConstraints(bg, {bg->top() == content->top(), bg->left() == content->left(), bg->width() == content->width(),
+                         bg->height() == content->height()});
+    makeConstraints(icon, {icon->top() == content->top() + 80, icon->centerX() == content->centerX(),
+                           icon->width() == iconSide, icon->height() == iconSide});
+    makeConstraints(phoneRow, {phoneRow->top() == icon->bottom() + 40, phoneRow->left() == content->left() + kSideMargin,
+                               phoneRow->right() == content->right() - kSideMargin, phoneRow->height() == kRowHeight});
+    makeConstraints(passwordRow,
+                    {passwordRow->top() == phoneRow->bottom() + 10, passwordRow->left() == content->left() + kSideMargin,
+                     passwordRow->right() == content->right() - kSideMargin,
+                     passwordRow->height() == phoneRow->height()});
+    makeConstraints(codeRow, {codeRow->top() == passwordRow->bottom() + 10, codeRow->left() == content->left() + kSideMargin,
+                              codeRow->right() == code->left() - 5, codeRow->height() == 0});
+    makeConstraints(code, {code->top() == codeRow->top(), code->right() == content->right() - kSideMargin,
+                           code->width() == kCodeButtonWidth, code->height() == 0});
+    makeConstraints(login, {login->top() == codeRow->bottom() + 40, login->left() == content->left() + kSideMargin,
+                            login->right() == content->right() - kSideMargin, login->height() == buttonHeight});
+    makeConstraints(reg, {reg->top() == login->bottom() + 20, reg->left() == content->left() + kSideMargin,
+                          reg->right() == content->right() - kSideMargin, reg->height() == login->height()});
+    if (isScreenHeight480_)
+        makeConstraints(visitor, {visitor->left() == content->left() + kSideMargin, visitor->width() == 100,
+                                  visitor->height() == 30, visitor->top() >= reg->bottom() + 40});
+    else
+        makeConstraints(visitor, {visitor->left() == content->left() + kSideMargin, visitor->width() == 100,
+                                  visitor->height() == 30, visitor->bottom() == content->bottom() - 20});
+    makeConstraints(reset, {reset->top() == visitor->top(), reset->right() == content->right() - kSideMargin,
+                            reset->width() == 100, reset->height() == 30});
+    return content;
+}
+
+std::shared_ptr<UIImageView> MISLoginViewController::contentBgView() {
+    if (!contentBgView_) {
+        contentBgView_ = AutoLayout::autoLayoutImageView();
+        contentBgView_->setImage(Utils::loadImageWithImageName("LoginBg"));
+    }
+    return contentBgView_;
+}
+
+std::shared_ptr<UIImageView> MISLoginViewController::iconImageView() {
+    if (!iconImageView_) {
+        iconImageView_ = AutoLayout::autoLayoutImageView();
+        if (auto path = Utils::resourceFilePath("TeacherAppIcon60x60@2x", "png"))
+            iconImageView_->setImage(UIImage::imageWithContentsOfFile(*path));
+        iconImageView_->setContentMode(UIViewContentMode::ScaleAspectFit);
+        iconImageView_->layer().cornerRadius = 10;
+        iconImageView_->setClipsToBounds(true);
+    }
+    return iconImageView_;
+}
+
+std::shared_ptr<UITextField> MISLoginViewController::makeField(const std::string& placeholder) {
+    auto field = AutoLayout::autoLayoutTextField();
+    field->setPlaceholder(placeholder);
+    field->setTextColor(UIColor::blackColor());
+    field->setFont(textFont());
+    field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    field->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
+    field->setDelegate(sharedAs<UITextFieldDelegate>(this));
+    return field;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::makeFieldRow(const std::shared_ptr<UITextField>& field) {
+    auto row = AutoLayout::autoLayoutView();
+    auto underline = AutoLayout::autoLayoutView();
+    underline->setBackgroundColor(kUnderlineColor);
+    row->addSubview(field);
+    row->addSubview(underline);
+    makeConstraints(field, {field->top() == row->top(), field->left() == row->left(), field->width() == row->width(),
+                            field->height() == 29});
+    makeConstraints(underline, {underline->top() == field->bottom() + 1, underline->left() == row->left(),
+                                underline->width() == row->width(), underline->height() == 0.5});
+    return row;
+}
+
+std::shared_ptr<UITextField> MISLoginViewController::mobileTextField() {
+    if (!mobileTextField_) {
+        mobileTextField_ = makeField("手机号");
+        mobileTextField_->setKeyboardType(UIKeyboardType::NumberPad);
+        mobileTextField_->setTag(kPhoneTag);
+    }
+    return mobileTextField_;
+}
+
+std::shared_ptr<UITextField> MISLoginViewController::passwordTextField() {
+    if (!passwordTextField_) {
+        passwordTextField_ = makeField("请输入密码");
+        passwordTextField_->setKeyboardType(UIKeyboardType::ASCIICapable);
+        passwordTextField_->setSecureTextEntry(true);
+        passwordTextField_->setTag(kPasswordTag);
+    }
+    return passwordTextField_;
+}
+
+std::shared_ptr<UITextField> MISLoginViewController::verifyCodeTextField() {
+    if (!verifyCodeTextField_) {
+        verifyCodeTextField_ = makeField("请输入验证码");
+        verifyCodeTextField_->setKeyboardType(UIKeyboardType::NumberPad);
+        verifyCodeTextField_->setReturnKeyType(UIReturnKeyType::Next);
+    }
+    return verifyCodeTextField_;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::mobileTextFieldView() {
+    if (!mobileTextFieldView_) mobileTextFieldView_ = makeFieldRow(mobileTextField());
+    return mobileTextFieldView_;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::passwordTextFieldView() {
+    if (!passwordTextFieldView_) passwordTextFieldView_ = makeFieldRow(passwordTextField());
+    return passwordTextFieldView_;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::verifyCodeTextFieldView() {
+    if (!verifyCodeTextFieldView_) {
+        verifyCodeTextFieldView_ = makeFieldRow(verifyCodeTextField());
+        verifyCodeTextFieldView_->setHidden(true);
+    }
+    return verifyCodeTextFieldView_;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::verifyButton() {
+    if (!verifyButton_) {
+        verifyButton_ = AutoLayout::autoLayoutButton();
+        verifyButton_->setTitle(std::string(MISSignInFlow::kIdleCodeTitle), UIControlStateNormal);
+        verifyButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        verifyButton_->titleLabel()->setFont(textFont());
+        verifyButton_->setBackgroundColor(kBlue);
+        verifyButton_->layer().cornerRadius = 4;
+        verifyButton_->setHidden(true);
+        verifyButton_->addTarget(weakAction(this, &MISLoginViewController::doFetchVerifyCode),
+                                 UIControlEventTouchUpInside);
+    }
+    return verifyButton_;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::makeBlueButton(const std::string& title) {
+    auto button = AutoLayout::autoLayoutButton();
+    button->setTitle(title, UIControlStateNormal);
+    button->titleLabel()->setFont(textFont());
+    button->setBackgroundImage(Utils::imageWithColor(kBlue), UIControlStateNormal);
+    button->layer().cornerRadius = 4;
+    button->setClipsToBounds(true);
+    return button;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::makeTextButton(const std::string& title) {
+    auto button = AutoLayout::autoLayoutButton();
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(UIColor::grayColor(), UIControlStateNormal);
+    button->titleLabel()->setFont(textFont());
+    return button;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::loginButton() {
+    if (!loginButton_) {
+        loginButton_ = makeBlueButton("登录");
+        loginButton_->addTarget(weakAction(this, &MISLoginViewController::doLogin), UIControlEventTouchUpInside);
+    }
+    return loginButton_;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::registerButton() {
+    if (!registerButton_) {
+        registerButton_ = makeBlueButton("注册");
+        registerButton_->addTarget(weakAction(this, &MISLoginViewController::doRegister), UIControlEventTouchUpInside);
+    }
+    return registerButton_;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::visitorButton() {
+    if (!visitorButton_) {
+        visitorButton_ = makeTextButton("游客浏览");
+        visitorButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
+        visitorButton_->addTarget(weakAction(this, &MISLoginViewController::doVisitorLogin),
+                                  UIControlEventTouchUpInside);
+    }
+    return visitorButton_;
+}
+
+std::shared_ptr<UIButton> MISLoginViewController::resetButton() {
+    if (!resetButton_) {
+        resetButton_ = makeTextButton("找回密码");
+        resetButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Right);
+        resetButton_->addTarget(weakAction(this, &MISLoginViewController::doResetPassword),
+                                UIControlEventTouchUpInside);
+    }
+    return resetButton_;
+}
+
+// ---- Role segments (built, never placed on the page) ---------------------------------------------------------------
+
+std::shared_ptr<MISSegmentControl> MISLoginViewController::segmentControl() {
+    if (!segmentControl_) {
+        segmentControl_ = MISSegmentControl::create();
+        segmentControl_->setTintColor(UIColor::clearColor());
+        TextAttributes normal, selected;
+        normal.font = textFont();
+        normal.foregroundColor = UIColor::grayColor();
+        selected.font = textFont();
+        selected.foregroundColor = kBlue;
+        segmentControl_->setTitleTextAttributes(normal, UIControlStateNormal);
+        segmentControl_->setTitleTextAttributes(selected, UIControlStateSelected);
+        std::weak_ptr<MISLoginViewController> weak =
+            std::static_pointer_cast<MISLoginViewController>(shared_from_this());
+        segmentControl_->setSegmentBlock([weak](int64_t index) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->mobileTextField()->resignFirstResponder();
+            auto remembered = MISUserLoginSetting::sharedSetting();
+            if (index == 0) {
+                self->flow_->role = 2;
+                self->mobileTextField()->setText(remembered->normalParentPhoneNumber);
+                remembered->isStudentLogin = false;
+            } else {
+                self->flow_->role = kStudentRole;
+                self->mobileTextField()->setText(remembered->studentPhoneNumber);
+                remembered->isStudentLogin = true;
+            }
+            self->optimizeMobileTextFieldWithRole(self->flow_->role);
+            self->updateSegmentControlStateConstraint();
+            self->passwordTextField()->setText("");
+            self->flow_->isHasVerfyCode = false;
+            self->hideVerifyButton();
+        });
+    }
+    return segmentControl_;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::segmentSelectedLine() {
+    if (!segmentSelectedLine_) {
+        segmentSelectedLine_ = AutoLayout::autoLayoutView();
+        segmentSelectedLine_->setBackgroundColor(kBlue);
+    }
+    return segmentSelectedLine_;
+}
+
+std::shared_ptr<UIView> MISLoginViewController::segmentControlView() {
+    if (!segmentControlView_) {
+        auto row = AutoLayout::autoLayoutView();
+        segmentControlView_ = row;
+        auto control = segmentControl();
+        auto line = AutoLayout::autoLayoutView();
+        line->setBackgroundColor(kBlue);
+        auto selected = segmentSelectedLine();
+        row->addSubview(control);
+        row->addSubview(line);
+        row->addSubview(selected);
+        makeConstraints(control, {control->top() == row->top(), control->left() == row->left(),
+                                  control->width() == row->width(), control->height() == 28});
+        makeConstraints(line, {line->bottom() == row->bottom() - 0.5, line->left() == row->left(),
+                               line->width() == row->width(), line->height() == 0.5});
+        makeConstraints(selected, {selected->bottom() == row->bottom() - 0.5, selected->left() == row->left(),
+                                   selected->width() == row->width() * 0.5, selected->height() == 1.5});
+    }
+    return segmentControlView_;
+}
+
+void MISLoginViewController::updateSegmentControlStateConstraint() {
+    auto row = segmentControlView();
+    auto selected = segmentSelectedLine();
+    const bool right = segmentControl()->selectedSegmentIndex() != 0;
+    remakeConstraints(selected, {selected->bottom() == row->bottom() - 0.5,
+                                 right ? selected->left() == row->centerX() : selected->left() == row->left(),
+                                 selected->width() == row->width() * 0.5, selected->height() == 1.5});
 }

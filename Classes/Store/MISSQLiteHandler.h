@@ -452,8 +452,44 @@ public:
     std::vector<std::shared_ptr<SessionInfo>> querySessions(int64_t userId);
 
     // ---- Favourites tables (MISSQLiteHandlerFavorites.cpp) ------------------
-    // The saved copies (favorite_msg_table) of the message with that server id.
+    // Folders, saved copies of chat messages and the links between them. Folder and
+    // link rows carry a pending mark (`action`): the operation code of a change the
+    // server has not acknowledged (4 rename, 5 delete a folder, 6 add, 7 remove a
+    // message), 0 once it has. Inserts are plain: a second one adds a second row.
+
+    void insertFavoriteInfoWithFavoriteId(int64_t favoriteId, const std::string& name, bool preset, int8_t action);
+    void updateFavoriteWithFavoriteId(int64_t favoriteId, const std::string& name, int8_t action);
+    void updateFavoriteWithFavoriteId(int64_t favoriteId, int8_t action);
+    void deleteFavoriteWithFavoriteId(int64_t favoriteId);
+    // The folders shown: every row but those deleted on the device, storage order.
+    std::shared_ptr<MISResultSet> queryFavorite();
+    // The folders with a pending mark.
+    std::shared_ptr<MISResultSet> queryFavoriteSYN();
+    // The rows of that id, whatever their mark.
+    std::shared_ptr<MISResultSet> queryFavoriteWithFavoriteId(int64_t favoriteId);
+
+    // A saved message: its server id, owner flag (0 own, 1 a contact's), the other
+    // party with the avatar and alias it had, content type, content, time (none:
+    // NULL) and voice length.
+    void insertFavoriteMessageWithMsgId(int64_t msgId, int32_t userFlag, int64_t contactId,
+                                        const std::string& avatarURL, const std::string& alias, int16_t type,
+                                        const std::string& content, std::optional<platform::Date> recvTime,
+                                        int32_t length);
+    std::shared_ptr<MISResultSet> queryFavoriteMessage();
     std::shared_ptr<MISResultSet> queryFavoriteMessageWithMsgId(int64_t msgId);
+    void deleteFavoriteMessageWithMsgId(int64_t msgId);
+
+    void insertFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId, int8_t action);
+    // Changes the mark of an existing link only.
+    void updateFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId, int8_t action);
+    void deleteFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId);
+    // Every link of the folder; the saved messages stay.
+    void deleteFavoriteDetailWithFavoriteId(int64_t favoriteId);
+    // The links shown: every row but those removed on the device, storage order.
+    std::shared_ptr<MISResultSet> queryFavoriteDetail();
+    // The links with a pending mark.
+    std::shared_ptr<MISResultSet> queryFavoriteDetailSYN();
+    std::shared_ptr<MISResultSet> queryFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId);
 
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
     // Stores a parsed sent-notice list with its receivers, in one transaction.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -30,6 +31,8 @@ struct TCPSocket::Impl {
     std::weak_ptr<TCPSocketDelegate> delegate;
     State state = State::Disconnected;
     uint64_t connection = 0; // id of the current connection attempt
+    // The connection whose event is being delivered on the delegate queue (0: none).
+    std::atomic<uint64_t> delivering{0};
     bool preferIPv4 = false;
     std::string host;
     uint16_t port = 0;
@@ -77,7 +80,10 @@ struct TCPSocket::Impl {
                 if (sock->impl_->connection != id) return;
                 target = sock->impl_->delegate.lock();
             }
-            if (target) event(*sock, *target);
+            if (!target) return;
+            sock->impl_->delivering = id;
+            event(*sock, *target);
+            sock->impl_->delivering = 0;
         });
     }
 
@@ -160,6 +166,11 @@ struct TCPSocket::Impl {
                                       target](const std::error_code& ec) mutable {
             if (!isCurrent(id)) return;
             if (ec) return connectNext(id, hostName, std::move(endpoints), index + 1, ec);
+            // Small request packets go out at once: the protocol writes a short reply
+            // (an acknowledgement) and the next request back to back, and Nagle's delay
+            // would hold the second one until the first is answered.
+            std::error_code noDelay;
+            socket.set_option(tcp::no_delay(true), noDelay);
             didConnect(id, hostName, target);
         });
     }
@@ -356,6 +367,13 @@ void TCPSocket::readDataWithTimeout(double timeout, long tag) {
         impl->pumpRead(id);
     });
 }
+
+uint64_t TCPSocket::connectionID() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->connection;
+}
+
+uint64_t TCPSocket::eventConnectionID() const { return impl_->delivering; }
 
 TCPSocket::State TCPSocket::state() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);

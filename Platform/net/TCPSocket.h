@@ -7,6 +7,9 @@
 //
 // Events belong to one connection: once disconnect() or a new connectToHost()
 // has been called, events still queued for an earlier connection are dropped.
+// Each connection has an identity (connectionID()); a delegate callback can ask
+// which connection its event belongs to (eventConnectionID()), so that work it
+// hands on to other threads can be dropped there once that connection is gone.
 // The delegate is read when an event is delivered, so clearing it before
 // disconnect() suppresses the disconnect event.
 //
@@ -73,6 +76,13 @@ public:
     // Asks for the next bytes that arrive, whatever their number (one read at a
     // time; a second request while one is outstanding replaces its tag).
     void readDataWithTimeout(double timeout, long tag);
+
+    // The identity of the current connection: a new one at every connectToHost() that
+    // starts and at every disconnect() (whose own event carries it); 0 before the first.
+    uint64_t connectionID() const;
+    // Inside a delegate callback (delegate queue): the identity of the connection the
+    // event belongs to, as connectionID() was when the event was sent; 0 elsewhere.
+    uint64_t eventConnectionID() const;
 
     State state() const;
     bool isConnected() const { return state() == State::Connected; }

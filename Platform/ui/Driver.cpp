@@ -337,6 +337,12 @@ void Driver::tap(const std::shared_ptr<UIView>& view) {
     settle();
 }
 
+void Driver::tapAt(const std::shared_ptr<UIView>& view, CGPoint point) {
+    if (!view) fail("can't tap: no view");
+    deliverTap(reach(view, "tap", view->convertPointToView(point, nullptr)));
+    settle();
+}
+
 void Driver::longPress(const std::shared_ptr<UIView>& view) {
     Reach r = reach(view, "long-press");
     UITouch t = touchAt(r.hit, r.point, UITouchPhase::Began);

@@ -98,6 +98,9 @@ public:
     // ---- Touches ----
     void tap(const std::shared_ptr<UIView>& view);
     void tap(const Query& q) { tap(get(q)); }
+    // A tap at a point of the view (its own coordinates) rather than its centre: an empty
+    // spot of a panel whose centre holds a control.
+    void tapAt(const std::shared_ptr<UIView>& view, CGPoint point);
     void longPress(const std::shared_ptr<UIView>& view);
     // A held touch: down on a control, out of it, back in, up inside or outside.
     void touchDown(const std::shared_ptr<UIView>& view);

@@ -1,6 +1,7 @@
 #include "Platform/ui/DriverConsole.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/UIApplication.h"
@@ -88,7 +89,7 @@ std::string DriverConsole::help() {
            "  tab <title>                select a tab\n"
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes\n"
-           "  open <url>                 another app opens this one with the URL\n"
+           "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  background | foreground    leave the screen, come back\n"
            "  quit                       end the app\n";
 }
@@ -216,9 +217,14 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         driver_.settle();
     } else if (command == "open") {
         const std::string url = argument("open <url>");
+        // What the app's parts report while they take the URL, then the app's own answer:
+        // a part can take a URL (the app-to-app exchange, say) while the app answers NO.
+        log::Capture reports;
         const bool handled = UIApplication::sharedApplication()->deliverOpenURL(url, "");
         driver_.settle();
-        out += handled ? "open: handled\n" : "open: not handled\n";
+        for (const auto& entry : reports.entries())
+            if (entry.level >= log::Level::Info) out += "open: " + entry.tag + ": " + entry.message + "\n";
+        out += handled ? "open: the app answered YES\n" : "open: the app answered NO\n";
     } else if (command == "background") {
         noArgument();
         UIApplication::sharedApplication()->enterBackground();

@@ -16,7 +16,9 @@
 //   tab <title>               selects a tab of the tab bar
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
 //   network on|off            the device's network comes or goes
-//   open <url>                another app opens this one with the URL
+//   open <url>                another app opens this one with the URL; prints what the
+//                             app's parts reported (log entries of level Info and up)
+//                             and the app's answer (YES or NO)
 //   background, foreground    the app leaves the screen and comes back
 //   help                      the list of commands
 //   quit                      ends the app (so does the end of the input)

@@ -108,7 +108,7 @@ void NSLayoutConstraint::setActive(bool active) {
 }
 
 std::string NSLayoutConstraint::description() const {
-    auto name = [](const std::shared_ptr<UIView>& v) { return v ? TypeName::of(typeid(*v)) : std::string("nil"); };
+    auto name = [](const std::shared_ptr<UIView>& v) { return v ? TypeName::of(TypeName::dynamicType(*v)) : std::string("nil"); };
     std::string s = name(firstItem()) + "." + attributeName(firstAttribute_);
     s += relation_ == NSLayoutRelation::Equal ? " == " : relation_ == NSLayoutRelation::GreaterThanOrEqual ? " >= " : " <= ";
     if (secondItem()) {

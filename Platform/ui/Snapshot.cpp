@@ -94,8 +94,8 @@ Line describeLine(const UIView& v) {
     }
     if (auto vc = v.viewController()) {
         l.kind = vc->snapshotKindInternal();
-        std::string cls = TypeName::of(typeid(*vc));
-        if (l.kind == "screen" || !TypeName::isPlatform(typeid(*vc))) l.className = cls;
+        std::string cls = TypeName::of(TypeName::dynamicType(*vc));
+        if (l.kind == "screen" || !TypeName::isPlatform(TypeName::dynamicType(*vc))) l.className = cls;
         std::string title = vc->displayTitleInternal();
         l.text = title.empty() ? std::nullopt : std::optional<std::string>(title);
         l.omitted = false;

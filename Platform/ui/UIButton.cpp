@@ -152,9 +152,14 @@ void UIButton::layoutSubviews() {
     CGSize t = title.empty() || !titleLabel_ ? CGSize{} : TextMetrics::sizeWithFont(title, titleFont());
     auto img = currentImage();
     CGSize i = img && imageView_ ? img->size() : CGSize{};
-    // Image then title, centred as a group, each centred vertically.
+    // Image then title as a group, placed by the horizontal alignment (centred unless
+    // left or right), each centred vertically.
     double total = std::min(content.width(), t.width + i.width);
     double x = content.midX() - total / 2;
+    if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Left)
+        x = content.minX();
+    else if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Right)
+        x = content.maxX() - total;
     if (imageView_) {
         CGRect r{{x, content.midY() - i.height / 2}, i};
         imageView_->setFrame(UIEdgeInsetsInsetRect(r, imageEdgeInsets_));

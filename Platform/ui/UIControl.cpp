@@ -112,4 +112,16 @@ void UIControl::touchesCancelled(const std::vector<UITouch>&) {
     sendActionsForControlEvents(UIControlEventTouchCancel);
 }
 
+void UIControl::setContentHorizontalAlignment(UIControlContentHorizontalAlignment a) {
+    if (horizontalAlignment_ == a) return;
+    horizontalAlignment_ = a;
+    setNeedsLayout();
+}
+
+void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment a) {
+    if (verticalAlignment_ == a) return;
+    verticalAlignment_ = a;
+    setNeedsLayout();
+}
+
 } // namespace platform::ui

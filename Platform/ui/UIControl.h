@@ -10,6 +10,10 @@
 
 namespace platform::ui {
 
+// Where a control places its content (a button's image and title) within its bounds.
+enum class UIControlContentHorizontalAlignment { Center, Left, Right, Fill };
+enum class UIControlContentVerticalAlignment { Center, Top, Bottom, Fill };
+
 class UIControl : public UIView {
 public:
     static std::shared_ptr<UIControl> create();
@@ -31,6 +35,10 @@ public:
     virtual void setHighlighted(bool highlighted);
     bool isTracking() const { return tracking_; }
     unsigned state() const;
+    UIControlContentHorizontalAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
+    void setContentHorizontalAlignment(UIControlContentHorizontalAlignment a);
+    UIControlContentVerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
+    void setContentVerticalAlignment(UIControlContentVerticalAlignment a);
 
     // Touch tracking: touch down, drag enter/exit, touch up inside/outside, cancel.
     void touchesBegan(const std::vector<UITouch>& touches) override;
@@ -55,6 +63,8 @@ private:
     size_t nextToken_ = 1;
     bool enabled_ = true, selected_ = false, highlighted_ = false;
     bool tracking_ = false, touchInside_ = false;
+    UIControlContentHorizontalAlignment horizontalAlignment_ = UIControlContentHorizontalAlignment::Center;
+    UIControlContentVerticalAlignment verticalAlignment_ = UIControlContentVerticalAlignment::Center;
 };
 
 } // namespace platform::ui

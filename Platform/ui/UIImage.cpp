@@ -337,7 +337,9 @@ std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
     std::string bytes;
     if (!readFile(path, bytes)) return nullptr;
-    return imageWithData(bytes, scaleFromFileName(path));
+    auto img = imageWithData(bytes, scaleFromFileName(path));
+    if (img) img->name_ = fs::path(path).stem().string();
+    return img;
 }
 
 std::shared_ptr<UIImage> UIImage::placeholder(const std::string& name, CGSize size, double scale) {

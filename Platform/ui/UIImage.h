@@ -35,7 +35,8 @@ public:
     // under Bundle::resourcePath()), decoded once and cached by name for the app's life.
     // Never nil for a non-empty name: a missing file gives a placeholder. Nil for "".
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
-    // A PNG, JPEG or WebP file ("@2x"/"@3x" in its name sets the scale); nil when missing or undecodable.
+    // A PNG, JPEG or WebP file ("@2x"/"@3x" in its name sets the scale), named after the
+    // file without its folder and extension ("LoginBg-667h@2x"); nil when missing or undecodable.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // PNG, JPEG or WebP bytes (still pictures, at most 16384 pixels a side); nil for anything else.
     // A JPEG's EXIF orientation becomes the image's orientation.
@@ -46,7 +47,7 @@ public:
                                                     UIImageOrientation orientation = UIImageOrientation::Up);
     static std::shared_ptr<UIImage> placeholder(const std::string& name, CGSize size, double scale = 2);
 
-    // The name it was asked for ("" for images made from bytes or bitmaps).
+    // The name it was asked for, or its file's ("" for images made from bytes or bitmaps).
     const std::string& name() const { return name_; }
     // Points, upright: width and height change places for the orientations of a quarter turn.
     CGSize size() const;

@@ -108,7 +108,7 @@ void UINavigationController::showTop(const std::shared_ptr<UIViewController>& ol
 void UINavigationController::pushViewController(const std::shared_ptr<UIViewController>& vc, bool animated) {
     if (!vc || vc.get() == this || std::find(stack_.begin(), stack_.end(), vc) != stack_.end() ||
         vc->parentViewController()) {
-        log::error("UIKit", "push: " + (vc ? TypeName::of(typeid(*vc)) : std::string("null")) +
+        log::error("UIKit", "push: " + (vc ? TypeName::of(TypeName::dynamicType(*vc)) : std::string("null")) +
                                 " is already shown; a controller is pushed once");
         return;
     }

@@ -49,7 +49,6 @@ private:
     int64_t tag_ = 0;
     bool enabled_ = true;
     std::map<unsigned, TextAttributes> attributes_;
-    bool appearanceCopied_ = false;
     std::function<void()> onChange_;
 };
 

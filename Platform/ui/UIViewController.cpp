@@ -188,21 +188,21 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
                                              std::function<void()> completion) {
     auto presenter = containerRootInternal();
     if (!vc || vc == presenter || vc->parent_.lock() || vc->presenting_.lock()) {
-        log::error("UIKit", "present: " + TypeName::of(typeid(*presenter)) +
+        log::error("UIKit", "present: " + TypeName::of(TypeName::dynamicType(*presenter)) +
                                 " can't present a controller that is already shown (" +
-                                (vc ? TypeName::of(typeid(*vc)) : std::string("null")) + ")");
+                                (vc ? TypeName::of(TypeName::dynamicType(*vc)) : std::string("null")) + ")");
         return;
     }
     if (presenter->presented_) {
-        log::error("UIKit", "present: " + TypeName::of(typeid(*presenter)) + " is already presenting " +
-                                TypeName::of(typeid(*presenter->presented_)) + "; " +
-                                TypeName::of(typeid(*vc)) + " is not presented");
+        log::error("UIKit", "present: " + TypeName::of(TypeName::dynamicType(*presenter)) + " is already presenting " +
+                                TypeName::of(TypeName::dynamicType(*presenter->presented_)) + "; " +
+                                TypeName::of(TypeName::dynamicType(*vc)) + " is not presented");
         return;
     }
     auto window = presenter->isViewLoaded() ? presenter->view()->window() : nullptr;
     if (!window) {
-        log::error("UIKit", "present: " + TypeName::of(typeid(*presenter)) +
-                                " is not in the window hierarchy; " + TypeName::of(typeid(*vc)) + " is not presented");
+        log::error("UIKit", "present: " + TypeName::of(TypeName::dynamicType(*presenter)) +
+                                " is not in the window hierarchy; " + TypeName::of(TypeName::dynamicType(*vc)) + " is not presented");
         return;
     }
     presenter->presented_ = vc;

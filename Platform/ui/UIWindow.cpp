@@ -111,7 +111,7 @@ std::shared_ptr<UIViewController> UIWindow::visibleLeafController() const {
 
 std::shared_ptr<UIImage> UIWindow::capture() const {
     auto leaf = visibleLeafController();
-    std::string name = "capture:" + (leaf ? TypeName::of(typeid(*leaf)) : std::string("empty"));
+    std::string name = "capture:" + (leaf ? TypeName::of(TypeName::dynamicType(*leaf)) : std::string("empty"));
     return UIImage::placeholder(name, bounds().size, UIScreen::mainScreen()->scale());
 }
 

@@ -17,8 +17,10 @@ auto weakAction(const std::shared_ptr<T>& self, M method) {
         if (!s) return;
         if constexpr (std::is_invocable_v<M, T*, decltype(args)...>)
             std::invoke(method, s.get(), std::forward<decltype(args)>(args)...);
-        else
+        else if constexpr (std::is_invocable_v<M, T*>)
             std::invoke(method, s.get());
+        // Other argument lists leave the body empty, so a caller that only asks whether
+        // the action takes them (as std::function's overloads do) gets an answer, not an error.
     };
 }
 

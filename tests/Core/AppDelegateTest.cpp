@@ -1,3 +1,4 @@
+#include "Core/ZUQPartnerSide.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UIFixture.h"
 
@@ -9,6 +10,7 @@
 #include "Core/MISSupportAppHandler.h"
 #include "Core/ZUQRequest.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
+#include "Media/Audio/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
 #include "Platform/Singletons.h"
 #include "Platform/sdk/CallLog.h"
@@ -261,6 +263,28 @@ TEST_F(AppDelegateTest, AnIncomingUrlGoesToWeChatBeforeTheSharingSdkWhoseAnswerI
     EXPECT_EQ(platform::sdk::SocialShare::handledURLs().back().sourceApplication, std::nullopt);
 }
 
+TEST_F(AppDelegateTest, AnIncomingPartnerRequestGoesToTheExchangeFirstAndIsKeptForTheUser) {
+    // The delegate of the exchange's requests, marking their place among the SDK calls.
+    struct MarkingAppDelegate : AppDelegate {
+        void onRequest(const std::shared_ptr<ZUQRequest>& request) override {
+            CallLog::record("AppDelegate.onRequest " + request->appID);
+            AppDelegate::onRequest(request);
+        }
+    };
+    auto marking = std::make_shared<MarkingAppDelegate>();
+    marking->window = window;
+    UIApplication::sharedApplication()->setDelegate(marking);
+    CallLog::clear();
+    const std::string url = partnerside::requestURL("partnerapp");
+    UIApplication::sharedApplication()->deliverOpenURL(url, "com.partner.app");
+    EXPECT_EQ(CallLog::entries(), (std::vector<std::string>{"AppDelegate.onRequest partnerapp", "WXApi.handleOpenURL " + url,
+                                                            "SocialShare.handleOpenURL " + url + " com.partner.app"}));
+    auto kept = MISSupportAppHandler::handler()->request;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->appID, "partnerapp");
+    EXPECT_EQ(kept->type, 1);
+}
+
 TEST_F(AppDelegateTest, AWeChatPayReturnReachesThePayManager) {
     // Registered as at launch, WeChat's return URL is understood and answered with the
     // pay alert of the WeChat manager.
@@ -279,6 +303,19 @@ TEST_F(AppDelegateTest, TheDeviceTokenGoesToTheCurrentUserAndOnToTheServer) {
     UIApplication::sharedApplication()->deliverDeviceToken(token);
     EXPECT_EQ(MISSetting::sharedSetting()->deviceToken, token);
     EXPECT_EQ(session->tokensSent, (std::vector<std::optional<std::string>>{token}));
+}
+
+TEST_F(AppDelegateTest, GoingToTheBackgroundDiscardsTheRecordingInProgress) {
+    struct CountingRecorder : QXAudioRecorder {
+        int cancels = 0;
+        void cancelRecord() override { ++cancels; }
+    };
+    auto recorder = std::make_shared<CountingRecorder>();
+    platform::Singletons::set<QXAudioRecorder>(recorder);
+    UIApplication::sharedApplication()->enterBackground();
+    EXPECT_EQ(recorder->cancels, 1);
+    UIApplication::sharedApplication()->enterForeground();
+    EXPECT_EQ(recorder->cancels, 1);
 }
 
 TEST_F(AppDelegateTest, ComingBackToTheForegroundClearsTheBadge) {

@@ -1,6 +1,7 @@
 // The built app, run as a person would run it: driver commands on standard input, the
 // screens on standard output. Its data lives in this test's folder, and every server
 // points at a closed port on loopback, so it never reaches the network.
+#include "Core/ZUQPartnerSide.h"
 #include "support/AppFixture.h"
 
 #include "Core/Utils.h"
@@ -47,12 +48,14 @@ protected:
 } // namespace
 
 TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInputEnds) {
-    const AppRun run = runApp("show\n"
-                           "tap 登录\n"
-                           "bogus\n"
-                           "alert 确定\n"
-                           "open wxeabbe8c4c7294d35://pay/?ret=-2\n"
-                           "alert OK\n");
+    const std::string partnerURL = partnerside::requestURL("partnerapp");
+    const AppRun run = runApp(("show\n"
+                               "tap 登录\n"
+                               "bogus\n"
+                               "alert 确定\n"
+                               "open wxeabbe8c4c7294d35://pay/?ret=-2\n"
+                               "alert OK\n"
+                               "open " + partnerURL + "\n").c_str());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string guide = "window 375x667\n"
                               "  screen (MISIntroductionPageViewController)\n"
@@ -70,9 +73,15 @@ TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInput
                               "> alert 确定\n"
                               "error: pickButton \"确定\": no dialog is on screen\n"
                               "> open wxeabbe8c4c7294d35://pay/?ret=-2\n"
-                              "open: handled\n" +
+                              "open: the app answered YES\n" +
                               guide + payAlert +          // WeChat came back from a cancelled payment
-                              "> alert OK\n" + guide);
+                              "> alert OK\n" + guide +
+                              // A partner's request: taken by the exchange, kept for a signed-in
+                              // user, while the app's own answer (the sharing SDK's) is NO.
+                              "> open " + partnerURL + "\n"
+                              "open: ZUQApi: request of type 1 from partnerapp read from the URL\n"
+                              "open: MISSupportAppHandler: request of partnerapp kept until a user is signed in and connected\n"
+                              "open: the app answered NO\n");
 
     // The first start stored the version; the data is where MIS_HOME says.
     restartApp();
@@ -88,7 +97,7 @@ TEST_F(AppEntryTest, AfterTheGuideTheNextStartShowsTheSplashAndQuitEndsIt) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "window 375x667\n"
                           "  screen (MISSplashViewController)\n"
-                          "    image \"LoginBg\"\n"
+                          "    image \"LoginBg-667h@2x\"\n"
                           "> quit\n"); // nothing after quit runs
 }
 
@@ -114,7 +123,7 @@ TEST_F(AppEntryTest, AFirstStartGoesThroughTheGuideAndTheSplashToTheSignIn) {
     // The network is there, so the splash comes first; no advert comes from the closed port.
     const std::string splash = "window 375x667\n"
                                "  screen (MISSplashViewController)\n"
-                               "    image \"LoginBg\"\n"
+                               "    image \"LoginBg-667h@2x\"\n"
                                "> wait 3\n";
     EXPECT_EQ(after("tap IntroductionPages.bundle/EnterAppN").substr(0, splash.size()), splash);
     EXPECT_NE(after("wait 3").find("(MISLoginViewController)"), std::string::npos) << run.output;

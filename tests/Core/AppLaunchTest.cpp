@@ -1,5 +1,6 @@
 // The launch sequence and the start-page decision, on a fresh app with real files, the
 // stand-in SDKs, a loopback HTTP server for the main API and the fake message server.
+#include "Core/ZUQPartnerSide.h"
 #include "support/AppFixture.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
@@ -8,6 +9,8 @@
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
+#include "Core/MISSupportAppHandler.h"
+#include "Core/ZUQRequest.h"
 #include "Core/MISUserLoginSetting.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
@@ -96,6 +99,11 @@ struct RecordingAppDelegate : AppDelegate {
     void loadPages() override {
         step("loadPages");
         AppDelegate::loadPages();
+    }
+    // Where the launch URL's request arrives; kept from the partner-app handler here so
+    // that the order of the singletons is the launch's own.
+    void onRequest(const std::shared_ptr<ZUQRequest>& request) override {
+        step("onRequest appID=" + request->appID);
     }
 };
 
@@ -212,11 +220,12 @@ TEST_F(AppLaunchTest, LaunchRunsItsFifteenStepsInOrder) {
     });
     UIApplication::sharedApplication()->setApplicationIconBadgeNumber(5);
 
-    ASSERT_TRUE(launch<RecordingAppDelegate>({{UIApplicationLaunchOptionsURLKey, std::string("partner://?sid=")}}));
+    ASSERT_TRUE(launch<RecordingAppDelegate>({{UIApplicationLaunchOptionsURLKey, partnerside::requestURL("partnerapp")}}));
 
     const std::vector<std::string> expected = {
         "URLCache.removeAllCachedResponses",
         "AppDelegate.markCurrentVersion badge=5 window=none",
+        "AppDelegate.onRequest appID=partnerapp badge=5 window=none",
         "Analytics.startWithAppkey " + std::string(MISConfig::kAnalyticsAppKey),
         "CrashReporter.startWithAppId " + std::string(MISConfig::kCrashReportAppId),
         "new MISHeartBeatService heartbeat=off badge=5",
@@ -295,6 +304,23 @@ TEST_F(AppLaunchTest, LaunchAfterAnUpgradeWipesEverythingAndShowsTheGuideAgain) 
     EXPECT_EQ(server.connectionsAccepted(), 0);
 }
 
+TEST_F(AppLaunchTest, APartnerURLAtLaunchAfterAnUpgradeFindsNobodySignedInAndWaits) {
+    earlierRunSignedIn("3.1.0");
+    ASSERT_TRUE(launch({{UIApplicationLaunchOptionsURLKey, partnerside::requestURL("partnerapp")}}));
+    // The request is kept for the next sign-in, and nobody of the earlier version is signed in.
+    auto kept = MISSupportAppHandler::handler()->request;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->appID, "partnerapp");
+    EXPECT_EQ(kept->type, 1);
+    auto setting = MISSetting::sharedSetting();
+    EXPECT_EQ(setting->userId, 0);
+    EXPECT_FALSE(setting->isAutoLogin);
+    EXPECT_TRUE(rootIs<MISIntroductionPageViewController>());
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(server.connectionsAccepted(), 0);
+}
+
 TEST_F(AppLaunchTest, AutoLoginWithTheNetworkAsksForTheSidShowsTheSplashThenConnectsToTheMainPage) {
     earlierRunSignedIn(platform::Bundle::infoValue("CFBundleShortVersionString"));
     installHandlers();
@@ -335,10 +361,42 @@ TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
     auto adView = MISAdViewController::sharedInstance()->view();
     EXPECT_EQ(adView->superview(), app->window->rootViewController()->view());
     EXPECT_TRUE(adView->isHidden());
-    // The decision and the main page each ask while no id is stored.
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/sid/searchInfo.do") == 2 && requestsTo("/api/ad.do") == 1; }));
+    // The decision and the main page both ask while no id is stored: one request goes.
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/sid/searchInfo.do") == 1 && requestsTo("/api/ad.do") == 1; }));
     ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1; }));
-    EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISMainViewController)\n    tabbar\n");
+    ASSERT_TRUE(runUntil([&] { return MISSetting::sharedSetting()->sid == "abcd"; }));
+    EXPECT_EQ(requestsTo("/sid/searchInfo.do"), 1u);
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
+                                 "  screen (MISMainViewController)\n"
+                                 "    nav (MISNavigationViewController)\n"
+                                 "      navbar \"互动\"\n"
+                                 "      screen (MISMessageViewController) \"互动\"\n"
+                                 "    tabbar\n"
+                                 "      tab \"精选\"\n"
+                                 "      tab \"互动\" selected\n"
+                                 "      tab \"校园\"\n"
+                                 "      tab \"学习\"\n");
+}
+
+TEST_F(AppLaunchTest, AutoLoginWithNoServerReachableShowsOneAlertForTheSessionId) {
+    earlierRunSignedIn(platform::Bundle::infoValue("CFBundleShortVersionString"));
+    installHandlers();
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, testsupport::kClosedServerURL);
+
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(rootIs<MISMainViewController>());
+    ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
+    runUntil([] { return false; }, 0.3);
+    driver.settle();
+    EXPECT_EQ(driver.dialogs().size(), 1u);
+
+    // Once it is answered, the next main page asks again, and a second failure alerts again.
+    driver.pickButton("确定");
+    app->loadLoginPage();
+    app->loadMainPage();
+    ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.dialogs().size(), 1u);
 }
 
 TEST_F(AppLaunchTest, WithoutAutoLoginTheSignInPageShowsWhenOffline) {

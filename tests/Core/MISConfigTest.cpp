@@ -67,12 +67,26 @@ TEST_F(MISConfigTest, HttpServersHaveTheirCompiledInForms) {
         {HttpServer::AppScore, R"(http://\d+\.\d+\.\d+\.\d+:1195)"},
         {HttpServer::OpenAPI, R"(http://[a-z0-9.-]+/apps/openapi/QlClient)"},
         {HttpServer::CareOpenAPI, R"(http://[a-z0-9.-]+/apps/openapi/QlClient)"},
+        {HttpServer::WebSite, R"(http://[a-z0-9.-]+)"},
+        {HttpServer::AdminWeb, R"(http://\d+\.\d+\.\d+\.\d+:8089)"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(std::regex_match(MISConfig::httpServerURL(c.server), std::regex(c.pattern)))
             << MISConfig::httpServerURL(c.server);
     EXPECT_NE(MISConfig::httpServerURL(HttpServer::OpenAPI), MISConfig::httpServerURL(HttpServer::CareOpenAPI));
     EXPECT_EQ(MISConfig::partnerAppServerURL(), MISConfig::httpServerURL(HttpServer::MainAPI) + "/thirdPartyApp/");
+}
+
+TEST_F(MISConfigTest, TheSignInWebPagesFollowTheirServers) {
+    MISConfig::setHttpServerURL(HttpServer::WebSite, "http://127.0.0.1:7");
+    MISConfig::setHttpServerURL(HttpServer::AdminWeb, "http://127.0.0.1:8");
+    EXPECT_EQ(MISConfig::registerPageURL(), "http://127.0.0.1:7/Reg2/regMobile/role/1");
+    EXPECT_EQ(MISConfig::resetPasswordPageURL(), "http://127.0.0.1:7/UserPwd/index/");
+    EXPECT_EQ(MISConfig::adminLoginPageURL(), "http://127.0.0.1:8/QlSendMesHtml5/");
+    setenv("MIS_WEB_SITE_URL", "http://127.0.0.1:9", 1);
+    MISConfig::applyEnvironment();
+    unsetenv("MIS_WEB_SITE_URL");
+    EXPECT_EQ(MISConfig::registerPageURL(), "http://127.0.0.1:9/Reg2/regMobile/role/1");
 }
 
 TEST_F(MISConfigTest, SignatureKeysHaveTheirForms) {

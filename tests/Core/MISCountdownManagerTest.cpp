@@ -2,6 +2,7 @@
 
 #include "Core/MISCountdownManager.h"
 #include "Core/MISCountdownTask.h"
+#include "Platform/RunLoop.h"
 
 #include <vector>
 
@@ -69,21 +70,27 @@ TEST_F(MISCountdownManagerTest, StartingARunningCountNeitherResetsItNorAddsATime
     EXPECT_EQ(seen, (Values{0, 10, 9, 8, 7, 6, 5})); // one value per second, not two
 }
 
-TEST_F(MISCountdownManagerTest, AStoppedCountKeepsItsValueAndRestartsFromTheMaximum) {
+TEST_F(MISCountdownManagerTest, AStoppedCountIsSilentlyZeroAndRestartsFromTheMaximum) {
     Values seen;
     manager->registerTaskWithID(1000, 60, recorder(seen));
     manager->startTaskWithID(1000);
     advance(30);
     manager->stopTaskWithID(1000);
     const size_t calls = seen.size();
-    EXPECT_EQ(task(1000)->remainSeconds, 30);
+    EXPECT_EQ(task(1000)->remainSeconds, 0);
     EXPECT_FALSE(task(1000)->isRunning());
     advance(10);
     EXPECT_EQ(seen.size(), calls); // stopping calls nothing and nothing ticks
+
+    // The next view to register sees an idle count, not a frozen 30.
+    Values next;
+    manager->registerTaskWithID(1000, 60, recorder(next));
+    EXPECT_EQ(next, (Values{0}));
     manager->startTaskWithID(1000);
-    EXPECT_EQ(seen.back(), 60);
+    EXPECT_EQ(next.back(), 60);
     advance(1);
-    EXPECT_EQ(seen.back(), 59);
+    EXPECT_EQ(next.back(), 59);
+    EXPECT_EQ(seen.size(), calls); // the block that was replaced hears nothing more
 }
 
 TEST_F(MISCountdownManagerTest, AMaximumBelowOneEndsAtOnceWithZero) {
@@ -135,4 +142,14 @@ TEST_F(MISCountdownManagerTest, ABlockMayReplaceItselfWhileItRuns) {
     manager->startTaskWithID(5);
     advance(3);
     EXPECT_EQ(replacement, (Values{2, 1, 0}));
+}
+
+TEST_F(MISCountdownManagerTest, TheCountGoesOnWhileTheUserScrolls) {
+    Values seen;
+    manager->registerTaskWithID(1000, 60, recorder(seen));
+    manager->startTaskWithID(1000);
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Tracking); // a finger drags a list
+    advance(3);
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Default);
+    EXPECT_EQ(seen, (Values{0, 60, 59, 58, 57}));
 }

@@ -687,15 +687,17 @@ TEST_F(MISSettingTest, SignOutLeavesTheSignedOutValues) {
     setting->hasSafeNotice.removeObserver(this);
 }
 
-TEST_F(MISSettingTest, SignOutWithNobodySignedInStillCompletes) {
+TEST_F(MISSettingTest, SignOutWithNobodySignedInCompletesAndKeepsTheRememberedUser) {
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    defaults->setInteger("lastUserRole", 1);
+    defaults->setString("lastUserRole1lastUserPhoneNumber", "13800000001");
     auto setting = MISSetting::sharedSetting();
-    setting->phoneNumber = "13900000000";
+    setting->phoneNumber = "13900000000"; // typed on a sign-in page, nobody signed in
     setting->logout();
     EXPECT_EQ(log->names().size(), 8u);
-    auto defaults = platform::UserDefaults::standardUserDefaults();
-    EXPECT_TRUE(defaults->hasKey("lastUserRole"));
-    EXPECT_EQ(defaults->integerForKey("lastUserRole"), 0);
-    EXPECT_EQ(defaults->stringForKey("lastUserRole0lastUserPhoneNumber"), "13900000000");
+    EXPECT_EQ(defaults->integerForKey("lastUserRole"), 1);
+    EXPECT_EQ(defaults->stringForKey("lastUserRole1lastUserPhoneNumber"), "13800000001");
+    EXPECT_FALSE(defaults->hasKey("lastUserRole0lastUserPhoneNumber"));
 }
 
 TEST_F(MISSettingTest, ClearVisitorCacheEmptiesOnlyThePanelValues) {

@@ -10,6 +10,7 @@
 #include "Core/ZUQRequest.h"
 #include "Core/ZUQResponse.h"
 #include "Platform/Bundle.h"
+#include "Platform/Log.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Shell/MISMainViewController.h"
 
@@ -33,19 +34,7 @@ struct Forwarder : ZUQClientApiDelegate {
     }
 };
 
-// The URL a partner app opens this app with.
-std::string requestURL(const std::string& appID, int type = 1) {
-    const nlohmann::json request = {
-        {"type", type},
-        {"apiVersion", "1.1"},
-        {"appID", appID},
-        {"appKey", "pk-" + appID},
-        {"appName", "作业帮手"},
-        {"zuqAppID", "9001"},
-        {"requestString", nlohmann::json{{"appID", appID}, {"appKey", "pk-" + appID}}.dump()},
-    };
-    return appID + "-in://authorize?sid=" + partnerside::encryptSid(request.dump());
-}
+using partnerside::requestURL;
 
 class MISSupportAppHandlerTest : public SessionFixture {
 protected:
@@ -311,6 +300,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"Html", "<html><body>502 Bad Gateway</body></html>", "text/html", false},
                       ReplyCase{"Array", R"([{"status":0}])", "application/json", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MISSupportAppHandlerTest, AnAnswerGoesOnlyToTheAppTheServerAuthorised) {
+    http.answer(kAuthPath, 200, R"({"status":0})");
+    platform::ui::UIApplication::sharedApplication()->setCanOpenScheme("evilapp", true);
+    platform::log::Capture log;
+    userKnown();
+    // Opened by one app, naming another, legitimate one for the server.
+    deliver(requestURL("evilapp", 1, "partnerapp"));
+    announceLogin();
+    ASSERT_TRUE(runUntil([&] { return handler->request == nullptr; }));
+    driver.settle();
+    ASSERT_EQ(http.requestCount(kAuthPath), 1u);
+    EXPECT_EQ(http.requestsTo(kAuthPath)[0].params.at("appId"), "partnerapp");
+    EXPECT_EQ(opened(), 0u);
+    EXPECT_TRUE(log.contains("authentication refused for appID evilapp"));
+    // Refused for good, like an app the server does not authorise.
+    announceLogin();
+    settleIO(0.1);
+    EXPECT_EQ(http.requestCount(kAuthPath), 1u);
+    EXPECT_EQ(opened(), 0u);
+}
 
 TEST_F(MISSupportAppHandlerTest, AFailedRequestStaysAndIsAskedAgainAfterTheNextLogin) {
     int calls = 0;

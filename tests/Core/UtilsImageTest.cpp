@@ -10,6 +10,7 @@
 #include "Platform/ui/UIScreen.h"
 
 #include <webp/decode.h>
+#include <webp/encode.h>
 
 #include <array>
 #include <cstdlib>
@@ -60,6 +61,32 @@ TEST_F(UtilsImageTest, WebPRoundTripKeepsSizeAndColours) {
     expectNear(pixelAt(*decoded, 12, 38), kGreen, 24);
     expectNear(pixelAt(*decoded, 52, 10), kBlue, 24);
     expectNear(pixelAt(*decoded, 52, 38), kWhite, 24);
+}
+
+TEST_F(UtilsImageTest, ThePictureIsEncodedAtQualitySeventyFive) {
+    // A noisy picture, where every quality near 75 gives other bytes.
+    auto image = paintedBitmap(48, 36, [](int x, int y) {
+        uint32_t r = static_cast<uint32_t>(y * 48 + x) * 2654435761u;
+        r ^= r >> 13;
+        return Pixel{static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8), static_cast<uint8_t>(r >> 16), 255};
+    });
+    const auto bytes = Utils::dataInWebPWithImage(image);
+    ASSERT_TRUE(bytes);
+
+    // libwebp's own encoding at each quality of the picture as the JPEG pass leaves it.
+    const auto flat = UIImage::imageWithData(*UIImageJPEGRepresentation(image, 1.0));
+    ASSERT_TRUE(flat);
+    const auto rgba = flat->bitmap();
+    ASSERT_TRUE(rgba);
+    auto encodedAt = [&](float quality) {
+        uint8_t* out = nullptr;
+        const size_t size = WebPEncodeRGBA(rgba->data(), 48, 36, 48 * 4, quality, &out);
+        std::string encoded(reinterpret_cast<const char*>(out), size);
+        WebPFree(out);
+        return encoded;
+    };
+    EXPECT_TRUE(*bytes == encodedAt(75));
+    for (float other : {70.f, 74.f, 76.f, 80.f, 100.f}) EXPECT_TRUE(*bytes != encodedAt(other)) << other;
 }
 
 TEST_F(UtilsImageTest, TheJPEGPassFlattensTransparency) {

@@ -162,19 +162,16 @@ TEST_F(UtilsOverlaysTest, WindowLookupsFollowTheDelegatesRootPage) {
     EXPECT_EQ(Utils::mainViewController(), nullptr);
 
     auto main = MISMainViewController::create();
-    auto first = UIViewController::create(), second = UIViewController::create(), pushed = UIViewController::create();
-    auto nav1 = UINavigationController::initWithRootViewController(first);
-    auto nav2 = UINavigationController::initWithRootViewController(second);
-    main->setViewControllers({nav1, nav2});
-    main->setSelectedIndex(1);
     show(main);
-    nav2->pushViewController(pushed, false);
-    EXPECT_EQ(Utils::navigationController(), nav2);
+    auto selected = std::dynamic_pointer_cast<UINavigationController>(main->viewControllers().at(1));
+    ASSERT_NE(selected, nullptr);
+    auto pushed = UIViewController::create();
+    selected->pushViewController(pushed, false);
+    EXPECT_EQ(Utils::navigationController(), selected);
     EXPECT_EQ(Utils::currentViewController(), pushed);
     EXPECT_EQ(Utils::mainViewController(), main);
 
     auto visitor = MISVisitorMainViewController::create();
-    visitor->setViewControllers({UINavigationController::initWithRootViewController(UIViewController::create())});
     show(visitor);
     EXPECT_EQ(Utils::mainViewController(), nullptr);
     EXPECT_NE(Utils::navigationController(), nullptr);

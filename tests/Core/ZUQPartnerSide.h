@@ -1,6 +1,7 @@
 #pragma once
 // The partner app's side of the app-to-app exchange, written independently of the
 // app's codec: OpenSSL's own Base64 and AES-128-CBC with the shared key and IV.
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -56,6 +57,23 @@ inline std::optional<std::string> decryptSid(std::string sid) {
     const size_t padding = static_cast<size_t>(std::count(sid.end() - std::min<size_t>(2, sid.size()), sid.end(), '='));
     bytes.resize(static_cast<size_t>(n) - padding);
     return aes(bytes, false);
+}
+
+// The URL a partner app opens this app with: a request of `type` from `appID`, whose
+// parameters for the server ("requestString") name `authorisedAppID`, the partner's
+// own id unless given.
+inline std::string requestURL(const std::string& appID, int type = 1, const std::string& authorisedAppID = {}) {
+    const std::string authorised = authorisedAppID.empty() ? appID : authorisedAppID;
+    const nlohmann::json request = {
+        {"type", type},
+        {"apiVersion", "1.1"},
+        {"appID", appID},
+        {"appKey", "pk-" + appID},
+        {"appName", "作业帮手"},
+        {"zuqAppID", "9001"},
+        {"requestString", nlohmann::json{{"appID", authorised}, {"appKey", "pk-" + authorised}}.dump()},
+    };
+    return appID + "-in://authorize?sid=" + encryptSid(request.dump());
 }
 
 } // namespace partnerside

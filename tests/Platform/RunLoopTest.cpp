@@ -159,6 +159,26 @@ TEST_F(RunLoopTest, CommonModesBehaveAsDefault) {
     EXPECT_EQ(n, 3);
 }
 
+TEST_F(RunLoopTest, WhileATouchIsTrackedOnlyTimersOfTheCommonModesFire) {
+    std::vector<std::string> fired;
+    auto& loop = RunLoop::main();
+    loop.scheduleTimer(1, true, [&](Timer&) { fired.push_back("default"); });
+    loop.scheduleTimer(1, true, [&](Timer&) { fired.push_back("common"); }, RunLoopMode::Common);
+    loop.scheduleTimer(2.5, false, [&](Timer&) { fired.push_back("tracking"); }, RunLoopMode::Tracking);
+    loop.setMode(RunLoopMode::Tracking);
+    EXPECT_EQ(loop.mode(), RunLoopMode::Tracking);
+    Clock::advance(3);
+    EXPECT_EQ(fired, (std::vector<std::string>{"common", "common", "tracking", "common"}));
+
+    // Back in the default mode: the held-back timer fires once, its missed repeats skipped.
+    fired.clear();
+    loop.setMode(RunLoopMode::Default);
+    loop.drain();
+    EXPECT_EQ(fired, (std::vector<std::string>{"default"}));
+    Clock::advance(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"default", "common", "default"}));
+}
+
 TEST_F(RunLoopTest, EndOfTurnHookRunsAfterTurnsThatDidSomething) {
     int hooks = 0;
     RunLoop::main().addEndOfTurnHook([&] { ++hooks; });

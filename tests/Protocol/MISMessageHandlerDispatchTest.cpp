@@ -1,100 +1,108 @@
 #include "Protocol/SessionTestSupport.h"
 
 #include "Platform/Log.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
 
 #include <cstdio>
+#include <functional>
 
 using namespace sessiontest;
 
 namespace {
 
+using H = MISMessageHandler;
+
 struct Route {
     int code;
-    const char* process;
+    H::ProcessMethod method;
+    const char* process; // its name in the dispatch trace
 };
 
 // Every reply and push code of the message protocol and the process method it
-// belongs to. Replies to 0x1239, 0x1249, 0x1259, 0x5109 and 0x6109 end in 40, 50,
+// belongs to, written here from the protocol's command table rather than read from
+// the dispatcher's. Replies to 0x1239, 0x1249, 0x1259, 0x5109 and 0x6109 end in 40, 50,
 // 60 and 10; 0x2122 and 0x2124 are answered under their own codes; 0x2107 is a push
 // and 0x2108 the pull's reply.
 const Route kRoutes[] = {
-    {0x1104, "processLogout:"},
-    {0x1204, "processContactTeacher:"},
-    {0x1206, "processContactSynResult:"},
-    {0x1208, "processSearchResult:"},
-    {0x1210, "processAddContactRes:"},
-    {0x1212, "processContactFamily:"},
-    {0x1214, "processContactAddConfirm:"},
-    {0x121B, "processCancelAttentionPubAccount:"},
-    {0x121D, "processUserGetAdInfo:"},
-    {0x1222, "processContactPushTeacher:"},
-    {0x1224, "processContactPushFamily:"},
-    {0x1226, "processQuickGroupCreate:"},
-    {0x1228, "processFavoriteAction:"},
-    {0x1236, "processPrivacySetting:"},
-    {0x1238, "processGetUserInfo:"},
-    {0x1240, "processContactCustomDel:"},
-    {0x1242, "processDelContactGroup:"},
-    {0x1246, "processModifyContactAlias:"},
-    {0x1250, "processClientVersionCheck:"},
-    {0x1260, "processGetUserTopicCount:"},
-    {0x1262, "processUserInfoUpdate:"},
-    {0x1266, "processUpdateLocalContact:"},
-    {0x1272, "processECCode:"},
-    {0x1274, "processContactStudent:"},
-    {0x1276, "processContactPushStudent:"},
-    {0x1278, "processSearchPubAccount:"},
-    {0x127A, "processPayAttentionToPubAccount:"},
-    {0x2102, "processSendMsg:"},
-    {0x2103, "processPushMsg:"},
-    {0x2105, "processNoticeMsgSend:"},
-    {0x2107, "processPushChatMessage:"},
-    {0x2108, "processPullMsg:"},
-    {0x2109, "processNoticeMsgReceived:"},
-    {0x210C, "processSafflowerCount:"},
-    {0x210E, "processSafflowerRecords:"},
-    {0x2111, "processSyncMessageSession:"},
-    {0x2113, "processSyncCloudMessage:"},
-    {0x2115, "processPreviewCloudMessage:"},
-    {0x2117, "processQuickReplyMessage:"},
-    {0x2118, "processMessageReplyed:"},
-    {0x211A, "processMsgMassStatus:"},
-    {0x211C, "processDeleteMessage:"},
-    {0x211E, "processGetNoticeTimeSetting:"},
-    {0x2122, "processGetSmartSilent:"},
-    {0x2124, "processSetSmartSilent:"},
-    {0x2126, "processPushSystemMessage:"},
-    {0x2129, "processSendChatMessage:"},
-    {0x4102, "processRequestForumList:"},
-    {0x4104, "processForumBrowse:"},
-    {0x4106, "processPublicTopic:"},
-    {0x4108, "processPublicComment:"},
-    {0x4112, "processDeleteTopic:"},
-    {0x4114, "processDeleteComment:"},
-    {0x4116, "processUserPageBrowser:"},
-    {0x4118, "processChangeForumBgImage:"},
-    {0x4122, "processGetTopic:"},
-    {0x4126, "processChangeHomePageBgImage:"},
-    {0x4127, "processNoticeForumComment:"},
-    {0x4128, "processNoticeForumTopic:"},
-    {0x412A, "processReceiveNotice:"},
-    {0x412C, "processPullUnReadNotice:"},
-    {0x5102, "processParentClassPhoneBook:"},
-    {0x5104, "processTeacherClassPhoneBook:"},
-    {0x5106, "processTeacherSchoolPhoneBook:"},
-    {0x5108, "processUserGetSubscribeState:"},
-    {0x5110, "processInviteFriendOpenPhonebook:"},
-    {0x6102, "processMasterContact:"},
-    {0x6104, "processSendMasterNoticeMessage:"},
-    {0x6106, "processNoticeMessageList:"},
-    {0x6107, "processNHEDPushedMessage:"},
-    {0x6110, "processNoticeSendedMessage:"},
-    {0x6112, "processNoticeDetail:"},
-    {0x6114, "processDeleteNoticeMessage:"},
+    {0x1104, &H::processLogout, "processLogout:"},
+    {0x1204, &H::processContactTeacher, "processContactTeacher:"},
+    {0x1206, &H::processContactSynResult, "processContactSynResult:"},
+    {0x1208, &H::processSearchResult, "processSearchResult:"},
+    {0x1210, &H::processAddContactRes, "processAddContactRes:"},
+    {0x1212, &H::processContactFamily, "processContactFamily:"},
+    {0x1214, &H::processContactAddConfirm, "processContactAddConfirm:"},
+    {0x121B, &H::processCancelAttentionPubAccount, "processCancelAttentionPubAccount:"},
+    {0x121D, &H::processUserGetAdInfo, "processUserGetAdInfo:"},
+    {0x1222, &H::processContactPushTeacher, "processContactPushTeacher:"},
+    {0x1224, &H::processContactPushFamily, "processContactPushFamily:"},
+    {0x1226, &H::processQuickGroupCreate, "processQuickGroupCreate:"},
+    {0x1228, &H::processFavoriteAction, "processFavoriteAction:"},
+    {0x1236, &H::processPrivacySetting, "processPrivacySetting:"},
+    {0x1238, &H::processGetUserInfo, "processGetUserInfo:"},
+    {0x1240, &H::processContactCustomDel, "processContactCustomDel:"},
+    {0x1242, &H::processDelContactGroup, "processDelContactGroup:"},
+    {0x1246, &H::processModifyContactAlias, "processModifyContactAlias:"},
+    {0x1250, &H::processClientVersionCheck, "processClientVersionCheck:"},
+    {0x1260, &H::processGetUserTopicCount, "processGetUserTopicCount:"},
+    {0x1262, &H::processUserInfoUpdate, "processUserInfoUpdate:"},
+    {0x1266, &H::processUpdateLocalContact, "processUpdateLocalContact:"},
+    {0x1272, &H::processECCode, "processECCode:"},
+    {0x1274, &H::processContactStudent, "processContactStudent:"},
+    {0x1276, &H::processContactPushStudent, "processContactPushStudent:"},
+    {0x1278, &H::processSearchPubAccount, "processSearchPubAccount:"},
+    {0x127A, &H::processPayAttentionToPubAccount, "processPayAttentionToPubAccount:"},
+    {0x2102, &H::processSendMsg, "processSendMsg:"},
+    {0x2103, &H::processPushMsg, "processPushMsg:"},
+    {0x2105, &H::processNoticeMsgSend, "processNoticeMsgSend:"},
+    {0x2107, &H::processPushChatMessage, "processPushChatMessage:"},
+    {0x2108, &H::processPullMsg, "processPullMsg:"},
+    {0x2109, &H::processNoticeMsgReceived, "processNoticeMsgReceived:"},
+    {0x210C, &H::processSafflowerCount, "processSafflowerCount:"},
+    {0x210E, &H::processSafflowerRecords, "processSafflowerRecords:"},
+    {0x2111, &H::processSyncMessageSession, "processSyncMessageSession:"},
+    {0x2113, &H::processSyncCloudMessage, "processSyncCloudMessage:"},
+    {0x2115, &H::processPreviewCloudMessage, "processPreviewCloudMessage:"},
+    {0x2117, &H::processQuickReplyMessage, "processQuickReplyMessage:"},
+    {0x2118, &H::processMessageReplyed, "processMessageReplyed:"},
+    {0x211A, &H::processMsgMassStatus, "processMsgMassStatus:"},
+    {0x211C, &H::processDeleteMessage, "processDeleteMessage:"},
+    {0x211E, &H::processGetNoticeTimeSetting, "processGetNoticeTimeSetting:"},
+    {0x2122, &H::processGetSmartSilent, "processGetSmartSilent:"},
+    {0x2124, &H::processSetSmartSilent, "processSetSmartSilent:"},
+    {0x2126, &H::processPushSystemMessage, "processPushSystemMessage:"},
+    {0x2129, &H::processSendChatMessage, "processSendChatMessage:"},
+    {0x4102, &H::processRequestForumList, "processRequestForumList:"},
+    {0x4104, &H::processForumBrowse, "processForumBrowse:"},
+    {0x4106, &H::processPublicTopic, "processPublicTopic:"},
+    {0x4108, &H::processPublicComment, "processPublicComment:"},
+    {0x4112, &H::processDeleteTopic, "processDeleteTopic:"},
+    {0x4114, &H::processDeleteComment, "processDeleteComment:"},
+    {0x4116, &H::processUserPageBrowser, "processUserPageBrowser:"},
+    {0x4118, &H::processChangeForumBgImage, "processChangeForumBgImage:"},
+    {0x4122, &H::processGetTopic, "processGetTopic:"},
+    {0x4126, &H::processChangeHomePageBgImage, "processChangeHomePageBgImage:"},
+    {0x4127, &H::processNoticeForumComment, "processNoticeForumComment:"},
+    {0x4128, &H::processNoticeForumTopic, "processNoticeForumTopic:"},
+    {0x412A, &H::processReceiveNotice, "processReceiveNotice:"},
+    {0x412C, &H::processPullUnReadNotice, "processPullUnReadNotice:"},
+    {0x5102, &H::processParentClassPhoneBook, "processParentClassPhoneBook:"},
+    {0x5104, &H::processTeacherClassPhoneBook, "processTeacherClassPhoneBook:"},
+    {0x5106, &H::processTeacherSchoolPhoneBook, "processTeacherSchoolPhoneBook:"},
+    {0x5108, &H::processUserGetSubscribeState, "processUserGetSubscribeState:"},
+    {0x5110, &H::processInviteFriendOpenPhonebook, "processInviteFriendOpenPhonebook:"},
+    {0x6102, &H::processMasterContact, "processMasterContact:"},
+    {0x6104, &H::processSendMasterNoticeMessage, "processSendMasterNoticeMessage:"},
+    {0x6106, &H::processNoticeMessageList, "processNoticeMessageList:"},
+    {0x6107, &H::processNHEDPushedMessage, "processNHEDPushedMessage:"},
+    {0x6110, &H::processNoticeSendedMessage, "processNoticeSendedMessage:"},
+    {0x6112, &H::processNoticeDetail, "processNoticeDetail:"},
+    {0x6114, &H::processDeleteNoticeMessage, "processDeleteNoticeMessage:"},
     // These end the connection; the test connects again after each.
-    {0x1102, "processLogin:"},
-    {0x1202, "processActive:"},
-    {0x0107, "processConnectionDrop:"},
+    {0x1102, &H::processLogin, "processLogin:"},
+    {0x1202, &H::processActive, "processActive:"},
+    {0x0107, &H::processConnectionDrop, "processConnectionDrop:"},
 };
 
 std::string trace(int code, const std::string& what) {
@@ -121,6 +129,15 @@ protected:
 
     platform::log::Capture log;
 };
+
+TEST(MISMessageHandlerDispatchTableTest, EveryReplyAndPushCodeIsHandledByItsOwnProcessMethod) {
+    for (const auto& route : kRoutes)
+        EXPECT_TRUE(MISMessageHandler::processMethodFor(static_cast<int16_t>(route.code)) == route.method)
+            << trace(route.code, route.process);
+    // The heartbeat's, the push token's and the time window's answers, requests, and codes of no command.
+    for (int code : {0x0106, 0x1258, 0x2121, 0x1101, 0x2120, 0x0105, 0x7FFF, 0x0000})
+        EXPECT_EQ(MISMessageHandler::processMethodFor(static_cast<int16_t>(code)), nullptr) << code;
+}
 
 TEST_F(MISMessageHandlerDispatchTest, EveryReplyAndPushCodeReachesItsProcessMethod) {
     EXPECT_EQ(std::size(kRoutes), 76u);
@@ -163,3 +180,55 @@ TEST_F(MISMessageHandlerDispatchTest, APacketTooShortForItsResultCodeIsIgnored) 
     ASSERT_EQ(postedCount(MISUserActiveFaildNotifaction), 1u);
     EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISUserActiveFaildNotifaction)->object), "");
 }
+
+// ---- Requests ------------------------------------------------------------------------------
+
+struct RequestRoute {
+    const char* method;
+    std::function<void(MISMessageHandler&)> send;
+    int code; // from the protocol's command table
+};
+
+const RequestRoute kRequestRoutes[] = {
+    {"clientVersionCheck", [](H& s) { s.clientVersionCheck(); }, 0x1249},
+    {"activeAccount", [](H& s) { s.activeAccount(); }, 0x1201},
+    {"login", [](H& s) { s.login(); }, 0x1101},
+    {"updateDeviceToken", [](H& s) { s.updateDeviceToken(); }, 0x1257},
+    {"clearDeviceToken", [](H& s) { s.clearDeviceToken(); }, 0x1257},
+    {"requestECCode", [](H& s) { s.requestECCode(); }, 0x1271},
+    {"logout", [](H& s) { s.logout(); }, 0x1103},
+    {"getUserInfo", [](H& s) { s.getUserInfo(MISUserInfoGetProtocol::create()); }, 0x1237},
+    {"userInfoUpdate", [](H& s) { s.userInfoUpdate(MISUserInfoUpdateNewProtocol::create()); }, 0x1261},
+    {"userInfoUpdateName", [](H&) { H::userInfoUpdateName("王"); }, 0x1261},
+    {"privacySetting", [](H& s) { s.privacySetting(MISUserPrivacyProtocol::create()); }, 0x1235},
+    {"getUserTopicCountWithUserId", [](H& s) { s.getUserTopicCountWithUserId(1); }, 0x1259},
+    {"requestUserGetAdInfo", [](H& s) { s.requestUserGetAdInfo(); }, 0x121C},
+    {"searchPubAccountWithPubAccountName", [](H& s) { s.searchPubAccountWithPubAccountName("a"); }, 0x1277},
+    {"payAttentionToPubAccountWithPubAccountID", [](H& s) { s.payAttentionToPubAccountWithPubAccountID(1); }, 0x1279},
+    {"cancelAttentionPubAccountWithPubAccountID", [](H& s) { s.cancelAttentionPubAccountWithPubAccountID(1); }, 0x121A},
+    {"getContactTeacher", [](H& s) { s.getContactTeacher(1, false); }, 0x1203},
+    {"syncAllContacts", [](H& s) { s.syncAllContacts(); }, 0x1203},
+    {"pullMsg", [](H& s) { s.pullMsg(); }, 0x2107},
+    {"syncMessageSession", [](H& s) { s.syncMessageSession(); }, 0x2110},
+    {"getNoticeTimeSetting", [](H& s) { s.getNoticeTimeSetting(); }, 0x211D},
+    {"getSmartSilent", [](H& s) { s.getSmartSilent(); }, 0x2122},
+    {"pullUnReadNotice", [](H& s) { s.pullUnReadNotice(); }, 0x412B},
+};
+
+class MISMessageHandlerRequestTest : public SessionFixture, public ::testing::WithParamInterface<RequestRoute> {};
+
+TEST_P(MISMessageHandlerRequestTest, EachRequestMethodSendsItsOwnCode) {
+    const RequestRoute& r = GetParam();
+    firstSignIn();
+    connect();
+    // A user with a push token, for the two token requests.
+    setting->userId = kTeacherId;
+    setting->deviceToken = std::string("\x01\x02", 2);
+    server->clearRequests();
+    r.send(*session);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount() == 1; })) << r.method;
+    EXPECT_EQ(server->requests()[0].commandCode, static_cast<int16_t>(r.code)) << r.method;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MISMessageHandlerRequestTest, ::testing::ValuesIn(kRequestRoutes),
+                         [](const auto& info) { return std::string(info.param.method); });

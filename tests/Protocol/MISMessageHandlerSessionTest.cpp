@@ -2,7 +2,9 @@
 
 #include "support/Hex.h"
 
+#include "Core/MISUserLoginSetting.h"
 #include "Core/Utils.h"
+#include "Data/Contacts/MISLoginUserInfo.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/RunLoop.h"
 #include "Platform/ui/ProgressOverlay.h"
@@ -69,8 +71,11 @@ TEST_F(MISMessageHandlerSessionTest, FirstSignInActivatesAndLogsInOnceTheAccount
 TEST_F(MISMessageHandlerSessionTest, ARefusedActivationEndsTheSessionWithTheServersText) {
     firstSignIn();
     server->answer(0x1201, 0x1202, 2, errorText("账号不存在"));
+    Utils::showWait();
     connect();
     ASSERT_TRUE(runUntil([&] { return postedCount(MISUserActiveFaildNotifaction) == 1; }));
+    driver.settle();
+    EXPECT_TRUE(driver.overlays().empty());
     EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISUserActiveFaildNotifaction)->object), "账号不存在");
     EXPECT_FALSE(setting->isAutoLogin);
     EXPECT_FALSE(session->isConnected());
@@ -162,6 +167,15 @@ TEST_P(MISMessageHandlerChainTest, ALoginRunsTheLoadingChainInItsOrder) {
         auto page = std::dynamic_pointer_cast<MISSyncUserDataViewController>(window->rootViewController());
         EXPECT_EQ(page->progressLable()->text(), "0%");
     }
+    // The signed-in user is the one the next start opens, and this sign-in is remembered
+    // with its number, account and time.
+    EXPECT_EQ(MISSQLiteHandler::handler()->queryLastLoginUserId(), kTeacherId);
+    auto logins = MISUserLoginSetting::sharedSetting();
+    logins->readLastLoginUserInfoFromDB();
+    ASSERT_NE(logins->lastStudentLoginUserInfo, nullptr);
+    EXPECT_EQ(logins->lastStudentLoginUserInfo->phoneNumber, kTeacherPhone);
+    EXPECT_EQ(logins->lastStudentLoginUserInfo->userId, kTeacherId);
+    EXPECT_EQ(logins->lastStudentLoginUserInfo->lastLoginDate, platform::Date::now());
     // Settings of the reply, the remembered state and push registration.
     EXPECT_TRUE(setting->isAutoLogin);
     EXPECT_TRUE(setting->isHiden);
@@ -348,8 +362,11 @@ TEST_F(MISMessageHandlerSessionTest, BecomingActiveWhileDownReconnects) {
     signedInTeacher();
     platform::NotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidBecomeActiveNotification);
     ASSERT_NE(session->tryTimer(), nullptr);
+    // The attempt is made while the user scrolls, too.
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Tracking);
     driver.advance(1.0);
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    EXPECT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    platform::RunLoop::main().setMode(platform::RunLoopMode::Default);
 }
 
 TEST_F(MISMessageHandlerSessionTest, DisconnectCancelsAPendingAttempt) {
@@ -395,6 +412,56 @@ TEST_F(MISMessageHandlerSessionTest, ASignInElsewhereSignsOutAndReturnsToTheSign
     driver.advance(5);
     settleIO();
     EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+TEST_F(MISMessageHandlerSessionTest, WhatTheServerSentRightBehindASignInElsewhereIsNotHandled) {
+    signedInOnTheMainPage();
+    // The old session's EC codes in the same chunk as the push: both are on their way
+    // to the main loop when the push signs the user out.
+    server->pushTogether({packetOf(0x0107),
+                          packetOf(0x1272, 0, testsupport::hex("00 00 00 01") + field("一中") + field("EC001"))});
+    ASSERT_TRUE(runUntil([&] { return driver.topAlert() != nullptr; }));
+    settleIO();
+    EXPECT_EQ(setting->userId, 0);
+    EXPECT_TRUE(setting->ecCodeInfos.empty());
+    EXPECT_EQ(postedCount(MISUserGetBySchoolEcCodeSucessNotify), 0u);
+}
+
+TEST_F(MISMessageHandlerSessionTest, WhatTheServerSentRightBehindARefusedLoginIsNotHandled) {
+    signedInTeacher();
+    // The refusal and a sign-in-elsewhere push of the same connection, in one chunk.
+    server->onCommand(0x1101, [](const FakeMessageServer::Request&) {
+        return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x1102, 3, errorText("密码错误")),
+                                                              packetOf(0x0107)};
+    });
+    connect();
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLoginFailed) == 1; }));
+    settleIO();
+    driver.settle();
+    // Only the refusal's alert: the push was not handled.
+    EXPECT_EQ(driver.dialogs().size(), 1u);
+    EXPECT_EQ(server->requestCount(0x1103), 0u);
+    EXPECT_TRUE(rootIs<MISLoginViewController>());
+}
+
+// ---- A silent server --------------------------------------------------------------------
+
+TEST_F(MISMessageHandlerSessionTest, ASilentServerIsLeftAfterThirtySecondsAndConnectedAgainASecondLater) {
+    signedInTeacher();
+    // The login is never answered, nor is any heartbeat.
+    server->setAnswersHeartbeats(false);
+    connect();
+    driver.advance(29.9);
+    settleIO(0.1);
+    EXPECT_TRUE(session->isConnected());
+    const size_t statusChanges = postedCount(MISNotifySocketConnectStatusChange);
+    driver.advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifySocketConnectStatusChange) == statusChanges + 1; }));
+    EXPECT_FALSE(session->isConnected());
+    ASSERT_NE(session->tryTimer(), nullptr);
+    driver.advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && server->requestCount(0x1101) == 2; }));
+    EXPECT_EQ(requestCodes(2), codes({0x1249, 0x1101}));
 }
 
 // ---- Requests and the socket ----------------------------------------------------------

@@ -19,9 +19,12 @@ protected:
                 EXPECT_TRUE(platform::isMainThread());
                 auto monitor = std::any_cast<std::shared_ptr<Reachability>>(n.object);
                 seen.push_back(monitor->currentReachabilityStatus());
+                seenHosts.push_back(monitor->hostName().value_or("(internet)"));
             });
     }
     std::vector<NetworkStatus> seen;
+    // The host each notifying monitor watches.
+    std::vector<std::string> seenHosts;
 };
 
 TEST_F(MISNetworkMonitorTest, TheAppStartsReachable) {
@@ -73,8 +76,18 @@ TEST_F(MISNetworkMonitorTest, HostMonitorReplacesTheSharedOneOnlyOnce) {
     MISNetworkMonitor::startNotifier();
     Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
     drain();
-    EXPECT_EQ(seen.size(), 1u); // the replaced monitor no longer notifies: one notification only
+    // The host's monitor notifies; the replaced one no longer does.
+    EXPECT_EQ(seenHosts, std::vector<std::string>{"im.example"});
     EXPECT_FALSE(MISNetworkMonitor::isReachable());
+}
+
+TEST_F(MISNetworkMonitorTest, WithoutAHostTheReplacementWatchesTheInternetConnection) {
+    MISNetworkMonitor::monitorHostName(std::nullopt);
+    MISNetworkMonitor::monitorHostName(std::string("im.example")); // ignored
+    MISNetworkMonitor::startNotifier();
+    Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
+    drain();
+    EXPECT_EQ(seenHosts, std::vector<std::string>{"(internet)"});
 }
 
 TEST_F(MISNetworkMonitorTest, AFreshAppIsReachableAgain) {

@@ -266,8 +266,15 @@ TEST_F(MISTCPHandlerTest, HeartbeatEveryTenSecondsWhileConnectedAndNeverWhileDow
     advance(0.1);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == 1; }));
     EXPECT_EQ(toHex(server->requestsWithCode(0x0105)[0].bytes), "01 05 3F F8 00 00 00 00 00 00 00 00");
-    advance(20);
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == 3; }));
+    // The server's answers keep the connection; each is a packet of its own.
+    for (size_t beats = 2; beats <= 3; ++beats) {
+        ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == beats - 1; }));
+        advance(10);
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == beats; }));
+    }
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 3; }));
+    EXPECT_EQ(packets()[0]->readShort(), 0x0106);
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
 
     server->closeConnections();
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
@@ -311,4 +318,127 @@ TEST_F(MISTCPHandlerTest, HeartbeatTickWhileConnectingGoesOutOnceConnected) {
     ASSERT_TRUE(packet);
     EXPECT_EQ(toHex(packet->data()), "01 05 3F F8 00 00 00 00 00 00 00 00");
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
+}
+
+// ---- Connection identity ----------------------------------------------------------------
+
+TEST_F(MISTCPHandlerTest, EachConnectionHasItsOwnIdentityAndDisconnectLeavesNoneCurrent) {
+    EXPECT_EQ(handler->currentConnection(), 0u);
+    connect();
+    const uint64_t first = handler->currentConnection();
+    EXPECT_TRUE(handler->isCurrentConnection(first));
+    handler->connectToHost(server->host(), server->port()); // refused: still the same connection
+    EXPECT_EQ(handler->currentConnection(), first);
+    handler->disconnect();
+    EXPECT_EQ(handler->currentConnection(), 0u);
+    EXPECT_FALSE(handler->isCurrentConnection(first));
+    EXPECT_FALSE(handler->isCurrentConnection(0));
+    connect();
+    EXPECT_NE(handler->currentConnection(), first);
+    EXPECT_NE(handler->currentConnection(), 0u);
+}
+
+TEST_F(MISTCPHandlerTest, PacketsOfAConnectionClosedByTheClientAreNeverAnnounced) {
+    connect();
+    // Two packets in one chunk; the client closes the connection between the main
+    // loop's handling of the first and of the second.
+    platform::NotificationCenter::defaultCenter().addObserver(&events, MISTCPDidReceivePacketNotifaction,
+                                                              [this](const platform::Notification&) { handler->disconnect(); });
+    server->pushTogether({pushPacket(0x0107), pushPacket(0x1272, hex("00 00 00 00"))});
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    settle();
+    platform::NotificationCenter::defaultCenter().removeObserver(&events);
+    ASSERT_EQ(count(MISTCPDidReceivePacketNotifaction), 1u);
+    EXPECT_EQ(packets()[0]->readShort(), 0x0107);
+}
+
+TEST_F(MISTCPHandlerTest, WhatAnOldConnectionSentIsDroppedAndItsBadFrameLeavesTheNewOneOpen) {
+    connect();
+    const uint64_t old = handler->currentConnection();
+    handler->disconnect();
+    connect();
+    const uint64_t current = handler->currentConnection();
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1; }));
+
+    // Chunks of the old connection still being cut on the delegate queue: a good frame,
+    // then one that is no frame at all.
+    const auto good = FakeMessageServer::frameOf(*pushPacket(0x2103, hex("01")));
+    const std::vector<uint8_t> bad = {0, 0, 0, 5, 1, 2, 3, 4, 5};
+    handler->socket()->delegateQueue()->async([&, weak = std::weak_ptr<MISTCPHandler>(handler)] {
+        if (auto h = weak.lock()) {
+            h->handleReadData(good, old);
+            h->resetCache();
+            h->handleReadData(bad, old);
+            h->resetCache();
+        }
+    });
+    settle();
+    EXPECT_EQ(count(MISTCPDidReceivePacketNotifaction), 0u);
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    EXPECT_TRUE(handler->isConnected());
+    EXPECT_EQ(handler->currentConnection(), current);
+    EXPECT_EQ(server->openConnections(), 1);
+
+    // The new connection goes on as usual.
+    server->push(pushPacket(0x2105, hex("02")));
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    EXPECT_EQ(packets()[0]->readShort(), 0x2105);
+}
+
+// ---- A silent server -----------------------------------------------------------------------
+
+TEST_F(MISTCPHandlerTest, ASilentServerIsDroppedAfterThirtySecondsAndTheCloseIsAnnounced) {
+    server->setAnswersHeartbeats(false);
+    platform::log::Capture log;
+    connect();
+    EXPECT_TRUE(handler->isSilenceWatchRunning());
+    advance(29.9);
+    settle(0.1);
+    EXPECT_EQ(server->requestCount(0x0105), 2u); // two heartbeats, unanswered
+    EXPECT_TRUE(handler->isConnected());
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+    EXPECT_FALSE(handler->isConnected());
+    EXPECT_TRUE(log.contains("dropping the connection: nothing read for 30 s"));
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; }));
+    EXPECT_FALSE(handler->isSilenceWatchRunning());
+}
+
+TEST_F(MISTCPHandlerTest, AnythingReadStartsTheThirtySecondsAgain) {
+    server->setAnswersHeartbeats(false);
+    connect();
+    advance(25);
+    server->push(pushPacket(0x2105, hex("02"))); // read at 25 s
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    advance(29.9); // 54.9 s
+    settle(0.1);
+    EXPECT_TRUE(handler->isConnected());
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+}
+
+TEST_F(MISTCPHandlerTest, AServerThatAnswersTheHeartbeatsIsKept) {
+    connect();
+    for (size_t beats = 1; beats <= 6; ++beats) {
+        advance(10);
+        ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == beats; }));
+    }
+    EXPECT_TRUE(handler->isConnected());
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+TEST_F(MISTCPHandlerTest, SilenceIsNotCountedWhileConnectingNorAfterDisconnect) {
+    FullBacklog listener; // never accepts
+    handler->connectToHost("127.0.0.1", listener.port());
+    settle(0.3);
+    if (count(MISTCPDidConnectToHostNotifaction)) GTEST_SKIP() << "this kernel answers connects beyond the backlog";
+    advance(60);
+    settle(0.1);
+    EXPECT_TRUE(handler->isConnected()); // still connecting: only the connect time-out ends it
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    handler->disconnect();
+    EXPECT_FALSE(handler->isSilenceWatchRunning());
 }

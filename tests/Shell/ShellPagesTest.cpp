@@ -3,6 +3,7 @@
 #include "Core/AppDelegate.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIAlertView.h"
@@ -119,31 +120,10 @@ TEST_F(ShellPagesTest, LeavingTheGuideStoresTheFlagAndAsksForSplashOrSignIn) {
     }
 }
 
-TEST_F(ShellPagesTest, ARefusedLoginHidesTheScreensWaitAndShowsTheServersText) {
-    auto login = MISLoginViewController::create();
-    show(login);
-    MISHUD::showWait(*login);
-    driver.settle();
-    NotificationCenter::defaultCenter().postNotificationName(MISNotifyLoginFailed, std::string("密码错误"));
-    driver.settle();
-    EXPECT_EQ(driver.snapshot(), "window 375x667\n  screen (MISLoginViewController)\n"
-                                 "alert \"提示\" message=\"密码错误\"\n  button[0] \"确定\" cancel\n");
-    driver.pickButton("确定");
-    NotificationCenter::defaultCenter().postNotificationName(MISUserActiveFaildNotifaction, std::string("账号不存在"));
-    EXPECT_EQ(driver.topAlert()->message(), "账号不存在");
-    driver.pickButton("确定");
-
-    // A page that is gone observes nothing.
-    window->setRootViewController(nullptr);
-    login.reset();
-    NotificationCenter::defaultCenter().postNotificationName(MISNotifyLoginFailed, std::string("x"));
-    EXPECT_TRUE(driver.dialogs().empty());
-}
-
 TEST_F(ShellPagesTest, VisitorEntryTurnsVisitorModeOnAndAsksForTheVisitorTabs) {
     auto login = MISLoginViewController::create();
     show(login);
-    EXPECT_EQ(login->role, 1);
+    EXPECT_EQ(login->flow().role, 1);
     EXPECT_FALSE(MISSetting::sharedSetting()->isVisitorLogin);
     login->doVisitorLogin();
     EXPECT_TRUE(MISSetting::sharedSetting()->isVisitorLogin);

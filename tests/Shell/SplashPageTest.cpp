@@ -15,6 +15,7 @@
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Platform/Singletons.h"
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/TypeName.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
@@ -208,7 +209,7 @@ const Ending kEndings[] = {
          EXPECT_TRUE(browser->hidesBottomBarWhenPushed());
          auto container = browser->navigationController();
          ASSERT_TRUE(container);
-         EXPECT_EQ(typeid(*container), typeid(UINavigationController)); // the platform's plain container
+         EXPECT_EQ(TypeName::dynamicType(*container), typeid(UINavigationController)); // the platform's plain container
          EXPECT_EQ(t.splash->presentedViewController(), container);
          EXPECT_TRUE(t.splash->view()->isHidden());
          EXPECT_EQ(t.splash->view()->alpha(), 0);
@@ -247,12 +248,12 @@ TEST_F(SplashPageTest, TheAdvertIsAskedForSignedAndItsPictureReplacesTheLaunchPi
     EXPECT_EQ(request.params, signedParams);
     EXPECT_EQ(driver.snapshot(), "window 375x667\n"
                                  "  screen (MISSplashViewController)\n"
-                                 "    image \"LoginBg\"\n");
+                                 "    image \"LoginBg-667h@2x\"\n");
 
     waitForPicture();
     EXPECT_EQ(splash->activityURL, kLink);
     EXPECT_TRUE(splash->needSid);
-    EXPECT_EQ(splash->splashImageView()->image()->name(), "LoginBg"); // the placeholder meanwhile
+    EXPECT_EQ(splash->splashImageView()->image()->name(), "LoginBg-667h@2x"); // the placeholder meanwhile
     pictureArrives();
     EXPECT_TRUE(splash->skipButton()->isHidden()); // the advert shows on the next turn
     driver.settle();
@@ -294,7 +295,7 @@ TEST_F(SplashPageTest, AFailedPictureKeepsTheLaunchPictureUntilThePageEndsAtTwoS
     waitForPicture();
     ASSERT_TRUE(ImageLoader::failLoad(kPicture, "timed out"));
     driver.settle();
-    EXPECT_EQ(splash->splashImageView()->image()->name(), "LoginBg");
+    EXPECT_EQ(splash->splashImageView()->image()->name(), "LoginBg-667h@2x");
     EXPECT_EQ(countdownShown(), "-");
     driver.advance(1.9);
     EXPECT_EQ(handedOver(), 0);
@@ -321,7 +322,7 @@ TEST_F(SplashPageTest, RepliesWithoutAPictureLeaveTheLaunchPicture) {
         splash->splashInfoReceived(reply);
         driver.settle();
         EXPECT_TRUE(ImageLoader::pendingURLs().empty());
-        EXPECT_EQ(splash->splashImageView()->image()->name(), "LoginBg");
+        EXPECT_EQ(splash->splashImageView()->image()->name(), "LoginBg-667h@2x");
         EXPECT_EQ(countdownShown(), "-");
         driver.advance(2);
         EXPECT_EQ(handedOver(), before + 1);

@@ -2,6 +2,7 @@
 
 #include "Core/UIScrollView+MISCommen.h"
 #include "Core/UIView+MISCommen.h"
+#include "Platform/ui/TypeName.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIActivityIndicatorView.h"
@@ -209,7 +210,7 @@ TEST_F(ViewHelpersTest, EachFactoryMakesExactlyItsClassReadyForConstraints) {
     };
     for (const auto& m : made) {
         SCOPED_TRACE(m.type.name());
-        EXPECT_EQ(typeid(*m.view), m.type);
+        EXPECT_EQ(TypeName::dynamicType(*m.view), m.type);
         EXPECT_FALSE(m.view->translatesAutoresizingMaskIntoConstraints());
     }
     EXPECT_EQ(AutoLayout::autoLayoutPlainTableView()->style(), UITableViewStyle::Plain);

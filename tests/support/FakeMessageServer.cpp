@@ -44,7 +44,16 @@ struct Connection : std::enable_shared_from_this<Connection> {
 
 } // namespace
 
+namespace {
+// The heartbeat and the answer the message server gives every one of them.
+constexpr int16_t kHeartbeat = 0x0105;
+constexpr int16_t kHeartbeatAnswer = 0x0106;
+} // namespace
+
 struct FakeMessageServer::Impl {
+    const Script heartbeatAnswer = [](const Request&) {
+        return std::vector<std::shared_ptr<MISMessagePacket>>{FakeMessageServer::replyPacket(kHeartbeatAnswer)};
+    };
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     tcp::acceptor acceptor{io};
@@ -54,6 +63,7 @@ struct FakeMessageServer::Impl {
     std::vector<Request> requests;
     std::map<int16_t, Script> scripts;
     bool answering = true;
+    bool answersHeartbeats = true;
     bool byteByByte = false;
     int accepted = 0;
     int openCount = 0;
@@ -113,6 +123,7 @@ struct FakeMessageServer::Impl {
             if (answering) {
                 auto found = scripts.find(request.commandCode);
                 if (found != scripts.end()) script = found->second;
+                else if (request.commandCode == kHeartbeat && answersHeartbeats) script = heartbeatAnswer;
             }
         }
         if (!script) return;
@@ -268,6 +279,11 @@ void FakeMessageServer::sendRaw(std::vector<uint8_t> bytes) {
 void FakeMessageServer::setSendsByteByByte(bool on) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->byteByByte = on;
+}
+
+void FakeMessageServer::setAnswersHeartbeats(bool on) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->answersHeartbeats = on;
 }
 
 void FakeMessageServer::setAnswering(bool on) {

@@ -2,7 +2,8 @@
 // A fake message server on 127.0.0.1 (port chosen by the system) that speaks
 // the real frames: XXTEA with the configured key, 32-bit lengths, padCount.
 // It records every request packet, answers by a script per command code, pushes
-// packets on demand, and misbehaves on demand. It runs on a thread of its own;
+// packets on demand, and misbehaves on demand. Like the real server it answers
+// every heartbeat 0x0105 with 0x0106 (unless a script of its own takes 0x0105). It runs on a thread of its own;
 // every method is thread-safe. Scripts run on the server's thread.
 //
 //   FakeMessageServer server;
@@ -64,6 +65,8 @@ public:
     void setSendsByteByByte(bool on);
     // Stops (or resumes) answering; requests are still recorded.
     void setAnswering(bool on);
+    // Stops (or resumes) answering heartbeats: a server that is there but silent.
+    void setAnswersHeartbeats(bool on);
     // Writes the first `count` bytes of the packet's frame, then closes the connection.
     void sendPartThenClose(const std::shared_ptr<MISMessagePacket>& packet, size_t count);
     // Sends a length field announcing `frameLength`, and `trailing` bytes of garbage after it.

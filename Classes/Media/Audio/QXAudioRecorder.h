@@ -69,7 +69,8 @@ public:
     // Post the task to the recorder thread and return at once.
     void startRecord();
     void stopRecord();
-    void cancelRecord();
+    // Virtual so that a stand-in can count cancels where the recorder itself is not under test.
+    virtual void cancelRecord();
     // Posts a cancel, then clears the delegate at once, so the cancel reaches nobody.
     void clearDeleateAndCanceRecorder();
     // Granted (3) or denied (2): the block gets the answer at once, on this thread.

@@ -27,7 +27,6 @@
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISMainViewController.h"
-#include "Shell/MISViewController.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
@@ -126,17 +125,17 @@ protected:
         return nullptr;
     }
 
-    // The main page with the message tab's stack holding a chat screen.
-    void openChatScreen() {
+    // The main page with a chat screen pushed on the stack of the tab `tab`.
+    void openChatScreen(size_t tab = 1) {
         app = std::make_shared<AppDelegate>();
         app->window = platform::ui::UIWindow::create();
         platform::ui::UIApplication::sharedApplication()->setDelegate(app);
         auto main = MISMainViewController::create();
-        auto home = platform::ui::UINavigationController::initWithRootViewController(MISViewController::create());
-        auto messages = platform::ui::UINavigationController::initWithRootViewController(MISViewController::create());
-        messages->pushViewController(MISChatViewController::create(), false);
-        main->setViewControllers({home, messages});
         app->window->setRootViewController(main);
+        main->view(); // builds the four tabs
+        auto stack = std::dynamic_pointer_cast<platform::ui::UINavigationController>(main->viewControllers().at(tab));
+        ASSERT_NE(stack, nullptr);
+        stack->pushViewController(MISChatViewController::create(), false);
     }
 
     static std::string cacheFile(const std::string& name) {
@@ -494,17 +493,20 @@ TEST_F(ChatHandlerTest, WithTheChatScreenOfTheConversationOpenAReceivedMessageIs
     EXPECT_EQ(chat->unReadMessageCount.get(), 1);
 }
 
-TEST_F(ChatHandlerTest, WithoutAChatScreenOnTheMainPageTheOpenConversationStaysUnread) {
+TEST_F(ChatHandlerTest, AChatScreenInTheFirstOrLastTabDoesNotCount) {
     const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100);
     chat->loadTopics();
     chat->topic = chat->getTopicWithTopicId(topicId);
-    openChatScreen();
-    // The chat screen in the first tab does not count.
-    auto main = std::dynamic_pointer_cast<MISMainViewController>(app->window->rootViewController());
-    auto first = platform::ui::UINavigationController::initWithRootViewController(MISChatViewController::create());
-    main->setViewControllers({first});
+    openChatScreen(0);
     chat->processReceiverMessage(received(11, kParentA, 2000));
     EXPECT_EQ(chat->unReadMessageCount.get(), 1);
+    openChatScreen(3);
+    chat->processReceiverMessage(received(12, kParentA, 2001));
+    EXPECT_EQ(chat->unReadMessageCount.get(), 2);
+    // The campus tab opens chats too.
+    openChatScreen(2);
+    chat->processReceiverMessage(received(13, kParentA, 2002));
+    EXPECT_EQ(chat->unReadMessageCount.get(), 0);
 }
 
 TEST_F(ChatHandlerTest, ParkedMessagesAreFiledOnceTheirSenderBecomesAContact) {

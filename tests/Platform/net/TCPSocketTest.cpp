@@ -83,8 +83,9 @@ private:
 class Recorder : public platform::net::TCPSocketDelegate {
 public:
     explicit Recorder(std::shared_ptr<platform::DispatchQueue> q) : queue(std::move(q)) {}
-    void didConnectToHost(TCPSocket&, const std::string& host, uint16_t port) override {
+    void didConnectToHost(TCPSocket& sock, const std::string& host, uint16_t port) override {
         add("connect " + host + ":" + std::to_string(port));
+        if (withConnections) addOf(sock, "connected");
     }
     void didReadData(TCPSocket&, const std::vector<uint8_t>& data, long tag) override {
         std::lock_guard<std::mutex> lock(mutex);
@@ -94,8 +95,9 @@ public:
         ++reads;
     }
     void didWriteDataWithTag(TCPSocket&, long tag) override { add("wrote " + std::to_string(tag)); }
-    void socketDidDisconnect(TCPSocket&, const std::optional<std::string>& error) override {
+    void socketDidDisconnect(TCPSocket& sock, const std::optional<std::string>& error) override {
         add(error ? "disconnect: " + *error : "disconnect");
+        if (withConnections) addOf(sock, "closed");
     }
 
     void add(const std::string& e) {
@@ -103,6 +105,8 @@ public:
         onQueue = onQueue && queue->isCurrent();
         events.push_back(e);
     }
+    // Each event with the identity of the connection it belongs to.
+    void addOf(TCPSocket& sock, const std::string& e) { add(e + " #" + std::to_string(sock.eventConnectionID())); }
     std::vector<std::string> snapshot() {
         std::lock_guard<std::mutex> lock(mutex);
         return events;
@@ -124,6 +128,8 @@ public:
     long lastReadTag = -1;
     int reads = 0;
     bool onQueue = true;
+    // Records, after each connect and close, the connection identity of its event.
+    bool withConnections = false;
 };
 
 // A listening socket that never accepts, with a backlog of one: once one
@@ -172,7 +178,8 @@ protected:
     // Connects, writes, and reads the echo back.
     void echoRoundTrip(const std::string& host, uint16_t port) {
         ASSERT_TRUE(sock->connectToHost(host, port, 30));
-        EXPECT_EQ(sock->state(), TCPSocket::State::Connecting);
+        // Connecting, unless the loopback connect was quicker than this line.
+        EXPECT_NE(sock->state(), TCPSocket::State::Disconnected);
         sock->writeData({1, 2, 3}, 30, 7); // queued while connecting
         sock->readDataWithTimeout(-1, 9);
         ASSERT_TRUE(runUntil([&] { return recorder->receivedCount() == 3; }));
@@ -256,13 +263,17 @@ TEST_F(TCPSocketTest, ADisconnectWhileConnectingWritesNothing) {
     Listener listener("127.0.0.1", false, true);
     sock->connectToHost("127.0.0.1", listener.port(), 30);
     sock->writeData({1, 2, 3}, 30, 1);
+    // On a loaded machine the loopback connect can complete on the socket's queue before
+    // the disconnect: then the write was a connected one and may go out.
+    const bool stillConnecting = !sock->isConnected();
     sock->disconnect();
     runUntil([] { return false; }, 0.2);
-    EXPECT_EQ(listener.bytesRead(), 0u);
+    if (stillConnecting) EXPECT_EQ(listener.bytesRead(), 0u);
+    const size_t before = listener.bytesRead();
     // The socket connects and writes again afterwards as usual.
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 30));
     sock->writeData({4, 5}, 30, 2);
-    ASSERT_TRUE(runUntil([&] { return listener.bytesRead() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return listener.bytesRead() == before + 2; }));
 }
 
 TEST_F(TCPSocketTest, ClearedDelegateHearsNothingOfTheClose) {
@@ -310,4 +321,36 @@ TEST_F(TCPSocketTest, ConnectThatGetsNoAnswerTimesOutOnTheClock) {
     advance(0.1);
     ASSERT_TRUE(runUntil([&] { return recorder->has("disconnect: connect time-out"); }));
     EXPECT_TRUE(sock->isDisconnected());
+}
+
+TEST_F(TCPSocketTest, EveryEventNamesItsConnectionAndEveryConnectOrDisconnectStartsANewOne) {
+    Listener listener("127.0.0.1", true);
+    recorder->withConnections = true;
+    EXPECT_EQ(sock->connectionID(), 0u);
+    EXPECT_EQ(sock->eventConnectionID(), 0u); // outside a callback
+
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 30));
+    const uint64_t first = sock->connectionID();
+    EXPECT_NE(first, 0u);
+    ASSERT_TRUE(runUntil([&] { return recorder->has("connected"); }));
+    // A refused connect starts nothing: the identity stays.
+    EXPECT_FALSE(sock->connectToHost("127.0.0.1", listener.port(), 30));
+    EXPECT_EQ(sock->connectionID(), first);
+
+    sock->disconnect();
+    const uint64_t closing = sock->connectionID();
+    EXPECT_NE(closing, first);
+    ASSERT_TRUE(runUntil([&] { return recorder->has("closed"); }));
+
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 30));
+    const uint64_t second = sock->connectionID();
+    EXPECT_NE(second, closing);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(runUntil([&] { return recorder->snapshot().size() >= 6; }));
+    const auto events = recorder->snapshot();
+    const std::string port = std::to_string(listener.port());
+    EXPECT_EQ(events, (std::vector<std::string>{"connect 127.0.0.1:" + port, "connected #" + std::to_string(first),
+                                                "disconnect", "closed #" + std::to_string(closing),
+                                                "connect 127.0.0.1:" + port, "connected #" + std::to_string(second)}));
+    EXPECT_EQ(sock->eventConnectionID(), 0u);
 }

@@ -10,6 +10,10 @@ using namespace platform::ui;
 
 namespace {
 struct AlertLog : UIAlertViewDelegate, UIActionSheetDelegate {
+    using UIActionSheetDelegate::didDismissWithButtonIndex;
+    using UIActionSheetDelegate::willDismissWithButtonIndex;
+    using UIAlertViewDelegate::didDismissWithButtonIndex;
+    using UIAlertViewDelegate::willDismissWithButtonIndex;
     std::vector<std::string> calls;
     void clickedButtonAtIndex(UIAlertView&, int64_t i) override { calls.push_back("clicked " + std::to_string(i)); }
     void willPresentAlertView(UIAlertView&) override { calls.push_back("willPresent"); }

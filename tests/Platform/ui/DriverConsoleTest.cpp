@@ -1,5 +1,6 @@
 #include "support/UIFixture.h"
 
+#include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
@@ -127,7 +128,7 @@ TEST_F(DriverConsoleTest, WaitNetworkOpenAndTheAppsLifeCycleReachThePlatform) {
     EXPECT_EQ(platform::net::Reachability::simulatedStatus(), platform::net::NetworkStatus::ReachableViaWiFi);
 
     // No delegate answers here.
-    EXPECT_EQ(run("open partner://?sid=1"), "open: not handled\n");
+    EXPECT_EQ(run("open partner://?sid=1"), "open: the app answered NO\n");
     auto application = UIApplication::sharedApplication();
     run("background");
     EXPECT_EQ(application->applicationState(), UIApplicationState::Background);
@@ -222,4 +223,23 @@ TEST_F(DriverConsoleTest, TapFallsBackToThePictureAViewShows) {
     console.changedSnapshot();
     EXPECT_EQ(run("tap EnterAppN"), "error: nothing on screen shows \"EnterAppN\"\n");
     EXPECT_EQ(screen->entered, 2);
+}
+
+TEST_F(DriverConsoleTest, OpenTellsWhatThePartsOfTheAppReportedBesidesItsAnswer) {
+    // An app whose exchange takes the URL while its own answer is NO.
+    struct Delegate : UIApplicationDelegate {
+        std::optional<bool> openURL(UIApplication&, const std::string& url, const std::string&, const std::any&) override {
+            platform::log::debug("Exchange", "looking at " + url); // below Info: not shown
+            platform::log::info("Exchange", "request read from the URL");
+            platform::log::warning("Other", "unknown scheme");
+            return false;
+        }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    UIApplication::sharedApplication()->setDelegate(delegate);
+    run("show"); // the screen is printed once; the open changes nothing on it
+    EXPECT_EQ(run("open partner://?sid=1"), "open: Exchange: request read from the URL\n"
+                                            "open: Other: unknown scheme\n"
+                                            "open: the app answered NO\n");
+    UIApplication::sharedApplication()->setDelegate(nullptr);
 }

@@ -93,6 +93,15 @@ TEST_F(DriverTapTest, AControlWinsOverItsAncestorsTapRecognisersWhichOtherwiseCa
     EXPECT_EQ(panelTaps, 0);
     driver.tap(driver.get(Driver::byText("旁边")));
     EXPECT_EQ(panelTaps, 1);
+
+    // A tap at a point of the panel: on the button it is the button's, beside it the panel's.
+    driver.tapAt(s.panel, CGPoint{20, 20});
+    EXPECT_EQ(s.taps, 2);
+    EXPECT_EQ(panelTaps, 1);
+    driver.tapAt(s.panel, CGPoint{50, 80});
+    EXPECT_EQ(s.taps, 2);
+    EXPECT_EQ(panelTaps, 2);
+    EXPECT_THROW(driver.tapAt(s.panel, CGPoint{250, 80}), DriverError); // outside it
 }
 
 TEST_F(DriverTapTest, QueriesFindVisibleViewsByTextIdTagAndKind) {

@@ -48,6 +48,12 @@ TEST_F(UIImageTest, NamedImagesLoadFromTheBundleWithTheirScaleAndAreCached) {
     EXPECT_EQ(img->size(), (CGSize{4, 4}));
     EXPECT_EQ(img->rgba()[0], 255);
     EXPECT_EQ(UIImage::imageNamed("Pack.bundle/Icon"), img);
+
+    // Read by path, a picture is named after its file.
+    auto byPath = UIImage::imageWithContentsOfFile(resources + "/Pack.bundle/Icon@2x.png");
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(byPath->name(), "Icon@2x");
+    EXPECT_EQ(byPath->scale(), 2);
 }
 
 TEST_F(UIImageTest, MissingNamesGivePlaceholdersThatKeepNameAndSize) {

@@ -2,6 +2,7 @@
 
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
@@ -101,4 +102,25 @@ TEST_F(ViewTest, SnapshotOptionsShowFramesAndEveryView) {
     std::string all = driver.snapshot({.allViews = true, .frames = true});
     EXPECT_NE(all.find("  view @10,20 100.5x40.33\n    label \"第一行"), std::string::npos) << all;
     EXPECT_NE(all.find("    label @10,40 10x10\n"), std::string::npos) << all;
+}
+
+TEST_F(ViewTest, AButtonPlacesItsTitleByItsHorizontalAlignment) {
+    struct Case {
+        UIControlContentHorizontalAlignment alignment;
+        double titleX;
+    };
+    // "找回密码" at 16 points is 64 wide in a 100-point button.
+    const Case cases[] = {{UIControlContentHorizontalAlignment::Center, 18},
+                          {UIControlContentHorizontalAlignment::Left, 0},
+                          {UIControlContentHorizontalAlignment::Right, 36}};
+    for (const auto& c : cases) {
+        auto button = UIButton::initWithFrame(CGRectMake(0, 0, 100, 30));
+        button->setTitle(std::string("找回密码"), UIControlStateNormal);
+        button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+        button->setContentHorizontalAlignment(c.alignment);
+        window->addSubview(button);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->titleLabel()->frame().minX(), c.titleX) << static_cast<int>(c.alignment);
+        button->removeFromSuperview();
+    }
 }

@@ -1,0 +1,16 @@
+#include "Data/Favorites/MISFavorite.h"
+
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Data/Favorites/MISFavoriteMessage.h"
+#include "Store/MISSQLiteHandler.h"
+
+void MISFavorite::delAllMsg() {
+    auto store = MISSQLiteHandler::handler();
+    auto manager = MISFavoriteManager::manager();
+    for (const auto& message : favoriteMessages) {
+        if (!message) continue;
+        store->deleteFavoriteMessageWithMsgId(message->favoriteMsgId);
+        manager->removeFavoriteMsg(message);
+    }
+    favoriteMessages.clear();
+}

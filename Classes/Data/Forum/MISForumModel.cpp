@@ -1,0 +1,58 @@
+#include "Data/Forum/MISForumModel.h"
+
+#include "Data/Forum/MISForum.h"
+#include "Platform/NotificationCenter.h"
+#include "Protocol/Forum/MISForumListProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISNetworkMonitor.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <any>
+
+namespace {
+// The reply code of the forum list.
+constexpr int16_t kForumListReply = 0x4102;
+} // namespace
+
+std::shared_ptr<MISForumModel> MISForumModel::initWithDelegate(const std::shared_ptr<MISForumModelDelegate>& delegate) {
+    auto model = std::make_shared<MISForumModel>();
+    model->delegate = delegate;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::weak_ptr<MISForumModel> weak = model;
+    center.addObserver(model.get(), MISNotifyForumList, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->forumListNotify(n);
+    });
+    center.addObserver(model.get(), MISNotifyForumRequestFailed, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->forumRequestFailedNotify(n);
+    });
+    return model;
+}
+
+MISForumModel::~MISForumModel() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MISForumModel::requestForums() {
+    // A request made without a socket would be dropped unanswered.
+    if (MISNetworkMonitor::currentNetworkStatus() == 0 || !MISMessageHandler::handler()->isConnected()) {
+        readForumsFromStore();
+        return;
+    }
+    MISMessageHandler::handler()->requestForumList();
+}
+
+void MISForumModel::readForumsFromStore() {
+    forumArray = MISSQLiteHandler::handler()->queryForums();
+    if (auto d = delegate.lock()) d->didReceiveForumArray(*this, forumArray);
+}
+
+void MISForumModel::forumListNotify(const platform::Notification& notification) {
+    const auto* reply = std::any_cast<std::shared_ptr<MISForumListProtocol>>(&notification.object);
+    if (!reply || !*reply) return;
+    forumArray = (*reply)->forums;
+    MISSQLiteHandler::handler()->insertIntoForumWithForums(forumArray);
+    readForumsFromStore();
+}
+
+void MISForumModel::forumRequestFailedNotify(const platform::Notification& notification) {
+    const auto* code = std::any_cast<int16_t>(&notification.object);
+    if (code && *code == kForumListReply) readForumsFromStore();
+}

@@ -1,0 +1,431 @@
+#include "Data/Forum/MISTopicModel.h"
+
+#include "Data/Contacts/MISUserInfo.h"
+#include "Data/Forum/MISComment.h"
+#include "Data/Forum/MISForum.h"
+#include "Data/Forum/MISForumTopic.h"
+#include "Data/Forum/MISNoticeDataHandler.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/DelayedPerform.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Forum/MISForumBrowseProtocol.h"
+#include "Protocol/Forum/MISForumChangeBGImageProtocol.h"
+#include "Protocol/Forum/MISForumChangeHomepageBGImageProtocol.h"
+#include "Protocol/Forum/MISForumDeleteCommentProtocol.h"
+#include "Protocol/Forum/MISForumDeletePublishProtocol.h"
+#include "Protocol/Forum/MISForumGetTopicProtocol.h"
+#include "Protocol/Forum/MISForumHomepageProtocol.h"
+#include "Protocol/Forum/MISForumPublishCommentProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISNetworkMonitor.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <string_view>
+
+namespace {
+
+// The `oper` codes of a browse reply's change records.
+constexpr int8_t kOperChanged = 1;
+constexpr int8_t kOperDeleted = 2;
+
+// The reply codes of the fetches a refresh or load more waits for.
+constexpr int16_t kForumBrowseReply = 0x4104;
+constexpr int16_t kUserPageBrowseReply = 0x4116;
+constexpr int16_t kGetTopicReply = 0x4122;
+
+// The decoded reply a notification carries, or nullptr for any other object.
+template <class T>
+std::shared_ptr<T> replyOf(const platform::Notification& notification) {
+    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Creation ------------------------------------------------------------------------------
+
+std::shared_ptr<MISTopicModel> MISTopicModel::make(const std::shared_ptr<MISTopicModelDelegate>& delegate) {
+    auto model = std::make_shared<MISTopicModel>();
+    model->delegate = delegate;
+    return model;
+}
+
+std::shared_ptr<MISTopicModel> MISTopicModel::initWithDelegateAndForumId(
+    const std::shared_ptr<MISTopicModelDelegate>& delegate, int64_t forumId) {
+    auto model = make(delegate);
+    model->forumId = forumId;
+    model->modeType = kModeTypeForum;
+    model->observe();
+    return model;
+}
+
+std::shared_ptr<MISTopicModel> MISTopicModel::initWithDelegateUserId(
+    const std::shared_ptr<MISTopicModelDelegate>& delegate, int64_t userId) {
+    auto model = make(delegate);
+    for (const auto& forum : MISSQLiteHandler::handler()->queryForums())
+        if (forum) model->forumIds.push_back(forum->forumId);
+    model->userId = userId;
+    model->observe();
+    model->modeType = kModeTypeHomepage;
+    return model;
+}
+
+std::shared_ptr<MISTopicModel> MISTopicModel::initWithDelegateTopicId(
+    const std::shared_ptr<MISTopicModelDelegate>& delegate, int64_t topicId) {
+    auto model = make(delegate);
+    model->modeType = kModeTypeTopic;
+    model->topic = MISSQLiteHandler::handler()->queryTopicWithId(topicId);
+    model->observe();
+    return model;
+}
+
+MISTopicModel::~MISTopicModel() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::ui::DelayedPerform::cancelPerforms(this);
+}
+
+void MISTopicModel::observe() {
+    using Handler = void (MISTopicModel::*)(const platform::Notification&);
+    const std::pair<std::string_view, Handler> observations[] = {
+        {MISNotifyForumBrowse, &MISTopicModel::forumBrowseNotify},
+        {MISNotifyUserPageBrowse, &MISTopicModel::userPageBrowseNotify},
+        {MISNotifyGetTopic, &MISTopicModel::getTopicNotify},
+        {MISNotifyPublicTopic, &MISTopicModel::publicTopicNotify},
+        {MISNotifyPublicComment, &MISTopicModel::publicCommentNotify},
+        {MISNotifyDeleteTopic, &MISTopicModel::deleteTopicNotify},
+        {MISNotifyDeleteComment, &MISTopicModel::deleteCommentNotify},
+        {MISNotifyGetUserInfo, &MISTopicModel::getUserInfoNotify},
+        {MISNotifyForumRequestFailed, &MISTopicModel::forumRequestFailedNotify},
+        {MISNotifySocketConnectStatusChange, &MISTopicModel::socketConnectStatusChangeNotify},
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::weak_ptr<MISTopicModel> weak = std::static_pointer_cast<MISTopicModel>(shared_from_this());
+    for (const auto& observation : observations) {
+        const Handler handler = observation.second;
+        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
+            if (auto self = weak.lock()) ((*self).*handler)(n);
+        });
+    }
+}
+
+// ---- State ---------------------------------------------------------------------------------
+
+void MISTopicModel::setTopicArray(Topics topics) {
+    if (topics != topicArray_ && !topics.empty() && topics.front() && topics.back()) {
+        maxTopicId = topics.front()->aId;
+        minTopicId = topics.back()->aId;
+    }
+    topicArray_ = std::move(topics);
+}
+
+// ---- Requests ------------------------------------------------------------------------------
+
+bool MISTopicModel::canReachServer() {
+    return MISNetworkMonitor::currentNetworkStatus() != 0 && MISMessageHandler::handler()->isConnected();
+}
+
+void MISTopicModel::becomeCurrentUser() { MISMessageHandler::handler()->currentUser = shared_from_this(); }
+
+void MISTopicModel::sendBrowse(int8_t browseMode, int64_t topicId) {
+    auto handler = MISMessageHandler::handler();
+    becomeCurrentUser();
+    waitsForReply_ = true;
+    if (modeType == kModeTypeHomepage) {
+        auto body = MISForumHomepageProtocol::create();
+        body->forumIds = forumIds;
+        body->mode = browseMode;
+        body->topicId = topicId;
+        body->userId = userId;
+        handler->userPageBrowser(body);
+    } else {
+        auto body = MISForumBrowseProtocol::create();
+        body->forumId = forumId;
+        body->mode = browseMode;
+        body->topicId = topicId;
+        handler->forumBrowse(body);
+    }
+    lastUpdatedDate_ = platform::Date::now();
+}
+
+void MISTopicModel::fetchRefreshTopics() {
+    if (isOperating_) return;
+    mode = kModeRefresh;
+    if (!canReachServer()) {
+        auto page = fetchLocalLatestTopics();
+        if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, page);
+        return;
+    }
+    // A single topic has no feed to ask for, so nothing is awaited.
+    if (modeType == kModeTypeTopic) return;
+    isOperating_ = true;
+    sendBrowse(mode, maxRefreshTopicId);
+}
+
+void MISTopicModel::fetchLoadMoreTopics() {
+    if (isOperating_) return;
+    mode = kModeLoadMore;
+    if (!canReachServer()) {
+        isOperating_ = true;
+        std::weak_ptr<MISTopicModel> weak = std::static_pointer_cast<MISTopicModel>(shared_from_this());
+        platform::ui::DelayedPerform::performAfter(weak, kLoadMoreDelay, [weak] {
+            if (auto self = weak.lock()) self->loadMore();
+        });
+        return;
+    }
+    if (modeType == kModeTypeHomepage) {
+        // A homepage's load more does not hold back the next one.
+        sendBrowse(mode, minTopicId);
+    } else if (modeType == kModeTypeForum) {
+        isOperating_ = true;
+        sendBrowse(mode, minTopicId);
+    }
+}
+
+void MISTopicModel::loadMore() {
+    isOperating_ = false;
+    auto page = fetchLocalFormerTopics();
+    if (auto d = delegate.lock()) d->didLoadMoreWithTopicArray(*this, page);
+}
+
+void MISTopicModel::answerFromStore() {
+    waitsForReply_ = false;
+    isOperating_ = false;
+    if (mode == kModeLoadMore) {
+        auto page = fetchLocalFormerTopics();
+        if (auto d = delegate.lock()) d->didLoadMoreWithTopicArray(*this, page);
+    } else {
+        auto page = fetchLocalLatestTopics();
+        if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, page);
+    }
+}
+
+void MISTopicModel::replyCommentWithComment(const std::shared_ptr<MISComment>& comment) {
+    if (!comment) return;
+    auto body = MISForumPublishCommentProtocol::create();
+    body->forumId = forumId;
+    body->topicId = comment->topicId;
+    body->commentId = comment->aId;
+    body->text = comment->content;
+    becomeCurrentUser();
+    MISMessageHandler::handler()->publicComment(body);
+    tempComment = comment;
+}
+
+void MISTopicModel::deleteTopic(const std::shared_ptr<MISForumTopic>& topicToDelete) {
+    if (!topicToDelete) return;
+    tempTopic = topicToDelete;
+    auto body = MISForumDeletePublishProtocol::create();
+    body->topicId = topicToDelete->aId;
+    becomeCurrentUser();
+    MISMessageHandler::handler()->deleteTopic(body);
+}
+
+void MISTopicModel::deleteComment(const std::shared_ptr<MISComment>& comment) {
+    if (!comment) return;
+    tempComment = comment;
+    auto body = MISForumDeleteCommentProtocol::create();
+    body->commentId = comment->aId;
+    becomeCurrentUser();
+    MISMessageHandler::handler()->deleteComment(body);
+}
+
+void MISTopicModel::getUserInfo(int64_t userIdToFetch) {
+    auto body = MISUserInfoGetProtocol::create();
+    body->userID = userIdToFetch;
+    MISMessageHandler::handler()->getUserInfo(body);
+    becomeCurrentUser();
+}
+
+void MISTopicModel::changeForumBgImage(const std::vector<uint8_t>& imageData) {
+    auto body = MISForumChangeBGImageProtocol::create();
+    body->forumId = forumId;
+    body->imageSuffix = kImageSuffix;
+    body->image = imageData;
+    MISMessageHandler::handler()->changeForumBgImage(body);
+}
+
+void MISTopicModel::changeHomepageBGImage(const std::vector<uint8_t>& imageData) {
+    auto body = MISForumChangeHomepageBGImageProtocol::create();
+    body->imageSuffix = kImageSuffix;
+    body->image = imageData;
+    MISMessageHandler::handler()->changeHomePageBgImage(body);
+}
+
+// ---- The store's pages ---------------------------------------------------------------------
+
+MISTopicModel::Topics MISTopicModel::fetchLocalLatestTopics() {
+    auto store = MISSQLiteHandler::handler();
+    Topics page;
+    if (modeType == kModeTypeHomepage) {
+        page = store->queryTopicsWithAuthor(userId, kPageSize);
+    } else if (modeType == kModeTypeForum) {
+        page = store->queryTopicsWithForumId(forumId, kPageSize);
+        // The forum's newest topics are seen now.
+        MISNoticeDataHandler::handler()->clearUnreadTopicsWithForumId(forumId);
+    }
+    setTopicArray(page);
+    maxRefreshTopicId = page.empty() || !page.back() ? 0 : page.back()->aId;
+    return page;
+}
+
+MISTopicModel::Topics MISTopicModel::fetchLocalFormerTopics() {
+    auto store = MISSQLiteHandler::handler();
+    Topics page;
+    if (modeType == kModeTypeHomepage)
+        page = store->queryTopicsWithMinIdAuthorLimit(minTopicId, userId, kPageSize);
+    else if (modeType == kModeTypeForum)
+        page = store->queryTopicsWithMinIdForumIdLimit(minTopicId, forumId, kPageSize);
+    Topics window = topicArray_;
+    window.insert(window.end(), page.begin(), page.end());
+    setTopicArray(std::move(window));
+    return page;
+}
+
+void MISTopicModel::reloadLocalTopicArray() {
+    auto store = MISSQLiteHandler::handler();
+    if (modeType == kModeTypeHomepage)
+        setTopicArray(store->queryTopicsWithMaxIdMinIdAuthor(maxTopicId, minTopicId, userId));
+    else if (modeType == kModeTypeForum)
+        setTopicArray(store->queryTopicsWithMaxIdMinIdForumId(maxTopicId, minTopicId, forumId));
+}
+
+void MISTopicModel::reloadAfterChange() {
+    if (modeType == kModeTypeTopic) {
+        if (topic) topic = MISSQLiteHandler::handler()->queryTopicWithId(topic->aId);
+    } else {
+        reloadLocalTopicArray();
+    }
+}
+
+// ---- Replies -------------------------------------------------------------------------------
+// Each acts only while this model is the session's currentUser. A browse or get-topics
+// reply that another model takes ends this model's own wait: its reply will not come.
+
+void MISTopicModel::forumBrowseNotify(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) {
+        if (waitsForReply_) answerFromStore();
+        return;
+    }
+    if (auto reply = replyOf<MISForumBrowseProtocol>(notification)) handleBrowseReply(reply->topics);
+}
+
+void MISTopicModel::userPageBrowseNotify(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) {
+        if (waitsForReply_) answerFromStore();
+        return;
+    }
+    if (auto reply = replyOf<MISForumHomepageProtocol>(notification)) handleBrowseReply(reply->topics);
+}
+
+void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
+    if (!changes || changes->empty()) {
+        waitsForReply_ = false;
+        isOperating_ = false;
+        if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, std::nullopt);
+        return;
+    }
+    auto store = MISSQLiteHandler::handler();
+    std::vector<int64_t> changedIds;
+    for (const auto& change : *changes) {
+        if (!change) continue;
+        if (change->oper == kOperChanged) {
+            changedIds.push_back(change->aId);
+            if (const auto& comments = change->comments())
+                for (const auto& comment : *comments)
+                    if (comment && comment->oper == kOperDeleted) store->deleteCommentWithId(comment->aId);
+        } else if (change->oper == kOperDeleted) {
+            store->deleteForumTopicWithId(change->aId);
+        }
+    }
+    if (!changedIds.empty()) {
+        auto body = MISForumGetTopicProtocol::create();
+        body->topicIds = std::move(changedIds);
+        becomeCurrentUser();
+        waitsForReply_ = true;
+        MISMessageHandler::handler()->getTopic(body);
+        return;
+    }
+    // Nothing to fetch: the newest page, whichever request waited.
+    waitsForReply_ = false;
+    isOperating_ = false;
+    auto page = fetchLocalLatestTopics();
+    if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, page);
+}
+
+void MISTopicModel::getTopicNotify(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) {
+        if (waitsForReply_) answerFromStore();
+        return;
+    }
+    auto reply = replyOf<MISForumGetTopicProtocol>(notification);
+    if (!reply) return;
+    waitsForReply_ = false;
+    auto store = MISSQLiteHandler::handler();
+    if (reply->topics)
+        for (const auto& fetched : *reply->topics)
+            if (fetched) store->insertIntoTopicWithTopic(fetched);
+    if (mode == kModeRefresh) {
+        isOperating_ = false;
+        auto page = fetchLocalLatestTopics();
+        if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, page);
+    } else if (mode == kModeLoadMore) {
+        isOperating_ = false;
+        auto page = fetchLocalFormerTopics();
+        if (auto d = delegate.lock()) d->didLoadMoreWithTopicArray(*this, page);
+    }
+}
+
+void MISTopicModel::publicTopicNotify(const platform::Notification&) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    fetchRefreshTopics();
+    if (auto d = delegate.lock()) d->didPublishTopic(*this);
+}
+
+void MISTopicModel::publicCommentNotify(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    auto reply = replyOf<MISForumPublishCommentProtocol>(notification);
+    if (!reply || !tempComment) return;
+    tempComment->aId = reply->commentId;
+    MISSQLiteHandler::handler()->insertIntoCommentWithComment(tempComment);
+    reloadAfterChange();
+    if (auto d = delegate.lock()) d->didPublishComment(*this);
+}
+
+void MISTopicModel::deleteTopicNotify(const platform::Notification&) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this) || !tempTopic) return;
+    MISSQLiteHandler::handler()->deleteForumTopicWithId(tempTopic->aId);
+    reloadLocalTopicArray();
+    if (auto d = delegate.lock()) d->didDeleteTopic(*this);
+    tempTopic = nullptr;
+}
+
+void MISTopicModel::deleteCommentNotify(const platform::Notification&) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this) || !tempComment) return;
+    MISSQLiteHandler::handler()->deleteCommentWithId(tempComment->aId);
+    reloadAfterChange();
+    if (auto d = delegate.lock()) d->didDeleteComment(*this);
+    tempComment = nullptr;
+}
+
+void MISTopicModel::getUserInfoNotify(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    auto reply = replyOf<MISUserInfoGetProtocol>(notification);
+    if (!reply) return;
+    userInfo = reply->user;
+    if (auto d = delegate.lock()) d->didGetUserInfo(*this);
+}
+
+// ---- Waits that no reply will end ---------------------------------------------------------
+
+void MISTopicModel::forumRequestFailedNotify(const platform::Notification& notification) {
+    const auto* code = std::any_cast<int16_t>(&notification.object);
+    if (!code || (*code != kForumBrowseReply && *code != kUserPageBrowseReply && *code != kGetTopicReply)) return;
+    // The refused reply was this model's (it is currentUser) or took the place of the
+    // one it waits for (it was overtaken): either way none will come.
+    if (waitsForReply_) answerFromStore();
+}
+
+void MISTopicModel::socketConnectStatusChangeNotify(const platform::Notification&) {
+    // A closed socket takes every unanswered request with it.
+    if (waitsForReply_ && !MISMessageHandler::handler()->isConnected()) answerFromStore();
+}

@@ -1,0 +1,191 @@
+#pragma once
+// The request model of one forum screen, and the forum's synchronisation engine. It
+// works in one of three modes: the feed of one forum, a user's homepage (that user's
+// topics in every stored forum), or a single topic with its comments.
+//
+// It keeps a window of topics read page by page from the store, asks the server which
+// topics changed since (or before) the window's edge, fetches the changed ones in full,
+// stores them and answers the screen from the store. It also publishes comments,
+// deletes topics and comments, changes the covers and fetches a homepage owner's
+// public information.
+//
+// Several models share the forum replies: before each request whose reply it waits for
+// the model makes itself the session's currentUser, and it acts on a reply only while
+// it still is. A refresh or load-more waits for its answer (isOperating) and ignores
+// further ones meanwhile; the wait always ends: with the answer, or, when no answer can
+// come (the request refused, the socket closed, or another model took the reply), with
+// the store's page as if offline.
+#include "Platform/Clock.h"
+#include "Shell/MISModel.h"
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct Notification;
+}
+
+class MISComment;
+class MISForumTopic;
+class MISTopicModel;
+class MISUserInfo;
+
+class MISTopicModelDelegate : public MISModelDelegate {
+public:
+    using Topics = std::vector<std::shared_ptr<MISForumTopic>>;
+
+    // The newest page after a refresh; none when the server reported no topics at all
+    // (topicArray is then left as it was). The screens draw topicArray.
+    virtual void didRefreshWithTopicArray(MISTopicModel& model, const std::optional<Topics>& topicArray) {
+        (void)model;
+        (void)topicArray;
+    }
+    // The older page that a load more appended.
+    virtual void didLoadMoreWithTopicArray(MISTopicModel& model, const Topics& topicArray) {
+        (void)model;
+        (void)topicArray;
+    }
+    virtual void didDeleteTopic(MISTopicModel& model) { (void)model; }
+    virtual void didDeleteComment(MISTopicModel& model) { (void)model; }
+    virtual void didPublishTopic(MISTopicModel& model) { (void)model; }
+    virtual void didPublishComment(MISTopicModel& model) { (void)model; }
+    virtual void didGetUserInfo(MISTopicModel& model) { (void)model; }
+};
+
+class MISTopicModel : public MISModel {
+public:
+    using Topics = MISTopicModelDelegate::Topics;
+
+    // `mode`: the kind of request that is waiting.
+    static constexpr int8_t kModeRefresh = 1;
+    static constexpr int8_t kModeLoadMore = 2;
+    // `modeType`.
+    static constexpr int64_t kModeTypeForum = 1;
+    static constexpr int64_t kModeTypeHomepage = 2;
+    static constexpr int64_t kModeTypeTopic = 3;
+    // Topics of one page read from the store.
+    static constexpr int32_t kPageSize = 10;
+    // Seconds from an offline load more to its answer.
+    static constexpr double kLoadMoreDelay = 0.5;
+    // The picture format the covers are sent in.
+    static constexpr const char* kImageSuffix = "webp";
+
+    // Feed of one forum.
+    static std::shared_ptr<MISTopicModel> initWithDelegateAndForumId(const std::shared_ptr<MISTopicModelDelegate>& delegate,
+                                                                      int64_t forumId);
+    // A user's homepage, across every forum in the store.
+    static std::shared_ptr<MISTopicModel> initWithDelegateUserId(const std::shared_ptr<MISTopicModelDelegate>& delegate,
+                                                                  int64_t userId);
+    // One topic with its comments, read from the store.
+    static std::shared_ptr<MISTopicModel> initWithDelegateTopicId(const std::shared_ptr<MISTopicModelDelegate>& delegate,
+                                                                   int64_t topicId);
+    ~MISTopicModel() override;
+
+    // ---- State ----------------------------------------------------------------------------
+    // A refresh or load more waits for the server or for the offline delay.
+    bool isOperating() const { return isOperating_; }
+    // The kind of request that waits: kModeRefresh or kModeLoadMore.
+    int8_t mode = 0;
+    // The topics shown, newest first.
+    const Topics& topicArray() const { return topicArray_; }
+    // Another list with topics also moves maxTopicId and minTopicId to its first and
+    // last topic; an empty list, or the one held, leaves them.
+    void setTopicArray(Topics topics);
+    // Time of the last browse request sent.
+    const std::optional<platform::Date>& lastUpdatedDate() const { return lastUpdatedDate_; }
+    // The homepage owner's public information.
+    std::shared_ptr<MISUserInfo> userInfo;
+    // The topic of the single-topic mode.
+    std::shared_ptr<MISForumTopic> topic;
+    // The comment whose publication or deletion waits.
+    std::shared_ptr<MISComment> tempComment;
+    // The topic whose deletion waits.
+    std::shared_ptr<MISForumTopic> tempTopic;
+    // Scratch values of the screens: a phone number tapped in a text, a text chosen for
+    // copying, and the topic or comment that the comment bar answers.
+    std::string tempPhoneNumber;
+    std::string tempText;
+    std::any currentObj; // std::shared_ptr<MISForumTopic> or std::shared_ptr<MISComment>
+    // The screen (the base's delegate is not used).
+    std::weak_ptr<MISTopicModelDelegate> delegate;
+    // The forum of the feed mode; 0 in the others.
+    int64_t forumId = 0;
+    // Ids of the first (newest) and last (oldest) topic of topicArray.
+    int64_t maxTopicId = 0;
+    int64_t minTopicId = 0;
+    // The id a refresh sends: the oldest topic of the newest stored page; 0 for none.
+    int64_t maxRefreshTopicId = 0;
+    // Homepage mode: every stored forum, in store order, and the page's owner.
+    std::vector<int64_t> forumIds;
+    int64_t userId = 0;
+    int64_t modeType = 0;
+
+    // ---- Requests ---------------------------------------------------------------------------
+    // Topics newer than the newest page (0x4103 or 0x4115), answered with the newest
+    // stored page; without network or socket, answered from the store at once.
+    void fetchRefreshTopics();
+    // Topics older than the window (0x4103 or 0x4115), answered with the next older
+    // stored page; without network or socket, answered from the store after 0.5 s.
+    void fetchLoadMoreTopics();
+    // 0x4107: a comment on its topic (aId 0) or a reply to the comment of that aId.
+    void replyCommentWithComment(const std::shared_ptr<MISComment>& comment);
+    // 0x4111, 0x4113.
+    void deleteTopic(const std::shared_ptr<MISForumTopic>& topic);
+    void deleteComment(const std::shared_ptr<MISComment>& comment);
+    // 0x1237: the public information of a user, into userInfo.
+    void getUserInfo(int64_t userId);
+    // 0x4117, 0x4125: a new cover (WebP bytes); nothing is awaited.
+    void changeForumBgImage(const std::vector<uint8_t>& imageData);
+    void changeHomepageBGImage(const std::vector<uint8_t>& imageData);
+
+    // ---- The store's pages ------------------------------------------------------------------
+    // The 10 newest stored topics of the feed or homepage (a feed's topic notices are
+    // then cleared) become topicArray; nothing in the single-topic mode.
+    Topics fetchLocalLatestTopics();
+    // Up to 10 stored topics below minTopicId, appended to topicArray.
+    Topics fetchLocalFormerTopics();
+    // Every stored topic from minTopicId to maxTopicId becomes topicArray.
+    void reloadLocalTopicArray();
+
+private:
+    static std::shared_ptr<MISTopicModel> make(const std::shared_ptr<MISTopicModelDelegate>& delegate);
+    void observe();
+
+    // Whether a request can reach the server: the network is reachable and the socket
+    // is connected or connecting (a request is dropped otherwise).
+    static bool canReachServer();
+    // Makes this model the session's currentUser.
+    void becomeCurrentUser();
+    // 0x4103 or 0x4115 with the mode and boundary topic id.
+    void sendBrowse(int8_t browseMode, int64_t topicId);
+    // The offline load more, after its delay.
+    void loadMore();
+    // Ends the wait with the store's page: the newest for a refresh, the next older for
+    // a load more.
+    void answerFromStore();
+    // A single-topic model re-reads its topic; the others their window.
+    void reloadAfterChange();
+
+    void forumBrowseNotify(const platform::Notification& notification);
+    void userPageBrowseNotify(const platform::Notification& notification);
+    void getTopicNotify(const platform::Notification& notification);
+    void publicTopicNotify(const platform::Notification& notification);
+    void publicCommentNotify(const platform::Notification& notification);
+    void deleteTopicNotify(const platform::Notification& notification);
+    void deleteCommentNotify(const platform::Notification& notification);
+    void getUserInfoNotify(const platform::Notification& notification);
+    void forumRequestFailedNotify(const platform::Notification& notification);
+    void socketConnectStatusChangeNotify(const platform::Notification& notification);
+    // The browse reply's change records (feed and homepage alike).
+    void handleBrowseReply(const std::optional<Topics>& changes);
+
+    bool isOperating_ = false;
+    // A browse or get-topics request of this model is unanswered.
+    bool waitsForReply_ = false;
+    Topics topicArray_;
+    std::optional<platform::Date> lastUpdatedDate_;
+};

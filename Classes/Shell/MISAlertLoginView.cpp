@@ -1,0 +1,590 @@
+#include "Shell/MISAlertLoginView.h"
+
+#include "Core/MISConfig.h"
+#include "Core/MISCountdownManager.h"
+#include "Core/MISSetting.h"
+#include "Core/MISUserLoginSetting.h"
+#include "Core/Utils.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UITapGestureRecognizer.h"
+#include "Platform/ui/UIWindow.h"
+#include "Platform/ui/WeakAction.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/MISSegmentControl.h"
+#include "Shell/UIView+AutoLayout.h"
+
+#include <any>
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int64_t kPhoneTag = 1000;
+constexpr int64_t kPasswordTag = 1001;
+constexpr int64_t kStudentRole = 3;
+constexpr double kRowHeight = 30;
+constexpr double kInset = 20;
+// Status bar, navigation bar and tab bar: the page's height is the screen's less these.
+constexpr double kBarsHeight = 20 + 44 + 49;
+// A keyboard covers "登录" only above this much of the tab bar's height.
+constexpr double kTabBarHeight = 49;
+
+const UIColor kGreen = UIColor::rgb(73, 185, 83);
+const UIColor kCardColor = UIColor::rgb(244, 250, 255);
+const UIColor kUnderlineColor = UIColor::colorWithRed(0.76, 0.78, 0.80);
+const UIColor kEditingBorderColor = UIColor::rgb(51, 202, 60);
+
+double screenHeight() { return UIScreen::mainScreen()->bounds().height(); }
+double screenWidth() { return UIScreen::mainScreen()->bounds().width(); }
+
+std::string backgroundForType(int64_t type) {
+    if (type == 2 || type == 5) return "Login.bundle/CampusBg@2x";
+    if (type == 3) return "Login.bundle/SecurityBg@2x";
+    return "Login.bundle/MessageBg@2x";
+}
+
+template <class T>
+std::optional<T> userInfoValue(const platform::Notification& note, std::string_view key) {
+    auto it = note.userInfo.find(std::string(key));
+    if (it == note.userInfo.end()) return std::nullopt;
+    if (auto* v = std::any_cast<T>(&it->second)) return *v;
+    return std::nullopt;
+}
+
+std::shared_ptr<UIWindow> applicationWindow() {
+    auto d = UIApplication::sharedApplication()->delegate();
+    return d ? d->window : nullptr;
+}
+
+} // namespace
+
+// ---- Creation --------------------------------------------------------------------------------------
+
+std::shared_ptr<MISAlertLoginView> MISAlertLoginView::initWithType(int64_t type) {
+    auto panel = platform::ui::create<MISAlertLoginView>();
+    panel->setUpWithType(type);
+    return panel;
+}
+
+void MISAlertLoginView::setUpWithType(int64_t backgroundType) {
+    auto self = std::static_pointer_cast<MISAlertLoginView>(shared_from_this());
+    std::shared_ptr<MISSignInFlowHost> host = self;
+    flow_ = MISSignInFlow::create(host, MISSignInFlow::Style{"%@秒后重新获取", kGreen, true});
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, platform::UIKeyboardWillShowNotification,
+                       weakAction(self, &MISAlertLoginView::showKeyboardNotify));
+    center.addObserver(this, platform::UIKeyboardWillHideNotification,
+                       weakAction(self, &MISAlertLoginView::hideKeyboardNotify));
+    center.addObserver(this, UITextFieldTextDidChangeNotification, weakAction(self, &MISAlertLoginView::updateTextField));
+    center.addObserver(this, MISNotifyLoginFailed, weakAction(self, &MISAlertLoginView::loginFaildNotifaction));
+    center.addObserver(this, MISUserActiveFaildNotifaction, weakAction(self, &MISAlertLoginView::loginFaildNotifaction));
+
+    flow_->role = 1;
+    setBackgroundColor(UIColor::clearColor());
+
+    backgroundImageView_ = UIImageView::initWithFrame(bounds());
+    backgroundImageView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    backgroundImageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
+    if (auto path = Utils::resourceFilePath(backgroundForType(backgroundType), "png"))
+        backgroundImageView_->setImage(UIImage::imageWithContentsOfFile(*path));
+
+    auto tap = UITapGestureRecognizer::initWithTarget(weakAction(self, &MISAlertLoginView::viewEndEdit));
+    tap->setNumberOfTapsRequired(1);
+    tap->setNumberOfTouchesRequired(1);
+    tap->setDelegate(sharedAs<UIGestureRecognizerDelegate>(this));
+    addGestureRecognizer(tap);
+
+    addSubview(backgroundImageView_);
+    addSubview(loginBgView());
+    updateVerifyButton();
+}
+
+MISAlertLoginView::~MISAlertLoginView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+std::shared_ptr<MISAlertLoginView> MISAlertLoginView::showWithType(
+    int64_t type, const std::shared_ptr<MISAlertLoginViewDelegate>& delegate, std::function<void()> completeBlock) {
+    auto panel = initWithType(type);
+    panel->setDelegate(delegate);
+    if (completeBlock) panel->block = std::move(completeBlock);
+    if (auto window = applicationWindow(); window && !panel->superview()) window->addSubview(panel);
+    return panel;
+}
+
+void MISAlertLoginView::dismiss() {
+    auto window = applicationWindow();
+    if (!window) return;
+    const auto subviews = window->subviews();
+    for (const auto& v : subviews)
+        if (std::dynamic_pointer_cast<MISAlertLoginView>(v)) v->removeFromSuperview();
+}
+
+// ---- The card ----------------------------------------------------------------------------------------
+
+double MISAlertLoginView::cardHeight() const {
+    return kRowHeight * static_cast<double>(itemCount_) + 10 * static_cast<double>(itemCount_ + 1);
+}
+
+double MISAlertLoginView::restingCardY() const { return (screenHeight() - kBarsHeight - cardHeight()) / 2; }
+
+void MISAlertLoginView::setItemCount(int64_t count) {
+    itemCount_ = count;
+    auto card = loginBgView();
+    const CGRect f = card->frame();
+    card->setFrame(CGRect{{f.minX(), restingCardY()}, {f.width(), cardHeight()}});
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::loginBgView() {
+    if (loginBgView_) return loginBgView_;
+    flow_->role = 1;
+    itemCount_ = 5;
+    auto card = UIView::initWithFrame(CGRect{{kInset, restingCardY()}, {screenWidth() - 2 * kInset, cardHeight()}});
+    loginBgView_ = card;
+    card->setBackgroundColor(kCardColor);
+    card->layer().cornerRadius = 5;
+    card->setClipsToBounds(true);
+
+    auto phoneRow = mobileTextFieldView();
+    auto passwordRow = passwordTextFieldView();
+    card->addSubview(phoneRow);
+    card->addSubview(passwordRow);
+    card->addSubview(loginButton());
+    card->addSubview(registerButton());
+    card->addSubview(resetPwdButton());
+    makeConstraints(phoneRow, {phoneRow->top() == card->top() + 10, phoneRow->left() == card->left() + kInset,
+                               phoneRow->right() == card->right() - kInset, phoneRow->height() == kRowHeight});
+    makeConstraints(passwordRow,
+                    {passwordRow->top() == phoneRow->bottom() + 10, passwordRow->left() == card->left() + kInset,
+                     passwordRow->right() == card->right() - kInset, passwordRow->height() == kRowHeight});
+    layoutButtonsBelow(passwordRow);
+    return card;
+}
+
+void MISAlertLoginView::layoutButtonsBelow(const std::shared_ptr<UIView>& above) {
+    auto card = loginBgView();
+    auto login = loginButton();
+    auto reg = registerButton();
+    auto reset = resetPwdButton();
+    remakeConstraints(login, {login->top() == above->bottom() + 20, login->left() == card->left() + kInset,
+                              login->right() == card->right() - kInset, login->height() == kRowHeight});
+    remakeConstraints(reg, {reg->top() == login->bottom() + 10, reg->left() == card->left() + kInset,
+                            reg->right() == card->right() - kInset, reg->height() == kRowHeight});
+    remakeConstraints(reset, {reset->top() == reg->bottom() + 10, reset->left() == card->left() + kInset,
+                              reset->right() == card->right() - kInset, reset->height() == kRowHeight});
+}
+
+void MISAlertLoginView::reLayoutSubViews() {
+    auto card = loginBgView();
+    auto codeRow = verifyCodeTextFieldView();
+    auto code = verifyButton();
+    remakeConstraints(codeRow, {codeRow->top() == passwordTextFieldView()->bottom() + 10,
+                                codeRow->left() == card->left() + kInset, codeRow->right() == code->left() - 5,
+                                codeRow->height() == kRowHeight});
+    remakeConstraints(code, {code->top() == codeRow->top(), code->right() == card->right() - kInset,
+                             code->width() <= 120, code->height() == kRowHeight});
+    layoutButtonsBelow(codeRow);
+}
+
+// ---- Code row ------------------------------------------------------------------------------------------
+
+void MISAlertLoginView::updateUI() {
+    Utils::hideWait();
+    if (!MISSetting::sharedSetting()->isShowVerifyButton) {
+        doHideVerifyButton();
+        return;
+    }
+    flow_->isHasVerfyCode = true;
+    updateVerifyButton();
+    setItemCount(6);
+    loginBgView()->addSubview(verifyCodeTextFieldView());
+    loginBgView()->addSubview(verifyButton());
+    reLayoutSubViews();
+}
+
+void MISAlertLoginView::doHideVerifyButton() {
+    MISSetting::sharedSetting()->visitorVerifycode.clear();
+    verifyCodeTextField()->setText("");
+    setItemCount(5);
+    verifyCodeTextFieldView()->removeFromSuperview();
+    verifyButton()->removeFromSuperview();
+    layoutButtonsBelow(passwordTextFieldView());
+}
+
+void MISAlertLoginView::doResetVerifyButton() {
+    doHideVerifyButton();
+    flow_->isHasVerfyCode = false;
+    MISSetting::sharedSetting()->isShowVerifyButton = false;
+    MISCountdownManager::manager()->stopTaskWithID(MISSignInFlow::kVerifyCodeTaskID);
+    flow_->showCountdown(*verifyButton(), 0);
+}
+
+void MISAlertLoginView::updateVerifyButton() { flow_->bindCountdown(verifyButton()); }
+
+// ---- The sign-in flow ------------------------------------------------------------------------------------
+
+void MISAlertLoginView::doLogin() { flow_->doLogin(); }
+void MISAlertLoginView::loginWithVerifyCode() { flow_->loginWithVerifyCode(); }
+void MISAlertLoginView::handlerMutiIdentity() { flow_->handlerMutiIdentity(); }
+void MISAlertLoginView::selectMoreIdentity() { flow_->selectMoreIdentity(); }
+void MISAlertLoginView::write2Setting() { flow_->write2Setting(); }
+void MISAlertLoginView::loginAndGetSid() { flow_->loginAndGetSid(); }
+void MISAlertLoginView::doLoginTCP() { flow_->doLoginTCP(); }
+void MISAlertLoginView::doFetchVerifyCode() { flow_->doFetchVerifyCode(); }
+void MISAlertLoginView::loginFaildNotifaction(const platform::Notification& note) {
+    // Both visitor pages keep a panel, and each hears the failure: only the one on
+    // screen shows it, so the user gets one alert.
+    if (!window()) {
+        Utils::hideWait();
+        return;
+    }
+    flow_->loginFaildNotifaction(note);
+}
+
+void MISAlertLoginView::didDismissWithButtonIndex(UIAlertView&, int64_t) {
+    MISSetting::sharedSetting()->isShowVerifyButton = true;
+    updateUI();
+    doFetchVerifyCode();
+}
+
+std::string MISAlertLoginView::signInPhoneText() { return mobileTextField()->text(); }
+std::string MISAlertLoginView::signInPasswordText() { return passwordTextField()->text(); }
+std::string MISAlertLoginView::signInCodeText() { return verifyCodeTextField()->text(); }
+void MISAlertLoginView::resignCodeField() { verifyCodeTextField()->resignFirstResponder(); }
+// The sign-out of the press emptied the kept values: what is typed is kept again.
+void MISAlertLoginView::didStoreCredentials() { saveTextFieldValue(); }
+std::shared_ptr<UIView> MISAlertLoginView::identitySheetView() { return shared_from_this(); }
+std::shared_ptr<UIAlertViewDelegate> MISAlertLoginView::codeNoticeDelegate() {
+    return sharedAs<UIAlertViewDelegate>(this);
+}
+
+// ---- Typing ------------------------------------------------------------------------------------------------
+
+void MISAlertLoginView::saveTextFieldValue() {
+    auto setting = MISSetting::sharedSetting();
+    if (flow_->role == kStudentRole) {
+        setting->tempStudentPhoneNumber = mobileTextField()->text();
+        setting->tempStudentPassword = passwordTextField()->text();
+        setting->tempStudentVerifycode = verifyCodeTextField()->text();
+    } else {
+        setting->visitorPhone = mobileTextField()->text();
+        setting->visitorPassword = passwordTextField()->text();
+        setting->visitorVerifycode = verifyCodeTextField()->text();
+    }
+}
+
+bool MISAlertLoginView::ownsField(const UIView* view) const {
+    return view && (view == mobileTextField_.get() || view == passwordTextField_.get() ||
+                    view == verifyCodeTextField_.get());
+}
+
+void MISAlertLoginView::updateTextField(const platform::Notification& note) {
+    std::shared_ptr<UIView> sender;
+    if (auto* field = std::any_cast<std::shared_ptr<UITextField>>(&note.object)) sender = *field;
+    // Only this panel's own change is kept: the other visitor page's panel would write
+    // its older texts over what was just typed there.
+    if (ownsField(sender.get())) saveTextFieldValue();
+    if (sender && (sender->tag() == kPhoneTag || sender->tag() == kPasswordTag) && flow_->isHasVerfyCode)
+        doResetVerifyButton();
+}
+
+void MISAlertLoginView::updateTextFieldWithSelectedIndex(int64_t index) {
+    auto setting = MISSetting::sharedSetting();
+    if (index == 0) {
+        mobileTextField()->setText(setting->visitorPhone);
+        passwordTextField()->setText(setting->visitorPassword);
+        verifyCodeTextField()->setText(setting->visitorVerifycode);
+    } else {
+        mobileTextField()->setText(setting->tempStudentPhoneNumber);
+        passwordTextField()->setText(setting->tempStudentPassword);
+        verifyCodeTextField()->setText(setting->tempStudentVerifycode);
+    }
+}
+
+void MISAlertLoginView::textFieldDidBeginEditing(UITextField& textField) {
+    textField.layer().borderColor = kEditingBorderColor;
+}
+
+void MISAlertLoginView::textFieldDidEndEditing(UITextField& textField) {
+    if (&textField == verifyCodeTextField().get() && !textField.text().empty()) flow_->isHasVerfyCode = true;
+    saveTextFieldValue();
+}
+
+// ---- Keyboard and card ---------------------------------------------------------------------------------------
+
+bool MISAlertLoginView::editingOwnField() {
+    return mobileTextField()->isFirstResponder() || passwordTextField()->isFirstResponder() ||
+           verifyCodeTextField()->isFirstResponder();
+}
+
+void MISAlertLoginView::moveCardBy(double dy, const platform::Notification& note) {
+    const double duration = userInfoValue<double>(note, platform::UIKeyboardAnimationDurationUserInfoKey).value_or(0.25);
+    const int64_t curve = userInfoValue<int64_t>(note, platform::UIKeyboardAnimationCurveUserInfoKey).value_or(7);
+    auto card = loginBgView();
+    UIView::animateWithDuration(duration, 0, static_cast<unsigned>(curve), [card, dy] {
+        CGRect f = card->frame();
+        card->setFrame(CGRect{{f.minX(), f.minY() + dy}, f.size});
+    });
+}
+
+void MISAlertLoginView::showKeyboardNotify(const platform::Notification& note) {
+    if (!editingOwnField()) return;
+    const auto end = userInfoValue<CGRect>(note, platform::UIKeyboardFrameEndUserInfoKey);
+    if (!end) return;
+    const double b = loginBgView()->convertRectToView(loginButton()->frame(), this).minY();
+    const CGRect k = convertRectToView(*end, nullptr);
+    const double limit = bounds().height() - k.height() + kTabBarHeight;
+    if (b <= limit) return;
+    moveHeight = b - limit;
+    moveCardBy(-moveHeight, note);
+}
+
+void MISAlertLoginView::hideKeyboardNotify(const platform::Notification& note) {
+    // The keyboard hides after its field has resigned; a raised card was raised by one
+    // of this panel's fields.
+    if (moveHeight <= 0) return;
+    moveCardBy(moveHeight, note);
+    moveHeight = 0;
+}
+
+void MISAlertLoginView::viewEndEdit() {
+    auto card = loginBgView();
+    const double y = restingCardY();
+    UIView::animateWithDuration(0.5, [card, y] {
+        CGRect f = card->frame();
+        card->setFrame(CGRect{{f.minX(), y}, f.size});
+    });
+    // The card is at rest: the keyboard's hiding has nothing left to lower.
+    moveHeight = 0;
+    endEditing(true);
+}
+
+// ---- Side entries ---------------------------------------------------------------------------------------------
+
+void MISAlertLoginView::doRegister() {
+    passwordTextField()->setText("");
+    MISSetting::sharedSetting()->visitorPassword.clear();
+    doResetVerifyButton();
+    if (auto d = delegate()) d->popWebViewWithURL(MISConfig::registerPageURL());
+}
+
+void MISAlertLoginView::doResetPwd() {
+    passwordTextField()->setText("");
+    MISSetting::sharedSetting()->visitorPassword.clear();
+    doResetVerifyButton();
+    if (auto d = delegate()) d->popWebViewWithURL(MISConfig::resetPasswordPageURL());
+}
+
+void MISAlertLoginView::doAdminiLogin() {
+    doResetVerifyButton();
+    if (auto d = delegate()) d->popWebViewWithURL(MISConfig::adminLoginPageURL());
+}
+
+// ---- Views --------------------------------------------------------------------------------------------------------
+
+std::shared_ptr<UITextField> MISAlertLoginView::makeField(const std::string& placeholder) {
+    auto field = AutoLayout::autoLayoutTextField();
+    field->setPlaceholder(placeholder);
+    field->setTextColor(UIColor::blackColor());
+    field->setFont(UIFont::systemFontOfSize(14));
+    field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    field->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
+    field->setDelegate(sharedAs<UITextFieldDelegate>(this));
+    return field;
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::makeFieldRow(const std::shared_ptr<UITextField>& field) {
+    auto row = AutoLayout::autoLayoutView();
+    auto underline = AutoLayout::autoLayoutView();
+    underline->setBackgroundColor(kUnderlineColor);
+    row->addSubview(field);
+    row->addSubview(underline);
+    makeConstraints(field, {field->top() == row->top(), field->left() == row->left(), field->width() == row->width(),
+                            field->height() == 29});
+    makeConstraints(underline, {underline->top() == field->bottom() + 1, underline->left() == row->left(),
+                                underline->width() == row->width(), underline->height() == 0.5});
+    return row;
+}
+
+std::shared_ptr<UITextField> MISAlertLoginView::mobileTextField() {
+    if (!mobileTextField_) {
+        mobileTextField_ = makeField("手机号");
+        mobileTextField_->setKeyboardType(UIKeyboardType::NumberPad);
+        mobileTextField_->setTag(kPhoneTag);
+    }
+    return mobileTextField_;
+}
+
+std::shared_ptr<UITextField> MISAlertLoginView::passwordTextField() {
+    if (!passwordTextField_) {
+        passwordTextField_ = makeField("请输入密码");
+        passwordTextField_->setKeyboardType(UIKeyboardType::ASCIICapable);
+        passwordTextField_->setSecureTextEntry(true);
+        passwordTextField_->setTag(kPasswordTag);
+    }
+    return passwordTextField_;
+}
+
+std::shared_ptr<UITextField> MISAlertLoginView::verifyCodeTextField() {
+    if (!verifyCodeTextField_) {
+        verifyCodeTextField_ = makeField("请输入验证码");
+        verifyCodeTextField_->setKeyboardType(UIKeyboardType::NumberPad);
+        verifyCodeTextField_->setReturnKeyType(UIReturnKeyType::Next);
+    }
+    return verifyCodeTextField_;
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::mobileTextFieldView() {
+    if (!mobileTextFieldView_) mobileTextFieldView_ = makeFieldRow(mobileTextField());
+    return mobileTextFieldView_;
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::passwordTextFieldView() {
+    if (!passwordTextFieldView_) passwordTextFieldView_ = makeFieldRow(passwordTextField());
+    return passwordTextFieldView_;
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::verifyCodeTextFieldView() {
+    if (!verifyCodeTextFieldView_) verifyCodeTextFieldView_ = makeFieldRow(verifyCodeTextField());
+    return verifyCodeTextFieldView_;
+}
+
+std::shared_ptr<UIButton> MISAlertLoginView::verifyButton() {
+    if (!verifyButton_) {
+        verifyButton_ = AutoLayout::autoLayoutButton();
+        verifyButton_->setTitle(std::string(MISSignInFlow::kIdleCodeTitle), UIControlStateNormal);
+        verifyButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        verifyButton_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(14));
+        verifyButton_->setBackgroundColor(kGreen);
+        verifyButton_->layer().cornerRadius = 4;
+        verifyButton_->setClipsToBounds(true);
+        verifyButton_->addTarget(weakAction(this, &MISAlertLoginView::doFetchVerifyCode), UIControlEventTouchUpInside);
+    }
+    return verifyButton_;
+}
+
+std::shared_ptr<UIButton> MISAlertLoginView::makeGreenButton(const std::string& title) {
+    auto button = AutoLayout::autoLayoutButton();
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    button->setBackgroundImage(Utils::imageWithColor(kGreen), UIControlStateNormal);
+    button->layer().cornerRadius = 4;
+    button->setClipsToBounds(true);
+    return button;
+}
+
+std::shared_ptr<UIButton> MISAlertLoginView::loginButton() {
+    if (!loginButton_) {
+        loginButton_ = makeGreenButton("登录");
+        loginButton_->addTarget(weakAction(this, &MISAlertLoginView::doLogin), UIControlEventTouchUpInside);
+    }
+    return loginButton_;
+}
+
+std::shared_ptr<UIButton> MISAlertLoginView::registerButton() {
+    if (!registerButton_) {
+        registerButton_ = makeGreenButton("注册");
+        registerButton_->addTarget(weakAction(this, &MISAlertLoginView::doRegister), UIControlEventTouchUpInside);
+    }
+    return registerButton_;
+}
+
+std::shared_ptr<UIButton> MISAlertLoginView::resetPwdButton() {
+    if (!resetPwdButton_) {
+        resetPwdButton_ = AutoLayout::autoLayoutButton();
+        resetPwdButton_->setTitle(std::string("找回密码"), UIControlStateNormal);
+        resetPwdButton_->setTitleColor(UIColor::rgb(156, 160, 164), UIControlStateNormal);
+        resetPwdButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        resetPwdButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Right);
+        resetPwdButton_->addTarget(weakAction(this, &MISAlertLoginView::doResetPwd), UIControlEventTouchUpInside);
+    }
+    return resetPwdButton_;
+}
+
+// ---- Role segments (built, never placed) -----------------------------------------------------------------------
+
+std::shared_ptr<MISSegmentControl> MISAlertLoginView::segmentControl() {
+    if (!segmentControl_) {
+        segmentControl_ = MISSegmentControl::create();
+        segmentControl_->setTintColor(UIColor::clearColor());
+        TextAttributes normal, selected;
+        normal.font = UIFont::systemFontOfSize(14);
+        normal.foregroundColor = UIColor::grayColor();
+        selected.font = UIFont::systemFontOfSize(14);
+        selected.foregroundColor = kGreen;
+        segmentControl_->setTitleTextAttributes(normal, UIControlStateNormal);
+        segmentControl_->setTitleTextAttributes(selected, UIControlStateSelected);
+        std::weak_ptr<MISAlertLoginView> weak = std::static_pointer_cast<MISAlertLoginView>(shared_from_this());
+        segmentControl_->setSegmentBlock([weak](int64_t index) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->endEditing(true);
+            auto setting = MISSetting::sharedSetting();
+            auto remembered = MISUserLoginSetting::sharedSetting();
+            if (index == 0) {
+                self->flow_->role = 2;
+                self->mobileTextField()->setText(setting->visitorPhone);
+                remembered->isStudentLogin = false;
+            } else {
+                self->flow_->role = kStudentRole;
+                self->mobileTextField()->setText(setting->tempStudentPhoneNumber);
+                remembered->isStudentLogin = true;
+            }
+            auto row = self->segmentControlView();
+            auto line = self->segmentSelectedLine();
+            remakeConstraints(line, {line->bottom() == row->bottom() - 0.5,
+                                     index == 0 ? line->left() == row->left() : line->left() == row->centerX(),
+                                     line->width() == row->width() * 0.5, line->height() == 1.5});
+            setting->tempSegmentSelectIndex = index;
+            self->passwordTextField()->setText("");
+            setting->visitorPassword.clear();
+            setting->tempStudentPassword.clear();
+            self->flow_->isHasVerfyCode = false;
+            setting->isShowVerifyButton = false;
+            self->doHideVerifyButton();
+        });
+    }
+    return segmentControl_;
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::segmentSelectedLine() {
+    if (!segmentSelectedLine_) {
+        segmentSelectedLine_ = AutoLayout::autoLayoutView();
+        segmentSelectedLine_->setBackgroundColor(kGreen);
+    }
+    return segmentSelectedLine_;
+}
+
+std::shared_ptr<UIView> MISAlertLoginView::segmentControlView() {
+    if (!segmentControlView_) {
+        auto row = AutoLayout::autoLayoutView();
+        segmentControlView_ = row;
+        auto control = segmentControl();
+        auto line = AutoLayout::autoLayoutView();
+        line->setBackgroundColor(kGreen);
+        auto selected = segmentSelectedLine();
+        row->addSubview(control);
+        row->addSubview(line);
+        row->addSubview(selected);
+        makeConstraints(control, {control->top() == row->top(), control->left() == row->left(),
+                                  control->width() == row->width(), control->height() == 29});
+        makeConstraints(line, {line->bottom() == row->bottom() - 0.5, line->left() == row->left(),
+                               line->width() == row->width(), line->height() == 0.5});
+    }
+    return segmentControlView_;
+}
+
+void MISAlertLoginView::updateSegmentControlWithIndex(int64_t index) {
+    auto row = segmentControlView();
+    auto line = segmentSelectedLine();
+    remakeConstraints(line, {line->bottom() == row->bottom() - 0.5,
+                             index == 0 ? line->left() == row->left() : line->left() == row->centerX(),
+                             line->width() == row->width() * 0.5, line->height() == 1.5});
+    updateTextFieldWithSelectedIndex(index);
+}

@@ -1,0 +1,402 @@
+#include "Shell/MISSignInFlow.h"
+
+#include "Core/MISCountdownManager.h"
+#include "Core/MISHttpEngine.h"
+#include "Core/MISJSON.h"
+#include "Core/MISSetting.h"
+#include "Core/MISUMEvent.h"
+#include "Core/TolerantValue.h"
+#include "Core/Utils.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/net/HTTPEngine.h"
+#include "Platform/sdk/Analytics.h"
+#include "Platform/ui/UIActionSheet.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISNetworkMonitor.h"
+#include "Shell/MISHUD.h"
+#include "Shell/UIActionSheet+Block.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int64_t kParentRole = 2;
+constexpr int64_t kStudentRole = 3;
+constexpr char kPlatform[] = "ios";
+constexpr char kSheetTitle[] = "该账密对应对多个账户，请选择登录";
+constexpr char kCodeNoticeTitle[] = "友请提示";
+constexpr char kCodeNoticeMessage[] = "保障您的帐户安全,我们已向您的手机发送短信验证码,请注意查收并填写。";
+
+// The reply as a dictionary; nullopt for anything else (empty, not JSON, an array).
+std::optional<nlohmann::json> replyDictionary(const std::string& data) {
+    auto reply = MISJSON::JSONObject(data);
+    if (!reply || !reply->is_object()) return std::nullopt;
+    return reply;
+}
+
+// The text form of an identity's value: a text as it is, a number in decimal, a
+// missing value or null as the empty text.
+std::string textOf(const MISMutiIdentifyModel::Value& value) { return TolerantValue::stringValue(value.get()); }
+
+bool missingOrNull(const MISMutiIdentifyModel::Value& value) { return !value || value->is_null(); }
+
+std::string withoutLineFeeds(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
+// "%@" of the format replaced by the number.
+std::string formatSeconds(const std::string& format, int64_t seconds) {
+    std::string text = format;
+    if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, std::to_string(seconds));
+    return text;
+}
+
+const UIColor kCountingColor = UIColor::rgb(147, 160, 174);
+
+} // namespace
+
+std::shared_ptr<MISSignInFlow> MISSignInFlow::create(std::weak_ptr<MISSignInFlowHost> host, Style style) {
+    return std::shared_ptr<MISSignInFlow>(new MISSignInFlow(std::move(host), std::move(style)));
+}
+
+MISSignInFlow::MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style)
+    : host_(std::move(host)), style_(std::move(style)) {}
+
+MISSignInFlow::~MISSignInFlow() = default;
+
+// ---- Overlays -------------------------------------------------------------------------------------
+
+void MISSignInFlow::showWaitMessage(const std::string& message) {
+    auto host = host_.lock();
+    if (auto* screen = host ? host->overlayScreen() : nullptr)
+        MISHUD::showWaitMessage(*screen, message);
+    else
+        Utils::showWaitWithMessage(message);
+}
+
+void MISSignInFlow::showWait() {
+    auto host = host_.lock();
+    if (auto* screen = host ? host->overlayScreen() : nullptr)
+        MISHUD::showWait(*screen);
+    else
+        Utils::showWait();
+}
+
+void MISSignInFlow::hideWait() {
+    auto host = host_.lock();
+    if (auto* screen = host ? host->overlayScreen() : nullptr)
+        MISHUD::hideWait(*screen);
+    else
+        Utils::hideWait();
+}
+
+void MISSignInFlow::showErrorMessage(const std::string& message) {
+    auto host = host_.lock();
+    if (auto* screen = host ? host->overlayScreen() : nullptr)
+        MISHUD::showErrorMessage(*screen, message);
+    else
+        Utils::showFailedWithMessage(message);
+}
+
+void MISSignInFlow::showSucessMessage(const std::string& message) {
+    auto host = host_.lock();
+    if (auto* screen = host ? host->overlayScreen() : nullptr)
+        MISHUD::showSucessMessage(*screen, message);
+    else
+        Utils::showSucessWithMessage(message);
+}
+
+// ---- Signing in -------------------------------------------------------------------------------------
+
+void MISSignInFlow::doLogin() {
+    auto host = host_.lock();
+    if (!host) return;
+    auto self = shared_from_this();
+
+    if (role == kParentRole)
+        platform::sdk::Analytics::event(std::string(MISUMEventParentLogin));
+    else if (role == kStudentRole)
+        platform::sdk::Analytics::event(std::string(MISUMEventStudentLogin));
+    else
+        platform::sdk::Analytics::event(std::string(MISUMEventTeacherLogin));
+
+    host->viewEndEdit();
+
+    const std::string phone = host->signInPhoneText();
+    const std::string password = host->signInPasswordText();
+    if (MISNetworkMonitor::currentNetworkStatus() == 0) return showErrorMessage("没有连接网络");
+    if (phone.empty()) return showErrorMessage("手机号码不能为空");
+    if (!Utils::validatePhone(phone)) return showErrorMessage("请输入正确的手机号码");
+    if (password.empty()) return showErrorMessage("密码不能为空");
+
+    // Whatever session was there goes before a new one starts; the session's connect
+    // then activates the account, as auto-login is off.
+    auto setting = MISSetting::sharedSetting();
+    setting->logout();
+    setting->phoneNumber = phone;
+    setting->password = password;
+    host->didStoreCredentials();
+
+    if (isHasVerfyCode) {
+        loginWithVerifyCode();
+        return;
+    }
+
+    resultArray.clear();
+    identityArray.clear();
+    showWaitMessage(std::string(kLoggingInText));
+    std::weak_ptr<MISSignInFlow> weak = self;
+    MISHttpEngine::loginWithMoblie(
+        setting->phoneNumber, role, password,
+        [weak](const std::string& data) {
+            if (auto flow = weak.lock()) flow->passwordLoginReplied(data);
+        },
+        [weak](const platform::net::HTTPError& error) {
+            auto flow = weak.lock();
+            if (!flow) return;
+            flow->hideWait();
+            Utils::showAlert(error.localizedDescription);
+        });
+}
+
+void MISSignInFlow::passwordLoginReplied(const std::string& data) {
+    hideWait();
+    auto host = host_.lock();
+    if (!host) return;
+    auto setting = MISSetting::sharedSetting();
+    setting->phoneNumber = host->signInPhoneText();
+    setting->password = host->signInPasswordText();
+
+    const auto reply = replyDictionary(data);
+    if (!reply) {
+        isHasVerfyCode = false;
+        Utils::showAlert(std::string(kUnreadableReplyText));
+        return;
+    }
+    const int32_t errorCode = Utils::intValueFromObj(*reply, "error_code");
+    const std::string errorMessage = Utils::stringValueFromObj(*reply, "error_msg");
+    const bool isCode = Utils::boolValueFromObj(*reply, "isCode");
+    ticket = Utils::stringValueFromObj(*reply, "ticket");
+    resultArray.clear();
+    if (auto result = Utils::arrayFromObj(*reply, "result"); result && result->is_array())
+        resultArray.assign(result->begin(), result->end());
+    // A code step only comes with a successful reply: an error that says "isCode" has
+    // left no ticket with the engine, and a pending step would make the next press
+    // check an empty code instead of sending the password again.
+    isHasVerfyCode = errorCode == 0 && isCode;
+
+    identityArray.clear();
+    for (const auto& entry : resultArray)
+        identityArray.push_back(identityRowText(*MISMutiIdentifyModel::initWithDictionary(entry), role));
+
+    if (errorCode != 0) {
+        Utils::showAlert(errorMessage);
+    } else if (isCode) {
+        UIAlertView::initWithTitle(kCodeNoticeTitle, kCodeNoticeMessage, host->codeNoticeDelegate(), std::nullopt,
+                                   {"确定"})
+            ->show();
+    } else {
+        handlerMutiIdentity();
+    }
+}
+
+void MISSignInFlow::loginWithVerifyCode() {
+    auto host = host_.lock();
+    if (!host) return;
+    showWaitMessage(std::string(kLoggingInText));
+    std::weak_ptr<MISSignInFlow> weak = shared_from_this();
+    MISHttpEngine::checkVerifyCodeWithCode(
+        host->signInCodeText(),
+        [weak](const std::string& data) {
+            auto flow = weak.lock();
+            if (!flow) return;
+            flow->hideWait();
+            const auto reply = replyDictionary(data);
+            if (!reply) return Utils::showAlert(std::string(kUnreadableReplyText));
+            if (Utils::intValueFromObj(*reply, "error_code") != 0)
+                return Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
+            flow->handlerMutiIdentity();
+        },
+        [weak](const platform::net::HTTPError& error) {
+            auto flow = weak.lock();
+            if (!flow) return;
+            flow->hideWait();
+            Utils::showAlert(error.localizedDescription);
+        });
+}
+
+void MISSignInFlow::handlerMutiIdentity() {
+    if (resultArray.size() > 1) {
+        selectMoreIdentity();
+        return;
+    }
+    // The single identity goes as it came; without one, an identity with no values.
+    currentIdentify = resultArray.empty() ? MISMutiIdentifyModel::create()
+                                          : MISMutiIdentifyModel::initWithDictionary(resultArray.front());
+    write2Setting();
+    loginAndGetSid();
+}
+
+void MISSignInFlow::selectMoreIdentity() {
+    auto host = host_.lock();
+    if (!host) return;
+    auto sheet = UIActionSheet::initWithTitle(kSheetTitle, nullptr, std::nullopt, std::nullopt);
+    for (const auto& row : identityArray) sheet->addButtonWithTitle(row);
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+    std::weak_ptr<MISSignInFlow> weak = shared_from_this();
+    Block::showInView(sheet, host->identitySheetView(), [weak](int64_t buttonIndex) {
+        auto flow = weak.lock();
+        if (!flow || buttonIndex < 0 || static_cast<size_t>(buttonIndex) >= flow->resultArray.size()) return;
+        auto identity = MISMutiIdentifyModel::initWithDictionary(flow->resultArray[static_cast<size_t>(buttonIndex)]);
+        if (missingOrNull(identity->zuq_userId)) identity->zuq_userId = MISMutiIdentifyModel::textValue("0");
+        flow->currentIdentify = identity;
+        flow->write2Setting();
+        flow->loginAndGetSid();
+    });
+}
+
+void MISSignInFlow::write2Setting() { MISSetting::sharedSetting()->mutiIdentifyModel = currentIdentify; }
+
+void MISSignInFlow::loginAndGetSid() {
+    Utils::showWaitWithMessage(std::string(kLoggingInText));
+    auto setting = MISSetting::sharedSetting();
+    const auto identity = currentIdentify ? currentIdentify : MISMutiIdentifyModel::create();
+    std::weak_ptr<MISSignInFlow> weak = shared_from_this();
+    MISHttpEngine::loginWithMoblie(
+        setting->phoneNumber, role, textOf(identity->schoolName), textOf(identity->zuq_userId), kPlatform,
+        textOf(identity->name), ticket,
+        [weak](const std::string& data) {
+            if (auto flow = weak.lock()) flow->sidReplied(data);
+        },
+        [weak](const platform::net::HTTPError& error) {
+            auto flow = weak.lock();
+            if (!flow) return;
+            flow->hideWait();
+            if (!flow->overlaysOnWindow()) Utils::hideWait();
+            Utils::showAlert(error.localizedDescription);
+        });
+}
+
+bool MISSignInFlow::overlaysOnWindow() const {
+    auto host = host_.lock();
+    return !host || !host->overlayScreen();
+}
+
+void MISSignInFlow::sidReplied(const std::string& data) {
+    hideWait();
+    const bool onWindow = overlaysOnWindow();
+    const auto reply = replyDictionary(data);
+    if (!reply) {
+        if (!onWindow) Utils::hideWait();
+        Utils::showAlert(std::string(kUnreadableReplyText));
+        return;
+    }
+    auto setting = MISSetting::sharedSetting();
+    setting->sid = withoutLineFeeds(Utils::stringValueFromObj(*reply, "sid"));
+    if (setting->mutiIdentifyModel)
+        setting->mutiIdentifyModel->zuq_userId =
+            MISMutiIdentifyModel::textValue(Utils::stringValueFromObj(*reply, "zuq_userid"));
+    if (Utils::intValueFromObj(*reply, "error_code") != 0) {
+        if (!onWindow) Utils::hideWait();
+        Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
+        return;
+    }
+    // The key window's overlay stays while the session starts; the session hides it.
+    doLoginTCP();
+}
+
+void MISSignInFlow::doLoginTCP() { MISMessageHandler::handler()->connectToServer(); }
+
+void MISSignInFlow::loginFaildNotifaction(const platform::Notification& note) {
+    hideWait();
+    // The server's error text; anything else shows as an empty message.
+    std::string text;
+    if (auto* s = std::any_cast<std::string>(&note.object))
+        text = *s;
+    else if (auto* c = std::any_cast<const char*>(&note.object); c && *c)
+        text = *c;
+    Utils::showAlert(text);
+}
+
+// ---- Requesting a code ---------------------------------------------------------------------------------
+
+void MISSignInFlow::doFetchVerifyCode() {
+    auto host = host_.lock();
+    if (!host) return;
+    const std::string phone = host->signInPhoneText();
+    auto alert = [](const char* message) {
+        UIAlertView::initWithTitle("提示", message, nullptr, std::string("确定"))->show();
+    };
+    if (phone.empty()) return alert("手机号码不能为空");
+    if (!Utils::validatePhone(phone)) return alert("请输入正确的手机号");
+
+    host->resignCodeField();
+    showWait();
+    const std::string number = style_.codeForPhoneField ? phone : MISSetting::sharedSetting()->phoneNumber;
+    std::weak_ptr<MISSignInFlow> weak = shared_from_this();
+    MISHttpEngine::getVerifyCodeWithMoblie(
+        number,
+        [weak](const std::string& data) {
+            auto flow = weak.lock();
+            if (!flow) return;
+            flow->hideWait();
+            const auto reply = replyDictionary(data);
+            if (!reply) return Utils::showAlert(std::string(kUnreadableReplyText));
+            if (Utils::intValueFromObj(*reply, "error_code") != 0)
+                return Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
+            MISCountdownManager::manager()->startTaskWithID(kVerifyCodeTaskID);
+            flow->showSucessMessage("验证码已发送到您的手机上");
+        },
+        [weak](const platform::net::HTTPError& error) {
+            auto flow = weak.lock();
+            if (!flow) return;
+            flow->hideWait();
+            Utils::showAlert(error.localizedDescription);
+        });
+}
+
+// ---- The code button -------------------------------------------------------------------------------------
+
+void MISSignInFlow::bindCountdown(const std::shared_ptr<UIButton>& button) {
+    std::weak_ptr<UIButton> weakButton = button;
+    std::weak_ptr<MISSignInFlow> weak = shared_from_this();
+    MISCountdownManager::manager()->registerTaskWithID(kVerifyCodeTaskID, kVerifyCodeSeconds,
+                                                       [weak, weakButton](int64_t seconds) {
+                                                           auto flow = weak.lock();
+                                                           auto b = weakButton.lock();
+                                                           if (flow && b) flow->showCountdown(*b, seconds);
+                                                       });
+}
+
+void MISSignInFlow::showCountdown(UIButton& button, int64_t seconds) const {
+    if (seconds != 0) {
+        const std::string title = formatSeconds(style_.countdownTitleFormat, seconds);
+        button.setTitle(title, UIControlStateNormal);
+        button.setTitle(title, UIControlStateDisabled);
+        button.setBackgroundColor(kCountingColor);
+        button.setEnabled(false);
+    } else {
+        button.setTitle(std::string(kIdleCodeTitle), UIControlStateNormal);
+        button.setTitle(std::string(kIdleCodeTitle), UIControlStateDisabled);
+        button.setBackgroundColor(style_.idleColor);
+        button.setEnabled(true);
+    }
+}
+
+// ---- Identities ------------------------------------------------------------------------------------------
+
+std::string MISSignInFlow::identityRowText(const MISMutiIdentifyModel& identity, int64_t role) {
+    std::string label = role == kParentRole ? "家长" : role == kStudentRole ? "学生" : "老师";
+    if (identity.isAdmin == 1) label = "管理员";
+    return textOf(identity.name) + "," + label + "," + textOf(identity.mobile) + "," + textOf(identity.schoolName);
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The sign-in steps shared by the sign-in page (MISLoginViewController) and the sign-in
+// panel of the visitor pages (MISAlertLoginView). Each view keeps its own flow and calls
+// it from its own named operations; the flow reads the typed texts and shows its
+// overlays through the view (MISSignInFlowHost), and the Style holds what tells the
+// two views' code buttons apart.
+//
+// The steps, all on the main thread:
+//  1. the password login ("/user/login.do"), whose reply may ask for an SMS code and
+//     lists the identities the number and password give access to;
+//  2. when asked, a code request ("/user/getVerifyCode.do") and a code check
+//     ("/user/checkVerifyCode.do"), both with the ticket the HTTP engine kept;
+//  3. the choice of one identity (a sheet when there are several);
+//  4. the session-id call ("/sid/updateInfo.do"), which returns "sid" and the
+//     identity's "zuq_userid";
+//  5. the messaging session's connect, which activates the account and logs in; its
+//     refusal comes back as MISNotifyLoginFailed or MISUserActiveFaildNotifaction.
+//
+// A reply that is not a JSON dictionary is a failed call, shown like a transport
+// failure (kUnreadableReplyText), and the sign-in stops there: read tolerantly it
+// would look like a success without values.
+#include "Platform/ui/UIColor.h"
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+struct Notification;
+}
+namespace platform::ui {
+class UIAlertViewDelegate;
+class UIButton;
+class UIView;
+class UIViewController;
+} // namespace platform::ui
+
+class MISMutiIdentifyModel;
+
+// What the flow needs of the view it signs in from.
+class MISSignInFlowHost {
+public:
+    virtual ~MISSignInFlowHost() = default;
+    // The texts of the phone, password and code fields.
+    virtual std::string signInPhoneText() = 0;
+    virtual std::string signInPasswordText() = 0;
+    virtual std::string signInCodeText() = 0;
+    // Editing ends and the view returns to rest (the press's second step).
+    virtual void viewEndEdit() = 0;
+    // The code field gives up the keyboard before a code is requested.
+    virtual void resignCodeField() = 0;
+    // The press signed out and stored the typed number and password in MISSetting.
+    virtual void didStoreCredentials() {}
+    // Where the identity sheet is shown.
+    virtual std::shared_ptr<platform::ui::UIView> identitySheetView() = 0;
+    // The delegate of the code notice: its dismissal opens the code row and asks for a code.
+    virtual std::shared_ptr<platform::ui::UIAlertViewDelegate> codeNoticeDelegate() = 0;
+    // The screen whose own view carries the flow's waits and toasts (the screen
+    // overlays); nullptr puts them on the key window (Utils).
+    virtual platform::ui::UIViewController* overlayScreen() { return nullptr; }
+};
+
+class MISSignInFlow : public std::enable_shared_from_this<MISSignInFlow> {
+public:
+    struct Style {
+        // The code button's title while the count runs; "%@" stands for the seconds.
+        std::string countdownTitleFormat;
+        // The code button's background while idle.
+        platform::ui::UIColor idleColor;
+        // A code is asked for the number in the phone field; otherwise for the number
+        // the last login press stored in MISSetting.
+        bool codeForPhoneField = false;
+    };
+
+    // The SMS-code countdown shared by every sign-in view: 60 seconds under id 1000.
+    static constexpr uint64_t kVerifyCodeTaskID = 1000;
+    static constexpr int64_t kVerifyCodeSeconds = 60;
+    static constexpr std::string_view kIdleCodeTitle = "免费获取验证码";
+    static constexpr std::string_view kLoggingInText = "登录中...";
+    static constexpr std::string_view kUnreadableReplyText = "服务器返回的数据无法识别";
+
+    static std::shared_ptr<MISSignInFlow> create(std::weak_ptr<MISSignInFlowHost> host, Style style);
+    ~MISSignInFlow();
+    MISSignInFlow(const MISSignInFlow&) = delete;
+    MISSignInFlow& operator=(const MISSignInFlow&) = delete;
+
+    // ---- State (the sign-in view's) ---------------------------------------------------
+    // A code step is pending: the next press checks the typed code instead of sending
+    // the password login.
+    bool isHasVerfyCode = false;
+    // The role sent to the HTTP API: 1 teacher, 2 parent, 3 student.
+    int64_t role = 1;
+    // One row text per identity of the last password reply, in reply order.
+    std::vector<std::string> identityArray;
+    // The identity dictionaries ("result") of the last password reply.
+    std::vector<nlohmann::json> resultArray;
+    // The "ticket" of the last password reply; empty when it had none.
+    std::string ticket;
+    // The identity being signed in.
+    std::shared_ptr<MISMutiIdentifyModel> currentIdentify;
+
+    // ---- The steps ------------------------------------------------------------------------
+    // The login button: analytics, end of editing, the checks (network, phone, phone
+    // form, password; each failure a toast that ends the press), the sign-out of any
+    // earlier session, the typed number and password into MISSetting, then the code
+    // check while a code step is pending, else the password login.
+    void doLogin();
+    // The code check with the typed code; success goes on with the identity step.
+    void loginWithVerifyCode();
+    // Several identities: the sheet; otherwise the only one (or one without values).
+    void handlerMutiIdentity();
+    // The sheet of identityArray and "取消"; a pick signs that identity in ("0" as its
+    // zuq_userid when it has none), cancel does nothing.
+    void selectMoreIdentity();
+    // MISSetting.mutiIdentifyModel = currentIdentify.
+    void write2Setting();
+    // The session-id call for currentIdentify, under the key window's wait overlay;
+    // "sid" (without line feeds) and "zuq_userid" are stored before the result is read.
+    void loginAndGetSid();
+    // The messaging session connects (and then activates and logs in).
+    void doLoginTCP();
+    // The code request: "提示" alerts for an empty or malformed phone field; on success
+    // the countdown starts and "验证码已发送到您的手机上" shows.
+    void doFetchVerifyCode();
+    // A refused activation or login: the wait overlay goes and the server's text shows.
+    void loginFaildNotifaction(const platform::Notification& note);
+
+    // ---- The code button ----------------------------------------------------------------------
+    // Registers the countdown with a block that holds the button weakly; registering
+    // again takes over a running count (the button shows the seconds left at once).
+    void bindCountdown(const std::shared_ptr<platform::ui::UIButton>& button);
+    // The button's look for n remaining seconds: while n is not 0 the title of the
+    // style's format (normal and disabled), grey RGB 147, 160, 174, disabled; at 0
+    // "免费获取验证码", the idle colour, enabled.
+    void showCountdown(platform::ui::UIButton& button, int64_t seconds) const;
+
+    // "name,role,mobile,school": the role label "家长" (role 2), "学生" (role 3), else
+    // "老师", and "管理员" whenever the identity is an administrator.
+    static std::string identityRowText(const MISMutiIdentifyModel& identity, int64_t role);
+
+    const Style& style() const { return style_; }
+
+private:
+    MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style);
+
+    void passwordLoginReplied(const std::string& data);
+    // The flow's own overlays are the key window's (so the session-id step's wait is one of them).
+    bool overlaysOnWindow() const;
+    void sidReplied(const std::string& data);
+    // Overlays on the host screen's view, or on the key window.
+    void showWaitMessage(const std::string& message);
+    void showWait();
+    void hideWait();
+    void showErrorMessage(const std::string& message);
+    void showSucessMessage(const std::string& message);
+
+    std::weak_ptr<MISSignInFlowHost> host_;
+    Style style_;
+};

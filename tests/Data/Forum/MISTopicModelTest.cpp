@@ -1,0 +1,441 @@
+// The topic model's cycle with the server (browse, fetch in full, store, answer from the
+// store), the current-requester rule between models, comments, deletions, the user
+// information and the covers, over the fake message server and a real user database.
+#include "Data/Forum/ForumModelFixture.h"
+
+#include "Data/Contacts/MISUserInfo.h"
+#include "Data/Forum/MISNotice.h"
+
+using namespace forummodeltest;
+using namespace sessiontest;
+using namespace forumwire;
+using testsupport::hex;
+
+namespace {
+
+class TopicModelTest : public ForumModelFixture {
+protected:
+    std::shared_ptr<MISTopicModel> feed(int64_t forumId = kForum) {
+        return MISTopicModel::initWithDelegateAndForumId(screen, forumId);
+    }
+
+    std::vector<int64_t> commentIds(int64_t topicId) {
+        std::vector<int64_t> ids;
+        for (const auto& c : store->queryCommentsWithTopicId(topicId)) ids.push_back(c->aId);
+        return ids;
+    }
+
+    std::shared_ptr<RecordingTopicDelegate> screen = std::make_shared<RecordingTopicDelegate>();
+};
+
+// ---- The window of topics -------------------------------------------------------------------------
+
+TEST_F(TopicModelTest, AnotherListWithTopicsMovesTheWindowsEdges) {
+    auto model = feed();
+    auto a = MISForumTopic::create();
+    a->aId = 30;
+    auto b = MISForumTopic::create();
+    b->aId = 21;
+    model->setTopicArray({a, b});
+    EXPECT_EQ(model->maxTopicId, 30);
+    EXPECT_EQ(model->minTopicId, 21);
+    model->maxTopicId = 99;
+    model->setTopicArray(model->topicArray()); // the list held: the edges stay
+    EXPECT_EQ(model->maxTopicId, 99);
+    model->setTopicArray({});
+    EXPECT_EQ(model->maxTopicId, 99);
+    EXPECT_EQ(model->minTopicId, 21);
+    EXPECT_TRUE(model->topicArray().empty());
+}
+
+TEST_F(TopicModelTest, StorePagesOfAFeedAndAHomepage) {
+    storeTopics(1, 25);
+    storeTopics(26, 28, kOtherForum);           // another forum, same author
+    storeTopics(29, 29, kForum, /*author=*/8);  // same forum, another author
+    auto forum = feed();
+    EXPECT_EQ(idsOf(forum->fetchLocalLatestTopics()), "29 " + idsDown(25, 17));
+    EXPECT_EQ(forum->maxRefreshTopicId, 17);
+    EXPECT_EQ(idsOf(forum->fetchLocalFormerTopics()), idsDown(16, 7));
+    EXPECT_EQ(idsOf(forum->fetchLocalFormerTopics()), idsDown(6, 1));
+    EXPECT_EQ(idsOf(forum->fetchLocalFormerTopics()), "");
+    EXPECT_EQ(forum->topicArray().size(), 26u);
+    EXPECT_EQ(forum->minTopicId, 1);
+
+    auto homepage = MISTopicModel::initWithDelegateUserId(screen, kAuthor);
+    EXPECT_EQ(idsOf(homepage->fetchLocalLatestTopics()), idsDown(28, 19));
+    EXPECT_EQ(idsOf(homepage->fetchLocalFormerTopics()), idsDown(18, 9));
+
+    // A reload re-reads the whole window, with no page limit.
+    store->deleteForumTopicWithId(20);
+    homepage->reloadLocalTopicArray();
+    EXPECT_EQ(homepage->topicArray().size(), 19u);
+    EXPECT_EQ(homepage->topicArray().front()->aId, 28);
+    EXPECT_EQ(homepage->topicArray().back()->aId, 9);
+}
+
+TEST_F(TopicModelTest, TheFeedsNewestPageClearsItsForumsTopicNotices) {
+    for (auto [forumId, topicId] : {std::pair<int64_t, int64_t>{kForum, 1}, {kOtherForum, 2}}) {
+        auto n = MISNotice::create();
+        n->forumID = forumId;
+        n->topicID = topicId;
+        store->insertTopicNoticeWithNotice(n);
+    }
+    MISTopicModel::initWithDelegateUserId(screen, kAuthor)->fetchLocalLatestTopics();
+    EXPECT_EQ(store->queryUnReadTopicNotices().size(), 2u);
+    feed()->fetchLocalLatestTopics();
+    auto left = store->queryUnReadTopicNotices();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->forumID, kOtherForum);
+}
+
+// ---- The cycle --------------------------------------------------------------------------------------
+
+TEST_F(TopicModelTest, ABrowseReplyDeletesFetchesTheChangedStoresThemAndAnswersTheNewestPage) {
+    storeTopic(1);
+    storeComment(5, 1);
+    storeComment(6, 1);
+    auto deleted = storeTopic(2);
+    deleted->imgUrl = std::vector<std::string>{"http://a/2.jpg"};
+    deleted->thumbUrl = std::vector<std::string>{"http://a/2s.jpg"};
+    store->insertIntoTopicWithTopic(deleted);
+    storeComment(8, 2);
+    auto model = feed();
+    model->fetchLocalLatestTopics();
+    ASSERT_EQ(model->maxRefreshTopicId, 1);
+    online();
+
+    model->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 1; }));
+    EXPECT_EQ(sentHex(0x4103)[0], requestHex(0x4103, hex("00 00 00 00 00 00 00 03  01  00 00 00 00 00 00 00 01")));
+    ASSERT_TRUE(model->lastUpdatedDate());
+    EXPECT_EQ(model->lastUpdatedDate()->seconds, testsupport::kStartTime);
+
+    reply(0x4104, 0, browseBody(1, {change(1, 1, {{5, 2}, {6, 1}}), change(2, 2)}));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4121) == 1; }));
+    EXPECT_EQ(sentHex(0x4121)[0], requestHex(0x4121, hex("01 00  00 00 00 00 00 00 00 01")));
+    EXPECT_EQ(store->queryTopicWithId(2), nullptr);
+    EXPECT_TRUE(store->queryImagesWithTopicId(2).empty());
+    EXPECT_TRUE(commentIds(2).empty());
+    EXPECT_EQ(commentIds(1), (std::vector<int64_t>{6}));
+    EXPECT_TRUE(model->isOperating());
+    EXPECT_TRUE(screen->calls.empty());
+
+    Topic full = fullTopic(1, "改过的话题");
+    full.pictures = {{"http://a/1s.jpg", "http://a/1.jpg"}};
+    full.comments = {fullComment(6, "好"), fullComment(7, "收到")};
+    reply(0x4122, 0, getTopicBody({full}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [1]"});
+    EXPECT_FALSE(model->isOperating());
+    auto stored = store->queryTopicWithId(1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->content(), "改过的话题");
+    EXPECT_EQ(commentIds(1), (std::vector<int64_t>{6, 7}));
+    EXPECT_EQ(store->queryImagesWithTopicId(1), std::vector<std::string>{"http://a/1.jpg"});
+    EXPECT_EQ(model->topicArray()[0]->content(), "改过的话题");
+
+    // Answered, the model waits for nothing that a closed socket could end.
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    drain();
+    EXPECT_EQ(screen->calls.size(), 1u);
+}
+
+TEST_F(TopicModelTest, AFetchForALoadMoreAnswersWithTheNextOlderPage) {
+    storeTopics(11, 25);
+    auto model = feed();
+    model->fetchLocalLatestTopics();
+    online();
+    model->fetchLoadMoreTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 1; }));
+    EXPECT_EQ(sentHex(0x4103)[0], requestHex(0x4103, hex("00 00 00 00 00 00 00 03  02  00 00 00 00 00 00 00 10")));
+    reply(0x4104, 2, {}); // result 2 but no text: still refused
+    screen->calls.clear();
+
+    model->fetchLoadMoreTopics();
+    reply(0x4104, 0, browseBody(2, {change(3, 1)}));
+    reply(0x4122, 0, getTopicBody({fullTopic(3, "旧话题")}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"load more [3]"}));
+    EXPECT_EQ(idsOf(model->topicArray()), idsDown(25, 11) + " 3");
+}
+
+TEST_F(TopicModelTest, AnAllDeletedReplyToALoadMoreAnswersWithARefresh) {
+    storeTopics(1, 25);
+    auto model = feed();
+    model->fetchLocalLatestTopics();
+    online();
+    model->fetchLoadMoreTopics();
+    reply(0x4104, 0, browseBody(2, {change(15, 2), change(14, 2)}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
+    EXPECT_FALSE(model->isOperating());
+    EXPECT_EQ(store->queryTopicWithId(15), nullptr);
+    EXPECT_EQ(store->queryTopicWithId(14), nullptr);
+    EXPECT_EQ(sentCount(0x4121), 0u);
+}
+
+TEST_F(TopicModelTest, AnEmptyReplyAnswersNilAndKeepsTheList) {
+    storeTopics(1, 25);
+    auto model = feed();
+    model->fetchLocalLatestTopics();
+    online();
+    model->fetchRefreshTopics();
+    store->deleteForumTopicWithId(25);
+    reply(0x4104, 0, browseBody(1, {}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh nil"});
+    EXPECT_EQ(idsOf(model->topicArray()), idsDown(25, 16));
+    EXPECT_FALSE(model->isOperating());
+}
+
+TEST_F(TopicModelTest, TwoHomepageLoadMoresSendTwoRequests) {
+    storeForums({{kForum, "三年级1班"}, {kOtherForum, "三年级2班"}});
+    storeTopics(1, 25);
+    auto model = MISTopicModel::initWithDelegateUserId(screen, kAuthor);
+    EXPECT_EQ(model->forumIds, (std::vector<int64_t>{kForum, kOtherForum}));
+    model->fetchLocalLatestTopics();
+    online();
+    model->fetchLoadMoreTopics();
+    EXPECT_FALSE(model->isOperating());
+    model->fetchLoadMoreTopics();
+    ASSERT_EQ(sentCount(0x4115), 2u);
+    const auto body = requestHex(0x4115, hex("00 00 00 02  00 00 00 00 00 00 00 03  00 00 00 00 00 00 00 04  02"
+                                             "  00 00 00 00 00 00 00 10  00 00 00 00 00 00 00 07"));
+    EXPECT_EQ(sentHex(0x4115), (std::vector<std::string>{body, body}));
+    // A homepage reply is handled as a feed's.
+    reply(0x4116, 0, browseBody(2, {change(12, 2)}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
+    EXPECT_EQ(store->queryTopicWithId(12), nullptr);
+}
+
+// ---- The current requester ------------------------------------------------------------------------
+
+TEST_F(TopicModelTest, TheLastRequesterHandlesTheReplyAndTheOvertakenOneAnswersFromItsStore) {
+    storeTopics(1, 25);
+    storeTopics(26, 30, kOtherForum, /*author=*/8);
+    auto feedModel = feed();
+    auto homepageScreen = std::make_shared<RecordingTopicDelegate>();
+    auto homepage = MISTopicModel::initWithDelegateUserId(homepageScreen, 8);
+    online();
+
+    feedModel->fetchRefreshTopics();
+    homepage->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4115) == 1; }));
+    // The feed's reply, which names a changed topic: the homepage model takes it.
+    reply(0x4104, 0, browseBody(1, {change(31, 1)}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
+    EXPECT_FALSE(feedModel->isOperating());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4121) == 1; }));
+    EXPECT_TRUE(homepageScreen->calls.empty());
+    EXPECT_TRUE(homepage->isOperating());
+
+    // The feed can refresh again; its request makes it the requester.
+    feedModel->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
+}
+
+TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheCurrentRequester) {
+    storeTopics(1, 3);
+    auto first = feed();
+    auto otherScreen = std::make_shared<RecordingTopicDelegate>();
+    auto second = MISTopicModel::initWithDelegateAndForumId(otherScreen, kOtherForum);
+    online();
+    second->getUserInfo(9);
+    reply(0x4106, 0, {});
+    EXPECT_TRUE(screen->calls.empty());
+    EXPECT_EQ(otherScreen->calls, std::vector<std::string>{"published topic"});
+    EXPECT_TRUE(second->isOperating());
+    ASSERT_EQ(sentCount(0x4103), 1u);
+    EXPECT_EQ(sentHex(0x4103)[0], requestHex(0x4103, hex("00 00 00 00 00 00 00 04  01  00 00 00 00 00 00 00 00")));
+}
+
+// ---- Comments ---------------------------------------------------------------------------------------
+
+struct PublishCase {
+    const char* name;
+    int64_t answered; // aId of the comment given: the comment answered, 0 for the topic
+};
+
+const PublishCase kPublishCases[] = {{"ReplyToAComment", 70000}, {"CommentOnTheTopic", 0}};
+
+void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.name; }
+
+class TopicModelPublishTest : public TopicModelTest, public ::testing::WithParamInterface<PublishCase> {};
+
+TEST_P(TopicModelPublishTest, TheCommentGoesOutWithTheIdItAnswers) {
+    storeTopic(500);
+    auto model = feed();
+    online();
+    auto comment = MISComment::create();
+    comment->topicId = 500;
+    comment->aId = GetParam().answered;
+    comment->content = "好";
+    model->replyCommentWithComment(comment);
+    ASSERT_EQ(sentCount(0x4107), 1u);
+    auto expected = int64Bytes(kForum) + int64Bytes(500) + int64Bytes(GetParam().answered) + field("好");
+    EXPECT_EQ(sentHex(0x4107)[0], requestHex(0x4107, expected));
+    EXPECT_EQ(model->tempComment, comment);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopicModelPublishTest, ::testing::ValuesIn(kPublishCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TopicModelTest, APublishedCommentIsStoredUnderTheServersIdAndTheWindowReread) {
+    storeTopics(1, 25);
+    auto model = feed();
+    model->fetchLocalLatestTopics();
+    model->fetchLocalFormerTopics();
+    online();
+    auto comment = MISComment::create();
+    comment->topicId = 8;
+    comment->content = "辛苦了";
+    model->replyCommentWithComment(comment);
+    reply(0x4108, 0, int64Bytes(6000000001LL));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"published comment"});
+    EXPECT_EQ(comment->aId, 6000000001LL);
+    EXPECT_EQ(model->tempComment, comment);
+    auto stored = store->queryCommentWithId(6000000001LL);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->content, "辛苦了");
+    // The whole window, both pages, read again with the new comment.
+    ASSERT_EQ(idsOf(model->topicArray()), idsDown(25, 6));
+    const auto& topic8 = model->topicArray()[17];
+    ASSERT_TRUE(topic8->comments());
+    ASSERT_EQ(topic8->comments()->size(), 1u);
+    EXPECT_EQ((*topic8->comments())[0]->aId, 6000000001LL);
+}
+
+TEST_F(TopicModelTest, ASingleTopicReadsItsTopicAgainAfterAComment) {
+    storeTopic(500);
+    auto model = MISTopicModel::initWithDelegateTopicId(screen, 500);
+    online();
+    auto comment = MISComment::create();
+    comment->topicId = 500;
+    comment->content = "收到";
+    model->replyCommentWithComment(comment);
+    reply(0x4108, 0, int64Bytes(77));
+    ASSERT_TRUE(model->topic);
+    ASSERT_TRUE(model->topic->comments());
+    ASSERT_EQ(model->topic->comments()->size(), 1u);
+    EXPECT_EQ((*model->topic->comments())[0]->aId, 77);
+    EXPECT_TRUE(model->topicArray().empty());
+}
+
+TEST_F(TopicModelTest, ARefusedCommentKeepsItAndTellsTheScreenNothing) {
+    storeTopic(500);
+    auto model = feed();
+    online();
+    auto comment = MISComment::create();
+    comment->topicId = 500;
+    comment->content = "收到";
+    model->replyCommentWithComment(comment);
+    reply(0x4108, 5, errorText("内容违规"));
+    EXPECT_TRUE(screen->calls.empty());
+    EXPECT_EQ(model->tempComment, comment);
+    EXPECT_EQ(comment->aId, 0);
+    EXPECT_TRUE(store->queryCommentsWithTopicId(500).empty());
+}
+
+// ---- Deletions ----------------------------------------------------------------------------------
+
+TEST_F(TopicModelTest, ADeletedTopicTakesItsPicturesCommentsAndNoticesWithIt) {
+    storeTopics(1, 5);
+    auto topic = store->queryTopicWithId(3);
+    topic->forumId = kForum; // a topic read back has none
+    topic->imgUrl = std::vector<std::string>{"http://a/3.jpg"};
+    topic->thumbUrl = std::vector<std::string>{"http://a/3s.jpg"};
+    store->insertIntoTopicWithTopic(topic);
+    storeComment(30, 3);
+    auto notice = MISNotice::create();
+    notice->forumID = kForum;
+    notice->topicID = 3;
+    notice->replyID = 31;
+    store->insertCommentNoticeWithNotice(notice);
+    auto model = feed();
+    ASSERT_EQ(idsOf(model->fetchLocalLatestTopics()), "5 4 3 2 1");
+    online();
+
+    model->deleteTopic(topic);
+    EXPECT_EQ(model->tempTopic, topic);
+    ASSERT_EQ(sentCount(0x4111), 1u);
+    EXPECT_EQ(sentHex(0x4111)[0], requestHex(0x4111, int64Bytes(3)));
+    reply(0x4112, 0, {});
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"deleted topic"});
+    EXPECT_EQ(model->tempTopic, nullptr);
+    EXPECT_EQ(store->queryTopicWithId(3), nullptr);
+    EXPECT_TRUE(store->queryImagesWithTopicId(3).empty());
+    EXPECT_TRUE(commentIds(3).empty());
+    EXPECT_TRUE(store->queryCommentNoticesWithLimit(10).empty());
+    EXPECT_EQ(idsOf(model->topicArray()), "5 4 2 1");
+}
+
+TEST_F(TopicModelTest, ADeletedCommentGoesByItsWholeId) {
+    storeTopic(500);
+    auto comment = storeComment(6000000002LL, 500);
+    storeComment(9, 500);
+    auto model = MISTopicModel::initWithDelegateTopicId(screen, 500);
+    online();
+    model->deleteComment(comment);
+    ASSERT_EQ(sentCount(0x4113), 1u);
+    EXPECT_EQ(sentHex(0x4113)[0], requestHex(0x4113, int64Bytes(6000000002LL)));
+    reply(0x4114, 0, {});
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"deleted comment"});
+    EXPECT_EQ(model->tempComment, nullptr);
+    EXPECT_EQ(commentIds(500), (std::vector<int64_t>{9}));
+    ASSERT_TRUE(model->topic->comments());
+    EXPECT_EQ(model->topic->comments()->size(), 1u);
+}
+
+TEST_F(TopicModelTest, ARefusedDeletionChangesNothing) {
+    storeTopics(1, 2);
+    auto model = feed();
+    online();
+    auto topic = store->queryTopicWithId(2);
+    model->deleteTopic(topic);
+    reply(0x4112, 3, errorText("无权删除"));
+    EXPECT_TRUE(screen->calls.empty());
+    EXPECT_TRUE(store->queryTopicWithId(2));
+    EXPECT_EQ(model->tempTopic, topic);
+}
+
+TEST_F(TopicModelTest, RepliesToAnotherRequesterAreNotThisModels) {
+    storeTopics(1, 2);
+    auto model = feed();
+    online();
+    model->deleteTopic(store->queryTopicWithId(2));
+    MISMessageHandler::handler()->currentUser = setting;
+    reply(0x4112, 0, {});
+    reply(0x1238, 0, int64Bytes(9) + field("李老师") + field("") + field("") + hex("00 00 00 00"));
+    reply(0x4106, 0, {});
+    EXPECT_TRUE(screen->calls.empty());
+    EXPECT_TRUE(store->queryTopicWithId(2));
+    EXPECT_EQ(sentCount(0x4103), 0u);
+}
+
+// ---- The homepage owner and the covers ----------------------------------------------------------
+
+TEST_F(TopicModelTest, TheUserInformationComesToTheModelThatAskedLast) {
+    auto model = MISTopicModel::initWithDelegateUserId(screen, 9);
+    online();
+    model->getUserInfo(9);
+    ASSERT_EQ(sentCount(0x1237), 1u);
+    EXPECT_EQ(sentHex(0x1237)[0], requestHex(0x1237, int64Bytes(9)));
+    reply(0x1238, 0, int64Bytes(9) + field("李老师") + field("http://a/9.jpg") + field("http://a/bg9.jpg") +
+                         hex("00 00 00 00"));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"user info"});
+    ASSERT_TRUE(model->userInfo);
+    EXPECT_EQ(model->userInfo->userName, "李老师");
+    EXPECT_EQ(model->userInfo->homepageBackgroundURL, "http://a/bg9.jpg");
+}
+
+TEST_F(TopicModelTest, CoversGoOutAsWebPWithoutMakingTheModelTheRequester) {
+    auto model = feed();
+    online();
+    MISMessageHandler::handler()->currentUser = setting;
+    model->changeForumBgImage({0x52, 0x49, 0x46, 0x46});
+    model->changeHomepageBGImage({});
+    ASSERT_EQ(sentCount(0x4117), 1u);
+    EXPECT_EQ(sentHex(0x4117)[0],
+              requestHex(0x4117, int64Bytes(kForum) + field("webp") + hex("00 00 00 04 52 49 46 46")));
+    EXPECT_EQ(sentHex(0x4125)[0], requestHex(0x4125, field("webp") + hex("00 00 00 00")));
+    EXPECT_TRUE(MISMessageHandler::handler()->isCurrentUser(setting.get()));
+}
+
+} // namespace

@@ -1,0 +1,667 @@
+// The sign-in page as a person uses it: the form fields reach the loopback HTTP server,
+// the session's bytes the fake message server.
+#include "Shell/SignInTestSupport.h"
+
+#include "Campus/MISHandOffWebViewController.h"
+#include "Campus/MISWebViewController.h"
+#include "Core/MISCountdownManager.h"
+#include "Core/MISHttpEngine.h"
+#include "Core/Utils.h"
+#include "Core/MISCountdownTask.h"
+#include "Core/MISUserLoginSetting.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/net/Reachability.h"
+#include "Platform/sdk/Analytics.h"
+#include "Platform/ui/Keyboard.h"
+#include "Platform/ui/UIActionSheet.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UITabBarController.h"
+#include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Shell/MISHUD.h"
+#include "Shell/MISLoginViewController.h"
+#include "Shell/MISNavigationViewController.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace platform::ui;
+using namespace signintest;
+
+namespace {
+constexpr char kPhone[] = "13800000001";
+// Spaces on both sides: the password goes exactly as typed.
+constexpr char kTypedPassword[] = " pa55 word ";
+} // namespace
+
+class MISLoginViewControllerTest : public SignInFixture {
+protected:
+    std::shared_ptr<MISLoginViewController> showLoginPage() {
+        app->loadLoginPage();
+        driver.settle();
+        auto page = std::dynamic_pointer_cast<MISLoginViewController>(window->rootViewController());
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+
+    // A press of "登录" with the two fields typed.
+    void signInWith(const std::string& phone, const std::string& password) {
+        typeCredentials(phone, password);
+        driver.tap(Driver::byText("登录"));
+    }
+
+    // The code step: a reply asking for a code, the notice closed, the code asked for.
+    void openCodeStep(bool codeSent = true) {
+        http.answer("/user/login.do", 200, loginReply(kOneIdentity, true, "TK"));
+        http.answer("/user/getVerifyCode.do", 200, codeSent ? R"({"error_code":0})"
+                                                            : R"({"error_code":3,"error_msg":"发送太频繁"})");
+        signInWith(kPhone, kTypedPassword);
+        ASSERT_TRUE(waitForAlert());
+        ASSERT_EQ(driver.topAlert()->title(), "友请提示");
+        driver.pickButton("确定");
+        ASSERT_TRUE(waitForRequests("/user/getVerifyCode.do", 1));
+    }
+
+    std::shared_ptr<UIButton> codeButton() {
+        return driver.get<UIButton>(Driver::byKind<UIButton>().withText("免费获取验证码").includingHidden());
+    }
+};
+
+// ---- One identity, end to end -----------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessionOntoTheMessageTab) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"ab\ncd\n","zuq_userid":"9007199254740993"})");
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    showLoginPage();
+
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    driver.settle();
+
+    const auto login = paramsOf("/user/login.do");
+    EXPECT_EQ(login.at("mobile"), kPhone);
+    EXPECT_EQ(login.at("role"), "1");
+    EXPECT_EQ(login.at("password"), kTypedPassword);
+    EXPECT_EQ(login.at("currentDeviceId"), Utils::UUID());
+
+    const auto sid = paramsOf("/sid/updateInfo.do");
+    EXPECT_EQ(sid.at("phonenumber"), kPhone);
+    EXPECT_EQ(sid.at("role"), "1");
+    EXPECT_EQ(sid.at("schoolName"), "实验小学");
+    EXPECT_EQ(sid.at("name"), "王老师");
+    EXPECT_EQ(sid.at("ticket"), "TK");
+    EXPECT_EQ(sid.at("zuq_userid"), "9007199254740993"); // all 64 bits of the number
+    EXPECT_EQ(sid.at("platform"), "ios");
+    EXPECT_EQ(sid.at("currentDeviceId"), Utils::UUID());
+    EXPECT_EQ(setting->sid, "abcd");
+
+    // The session: version check, activation with what was typed, then login.
+    auto codes = requestCodes(1);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<int16_t>(codes.begin(), codes.begin() + 3), (std::vector<int16_t>{0x1249, 0x1201, 0x1101}));
+    auto activation = server->requestsWithCode(0x1201).at(0).body();
+    EXPECT_EQ(activation->readUTF8String(), kPhone);
+    EXPECT_EQ(activation->readUTF8String(), kTypedPassword);
+    activation->readInt(); // the client protocol version
+    EXPECT_EQ(activation->readByte(), 1);
+
+    EXPECT_EQ(platform::sdk::Analytics::events(), (std::vector<std::string>{"event_teacher_login"}));
+    EXPECT_EQ(setting->mutiIdentifyModel->zuq_userId->get<std::string>(), "9007199254740993");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
+                                 "  screen (MISMainViewController)\n"
+                                 "    nav (MISNavigationViewController)\n"
+                                 "      navbar \"互动\"\n"
+                                 "      screen (MISMessageViewController) \"互动\"\n"
+                                 "    tabbar\n"
+                                 "      tab \"精选\"\n"
+                                 "      tab \"互动\" selected\n"
+                                 "      tab \"校园\"\n"
+                                 "      tab \"学习\"\n");
+}
+
+TEST_F(MISLoginViewControllerTest, TheIdentitysServiceIdGoesAsItsTextAndAMissingOneAsEmptyText) {
+    struct Case {
+        const char* value; // JSON text of "zuq_userid", nullptr for none
+        const char* sent;
+    };
+    const Case cases[] = {{"123", "123"}, {"\"u-9\"", "u-9"}, {"null", ""}, {nullptr, ""}, {"-5", "-5"}};
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":7,"error_msg":"停用"})");
+    showLoginPage();
+    size_t n = 0;
+    for (const auto& c : cases) {
+        std::string identity = R"({"name":"王老师","schoolname":"实验小学")";
+        if (c.value) identity += std::string(R"(,"zuq_userid":)") + c.value;
+        identity += "}";
+        http.answer("/user/login.do", 200, loginReply("[" + identity + "]"));
+        if (n == 0) typeCredentials(kPhone, kTypedPassword);
+        driver.tap(Driver::byText("登录"));
+        ASSERT_TRUE(waitForAlert()) << n;
+        EXPECT_EQ(driver.topAlert()->message(), "停用");
+        EXPECT_EQ(paramsOf("/sid/updateInfo.do", n).at("zuq_userid"), c.sent) << (c.value ? c.value : "(none)");
+        driver.pickButton("确定");
+        ++n;
+    }
+    // A refused session id leaves no overlay anywhere, and the reply's values stored.
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(setting->sid, "");
+    EXPECT_EQ(setting->mutiIdentifyModel->zuq_userId->get<std::string>(), "");
+}
+
+TEST_F(MISLoginViewControllerTest, ASessionIdCallThatFailsLeavesNoOverlayOnThePageOrTheWindow) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 502, "");
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "Request failed: bad gateway (502)");
+    EXPECT_TRUE(driver.overlays().empty());
+    settleIO();
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+// ---- The checks of a press ----------------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, ChecksStopAPressWithAToastAndLeaveTheSessionAsItWas) {
+    struct Case {
+        bool network;
+        const char* phone;
+        const char* password;
+        const char* toast;
+    };
+    // The network stays down after the last case: its coming back would reconnect the
+    // signed-in teacher.
+    const Case cases[] = {
+        {true, "", kTypedPassword, "手机号码不能为空"},
+        {true, "1234567", kTypedPassword, "请输入正确的手机号码"},
+        {true, "12800000001", kTypedPassword, "请输入正确的手机号码"},
+        {true, kPhone, "", "密码不能为空"},
+        {false, kPhone, kTypedPassword, "没有连接网络"},
+    };
+    signedInTeacher();
+    const auto defaults = platform::UserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        auto page = showLoginPage();
+        field("手机号")->setText(c.phone);
+        field("请输入密码")->setText(c.password);
+        if (!c.network) platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+        driver.tap(Driver::byText("登录"));
+        EXPECT_EQ(overlayTexts(), std::vector<std::string>{c.toast}) << c.toast;
+        driver.advance(1.5);
+        EXPECT_TRUE(driver.overlays().empty());
+        // Nothing sent, nothing torn down.
+        EXPECT_EQ(setting->userId, kTeacherId) << c.toast;
+        EXPECT_TRUE(setting->isAutoLogin) << c.toast;
+        EXPECT_FALSE(defaults->hasKey("lastUserRole")) << c.toast;
+        window->setRootViewController(nullptr);
+    }
+    settleIO();
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+TEST_F(MISLoginViewControllerTest, APressSignsTheEarlierUserOutBeforeTheNewSignIn) {
+    signedInTeacher();
+    setting->role = 1;
+    http.answer("/user/login.do", 200, R"({"error_code":1,"error_msg":"密码错误"})");
+    showLoginPage();
+    field("手机号")->setText("");
+    signInWith("13900000002", kTypedPassword);
+    EXPECT_EQ(setting->userId, 0);
+    EXPECT_FALSE(setting->isAutoLogin);
+    EXPECT_EQ(setting->phoneNumber, "13900000002");
+    EXPECT_EQ(setting->password, kTypedPassword);
+    // The signed-in teacher is the one remembered.
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults()->stringForKey("lastUserRole1lastUserPhoneNumber"),
+              kTeacherPhone);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"登录中..."});
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "密码错误");
+    EXPECT_TRUE(driver.overlays().empty());
+}
+
+TEST_F(MISLoginViewControllerTest, TransportFailuresAndUnreadableRepliesAreShownAndStopTheSignIn) {
+    struct Case {
+        int status;
+        const char* body;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {500, "", "Request failed: internal server error (500)"},
+        {200, "<html>busy</html>", "服务器返回的数据无法识别"},
+        {200, "[1,2]", "服务器返回的数据无法识别"},
+    };
+    showLoginPage();
+    typeCredentials(kPhone, kTypedPassword);
+    size_t n = 0;
+    for (const auto& c : cases) {
+        http.answer("/user/login.do", c.status, c.body);
+        driver.tap(Driver::byText("登录"));
+        ASSERT_TRUE(waitForAlert());
+        EXPECT_EQ(driver.topAlert()->message(), c.shown) << c.body;
+        EXPECT_TRUE(driver.overlays().empty());
+        driver.pickButton("确定");
+        ++n;
+    }
+    EXPECT_EQ(http.requestCount("/sid/updateInfo.do"), 0u);
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+// ---- The code step -------------------------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, TheCodeStepOpensTheRowAsksWithTheKeptTicketAndCountsDown) {
+    auto page = showLoginPage();
+    EXPECT_TRUE(page->verifyCodeTextFieldView()->isHidden());
+    openCodeStep();
+    driver.settle();
+
+    EXPECT_FALSE(page->verifyCodeTextFieldView()->isHidden());
+    EXPECT_EQ(page->verifyButton()->frame().height(), 30);
+    const auto asked = paramsOf("/user/getVerifyCode.do");
+    EXPECT_EQ(asked.at("mobile"), kPhone);
+    EXPECT_EQ(asked.at("ticket"), "TK");
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"验证码已发送到您的手机上"});
+
+    auto button = page->verifyButton();
+    EXPECT_EQ(button->titleForState(UIControlStateNormal), "60秒后重发");
+    EXPECT_EQ(button->titleForState(UIControlStateDisabled), "60秒后重发");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->backgroundColor(), UIColor::rgb(147, 160, 174));
+    driver.advance(59);
+    EXPECT_EQ(button->currentTitle(), "1秒后重发");
+    driver.advance(1);
+    EXPECT_EQ(button->currentTitle(), "免费获取验证码");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->backgroundColor(), UIColor::rgb(76, 167, 250));
+
+    // A typed code is checked instead of sending the password again.
+    http.answer("/user/checkVerifyCode.do", 200, R"({"error_code":0})");
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":9,"error_msg":"稍后再试"})");
+    driver.type(field("请输入验证码"), "246810");
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/sid/updateInfo.do", 1));
+    EXPECT_EQ(http.requestCount("/user/login.do"), 1u);
+    const auto check = paramsOf("/user/checkVerifyCode.do");
+    EXPECT_EQ(check.at("code"), "246810");
+    EXPECT_EQ(check.at("ticket"), "TK");
+}
+
+TEST_F(MISLoginViewControllerTest, EditingTheNumberDuringTheCountClosesTheRowAndStopsTheCount) {
+    auto page = showLoginPage();
+    openCodeStep();
+    driver.advance(10);
+    EXPECT_EQ(page->verifyButton()->currentTitle(), "50秒后重发");
+    driver.type(field("请输入验证码"), "1"); // the code field does not end the step
+    EXPECT_FALSE(page->verifyCodeTextFieldView()->isHidden());
+    driver.type(field("手机号"), "2");
+    EXPECT_TRUE(page->verifyCodeTextFieldView()->isHidden());
+    EXPECT_EQ(field("请输入验证码")->text(), "");
+    EXPECT_FALSE(page->flow().isHasVerfyCode);
+    EXPECT_EQ(page->verifyButton()->currentTitle(), "免费获取验证码");
+    EXPECT_TRUE(page->verifyButton()->isEnabled());
+    driver.advance(3);
+    EXPECT_EQ(page->verifyButton()->currentTitle(), "免费获取验证码");
+    EXPECT_FALSE(MISCountdownManager::manager()->registerTaskInfo().at(1000)->isRunning());
+    // The typed texts are kept for the role.
+    EXPECT_EQ(MISUserLoginSetting::sharedSetting()->normalParentPhoneNumber, std::string(kPhone) + "2");
+}
+
+TEST_F(MISLoginViewControllerTest, ACodeLeftInTheCodeFieldMakesThePressCheckIt) {
+    http.answer("/user/checkVerifyCode.do", 200, R"({"error_code":6,"error_msg":"验证码错误"})");
+    auto page = showLoginPage();
+    page->updateUI();
+    ASSERT_FALSE(page->flow().isHasVerfyCode);
+    typeCredentials(kPhone, kTypedPassword);
+    driver.type(field("请输入验证码"), "1357");
+    driver.tapAt(page->scrollviewContentView(), CGPoint{10, 10}); // editing ends with the code in the field
+    EXPECT_FALSE(driver.keyboardVisible());
+    EXPECT_TRUE(page->flow().isHasVerfyCode);
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "验证码错误");
+    EXPECT_EQ(paramsOf("/user/checkVerifyCode.do").at("code"), "1357");
+    EXPECT_EQ(http.requestCount("/user/login.do"), 0u);
+}
+
+TEST_F(MISLoginViewControllerTest, ACodeRequestWithAnEmptyOrMalformedNumberAlertsAndSendsNothing) {
+    auto page = showLoginPage();
+    page->updateUI();
+    driver.settle();
+    const std::pair<const char*, const char*> cases[] = {{"", "手机号码不能为空"}, {"13800", "请输入正确的手机号"}};
+    for (auto [phone, message] : cases) {
+        field("手机号")->setText(phone);
+        driver.tap(codeButton());
+        ASSERT_NE(driver.topAlert(), nullptr);
+        EXPECT_EQ(driver.topAlert()->title(), "提示");
+        EXPECT_EQ(driver.topAlert()->message(), message);
+        driver.pickButton("确定");
+    }
+    settleIO();
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_FALSE(MISCountdownManager::manager()->registerTaskInfo().at(1000)->isRunning());
+}
+
+TEST_F(MISLoginViewControllerTest, AnErrorThatSaysIsCodeAlertsAndTheNextPressSendsThePasswordAgain) {
+    http.answer("/user/login.do", 200,
+                R"({"error_code":4,"error_msg":"请输入验证码","isCode":true,"ticket":"T9","result":[]})");
+    auto page = showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->title(), "提示");
+    EXPECT_EQ(driver.topAlert()->message(), "请输入验证码");
+    driver.pickButton("确定");
+    EXPECT_FALSE(page->flow().isHasVerfyCode);
+    EXPECT_TRUE(page->verifyCodeTextFieldView()->isHidden());
+
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/user/login.do", 2));
+    EXPECT_EQ(http.requestCount("/user/checkVerifyCode.do"), 0u);
+    EXPECT_FALSE(MISHttpEngine::ticket().has_value()); // an error leaves no ticket
+}
+
+TEST_F(MISLoginViewControllerTest, AFailedCodeRequestShowsTheServersTextAndDoesNotCount) {
+    auto page = showLoginPage();
+    openCodeStep(false);
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "发送太频繁");
+    EXPECT_EQ(page->verifyButton()->currentTitle(), "免费获取验证码");
+    EXPECT_TRUE(driver.overlays().empty());
+}
+
+// ---- Identities ------------------------------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, TwoIdentitiesShowASheetWhoseCancelSendsNothing) {
+    http.answer("/user/login.do", 200, loginReply(kTwoIdentities));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":2,"error_msg":"账号已停用"})");
+    auto page = showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return driver.topSheet() != nullptr; }));
+    driver.settle();
+    auto sheet = driver.topSheet();
+    EXPECT_EQ(sheet->title(), "该账密对应对多个账户，请选择登录");
+    ASSERT_EQ(sheet->numberOfButtons(), 3);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(0), "王老师,老师,13800000001,实验小学");
+    EXPECT_EQ(sheet->buttonTitleAtIndex(1), "王主任,管理员,13800000001,第二中学");
+    EXPECT_EQ(sheet->buttonTitleAtIndex(2), "取消");
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_TRUE(driver.overlays().empty());
+
+    driver.pickButton("取消");
+    settleIO();
+    EXPECT_EQ(http.requestCount("/sid/updateInfo.do"), 0u);
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_TRUE(driver.dialogs().empty());
+
+    // The page stays usable: the next press starts again and the administrator row,
+    // which has no service id, goes with "0".
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(runUntil([&] { return driver.topSheet() != nullptr; }));
+    driver.settle();
+    driver.pickButton("王主任,管理员,13800000001,第二中学");
+    ASSERT_TRUE(waitForRequests("/sid/updateInfo.do", 1));
+    const auto sid = paramsOf("/sid/updateInfo.do");
+    EXPECT_EQ(sid.at("zuq_userid"), "0");
+    EXPECT_EQ(sid.at("name"), "王主任");
+    EXPECT_EQ(sid.at("schoolName"), "第二中学");
+    EXPECT_EQ(setting->mutiIdentifyModel, page->flow().currentIdentify);
+}
+
+TEST_F(MISLoginViewControllerTest, IdentityRowsNameTheRoleOrTheAdministrator) {
+    struct Case {
+        int64_t role;
+        int8_t isAdmin;
+        const char* row;
+    };
+    const Case cases[] = {{1, 0, "李,老师,139,一小"}, {2, 0, "李,家长,139,一小"}, {3, 0, "李,学生,139,一小"},
+                          {0, 0, "李,老师,139,一小"}, {2, 1, "李,管理员,139,一小"}, {1, 2, "李,老师,139,一小"}};
+    auto identity = MISMutiIdentifyModel::initWithDictionary(
+        nlohmann::json::parse(R"({"name":"李","mobile":139,"schoolname":"一小"})"));
+    for (const auto& c : cases) {
+        identity->isAdmin = c.isAdmin;
+        EXPECT_EQ(MISSignInFlow::identityRowText(*identity, c.role), c.row) << c.role << "/" << int(c.isAdmin);
+    }
+}
+
+// ---- Session failures ----------------------------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, ARefusedActivationShowsOneAlertAndNoOverlayAlsoAfterAPageWasPresented) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+    server->answer(0x1201, 0x1202, 2, errorText("账号不存在"));
+    auto page = showLoginPage();
+    // The page was covered once (the registration page) before the sign-in.
+    driver.tap(Driver::byText("注册"));
+    driver.back();
+    ASSERT_EQ(window->rootViewController(), page);
+    ASSERT_EQ(page->presentedViewController(), nullptr);
+
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISUserActiveFaildNotifaction) == 1; }));
+    driver.settle();
+    ASSERT_EQ(driver.dialogs().size(), 1u);
+    EXPECT_EQ(driver.topAlert()->message(), "账号不存在");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(window->rootViewController(), page);
+    EXPECT_EQ(field("手机号")->text(), kPhone); // the fields as typed
+}
+
+TEST_F(MISLoginViewControllerTest, ARefusedLoginAfterTheActivationShowsOneAlertOnTheSamePage) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    server->answer(0x1101, 0x1102, 3, errorText("密码错误"));
+    auto page = showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLoginFailed) == 1; }));
+    driver.settle();
+    EXPECT_EQ(window->rootViewController(), page);
+    ASSERT_EQ(driver.dialogs().size(), 1u);
+    EXPECT_EQ(driver.topAlert()->message(), "密码错误");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_FALSE(setting->isAutoLogin);
+}
+
+TEST_F(MISLoginViewControllerTest, AGonePageObservesNothing) {
+    auto page = showLoginPage();
+    MISHUD::showWait(*page);
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyLoginFailed, std::string("密码错误"));
+    driver.settle();
+    EXPECT_EQ(driver.topAlert()->message(), "密码错误");
+    EXPECT_TRUE(driver.overlays().empty());
+    driver.pickButton("确定");
+    window->setRootViewController(nullptr);
+    page.reset();
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyLoginFailed, std::string("x"));
+    EXPECT_TRUE(driver.dialogs().empty());
+}
+
+// ---- Layout and keyboard -------------------------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, TheLayoutFollowsTheScreenSize) {
+    struct Case {
+        double width, height;
+        double contentHeight; // the background picture's height, and 80 more on the small screen
+        double buttonHeight;
+        double visitorY;
+    };
+    const Case cases[] = {
+        {320, 480, 560, 40, 476.67},  // 40 below "注册"
+        {320, 568, 568, 40, 518},     // 20 above the bottom
+        {375, 667, 667, 45, 617},
+        {414, 736, 736, 45, 686},
+    };
+    for (const auto& c : cases) {
+        useScreen(c.width, c.height);
+        auto page = MISLoginViewController::create();
+        show(page);
+        EXPECT_EQ(page->isScreenHeight480(), c.height == 480);
+        EXPECT_EQ(page->scrollView()->contentSize().height, c.contentHeight) << c.height;
+        EXPECT_EQ(page->loginButton()->frame().height(), c.buttonHeight) << c.height;
+        EXPECT_EQ(page->registerButton()->frame().height(), c.buttonHeight) << c.height;
+        EXPECT_NEAR(page->visitorButton()->frame().minY(), c.visitorY, 0.01) << c.height;
+        EXPECT_NEAR(page->iconImageView()->frame().width(), c.width / 3 - 10, 1e-9) << c.height;
+        EXPECT_EQ(page->resetButton()->frame().minY(), page->visitorButton()->frame().minY());
+    }
+}
+
+TEST_F(MISLoginViewControllerTest, OnTheSmallScreenAPendingCodeStepMakesTheContentTaller) {
+    useScreen(320, 480);
+    auto page = MISLoginViewController::create();
+    show(page);
+    page->flow().isHasVerfyCode = true;
+    page->updateUI();
+    driver.settle();
+    EXPECT_EQ(page->scrollView()->contentSize().height, 600);
+    EXPECT_NEAR(page->loginButton()->frame().minY(), 366.67, 0.01); // below the open code row
+    page->resetVerifyButton();
+    driver.settle();
+    EXPECT_EQ(page->scrollView()->contentSize().height, 560);
+    EXPECT_NEAR(page->loginButton()->frame().minY(), 336.67, 0.01);
+}
+
+TEST_F(MISLoginViewControllerTest, TheKeyboardRaisesThePageOnlyOverTheLoginButtonAndATapLowersIt) {
+    useScreen(320, 480);
+    auto page = MISLoginViewController::create();
+    show(page);
+    driver.tap(field("请输入密码"));
+    // The login button's top (336.67) meets the keyboard's (480 - 216).
+    EXPECT_NEAR(page->moveHeight, 72.67, 0.01);
+    EXPECT_NEAR(page->scrollView()->frame().minY(), -72.67, 0.01);
+    EXPECT_NEAR(page->scrollView()->convertRectToView(page->loginButton()->frame(), nullptr).minY(), 264, 0.01);
+    EXPECT_EQ(driver.animations().back().duration, 0.25);
+
+    // A tall screen has room: nothing moves.
+    useScreen(375, 667);
+    auto tall = MISLoginViewController::create();
+    show(tall);
+    driver.tap(field("请输入密码"));
+    EXPECT_EQ(tall->moveHeight, 0);
+    EXPECT_EQ(tall->scrollView()->frame().minY(), 0);
+}
+
+TEST_F(MISLoginViewControllerTest, ATapOnThePageClosesTheKeyboardAndLowersThePage) {
+    useScreen(320, 480);
+    auto page = MISLoginViewController::create();
+    show(page);
+    driver.tap(field("手机号"));
+    ASSERT_GT(page->moveHeight, 0);
+    driver.tapAt(page->scrollviewContentView(), CGPoint{10, 100}); // a blank spot of the page
+    EXPECT_FALSE(driver.keyboardVisible());
+    EXPECT_EQ(driver.animations().back().duration, 0.25); // lowered with the keyboard
+    EXPECT_EQ(page->moveHeight, 0);
+    EXPECT_EQ(page->scrollView()->frame().minY(), 0);
+}
+
+// ---- The number shown, side entries ---------------------------------------------------------------------------
+
+TEST_F(MISLoginViewControllerTest, ThePhoneFieldShowsTheCurrentNumberElseTheRememberedOne) {
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    struct Case {
+        const char* current;
+        const char* lastUser;   // "lastUserPhoneNumber"
+        const char* signedOut;  // "lastUserRole1lastUserPhoneNumber"
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"13800000001", "13900000009", "13700000007", "13800000001"},
+        {"", "13900000009", "13700000007", "13900000009"},
+        {"", nullptr, "13700000007", "13700000007"},
+        {"", nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        defaults->removeObjectForKey("lastUserPhoneNumber");
+        defaults->removeObjectForKey("lastUserRole1lastUserPhoneNumber");
+        if (c.lastUser) defaults->setString("lastUserPhoneNumber", c.lastUser);
+        if (c.signedOut) defaults->setString("lastUserRole1lastUserPhoneNumber", c.signedOut);
+        setting->phoneNumber = c.current;
+        show(MISLoginViewController::create());
+        EXPECT_EQ(field("手机号")->text(), c.shown);
+        EXPECT_EQ(field("请输入密码")->text(), "");
+    }
+}
+
+TEST_F(MISLoginViewControllerTest, RegisterDuringACountEmptiesThePasswordEndsTheStepAndShowsTheRegistrationPage) {
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::WebSite, "http://site.test");
+    auto page = showLoginPage();
+    openCodeStep();
+    driver.advance(5);
+    driver.tap(Driver::byText("注册"));
+    EXPECT_EQ(page->passwordTextField()->text(), "");
+    EXPECT_TRUE(page->verifyCodeTextFieldView()->isHidden());
+    EXPECT_FALSE(page->flow().isHasVerfyCode);
+    EXPECT_FALSE(MISCountdownManager::manager()->registerTaskInfo().at(1000)->isRunning());
+    EXPECT_EQ(page->verifyButton()->currentTitle(), "免费获取验证码");
+
+    auto stack = std::dynamic_pointer_cast<UINavigationController>(page->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<MISNavigationViewController>(stack), nullptr); // a plain container
+    auto web = std::dynamic_pointer_cast<MISHandOffWebViewController>(stack->topViewController());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->title(), "注册");
+    EXPECT_TRUE(web->hidesBottomBarWhenPushed());
+    EXPECT_EQ(web->currentURLString(), "http://site.test/Reg2/regMobile/role/1");
+    EXPECT_NE(driver.query(Driver::byText("http://site.test/Reg2/regMobile/role/1")), nullptr);
+
+    // The site's last page of a registration closes the stack instead of loading.
+    web->loadURLString("http://site.test/Reg2/done/register_success_to_login");
+    driver.settle();
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(web->currentURLString(), "http://site.test/Reg2/regMobile/role/1");
+    auto events = platform::sdk::Analytics::events();
+    EXPECT_EQ(events.back(), "event_register");
+}
+
+TEST_F(MISLoginViewControllerTest, ThePasswordPageComesInTheDragBackContainerWithoutATitle) {
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::WebSite, "http://site.test");
+    auto page = showLoginPage();
+    typeCredentials(kPhone, kTypedPassword);
+    driver.tap(Driver::byText("找回密码"));
+    auto stack = std::dynamic_pointer_cast<MISNavigationViewController>(page->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    auto web = std::dynamic_pointer_cast<MISWebViewController>(stack->topViewController());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->title(), "");
+    EXPECT_EQ(web->currentURLString(), "http://site.test/UserPwd/index/");
+    EXPECT_EQ(page->passwordTextField()->text(), "");
+    EXPECT_EQ(platform::sdk::Analytics::events().back(), "event_forget_pwd");
+    // Its cancel item closes it.
+    driver.back();
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+TEST_F(MISLoginViewControllerTest, TheAdministratorPageIsTheAdministratorsServersSignIn) {
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::AdminWeb, "http://10.0.0.1:8089");
+    auto page = showLoginPage();
+    page->doAdminiLogin();
+    driver.settle();
+    auto stack = std::dynamic_pointer_cast<UINavigationController>(page->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    auto web = std::dynamic_pointer_cast<MISWebViewController>(stack->topViewController());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->title(), "管理员登录");
+    EXPECT_EQ(web->currentURLString(), "http://10.0.0.1:8089/QlSendMesHtml5/");
+    EXPECT_TRUE(platform::sdk::Analytics::events().empty());
+}
+
+TEST_F(MISLoginViewControllerTest, ASecondPageTakesOverARunningCountAndAStoppedOneShowsIdle) {
+    auto first = showLoginPage();
+    openCodeStep();
+    driver.advance(20);
+    auto second = MISLoginViewController::create();
+    EXPECT_EQ(second->verifyButton()->currentTitle(), "40秒后重发");
+    EXPECT_FALSE(second->verifyButton()->isEnabled());
+    driver.advance(1);
+    EXPECT_EQ(second->verifyButton()->currentTitle(), "39秒后重发");
+    EXPECT_EQ(first->verifyButton()->currentTitle(), "40秒后重发"); // the first hears no more
+
+    MISCountdownManager::manager()->stopTaskWithID(1000);
+    auto third = MISLoginViewController::create();
+    EXPECT_EQ(third->verifyButton()->currentTitle(), "免费获取验证码");
+    EXPECT_TRUE(third->verifyButton()->isEnabled());
+}
