@@ -12,6 +12,7 @@ fuzz_app_target(fuzz_packet_dispatch ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_packet_dis
 fuzz_app_target(fuzz_account_records ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_account_records.cpp)
 fuzz_app_target(fuzz_command_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_command_replies.cpp)
 fuzz_app_target(fuzz_chat_bodies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_bodies.cpp)
+fuzz_app_target(fuzz_chat_send_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_send_replies.cpp)
 fuzz_app_target(fuzz_forum_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_replies.cpp)
 fuzz_app_target(fuzz_favorite_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_favorite_replies.cpp)
 fuzz_app_target(fuzz_notice_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_replies.cpp)

@@ -33,8 +33,11 @@ struct Notification;
 class Timer;
 } // namespace platform
 
+class MISChatMessageProtocol;
 class MISDeleteNoticeProtocol;
 class MISMessage;
+class MISSafflowerRecordsProtocol;
+class MISTopic;
 class MISForumBrowseProtocol;
 class MISForumChangeBGImageProtocol;
 class MISForumChangeHomepageBGImageProtocol;
@@ -121,6 +124,29 @@ inline constexpr std::string_view MISPushChatMessageErrorNotify = "MISPushChatMe
 inline constexpr std::string_view MISPushSystemMessageNotify = "MISPushSystemMessageNotify";
 // No object. Push 0x2118: a receiver replied to a message.
 inline constexpr std::string_view MISNotifyMessageReplied = "MISNotifyMessageReplied";
+// Object: the decoded group-send status reply 0x211A
+// (std::shared_ptr<MISMassMessageStatusProtocol>); the failure one carries the
+// server's text (std::string).
+inline constexpr std::string_view MISNotifyMessageMassStatusSucess = "MISNotifyMessageMassStatusSucess";
+inline constexpr std::string_view MISNotifyMessageMassStatusFaild = "MISNotifyMessageMassStatusFaild";
+// Object: the decoded reply 0x2129 (std::shared_ptr<MISChatMessageProtocol>); the error
+// one carries the server's text (std::string).
+inline constexpr std::string_view MISSendChatMessageSuccessNotify = "MISSendChatMessageSuccessNotify";
+inline constexpr std::string_view MISSendChatMessageErrorNotify = "MISSendChatMessageErrorNotify";
+// Object: the decoded reply 0x210C (std::shared_ptr<MISSafflowerCountProtocol>) and
+// 0x210E (std::shared_ptr<MISSafflowerRecordsProtocol>).
+inline constexpr std::string_view MISNotifyMISSafflowerCount = "MISNotifyMISSafflowerCount";
+inline constexpr std::string_view MISNotifyMISSafflowerRecords = "MISNotifyMISSafflowerRecords";
+// No object. A requested page of older chat history has been filed.
+inline constexpr std::string_view MISNotifySynHistoryMessage = "MISNotifySynHistoryMessage";
+
+// ---- Notifications of the contact commands ---------------------------------------------
+// Object: the decoded alias-change reply 0x1246 (std::shared_ptr<MISContactAliasModifyProtocol>).
+inline constexpr std::string_view MISNotifyModifyContactAlias = "MISNotifyModifyContactAlias";
+// No object. A custom contact was deleted.
+inline constexpr std::string_view MISNotifyDeleteContact = "MISNotifyDeleteContact";
+// Object: the decoded group-deletion reply 0x1242.
+inline constexpr std::string_view MISNotifyDeleteGroup = "MISNotifyDeleteGroup";
 
 // ---- Notifications of the forum commands -------------------------------------------------
 // Object: the decoded reply (std::shared_ptr of MISForumListProtocol, MISForumBrowseProtocol,
@@ -334,6 +360,31 @@ public:
     virtual void getSmartSilent();
     // 0x2116: the message's quick reply (its server id and replyContent).
     virtual void quickReplyMessage(const std::shared_ptr<MISMessage>& message);
+    // 0x2101: the stored message (its msgId as client id) to the receivers: receiver
+    // type 0 individual user ids, 1 a class, 2 a custom group (the one group id). A
+    // flower to individual receivers goes only to those who are preset parents.
+    virtual void sendMessage(const std::shared_ptr<MISMessage>& message, const std::vector<int64_t>& receiverIds,
+                             int8_t receiverType);
+    // 0x2119: the group-send status of a sent message, by its server id and unique id;
+    // requestMessageState asks by the server id alone.
+    virtual void checkMsgMassStatus(const std::shared_ptr<MISMessage>& message);
+    virtual void requestMessageState(const std::shared_ptr<MISMessage>& message);
+    // 0x2128: the caller's body as it is (nothing is sent for none).
+    virtual void sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body);
+    // 0x211B: the message from the cloud history, as the user's own when the user sent
+    // it, else as a received copy.
+    virtual void deleteMessage(const std::shared_ptr<MISMessage>& message);
+    // 0x211B: the conversation's cloud session; nothing is sent for an unsaved
+    // conversation or one with no stored session.
+    virtual void deleteSession(const std::shared_ptr<MISTopic>& topic);
+    // 0x2120: the current user's notifyTime as four bytes.
+    virtual void setNoticeTimeSetting();
+    // 0x2124: the current user's isFilterConfirmMsg as one byte.
+    virtual void setSmartSilent();
+    // 0x210B: the red-flower count of a parent.
+    virtual void safflowerCount(int64_t parentId);
+    // 0x210D: a page of a parent's red-flower awards, the caller's body as it is.
+    virtual void safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body);
     // The messages of a push or a pull reply, in order: each moves the pull cursor;
     // one whose server id and sender are stored already is skipped; the user's own
     // are dropped; one from a sender who is no known contact is stored without a
@@ -361,6 +412,9 @@ public:
     void processSetSmartSilent(const Packet& packet);
     void processPushSystemMessage(const Packet& packet);
     void processSendChatMessage(const Packet& packet);
+    // Handles a deletion reply like processDeleteMessage; the command table does not
+    // name it.
+    void processDeleteSession(const Packet& packet);
 
     // ---- Forum ---------------------------------------------------------------------------
     // Requests of the forum models and the topic composer, each with the body its caller

@@ -1,5 +1,5 @@
-// The chat commands of MISMessageHandler: sending and receiving chat messages,
-// delivery reports, cloud history, message settings and red flowers.
+// The chat commands of MISMessageHandler: the pull request, the setting queries
+// sent after login, and cloud history.
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/MISSetting.h"
@@ -25,18 +25,7 @@ void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetti
 
 void MISMessageHandler::getSmartSilent() { sendRequest("getSmartSilent"); }
 
-// Completed with the chat send path, cloud history and message settings.
-void MISMessageHandler::processSendMsg(const Packet&) {}
-void MISMessageHandler::processNoticeMsgSend(const Packet&) {}
-void MISMessageHandler::processNoticeMsgReceived(const Packet&) {}
-void MISMessageHandler::processSafflowerCount(const Packet&) {}
-void MISMessageHandler::processSafflowerRecords(const Packet&) {}
+// Completed with the cloud history.
 void MISMessageHandler::processSyncMessageSession(const Packet&) {}
 void MISMessageHandler::processSyncCloudMessage(const Packet&) {}
 void MISMessageHandler::processPreviewCloudMessage(const Packet&) {}
-void MISMessageHandler::processMsgMassStatus(const Packet&) {}
-void MISMessageHandler::processDeleteMessage(const Packet&) {}
-void MISMessageHandler::processGetNoticeTimeSetting(const Packet&) {}
-void MISMessageHandler::processGetSmartSilent(const Packet&) {}
-void MISMessageHandler::processSetSmartSilent(const Packet&) {}
-void MISMessageHandler::processSendChatMessage(const Packet&) {}

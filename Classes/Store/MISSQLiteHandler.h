@@ -411,6 +411,9 @@ public:
     void updateMessageWithReplyState(int32_t replyState, const std::string& replyContent, int64_t msgId);
     // The row only; its state rows go with deleteMessageStateWithMsgId.
     void deleteMessageWithMsgId(int64_t msgId);
+    // Files the stored message into a conversation (a message kept without one until
+    // its sender became known).
+    void updateMessageWithTopicId(int64_t topicId, int64_t msgId);
     // `message_topic_id` of the message; 0 when there is none.
     int64_t queryTopicIdWithMessageId(int64_t msgId);
     // "select LAST_INSERT_ROWID() ": one row, read column 0.

@@ -156,6 +156,10 @@ void MISSQLiteHandler::deleteMessageWithMsgId(int64_t msgId) {
     update("delete from message_table where message_id = ?", {msgId});
 }
 
+void MISSQLiteHandler::updateMessageWithTopicId(int64_t topicId, int64_t msgId) {
+    update("update message_table set message_topic_id = ? where message_id = ?", {topicId, msgId});
+}
+
 int64_t MISSQLiteHandler::queryTopicIdWithMessageId(int64_t msgId) {
     auto rs = query("select message_topic_id from message_table where message_id = ?", {msgId});
     return rs && rs->next() ? rs->longLongIntForColumn("message_topic_id") : 0;

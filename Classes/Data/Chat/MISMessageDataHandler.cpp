@@ -1,15 +1,109 @@
+// The chat data handler: its creation with its observers, the open conversation's
+// message list, and the notifications it answers.
 #include "Data/Chat/MISMessageDataHandler.h"
 
+#include "Core/Utils.h"
+#include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISTopic.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Messaging/MISChatViewController.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UITabBarController.h"
+#include "Platform/ui/UIWindow.h"
+#include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <algorithm>
+#include <any>
 
 std::shared_ptr<MISMessageDataHandler> MISMessageDataHandler::handler() {
-    return platform::Singletons::get<MISMessageDataHandler>([] { return std::make_shared<MISMessageDataHandler>(); });
+    return platform::Singletons::get<MISMessageDataHandler>([] { return create(); });
 }
 
-void MISMessageDataHandler::logout() {
-    // Completed with the chat data handler.
+std::shared_ptr<MISMessageDataHandler> MISMessageDataHandler::create() {
+    auto made = std::make_shared<MISMessageDataHandler>();
+    std::weak_ptr<MISMessageDataHandler> weak = made;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto observe = [&](std::string_view name, void (MISMessageDataHandler::*action)(const platform::Notification&)) {
+        center.addObserver(made.get(), name, [weak, action](const platform::Notification& n) {
+            if (auto self = weak.lock()) ((*self).*action)(n);
+        });
+    };
+    observe(MISNotifyDeleteGroup, &MISMessageDataHandler::updateTopicWithNotication);
+    observe(MISNotifyModifyContactAlias, &MISMessageDataHandler::updateTopicWithNotication);
+    observe(MISNotifyContactUpdate, &MISMessageDataHandler::updateTopicWithNotication);
+    observe(MISNotifyDeleteContact, &MISMessageDataHandler::contactDelete);
+    observe(MISNotifyMessageUpdate, &MISMessageDataHandler::messageUpdateNotify);
+    observe(MISNotifySynHistoryMessage, &MISMessageDataHandler::synHistoryMessage);
+    return made;
 }
 
-void MISMessageDataHandler::processReceiverMessage(const std::shared_ptr<MISMessage>&) {
-    // Completed with the chat data handler's message side.
+MISMessageDataHandler::~MISMessageDataHandler() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MISMessageDataHandler::setMessageArray(const std::vector<std::shared_ptr<MISMessage>>& messages) {
+    if (&messages == &messageArray_) return;
+    messageArray_.assign(messages.rbegin(), messages.rend());
+}
+
+// ---- Observers ----------------------------------------------------------------------------
+
+void MISMessageDataHandler::updateTopicWithNotication(const platform::Notification& notification) {
+    // An alias change retitles the changed contact's conversation, but only while the
+    // open conversation is itself a one-contact conversation.
+    if (const auto* reply = std::any_cast<std::shared_ptr<MISContactAliasModifyProtocol>>(&notification.object);
+        reply && *reply && topic && topic->mReceiverType == MISTopicReceiverType::Contact) {
+        const int64_t topicId = getTopicIdFromDBWithContactRelaId((*reply)->contactId);
+        if (auto changed = getTopicWithTopicId(topicId)) {
+            changed->mTopicTilte = (*reply)->alias;
+            MISSQLiteHandler::handler()->updateTopicWithNameTopicId((*reply)->alias, topicId);
+        }
+    }
+    loadTopics();
+    // Contacts now known may have sent messages that were kept without a conversation.
+    if (notification.name == MISNotifyContactUpdate) fileParkedMessages();
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyMessageUpdate);
+}
+
+void MISMessageDataHandler::contactDelete(const platform::Notification&) {
+    loadTopics();
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyMessageUpdate);
+}
+
+bool MISMessageDataHandler::isChatScreenOpen() {
+    auto delegate = Utils::appDeletegate();
+    auto tabs = delegate && delegate->window
+                    ? std::dynamic_pointer_cast<platform::ui::UITabBarController>(delegate->window->rootViewController())
+                    : nullptr;
+    if (!tabs) return false;
+    // The message tab and the campus tab are the ones that open chats.
+    const auto& pages = tabs->viewControllers();
+    for (size_t index : {size_t{1}, size_t{2}}) {
+        if (index >= pages.size()) continue;
+        auto navigation = std::dynamic_pointer_cast<platform::ui::UINavigationController>(pages[index]);
+        if (!navigation) continue;
+        const auto& stack = navigation->viewControllers();
+        if (std::any_of(stack.begin(), stack.end(), [](const auto& page) {
+                return std::dynamic_pointer_cast<MISChatViewController>(page) != nullptr;
+            }))
+            return true;
+    }
+    return false;
+}
+
+void MISMessageDataHandler::messageUpdateNotify(const platform::Notification& notification) {
+    const auto* changed = std::any_cast<std::shared_ptr<MISTopic>>(&notification.object);
+    if (!changed || !*changed || !topic || (*changed)->mTopicId != topic->mTopicId) return;
+    if (!isChatScreenOpen()) return;
+    // The conversation on screen: what was filed into it is read at once.
+    setMessageArray(topic->mMsgs);
+    clearTopicUnreadMsg(topic);
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISChatMessageRefreshNotify);
+}
+
+void MISMessageDataHandler::synHistoryMessage(const platform::Notification&) {
+    // Completed with the history paging.
 }

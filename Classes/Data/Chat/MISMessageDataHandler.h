@@ -1,18 +1,187 @@
 #pragma once
-// The chat data handler: the conversations, the pinned ones and the message cache of the signed-in user.
-#include <memory>
+// The chat data handler: the one owner of chat in memory. It rebuilds the signed-in
+// user's conversations from the store, keeps them with the pinned ones, the message
+// cache and the unread total, sends messages and files the server's
+// acknowledgements, received messages and delivery reports into memory and the
+// store, and keeps the conversation open on the chat screen current.
+//
+// The lists and the caches hold the same objects: a conversation in `topics()` is
+// the one in `topicCache` under its mTopicId, a message in a conversation's mMsgs
+// the one in `messageCahe` under its msgId. Main thread only.
+#include "Platform/Clock.h"
+#include "Platform/Observable.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+struct Notification;
+}
+class MISContactUser;
 class MISMessage;
+class MISResultSet;
+class MISSendMessageProtocol;
+class MISTopic;
+
+// Object: the conversation that changed (std::shared_ptr<MISTopic>), or none.
+inline constexpr std::string_view MISNotifyMessageUpdate = "MISNotifyMessageUpdate";
+// No object. The conversations were rebuilt, or the open conversation was shown or changed.
+inline constexpr std::string_view MISChatMessageRefreshNotify = "MISChatMessageRefreshNotify";
+// No object. A conversation was renamed.
+inline constexpr std::string_view MISNotifyModifyTopicTitle = "MISNotifyModifyTopicTitle";
 
 class MISMessageDataHandler {
 public:
+    // The shared instance, created on first use with its observers.
     static std::shared_ptr<MISMessageDataHandler> handler();
-    virtual ~MISMessageDataHandler() = default;
+    // A new handler observing the contact, message-update and history notifications.
+    static std::shared_ptr<MISMessageDataHandler> create();
+    MISMessageDataHandler() = default;
+    virtual ~MISMessageDataHandler();
+    MISMessageDataHandler(const MISMessageDataHandler&) = delete;
+    MISMessageDataHandler& operator=(const MISMessageDataHandler&) = delete;
 
-    // Drops the conversation list, the pinned conversations and the message cache.
+    // ---- State ---------------------------------------------------------------------
+    // Every loaded conversation; none before the first rebuild and after sign-out.
+    const std::vector<std::shared_ptr<MISTopic>>& topics() const { return topics_; }
+    // The pinned conversations, at most kMaxTopTopics.
+    const std::vector<std::shared_ptr<MISTopic>>& topTopics() const { return topTopics_; }
+    static constexpr size_t kMaxTopTopics = 3;
+    // The total of unread messages (the message tab's badge observes it).
+    platform::Observable<int64_t> unReadMessageCount{0};
+    // The message whose menu is open on the chat screen.
+    std::shared_ptr<MISMessage> currentMessage;
+    // The conversation open on, or last opened by, the chat screen.
+    std::shared_ptr<MISTopic> topic;
+    // The open conversation's messages as the chat screen shows them, oldest first.
+    const std::vector<std::shared_ptr<MISMessage>>& messageArray() const { return messageArray_; }
+    // Stores the messages in reverse order (callers hand a conversation's mMsgs,
+    // newest first); handed the very array it holds, it does nothing.
+    void setMessageArray(const std::vector<std::shared_ptr<MISMessage>>& messages);
+    // A phone number tapped in a message, for the call or copy sheet.
+    std::string tempPhoneNumber;
+    // Every message loaded or filed since the last rebuild, by msgId.
+    std::unordered_map<int64_t, std::shared_ptr<MISMessage>> messageCahe;
+    // Every loaded or stored conversation, by mTopicId.
+    std::unordered_map<int64_t, std::shared_ptr<MISTopic>> topicCache;
+    // The length of messageArray when a history request was sent.
+    int64_t messageCount = 0;
+
+    // ---- Conversations (MISMessageDataHandlerTopics.cpp) -----------------------------
+    // Rebuilds the conversations, pins, caches and unread total from the store; posts
+    // MISChatMessageRefreshNotify in every case.
+    virtual void loadTopics();
+    std::shared_ptr<MISTopic> getTopicWithTopicId(int64_t topicId) const;
+    // The first loaded conversation of that receiver type and receiver id.
+    std::shared_ptr<MISTopic> getTopicWithContactId(int64_t contactId, int16_t type) const;
+    // The conversation of the cached message.
+    std::shared_ptr<MISTopic> getTopicWithMessageId(int64_t msgId) const;
+    // Stores the conversation (and the receivers of a several-receiver one), caches
+    // it and answers its new id.
+    int64_t saveTopic(const std::shared_ptr<MISTopic>& topic);
+    void deleteTopic(const std::shared_ptr<MISTopic>& topic);
+    void deleteTopics(const std::vector<std::shared_ptr<MISTopic>>& topics);
+    // Puts the conversation in the place of the loaded one with the same id.
+    void replaceTopicWithTopic(const std::shared_ptr<MISTopic>& topic);
+    // Deletes every message of a conversation that has loaded messages.
+    void clearTopicMsg(const std::shared_ptr<MISTopic>& topic, bool isUpdate);
+    // Writes the title (the caller sets mTopicTilte itself).
+    void renameTopicWithId(int64_t topicId, const std::string& title);
+    // False, changing nothing, while kMaxTopTopics conversations are pinned.
+    bool setTopicTop(const std::shared_ptr<MISTopic>& topic);
+    void removeTopTopic(const std::shared_ptr<MISTopic>& topic);
+    void clearTopicUnreadMsg(const std::shared_ptr<MISTopic>& topic);
+    // Removes the user from the stored receivers of every conversation.
+    void updateMutiTopicWithDeleteContactId(int64_t contactId);
+    // The id of the one-contact conversation of the contact with that relation id
+    // (of the last matching contact row); 0 when there is none.
+    int64_t getTopicIdFromDBWithContactRelaId(int64_t relaId);
+    void updateLastMessageTime(platform::Date time);
+    platform::Date loadLastMessageTime();
+    // The newest page of the conversation's messages, with their receivers.
+    void loadTopicMsgs(const std::shared_ptr<MISTopic>& topic);
+    // The stored receivers of the message that are known contacts; a stored 0
+    // (still sending) reads as failed.
+    void loadMessageState(const std::shared_ptr<MISMessage>& message);
+    // Deletes a picture's or voice's file from the media cache, unless a favourite
+    // keeps the message.
+    void deleteMessageContent(const std::shared_ptr<MISMessage>& message);
+    // The contacts stored as the conversation's receivers.
+    std::vector<std::shared_ptr<MISContactUser>> getTopicReceiversFromDBWithTopicId(int64_t topicId);
+    // Drops the conversations, the pinned ones and the message cache.
     virtual void logout();
 
+    // ---- Messages (MISMessageDataHandlerMessages.cpp) ---------------------------------
+    // Sends a new message in the open conversation, storing it (and the conversation,
+    // when unsaved) first.
+    void sendMessage(const std::shared_ptr<MISMessage>& message);
+    // Sends a message of the open conversation again; it keeps its id, row and place.
+    void reSendMessage(const std::shared_ptr<MISMessage>& message);
+    // Applies the acknowledgement of a send request.
+    virtual void processSendMessageProtocol(const std::shared_ptr<MISSendMessageProtocol>& body);
     // Files a received message (pushed or pulled) from a known contact into the
     // sender's one-contact conversation, stores it and announces it.
     virtual void processReceiverMessage(const std::shared_ptr<MISMessage>& message);
+    // Stores the delivery state of every receiver copy with that server id.
+    virtual void setMessageState(int64_t terminateId, int32_t state);
+    void quickReply(const std::shared_ptr<MISMessage>& message, const std::string& text);
+    void deleteMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic);
+    // Deletes the local notes of the open conversation.
+    void deleteNoteMessages();
+    // Stores a message and its receivers and caches it; its msgId is the row's.
+    void insertMessage(const std::shared_ptr<MISMessage>& message);
+    // Files a new message at the newest end (addMessage) or an older one at the
+    // oldest end (insertMessage), storing it; posts MISNotifyMessageUpdate.
+    void addMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic, bool isUnRead);
+    void insertMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic,
+                       bool isUnRead);
+    std::shared_ptr<MISMessage> getMessageWithMessageId(int64_t msgId) const;
+    // Shows the open conversation: its messages, its unread count cleared.
+    void fetchRefreshMessages();
+    // Files into the conversation of the cached message a local note, as read.
+    void processSendMessageInvalidReciver(int64_t msgId);
+    // Whether a cached message is the same message.
+    bool containsMessage(const std::shared_ptr<MISMessage>& message) const;
+
+    // ---- Observers ---------------------------------------------------------------------
+    // MISNotifyDeleteGroup, MISNotifyModifyContactAlias, MISNotifyContactUpdate: an
+    // alias change retitles the contact's conversation, then the rebuild; after a
+    // contact update the parked messages of senders now known are filed.
+    void updateTopicWithNotication(const platform::Notification& notification);
+    // MISNotifyDeleteContact.
+    void contactDelete(const platform::Notification& notification);
+    // MISNotifyMessageUpdate: keeps the conversation open on a chat screen current.
+    void messageUpdateNotify(const platform::Notification& notification);
+    // MISNotifySynHistoryMessage: a requested page of history has been filed.
+    void synHistoryMessage(const platform::Notification& notification);
+
+private:
+    void addTopicToTopics(const std::shared_ptr<MISTopic>& topic);
+    void removeTopicFromTopics(const std::shared_ptr<MISTopic>& topic);
+    void loadReceiversAndUpdateTitleWithTopic(const std::shared_ptr<MISTopic>& topic);
+    // The sender's one-contact conversation, made and stored when there is none.
+    std::shared_ptr<MISTopic> topicOfSender(const MISContactUser& sender, const MISMessage& message);
+    // The parked messages (stored without a conversation) of senders now known are
+    // filed into their conversations as received.
+    void fileParkedMessages();
+    void sendMessage(const std::shared_ptr<MISMessage>& message, bool isReSend);
+    // Files the message into the conversation (newest end when isLater), storing it
+    // unless its row exists already, and posts MISNotifyMessageUpdate.
+    void fileMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic, bool isUnRead,
+                     bool isLater, bool isStored);
+    // deleteTopic without the unread total and the notification.
+    void dropTopic(const std::shared_ptr<MISTopic>& topic);
+    // A message as its message_table row holds it (receivers not loaded).
+    static std::shared_ptr<MISMessage> messageWithRow(const MISResultSet& row);
+    // Whether a chat screen is open in the message or campus tab of the main page.
+    static bool isChatScreenOpen();
+
+    std::vector<std::shared_ptr<MISTopic>> topics_;
+    std::vector<std::shared_ptr<MISTopic>> topTopics_;
+    std::vector<std::shared_ptr<MISMessage>> messageArray_;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class MISTopic;
 class SessionInfo;
 
 class MISSyncSessionManager {
@@ -19,4 +20,7 @@ public:
     virtual void loadSessions();
     // Empties the session list and sets the sync index to 0.
     virtual void logout();
+    // The stored session linked to the conversation (by its id), with the
+    // conversation's contact ids as receiverIds; nullptr when none is stored.
+    virtual std::shared_ptr<SessionInfo> getSessionByTopic(const std::shared_ptr<MISTopic>& topic);
 };

@@ -1,6 +1,8 @@
 #include "Data/Chat/MISTopic.h"
 
+#include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
+#include "Platform/ui/UIFont.h"
 #include "Store/MISSQLiteHandler.h"
 
 #include <algorithm>
@@ -42,3 +44,12 @@ void MISTopic::addMsg(const std::shared_ptr<MISMessage>& message, bool isUnread,
 }
 
 std::vector<int64_t> MISTopic::getContactIds() const { return {mReceiverId}; }
+
+std::string MISTopic::titleFittedToWidth(std::string_view title, float maxWidth) {
+    const int32_t drop = Utils::getIndentWithOriginString(title, platform::ui::UIFont::boldSystemFontOfSize(15), maxWidth);
+    if (drop <= 0) return std::string(title);
+    // The count may exceed the title's length: nothing is then kept but "等".
+    const size_t length = Utils::utf16Length(title);
+    const size_t keep = static_cast<size_t>(drop) >= length ? 0 : length - static_cast<size_t>(drop);
+    return Utils::utf16Prefix(title, keep) + "等";
+}

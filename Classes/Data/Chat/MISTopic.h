@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MISMessage;
@@ -59,6 +60,13 @@ public:
 
     // The user ids (or, for several groups, the group ids) of the receivers.
     virtual std::vector<int64_t> getContactIds() const;
+
+    // A title fitted to `maxWidth` points in the bold system font of size 15: one
+    // that fits comes back as it is; otherwise one character is dropped from its end
+    // per started 15 points of excess width (all of them when the excess asks for
+    // more; a surrogate pair or a composed character is never split) and "等" is
+    // appended to what is left.
+    static std::string titleFittedToWidth(std::string_view title, float maxWidth);
 
 protected:
     void initTopic(int64_t receiverId, MISTopicReceiverType receiverType);

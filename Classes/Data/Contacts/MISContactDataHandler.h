@@ -11,8 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// No object. The contacts were rebuilt from the store.
+inline constexpr std::string_view MISNotifyContactUpdate = "MISNotifyContactUpdate";
 
 class MISContactBase;
 class MISContactGroup;

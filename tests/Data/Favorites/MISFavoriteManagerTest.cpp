@@ -103,9 +103,13 @@ protected:
     std::vector<std::string> sent() {
         auto marker = MISUserFavoriteProtocol::create();
         marker->operaType = 1;
-        const size_t before = server->requestCount(0x1227);
         session->operateFavoriteWithProtocol(marker);
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x1227) > before; }));
+        // The requests made before may still be on their way: the marker is in once it
+        // is the last one the server has (the requests arrive in order).
+        EXPECT_TRUE(runUntil([&] {
+            const auto requests = server->requestsWithCode(0x1227);
+            return !requests.empty() && describe(requests.back()) == "1";
+        }));
         std::vector<std::string> out;
         for (const auto& r : server->requestsWithCode(0x1227)) out.push_back(describe(r));
         out.pop_back();

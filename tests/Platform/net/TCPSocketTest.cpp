@@ -268,7 +268,9 @@ TEST_F(TCPSocketTest, ADisconnectWhileConnectingWritesNothing) {
     const bool stillConnecting = !sock->isConnected();
     sock->disconnect();
     runUntil([] { return false; }, 0.2);
-    if (stillConnecting) EXPECT_EQ(listener.bytesRead(), 0u);
+    if (stillConnecting) {
+        EXPECT_EQ(listener.bytesRead(), 0u);
+    }
     const size_t before = listener.bytesRead();
     // The socket connects and writes again afterwards as usual.
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 30));
