@@ -1,7 +1,6 @@
 #include "Shell/MISAlertLoginView.h"
 
 #include "Core/MISConfig.h"
-#include "Core/MISCountdownManager.h"
 #include "Core/MISSetting.h"
 #include "Core/MISUserLoginSetting.h"
 #include "Core/Utils.h"
@@ -220,8 +219,7 @@ void MISAlertLoginView::doResetVerifyButton() {
     doHideVerifyButton();
     flow_->isHasVerfyCode = false;
     MISSetting::sharedSetting()->isShowVerifyButton = false;
-    MISCountdownManager::manager()->stopTaskWithID(MISSignInFlow::kVerifyCodeTaskID);
-    flow_->showCountdown(*verifyButton(), 0);
+    flow_->resetCountdown(*verifyButton());
 }
 
 void MISAlertLoginView::updateVerifyButton() { flow_->bindCountdown(verifyButton()); }

@@ -4,7 +4,6 @@
 #include "Campus/MISWebViewController.h"
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
-#include "Core/MISCountdownManager.h"
 #include "Core/MISSetting.h"
 #include "Core/MISUMEvent.h"
 #include "Core/MISUserLoginSetting.h"
@@ -166,8 +165,7 @@ void MISLoginViewController::resetVerifyButton() {
     // height a pending step gave it on the small screen.
     flow_->isHasVerfyCode = false;
     hideVerifyButton();
-    MISCountdownManager::manager()->stopTaskWithID(MISSignInFlow::kVerifyCodeTaskID);
-    flow_->showCountdown(*verifyButton(), 0);
+    flow_->resetCountdown(*verifyButton());
 }
 
 void MISLoginViewController::updateTextField(const platform::Notification& note) {
