@@ -67,7 +67,8 @@ void MISAlertLoginView::setUpWithType(int64_t backgroundType) {
                             .accent = kGreen,
                             .segmentHeight = 29,
                             .codeButtonClipped = true},
-        MISSignInForm::Actions{sharedAs<UITextFieldDelegate>(this), weakAction(self, &MISAlertLoginView::doFetchVerifyCode),
+        MISSignInForm::Actions{sharedAs<UITextFieldDelegate>(this),
+                               weakAction(self, &MISAlertLoginView::doFetchVerifyCode),
                                weakAction(self, &MISAlertLoginView::segmentSelected)});
 
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -342,17 +343,19 @@ void MISAlertLoginView::viewEndEdit() {
 
 // ---- Side entries ---------------------------------------------------------------------------------------------
 
-void MISAlertLoginView::doRegister() {
+void MISAlertLoginView::leaveForSideEntry() {
     passwordTextField()->setText("");
     MISSetting::sharedSetting()->visitorPassword.clear();
     doResetVerifyButton();
+}
+
+void MISAlertLoginView::doRegister() {
+    leaveForSideEntry();
     if (auto d = delegate()) d->popWebViewWithURL(MISConfig::registerPageURL());
 }
 
 void MISAlertLoginView::doResetPwd() {
-    passwordTextField()->setText("");
-    MISSetting::sharedSetting()->visitorPassword.clear();
-    doResetVerifyButton();
+    leaveForSideEntry();
     if (auto d = delegate()) d->popWebViewWithURL(MISConfig::resetPasswordPageURL());
 }
 

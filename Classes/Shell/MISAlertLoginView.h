@@ -176,6 +176,9 @@ private:
     // "登录", "注册" and "找回密码" below the row `above` (the password or the code row).
     void layoutButtonsBelow(const std::shared_ptr<platform::ui::UIView>& above);
     std::shared_ptr<platform::ui::UIButton> makeGreenButton(const std::string& title);
+    // Empties the password (field and kept value) and ends a code step: the first steps
+    // of the register and password entries.
+    void leaveForSideEntry();
     void moveCardBy(double dy, const platform::Notification& note);
     // The role segments' block, which nothing reaches as the segments are never placed:
     // the index's role and remembered number, the selection line moved, the password and

@@ -28,7 +28,8 @@ const std::vector<LookCase>& looks() {
     static const std::vector<LookCase> cases = {
         {"panel",
          {UIFont::systemFontOfSize(14), UIFont::boldSystemFontOfSize(14), UIColor::rgb(73, 185, 83), 29, false, true}},
-        {"page", {UIFont::systemFontOfSize(16), UIFont::systemFontOfSize(16), UIColor::rgb(76, 167, 250), 28, true, false}},
+        {"page",
+         {UIFont::systemFontOfSize(16), UIFont::systemFontOfSize(16), UIColor::rgb(76, 167, 250), 28, true, false}},
     };
     return cases;
 }
