@@ -234,6 +234,10 @@ public:
     // whole text; nullopt when that part is no valid URL.
     static std::optional<std::string> smallAvatarURLFromURLString(std::string_view avatar);
     static std::optional<std::string> bigAvatarURLFromURLString(std::string_view avatar);
+    // The name ending of a picture's variant for the main screen's size in points:
+    // 320×480 "@2x", 320×568 "-568h@2x", 375×667 "-667h@2x", 414×736 "-736h@3x";
+    // nullopt for any other screen, which has no variant of its own.
+    static std::optional<std::string> screenSizeImageSuffix();
     // The screen-size variant of a background in "LoginViewBg.bundle", read from its
     // PNG file (no cache): 320×480 "%@@2x", 320×568 "%@-568h@2x", 375×667 "%@-667h@2x",
     // 414×736 "%@-736h@3x"; nil for other screens or a missing file.

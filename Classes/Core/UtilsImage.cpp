@@ -112,20 +112,19 @@ std::optional<std::string> Utils::bigAvatarURLFromURLString(std::string_view ava
     return urlOf(parts.size() >= 2 ? parts[0] : avatar);
 }
 
-std::shared_ptr<UIImage> Utils::loadImageWithImageName(const std::string& name) {
+std::optional<std::string> Utils::screenSizeImageSuffix() {
     const CGSize screen = platform::ui::UIScreen::mainScreen()->bounds().size;
-    std::string suffix;
-    if (screen == CGSize{320, 480})
-        suffix = "@2x";
-    else if (screen == CGSize{320, 568})
-        suffix = "-568h@2x";
-    else if (screen == CGSize{375, 667})
-        suffix = "-667h@2x";
-    else if (screen == CGSize{414, 736})
-        suffix = "-736h@3x";
-    else
-        return nullptr;
-    const auto path = resourceFilePath("LoginViewBg.bundle/" + name + suffix, "png");
+    if (screen == CGSize{320, 480}) return "@2x";
+    if (screen == CGSize{320, 568}) return "-568h@2x";
+    if (screen == CGSize{375, 667}) return "-667h@2x";
+    if (screen == CGSize{414, 736}) return "-736h@3x";
+    return std::nullopt;
+}
+
+std::shared_ptr<UIImage> Utils::loadImageWithImageName(const std::string& name) {
+    const auto suffix = screenSizeImageSuffix();
+    if (!suffix) return nullptr;
+    const auto path = resourceFilePath("LoginViewBg.bundle/" + name + *suffix, "png");
     return path ? UIImage::imageWithContentsOfFile(*path) : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "Shell/MISAlertLoginView.h"
 
 #include "Core/MISConfig.h"
-#include "Core/MISCountdownManager.h"
 #include "Core/MISSetting.h"
 #include "Core/MISUserLoginSetting.h"
 #include "Core/Utils.h"
@@ -12,21 +11,16 @@
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
-#include "Platform/ui/UITapGestureRecognizer.h"
 #include "Platform/ui/UIWindow.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
-#include "Shell/MISSegmentControl.h"
+#include "Shell/MISSignInForm.h"
 #include "Shell/UIView+AutoLayout.h"
-
-#include <any>
 
 using namespace platform::ui;
 
 namespace {
 
-constexpr int64_t kPhoneTag = 1000;
-constexpr int64_t kPasswordTag = 1001;
 constexpr int64_t kStudentRole = 3;
 constexpr double kRowHeight = 30;
 constexpr double kInset = 20;
@@ -37,7 +31,6 @@ constexpr double kTabBarHeight = 49;
 
 const UIColor kGreen = UIColor::rgb(73, 185, 83);
 const UIColor kCardColor = UIColor::rgb(244, 250, 255);
-const UIColor kUnderlineColor = UIColor::colorWithRed(0.76, 0.78, 0.80);
 const UIColor kEditingBorderColor = UIColor::rgb(51, 202, 60);
 
 double screenHeight() { return UIScreen::mainScreen()->bounds().height(); }
@@ -47,14 +40,6 @@ std::string backgroundForType(int64_t type) {
     if (type == 2 || type == 5) return "Login.bundle/CampusBg@2x";
     if (type == 3) return "Login.bundle/SecurityBg@2x";
     return "Login.bundle/MessageBg@2x";
-}
-
-template <class T>
-std::optional<T> userInfoValue(const platform::Notification& note, std::string_view key) {
-    auto it = note.userInfo.find(std::string(key));
-    if (it == note.userInfo.end()) return std::nullopt;
-    if (auto* v = std::any_cast<T>(&it->second)) return *v;
-    return std::nullopt;
 }
 
 std::shared_ptr<UIWindow> applicationWindow() {
@@ -76,6 +61,15 @@ void MISAlertLoginView::setUpWithType(int64_t backgroundType) {
     auto self = std::static_pointer_cast<MISAlertLoginView>(shared_from_this());
     std::shared_ptr<MISSignInFlowHost> host = self;
     flow_ = MISSignInFlow::create(host, MISSignInFlow::Style{"%@秒后重新获取", kGreen, true});
+    form_ = std::make_unique<MISSignInForm>(
+        MISSignInForm::Look{.font = UIFont::systemFontOfSize(14),
+                            .codeButtonFont = UIFont::boldSystemFontOfSize(14),
+                            .accent = kGreen,
+                            .segmentHeight = 29,
+                            .codeButtonClipped = true},
+        MISSignInForm::Actions{sharedAs<UITextFieldDelegate>(this),
+                               weakAction(self, &MISAlertLoginView::doFetchVerifyCode),
+                               weakAction(self, &MISAlertLoginView::segmentSelected)});
 
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::UIKeyboardWillShowNotification,
@@ -95,11 +89,8 @@ void MISAlertLoginView::setUpWithType(int64_t backgroundType) {
     if (auto path = Utils::resourceFilePath(backgroundForType(backgroundType), "png"))
         backgroundImageView_->setImage(UIImage::imageWithContentsOfFile(*path));
 
-    auto tap = UITapGestureRecognizer::initWithTarget(weakAction(self, &MISAlertLoginView::viewEndEdit));
-    tap->setNumberOfTapsRequired(1);
-    tap->setNumberOfTouchesRequired(1);
-    tap->setDelegate(sharedAs<UIGestureRecognizerDelegate>(this));
-    addGestureRecognizer(tap);
+    MISSignInForm::addEndEditingTap(*this, weakAction(self, &MISAlertLoginView::viewEndEdit),
+                                    sharedAs<UIGestureRecognizerDelegate>(this));
 
     addSubview(backgroundImageView_);
     addSubview(loginBgView());
@@ -220,8 +211,7 @@ void MISAlertLoginView::doResetVerifyButton() {
     doHideVerifyButton();
     flow_->isHasVerfyCode = false;
     MISSetting::sharedSetting()->isShowVerifyButton = false;
-    MISCountdownManager::manager()->stopTaskWithID(MISSignInFlow::kVerifyCodeTaskID);
-    flow_->showCountdown(*verifyButton(), 0);
+    flow_->resetCountdown(*verifyButton());
 }
 
 void MISAlertLoginView::updateVerifyButton() { flow_->bindCountdown(verifyButton()); }
@@ -278,19 +268,12 @@ void MISAlertLoginView::saveTextFieldValue() {
     }
 }
 
-bool MISAlertLoginView::ownsField(const UIView* view) const {
-    return view && (view == mobileTextField_.get() || view == passwordTextField_.get() ||
-                    view == verifyCodeTextField_.get());
-}
-
 void MISAlertLoginView::updateTextField(const platform::Notification& note) {
-    std::shared_ptr<UIView> sender;
-    if (auto* field = std::any_cast<std::shared_ptr<UITextField>>(&note.object)) sender = *field;
+    const auto sender = MISSignInForm::changedField(note);
     // Only this panel's own change is kept: the other visitor page's panel would write
     // its older texts over what was just typed there.
-    if (ownsField(sender.get())) saveTextFieldValue();
-    if (sender && (sender->tag() == kPhoneTag || sender->tag() == kPasswordTag) && flow_->isHasVerfyCode)
-        doResetVerifyButton();
+    if (form_->ownsField(sender.get())) saveTextFieldValue();
+    if (MISSignInForm::isCredentialField(sender.get()) && flow_->isHasVerfyCode) doResetVerifyButton();
 }
 
 void MISAlertLoginView::updateTextFieldWithSelectedIndex(int64_t index) {
@@ -317,24 +300,18 @@ void MISAlertLoginView::textFieldDidEndEditing(UITextField& textField) {
 
 // ---- Keyboard and card ---------------------------------------------------------------------------------------
 
-bool MISAlertLoginView::editingOwnField() {
-    return mobileTextField()->isFirstResponder() || passwordTextField()->isFirstResponder() ||
-           verifyCodeTextField()->isFirstResponder();
-}
-
 void MISAlertLoginView::moveCardBy(double dy, const platform::Notification& note) {
-    const double duration = userInfoValue<double>(note, platform::UIKeyboardAnimationDurationUserInfoKey).value_or(0.25);
-    const int64_t curve = userInfoValue<int64_t>(note, platform::UIKeyboardAnimationCurveUserInfoKey).value_or(7);
+    const auto keyboard = MISSignInForm::keyboardChange(note);
     auto card = loginBgView();
-    UIView::animateWithDuration(duration, 0, static_cast<unsigned>(curve), [card, dy] {
+    UIView::animateWithDuration(keyboard.duration, 0, static_cast<unsigned>(keyboard.curve), [card, dy] {
         CGRect f = card->frame();
         card->setFrame(CGRect{{f.minX(), f.minY() + dy}, f.size});
     });
 }
 
 void MISAlertLoginView::showKeyboardNotify(const platform::Notification& note) {
-    if (!editingOwnField()) return;
-    const auto end = userInfoValue<CGRect>(note, platform::UIKeyboardFrameEndUserInfoKey);
+    if (!form_->isEditing()) return;
+    const auto end = MISSignInForm::keyboardChange(note).endFrame;
     if (!end) return;
     const double b = loginBgView()->convertRectToView(loginButton()->frame(), this).minY();
     const CGRect k = convertRectToView(*end, nullptr);
@@ -366,17 +343,19 @@ void MISAlertLoginView::viewEndEdit() {
 
 // ---- Side entries ---------------------------------------------------------------------------------------------
 
-void MISAlertLoginView::doRegister() {
+void MISAlertLoginView::leaveForSideEntry() {
     passwordTextField()->setText("");
     MISSetting::sharedSetting()->visitorPassword.clear();
     doResetVerifyButton();
+}
+
+void MISAlertLoginView::doRegister() {
+    leaveForSideEntry();
     if (auto d = delegate()) d->popWebViewWithURL(MISConfig::registerPageURL());
 }
 
 void MISAlertLoginView::doResetPwd() {
-    passwordTextField()->setText("");
-    MISSetting::sharedSetting()->visitorPassword.clear();
-    doResetVerifyButton();
+    leaveForSideEntry();
     if (auto d = delegate()) d->popWebViewWithURL(MISConfig::resetPasswordPageURL());
 }
 
@@ -387,95 +366,17 @@ void MISAlertLoginView::doAdminiLogin() {
 
 // ---- Views --------------------------------------------------------------------------------------------------------
 
-std::shared_ptr<UITextField> MISAlertLoginView::makeField(const std::string& placeholder) {
-    auto field = AutoLayout::autoLayoutTextField();
-    field->setPlaceholder(placeholder);
-    field->setTextColor(UIColor::blackColor());
-    field->setFont(UIFont::systemFontOfSize(14));
-    field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
-    field->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
-    field->setDelegate(sharedAs<UITextFieldDelegate>(this));
-    return field;
-}
-
-std::shared_ptr<UIView> MISAlertLoginView::makeFieldRow(const std::shared_ptr<UITextField>& field) {
-    auto row = AutoLayout::autoLayoutView();
-    auto underline = AutoLayout::autoLayoutView();
-    underline->setBackgroundColor(kUnderlineColor);
-    row->addSubview(field);
-    row->addSubview(underline);
-    makeConstraints(field, {field->top() == row->top(), field->left() == row->left(), field->width() == row->width(),
-                            field->height() == 29});
-    makeConstraints(underline, {underline->top() == field->bottom() + 1, underline->left() == row->left(),
-                                underline->width() == row->width(), underline->height() == 0.5});
-    return row;
-}
-
-std::shared_ptr<UITextField> MISAlertLoginView::mobileTextField() {
-    if (!mobileTextField_) {
-        mobileTextField_ = makeField("手机号");
-        mobileTextField_->setKeyboardType(UIKeyboardType::NumberPad);
-        mobileTextField_->setTag(kPhoneTag);
-    }
-    return mobileTextField_;
-}
-
-std::shared_ptr<UITextField> MISAlertLoginView::passwordTextField() {
-    if (!passwordTextField_) {
-        passwordTextField_ = makeField("请输入密码");
-        passwordTextField_->setKeyboardType(UIKeyboardType::ASCIICapable);
-        passwordTextField_->setSecureTextEntry(true);
-        passwordTextField_->setTag(kPasswordTag);
-    }
-    return passwordTextField_;
-}
-
-std::shared_ptr<UITextField> MISAlertLoginView::verifyCodeTextField() {
-    if (!verifyCodeTextField_) {
-        verifyCodeTextField_ = makeField("请输入验证码");
-        verifyCodeTextField_->setKeyboardType(UIKeyboardType::NumberPad);
-        verifyCodeTextField_->setReturnKeyType(UIReturnKeyType::Next);
-    }
-    return verifyCodeTextField_;
-}
-
-std::shared_ptr<UIView> MISAlertLoginView::mobileTextFieldView() {
-    if (!mobileTextFieldView_) mobileTextFieldView_ = makeFieldRow(mobileTextField());
-    return mobileTextFieldView_;
-}
-
-std::shared_ptr<UIView> MISAlertLoginView::passwordTextFieldView() {
-    if (!passwordTextFieldView_) passwordTextFieldView_ = makeFieldRow(passwordTextField());
-    return passwordTextFieldView_;
-}
-
-std::shared_ptr<UIView> MISAlertLoginView::verifyCodeTextFieldView() {
-    if (!verifyCodeTextFieldView_) verifyCodeTextFieldView_ = makeFieldRow(verifyCodeTextField());
-    return verifyCodeTextFieldView_;
-}
-
-std::shared_ptr<UIButton> MISAlertLoginView::verifyButton() {
-    if (!verifyButton_) {
-        verifyButton_ = AutoLayout::autoLayoutButton();
-        verifyButton_->setTitle(std::string(MISSignInFlow::kIdleCodeTitle), UIControlStateNormal);
-        verifyButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-        verifyButton_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(14));
-        verifyButton_->setBackgroundColor(kGreen);
-        verifyButton_->layer().cornerRadius = 4;
-        verifyButton_->setClipsToBounds(true);
-        verifyButton_->addTarget(weakAction(this, &MISAlertLoginView::doFetchVerifyCode), UIControlEventTouchUpInside);
-    }
-    return verifyButton_;
-}
+std::shared_ptr<UITextField> MISAlertLoginView::mobileTextField() { return form_->mobileTextField(); }
+std::shared_ptr<UITextField> MISAlertLoginView::passwordTextField() { return form_->passwordTextField(); }
+std::shared_ptr<UITextField> MISAlertLoginView::verifyCodeTextField() { return form_->verifyCodeTextField(); }
+std::shared_ptr<UIView> MISAlertLoginView::mobileTextFieldView() { return form_->mobileTextFieldView(); }
+std::shared_ptr<UIView> MISAlertLoginView::passwordTextFieldView() { return form_->passwordTextFieldView(); }
+std::shared_ptr<UIView> MISAlertLoginView::verifyCodeTextFieldView() { return form_->verifyCodeTextFieldView(); }
+std::shared_ptr<UIButton> MISAlertLoginView::verifyButton() { return form_->verifyButton(); }
 
 std::shared_ptr<UIButton> MISAlertLoginView::makeGreenButton(const std::string& title) {
-    auto button = AutoLayout::autoLayoutButton();
-    button->setTitle(title, UIControlStateNormal);
+    auto button = MISSignInForm::filledButton(title, UIFont::systemFontOfSize(15), kGreen);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-    button->setBackgroundImage(Utils::imageWithColor(kGreen), UIControlStateNormal);
-    button->layer().cornerRadius = 4;
-    button->setClipsToBounds(true);
     return button;
 }
 
@@ -509,82 +410,34 @@ std::shared_ptr<UIButton> MISAlertLoginView::resetPwdButton() {
 
 // ---- Role segments (built, never placed) -----------------------------------------------------------------------
 
-std::shared_ptr<MISSegmentControl> MISAlertLoginView::segmentControl() {
-    if (!segmentControl_) {
-        segmentControl_ = MISSegmentControl::create();
-        segmentControl_->setTintColor(UIColor::clearColor());
-        TextAttributes normal, selected;
-        normal.font = UIFont::systemFontOfSize(14);
-        normal.foregroundColor = UIColor::grayColor();
-        selected.font = UIFont::systemFontOfSize(14);
-        selected.foregroundColor = kGreen;
-        segmentControl_->setTitleTextAttributes(normal, UIControlStateNormal);
-        segmentControl_->setTitleTextAttributes(selected, UIControlStateSelected);
-        std::weak_ptr<MISAlertLoginView> weak = std::static_pointer_cast<MISAlertLoginView>(shared_from_this());
-        segmentControl_->setSegmentBlock([weak](int64_t index) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->endEditing(true);
-            auto setting = MISSetting::sharedSetting();
-            auto remembered = MISUserLoginSetting::sharedSetting();
-            if (index == 0) {
-                self->flow_->role = 2;
-                self->mobileTextField()->setText(setting->visitorPhone);
-                remembered->isStudentLogin = false;
-            } else {
-                self->flow_->role = kStudentRole;
-                self->mobileTextField()->setText(setting->tempStudentPhoneNumber);
-                remembered->isStudentLogin = true;
-            }
-            auto row = self->segmentControlView();
-            auto line = self->segmentSelectedLine();
-            remakeConstraints(line, {line->bottom() == row->bottom() - 0.5,
-                                     index == 0 ? line->left() == row->left() : line->left() == row->centerX(),
-                                     line->width() == row->width() * 0.5, line->height() == 1.5});
-            setting->tempSegmentSelectIndex = index;
-            self->passwordTextField()->setText("");
-            setting->visitorPassword.clear();
-            setting->tempStudentPassword.clear();
-            self->flow_->isHasVerfyCode = false;
-            setting->isShowVerifyButton = false;
-            self->doHideVerifyButton();
-        });
-    }
-    return segmentControl_;
-}
+std::shared_ptr<MISSegmentControl> MISAlertLoginView::segmentControl() { return form_->segmentControl(); }
+std::shared_ptr<UIView> MISAlertLoginView::segmentSelectedLine() { return form_->segmentSelectedLine(); }
+std::shared_ptr<UIView> MISAlertLoginView::segmentControlView() { return form_->segmentControlView(); }
 
-std::shared_ptr<UIView> MISAlertLoginView::segmentSelectedLine() {
-    if (!segmentSelectedLine_) {
-        segmentSelectedLine_ = AutoLayout::autoLayoutView();
-        segmentSelectedLine_->setBackgroundColor(kGreen);
+void MISAlertLoginView::segmentSelected(int64_t index) {
+    endEditing(true);
+    auto setting = MISSetting::sharedSetting();
+    auto remembered = MISUserLoginSetting::sharedSetting();
+    if (index == 0) {
+        flow_->role = 2;
+        mobileTextField()->setText(setting->visitorPhone);
+        remembered->isStudentLogin = false;
+    } else {
+        flow_->role = kStudentRole;
+        mobileTextField()->setText(setting->tempStudentPhoneNumber);
+        remembered->isStudentLogin = true;
     }
-    return segmentSelectedLine_;
-}
-
-std::shared_ptr<UIView> MISAlertLoginView::segmentControlView() {
-    if (!segmentControlView_) {
-        auto row = AutoLayout::autoLayoutView();
-        segmentControlView_ = row;
-        auto control = segmentControl();
-        auto line = AutoLayout::autoLayoutView();
-        line->setBackgroundColor(kGreen);
-        auto selected = segmentSelectedLine();
-        row->addSubview(control);
-        row->addSubview(line);
-        row->addSubview(selected);
-        makeConstraints(control, {control->top() == row->top(), control->left() == row->left(),
-                                  control->width() == row->width(), control->height() == 29});
-        makeConstraints(line, {line->bottom() == row->bottom() - 0.5, line->left() == row->left(),
-                               line->width() == row->width(), line->height() == 0.5});
-    }
-    return segmentControlView_;
+    form_->placeSelectedLine(index != 0);
+    setting->tempSegmentSelectIndex = index;
+    passwordTextField()->setText("");
+    setting->visitorPassword.clear();
+    setting->tempStudentPassword.clear();
+    flow_->isHasVerfyCode = false;
+    setting->isShowVerifyButton = false;
+    doHideVerifyButton();
 }
 
 void MISAlertLoginView::updateSegmentControlWithIndex(int64_t index) {
-    auto row = segmentControlView();
-    auto line = segmentSelectedLine();
-    remakeConstraints(line, {line->bottom() == row->bottom() - 0.5,
-                             index == 0 ? line->left() == row->left() : line->left() == row->centerX(),
-                             line->width() == row->width() * 0.5, line->height() == 1.5});
+    form_->placeSelectedLine(index != 0);
     updateTextFieldWithSelectedIndex(index);
 }

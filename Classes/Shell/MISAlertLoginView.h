@@ -35,6 +35,7 @@ class UIImageView;
 } // namespace platform::ui
 
 class MISSegmentControl;
+class MISSignInForm;
 
 class MISAlertLoginViewDelegate {
 public:
@@ -133,7 +134,8 @@ public:
     std::shared_ptr<platform::ui::UIView> identitySheetView() override;
     std::shared_ptr<platform::ui::UIAlertViewDelegate> codeNoticeDelegate() override;
 
-    // ---- Views (built on first access) ------------------------------------------------------
+    // ---- Views (built on first access; the fields, their rows, the code button and the
+    // role segments are those of the panel's MISSignInForm) ---------------------------------
     std::shared_ptr<MISSegmentControl> segmentControl();
     std::shared_ptr<platform::ui::UIView> segmentControlView();
     std::shared_ptr<platform::ui::UIView> segmentSelectedLine();
@@ -173,29 +175,23 @@ private:
     void setItemCount(int64_t count);
     // "登录", "注册" and "找回密码" below the row `above` (the password or the code row).
     void layoutButtonsBelow(const std::shared_ptr<platform::ui::UIView>& above);
-    std::shared_ptr<platform::ui::UITextField> makeField(const std::string& placeholder);
-    std::shared_ptr<platform::ui::UIView> makeFieldRow(const std::shared_ptr<platform::ui::UITextField>& field);
     std::shared_ptr<platform::ui::UIButton> makeGreenButton(const std::string& title);
-    bool ownsField(const platform::ui::UIView* view) const;
-    bool editingOwnField();
+    // Empties the password (field and kept value) and ends a code step: the first steps
+    // of the register and password entries.
+    void leaveForSideEntry();
     void moveCardBy(double dy, const platform::Notification& note);
+    // The role segments' block, which nothing reaches as the segments are never placed:
+    // the index's role and remembered number, the selection line moved, the password and
+    // the code row cleared.
+    void segmentSelected(int64_t index);
 
     std::shared_ptr<MISSignInFlow> flow_;
+    std::unique_ptr<MISSignInForm> form_;
     std::weak_ptr<MISAlertLoginViewDelegate> delegate_;
     int64_t itemCount_ = 5;
     std::shared_ptr<platform::ui::UIImageView> backgroundImageView_;
     std::shared_ptr<platform::ui::UIView> loginBgView_;
-    std::shared_ptr<platform::ui::UITextField> mobileTextField_;
-    std::shared_ptr<platform::ui::UITextField> passwordTextField_;
-    std::shared_ptr<platform::ui::UITextField> verifyCodeTextField_;
-    std::shared_ptr<platform::ui::UIView> mobileTextFieldView_;
-    std::shared_ptr<platform::ui::UIView> passwordTextFieldView_;
-    std::shared_ptr<platform::ui::UIView> verifyCodeTextFieldView_;
-    std::shared_ptr<platform::ui::UIButton> verifyButton_;
     std::shared_ptr<platform::ui::UIButton> loginButton_;
     std::shared_ptr<platform::ui::UIButton> registerButton_;
     std::shared_ptr<platform::ui::UIButton> resetPwdButton_;
-    std::shared_ptr<MISSegmentControl> segmentControl_;
-    std::shared_ptr<platform::ui::UIView> segmentControlView_;
-    std::shared_ptr<platform::ui::UIView> segmentSelectedLine_;
 };

@@ -7,7 +7,6 @@
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
-#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
 #include "Shell/UIView+AutoLayout.h"
 
@@ -49,19 +48,9 @@ void MISIntroductionPageViewController::viewDidLoad() {
 }
 
 std::shared_ptr<UIImage> MISIntroductionPageViewController::loadImageWithIndex(int64_t index) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    std::string suffix;
-    if (screen == CGSize{320, 480})
-        suffix = "@2x";
-    else if (screen == CGSize{320, 568})
-        suffix = "-568h@2x";
-    else if (screen == CGSize{375, 667})
-        suffix = "-667h@2x";
-    else if (screen == CGSize{414, 736})
-        suffix = "-736h@3x";
-    else
-        return nullptr;
-    const std::string name = "IntroductionPages.bundle/" + std::to_string(index + 1) + suffix;
+    const auto suffix = Utils::screenSizeImageSuffix();
+    if (!suffix) return nullptr;
+    const std::string name = "IntroductionPages.bundle/" + std::to_string(index + 1) + *suffix;
     if (auto path = Utils::resourceFilePath(name, "png"))
         if (auto image = UIImage::imageWithContentsOfFile(*path)) return image;
     return UIImage::imageNamed(name); // the picture by name where the app has no artwork

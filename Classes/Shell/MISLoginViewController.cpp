@@ -4,7 +4,6 @@
 #include "Campus/MISWebViewController.h"
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
-#include "Core/MISCountdownManager.h"
 #include "Core/MISSetting.h"
 #include "Core/MISUMEvent.h"
 #include "Core/MISUserLoginSetting.h"
@@ -19,20 +18,18 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
-#include "Platform/ui/UITapGestureRecognizer.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISHUD.h"
 #include "Shell/MISNavigationViewController.h"
 #include "Shell/MISSegmentControl.h"
+#include "Shell/MISSignInForm.h"
 #include "Shell/UIView+AutoLayout.h"
 
 using namespace platform::ui;
 
 namespace {
 
-constexpr int64_t kPhoneTag = 1000;
-constexpr int64_t kPasswordTag = 1001;
 constexpr int64_t kStudentRole = 3;
 constexpr double kSideMargin = 30;
 constexpr double kRowHeight = 30;
@@ -43,7 +40,6 @@ constexpr double kSmallScreenCodeExtra = 40;
 
 const UIColor kPageColor = UIColor::rgb(237, 242, 246);
 const UIColor kBlue = UIColor::rgb(76, 167, 250);
-const UIColor kUnderlineColor = UIColor::colorWithRed(0.76, 0.78, 0.80);
 
 UIFont textFont() { return UIFont::systemFontOfSize(16); }
 
@@ -71,8 +67,18 @@ std::shared_ptr<MISLoginViewController> MISLoginViewController::create() {
 
 void MISLoginViewController::initialize() {
     MISViewController::initialize();
-    std::shared_ptr<MISSignInFlowHost> host = std::static_pointer_cast<MISLoginViewController>(shared_from_this());
+    auto self = std::static_pointer_cast<MISLoginViewController>(shared_from_this());
+    std::shared_ptr<MISSignInFlowHost> host = self;
     flow_ = MISSignInFlow::create(host, MISSignInFlow::Style{"%@秒后重发", kBlue, false});
+    form_ = std::make_unique<MISSignInForm>(
+        MISSignInForm::Look{.font = textFont(),
+                            .codeButtonFont = textFont(),
+                            .accent = kBlue,
+                            .segmentHeight = 28,
+                            .codeRowHidden = true},
+        MISSignInForm::Actions{sharedAs<UITextFieldDelegate>(this),
+                               weakAction(self, &MISLoginViewController::doFetchVerifyCode),
+                               weakAction(self, &MISLoginViewController::segmentSelected)});
 }
 
 MISLoginViewController::~MISLoginViewController() {
@@ -88,11 +94,8 @@ void MISLoginViewController::viewDidLoad() {
     makeConstraints(scrollView(), {edges(scrollView()) == edges(view())});
     scrollView()->setContentOffset(CGPoint{0, 0});
 
-    auto tap = UITapGestureRecognizer::initWithTarget(weakAction(this, &MISLoginViewController::viewEndEdit));
-    tap->setNumberOfTapsRequired(1);
-    tap->setNumberOfTouchesRequired(1);
-    tap->setDelegate(sharedAs<UIGestureRecognizerDelegate>(this));
-    view()->addGestureRecognizer(tap);
+    MISSignInForm::addEndEditingTap(*view(), weakAction(this, &MISLoginViewController::viewEndEdit),
+                                    sharedAs<UIGestureRecognizerDelegate>(this));
 
     updateVerifyButton();
 }
@@ -166,15 +169,12 @@ void MISLoginViewController::resetVerifyButton() {
     // height a pending step gave it on the small screen.
     flow_->isHasVerfyCode = false;
     hideVerifyButton();
-    MISCountdownManager::manager()->stopTaskWithID(MISSignInFlow::kVerifyCodeTaskID);
-    flow_->showCountdown(*verifyButton(), 0);
+    flow_->resetCountdown(*verifyButton());
 }
 
 void MISLoginViewController::updateTextField(const platform::Notification& note) {
-    std::shared_ptr<UIView> sender;
-    if (auto* field = std::any_cast<std::shared_ptr<UITextField>>(&note.object)) sender = *field;
-    if (sender && (sender->tag() == kPhoneTag || sender->tag() == kPasswordTag) && flow_->isHasVerfyCode)
-        resetVerifyButton();
+    const auto sender = MISSignInForm::changedField(note);
+    if (MISSignInForm::isCredentialField(sender.get()) && flow_->isHasVerfyCode) resetVerifyButton();
     auto remembered = MISUserLoginSetting::sharedSetting();
     if (flow_->role == kStudentRole) {
         remembered->studentPhoneNumber = mobileTextField()->text();
@@ -216,32 +216,15 @@ void MISLoginViewController::viewEndEdit() {
 }
 
 void MISLoginViewController::showKeyboardNotify(const platform::Notification& note) {
-    if (!mobileTextField()->isFirstResponder() && !passwordTextField()->isFirstResponder() &&
-        !verifyCodeTextField()->isFirstResponder())
-        return;
-    const auto* end = note.userInfo.count(std::string(platform::UIKeyboardFrameEndUserInfoKey))
-                          ? std::any_cast<CGRect>(&note.userInfo.at(std::string(platform::UIKeyboardFrameEndUserInfoKey)))
-                          : nullptr;
+    if (!form_->isEditing()) return;
+    const auto end = MISSignInForm::keyboardChange(note).endFrame;
     if (!end) return;
     const double b =
         scrollviewContentView()->convertRectToView(loginButton()->frame(), view().get()).minY();
     const double limit = view()->bounds().height() - end->height();
     if (b <= limit) return;
     moveHeight = b - limit;
-
-    double duration = 0.25;
-    int64_t curve = 7;
-    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationDurationUserInfoKey));
-        it != note.userInfo.end())
-        if (auto* d = std::any_cast<double>(&it->second)) duration = *d;
-    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationCurveUserInfoKey));
-        it != note.userInfo.end())
-        if (auto* c = std::any_cast<int64_t>(&it->second)) curve = *c;
-
-    remakeConstraints(scrollView(),
-                      {edges(scrollView()) == edges(view()).inset(UIEdgeInsets{-moveHeight, 0, 0, 0})});
-    auto page = view();
-    UIView::animateWithDuration(duration, 0, MISCommen::animationOptionsForCurve(curve), [page] { page->layoutIfNeeded(); });
+    placeScrollView(UIEdgeInsets{-moveHeight, 0, 0, 0}, note);
 }
 
 void MISLoginViewController::hideKeyboardNotify(const platform::Notification& note) {
@@ -249,17 +232,15 @@ void MISLoginViewController::hideKeyboardNotify(const platform::Notification& no
     // of this page's fields (the observation lasts only while the page is on screen).
     if (moveHeight <= 0) return;
     moveHeight = 0;
-    double duration = 0.25;
-    int64_t curve = 7;
-    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationDurationUserInfoKey));
-        it != note.userInfo.end())
-        if (auto* d = std::any_cast<double>(&it->second)) duration = *d;
-    if (auto it = note.userInfo.find(std::string(platform::UIKeyboardAnimationCurveUserInfoKey));
-        it != note.userInfo.end())
-        if (auto* c = std::any_cast<int64_t>(&it->second)) curve = *c;
-    remakeConstraints(scrollView(), {edges(scrollView()) == edges(view())});
+    placeScrollView(UIEdgeInsets{}, note);
+}
+
+void MISLoginViewController::placeScrollView(const UIEdgeInsets& insets, const platform::Notification& note) {
+    const auto keyboard = MISSignInForm::keyboardChange(note);
+    remakeConstraints(scrollView(), {edges(scrollView()) == edges(view()).inset(insets)});
     auto page = view();
-    UIView::animateWithDuration(duration, 0, MISCommen::animationOptionsForCurve(curve), [page] { page->layoutIfNeeded(); });
+    UIView::animateWithDuration(keyboard.duration, 0, MISCommen::animationOptionsForCurve(keyboard.curve),
+                                [page] { page->layoutIfNeeded(); });
 }
 
 // ---- The phone number shown ------------------------------------------------------------------------------
@@ -444,99 +425,16 @@ std::shared_ptr<UIImageView> MISLoginViewController::iconImageView() {
     return iconImageView_;
 }
 
-std::shared_ptr<UITextField> MISLoginViewController::makeField(const std::string& placeholder) {
-    auto field = AutoLayout::autoLayoutTextField();
-    field->setPlaceholder(placeholder);
-    field->setTextColor(UIColor::blackColor());
-    field->setFont(textFont());
-    field->setClearButtonMode(UITextFieldViewMode::WhileEditing);
-    field->setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
-    field->setDelegate(sharedAs<UITextFieldDelegate>(this));
-    return field;
-}
-
-std::shared_ptr<UIView> MISLoginViewController::makeFieldRow(const std::shared_ptr<UITextField>& field) {
-    auto row = AutoLayout::autoLayoutView();
-    auto underline = AutoLayout::autoLayoutView();
-    underline->setBackgroundColor(kUnderlineColor);
-    row->addSubview(field);
-    row->addSubview(underline);
-    makeConstraints(field, {field->top() == row->top(), field->left() == row->left(), field->width() == row->width(),
-                            field->height() == 29});
-    makeConstraints(underline, {underline->top() == field->bottom() + 1, underline->left() == row->left(),
-                                underline->width() == row->width(), underline->height() == 0.5});
-    return row;
-}
-
-std::shared_ptr<UITextField> MISLoginViewController::mobileTextField() {
-    if (!mobileTextField_) {
-        mobileTextField_ = makeField("手机号");
-        mobileTextField_->setKeyboardType(UIKeyboardType::NumberPad);
-        mobileTextField_->setTag(kPhoneTag);
-    }
-    return mobileTextField_;
-}
-
-std::shared_ptr<UITextField> MISLoginViewController::passwordTextField() {
-    if (!passwordTextField_) {
-        passwordTextField_ = makeField("请输入密码");
-        passwordTextField_->setKeyboardType(UIKeyboardType::ASCIICapable);
-        passwordTextField_->setSecureTextEntry(true);
-        passwordTextField_->setTag(kPasswordTag);
-    }
-    return passwordTextField_;
-}
-
-std::shared_ptr<UITextField> MISLoginViewController::verifyCodeTextField() {
-    if (!verifyCodeTextField_) {
-        verifyCodeTextField_ = makeField("请输入验证码");
-        verifyCodeTextField_->setKeyboardType(UIKeyboardType::NumberPad);
-        verifyCodeTextField_->setReturnKeyType(UIReturnKeyType::Next);
-    }
-    return verifyCodeTextField_;
-}
-
-std::shared_ptr<UIView> MISLoginViewController::mobileTextFieldView() {
-    if (!mobileTextFieldView_) mobileTextFieldView_ = makeFieldRow(mobileTextField());
-    return mobileTextFieldView_;
-}
-
-std::shared_ptr<UIView> MISLoginViewController::passwordTextFieldView() {
-    if (!passwordTextFieldView_) passwordTextFieldView_ = makeFieldRow(passwordTextField());
-    return passwordTextFieldView_;
-}
-
-std::shared_ptr<UIView> MISLoginViewController::verifyCodeTextFieldView() {
-    if (!verifyCodeTextFieldView_) {
-        verifyCodeTextFieldView_ = makeFieldRow(verifyCodeTextField());
-        verifyCodeTextFieldView_->setHidden(true);
-    }
-    return verifyCodeTextFieldView_;
-}
-
-std::shared_ptr<UIButton> MISLoginViewController::verifyButton() {
-    if (!verifyButton_) {
-        verifyButton_ = AutoLayout::autoLayoutButton();
-        verifyButton_->setTitle(std::string(MISSignInFlow::kIdleCodeTitle), UIControlStateNormal);
-        verifyButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-        verifyButton_->titleLabel()->setFont(textFont());
-        verifyButton_->setBackgroundColor(kBlue);
-        verifyButton_->layer().cornerRadius = 4;
-        verifyButton_->setHidden(true);
-        verifyButton_->addTarget(weakAction(this, &MISLoginViewController::doFetchVerifyCode),
-                                 UIControlEventTouchUpInside);
-    }
-    return verifyButton_;
-}
+std::shared_ptr<UITextField> MISLoginViewController::mobileTextField() { return form_->mobileTextField(); }
+std::shared_ptr<UITextField> MISLoginViewController::passwordTextField() { return form_->passwordTextField(); }
+std::shared_ptr<UITextField> MISLoginViewController::verifyCodeTextField() { return form_->verifyCodeTextField(); }
+std::shared_ptr<UIView> MISLoginViewController::mobileTextFieldView() { return form_->mobileTextFieldView(); }
+std::shared_ptr<UIView> MISLoginViewController::passwordTextFieldView() { return form_->passwordTextFieldView(); }
+std::shared_ptr<UIView> MISLoginViewController::verifyCodeTextFieldView() { return form_->verifyCodeTextFieldView(); }
+std::shared_ptr<UIButton> MISLoginViewController::verifyButton() { return form_->verifyButton(); }
 
 std::shared_ptr<UIButton> MISLoginViewController::makeBlueButton(const std::string& title) {
-    auto button = AutoLayout::autoLayoutButton();
-    button->setTitle(title, UIControlStateNormal);
-    button->titleLabel()->setFont(textFont());
-    button->setBackgroundImage(Utils::imageWithColor(kBlue), UIControlStateNormal);
-    button->layer().cornerRadius = 4;
-    button->setClipsToBounds(true);
-    return button;
+    return MISSignInForm::filledButton(title, textFont(), kBlue);
 }
 
 std::shared_ptr<UIButton> MISLoginViewController::makeTextButton(const std::string& title) {
@@ -585,77 +483,29 @@ std::shared_ptr<UIButton> MISLoginViewController::resetButton() {
 
 // ---- Role segments (built, never placed on the page) ---------------------------------------------------------------
 
-std::shared_ptr<MISSegmentControl> MISLoginViewController::segmentControl() {
-    if (!segmentControl_) {
-        segmentControl_ = MISSegmentControl::create();
-        segmentControl_->setTintColor(UIColor::clearColor());
-        TextAttributes normal, selected;
-        normal.font = textFont();
-        normal.foregroundColor = UIColor::grayColor();
-        selected.font = textFont();
-        selected.foregroundColor = kBlue;
-        segmentControl_->setTitleTextAttributes(normal, UIControlStateNormal);
-        segmentControl_->setTitleTextAttributes(selected, UIControlStateSelected);
-        std::weak_ptr<MISLoginViewController> weak =
-            std::static_pointer_cast<MISLoginViewController>(shared_from_this());
-        segmentControl_->setSegmentBlock([weak](int64_t index) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->mobileTextField()->resignFirstResponder();
-            auto remembered = MISUserLoginSetting::sharedSetting();
-            if (index == 0) {
-                self->flow_->role = 2;
-                self->mobileTextField()->setText(remembered->normalParentPhoneNumber);
-                remembered->isStudentLogin = false;
-            } else {
-                self->flow_->role = kStudentRole;
-                self->mobileTextField()->setText(remembered->studentPhoneNumber);
-                remembered->isStudentLogin = true;
-            }
-            self->optimizeMobileTextFieldWithRole(self->flow_->role);
-            self->updateSegmentControlStateConstraint();
-            self->passwordTextField()->setText("");
-            self->flow_->isHasVerfyCode = false;
-            self->hideVerifyButton();
-        });
-    }
-    return segmentControl_;
-}
+std::shared_ptr<MISSegmentControl> MISLoginViewController::segmentControl() { return form_->segmentControl(); }
+std::shared_ptr<UIView> MISLoginViewController::segmentSelectedLine() { return form_->segmentSelectedLine(); }
+std::shared_ptr<UIView> MISLoginViewController::segmentControlView() { return form_->segmentControlView(); }
 
-std::shared_ptr<UIView> MISLoginViewController::segmentSelectedLine() {
-    if (!segmentSelectedLine_) {
-        segmentSelectedLine_ = AutoLayout::autoLayoutView();
-        segmentSelectedLine_->setBackgroundColor(kBlue);
+void MISLoginViewController::segmentSelected(int64_t index) {
+    mobileTextField()->resignFirstResponder();
+    auto remembered = MISUserLoginSetting::sharedSetting();
+    if (index == 0) {
+        flow_->role = 2;
+        mobileTextField()->setText(remembered->normalParentPhoneNumber);
+        remembered->isStudentLogin = false;
+    } else {
+        flow_->role = kStudentRole;
+        mobileTextField()->setText(remembered->studentPhoneNumber);
+        remembered->isStudentLogin = true;
     }
-    return segmentSelectedLine_;
-}
-
-std::shared_ptr<UIView> MISLoginViewController::segmentControlView() {
-    if (!segmentControlView_) {
-        auto row = AutoLayout::autoLayoutView();
-        segmentControlView_ = row;
-        auto control = segmentControl();
-        auto line = AutoLayout::autoLayoutView();
-        line->setBackgroundColor(kBlue);
-        auto selected = segmentSelectedLine();
-        row->addSubview(control);
-        row->addSubview(line);
-        row->addSubview(selected);
-        makeConstraints(control, {control->top() == row->top(), control->left() == row->left(),
-                                  control->width() == row->width(), control->height() == 28});
-        makeConstraints(line, {line->bottom() == row->bottom() - 0.5, line->left() == row->left(),
-                               line->width() == row->width(), line->height() == 0.5});
-        makeConstraints(selected, {selected->bottom() == row->bottom() - 0.5, selected->left() == row->left(),
-                                   selected->width() == row->width() * 0.5, selected->height() == 1.5});
-    }
-    return segmentControlView_;
+    optimizeMobileTextFieldWithRole(flow_->role);
+    updateSegmentControlStateConstraint();
+    passwordTextField()->setText("");
+    flow_->isHasVerfyCode = false;
+    hideVerifyButton();
 }
 
 void MISLoginViewController::updateSegmentControlStateConstraint() {
-    auto row = segmentControlView();
-    auto selected = segmentSelectedLine();
-    const bool right = segmentControl()->selectedSegmentIndex() != 0;
-    remakeConstraints(selected, {selected->bottom() == row->bottom() - 0.5,
-                                 right ? selected->left() == row->centerX() : selected->left() == row->left(),
-                                 selected->width() == row->width() * 0.5, selected->height() == 1.5});
+    form_->placeSelectedLine(segmentControl()->selectedSegmentIndex() != 0);
 }

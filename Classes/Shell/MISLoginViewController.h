@@ -35,6 +35,7 @@ class NSLayoutConstraint;
 } // namespace platform::ui
 
 class MISSegmentControl;
+class MISSignInForm;
 
 class MISLoginViewController : public MISViewController,
                                public MISSignInFlowHost,
@@ -122,7 +123,8 @@ public:
     std::shared_ptr<platform::ui::UIAlertViewDelegate> codeNoticeDelegate() override;
     platform::ui::UIViewController* overlayScreen() override { return this; }
 
-    // ---- Views (built on first access) --------------------------------------------------------
+    // ---- Views (built on first access; the fields, their rows, the code button and the
+    // role segments are those of the page's MISSignInForm) ----------------------------------
     std::shared_ptr<platform::ui::UIScrollView> scrollView();
     std::shared_ptr<platform::ui::UIView> scrollviewContentView();
     std::shared_ptr<platform::ui::UIImageView> iconImageView();
@@ -147,9 +149,6 @@ public:
     double moveHeight = 0;
 
 private:
-    // A row: the field (29 high) and its underline 0.5 high 1 below it.
-    std::shared_ptr<platform::ui::UIView> makeFieldRow(const std::shared_ptr<platform::ui::UITextField>& field);
-    std::shared_ptr<platform::ui::UITextField> makeField(const std::string& placeholder);
     std::shared_ptr<platform::ui::UIButton> makeBlueButton(const std::string& title);
     std::shared_ptr<platform::ui::UIButton> makeTextButton(const std::string& title);
     // The content's compressed fitting height without its own height constraint.
@@ -157,26 +156,24 @@ private:
     // Empties the password field and ends a code step (the side entries' first steps).
     void leaveForSideEntry();
     void presentStack(const std::shared_ptr<platform::ui::UIViewController>& stack);
+    // The scroll view's edges remade on the page's view with the insets, the page laid
+    // out again in the keyboard's animation.
+    void placeScrollView(const platform::ui::UIEdgeInsets& insets, const platform::Notification& note);
+    // The role segments' block, which nothing reaches as the segments are never shown:
+    // the index's role and remembered number, the selection line moved, the password and
+    // the code row cleared.
+    void segmentSelected(int64_t index);
 
     std::shared_ptr<MISSignInFlow> flow_;
+    std::unique_ptr<MISSignInForm> form_;
     bool isScreenHeight480_ = false;
     std::shared_ptr<platform::ui::UIScrollView> scrollView_;
     std::shared_ptr<platform::ui::UIView> scrollviewContentView_;
     std::shared_ptr<platform::ui::UIImageView> iconImageView_;
-    std::shared_ptr<platform::ui::UITextField> mobileTextField_;
-    std::shared_ptr<platform::ui::UITextField> passwordTextField_;
-    std::shared_ptr<platform::ui::UIView> mobileTextFieldView_;
-    std::shared_ptr<platform::ui::UIView> passwordTextFieldView_;
-    std::shared_ptr<platform::ui::UIView> verifyCodeTextFieldView_;
-    std::shared_ptr<platform::ui::UITextField> verifyCodeTextField_;
-    std::shared_ptr<platform::ui::UIButton> verifyButton_;
     std::shared_ptr<platform::ui::UIButton> loginButton_;
     std::shared_ptr<platform::ui::UIButton> registerButton_;
     std::shared_ptr<platform::ui::UIButton> visitorButton_;
     std::shared_ptr<platform::ui::UIButton> resetButton_;
-    std::shared_ptr<platform::ui::UIView> segmentControlView_;
-    std::shared_ptr<MISSegmentControl> segmentControl_;
-    std::shared_ptr<platform::ui::UIView> segmentSelectedLine_;
     std::shared_ptr<platform::ui::UIImageView> contentBgView_;
     std::shared_ptr<platform::ui::NSLayoutConstraint> contentHeightConstraint_;
     // Owner token of the observations that last only while the page is on screen.

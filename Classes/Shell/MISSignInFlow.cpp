@@ -76,44 +76,77 @@ MISSignInFlow::~MISSignInFlow() = default;
 
 // ---- Overlays -------------------------------------------------------------------------------------
 
-void MISSignInFlow::showWaitMessage(const std::string& message) {
+std::shared_ptr<UIViewController> MISSignInFlow::overlayScreen() const {
     auto host = host_.lock();
-    if (auto* screen = host ? host->overlayScreen() : nullptr)
+    auto* screen = host ? host->overlayScreen() : nullptr;
+    return screen ? std::shared_ptr<UIViewController>(host, screen) : nullptr;
+}
+
+bool MISSignInFlow::overlaysOnWindow() const { return !overlayScreen(); }
+
+void MISSignInFlow::showWaitMessage(const std::string& message) {
+    if (auto screen = overlayScreen())
         MISHUD::showWaitMessage(*screen, message);
     else
         Utils::showWaitWithMessage(message);
 }
 
 void MISSignInFlow::showWait() {
-    auto host = host_.lock();
-    if (auto* screen = host ? host->overlayScreen() : nullptr)
+    if (auto screen = overlayScreen())
         MISHUD::showWait(*screen);
     else
         Utils::showWait();
 }
 
 void MISSignInFlow::hideWait() {
-    auto host = host_.lock();
-    if (auto* screen = host ? host->overlayScreen() : nullptr)
+    if (auto screen = overlayScreen())
         MISHUD::hideWait(*screen);
     else
         Utils::hideWait();
 }
 
+void MISSignInFlow::hideWindowWait() {
+    if (!overlaysOnWindow()) Utils::hideWait();
+}
+
 void MISSignInFlow::showErrorMessage(const std::string& message) {
-    auto host = host_.lock();
-    if (auto* screen = host ? host->overlayScreen() : nullptr)
+    if (auto screen = overlayScreen())
         MISHUD::showErrorMessage(*screen, message);
     else
         Utils::showFailedWithMessage(message);
 }
 
 void MISSignInFlow::showSucessMessage(const std::string& message) {
-    auto host = host_.lock();
-    if (auto* screen = host ? host->overlayScreen() : nullptr)
+    if (auto screen = overlayScreen())
         MISHUD::showSucessMessage(*screen, message);
     else
         Utils::showSucessWithMessage(message);
+}
+
+// ---- Replies -------------------------------------------------------------------------------------------
+
+bool MISSignInFlow::acceptedReply(const std::string& data) {
+    const auto reply = replyDictionary(data);
+    if (!reply) {
+        Utils::showAlert(std::string(kUnreadableReplyText));
+        return false;
+    }
+    if (Utils::intValueFromObj(*reply, "error_code") != 0) {
+        Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
+        return false;
+    }
+    return true;
+}
+
+std::function<void(const platform::net::HTTPError&)> MISSignInFlow::transportFailureHandler(bool windowWaitToo) {
+    std::weak_ptr<MISSignInFlow> weak = shared_from_this();
+    return [weak, windowWaitToo](const platform::net::HTTPError& error) {
+        auto flow = weak.lock();
+        if (!flow) return;
+        flow->hideWait();
+        if (windowWaitToo) flow->hideWindowWait();
+        Utils::showAlert(error.localizedDescription);
+    };
 }
 
 // ---- Signing in -------------------------------------------------------------------------------------
@@ -161,12 +194,7 @@ void MISSignInFlow::doLogin() {
         [weak](const std::string& data) {
             if (auto flow = weak.lock()) flow->passwordLoginReplied(data);
         },
-        [weak](const platform::net::HTTPError& error) {
-            auto flow = weak.lock();
-            if (!flow) return;
-            flow->hideWait();
-            Utils::showAlert(error.localizedDescription);
-        });
+        transportFailureHandler());
 }
 
 void MISSignInFlow::passwordLoginReplied(const std::string& data) {
@@ -221,18 +249,9 @@ void MISSignInFlow::loginWithVerifyCode() {
             auto flow = weak.lock();
             if (!flow) return;
             flow->hideWait();
-            const auto reply = replyDictionary(data);
-            if (!reply) return Utils::showAlert(std::string(kUnreadableReplyText));
-            if (Utils::intValueFromObj(*reply, "error_code") != 0)
-                return Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
-            flow->handlerMutiIdentity();
+            if (acceptedReply(data)) flow->handlerMutiIdentity();
         },
-        [weak](const platform::net::HTTPError& error) {
-            auto flow = weak.lock();
-            if (!flow) return;
-            flow->hideWait();
-            Utils::showAlert(error.localizedDescription);
-        });
+        transportFailureHandler());
 }
 
 void MISSignInFlow::handlerMutiIdentity() {
@@ -278,26 +297,14 @@ void MISSignInFlow::loginAndGetSid() {
         [weak](const std::string& data) {
             if (auto flow = weak.lock()) flow->sidReplied(data);
         },
-        [weak](const platform::net::HTTPError& error) {
-            auto flow = weak.lock();
-            if (!flow) return;
-            flow->hideWait();
-            if (!flow->overlaysOnWindow()) Utils::hideWait();
-            Utils::showAlert(error.localizedDescription);
-        });
-}
-
-bool MISSignInFlow::overlaysOnWindow() const {
-    auto host = host_.lock();
-    return !host || !host->overlayScreen();
+        transportFailureHandler(true));
 }
 
 void MISSignInFlow::sidReplied(const std::string& data) {
     hideWait();
-    const bool onWindow = overlaysOnWindow();
     const auto reply = replyDictionary(data);
     if (!reply) {
-        if (!onWindow) Utils::hideWait();
+        hideWindowWait();
         Utils::showAlert(std::string(kUnreadableReplyText));
         return;
     }
@@ -307,7 +314,7 @@ void MISSignInFlow::sidReplied(const std::string& data) {
         setting->mutiIdentifyModel->zuq_userId =
             MISMutiIdentifyModel::textValue(Utils::stringValueFromObj(*reply, "zuq_userid"));
     if (Utils::intValueFromObj(*reply, "error_code") != 0) {
-        if (!onWindow) Utils::hideWait();
+        hideWindowWait();
         Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
         return;
     }
@@ -350,19 +357,11 @@ void MISSignInFlow::doFetchVerifyCode() {
             auto flow = weak.lock();
             if (!flow) return;
             flow->hideWait();
-            const auto reply = replyDictionary(data);
-            if (!reply) return Utils::showAlert(std::string(kUnreadableReplyText));
-            if (Utils::intValueFromObj(*reply, "error_code") != 0)
-                return Utils::showAlert(Utils::stringValueFromObj(*reply, "error_msg"));
+            if (!acceptedReply(data)) return;
             MISCountdownManager::manager()->startTaskWithID(kVerifyCodeTaskID);
             flow->showSucessMessage("验证码已发送到您的手机上");
         },
-        [weak](const platform::net::HTTPError& error) {
-            auto flow = weak.lock();
-            if (!flow) return;
-            flow->hideWait();
-            Utils::showAlert(error.localizedDescription);
-        });
+        transportFailureHandler());
 }
 
 // ---- The code button -------------------------------------------------------------------------------------
@@ -376,6 +375,11 @@ void MISSignInFlow::bindCountdown(const std::shared_ptr<UIButton>& button) {
                                                            auto b = weakButton.lock();
                                                            if (flow && b) flow->showCountdown(*b, seconds);
                                                        });
+}
+
+void MISSignInFlow::resetCountdown(UIButton& button) const {
+    MISCountdownManager::manager()->stopTaskWithID(kVerifyCodeTaskID);
+    showCountdown(button, 0);
 }
 
 void MISSignInFlow::showCountdown(UIButton& button, int64_t seconds) const {

@@ -22,6 +22,7 @@
 #include "Platform/ui/UIColor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -30,6 +31,9 @@
 
 namespace platform {
 struct Notification;
+}
+namespace platform::net {
+struct HTTPError;
 }
 namespace platform::ui {
 class UIAlertViewDelegate;
@@ -136,6 +140,8 @@ public:
     // style's format (normal and disabled), grey RGB 147, 160, 174, disabled; at 0
     // "免费获取验证码", the idle colour, enabled.
     void showCountdown(platform::ui::UIButton& button, int64_t seconds) const;
+    // Ends a count: the task stops without a tick and the button shows its idle look.
+    void resetCountdown(platform::ui::UIButton& button) const;
 
     // "name,role,mobile,school": the role label "家长" (role 2), "学生" (role 3), else
     // "老师", and "管理员" whenever the identity is an administrator.
@@ -147,13 +153,25 @@ private:
     MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style);
 
     void passwordLoginReplied(const std::string& data);
+    void sidReplied(const std::string& data);
+    // A reply a step goes on with: a dictionary whose "error_code" is 0. Any other shows
+    // its alert (kUnreadableReplyText, or the reply's "error_msg") and ends the step.
+    static bool acceptedReply(const std::string& data);
+    // A step's transport failure: the flow's wait goes (and the key window's with it
+    // when `windowWaitToo`), then the error's description shows.
+    std::function<void(const platform::net::HTTPError&)> transportFailureHandler(bool windowWaitToo = false);
+
+    // The host screen whose view carries the flow's overlays, held with its host;
+    // nullptr when they are the key window's.
+    std::shared_ptr<platform::ui::UIViewController> overlayScreen() const;
     // The flow's own overlays are the key window's (so the session-id step's wait is one of them).
     bool overlaysOnWindow() const;
-    void sidReplied(const std::string& data);
-    // Overlays on the host screen's view, or on the key window.
     void showWaitMessage(const std::string& message);
     void showWait();
     void hideWait();
+    // The session-id step's wait is always the key window's: hidden here when the
+    // flow's own overlays are the screen's.
+    void hideWindowWait();
     void showErrorMessage(const std::string& message);
     void showSucessMessage(const std::string& message);
 

@@ -17,7 +17,6 @@
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
-#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
 #include "Shell/UIView+AutoLayout.h"
 
@@ -293,17 +292,7 @@ void MISSplashViewController::hiddenSelfView() {
 void MISSplashViewController::applicationWillEnterForegroundNotification() { hidenSplashView(); }
 
 std::shared_ptr<UIImage> MISSplashViewController::getLaunchImageWith(const std::string& name) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    std::string suffix;
-    if (screen == CGSize{320, 480})
-        suffix = "@2x";
-    else if (screen == CGSize{320, 568})
-        suffix = "-568h@2x";
-    else if (screen == CGSize{375, 667})
-        suffix = "-667h@2x";
-    else if (screen == CGSize{414, 736})
-        suffix = "-736h@3x";
-    else
-        return nullptr;
-    return UIImage::imageNamed("TeacherLaunchImage-" + name + suffix);
+    const auto suffix = Utils::screenSizeImageSuffix();
+    if (!suffix) return nullptr;
+    return UIImage::imageNamed("TeacherLaunchImage-" + name + *suffix);
 }

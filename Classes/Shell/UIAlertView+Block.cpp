@@ -1,8 +1,7 @@
 #include "Shell/UIAlertView+Block.h"
 
 #include "Platform/ui/UIAlertView.h"
-
-#include <any>
+#include "Shell/MISBlockDelegate.h"
 
 using namespace platform::ui;
 
@@ -10,29 +9,11 @@ namespace Block {
 
 namespace {
 constexpr const char* kBlockKey = "mis.alertView.block";
-
-// The alert's own delegate: kept by the alert, it hands the dismissal to the block.
-class BlockAlertDelegate : public UIAlertViewDelegate {
-public:
-    explicit BlockAlertDelegate(std::function<void(int64_t)> block) : block_(std::move(block)) {}
-    void didDismissWithButtonIndex(UIAlertView&, int64_t index) override {
-        auto block = std::move(block_); // once, even if the alert is shown again
-        block_ = nullptr;
-        if (block) block(index);
-    }
-
-private:
-    std::function<void(int64_t)> block_;
-};
 } // namespace
 
 void showWithCompletion(const std::shared_ptr<UIAlertView>& alert, std::function<void(int64_t)> completion) {
     if (!alert) return;
-    if (completion) {
-        auto delegate = std::make_shared<BlockAlertDelegate>(std::move(completion));
-        alert->setAssociatedValue(kBlockKey, std::shared_ptr<UIAlertViewDelegate>(delegate));
-        alert->setDelegate(delegate);
-    }
+    if (completion) MISBlockDelegate<UIAlertViewDelegate, UIAlertView>::attach(*alert, kBlockKey, std::move(completion));
     alert->show();
 }
 
