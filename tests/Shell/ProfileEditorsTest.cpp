@@ -141,7 +141,7 @@ TEST_F(ProfileEditorsTest, TheConfirmedNameIsTheOneSentAndTheEditorCloses) {
     driver.type(input, "好");
     confirm(2);
     EXPECT_EQ(setting->userName.get(), "李老师");
-    EXPECT_EQ(top(), root);
+    EXPECT_EQ(top(), home);
 }
 
 TEST_F(ProfileEditorsTest, AConfirmationWithNothingSentChangesNoName) {
@@ -208,7 +208,7 @@ TEST_F(ProfileEditorsTest, ThirtyCharactersAreSentThirtyOneAreRefused) {
     driver.type(text, "了");
     confirm(5);
     EXPECT_EQ(setting->signature.get(), repeated("好", 30));
-    EXPECT_EQ(top(), root);
+    EXPECT_EQ(top(), home);
 }
 
 TEST_F(ProfileEditorsTest, AnEmptySignatureIsSentAndClearsTheSignature) {

@@ -22,9 +22,9 @@ protected:
         connect();
         server->clearRequests();
         posted.clear();
-        root = MISViewController::create();
-        root->setTitle("我");
-        nav = platform::ui::UINavigationController::initWithRootViewController(root);
+        home = MISViewController::create();
+        home->setTitle("我");
+        nav = platform::ui::UINavigationController::initWithRootViewController(home);
         show(nav);
     }
 
@@ -61,7 +61,7 @@ protected:
     }
     void refuse() { reply(0x1262, 7, errorText("修改失败")); }
 
-    std::shared_ptr<MISViewController> root;
+    std::shared_ptr<MISViewController> home;
     std::shared_ptr<platform::ui::UINavigationController> nav;
 };
 

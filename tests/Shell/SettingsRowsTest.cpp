@@ -95,38 +95,58 @@ TEST_F(SettingsRowsTest, TheTitleTakesAThirdOfTheRowAndLongContentEndsInAnEllips
 }
 
 TEST_F(SettingsRowsTest, AMultiLineRowGrowsByOneLinePerWrappedLinePlusOne) {
-    // The content wraps at 0.6 of the screen (225 points: 15 ideographs of 15 points);
-    // a line is 18 high, the rows keep 14.5 above and below, and 1 more for the separator.
-    const std::string ideograph = "字";
-    auto times = [&](int n) {
+    // A line is 18 high, the rows keep 14.5 above and below, and 1 more for the separator.
+    // The plain row's content wraps at 0.6 of the screen (225 points: 15 ideographs of 15
+    // points); the select row's at 0.6 of what the disclosure indicator leaves (205.2: 13).
+    auto times = [](int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
-            s += ideograph;
+            s += "字";
         return s;
     };
     struct Case {
         int characters;
-        double height;
+        double plain, select;
     };
-    for (const Case c : {Case{1, 48}, Case{15, 48}, Case{16, 66}, Case{30, 66}, Case{31, 84}, Case{46, 102}}) {
+    for (const Case c : {Case{0, 48, 48}, Case{1, 48, 48}, Case{13, 48, 48}, Case{14, 48, 66}, Case{15, 48, 66},
+                         Case{16, 66, 66}, Case{27, 66, 84}, Case{30, 66, 84}, Case{31, 84, 84}, Case{46, 102, 102}}) {
         SCOPED_TRACE(c.characters);
-        EXPECT_NEAR(MISSettingTitleContentMultiCell::heightForCellWithTitle("班级", times(c.characters)), c.height,
+        EXPECT_NEAR(MISSettingTitleContentMultiCell::heightForCellWithTitle("班级", times(c.characters)), c.plain,
                     0.001);
         EXPECT_NEAR(MISSettingTitleContentMultiSelectCell::heightForCellWithTitle("个性签名", times(c.characters)),
-                    c.height, 0.001);
+                    c.select, 0.001);
     }
 }
 
-TEST_F(SettingsRowsTest, AMultiLineRowShowsItsLinesInTheHeightItAsked) {
-    const std::string content = "第一行的文字写到这里已经超过十五个字了所以换行";
-    const double height = MISSettingTitleContentMultiCell::heightForCellWithTitle("班级", content);
-    auto row = placed(MISSettingTitleContentMultiCell::initWithStyle(UITableViewCellStyle::Default, ""), height);
-    row->titleLabel()->setText("班级");
-    row->contentLabel()->setText(content);
-    driver.settle();
-    EXPECT_EQ(row->contentLabel()->displayedLines().size(), 2u);
-    EXPECT_NEAR(frameIn(*row->contentLabel(), *row).width(), 225, 0.001);
-    EXPECT_NEAR(frameIn(*row->contentLabel(), *row).minY(), 14.5, 0.001);
+TEST_F(SettingsRowsTest, AMultiLineRowShowsAllItsLinesInTheHeightItAsked) {
+    const std::string content = "第一行的文字写到这里已经超过十五个字了所以换行，第三行也在这里";
+    {
+        const double height = MISSettingTitleContentMultiCell::heightForCellWithTitle("班级", content);
+        auto row = placed(MISSettingTitleContentMultiCell::initWithStyle(UITableViewCellStyle::Default, ""), height);
+        row->titleLabel()->setText("班级");
+        row->contentLabel()->setText(content);
+        driver.settle();
+        EXPECT_EQ(row->contentLabel()->displayedLines().size(), 3u);
+        EXPECT_NEAR(frameIn(*row->contentLabel(), *row).width(), 225, 0.001);
+        EXPECT_NEAR(frameIn(*row->contentLabel(), *row).minY(), 14.5, 0.001);
+        EXPECT_GE(frameIn(*row->contentLabel(), *row).height(), 3 * 18);
+    }
+    {
+        // The select row's content is as wide as it wraps: every line is in the row.
+        const double height = MISSettingTitleContentMultiSelectCell::heightForCellWithTitle("个性签名", content);
+        auto row =
+            placed(MISSettingTitleContentMultiSelectCell::initWithStyle(UITableViewCellStyle::Default, ""), height);
+        row->titleLabel()->setText("个性签名");
+        row->contentLabel()->setText(content);
+        driver.settle();
+        EXPECT_NEAR(frameIn(*row->contentLabel(), *row).width(), (375 - 33) * 0.6, 0.001);
+        const auto lines = row->contentLabel()->displayedLines();
+        EXPECT_EQ(lines.size(), 3u);
+        std::string shown;
+        for (const auto& line : lines)
+            shown += line;
+        EXPECT_EQ(shown, content);
+    }
 }
 
 TEST_F(SettingsRowsTest, SwitchAndTextFieldRowsAreDefaultRowsWhateverStyleIsAsked) {

@@ -22,7 +22,10 @@ void MISSettingTitleContentMultiSelectCell::initialize() {
     contentLabel_ = parts::contentLabel();
     contentLabel_->setNumberOfLines(0);
     contentLabel_->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
-    contentLabel_->setPreferredMaxLayoutWidth(UIScreen::mainScreen()->bounds().width() * 0.6);
+    // The content is 0.6 of the content view, which the disclosure indicator narrows by
+    // 33 points: it wraps (and the row's height is measured) at that width, so no line
+    // falls outside the row.
+    contentLabel_->setPreferredMaxLayoutWidth((UIScreen::mainScreen()->bounds().width() - 33) * 0.6);
     contentView()->addSubview(titleLabel_);
     contentView()->addSubview(contentLabel_);
     parts::addFormats(
