@@ -48,6 +48,7 @@ struct DeviceInfo {
     std::string localeIdentifier = "zh_CN";
     bool proximityMonitoring = false;
     bool near = false;
+    bool cameraAvailable = true;
 };
 DeviceInfo& device() {
     static DeviceInfo d;
@@ -150,6 +151,16 @@ void Device::setProximityNear(bool near) {
         device().near = near;
     }
     if (changed) NotificationCenter::defaultCenter().postNotificationName(UIDeviceProximityStateDidChangeNotification);
+}
+
+bool Device::isCameraAvailable() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return device().cameraAvailable;
+}
+
+void Device::setCameraAvailable(bool available) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    device().cameraAvailable = available;
 }
 
 void Device::reset() {

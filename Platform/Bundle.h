@@ -44,6 +44,9 @@ public:
     static bool proximityState();
     // Tests and the stand-in: something comes near the sensor (the phone at the ear) or leaves it.
     static void setProximityNear(bool near);
+    // The device has a camera (the image picker's camera source); yes until set.
+    static bool isCameraAvailable();
+    static void setCameraAvailable(bool available);
     static void reset();
 };
 

@@ -139,7 +139,7 @@ void MISSetting::readTableUser() {
     loginDate = rs->dateForColumn("loginDate");
     childName = rs->stringForColumn("childName").value_or("");
     childSex = static_cast<int8_t>(rs->intForColumn("childSex"));
-    childClassInfo = rs->stringForColumn("childClassInfo").value_or("");
+    childClassInfo = rs->stringForColumn("childClassInfo");
     expireTime = rs->dateForColumn("expireTime");
     isAutoLogin = rs->intForColumn("isAutoLogin") != 0;
     isRegisterUser = rs->intForColumn("isRegisterUser");
@@ -386,7 +386,7 @@ void MISSetting::reset() {
     isRegisterUser = 0;
     childName.setSilently("");
     childSex.setSilently(0);
-    childClassInfo.clear();
+    childClassInfo.reset();
     favoriteIDs.clear();
     favoriteNames.clear();
     expireTime.reset();

@@ -80,10 +80,11 @@ public:
     int32_t isRegisterUser = 0;
     // Nothing sets or stores it.
     int8_t relation = 0;
-    // Parent role: the child's name, sex and class names joined with ",".
+    // Parent role: the child's name, sex and class names joined with ",". No class text
+    // at all (none stored, nobody signed in) differs from an empty one.
     platform::Observable<std::string> childName;
     platform::Observable<int8_t> childSex{0};
-    std::string childClassInfo;
+    std::optional<std::string> childClassInfo;
     // Ids and names of the preset favourites folders from the activation reply.
     std::vector<int64_t> favoriteIDs;
     std::vector<std::string> favoriteNames;

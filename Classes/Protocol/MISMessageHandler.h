@@ -84,7 +84,9 @@ inline constexpr std::string_view MISUserGetBySchoolEcCodeFaildNotify = "MISUser
 // ---- Notifications of the account commands --------------------------------------------
 // Object: the decoded profile reply 0x1238 (std::shared_ptr<MISUserInfoGetProtocol>).
 inline constexpr std::string_view MISNotifyGetUserInfo = "MISNotifyGetUserInfo";
-// No object. The own profile's avatar, name, birthday, sex or signature was changed.
+// The own profile's avatar, name, birthday, sex or signature was changed. The avatar's
+// carries the decoded reply 0x1262 (std::shared_ptr<MISUserInfoUpdateNewProtocol>, with
+// the new picture's address in avatarURL); the others no object.
 inline constexpr std::string_view MISNotifyUserInfoUpdate1 = "MISNotifyUserInfoUpdate1";
 inline constexpr std::string_view MISNotifyUserInfoUpdate2 = "MISNotifyUserInfoUpdate2";
 inline constexpr std::string_view MISNotifyUserInfoUpdate3 = "MISNotifyUserInfoUpdate3";

@@ -134,8 +134,12 @@ void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
     }
     auto body = MISUserInfoUpdateNewProtocol::create();
     body->unpackFrom(*packet);
-    // The new avatar's address is not passed on; the screens fetch the profile again.
-    if (body->type >= 1 && body->type <= 5) post(kUpdated[body->type - 1]);
+    // An avatar reply carries the new picture's address, which the screens apply; the
+    // other types announce themselves with no object.
+    if (body->type == MISUserInfoUpdateNewProtocol::Avatar)
+        post(kUpdated[0], body);
+    else if (body->type >= 1 && body->type <= 5)
+        post(kUpdated[body->type - 1]);
 }
 
 void MISMessageHandler::processPrivacySetting(const Packet& packet) {

@@ -19,6 +19,7 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITabBar.h"
@@ -557,6 +558,14 @@ void Driver::selectSegment(const std::shared_ptr<UIView>& view, size_t index) {
     const double w = b.width() / static_cast<double>(seg->numberOfSegments());
     CGPoint local{w * (static_cast<double>(index) + 0.5), b.midY()};
     deliverTap(reach(seg, "select a segment of", seg->convertPointToView(local, nullptr)));
+    settle();
+}
+
+void Driver::pickDate(const std::shared_ptr<UIView>& view, Date date) {
+    auto picker = std::dynamic_pointer_cast<UIDatePicker>(view);
+    if (!picker) fail("pickDate: not a date picker");
+    reach(picker, "pick a date on");
+    picker->userPickDateInternal(date);
     settle();
 }
 

@@ -5,6 +5,7 @@
 // Actions throw DriverError (the reason and the snapshot) when a person could not do
 // them (hidden, disabled, covered by an overlay or a dialog, outside its parent), and end
 // by settling: running what is due now, including what that posts, and laying out.
+#include "Platform/Clock.h"
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/Geometry.h"
 #include "Platform/ui/Snapshot.h"
@@ -126,6 +127,9 @@ public:
     // ---- Controls ----
     void toggle(const std::shared_ptr<UIView>& uiSwitch);
     void selectSegment(const std::shared_ptr<UIView>& segmentedControl, size_t index);
+    // Turns a date picker's wheels to the date: it keeps the date clamped to its earliest
+    // and latest date, then sends value-changed.
+    void pickDate(const std::shared_ptr<UIView>& datePicker, Date date);
 
     // ---- Dialogs (the top one) ----
     void pickButton(const std::string& title);

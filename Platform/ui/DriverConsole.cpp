@@ -1,10 +1,12 @@
 #include "Platform/ui/DriverConsole.h"
 
 #include "Platform/Clock.h"
+#include "Platform/DateFormatter.h"
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UIWindow.h"
@@ -88,6 +90,7 @@ std::string DriverConsole::help() {
            "  dragback <points>          drag from the left edge to the right\n"
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  tab <title>                select a tab\n"
+           "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
            "  picture <file.png>         draw the screen into a PNG file\n"
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes\n"
@@ -199,6 +202,25 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         driver_.swipePage(pagedScrollView(), direction == "left" ? 1 : -1);
     } else if (command == "tab") {
         driver_.tapTab(argument("tab <title>"));
+    } else if (command == "date") {
+        const std::string value = argument("date <yyyy-MM-dd | HH:mm | yyyy-MM-dd HH:mm>");
+        auto pickers = driver_.all(Driver::byKind<UIDatePicker>());
+        if (pickers.empty()) throw UsageError("no date picker is on screen");
+        auto picker = std::static_pointer_cast<UIDatePicker>(pickers.back());
+        // The text as the picker shows it; a time of day falls on the picker's own day.
+        std::string pattern = "yyyy-MM-dd HH:mm", full = value, usage = "date \"yyyy-MM-dd HH:mm\"";
+        if (picker->datePickerMode() == UIDatePickerMode::Date) {
+            pattern = "yyyy-MM-dd";
+            usage = "date yyyy-MM-dd";
+        } else if (picker->datePickerMode() == UIDatePickerMode::Time) {
+            full = UIDatePicker::displayText(picker->date(), UIDatePickerMode::Date) + " " + value;
+            usage = "date HH:mm";
+        }
+        DateFormatter formatter;
+        formatter.setDateFormat(pattern);
+        auto date = formatter.dateFromString(full);
+        if (!date) throw UsageError("usage: " + usage);
+        driver_.pickDate(picker, *date);
     } else if (command == "picture") {
         const std::string path = argument("picture <file.png>");
         auto image = driver_.picture(path);

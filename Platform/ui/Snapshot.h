@@ -1,8 +1,8 @@
 #pragma once
 // The text snapshot of what a person sees: one line per visible view, two spaces per
 // depth: the kind (window, nav, navbar, tabbar, tab, screen, label, button, image, field,
-// textview, switch, segments, spinner, scroll, table, header, cell, footer, refresh,
-// overlay, view); "(Class)" for a class of the system (always for screens); the text in
+// textview, switch, segments, datepicker, spinner, scroll, table, header, cell, footer,
+// refresh, overlay, view); "(Class)" for a class of the system (always for screens); the text in
 // double quotes, C-escaped (secure text as "•" per character, an image view's image
 // name); the flags in a fixed order (disabled, selected, on/off, secure, focused, checked,
 // disclosure, editing, refreshing, animating); then placeholder=, image=, badge=, message=.

@@ -8,6 +8,7 @@
 #include "Platform/ui/UIActivityIndicatorView.h"
 #include "Platform/ui/UIAppearance.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
@@ -24,11 +25,16 @@
 #include "Platform/ui/UIWindow.h"
 #include "Platform/ui/UTF16.h"
 
+#include "Platform/Calendar.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -349,6 +355,49 @@ void paintPageControl(cairo_t* cr, const PageControl& pc) {
     }
 }
 
+// Wheels: one column per part of the date (year, month, day; hour, minute), the chosen
+// value in the band across the middle, its neighbours fading above and below.
+void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
+    const CGRect b = p.bounds();
+    const double row = 36;
+    const double mid = b.midY();
+    line(cr, {b.minX(), mid - row / 2}, {b.maxX(), mid - row / 2}, kSeparatorGrey, hairline(cr));
+    line(cr, {b.minX(), mid + row / 2}, {b.maxX(), mid + row / 2}, kSeparatorGrey, hairline(cr));
+    Calendar calendar;
+    const DateComponents c = calendar.components(p.date());
+    struct Wheel {
+        int value, low, high, width;
+        const char* suffix;
+    };
+    std::vector<Wheel> wheels;
+    if (p.datePickerMode() != UIDatePickerMode::Time) {
+        wheels.push_back({c.year, 1, 9999, 4, "年"});
+        wheels.push_back({c.month, 1, 12, 2, "月"});
+        wheels.push_back({c.day, 1, 31, 2, "日"});
+    }
+    if (p.datePickerMode() != UIDatePickerMode::Date) {
+        wheels.push_back({c.hour, 0, 23, 2, ""});
+        wheels.push_back({c.minute, 0, 59, 2, ""});
+    }
+    const double w = b.width() / static_cast<double>(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const Wheel& wheel = wheels[i];
+        for (int step = -2; step <= 2; ++step) {
+            const int value = wheel.value + step;
+            if (value < wheel.low || value > wheel.high) continue;
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%0*d", wheel.width, value);
+            TextStyle s;
+            s.font = UIFont::systemFontOfSize(step == 0 ? 21 : 18);
+            s.color = step == 0 ? UIColor::blackColor()
+                                : UIColor::colorWithWhite(0.55, std::abs(step) == 1 ? 0.8 : 0.45);
+            s.alignment = NSTextAlignment::Center;
+            const CGRect r{{b.minX() + w * static_cast<double>(i), mid - row / 2 + row * step}, {w, row}};
+            TextPainter::draw(cr, std::string(digits) + wheel.suffix, s, r);
+        }
+    }
+}
+
 void paintSpinner(cairo_t* cr, const UIActivityIndicatorView& a) {
     const CGRect b = a.bounds();
     const bool large = a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::WhiteLarge;
@@ -573,6 +622,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* t = dynamic_cast<const UITextView*>(&v)) return paintTextView(cr, *t);
     if (auto* s = dynamic_cast<const UISwitch*>(&v)) return paintSwitch(cr, *s);
     if (auto* s = dynamic_cast<const UISegmentedControl*>(&v)) return paintSegments(cr, *s);
+    if (auto* d = dynamic_cast<const UIDatePicker*>(&v)) return paintDatePicker(cr, *d);
     if (auto* p = dynamic_cast<const PageControl*>(&v)) return paintPageControl(cr, *p);
     if (auto* a = dynamic_cast<const UIActivityIndicatorView*>(&v)) return paintSpinner(cr, *a);
     if (auto* r = dynamic_cast<const UIRefreshControl*>(&v)) {

@@ -2,9 +2,9 @@
 // What each kind of view draws of itself in the renderer's pictures, in its own bounds
 // coordinates: backgrounds with their corner radius and borders for every view; then by
 // kind labels, images, buttons' background pictures, text fields and text views with
-// placeholders and the caret of the first responder, switches, segmented controls, page
-// controls, spinners, navigation and tab bars with their items, tables with separators,
-// section index, cells with selection and accessories, and the progress overlay.
+// placeholders and the caret of the first responder, switches, segmented controls, date
+// pickers, page controls, spinners, navigation and tab bars with their items, tables with
+// separators, section index, cells with selection and accessories, and the progress overlay.
 // Subviews are drawn by the renderer between paintBelow and paintAbove. Internal to the
 // renderer.
 #include "Platform/ui/UIColor.h"

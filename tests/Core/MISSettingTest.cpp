@@ -298,6 +298,21 @@ TEST_F(MISSettingTest, EverySavedValueReadsBackAtTheNextLaunch) {
     EXPECT_EQ(storedUserText("splashURL"), "http://x/splash.png");
 }
 
+TEST_F(MISSettingTest, NoClassTextDiffersFromAnEmptyOneAndBothReadBack) {
+    // Nobody signed in has none; a sign-out leaves none.
+    EXPECT_FALSE(MISSetting::sharedSetting()->childClassInfo.has_value());
+    for (const std::optional<std::string>& classes : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        SCOPED_TRACE(classes ? "empty" : "none");
+        auto setting = signedInTeacher();
+        setting->childClassInfo = classes;
+        setting->saveToDB();
+        restart();
+        EXPECT_EQ(MISSetting::sharedSetting()->childClassInfo, classes);
+        MISSetting::sharedSetting()->logout();
+        EXPECT_FALSE(MISSetting::sharedSetting()->childClassInfo.has_value());
+    }
+}
+
 TEST_F(MISSettingTest, ReadingTheSettingsRoutesVoiceByTheSpeakerSwitch) {
     struct Case {
         bool speaker;

@@ -227,7 +227,11 @@ TEST_F(AccountCommandsTest, AProfileUpdateIsAnnouncedByTheTypeItEchoes) {
         reply(0x1262, 0, body);
         if (name) {
             EXPECT_EQ(announced(), std::vector<std::string>{name});
-            EXPECT_FALSE(lastPosted(name)->object.has_value());
+            // The avatar's reply travels with its new address; the others carry nothing.
+            if (body.front() == 1)
+                EXPECT_EQ(objectOf<MISUserInfoUpdateNewProtocol>(name)->avatarURL, "http://a/new.jpg");
+            else
+                EXPECT_FALSE(lastPosted(name)->object.has_value());
         } else {
             EXPECT_TRUE(announced().empty()) << toHex(body);
         }

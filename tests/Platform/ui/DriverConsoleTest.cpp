@@ -7,6 +7,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
@@ -242,4 +243,33 @@ TEST_F(DriverConsoleTest, OpenTellsWhatThePartsOfTheAppReportedBesidesItsAnswer)
                                             "open: Other: unknown scheme\n"
                                             "open: the app answered NO\n");
     UIApplication::sharedApplication()->setDelegate(nullptr);
+}
+
+TEST_F(DriverConsoleTest, DateTurnsTheDatePickerOnScreenInItsOwnForm) {
+    auto vc = UIViewController::create();
+    auto picker = UIDatePicker::initWithFrame(CGRectMake(0, 400, 375, 216));
+    picker->setDatePickerMode(UIDatePickerMode::Date);
+    vc->view()->addSubview(picker);
+    int changes = 0;
+    picker->addTarget([&] { ++changes; }, UIControlEventValueChanged);
+    console.changedSnapshot();
+    EXPECT_EQ(run("date 1990-05-01"), "error: no date picker is on screen\n");
+    show(vc);
+    console.changedSnapshot();
+
+    EXPECT_EQ(run("date 1990-05-01"), "window 375x667\n"
+                                      "  screen (UIViewController)\n"
+                                      "    datepicker \"1990-05-01\"\n");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(run("date 07:30"), "error: usage: date yyyy-MM-dd\n");
+    picker->setDatePickerMode(UIDatePickerMode::Time);
+    run("date 07:30");
+    EXPECT_EQ(picker->displayText(), "07:30");
+    EXPECT_EQ(UIDatePicker::displayText(picker->date(), UIDatePickerMode::Date), "1990-05-01");
+    picker->setDatePickerMode(UIDatePickerMode::DateAndTime);
+    run("date \"2001-02-03 04:05\"");
+    EXPECT_EQ(picker->displayText(), "2001-02-03 04:05");
+    EXPECT_EQ(run("date"), "error: usage: date <yyyy-MM-dd | HH:mm | yyyy-MM-dd HH:mm>\n");
+    EXPECT_EQ(changes, 3);
+    EXPECT_NE(run("help").find("date <date>"), std::string::npos);
 }

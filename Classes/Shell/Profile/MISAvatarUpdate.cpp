@@ -1,0 +1,75 @@
+#include "Shell/Profile/MISAvatarUpdate.h"
+
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Platform/DispatchQueue.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIImage.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+
+#include <any>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The bytes go to a temporary file beside the target, which then replaces it; a failed
+// write leaves no file.
+void writeAtomically(const std::string& path, const std::string& bytes) {
+    if (path.empty()) return;
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) fs::remove(temp, ec);
+}
+
+} // namespace
+
+namespace MISAvatarUpdate {
+
+void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(const std::string&)> sent) {
+    if (!picture) return;
+    platform::DispatchQueue::global()->async([picture, sent = std::move(sent)] {
+        const std::string path = Utils::createImagePathForWebP();
+        if (auto jpeg = platform::ui::UIImageJPEGRepresentation(picture, 1.0)) writeAtomically(path, *jpeg);
+        std::optional<std::string> webp = Utils::dataInWebPWithImage(picture);
+        platform::DispatchQueue::main()->async([path, webp = std::move(webp), sent] {
+            // Without a picture the update would only clear the avatar on the server.
+            if (!webp) return;
+            auto body = MISUserInfoUpdateNewProtocol::create();
+            body->type = MISUserInfoUpdateNewProtocol::Avatar;
+            body->filename = "webp";
+            body->content.assign(webp->begin(), webp->end());
+            MISMessageHandler::handler()->userInfoUpdate(body);
+            if (sent) sent(Utils::fileNameByPath(path));
+        });
+    });
+}
+
+void apply(const platform::Notification& notification, const std::string& imageName) {
+    if (imageName.empty()) return;
+    std::string url = imageName;
+    if (const auto* reply = std::any_cast<std::shared_ptr<MISUserInfoUpdateNewProtocol>>(&notification.object))
+        if (*reply && !(*reply)->avatarURL.empty()) url = (*reply)->avatarURL;
+    auto setting = MISSetting::sharedSetting();
+    const bool first = setting->avatarURL.get().empty();
+    setting->avatarURL = url;
+    if (first) platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserInfoHasUpdated);
+}
+
+} // namespace MISAvatarUpdate

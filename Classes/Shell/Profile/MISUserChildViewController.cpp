@@ -1,0 +1,366 @@
+#include "Shell/Profile/MISUserChildViewController.h"
+
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Media/ImagePicker/MISImagePickerController.h"
+#include "Notices/MISDatePickerSheet.h"
+#include "Platform/Bundle.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Singletons.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/WeakAction.h"
+#include "Protocol/Chat/MISSafflowerCountProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/Profile/MISAvatarUpdate.h"
+#include "Shell/Profile/MISModifySignViewController.h"
+#include "Shell/Settings/MISFlowerInfoViewController.h"
+#include "Shell/Settings/MISSettingTitleAvatarSelectCell.h"
+#include "Shell/Settings/MISSettingTitleContentCell.h"
+#include "Shell/Settings/MISSettingTitleContentMultiCell.h"
+#include "Shell/Settings/MISSettingTitleContentMultiSelectCell.h"
+#include "Shell/Settings/MISSettingTitleContentSelectCell.h"
+
+#include <algorithm>
+#include <any>
+#include <cstdio>
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
+constexpr char kUnset[] = "请填写";
+constexpr char kStatementTitle[] = "成长宣言";
+constexpr char kClassTitle[] = "班级";
+// The section of the class rows, counted by classInfos.
+constexpr int64_t kClassSection = 2;
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<MISUserChildViewController> MISUserChildViewController::create() {
+    auto vc = platform::ui::create<MISUserChildViewController>();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(vc.get(), MISNotifyUserInfoUpdate1,
+                       weakAction(vc, &MISUserChildViewController::modifyAvatarNotify));
+    center.addObserver(vc.get(), MISNotifyUserInfoUpdate3,
+                       weakAction(vc, &MISUserChildViewController::modifyBrithdayNotify));
+    center.addObserver(vc.get(), MISNotifyUserInfoUpdate4,
+                       weakAction(vc, &MISUserChildViewController::modifySexNotify));
+    center.addObserver(vc.get(), MISNotifyMISSafflowerCount,
+                       weakAction(vc, &MISUserChildViewController::SafflowerCountNotify));
+    auto setting = MISSetting::sharedSetting();
+    vc->role = setting->role;
+    vc->setTitle(vc->role == kParentRole ? setting->childName.get() : setting->userName.get());
+    if (setting->childClassInfo) vc->classInfos = split(*setting->childClassInfo, ',');
+    vc->addKVO();
+    return vc;
+}
+
+MISUserChildViewController::~MISUserChildViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    removeKVO();
+}
+
+void MISUserChildViewController::addKVO() {
+    auto setting = MISSetting::sharedSetting();
+    std::weak_ptr<MISUserChildViewController> weak =
+        std::static_pointer_cast<MISUserChildViewController>(shared_from_this());
+    auto rebuild = [weak](const auto&, const auto&) {
+        if (auto self = weak.lock(); self && self->isViewLoaded()) self->buildSections();
+    };
+    // The account's class and school names have no values of their own here: they change
+    // with childClassInfo, which the page took when it was made.
+    setting->avatarURL.addObserver(this, rebuild);
+    setting->childName.addObserver(this, rebuild);
+    setting->childSex.addObserver(this, rebuild);
+    setting->birthday.addObserver(this, rebuild);
+    setting->signature.addObserver(this, rebuild);
+    setting->sex.addObserver(this, rebuild);
+}
+
+void MISUserChildViewController::removeKVO() {
+    auto setting = platform::Singletons::existing<MISSetting>();
+    if (!setting) return;
+    setting->avatarURL.removeObserver(this);
+    setting->childName.removeObserver(this);
+    setting->childSex.removeObserver(this);
+    setting->birthday.removeObserver(this);
+    setting->signature.removeObserver(this);
+    setting->sex.removeObserver(this);
+}
+
+void MISUserChildViewController::viewDidLoad() {
+    MISTableViewController::viewDidLoad();
+    buildSections();
+    awaitsFlowerCount_ = true;
+    MISMessageHandler::handler()->safflowerCount(MISSetting::sharedSetting()->userId);
+}
+
+void MISUserChildViewController::buildSections() {
+    auto setting = MISSetting::sharedSetting();
+    const bool parent = role == kParentRole;
+    Section account;
+    account.items.push_back(
+        {"头像", Utils::smallAvatarURLFromURLString(setting->avatarURL.get()).value_or(""), Avatar});
+    account.items.push_back({"名字", parent ? setting->childName.get() : setting->userName.get(), Text});
+    account.items.push_back({"性别", Utils::stringFromSex(parent ? setting->childSex.get() : setting->sex.get()), Sex});
+    account.items.push_back({"生日", "", Birthday});
+    Section statement;
+    statement.items.push_back({kStatementTitle, setting->signature.get(), Statement});
+    std::vector<Section> built{account, statement};
+    if (parent && setting->isRegisterUser == 0) {
+        Section classes;
+        if (classInfos) {
+            for (std::string info : *classInfos) {
+                std::replace(info.begin(), info.end(), '-', '\n');
+                classes.items.push_back({kClassTitle, info, ClassInfo});
+            }
+        }
+        char flowers[64];
+        std::snprintf(flowers, sizeof flowers, "已获%d朵小红花", static_cast<int>(flowerCount));
+        Section flowerSection;
+        flowerSection.items.push_back({"小红花", flowers, Flowers});
+        built.push_back(std::move(classes));
+        built.push_back(std::move(flowerSection));
+    }
+    sections_ = std::move(built);
+    table()->reloadData();
+}
+
+// ---- Avatar ----------------------------------------------------------------------------------------------
+
+void MISUserChildViewController::changeAvatarInfo() {
+    std::shared_ptr<UIActionSheet> sheet;
+    auto delegate = sharedAs<UIActionSheetDelegate>(this);
+    if (platform::Device::isCameraAvailable()) {
+        sheet =
+            UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"拍照", "手机相册"});
+        sheet->setTag(1001);
+    } else {
+        sheet = UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"手机相册"});
+        sheet->setTag(1002);
+    }
+    sheet->showInView(view());
+}
+
+void MISUserChildViewController::goCapture() { pickAvatar(MISImagePickerController::Camera); }
+
+void MISUserChildViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
+
+void MISUserChildViewController::pickAvatar(int64_t sourceType) {
+    auto picker = MISImagePickerController::create();
+    picker->setSourceType(sourceType);
+    picker->setAllowsEditing(true);
+    std::weak_ptr<MISUserChildViewController> weak =
+        std::static_pointer_cast<MISUserChildViewController>(shared_from_this());
+    picker->setSelectedFinishBlock([weak](const std::vector<MISImagePickerController::Image>& images) {
+        if (images.empty() || !images.front()) return;
+        MISAvatarUpdate::send(images.front(), [weak](const std::string& name) {
+            if (auto self = weak.lock()) self->imageName = name;
+        });
+    });
+    picker->presentImagePickerInViewController(shared_from_this());
+}
+
+void MISUserChildViewController::modifyAvatarNotify(const platform::Notification& notification) {
+    // The observation of avatarURL rebuilds the rows.
+    MISAvatarUpdate::apply(notification, imageName);
+}
+
+// ---- Birthday, sex, statement, flowers --------------------------------------------------------------------
+
+void MISUserChildViewController::goModifyBrithday() {
+    auto sheet = MISDatePickerSheet::initWithDatePickerMode(UIDatePickerMode::Date);
+    const platform::Date now = platform::Date::now();
+    sheet->setDate(MISSetting::sharedSetting()->birthday.get().value_or(now));
+    sheet->setMaxDate(now);
+    std::weak_ptr<MISUserChildViewController> weak =
+        std::static_pointer_cast<MISUserChildViewController>(shared_from_this());
+    sheet->setDateBlock([weak](platform::Date picked) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->birthday = picked;
+        MISMessageHandler::handler()->userInfoUpdateBrithday(Utils::stringFromDate(picked, kBirthdayFormat));
+    });
+    sheet->show();
+}
+
+void MISUserChildViewController::modifyBrithdayNotify(const platform::Notification&) {
+    if (birthday) MISSetting::sharedSetting()->birthday = birthday;
+}
+
+void MISUserChildViewController::goModifySex() {
+    auto sheet = UIActionSheet::initWithTitle("选择性别", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                              std::nullopt, {"男", "女"});
+    sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
+    sheet->setTag(kSexSheet);
+    sheet->showInView(view());
+}
+
+void MISUserChildViewController::goCommitChildSex() { MISMessageHandler::handler()->userInfoUpdateSex(childSex); }
+
+void MISUserChildViewController::goCommitStudentSex() { MISMessageHandler::handler()->userInfoUpdateSex(studentSex); }
+
+void MISUserChildViewController::modifySexNotify(const platform::Notification&) {
+    auto setting = MISSetting::sharedSetting();
+    if (role == kParentRole) {
+        if (childSex == 1 || childSex == 2) setting->childSex = childSex;
+    } else if (studentSex == 1 || studentSex == 2) {
+        setting->sex = studentSex;
+    }
+}
+
+void MISUserChildViewController::goModifySign() {
+    auto editor = MISModifySignViewController::create();
+    editor->signType = MISModifySignViewController::kGrowthStatement;
+    editor->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MISUserChildViewController::goFlowerInfoPage() {
+    auto page = MISFlowerInfoViewController::initWithParentId(MISSetting::sharedSetting()->userId);
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void MISUserChildViewController::SafflowerCountNotify(const platform::Notification& notification) {
+    if (!awaitsFlowerCount_) return;
+    const auto* reply = std::any_cast<std::shared_ptr<MISSafflowerCountProtocol>>(&notification.object);
+    if (!reply || !*reply) return;
+    awaitsFlowerCount_ = false;
+    flowerCount = (*reply)->totalCount;
+    if (isViewLoaded()) buildSections();
+}
+
+void MISUserChildViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    switch (sheet.tag()) {
+    case 1001:
+        if (buttonIndex == 0) goCapture();
+        if (buttonIndex == 1) goPhotoLibrary();
+        break;
+    case 1002:
+        if (buttonIndex == 0) goPhotoLibrary();
+        break;
+    case kSexSheet:
+        if (buttonIndex != 0 && buttonIndex != 1) break;
+        if (role == kParentRole) {
+            childSex = buttonIndex == 0 ? 1 : 2;
+            goCommitChildSex();
+        } else {
+            studentSex = buttonIndex == 0 ? 1 : 2;
+            goCommitStudentSex();
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---- Table -----------------------------------------------------------------------------------------------
+
+const MISUserChildViewController::Row* MISUserChildViewController::rowAt(const NSIndexPath& ip) const {
+    if (ip.section < 0 || ip.row < 0 || static_cast<size_t>(ip.section) >= sections_.size()) return nullptr;
+    const auto& items = sections_[static_cast<size_t>(ip.section)].items;
+    return static_cast<size_t>(ip.row) < items.size() ? &items[static_cast<size_t>(ip.row)] : nullptr;
+}
+
+std::optional<int64_t> MISUserChildViewController::numberOfSectionsInTableView(UITableView&) {
+    return static_cast<int64_t>(sections_.size());
+}
+
+int64_t MISUserChildViewController::numberOfRowsInSection(UITableView&, int64_t section) {
+    if (section < 0 || static_cast<size_t>(section) >= sections_.size()) return 0;
+    if (section == kClassSection) return classInfos ? static_cast<int64_t>(classInfos->size()) : 0;
+    return static_cast<int64_t>(sections_[static_cast<size_t>(section)].items.size());
+}
+
+std::shared_ptr<UITableViewCell> MISUserChildViewController::cellForRowAtIndexPath(UITableView&,
+                                                                                   const NSIndexPath& ip) {
+    const Row* row = rowAt(ip);
+    if (!row) return UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
+    const auto style = UITableViewCellStyle::Default;
+    switch (row->contentType) {
+    case Avatar: {
+        auto cell = MISSettingTitleAvatarSelectCell::initWithStyle(style, "");
+        cell->titleLabel()->setText(row->title);
+        auto placeholder = UIImage::imageNamed("Avatar_default_medium");
+        if (row->content.empty())
+            cell->avatarImageView()->setImage(placeholder);
+        else
+            ImageLoader::setImageWithURL(cell->avatarImageView(), row->content, placeholder, nullptr);
+        return cell;
+    }
+    case Text: {
+        auto cell = MISSettingTitleContentCell::initWithStyle(style, "");
+        cell->titleLabel()->setText(row->title);
+        cell->contentLabel()->setText(row->content);
+        return cell;
+    }
+    case Statement: {
+        auto cell = MISSettingTitleContentMultiSelectCell::initWithStyle(style, "");
+        cell->titleLabel()->setText(row->title);
+        cell->contentLabel()->setText(row->content);
+        return cell;
+    }
+    case ClassInfo: {
+        auto cell = MISSettingTitleContentMultiCell::initWithStyle(style, "");
+        cell->titleLabel()->setText(row->title);
+        cell->contentLabel()->setText(row->content);
+        return cell;
+    }
+    default: break;
+    }
+    auto cell = MISSettingTitleContentSelectCell::initWithStyle(style, "");
+    cell->titleLabel()->setText(row->title);
+    if (row->contentType == Sex) {
+        cell->contentLabel()->setText(row->content.empty() ? kUnset : row->content);
+    } else if (row->contentType == Birthday) {
+        const auto& stored = MISSetting::sharedSetting()->birthday.get();
+        cell->contentLabel()->setText(stored ? Utils::stringFromDate(stored, kBirthdayFormat) : kUnset);
+    } else if (row->contentType == Flowers) {
+        cell->contentLabel()->setText(flowerCount != 0 ? row->content : "");
+    }
+    return cell;
+}
+
+std::optional<double> MISUserChildViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
+    const Row* row = rowAt(ip);
+    if (!row) return 44;
+    switch (row->contentType) {
+    case Avatar: return 80;
+    case Statement:
+        return MISSettingTitleContentMultiSelectCell::heightForCellWithTitle(
+            kStatementTitle, MISSetting::sharedSetting()->signature.get());
+    case ClassInfo: return MISSettingTitleContentMultiCell::heightForCellWithTitle(kClassTitle, row->content);
+    default: return 44;
+    }
+}
+
+void MISUserChildViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
+    tableView.deselectRowAtIndexPath(ip, true);
+    const Row* row = rowAt(ip);
+    if (!row) return;
+    switch (row->contentType) {
+    case Avatar: changeAvatarInfo(); break;
+    case Sex: goModifySex(); break;
+    case Birthday: goModifyBrithday(); break;
+    case Statement: goModifySign(); break;
+    case Flowers: goFlowerInfoPage(); break;
+    default: break;
+    }
+}

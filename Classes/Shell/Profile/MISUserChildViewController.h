@@ -1,0 +1,118 @@
+#pragma once
+// The profile of the account laid out by its role. A parent account shows its child:
+// picture, the child's name and sex, birthday, growth statement ("成长宣言") and, unless
+// the account is a registered-only user, the child's classes and the little red flowers
+// received. Any other role shows the user's own name and sex with the same picture,
+// birthday and statement. Changes go out as profile updates and become the account's
+// values when the server confirms them, while the page lives.
+#include "Shell/MISTableViewController.h"
+
+#include "Platform/Clock.h"
+#include "Platform/ui/UIActionSheet.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct Notification;
+}
+namespace platform::ui {
+class UIImage;
+}
+
+class MISUserChildViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
+public:
+    // What a row shows and does ("contentType").
+    enum ContentType : int64_t {
+        Avatar = 1,    // the picture at the row's address; avatar sheet
+        Text = 2,      // the row's text; no action
+        Sex = 3,       // the row's text, "请填写" without one; sex sheet
+        Birthday = 4,  // the stored birthday, "请填写" without one; date sheet
+        Statement = 5, // the statement over several lines; its editor
+        ClassInfo = 6, // a class, school and class on two lines; no action
+        Flowers = 7,   // the flower count when there is one; the flower records
+    };
+    struct Row {
+        std::string title;
+        std::string content;
+        int64_t contentType = 0;
+    };
+    struct Section {
+        std::vector<Row> items;
+    };
+
+    static constexpr int64_t kSexSheet = 1003;
+    static constexpr int64_t kParentRole = 2;
+
+    // Observes the confirmations of avatar, birthday and sex updates and the flower count,
+    // and the account's values; the title is the child's name for a parent account, else
+    // the user's name; role and classes are taken now.
+    static std::shared_ptr<MISUserChildViewController> create();
+    ~MISUserChildViewController() override;
+
+    // buildSections, then asks for the account's flower count.
+    void viewDidLoad() override;
+
+    // ---- State ----
+    // Pending sexes, each waiting for the server's confirmation: the child's (parent
+    // account) and the user's own (other roles).
+    int8_t childSex = 0;
+    int8_t studentSex = 0;
+    // MISSetting's role when the page was made.
+    int8_t role = 0;
+    // The little red flowers received, from the flower-count reply.
+    int32_t flowerCount = 0;
+    // Kept for the avatar's editor; nothing reads or writes it.
+    std::shared_ptr<platform::ui::UIImage> originImage;
+    // MISSetting's childClassInfo split at "," when the page was made; none without one.
+    std::optional<std::vector<std::string>> classInfos;
+    // The birthday chosen in the date sheet, waiting for the server.
+    std::optional<platform::Date> birthday;
+    const std::vector<Section>& sections() const { return sections_; }
+    // The file name of the local copy of the avatar last sent.
+    std::string imageName;
+
+    // The rows from MISSetting's values now, then the table reloads.
+    void buildSections();
+
+    // ---- Actions ----
+    void changeAvatarInfo();
+    void goCapture();
+    void goPhotoLibrary();
+    void goModifyBrithday();
+    void goModifySex();
+    void goCommitChildSex();
+    void goCommitStudentSex();
+    void goModifySign();
+    void goFlowerInfoPage();
+    void didDismissWithButtonIndex(platform::ui::UIActionSheet& actionSheet, int64_t buttonIndex) override;
+
+    // ---- Confirmations and replies ----
+    void modifyAvatarNotify(const platform::Notification& notification);
+    void modifyBrithdayNotify(const platform::Notification& notification);
+    void modifySexNotify(const platform::Notification& notification);
+    // Taken only while this page's own request is out: the reply names no parent, so a
+    // count another screen asked for (a contact's) is not this account's.
+    void SafflowerCountNotify(const platform::Notification& notification);
+
+    // ---- Table ----
+    std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
+    int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
+    std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
+                                                                         const platform::ui::NSIndexPath& ip) override;
+    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
+                                                  const platform::ui::NSIndexPath& ip) override;
+    void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
+
+private:
+    void addKVO();
+    void removeKVO();
+    void pickAvatar(int64_t sourceType);
+    const Row* rowAt(const platform::ui::NSIndexPath& ip) const;
+
+    std::vector<Section> sections_;
+    bool awaitsFlowerCount_ = false;
+};

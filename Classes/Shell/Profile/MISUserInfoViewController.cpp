@@ -1,0 +1,256 @@
+#include "Shell/Profile/MISUserInfoViewController.h"
+
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Media/ImagePicker/MISImagePickerController.h"
+#include "Notices/MISDatePickerSheet.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Singletons.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/WeakAction.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/Profile/MISAvatarUpdate.h"
+#include "Shell/Profile/MISModifyNameViewController.h"
+#include "Shell/Profile/MISModifySignViewController.h"
+#include "Shell/Profile/MISUserChildViewController.h"
+#include "Shell/Settings/MISSettingTitleAvatarSelectCell.h"
+#include "Shell/Settings/MISSettingTitleContentMultiSelectCell.h"
+#include "Shell/Settings/MISSettingTitleContentSelectCell.h"
+
+using namespace platform::ui;
+
+namespace {
+constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
+constexpr char kUnset[] = "请填写";
+const char kSignatureTitle[] = "个性签名";
+} // namespace
+
+std::shared_ptr<MISUserInfoViewController> MISUserInfoViewController::create() {
+    auto vc = platform::ui::create<MISUserInfoViewController>();
+    vc->setTitle("我的信息");
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(vc.get(), MISNotifyUserInfoUpdate4, weakAction(vc, &MISUserInfoViewController::modifySexNofify));
+    center.addObserver(vc.get(), MISNotifyUserInfoUpdate3,
+                       weakAction(vc, &MISUserInfoViewController::modifyBrithdayNofify));
+    center.addObserver(vc.get(), MISNotifyUserInfoUpdate1,
+                       weakAction(vc, &MISUserInfoViewController::modifyAvatarNofify));
+    vc->addKVO();
+    return vc;
+}
+
+MISUserInfoViewController::~MISUserInfoViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    removeKVO();
+}
+
+void MISUserInfoViewController::addKVO() {
+    auto setting = MISSetting::sharedSetting();
+    std::weak_ptr<MISUserInfoViewController> weak =
+        std::static_pointer_cast<MISUserInfoViewController>(shared_from_this());
+    auto reload = [weak](const auto&, const auto&) {
+        if (auto self = weak.lock()) self->reloadIfLoaded();
+    };
+    setting->userName.addObserver(this, reload);
+    setting->sex.addObserver(this, reload);
+    setting->signature.addObserver(this, reload);
+    setting->birthday.addObserver(this, reload);
+    setting->avatarURL.addObserver(this, reload);
+}
+
+void MISUserInfoViewController::removeKVO() {
+    // The current user may already be gone when the page goes last.
+    auto setting = platform::Singletons::existing<MISSetting>();
+    if (!setting) return;
+    setting->userName.removeObserver(this);
+    setting->sex.removeObserver(this);
+    setting->signature.removeObserver(this);
+    setting->birthday.removeObserver(this);
+    setting->avatarURL.removeObserver(this);
+}
+
+void MISUserInfoViewController::reloadIfLoaded() {
+    if (isViewLoaded()) table()->reloadData();
+}
+
+// ---- Avatar ----------------------------------------------------------------------------------------------
+
+void MISUserInfoViewController::goModifyAvatar() {
+    std::shared_ptr<UIActionSheet> sheet;
+    auto delegate = sharedAs<UIActionSheetDelegate>(this);
+    if (MISImagePickerController::isCameraAvailable()) {
+        sheet =
+            UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"拍照", "手机相册"});
+        sheet->setTag(kAvatarSheetWithCamera);
+    } else {
+        sheet = UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"手机相册"});
+        sheet->setTag(kAvatarSheetAlbumOnly);
+    }
+    sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
+    sheet->showInView(view());
+}
+
+void MISUserInfoViewController::goCapture() { pickAvatar(MISImagePickerController::Camera); }
+
+void MISUserInfoViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
+
+void MISUserInfoViewController::pickAvatar(int64_t sourceType) {
+    auto picker = MISImagePickerController::create();
+    picker->setSourceType(sourceType);
+    picker->setAllowsEditing(true);
+    std::weak_ptr<MISUserInfoViewController> weak =
+        std::static_pointer_cast<MISUserInfoViewController>(shared_from_this());
+    picker->setSelectedFinishBlock([weak](const std::vector<MISImagePickerController::Image>& images) {
+        if (images.empty() || !images.front()) return;
+        MISAvatarUpdate::send(images.front(), [weak](const std::string& name) {
+            if (auto self = weak.lock()) self->imageName = name;
+        });
+    });
+    picker->presentImagePickerInViewController(shared_from_this());
+}
+
+void MISUserInfoViewController::modifyAvatarNofify(const platform::Notification& notification) {
+    MISAvatarUpdate::apply(notification, imageName);
+    reloadIfLoaded();
+}
+
+// ---- Name and signature ----------------------------------------------------------------------------------
+
+void MISUserInfoViewController::goModifyName() {
+    auto editor = MISModifyNameViewController::initWithNibName();
+    editor->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MISUserInfoViewController::goModifySign() {
+    auto editor = MISModifySignViewController::create();
+    editor->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MISUserInfoViewController::goShowChild() {
+    auto child = MISUserChildViewController::create();
+    child->setHidesBottomBarWhenPushed(true);
+    if (auto nav = navigationController()) nav->pushViewController(child, true);
+}
+
+// ---- Birthday --------------------------------------------------------------------------------------------
+
+void MISUserInfoViewController::goModifyBrithday() {
+    auto sheet = MISDatePickerSheet::initWithDatePickerMode(UIDatePickerMode::Date);
+    const platform::Date now = platform::Date::now();
+    sheet->setDate(MISSetting::sharedSetting()->birthday.get().value_or(now));
+    sheet->setMaxDate(now);
+    std::weak_ptr<MISUserInfoViewController> weak =
+        std::static_pointer_cast<MISUserInfoViewController>(shared_from_this());
+    sheet->setDateBlock([weak](platform::Date picked) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->date = picked;
+        MISMessageHandler::handler()->userInfoUpdateBrithday(Utils::stringFromDate(picked, kBirthdayFormat));
+    });
+    sheet->show();
+}
+
+void MISUserInfoViewController::modifyBrithdayNofify(const platform::Notification&) {
+    if (date) MISSetting::sharedSetting()->birthday = date;
+}
+
+// ---- Sex -------------------------------------------------------------------------------------------------
+
+void MISUserInfoViewController::goModifySex() {
+    auto sheet = UIActionSheet::initWithTitle("选择性别", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                              std::nullopt, {"男", "女"});
+    sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
+    sheet->setTag(kSexSheet);
+    sheet->showInView(view());
+}
+
+void MISUserInfoViewController::goSave() { MISMessageHandler::handler()->userInfoUpdateSex(sex); }
+
+void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
+    if (sex == 1 || sex == 2) MISSetting::sharedSetting()->sex = sex;
+}
+
+void MISUserInfoViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    switch (sheet.tag()) {
+    case kAvatarSheetWithCamera:
+        if (buttonIndex == 0) goCapture();
+        if (buttonIndex == 1) goPhotoLibrary();
+        break;
+    case kAvatarSheetAlbumOnly:
+        if (buttonIndex == 0) goPhotoLibrary();
+        break;
+    case kSexSheet:
+        if (buttonIndex == 0 || buttonIndex == 1) {
+            sex = buttonIndex == 0 ? 1 : 2;
+            goSave();
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---- Table -----------------------------------------------------------------------------------------------
+
+std::optional<int64_t> MISUserInfoViewController::numberOfSectionsInTableView(UITableView&) { return 2; }
+
+int64_t MISUserInfoViewController::numberOfRowsInSection(UITableView&, int64_t section) { return section == 0 ? 2 : 3; }
+
+std::shared_ptr<UITableViewCell> MISUserInfoViewController::cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
+    auto setting = MISSetting::sharedSetting();
+    if (ip.section == 0 && ip.row == 0) {
+        auto row = MISSettingTitleAvatarSelectCell::initWithStyle(UITableViewCellStyle::Value1, "");
+        row->titleLabel()->setText("头像");
+        auto placeholder = UIImage::imageNamed("Avatar_default_small.png");
+        if (auto url = Utils::smallAvatarURLFromURLString(setting->avatarURL.get()))
+            ImageLoader::setImageWithURL(row->avatarImageView(), *url, placeholder, nullptr);
+        else
+            row->avatarImageView()->setImage(placeholder);
+        return row;
+    }
+    if (ip.section == 1 && ip.row == 2) {
+        auto row = MISSettingTitleContentMultiSelectCell::initWithStyle(UITableViewCellStyle::Value1, "");
+        row->titleLabel()->setText(kSignatureTitle);
+        row->contentLabel()->setText(setting->signature.get());
+        return row;
+    }
+    auto row = MISSettingTitleContentSelectCell::initWithStyle(UITableViewCellStyle::Value1, "");
+    if (ip.section == 0) {
+        row->titleLabel()->setText("名字");
+        row->contentLabel()->setText(setting->userName.get());
+    } else if (ip.row == 0) {
+        row->titleLabel()->setText("生日");
+        const auto& birthday = setting->birthday.get();
+        row->contentLabel()->setText(birthday ? Utils::stringFromDate(birthday, kBirthdayFormat) : kUnset);
+    } else {
+        row->titleLabel()->setText("性别");
+        const std::string sexText = Utils::stringFromSex(setting->sex.get());
+        row->contentLabel()->setText(sexText.empty() ? kUnset : sexText);
+    }
+    return row;
+}
+
+std::optional<double> MISUserInfoViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
+    if (ip.section == 0 && ip.row == 0) return MISSettingTitleAvatarSelectCell::heightForCell();
+    if (ip.section == 1 && ip.row == 2)
+        return MISSettingTitleContentMultiSelectCell::heightForCellWithTitle(
+            kSignatureTitle, MISSetting::sharedSetting()->signature.get());
+    return 44;
+}
+
+void MISUserInfoViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
+    tableView.deselectRowAtIndexPath(ip, true);
+    if (ip.section == 0) {
+        if (ip.row == 0) goModifyAvatar();
+        if (ip.row == 1) goModifyName();
+        return;
+    }
+    if (ip.row == 0) goModifyBrithday();
+    if (ip.row == 1) goModifySex();
+    if (ip.row == 2) goModifySign();
+}
