@@ -212,6 +212,7 @@ TEST_F(MISLoginViewControllerTest, APressSignsTheEarlierUserOutBeforeTheNewSignI
     http.answer("/user/login.do", 200, R"({"error_code":1,"error_msg":"密码错误"})");
     showLoginPage();
     field("手机号")->setText("");
+    http.hold(); // the overlay is checked while the reply is still out
     signInWith("13900000002", kTypedPassword);
     EXPECT_EQ(setting->userId, 0);
     EXPECT_FALSE(setting->isAutoLogin);
@@ -221,6 +222,7 @@ TEST_F(MISLoginViewControllerTest, APressSignsTheEarlierUserOutBeforeTheNewSignI
     EXPECT_EQ(platform::UserDefaults::standardUserDefaults()->stringForKey("lastUserRole1lastUserPhoneNumber"),
               kTeacherPhone);
     EXPECT_EQ(overlayTexts(), std::vector<std::string>{"登录中..."});
+    http.release();
     ASSERT_TRUE(waitForAlert());
     EXPECT_EQ(driver.topAlert()->message(), "密码错误");
     EXPECT_TRUE(driver.overlays().empty());
