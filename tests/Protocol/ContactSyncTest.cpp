@@ -108,6 +108,20 @@ protected:
     std::shared_ptr<MISContactDataHandler> book;
 };
 
+TEST_F(ContactSyncTest, TheThreeListRequestsCarryTheirSynTypeAndPushBytes) {
+    firstSignIn();
+    connect();
+    server->clearRequests();
+    session->getContactTeacher(1, true);
+    session->getContactFamily(2, false);
+    session->getContactStudent(1, false);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount() == 3; }));
+    const auto requests = server->requests();
+    EXPECT_EQ(toHex(requests[0].bytes), requestHex(0x1203, hex("01 01")));
+    EXPECT_EQ(toHex(requests[1].bytes), requestHex(0x1211, hex("02 00")));
+    EXPECT_EQ(toHex(requests[2].bytes), requestHex(0x1273, hex("01 00")));
+}
+
 // ---- The contact step of sign-in ---------------------------------------------------------------
 
 struct SignInCase {
