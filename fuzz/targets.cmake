@@ -8,7 +8,8 @@ fuzz_app_target(fuzz_frame_cutter ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_frame_cutter.
 fuzz_app_target(fuzz_packet_reader ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_packet_reader.cpp)
 fuzz_app_target(fuzz_packet_dispatch ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_packet_dispatch.cpp)
 
-# Reply and push bodies of the command families read from arbitrary packets.
+# Reply and push bodies of the command families read from arbitrary packets (the three
+# contact list bodies among them).
 fuzz_app_target(fuzz_account_records ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_account_records.cpp)
 fuzz_app_target(fuzz_command_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_command_replies.cpp)
 fuzz_app_target(fuzz_chat_bodies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_bodies.cpp)
@@ -16,6 +17,7 @@ fuzz_app_target(fuzz_chat_send_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_chat_sen
 fuzz_app_target(fuzz_forum_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_replies.cpp)
 fuzz_app_target(fuzz_favorite_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_favorite_replies.cpp)
 fuzz_app_target(fuzz_notice_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_replies.cpp)
+fuzz_app_target(fuzz_contact_lists ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_lists.cpp)
 
 # Outside JSON: the tolerant readers, the notice recipient tree, and the HTTP replies
 # (partner authorisation, pop-up ad, session id, login, app detail, identities, dates,

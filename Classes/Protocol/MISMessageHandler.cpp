@@ -131,6 +131,11 @@ void MISMessageHandler::didConnectToHost() {
 }
 
 void MISMessageHandler::didDisconnect() {
+    // A manual contact reload waits for no reply from a closed connection.
+    if (isManualSynContact) {
+        isManualSynContact = false;
+        Utils::hideWait();
+    }
     post(MISNotifySocketConnectStatusChange);
     prepareReconnect();
 }
@@ -195,6 +200,9 @@ void MISMessageHandler::startLoadSetting(const MISUserLoginProtocol& body) {
 }
 
 void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
+    // A manual reload left pending by the last session would take this sign-in's
+    // list for its own.
+    isManualSynContact = false;
     auto contacts = MISContactDataHandler::handler();
     contacts->loadContact();
     bSynContactSign = body.bSynContactSign != 0;

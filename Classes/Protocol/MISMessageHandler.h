@@ -208,7 +208,9 @@ public:
     bool bSynContactSign = false;
     // From the login reply: the server has contact changes to hand over.
     bool bSynSign = false;
-    // A contact resynchronisation asked for by the user is running.
+    // A contact resynchronisation asked for by the user is running: the next contact
+    // list reply replaces the stored contacts. Cleared by that reply (a failed one
+    // too), by a socket close and at every sign-in.
     bool isManualSynContact = false;
     // A request for older chat history is outstanding.
     bool isSyncHistoryMessage = false;
@@ -332,7 +334,17 @@ public:
     // ---- Contacts ----------------------------------------------------------------------
     // 0x1203: the teacher-side contact list; synType 1 the changes, 2 the whole list.
     virtual void getContactTeacher(int8_t synType, bool isPush);
-    // The whole contact list again, asked for by the user (marks isManualSynContact).
+    // 0x1211, 0x1273: the family-side and student-side lists, of the same shape.
+    virtual void getContactFamily(int8_t synType, bool isPush);
+    virtual void getContactStudent(int8_t synType, bool isPush);
+    // 0x1205: acknowledges the contact records taken over (count int32, ids int64),
+    // through the shared instance.
+    virtual void synContact(const std::vector<int64_t>& contactIds);
+    // 0x1205 with no body at all, the header alone: ends the acknowledgement of a push.
+    virtual void synContactBodiless();
+    // The whole contact list again, asked for by the user: marks isManualSynContact and
+    // asks while the socket is connected or connecting; otherwise only hides the wait
+    // overlay, as no reply will come.
     virtual void syncAllContacts();
     void processContactTeacher(const Packet& packet);
     void processContactSynResult(const Packet& packet);

@@ -121,3 +121,5 @@ void MISSQLiteHandler::runBatch(const std::function<void()>& items) {
     CommitOnExit commit{*db, db->beginTransaction()};
     items();
 }
+
+void MISSQLiteHandler::runInOneTransaction(const std::function<void()>& items) { runBatch(items); }

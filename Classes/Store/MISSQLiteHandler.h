@@ -286,6 +286,10 @@ public:
     void deleteGroupWithGroupId(int64_t groupId);
     void deleteAllGroups();
     void deleteAllGroupMembers();
+    // Several batches as one: `items` run inside one exclusive transaction that every
+    // batch they call joins, committed once at the end (the batch convention above).
+    // A contact list is replaced or merged whole this way, never left half written.
+    void runInOneTransaction(const std::function<void()>& items);
 
     // ---- Forum tables (MISSQLiteHandlerForum.cpp) ----------------------------
     // Forums, topics with their comments and picture links, and the topic and comment

@@ -2,8 +2,10 @@
 // Member rows hold contact user ids.
 #include "Store/MISSQLiteHandler.h"
 
+#include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
+#include "Store/MISStoredKeys.h"
 
 #include "Data/Contacts/MISContactGroup.h"
 #include "Data/Contacts/MISContactUser.h"
@@ -20,6 +22,63 @@ bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
     return found;
 }
 
+// ---- Row writers: an update of the stored row or an insert, as `stored` says ----
+
+void writeClass(MISDatabase &db, int64_t classId, const std::string &className, bool stored) {
+    if (stored)
+        db.executeUpdate("update class_table set class_name = ?, logic_delete = ? where class_id = ?",
+                         {className, 0, classId});
+    else
+        db.executeUpdate("insert into class_table (class_id, class_name, logic_delete) values (?,?,?)",
+                         {classId, className, 0});
+}
+
+void writeClassMember(MISDatabase &db, int64_t classId, int64_t contactId, bool stored) {
+    if (stored)
+        db.executeUpdate("update class_member_table set logic_delete = ? where class_id = ? and class_member_id = ?",
+                         {0, classId, contactId});
+    else
+        db.executeUpdate("insert into class_member_table (class_id, class_member_id, logic_delete) values (?,?,?)",
+                         {classId, contactId, 0});
+}
+
+void writeGroup(MISDatabase &db, int64_t groupId, const std::string &groupName, bool stored) {
+    if (stored)
+        db.executeUpdate("update group_table set group_name = ?, logic_delete = ? where group_id =?",
+                         {groupName, 0, groupId});
+    else
+        db.executeUpdate("insert into group_table (group_id, group_name, logic_delete) values (?,?,?)",
+                         {groupId, groupName, 0});
+}
+
+void writeGroupMember(MISDatabase &db, int64_t groupId, int64_t contactId, bool stored) {
+    if (stored)
+        db.executeUpdate("update group_member_table set logic_delete = ? where group_id = ? and group_member_id = ?",
+                         {0, groupId, contactId});
+    else
+        db.executeUpdate("insert into group_member_table (group_id, group_member_id, logic_delete) values (?,?,?)",
+                         {groupId, contactId, 0});
+}
+
+// The member rows of one class, in the order given.
+void writeClassMembers(const std::shared_ptr<MISDatabase> &db, int64_t classId, const std::vector<int64_t> &members) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, members.size(), "select class_member_id from class_member_table where class_id = ?",
+                         "select 1 from class_member_table where class_id = ? and class_member_id = ?", {classId});
+    for (int64_t member : members)
+        writeClassMember(*db, classId, member, stored.take(member));
+}
+
+void writeGroupMembers(const std::shared_ptr<MISDatabase> &db, int64_t groupId, const std::vector<int64_t> &members) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, members.size(), "select group_member_id from group_member_table where group_id = ?",
+                         "select 1 from group_member_table where group_id = ? and group_member_id = ?", {groupId});
+    for (int64_t member : members)
+        writeGroupMember(*db, groupId, member, stored.take(member));
+}
+
 } // namespace
 
 // ---- Classes ---------------------------------------------------------------------------
@@ -27,39 +86,34 @@ bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
 void MISSQLiteHandler::insertClassWithContactTeacherProtocolClasses(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolClass>> &classes) {
     runBatch([&] {
+        if (!db_)
+            return;
+        MISStoredKeys stored(db_, classes.size(), "select class_id from class_table",
+                             "select 1 from class_table where class_id = ?");
         for (const auto &r : classes) {
             if (!r)
                 continue;
-            insertClassWithClassId(r->classID, r->className);
+            writeClass(*db_, r->classID, r->className, stored.take(r->classID));
             if (r->classUserIDs)
-                for (int64_t member : *r->classUserIDs)
-                    insertClassMemberWithClassId(r->classID, member);
+                writeClassMembers(db_, r->classID, *r->classUserIDs);
         }
     });
 }
 
 void MISSQLiteHandler::insertClassWithClassId(int64_t classId, const std::string &className) {
-    if (hasRow(query("select * from class_table where class_id = ?", {classId})))
-        update("update class_table set class_name = ?, logic_delete = ? where class_id = ?", {className, 0, classId});
-    else
-        update("insert into class_table (class_id, class_name, logic_delete) values (?,?,?)", {classId, className, 0});
+    if (db_)
+        writeClass(*db_, classId, className, hasRow(query("select * from class_table where class_id = ?", {classId})));
 }
 
 void MISSQLiteHandler::insertClassMemberWithClassId(int64_t classId, int64_t contactId) {
-    if (hasRow(
-            query("select * from class_member_table where class_id = ? and class_member_id = ?", {classId, contactId})))
-        update("update class_member_table set logic_delete = ? where class_id = ? and class_member_id = ?",
-               {0, classId, contactId});
-    else
-        update("insert into class_member_table (class_id, class_member_id, logic_delete) values (?,?,?)",
-               {classId, contactId, 0});
+    if (db_)
+        writeClassMember(*db_, classId, contactId,
+                         hasRow(query("select * from class_member_table where class_id = ? and class_member_id = ?",
+                                      {classId, contactId})));
 }
 
 void MISSQLiteHandler::insertClassMemberWithClassId(int64_t classId, const std::vector<int64_t> &contactIds) {
-    runBatch([&] {
-        for (int64_t member : contactIds)
-            insertClassMemberWithClassId(classId, member);
-    });
+    runBatch([&] { writeClassMembers(db_, classId, contactIds); });
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryAllClass() { return query("select * from class_table"); }
@@ -84,48 +138,43 @@ void MISSQLiteHandler::deleteAllClasseMembers() { update("delete from class_memb
 void MISSQLiteHandler::insertGroupWithContactTeacherProtocolGroups(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolGroup>> &groups) {
     runBatch([&] {
+        if (!db_)
+            return;
+        MISStoredKeys stored(db_, groups.size(), "select group_id from group_table",
+                             "select 1 from group_table where group_id = ?");
         for (const auto &r : groups) {
             if (!r)
                 continue;
-            insertGroupWithGroupId(r->groupID, r->groupName);
+            writeGroup(*db_, r->groupID, r->groupName, stored.take(r->groupID));
             if (r->groupUserIDs)
-                for (int64_t member : *r->groupUserIDs)
-                    insertGroupMemberWithGroupId(r->groupID, member);
+                writeGroupMembers(db_, r->groupID, *r->groupUserIDs);
         }
     });
 }
 
 void MISSQLiteHandler::insertGroupWithGroupId(int64_t groupId, const std::string &groupName) {
-    if (hasRow(query("select * from group_table where group_id = ?", {groupId})))
-        update("update group_table set group_name = ?, logic_delete = ? where group_id =?", {groupName, 0, groupId});
-    else
-        update("insert into group_table (group_id, group_name, logic_delete) values (?,?,?)", {groupId, groupName, 0});
+    if (db_)
+        writeGroup(*db_, groupId, groupName, hasRow(query("select * from group_table where group_id = ?", {groupId})));
 }
 
 void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId, int64_t contactId) {
-    if (hasRow(
-            query("select * from group_member_table where group_id = ? and group_member_id = ?", {groupId, contactId})))
-        update("update group_member_table set logic_delete = ? where group_id = ? and group_member_id = ?",
-               {0, groupId, contactId});
-    else
-        update("insert into group_member_table (group_id, group_member_id, logic_delete) values (?,?,?)",
-               {groupId, contactId, 0});
+    if (db_)
+        writeGroupMember(*db_, groupId, contactId,
+                         hasRow(query("select * from group_member_table where group_id = ? and group_member_id = ?",
+                                      {groupId, contactId})));
 }
 
 void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId,
                                                     const std::vector<std::shared_ptr<MISContactUser>> &users) {
-    runBatch([&] {
-        for (const auto &user : users)
-            if (user)
-                insertGroupMemberWithGroupId(groupId, user->contactID);
-    });
+    std::vector<int64_t> contactIds;
+    for (const auto &user : users)
+        if (user)
+            contactIds.push_back(user->contactID);
+    runBatch([&] { writeGroupMembers(db_, groupId, contactIds); });
 }
 
 void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId, const std::vector<int64_t> &contactIds) {
-    runBatch([&] {
-        for (int64_t member : contactIds)
-            insertGroupMemberWithGroupId(groupId, member);
-    });
+    runBatch([&] { writeGroupMembers(db_, groupId, contactIds); });
 }
 
 void MISSQLiteHandler::updateGroupWithGroupId(int64_t groupId, const std::string &groupName) {

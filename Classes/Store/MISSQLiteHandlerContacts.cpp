@@ -2,8 +2,10 @@
 // public account, and the details of each kind in its own table.
 #include "Store/MISSQLiteHandler.h"
 
+#include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
+#include "Store/MISStoredKeys.h"
 
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactUser.h"
@@ -132,104 +134,199 @@ bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
     return found;
 }
 
+// ---- Row writers: an update of the stored row or an insert, as `stored` says ----
+
+void writeContact(MISDatabase &db, const MISContactUser &c, bool stored) {
+    if (stored)
+        db.executeUpdate("update contact_table set contact_server_id = ?, contact_name = ?, contact_pinyin_name = ?, "
+                         "contact_sex = ?, contact_aliass = ?, contact_friend_state = ?, contact_preset = ?, "
+                         "contact_verify = ?, contact_level = ?, contact_phone_number = ?, contact_signature = ?, "
+                         "contact_student_birthday = ?, contact_avatar = ?, contact_type = ?, logic_delete = ? "
+                         "where contact_id = ?",
+                         {c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias, c.contactFriendState,
+                          c.isPreset, c.verifyText, c.level, c.phonenumber, c.signature, c.birthday, c.avatarAdress,
+                          c.contactType, 0, c.contactID});
+    else
+        db.executeUpdate("insert into contact_table (contact_id, contact_server_id, contact_name, contact_pinyin_name, "
+                         "contact_sex, contact_aliass, contact_friend_state, contact_preset, contact_verify, "
+                         "contact_level, contact_phone_number, contact_signature, contact_student_birthday, "
+                         "contact_avatar, contact_type, logic_delete) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                         {c.contactID, c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias,
+                          c.contactFriendState, c.isPreset, c.verifyText, c.level, c.phonenumber, c.signature,
+                          c.birthday, c.avatarAdress, c.contactType, 0});
+}
+
+// The contact rows of a batch of records, each made by `contactOf`.
+template <class Records, class Make>
+void writeContacts(const std::shared_ptr<MISDatabase> &db, const Records &records, Make contactOf) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, records.size(), "select contact_id from contact_table",
+                         "select 1 from contact_table where contact_id = ?");
+    for (const auto &r : records) {
+        if (!r)
+            continue;
+        auto contact = contactOf(*r);
+        writeContact(*db, *contact, stored.take(contact->contactID));
+    }
+}
+
+void writeTeacherInfo(MISDatabase &db, int64_t contactId, const std::optional<std::string> &honorInfo,
+                      const std::vector<std::string> &classInfos, bool visible, bool stored) {
+    const std::string classInfo = joinedList(classInfos);
+    if (stored)
+        db.executeUpdate("update teacher_info_table set teacher_honor = ?, teacher_class_info = ?, "
+                         "teacher_info_visible = ? where contact_id = ?",
+                         {honorInfo, classInfo, visible, contactId});
+    else
+        db.executeUpdate("insert into teacher_info_table (contact_id, teacher_honor, teacher_class_info, "
+                         "teacher_info_visible) values (?,?,?,?)",
+                         {contactId, honorInfo, classInfo, visible});
+}
+
+template <class Teachers>
+void writeTeacherInfos(const std::shared_ptr<MISDatabase> &db, const Teachers &teachers) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, teachers.size(), "select contact_id from teacher_info_table",
+                         "select 1 from teacher_info_table where contact_id = ?");
+    for (const auto &r : teachers)
+        if (r)
+            writeTeacherInfo(*db, r->teacherID, r->teacherHonorInfo, itemsOf(r->teacherClassInfos),
+                             r->teacherVisible != 0, stored.take(r->teacherID));
+}
+
+void writeParentInfo(MISDatabase &db, int64_t contactId, int64_t childId, const std::string &childAvatarURL,
+                     const std::optional<std::string> &childName, int8_t childSex,
+                     const std::optional<std::string> &childBirthday, const std::vector<std::string> &childClassInfos,
+                     bool childVisible, bool stored) {
+    const std::string classInfo = joinedList(childClassInfos);
+    if (stored)
+        db.executeUpdate("update parent_info_table set child_id = ?, child_avatar = ?, child_name = ?, child_sex = ?, "
+                         "child_birthday = ?, child_class_info = ?, child_info_visible = ? where contact_id = ?",
+                         {childId, childAvatarURL, childName, childSex, childBirthday, classInfo, childVisible,
+                          contactId});
+    else
+        db.executeUpdate("insert into parent_info_table (contact_id, child_id, child_avatar, child_name, child_sex, "
+                         "child_birthday, child_class_info, child_info_visible) values (?,?,?,?,?,?,?,?)",
+                         {contactId, childId, childAvatarURL, childName, childSex, childBirthday, classInfo,
+                          childVisible});
+}
+
+template <class Parents>
+void writeParentInfos(const std::shared_ptr<MISDatabase> &db, const Parents &parents) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, parents.size(), "select contact_id from parent_info_table",
+                         "select 1 from parent_info_table where contact_id = ?");
+    for (const auto &r : parents)
+        if (r)
+            writeParentInfo(*db, r->parentID, r->childID, r->childAvatarURL, r->childName, r->childSex,
+                            r->childBirthday, itemsOf(r->childClassInfos), r->childVisible != 0,
+                            stored.take(r->parentID));
+}
+
+void writeStudentInfo(MISDatabase &db, int64_t contactId, int64_t studentId, const std::string &studentAvatarURL,
+                      const std::string &studentName, int8_t studentSex, const std::string &studentBirthday,
+                      const std::vector<std::string> &studentClassInfos, bool studentVisible,
+                      const std::optional<std::string> &studentHonorInfo, bool stored) {
+    const std::string classInfo = joinedList(studentClassInfos);
+    if (stored)
+        db.executeUpdate("update student_info_table set student_id = ?, student_avatar = ?, student_name = ?, "
+                         "student_sex = ?, student_birthday = ?, student_class_info = ?, student_info_visible = ?, "
+                         "student_honorInfo = ? where contact_id = ?",
+                         {studentId, studentAvatarURL, studentName, studentSex, studentBirthday, classInfo,
+                          studentVisible, studentHonorInfo, contactId});
+    else
+        db.executeUpdate("insert into student_info_table (contact_id, student_id, student_avatar, student_name, "
+                         "student_sex, student_birthday, student_class_info, student_info_visible, "
+                         "student_honorInfo) values (?,?,?,?,?,?,?,?,?)",
+                         {contactId, studentId, studentAvatarURL, studentName, studentSex, studentBirthday,
+                          classInfo, studentVisible, studentHonorInfo});
+}
+
+// `studentID` is both the contact id and the student id of the row.
+template <class Students>
+void writeStudentInfos(const std::shared_ptr<MISDatabase> &db, const Students &students) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, students.size(), "select contact_id from student_info_table",
+                         "select 1 from student_info_table where contact_id = ?");
+    for (const auto &r : students)
+        if (r)
+            writeStudentInfo(*db, r->studentID, r->studentID, r->studentAvatarURL, r->studentName, r->studentSex,
+                             r->studentBirthday, itemsOf(r->studentClassInfos), r->studentVisible,
+                             r->studentHonorInfo, stored.take(r->studentID));
+}
+
+void writePubInfo(MISDatabase &db, int64_t pubAccountID, int8_t visible, bool stored) {
+    if (stored)
+        db.executeUpdate("update pubaccount_info_table set pubaccount_info_visible = ? where contact_id = ?",
+                         {visible, pubAccountID});
+    else
+        db.executeUpdate("insert into pubaccount_info_table (contact_id, pubaccount_info_visible) values (?,?)",
+                         {pubAccountID, visible});
+}
+
+template <class Accounts>
+void writePubInfos(const std::shared_ptr<MISDatabase> &db, const Accounts &accounts) {
+    if (!db)
+        return;
+    MISStoredKeys stored(db, accounts.size(), "select contact_id from pubaccount_info_table",
+                         "select 1 from pubaccount_info_table where contact_id = ?");
+    for (const auto &r : accounts)
+        if (r)
+            writePubInfo(*db, r->pubAccountID, r->pubAccountVisible ? 1 : 0, stored.take(r->pubAccountID));
+}
+
 } // namespace
 
 // ---- Contact rows -----------------------------------------------------------------
 
 void MISSQLiteHandler::insertContactWithContact(const std::shared_ptr<MISContactUser> &contact) {
-    if (!contact)
+    if (!contact || !db_)
         return;
-    const MISContactUser &c = *contact;
-    if (hasRow(queryContactWithContactId(c.contactID))) {
-        update("update contact_table set contact_server_id = ?, contact_name = ?, contact_pinyin_name = ?, "
-               "contact_sex = ?, contact_aliass = ?, contact_friend_state = ?, contact_preset = ?, "
-               "contact_verify = ?, contact_level = ?, contact_phone_number = ?, contact_signature = ?, "
-               "contact_student_birthday = ?, contact_avatar = ?, contact_type = ?, logic_delete = ? "
-               "where contact_id = ?",
-               {c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias, c.contactFriendState, c.isPreset,
-                c.verifyText, c.level, c.phonenumber, c.signature, c.birthday, c.avatarAdress, c.contactType, 0,
-                c.contactID});
-    } else {
-        update("insert into contact_table (contact_id, contact_server_id, contact_name, contact_pinyin_name, "
-               "contact_sex, contact_aliass, contact_friend_state, contact_preset, contact_verify, contact_level, "
-               "contact_phone_number, contact_signature, contact_student_birthday, contact_avatar, contact_type, "
-               "logic_delete) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-               {c.contactID, c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias, c.contactFriendState,
-                c.isPreset, c.verifyText, c.level, c.phonenumber, c.signature, c.birthday, c.avatarAdress,
-                c.contactType, 0});
-    }
+    writeContact(*db_, *contact, hasRow(queryContactWithContactId(contact->contactID)));
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolTeachers(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>> &teachers, bool isPush) {
-    runBatch([&] {
-        for (const auto &r : teachers)
-            if (r)
-                insertContactWithContact(contactOfTeacher(*r, isPush));
-    });
+    runBatch([&] { writeContacts(db_, teachers, [&](const auto &r) { return contactOfTeacher(r, isPush); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolTeachers(
     const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>> &teachers, bool isPush) {
-    runBatch([&] {
-        for (const auto &r : teachers)
-            if (r)
-                insertContactWithContact(contactOfTeacher(*r, isPush));
-    });
+    runBatch([&] { writeContacts(db_, teachers, [&](const auto &r) { return contactOfTeacher(r, isPush); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolParents(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>> &parents, bool isPush) {
-    runBatch([&] {
-        for (const auto &r : parents)
-            if (r)
-                insertContactWithContact(contactOfParent(*r, isPush));
-    });
+    runBatch([&] { writeContacts(db_, parents, [&](const auto &r) { return contactOfParent(r, isPush); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolParents(
     const std::vector<std::shared_ptr<MISContactParentProtocolParent>> &parents, bool isPush) {
-    runBatch([&] {
-        for (const auto &r : parents)
-            if (r)
-                insertContactWithContact(contactOfParent(*r, isPush));
-    });
+    runBatch([&] { writeContacts(db_, parents, [&](const auto &r) { return contactOfParent(r, isPush); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolStudents(
     const std::vector<std::shared_ptr<MISContactParentProtocolStudent>> &students, bool isPush) {
-    runBatch([&] {
-        for (const auto &r : students)
-            if (r)
-                insertContactWithContact(contactOfStudent(*r, isPush));
-    });
+    runBatch([&] { writeContacts(db_, students, [&](const auto &r) { return contactOfStudent(r, isPush); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolStudents(
     const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>> &students, bool isPush) {
-    runBatch([&] {
-        for (const auto &r : students)
-            if (r)
-                insertContactWithContact(contactOfStudent(*r, isPush));
-    });
+    runBatch([&] { writeContacts(db_, students, [&](const auto &r) { return contactOfStudent(r, isPush); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolPubAccounts(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>> &pubAccounts) {
-    runBatch([&] {
-        for (const auto &r : pubAccounts)
-            if (r)
-                insertContactWithContact(contactOfPubAccount(*r));
-    });
+    runBatch([&] { writeContacts(db_, pubAccounts, [](const auto &r) { return contactOfPubAccount(r); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactParentProtocolPubAccounts(
     const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>> &pubAccounts) {
-    runBatch([&] {
-        for (const auto &r : pubAccounts)
-            if (r)
-                insertContactWithContact(contactOfPubAccount(*r));
-    });
+    runBatch([&] { writeContacts(db_, pubAccounts, [](const auto &r) { return contactOfPubAccount(r); }); });
 }
 
 void MISSQLiteHandler::insertContactWithContactParentProtocol(const MISContactParentProtocol &body) {
@@ -306,36 +403,21 @@ std::optional<std::string> MISSQLiteHandler::queryContactAliassWithMobile(const 
 
 void MISSQLiteHandler::insertTeacherInfosWithContactTeacherProtocolTeachers(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>> &teachers) {
-    runBatch([&] {
-        for (const auto &r : teachers)
-            if (r)
-                insertTeacherInfoWithHonorInfo(r->teacherHonorInfo, itemsOf(r->teacherClassInfos), r->teacherVisible,
-                                               r->teacherID);
-    });
+    runBatch([&] { writeTeacherInfos(db_, teachers); });
 }
 
 void MISSQLiteHandler::insertTeacherInfosWithContactTeacherProtocolTeachers(
     const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>> &teachers) {
-    runBatch([&] {
-        for (const auto &r : teachers)
-            if (r)
-                insertTeacherInfoWithHonorInfo(r->teacherHonorInfo, itemsOf(r->teacherClassInfos),
-                                               r->teacherVisible != 0, r->teacherID);
-    });
+    runBatch([&] { writeTeacherInfos(db_, teachers); });
 }
 
 void MISSQLiteHandler::insertTeacherInfoWithHonorInfo(const std::optional<std::string> &honorInfo,
                                                       const std::vector<std::string> &teacherClassInfos,
                                                       bool teacherVisible, int64_t contactId) {
-    std::string classInfo = joinedList(teacherClassInfos);
-    if (hasRow(queryTeacherInfoWithContactId(contactId)))
-        update("update teacher_info_table set teacher_honor = ?, teacher_class_info = ?, teacher_info_visible = ? "
-               "where contact_id = ?",
-               {honorInfo, classInfo, teacherVisible, contactId});
-    else
-        update("insert into teacher_info_table (contact_id, teacher_honor, teacher_class_info, teacher_info_visible) "
-               "values (?,?,?,?)",
-               {contactId, honorInfo, classInfo, teacherVisible});
+    if (!db_)
+        return;
+    writeTeacherInfo(*db_, contactId, honorInfo, teacherClassInfos, teacherVisible,
+                     hasRow(queryTeacherInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryTeacherInfoWithContactId(int64_t contactId) {
@@ -348,22 +430,12 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryAllTeacherInfo() {
 
 void MISSQLiteHandler::insertParentInfosWithContactTeacherProtocolParents(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>> &parents) {
-    runBatch([&] {
-        for (const auto &r : parents)
-            if (r)
-                insertParentInfoWithContactId(r->parentID, r->childID, r->childAvatarURL, r->childName, r->childSex,
-                                              r->childBirthday, itemsOf(r->childClassInfos), r->childVisible);
-    });
+    runBatch([&] { writeParentInfos(db_, parents); });
 }
 
 void MISSQLiteHandler::insertParentInfosWithContactTeacherProtocolParents(
     const std::vector<std::shared_ptr<MISContactParentProtocolParent>> &parents) {
-    runBatch([&] {
-        for (const auto &r : parents)
-            if (r)
-                insertParentInfoWithContactId(r->parentID, r->childID, r->childAvatarURL, r->childName, r->childSex,
-                                              r->childBirthday, itemsOf(r->childClassInfos), r->childVisible != 0);
-    });
+    runBatch([&] { writeParentInfos(db_, parents); });
 }
 
 void MISSQLiteHandler::insertParentInfoWithContactId(int64_t contactId, int64_t childId,
@@ -372,15 +444,10 @@ void MISSQLiteHandler::insertParentInfoWithContactId(int64_t contactId, int64_t 
                                                      const std::optional<std::string> &childBirthday,
                                                      const std::vector<std::string> &childClassInfos,
                                                      bool childVisible) {
-    std::string classInfo = joinedList(childClassInfos);
-    if (hasRow(queryParentInfoWithContactId(contactId)))
-        update("update parent_info_table set child_id = ?, child_avatar = ?, child_name = ?, child_sex = ?, "
-               "child_birthday = ?, child_class_info = ?, child_info_visible = ? where contact_id = ?",
-               {childId, childAvatarURL, childName, childSex, childBirthday, classInfo, childVisible, contactId});
-    else
-        update("insert into parent_info_table (contact_id, child_id, child_avatar, child_name, child_sex, "
-               "child_birthday, child_class_info, child_info_visible) values (?,?,?,?,?,?,?,?)",
-               {contactId, childId, childAvatarURL, childName, childSex, childBirthday, classInfo, childVisible});
+    if (!db_)
+        return;
+    writeParentInfo(*db_, contactId, childId, childAvatarURL, childName, childSex, childBirthday, childClassInfos,
+                    childVisible, hasRow(queryParentInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryParentInfoWithContactId(int64_t contactId) {
@@ -389,43 +456,23 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryParentInfoWithContactId(int
 
 void MISSQLiteHandler::insertStudentInfosWithContactTeacherProtocolStudents(
     const std::vector<std::shared_ptr<MISContactParentProtocolStudent>> &students) {
-    runBatch([&] {
-        for (const auto &r : students)
-            if (r)
-                insertStudentInfoWithContactId(r->studentID, r->studentID, r->studentAvatarURL, r->studentName,
-                                               r->studentSex, r->studentBirthday, itemsOf(r->studentClassInfos),
-                                               r->studentVisible, r->studentHonorInfo);
-    });
+    runBatch([&] { writeStudentInfos(db_, students); });
 }
 
 void MISSQLiteHandler::insertStudentInfosWithContactTeacherProtocolStudents(
     const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>> &students) {
-    runBatch([&] {
-        for (const auto &r : students)
-            if (r)
-                insertStudentInfoWithContactId(r->studentID, r->studentID, r->studentAvatarURL, r->studentName,
-                                               r->studentSex, r->studentBirthday, itemsOf(r->studentClassInfos),
-                                               r->studentVisible, r->studentHonorInfo);
-    });
+    runBatch([&] { writeStudentInfos(db_, students); });
 }
 
 void MISSQLiteHandler::insertStudentInfoWithContactId(
     int64_t contactId, int64_t studentId, const std::string &studentAvatarURL, const std::string &studentName,
     int8_t studentSex, const std::string &studentBirthday, const std::vector<std::string> &studentClassInfos,
     bool studentVisible, const std::optional<std::string> &studentHonorInfo) {
-    std::string classInfo = joinedList(studentClassInfos);
-    if (hasRow(queryStudentInfoWithContactId(contactId)))
-        update("update student_info_table set student_id = ?, student_avatar = ?, student_name = ?, "
-               "student_sex = ?, student_birthday = ?, student_class_info = ?, student_info_visible = ?, "
-               "student_honorInfo = ? where contact_id = ?",
-               {studentId, studentAvatarURL, studentName, studentSex, studentBirthday, classInfo, studentVisible,
-                studentHonorInfo, contactId});
-    else
-        update("insert into student_info_table (contact_id, student_id, student_avatar, student_name, student_sex, "
-               "student_birthday, student_class_info, student_info_visible, student_honorInfo) "
-               "values (?,?,?,?,?,?,?,?,?)",
-               {contactId, studentId, studentAvatarURL, studentName, studentSex, studentBirthday, classInfo,
-                studentVisible, studentHonorInfo});
+    if (!db_)
+        return;
+    writeStudentInfo(*db_, contactId, studentId, studentAvatarURL, studentName, studentSex, studentBirthday,
+                     studentClassInfos, studentVisible, studentHonorInfo,
+                     hasRow(queryStudentInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryStudentInfoWithContactId(int64_t contactId) {
@@ -434,29 +481,18 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryStudentInfoWithContactId(in
 
 void MISSQLiteHandler::insertPubInfosWithContactParentProtocolPubAccounts(
     const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>> &pubAccounts) {
-    runBatch([&] {
-        for (const auto &r : pubAccounts)
-            if (r)
-                insertPubInfoWithPubAccountID(r->pubAccountID, r->pubAccountVisible ? 1 : 0);
-    });
+    runBatch([&] { writePubInfos(db_, pubAccounts); });
 }
 
 void MISSQLiteHandler::insertPubInfosWithContactTeacherProtocolPubAccounts(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>> &pubAccounts) {
-    runBatch([&] {
-        for (const auto &r : pubAccounts)
-            if (r)
-                insertPubInfoWithPubAccountID(r->pubAccountID, r->pubAccountVisible ? 1 : 0);
-    });
+    runBatch([&] { writePubInfos(db_, pubAccounts); });
 }
 
 void MISSQLiteHandler::insertPubInfoWithPubAccountID(int64_t pubAccountID, int8_t pubAccountVisible) {
-    if (hasRow(queryPublicAccountInfoWithContactId(pubAccountID)))
-        update("update pubaccount_info_table set pubaccount_info_visible = ? where contact_id = ?",
-               {pubAccountVisible, pubAccountID});
-    else
-        update("insert into pubaccount_info_table (contact_id, pubaccount_info_visible) values (?,?)",
-               {pubAccountID, pubAccountVisible});
+    if (!db_)
+        return;
+    writePubInfo(*db_, pubAccountID, pubAccountVisible, hasRow(queryPublicAccountInfoWithContactId(pubAccountID)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryPublicAccountInfoWithContactId(int64_t contactId) {

@@ -1,12 +1,16 @@
 // The built app signing in as a person would: driver commands on standard input, the
 // main API on a loopback HTTP server, the message server a fake on loopback.
+#include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"
 #include "support/LoopbackHttpServer.h"
 
 #include "Core/Utils.h"
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -80,4 +84,53 @@ TEST_F(SignInAppTest, TheSignInPageSignsInOnceTheNetworkIsBack) {
     ASSERT_GE(codes.size(), 4u) << output;
     EXPECT_EQ(std::vector<int16_t>(codes.begin(), codes.begin() + 3), (std::vector<int16_t>{0x1249, 0x1201, 0x1101}));
     EXPECT_EQ(server.requestCount(0x1203), 1u);
+}
+
+// The first sync takes the whole contact list in and goes on to the cloud history
+// (0x2110, where it waits); the next start signs in by itself and, with contacts
+// stored and no changes reported, asks for no list and goes straight on.
+TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithoutOne) {
+    http.answer("/user/login.do", 200,
+                R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1","zuq_userid":"88"})");
+    server.answer(0x1201, 0x1202, 0, activationBody());
+    server.answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contactwire::ContactList list;
+    for (int64_t id : {501, 502}) {
+        contactwire::Person t;
+        t.relaId = id + 1000;
+        t.userId = id;
+        t.name = "老师" + std::to_string(id);
+        list.teachers.push_back(t);
+    }
+    server.answer(0x1203, 0x1204, 0, list.teacherBody());
+
+    runApp("quit\n");
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+    const std::string first = runApp("network on\n"
+                                     "fill 手机号 13800000001\n"
+                                     "fill 请输入密码 pa55word\n"
+                                     "tap 登录\n"
+                                     "wait 2\n");
+    EXPECT_NE(first.find("    label \"0%\"\n"), std::string::npos) << first;
+    EXPECT_EQ(server.requestCount(0x1203), 1u);
+    EXPECT_EQ(server.requestCount(0x2110), 1u) << first;
+    EXPECT_EQ(server.requestCount(0x1205), 0u);
+    auto db = MISDatabase::databaseWithPath(root() + "/Documents/Users/" + std::to_string(kTeacherId) + ".sqlite");
+    ASSERT_TRUE(db->open());
+    auto rows = db->executeQuery("select count(*) from contact_table where contact_id in (501, 502)");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 2);
+    rows->close();
+    db->close();
+
+    server.clearRequests();
+    const std::string next = runApp("network on\n"
+                                    "wait 2\n");
+    std::vector<int16_t> codes;
+    for (const auto& r : server.requests()) codes.push_back(r.commandCode);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 0x1101), codes.end()) << next;
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), 0x1201), codes.end()) << next;
+    EXPECT_EQ(server.requestCount(0x1203), 0u) << next;
+    EXPECT_EQ(server.requestCount(0x2110), 1u) << next;
 }

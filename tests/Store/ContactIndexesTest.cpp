@@ -162,7 +162,9 @@ TEST_F(ContactIndexesTest, AFileWithoutTheIndexesGainsThemAtOpeningAndKeepsItsRo
 
 TEST_F(ContactIndexesTest, EveryStatementOfTheBatchesFindsItsRowsThroughAnIndex) {
     // Twice, so that both the insert and the update side of every upsert run over
-    // tables that hold rows.
+    // tables that hold rows; small batches select each row, big ones read the keys.
+    writeBatches(5);
+    writeBatches(5);
     writeBatches(20);
     writeBatches(20);
 
@@ -208,6 +210,36 @@ TEST_F(ContactIndexesTest, EveryStatementOfTheBatchesFindsItsRowsThroughAnIndex)
         }
         EXPECT_GT(steps, 0);
     }
+}
+
+// A big batch reads the stored keys of each table once, instead of a select per row,
+// and still writes one row per key, a key listed twice included.
+TEST_F(ContactIndexesTest, ABigBatchReadsTheStoredKeysOnceAndKeepsOneRowPerKey) {
+    writeBatches(20);
+    auto runs = [&](const std::string& sql) {
+        auto rs = store->db()->executeQuery("select sum(run) from sqlite_stmt where sql = ?", {sql});
+        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
+    };
+    EXPECT_EQ(runs("select 1 from contact_table where contact_id = ?"), 0);
+    EXPECT_EQ(runs("select contact_id from contact_table"), 4);
+    EXPECT_EQ(runs("select 1 from class_member_table where class_id = ? and class_member_id = ?"), 0);
+    EXPECT_EQ(runs("select class_member_id from class_member_table where class_id = ?"), 20);
+
+    std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>> teachers;
+    for (int i = 0; i < 20; ++i) {
+        auto t = MISContactTeacherProtocolTeacher::create();
+        t->teacherID = 100 + i % 10; // every id twice
+        t->teacherName = "第" + std::to_string(i);
+        teachers.push_back(t);
+    }
+    store->insertContactWithContactTeacherProtocolTeachers(teachers, false);
+    store->insertTeacherInfosWithContactTeacherProtocolTeachers(teachers);
+    EXPECT_EQ(count("select count(*) from contact_table where contact_id >= 100 and contact_id < 110"), 10);
+    EXPECT_EQ(count("select count(*) from teacher_info_table where contact_id >= 100 and contact_id < 110"), 10);
+    // The later record of a key is the one stored.
+    auto name = store->db()->executeQuery("select contact_name from contact_table where contact_id = 100");
+    ASSERT_TRUE(name && name->next());
+    EXPECT_EQ(name->stringForColumnIndex(0), "第10");
 }
 
 } // namespace

@@ -44,10 +44,6 @@ std::shared_ptr<MISContactDataHandler> MISContactDataHandler::handler() {
 
 bool MISContactDataHandler::isAvailable() const { return !contacts.empty(); }
 
-void MISContactDataHandler::loadContact() {
-    // Completed with the rebuild from the store.
-}
-
 void MISContactDataHandler::logout() {
     classes.clear();
     groups.clear();

@@ -17,12 +17,17 @@
 
 // No object. The contacts were rebuilt from the store.
 inline constexpr std::string_view MISNotifyContactUpdate = "MISNotifyContactUpdate";
+// No object. The pending contact requests were cleared.
+inline constexpr std::string_view MISNotifyClearApplyFriends = "MISNotifyClearApplyFriends";
 
 class MISContactBase;
 class MISContactGroup;
 class MISContactGroupClass;
 class MISContactGroupCustom;
+class MISContactParentProtocol;
 class MISContactPublic;
+class MISContactStudentProtocol;
+class MISContactTeacherProtocol;
 class MISContactUser;
 
 class MISContactDataHandler {
@@ -65,10 +70,77 @@ public:
     virtual bool isAvailable() const;
     // Rebuilds the in-memory contacts from the store unless some are held already.
     virtual void loadContact();
+    // Rebuilds every list and cache from the store (MISContactDataHandlerLoading.cpp):
+    // persons of kinds 1 to 4 with their details, then classes and custom groups
+    // with the cached persons among their members. Prefetches every person's small
+    // avatar and greets each friend a push accepted (friend state 3, not preset) once
+    // with a message in its conversation, storing it as a friend (state 1) then.
+    // Posts MISNotifyContactUpdate in every case.
+    virtual void reloadContact();
     // Forgets the signed-in user's contacts: lists, caches, the new-request count,
     // the current contact and the contact name. The two observed counts keep their
     // values until the next rebuild.
     virtual void logout();
+
+    // ---- Server contact lists (MISContactDataHandlerChanges.cpp) --------------------
+    // Merges a list into the store, all of it in one transaction: classes and custom
+    // groups with their member rows, public accounts, teachers, parents and students
+    // with their details (isPush: a friend the push accepted is stored with state 3),
+    // then the deleted relation ids, whose held persons lose their conversation,
+    // their place among several receivers and their rows. Answers the ids to
+    // acknowledge: public-account ids, then the relation ids of the teachers, parents
+    // and students, then the deleted relation ids. Memory is brought in line by the
+    // rebuild that follows.
+    std::vector<int64_t> saveContactToDBTeacher(const MISContactTeacherProtocol& body, bool isPush);
+    std::vector<int64_t> saveContactToDBParent(const MISContactParentProtocol& body, bool isPush);
+    std::vector<int64_t> saveContactToDBStudent(const MISContactStudentProtocol& body, bool isPush);
+    // Replaces the stored contact book by the list in one transaction: every class,
+    // custom group, contact, class member and group member row (the family-side and
+    // student-side lists: every contact row) is deleted, then the list is merged
+    // without the push rule. Details rows of persons that are gone stay.
+    void saveContactToDBTeacherWithServerContactData(const MISContactTeacherProtocol& body);
+    void saveContactToDBParentWithServerContactData(const MISContactParentProtocol& body);
+    void saveContactToDBStudentWithServerContactData(const MISContactStudentProtocol& body);
+
+    // ---- Custom groups (memory and store in step, no rebuild) --------------------------
+    // A new custom group at the end of `groups`, stored; nothing when the id is held.
+    void addGroupWithGroupId(int64_t groupId, const std::string& groupName);
+    // The same with the group's id and name; the object itself is not kept.
+    void addGroup(const std::shared_ptr<MISContactGroup>& group);
+    // A new group filled with the members; nothing at all when the id is held.
+    void addGroupWithGroupId(int64_t groupId, const std::string& groupName, const std::vector<int64_t>& contactIds);
+    void addGroupWithGroupId(int64_t groupId, const std::string& groupName,
+                             const std::vector<std::shared_ptr<MISContactUser>>& contacts);
+    // Adds members to a held group: the cached persons among the user ids join its
+    // `users` and `allUsers`, every id gets a member row (one transaction). Nothing
+    // for a group that is not held.
+    void insertIntoGroupWithGroupId(int64_t groupId, const std::vector<int64_t>& contactIds);
+    void insertIntoGroupWithGroupId(int64_t groupId, const std::vector<std::shared_ptr<MISContactUser>>& contacts);
+    // Renames a held group in memory and store; nothing for an unknown id.
+    void modifyGroupWithGroupId(int64_t groupId, const std::string& groupName);
+    // Takes the group out of `groups` and the cache and deletes its row and member rows.
+    void deleteGroup(const std::shared_ptr<MISContactGroupCustom>& group);
+    // deleteGroup of the held group with that id; nothing for an unknown id.
+    void deleteGroupWithGroupId(int64_t groupId);
+
+    // ---- Contacts (memory and store in step, no rebuild) --------------------------------
+    // The alias of the person held under the relation id, in memory and store;
+    // nothing for an unknown id.
+    void modifyContactWithRelaId(int64_t relaId, const std::string& alias);
+    // Takes the person out of `contacts` and of the `users` of the held custom groups
+    // the store lists it in, and deletes its contact and group member rows. It stays
+    // in the caches, in `allUsers` and in the classes until the next rebuild.
+    void removeContact(const std::shared_ptr<MISContactUser>& contact);
+    // removeContact of the held person with that user id or relation id; nothing
+    // for an unknown id.
+    void removeContactWithContactId(int64_t contactId);
+    void removeContactWithRelaId(int64_t relaId);
+    // The relation id of each held person, 0 for a user id that is not held, in order.
+    std::vector<int64_t> getRelaIdsWithContactIds(const std::vector<int64_t>& contactIds) const;
+    // Deletes the stored rows of the pending requests (state 0; handled ones stay and
+    // come back with the next rebuild), empties `applyContacts`, sets its count to 0
+    // and posts MISNotifyClearApplyFriends.
+    void clearFriendApply();
 
     // ---- Lookups (memory only; soft-deleted ones included) --------------------------
     std::shared_ptr<MISContactUser> getContact(int64_t contactId) const;
@@ -111,4 +183,8 @@ public:
     // The distinct checked persons among the active members of the given groups, or of
     // all classes and all custom groups when none are given.
     int64_t getAllCheckedUserCountWithArray(const std::vector<std::shared_ptr<MISContactGroup>> &array) const;
+
+private:
+    // The steps of reloadContact, without its guard and notification.
+    void rebuildFromStore();
 };

@@ -24,4 +24,13 @@ public:
     std::vector<int64_t> delContactIds; // relation ids of contacts that are gone
     int8_t synType = 0;
     int8_t bPush = 0;
+
+    // synType int8, bPush int8: the request body of 0x1211 (the request method writes
+    // these two bytes itself).
+    void clientPackImpl(MISMessagePacket& packet) override;
+    // Five lists, each an int32 count and that many records (none for a count of 0 or
+    // less): teachers, parents, public accounts, students, deleted relation ids. A
+    // body cut short keeps the records read whole before the cut; the lists after it
+    // stay empty.
+    void clientUnpackImpl(MISMessagePacket& packet) override;
 };

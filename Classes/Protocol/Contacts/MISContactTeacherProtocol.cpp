@@ -1,0 +1,20 @@
+#include "Protocol/Contacts/MISContactTeacherProtocol.h"
+
+#include "Protocol/Contacts/MISContactParentProtocolStudent.h"
+#include "Protocol/Contacts/MISContactRecords.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolClass.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolGroup.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolParent.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolPubAccount.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
+
+void MISContactTeacherProtocol::clientUnpackImpl(MISMessagePacket& packet) {
+    using namespace MISContactRecords;
+    readList(packet, classes, readClass);
+    readList(packet, groups, readGroup);
+    readList(packet, teachers, readTeacher);
+    readList(packet, parents, readParent);
+    readList(packet, pubAccounts, readPubAccount);
+    readList(packet, students, readStudent);
+    readIds(packet, delContactIds);
+}

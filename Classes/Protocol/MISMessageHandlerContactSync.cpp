@@ -1,0 +1,159 @@
+// Contact synchronisation in MISMessageHandler: the contact list requests and their
+// replies, the acknowledgements, the contact pushes and the full reload, manual or
+// asked for by the server.
+//
+// How a list reply is applied depends on the session's flags, not on the request it
+// answers: a manual reload replaces the stored contacts and acknowledges nothing;
+// otherwise a sign-in that reported pending changes (bSynSign) merges and
+// acknowledges, and any other replaces; both then go on with the cloud-history step.
+#include "Protocol/MISMessageHandler.h"
+
+#include "Core/Utils.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Protocol/Contacts/MISContactParentProtocol.h"
+#include "Protocol/Contacts/MISContactSignProtocol.h"
+#include "Protocol/Contacts/MISContactStudentProtocol.h"
+#include "Protocol/Contacts/MISContactTeacherProtocol.h"
+#include "Protocol/MISMessagePacket.h"
+
+namespace {
+
+// The whole list; 1 asks for the changes since the last acknowledgement.
+constexpr int8_t kSynAllContacts = 2;
+
+template <class Body>
+using Merge = std::vector<int64_t> (MISContactDataHandler::*)(const Body&, bool);
+template <class Body>
+using Replace = void (MISContactDataHandler::*)(const Body&);
+
+// A contact list reply of any of the three forms.
+template <class Body>
+void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merge<Body> merge, Replace<Body> replace) {
+    if (MISMessageHandler::readResultCode(packet) != 0) {
+        // Nothing is stored. A manual reload ends here, so the next reply is not
+        // taken for one; any other request goes on as a success would, so a sign-in
+        // never stays on the first-sync page.
+        if (session.isManualSynContact) {
+            session.isManualSynContact = false;
+            Utils::hideWait();
+        } else {
+            session.startSyncCloudMessage();
+        }
+        return;
+    }
+    auto body = Body::create();
+    body->unpackFrom(packet);
+    auto contacts = MISContactDataHandler::handler();
+    if (session.isManualSynContact) {
+        ((*contacts).*replace)(*body);
+        contacts->reloadContact();
+        session.isManualSynContact = false;
+        Utils::hideWait();
+        return;
+    }
+    if (session.bSynSign) {
+        const auto ids = ((*contacts).*merge)(*body, false);
+        contacts->reloadContact();
+        session.synContact(ids);
+    } else {
+        ((*contacts).*replace)(*body);
+        contacts->reloadContact();
+    }
+    session.startSyncCloudMessage();
+}
+
+// A contact push of any of the three forms: merged with the push rule and
+// acknowledged twice, whatever the flags say.
+template <class Body>
+void applyContactPush(MISMessageHandler& session, MISMessagePacket& packet, Merge<Body> merge) {
+    if (MISMessageHandler::readResultCode(packet) != 0) {
+        MISMessageHandler::readErrorText(packet);
+        return;
+    }
+    auto body = Body::create();
+    body->unpackFrom(packet);
+    auto contacts = MISContactDataHandler::handler();
+    const auto ids = ((*contacts).*merge)(*body, true);
+    session.synContact(ids);
+    contacts->reloadContact();
+    session.synContactBodiless();
+}
+
+} // namespace
+
+// ---- Requests --------------------------------------------------------------------------------
+
+void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {
+    auto packet = requestPacket("getContactTeacher");
+    if (!packet) return;
+    packet->appendByte(synType);
+    packet->appendByte(isPush ? 1 : 0);
+    sendPacket(*packet);
+}
+
+void MISMessageHandler::getContactFamily(int8_t synType, bool isPush) {
+    auto packet = requestPacket("getContactFamily");
+    if (!packet) return;
+    packet->appendByte(synType);
+    packet->appendByte(isPush ? 1 : 0);
+    sendPacket(*packet);
+}
+
+void MISMessageHandler::getContactStudent(int8_t synType, bool isPush) {
+    auto packet = requestPacket("getContactStudent");
+    if (!packet) return;
+    packet->appendByte(synType);
+    packet->appendByte(isPush ? 1 : 0);
+    sendPacket(*packet);
+}
+
+void MISMessageHandler::synContact(const std::vector<int64_t>& contactIds) {
+    auto body = MISContactSignProtocol::create();
+    body->contactIds = contactIds;
+    handler()->sendRequest("synContact", body.get());
+}
+
+void MISMessageHandler::synContactBodiless() { handler()->sendRequest("synContact"); }
+
+void MISMessageHandler::syncAllContacts() {
+    // A request the socket would drop leaves no reply to wait for.
+    if (!isConnected()) {
+        Utils::hideWait();
+        return;
+    }
+    isManualSynContact = true;
+    getContactTeacher(kSynAllContacts, false);
+}
+
+// ---- Replies and pushes --------------------------------------------------------------------------
+
+void MISMessageHandler::processContactTeacher(const Packet& packet) {
+    applyContactList<MISContactTeacherProtocol>(*this, *packet, &MISContactDataHandler::saveContactToDBTeacher,
+                                                &MISContactDataHandler::saveContactToDBTeacherWithServerContactData);
+}
+
+void MISMessageHandler::processContactFamily(const Packet& packet) {
+    applyContactList<MISContactParentProtocol>(*this, *packet, &MISContactDataHandler::saveContactToDBParent,
+                                               &MISContactDataHandler::saveContactToDBParentWithServerContactData);
+}
+
+void MISMessageHandler::processContactStudent(const Packet& packet) {
+    applyContactList<MISContactStudentProtocol>(*this, *packet, &MISContactDataHandler::saveContactToDBStudent,
+                                                &MISContactDataHandler::saveContactToDBStudentWithServerContactData);
+}
+
+void MISMessageHandler::processContactPushTeacher(const Packet& packet) {
+    applyContactPush<MISContactTeacherProtocol>(*this, *packet, &MISContactDataHandler::saveContactToDBTeacher);
+}
+
+void MISMessageHandler::processContactPushFamily(const Packet& packet) {
+    applyContactPush<MISContactParentProtocol>(*this, *packet, &MISContactDataHandler::saveContactToDBParent);
+}
+
+void MISMessageHandler::processContactPushStudent(const Packet& packet) {
+    applyContactPush<MISContactStudentProtocol>(*this, *packet, &MISContactDataHandler::saveContactToDBStudent);
+}
+
+void MISMessageHandler::processContactSynResult(const Packet&) {}
+
+void MISMessageHandler::processUpdateLocalContact(const Packet&) { getContactTeacher(kSynAllContacts, false); }

@@ -1,0 +1,456 @@
+// Contact synchronisation over the fake message server with the real contact data
+// handler and real files: the contact step of sign-in, list replies applied by the
+// session's flags, acknowledgements, pushes, the server's full reload and the manual
+// reload with what ends it.
+#include "Protocol/ContactWire.h"
+#include "Protocol/SessionTestSupport.h"
+
+#include "Core/Utils.h"
+#include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Chat/MISTopic.h"
+#include "Data/Contacts/MISContactUser.h"
+#include "Platform/ui/UILabel.h"
+#include "Protocol/Contacts/MISContactTeacherProtocol.h"
+#include "Shell/MISMainViewController.h"
+#include "Shell/MISSyncUserDataViewController.h"
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using namespace sessiontest;
+using contactwire::ContactList;
+using testsupport::hex;
+using testsupport::toHex;
+
+contactwire::Person teacherRecord(int64_t id, int8_t state = 1) {
+    contactwire::Person t;
+    t.relaId = id + 1000;
+    t.userId = id;
+    t.name = "老师" + std::to_string(id);
+    t.alias = "别名" + std::to_string(id);
+    t.pinyin = "laoshi";
+    t.friendState = state;
+    return t;
+}
+
+ContactList listOf(std::vector<int64_t> teacherIds) {
+    ContactList list;
+    for (int64_t id : teacherIds) list.teachers.push_back(teacherRecord(id));
+    return list;
+}
+
+// The body of an acknowledgement: count, then the ids.
+std::vector<uint8_t> ackBody(const std::vector<int64_t>& ids) {
+    return bytesOf([&](MISMessagePacket& p) {
+        p.appendInt(static_cast<int32_t>(ids.size()));
+        for (int64_t id : ids) p.appendLong(id);
+    });
+}
+
+class ContactSyncTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        book = std::make_shared<MISContactDataHandler>();
+        platform::Singletons::set<MISContactDataHandler>(book);
+    }
+
+    // Contacts the device stored in an earlier session.
+    void storeContacts(const ContactList& list) {
+        auto body = MISContactTeacherProtocol::create();
+        auto packet = MISMessagePacket::initWithData(list.teacherBody());
+        body->unpackFrom(*packet);
+        book->saveContactToDBTeacher(*body, false);
+    }
+
+    // Answers every contact list request with `list`.
+    void answerListRequests(const ContactList& list, int16_t resultCode = 0) {
+        server->answer(0x1203, 0x1204, resultCode, resultCode == 0 ? list.teacherBody() : errorText("稍后再试"));
+    }
+
+    // Auto-login with the login reply's two flags, until the login success is announced.
+    void signIn(int8_t bSynContactSign, int8_t bSynSign) {
+        LoginReply reply;
+        reply.bSynContactSign = bSynContactSign;
+        reply.bSynSign = bSynSign;
+        server->answer(0x1101, 0x1102, 0, reply.body());
+        const size_t logins = postedCount(MISNotifyLoginSucess);
+        connect();
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLoginSucess) > logins; }));
+    }
+
+    std::vector<int64_t> storedContactIds() {
+        std::vector<int64_t> ids;
+        auto rs = MISSQLiteHandler::handler()->db()->executeQuery("select contact_id from contact_table order by rowid");
+        while (rs && rs->next()) ids.push_back(rs->longLongIntForColumnIndex(0));
+        return ids;
+    }
+
+    std::vector<std::string> acknowledgements() const {
+        std::vector<std::string> sent;
+        for (const auto& r : server->requestsWithCode(0x1205)) sent.push_back(toHex(r.bytes));
+        return sent;
+    }
+    static std::string ack(const std::vector<int64_t>& ids) { return requestHex(0x1205, ackBody(ids)); }
+    static std::string bodilessAck() { return requestHex(0x1205, {}); }
+
+    bool waitForRequests(int16_t code, size_t count) {
+        return runUntil([&] { return server->requestCount(code) >= count; });
+    }
+
+    std::shared_ptr<MISContactDataHandler> book;
+};
+
+TEST_F(ContactSyncTest, TheThreeListRequestsCarryTheirSynTypeAndPushBytes) {
+    firstSignIn();
+    connect();
+    server->clearRequests();
+    session->getContactTeacher(1, true);
+    session->getContactFamily(2, false);
+    session->getContactStudent(1, false);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount() == 3; }));
+    const auto requests = server->requests();
+    EXPECT_EQ(toHex(requests[0].bytes), requestHex(0x1203, hex("01 01")));
+    EXPECT_EQ(toHex(requests[1].bytes), requestHex(0x1211, hex("02 00")));
+    EXPECT_EQ(toHex(requests[2].bytes), requestHex(0x1273, hex("01 00")));
+}
+
+// ---- The contact step of sign-in ---------------------------------------------------------------
+
+struct SignInCase {
+    const char* name;
+    bool stored;
+    int8_t bSynContactSign;
+    int8_t bSynSign;
+    const char* sent; // the body of the 0x1203 sent, nullptr for none
+    bool syncPage;
+    std::vector<int64_t> storedAfter;
+    std::vector<int64_t> acknowledged; // empty: no acknowledgement
+};
+void PrintTo(const SignInCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactSignInTest : public ContactSyncTest, public ::testing::WithParamInterface<SignInCase> {};
+
+TEST_P(ContactSignInTest, TheContactStepAsksAppliesAndGoesOnWithTheCloudHistory) {
+    const SignInCase& c = GetParam();
+    signedInTeacher();
+    if (c.stored) storeContacts(listOf({1}));
+    answerListRequests(listOf({2}));
+    ASSERT_NO_FATAL_FAILURE(signIn(c.bSynContactSign, c.bSynSign));
+    driver.settle();
+    if (c.syncPage) {
+        auto page = std::dynamic_pointer_cast<MISSyncUserDataViewController>(window->rootViewController());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->progressLable()->text(), "0%");
+    }
+
+    // No cloud session is stored: the cloud-history step asks for the sessions.
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+    settleIO(0.1);
+    if (c.sent) {
+        ASSERT_EQ(server->requestCount(0x1203), 1u);
+        EXPECT_EQ(toHex(server->requestsWithCode(0x1203)[0].bytes), requestHex(0x1203, hex(c.sent)));
+    } else {
+        EXPECT_EQ(server->requestCount(0x1203), 0u);
+    }
+    EXPECT_EQ(storedContactIds(), c.storedAfter);
+    for (int64_t id : c.storedAfter) EXPECT_NE(book->getContact(id), nullptr) << id;
+    if (c.acknowledged.empty()) {
+        EXPECT_TRUE(acknowledgements().empty());
+    } else {
+        EXPECT_EQ(acknowledgements(), std::vector<std::string>{ack(c.acknowledged)});
+        // The acknowledgement goes before the cloud-history step.
+        const auto codes = requestCodes();
+        EXPECT_LT(std::find(codes.begin(), codes.end(), 0x1205), std::find(codes.begin(), codes.end(), 0x2110));
+    }
+    EXPECT_EQ(server->requestCount(0x2110), 1u);
+    // The first-sync page stays until the cloud history is in.
+    EXPECT_EQ(rootIs<MISSyncUserDataViewController>(), c.syncPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignIns, ContactSignInTest,
+    ::testing::Values(SignInCase{"NothingStored", false, 0, 0, "02 00", true, {2}, {}},
+                      SignInCase{"StoredNoChanges", true, 0, 0, nullptr, false, {1}, {}},
+                      SignInCase{"StoredWithChanges", true, 0, 1, "01 00", false, {1, 2}, {1002}},
+                      SignInCase{"WholeListAskedFor", true, 1, 0, "02 00", true, {2}, {}},
+                      SignInCase{"WholeListWithChanges", true, 1, 1, "02 00", true, {1, 2}, {1002}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactSyncTest, AFailedListReplyAtSignInStoresNothingAndStillReachesTheMainPage) {
+    signedInTeacher();
+    sessions->stored = true;
+    answerListRequests({}, 1);
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 0));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) == 1; }));
+    driver.settle();
+    EXPECT_TRUE(rootIs<MISMainViewController>());
+    EXPECT_TRUE(storedContactIds().empty());
+    EXPECT_TRUE(acknowledgements().empty());
+}
+
+// ---- Pushes ----------------------------------------------------------------------------------
+
+TEST_F(ContactSyncTest, APushIsMergedAndAcknowledgedTwiceWithTheIdsInTheirOrder) {
+    signedInTeacher();
+    storeContacts(listOf({1, 2}));
+    sessions->stored = true;
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 0));
+
+    ContactList push;
+    push.pubAccounts.resize(2);
+    push.pubAccounts[0].accountId = 5000000000;
+    push.pubAccounts[0].relaId = 11;
+    push.pubAccounts[1].accountId = 7;
+    push.pubAccounts[1].relaId = 12;
+    push.teachers = {teacherRecord(3)};
+    push.students = {teacherRecord(4)};
+    push.students[0].type = 3;
+    push.deleted = {1001};
+    reply(0x1222, 0, push.teacherBody());
+    ASSERT_TRUE(waitForRequests(0x1205, 2));
+    EXPECT_EQ(acknowledgements(), (std::vector<std::string>{ack({5000000000, 7, 1003, 1004, 1001}), bodilessAck()}));
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{2, 5000000000, 7, 3, 4}));
+    // Rebuilt: the deleted contact is gone from memory, the new ones are held.
+    EXPECT_EQ(book->getContact(1), nullptr);
+    EXPECT_NE(book->getContact(4), nullptr);
+    EXPECT_EQ(book->publicAccounts.size(), 2u);
+    // Neither the flags nor the cloud-history step come into it.
+    EXPECT_EQ(server->requestCount(0x2110), 0u);
+}
+
+struct PushCase {
+    const char* name;
+    int16_t code;
+    bool teacherForm;
+};
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactPushTest : public ContactSyncTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(ContactPushTest, AnEmptyPushIsAcknowledgedWithCountZeroAndAFailedOneNotAtAll) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    sessions->stored = true;
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 0));
+
+    reply(GetParam().code, 3, errorText("错误"));
+    settleIO(0.1);
+    EXPECT_TRUE(acknowledgements().empty());
+
+    const ContactList empty;
+    reply(GetParam().code, 0, GetParam().teacherForm ? empty.teacherBody() : empty.familyBody());
+    ASSERT_TRUE(waitForRequests(0x1205, 2));
+    EXPECT_EQ(acknowledgements(), (std::vector<std::string>{ack({}), bodilessAck()}));
+
+    ContactList one;
+    one.parents.resize(1);
+    one.parents[0].userId = 9;
+    one.parents[0].relaId = 1009;
+    reply(GetParam().code, 0, GetParam().teacherForm ? one.teacherBody() : one.familyBody());
+    ASSERT_TRUE(waitForRequests(0x1205, 4));
+    EXPECT_EQ(acknowledgements()[2], ack({1009}));
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 9}));
+    EXPECT_NE(book->getContact(9), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ContactPushTest,
+                         ::testing::Values(PushCase{"TeacherSide", 0x1222, true}, PushCase{"FamilySide", 0x1224, false},
+                                           PushCase{"StudentSide", 0x1276, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactSyncTest, AFriendAcceptedByAPushIsGreetedOnce) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    sessions->stored = true;
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 0));
+    auto chat = MISMessageDataHandler::handler();
+    const int64_t unread = chat->unReadMessageCount.get();
+
+    reply(0x1222, 0, listOf({5}).teacherBody());
+    ASSERT_TRUE(waitForRequests(0x1205, 2));
+    auto topic = chat->getTopicWithContactId(5, static_cast<int16_t>(MISTopicReceiverType::Contact));
+    ASSERT_NE(topic, nullptr);
+    ASSERT_EQ(topic->mMsgs.size(), 1u);
+    EXPECT_EQ(topic->mMsgs[0]->mContent, "你好，我通过了你的好友验证请求，现在我们可以开始对话啦。");
+    EXPECT_EQ(topic->mMsgs[0]->mSenderId, 5);
+    EXPECT_EQ(topic->unReadMsg(), 1);
+    EXPECT_EQ(chat->unReadMessageCount.get(), unread + 1);
+    EXPECT_EQ(book->getContact(5)->contactFriendState, 1);
+    auto state = MISSQLiteHandler::handler()->db()->executeQuery(
+        "select contact_friend_state from contact_table where contact_id = 5");
+    ASSERT_TRUE(state && state->next());
+    EXPECT_EQ(state->intForColumnIndex(0), 1);
+
+    // The same push again: a friend already, greeted no more.
+    reply(0x1222, 0, listOf({5}).teacherBody());
+    ASSERT_TRUE(waitForRequests(0x1205, 4));
+    auto messages =
+        MISSQLiteHandler::handler()->db()->executeQuery("select count(*) from message_table where message_sender_id = 5");
+    ASSERT_TRUE(messages && messages->next());
+    EXPECT_EQ(messages->longLongIntForColumnIndex(0), 1);
+    EXPECT_EQ(chat->unReadMessageCount.get(), unread + 1);
+}
+
+// ---- Other list forms, and the server's full reload ------------------------------------------------
+
+struct FormCase {
+    const char* name;
+    int16_t code;
+    bool teacherForm;
+};
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactListFormTest : public ContactSyncTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(ContactListFormTest, EveryListFormIsAppliedByTheSameFlags) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    answerListRequests(listOf({2}));
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+
+    // With bSynSign: merged and acknowledged, then the cloud step once more.
+    const ContactList list = listOf({3});
+    reply(GetParam().code, 0, GetParam().teacherForm ? list.teacherBody() : list.familyBody());
+    ASSERT_TRUE(waitForRequests(0x2110, 2));
+    EXPECT_EQ(acknowledgements(), (std::vector<std::string>{ack({1002}), ack({1003})}));
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ContactListFormTest,
+                         ::testing::Values(FormCase{"TeacherSide", 0x1204, true}, FormCase{"FamilySide", 0x1212, false},
+                                           FormCase{"StudentSide", 0x1274, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactSyncTest, TheServersFullReloadIsMergedAndAcknowledgedAndRunsTheCloudStepAgain) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    answerListRequests(listOf({2}));
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+
+    answerListRequests(listOf({3}));
+    reply(0x1266, 0, {});
+    ASSERT_TRUE(waitForRequests(0x2110, 2));
+    const auto requests = server->requestsWithCode(0x1203);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(toHex(requests[1].bytes), requestHex(0x1203, hex("02 00")));
+    // A whole list while bSynSign is set: stored contacts it does not name stay.
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(acknowledgements(), (std::vector<std::string>{ack({1002}), ack({1003})}));
+}
+
+// ---- The manual reload ---------------------------------------------------------------------------
+
+TEST_F(ContactSyncTest, AManualReloadReplacesWithoutAcknowledgingEvenWithChangesPending) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    answerListRequests(listOf({2}));
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+    ASSERT_EQ(acknowledgements().size(), 1u);
+
+    answerListRequests(listOf({3}));
+    Utils::showWait();
+    session->syncAllContacts();
+    EXPECT_TRUE(session->isManualSynContact);
+    ASSERT_TRUE(runUntil([&] { return storedContactIds() == std::vector<int64_t>{3}; }));
+    settleIO(0.1);
+    EXPECT_EQ(toHex(server->requestsWithCode(0x1203).back().bytes), requestHex(0x1203, hex("02 00")));
+    EXPECT_EQ(acknowledgements().size(), 1u);
+    EXPECT_EQ(server->requestCount(0x2110), 1u);
+    EXPECT_FALSE(session->isManualSynContact);
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(book->getContact(1), nullptr);
+    EXPECT_NE(book->getContact(3), nullptr);
+}
+
+// What ends a manual reload that gets no list: it must not take the next sign-in's
+// list for its own (no acknowledgement, no cloud step, the first-sync page for good).
+enum class Ending { Offline, Failed, Disconnected };
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class ManualReloadEndingTest : public ContactSyncTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(ManualReloadEndingTest, AReloadWithoutAListLeavesTheNextSignInToMergeAndGoOn) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    const Ending ending = GetParam().ending;
+    if (ending != Ending::Offline) {
+        answerListRequests(listOf({2}));
+        ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+        ASSERT_TRUE(waitForRequests(0x2110, 1));
+    }
+    const size_t listRequests = server->requestCount(0x1203);
+    const size_t cloudSteps = server->requestCount(0x2110);
+
+    if (ending == Ending::Failed) answerListRequests({}, 5);
+    if (ending == Ending::Disconnected) server->onCommand(0x1203, [](const auto&) {
+        return std::vector<std::shared_ptr<MISMessagePacket>>{};
+    });
+    Utils::showWait();
+    session->syncAllContacts();
+    switch (ending) {
+    case Ending::Offline:
+        // Nothing to wait for: no request goes out.
+        settleIO(0.1);
+        EXPECT_EQ(server->requestCount(0x1203), listRequests);
+        break;
+    case Ending::Failed:
+        ASSERT_TRUE(runUntil([&] { return !session->isManualSynContact; }));
+        break;
+    case Ending::Disconnected:
+        ASSERT_TRUE(waitForRequests(0x1203, listRequests + 1));
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !session->isManualSynContact; }));
+        break;
+    }
+    driver.settle();
+    EXPECT_FALSE(session->isManualSynContact);
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(server->requestCount(0x2110), cloudSteps);
+
+    // The next sign-in, with changes pending, merges, acknowledges and goes on.
+    session->disconnect();
+    answerListRequests(listOf({4}));
+    const size_t acks = acknowledgements().size();
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, cloudSteps + 1));
+    settleIO(0.1);
+    EXPECT_EQ(acknowledgements().size(), acks + 1);
+    EXPECT_EQ(acknowledgements().back(), ack({1004}));
+    const auto stored = storedContactIds();
+    EXPECT_EQ(std::vector<int64_t>(stored.begin(), stored.begin() + 1), std::vector<int64_t>{1});
+    EXPECT_EQ(stored.back(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ManualReloadEndingTest,
+                         ::testing::Values(EndingCase{"Offline", Ending::Offline}, EndingCase{"Failed", Ending::Failed},
+                                           EndingCase{"Disconnected", Ending::Disconnected}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactSyncTest, ASignInClearsAManualReloadLeftPendingBySignOut) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    // A reload whose reply never came; the session closed by the app sends no close event.
+    session->isManualSynContact = true;
+    answerListRequests(listOf({2}));
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+    EXPECT_EQ(acknowledgements(), std::vector<std::string>{ack({1002})});
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2}));
+}
+
+} // namespace
