@@ -2,7 +2,6 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include "Protocol/MISMessagePacket.h"
-
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
