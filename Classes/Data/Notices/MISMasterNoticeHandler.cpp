@@ -81,8 +81,9 @@ void MISMasterNoticeHandler::listenNotifys() {
     };
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<MISMasterNoticeHandler> weak = weak_from_this();
-    for (const auto& [name, handler] : observations) {
-        center.addObserver(this, name, [weak, handler](const platform::Notification& n) {
+    for (const auto& observation : observations) {
+        const Handler handler = observation.second; // a structured binding cannot be captured
+        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
             if (auto self = weak.lock()) ((*self).*handler)(n);
         });
     }
