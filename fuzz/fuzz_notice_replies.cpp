@@ -1,9 +1,10 @@
-// Arbitrary bytes read as the reply body of a school-notice command or as the
-// pushed notice, the way the session reads them: every decoder either reads inside
+// Arbitrary bytes read as the reply body of a school-notice command, as the pushed
+// notice, or as a sent text-notice record, the way the session reads them: every decoder either reads inside
 // the packet or stops quietly at its end, and every list it fills holds only whole
 // entries.
 #include "Data/Notices/MISMasterClassGroup.h"
 #include "Data/Notices/MISMasterSchoolGroup.h"
+#include "Data/Notices/MISTipsMessage.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
@@ -23,7 +24,7 @@ void check(bool holds) {
 }
 
 void run(uint8_t kind, MISMessagePacket& packet) {
-    switch (kind % 7) {
+    switch (kind % 8) {
     case 0: {
         MISMasterContactProtocol tree;
         tree.unpackFrom(packet);
@@ -59,6 +60,11 @@ void run(uint8_t kind, MISMessagePacket& packet) {
         MISNoticeDetailProtocol detail;
         detail.unpackFrom(packet);
         check(detail.noticeReceipts.size() <= 127 && detail.thumbUrl.size() == detail.imgUrl.size());
+        break;
+    }
+    case 6: {
+        MISTipsMessage tips;
+        MISMessagePacket::readGuarded([&] { tips.read(packet); });
         break;
     }
     default: {

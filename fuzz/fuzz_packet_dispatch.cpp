@@ -5,6 +5,7 @@
 // sign-in. No input may crash, hang or read out of bounds.
 #include "FuzzApp.h"
 
+#include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISMessagePacket.h"
 
@@ -14,6 +15,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzapp::start();
     MISMessageHandler::handler(); // the session and its transport, never connected
+    MISMasterNoticeHandler::handler(); // stores the notice replies and pushes
     return 0;
 }
 

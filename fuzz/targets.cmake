@@ -19,11 +19,13 @@ fuzz_app_target(fuzz_favorite_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_favorite_
 fuzz_app_target(fuzz_notice_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_replies.cpp)
 fuzz_app_target(fuzz_contact_lists ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_lists.cpp)
 
-# Outside JSON: the tolerant readers, the notice recipient tree, and the HTTP replies
+# Outside JSON: the tolerant readers, the notice recipient tree (read, and stored and
+# rebuilt by the notice handler), and the HTTP replies
 # (partner authorisation, pop-up ad, session id, login, app detail, identities, dates,
 # the sent-notice list read and stored by the application delegate).
 fuzz_app_target(fuzz_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_json.cpp)
 fuzz_app_target(fuzz_notice_tree_json ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_tree_json.cpp)
+fuzz_app_target(fuzz_notice_contacts_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_contacts_reply.cpp)
 fuzz_app_target(fuzz_partner_auth_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_partner_auth_reply.cpp)
 fuzz_app_target(fuzz_popup_ad_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_popup_ad_reply.cpp)
 fuzz_app_target(fuzz_sid_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sid_reply.cpp)

@@ -174,6 +174,28 @@ inline constexpr std::string_view MISNotifyForumRequestFailed = "MISNotifyForumR
 inline constexpr std::string_view MISNotifyNoticeComment = "MISNotifyNoticeComment";
 inline constexpr std::string_view MISNotifyNoticeTopic = "MISNotifyNoticeTopic";
 
+// ---- Notifications of the school-notice commands ------------------------------------------
+// Every success carries a new body of the request's class that has read the reply
+// (std::shared_ptr of MISMasterContactProtocol, MISSendNoticeMessageProtocol,
+// MISNoticeMessageListProtocol, MISNoticeSendedMessageProtocol, MISNoticeDetailProtocol,
+// MISDeleteNoticeProtocol); every failure the server's text (std::string). Each observer
+// acts on every reply of its code, whoever asked.
+inline constexpr std::string_view MISNoticeContactSuccessNotify = "MISNoticeContactSuccessNotify";
+inline constexpr std::string_view MISNoticeContactErrorNotify = "MISNoticeContactErrorNotify";
+inline constexpr std::string_view MISSendNoHoEvSuccessNotification = "MISSendNoHoEvSuccessNotification";
+inline constexpr std::string_view MISSendNoHoEvFailedNotification = "MISSendNoHoEvFailedNotification";
+inline constexpr std::string_view MISReceivedNoHoEvSuccessNotification = "MISReceivedNoHoEvSuccessNotification";
+inline constexpr std::string_view MISReceivedNoHoEvFailedNotification = "MISReceivedNoHoEvFailedNotification";
+inline constexpr std::string_view MISSendedNoHoEvSuccessNotification = "MISSendedNoHoEvSuccessNotification";
+inline constexpr std::string_view MISSendedNoHoEvFailedNotification = "MISSendedNoHoEvFailedNotification";
+inline constexpr std::string_view MISNoHoEvDetailSuccessNotification = "MISNoHoEvDetailSuccessNotification";
+inline constexpr std::string_view MISNoHoEvDetailFailedNotification = "MISNoHoEvDetailFailedNotification";
+inline constexpr std::string_view MISDeleteNoHoEvSuccessNotification = "MISDeleteNoHoEvSuccessNotification";
+inline constexpr std::string_view MISDeleteNoHoEvFailedNotification = "MISDeleteNoHoEvFailedNotification";
+// Object: the decoded push 0x6107 (std::shared_ptr<MISNoticeMessageProtocol>); a refused
+// push posts nothing.
+inline constexpr std::string_view MISPushedNoHoEvSuccessNotification = "MISPushedNoHoEvSuccessNotification";
+
 class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler> {
 public:
     using Packet = std::shared_ptr<MISMessagePacket>;

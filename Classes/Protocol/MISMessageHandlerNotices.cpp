@@ -1,10 +1,12 @@
 // The school-notice commands of MISMessageHandler: notices, homework and evaluations.
 #include "Protocol/MISMessageHandler.h"
 
+#include "Protocol/MISMessagePacket.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageProtocol.h"
 #include "Protocol/Notices/MISNoticeSendedMessageProtocol.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 
@@ -39,11 +41,60 @@ void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDelete
 
 // ---- Replies and the push --------------------------------------------------------------------
 
-// Completed with the notice handler, which observes what they post.
-void MISMessageHandler::processMasterContact(const Packet&) {}
-void MISMessageHandler::processSendMasterNoticeMessage(const Packet&) {}
-void MISMessageHandler::processNoticeMessageList(const Packet&) {}
-void MISMessageHandler::processNHEDPushedMessage(const Packet&) {}
-void MISMessageHandler::processNoticeSendedMessage(const Packet&) {}
-void MISMessageHandler::processNoticeDetail(const Packet&) {}
-void MISMessageHandler::processDeleteNoticeMessage(const Packet&) {}
+// Every reply: a non-zero result code posts the failure with the server's text; 0 posts
+// the success with a new body of the request's class that has read the reply.
+namespace {
+
+template <class Body>
+void processReply(const MISMessageHandler::Packet& packet, std::string_view success, std::string_view failure,
+                  void (*post)(std::string_view, std::any)) {
+    if (MISMessageHandler::readResultCode(*packet) != 0) {
+        post(failure, MISMessageHandler::readErrorText(*packet));
+        return;
+    }
+    auto body = Body::create();
+    body->unpackFrom(*packet);
+    post(success, body);
+}
+
+} // namespace
+
+void MISMessageHandler::processMasterContact(const Packet& packet) {
+    processReply<MISMasterContactProtocol>(packet, MISNoticeContactSuccessNotify, MISNoticeContactErrorNotify, &post);
+}
+
+void MISMessageHandler::processSendMasterNoticeMessage(const Packet& packet) {
+    processReply<MISSendNoticeMessageProtocol>(packet, MISSendNoHoEvSuccessNotification,
+                                               MISSendNoHoEvFailedNotification, &post);
+}
+
+void MISMessageHandler::processNoticeMessageList(const Packet& packet) {
+    processReply<MISNoticeMessageListProtocol>(packet, MISReceivedNoHoEvSuccessNotification,
+                                               MISReceivedNoHoEvFailedNotification, &post);
+}
+
+// A refused push is read to its end and posts nothing.
+void MISMessageHandler::processNHEDPushedMessage(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISNoticeMessageProtocol::create();
+    body->unpackFrom(*packet);
+    post(MISPushedNoHoEvSuccessNotification, body);
+}
+
+void MISMessageHandler::processNoticeSendedMessage(const Packet& packet) {
+    processReply<MISNoticeSendedMessageProtocol>(packet, MISSendedNoHoEvSuccessNotification,
+                                                 MISSendedNoHoEvFailedNotification, &post);
+}
+
+void MISMessageHandler::processNoticeDetail(const Packet& packet) {
+    processReply<MISNoticeDetailProtocol>(packet, MISNoHoEvDetailSuccessNotification,
+                                          MISNoHoEvDetailFailedNotification, &post);
+}
+
+void MISMessageHandler::processDeleteNoticeMessage(const Packet& packet) {
+    processReply<MISDeleteNoticeProtocol>(packet, MISDeleteNoHoEvSuccessNotification,
+                                          MISDeleteNoHoEvFailedNotification, &post);
+}

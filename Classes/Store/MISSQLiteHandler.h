@@ -58,6 +58,7 @@ class MISNoticeSendedMessage;
 class MISTeachInfo;
 class MISMessage;
 class MISTipsMessage;
+class MISTipsMessageReceiver;
 class MISTopic;
 class SessionInfo;
 enum class MISTopicReceiverType : int16_t;
@@ -496,8 +497,41 @@ public:
     std::shared_ptr<MISResultSet> queryFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId);
 
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
-    // Stores a parsed sent-notice list with its receivers, in one transaction.
+    // The teacher's text notices as the notice query server lists them (session type
+    // 4), each with the number of receivers it had in the list, and one row per
+    // receiver of a notice, keyed by (notice, mobile, role) and linked to the contact
+    // with that number and role (user_id 0 for none). Nothing deletes a receiver.
+
+    // Stores a parsed sent-notice list with its receivers, in one transaction; an
+    // empty list starts none.
     virtual void insertTipsWithNoticeMessages(const std::vector<std::shared_ptr<MISTipsMessage>>& messages);
+    // Replaces the notice's row whole, then upserts its receivers; the connection's
+    // last inserted row id after these writes (0 when none can be read).
+    int64_t insertTipsWithTipMessage(const std::shared_ptr<MISTipsMessage>& message);
+    // One upsert per receiver, in order; no transaction of its own.
+    void insertNoticeMessageReceivers(const std::vector<std::shared_ptr<MISTipsMessageReceiver>>& receivers,
+                                      int64_t messageId);
+    // The row of the notice with this receiver's mobile and role gets the contact's
+    // user id; without one a row is added.
+    void insertNoticeMessageReceiver(const std::shared_ptr<MISTipsMessageReceiver>& receiver, int64_t messageId);
+    // Sent notices (session type 4 with at least one receiver), newest time first, at
+    // most `limit`, each with its receivers. A lastMsgId above 0 takes only the notices
+    // whose id is below it (the next page); 0 the newest.
+    std::vector<std::shared_ptr<MISTipsMessage>> querySendedNoticeMessageWithLastMsgId(int64_t lastMsgId,
+                                                                                      int32_t limit);
+    // The notice's receivers in storage order.
+    std::vector<std::shared_ptr<MISTipsMessageReceiver>> queryReceiversWithMessageId(int64_t messageId);
+    // Notices of session type 4 without receivers, paged as the sent ones, without
+    // receivers.
+    std::vector<std::shared_ptr<MISTipsMessage>> queryReceivedNoticeMessageWithLastMsgId(int64_t lastMsgId,
+                                                                                        int32_t limit);
+    // Notices of the session type, paged as the sent ones, without receivers.
+    std::vector<std::shared_ptr<MISTipsMessage>> queryTipsWithLastMsgId(int64_t lastMsgId, int8_t sessionType,
+                                                                        int32_t limit);
+    // queryTipsWithLastMsgId of session type 4.
+    std::vector<std::shared_ptr<MISTipsMessage>> queryNoticeTipsWithLastMsgId(int64_t lastMsgId, int32_t limit);
+    // The notice's row only; its receivers stay.
+    void deleteTipMessageWithMsgId(int64_t msgId);
 
     // ---- School notice tables (MISSQLiteHandlerNotices.cpp) ----------------
     // Sent notices with the composer's drafts, and received notices, of every

@@ -235,6 +235,9 @@ void MISSQLiteHandler::createTipsTables() {
            "message_messageType integer, message_receive_time datetime, message_receivers integer)");
     update("create table if not exists tips_receivers_table (message_id integer, user_id integer, "
            "message_receiveMobile text, message_receiveRole integer)");
+    // Each receiver of a stored list is looked up by its notice, and a notice's
+    // receivers are read by it.
+    update("create index if not exists tips_receivers_message_index on tips_receivers_table(message_id)");
 }
 
 // ---- School notices and their recipient tree -------------------------------------------------

@@ -192,7 +192,9 @@ TEST_P(MISMessageHandlerChainTest, ALoginRunsTheLoadingChainInItsOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, MISMessageHandlerChainTest,
     ::testing::Values(
-        ChainCase{"StoredContactsAndSessions", true, true, 0, 0, codes({0x2122, 0x211D, 0x2107, 0x412B, 0x1271}), 0, "main"},
+        // The main page asks for the received notices, homeworks and evaluations first.
+        ChainCase{"StoredContactsAndSessions", true, true, 0, 0,
+                  codes({0x2122, 0x211D, 0x6105, 0x6105, 0x6105, 0x2107, 0x412B, 0x1271}), 0, "main"},
         ChainCase{"StoredContactsNoSessions", true, false, 0, 0, codes({0x2122, 0x211D, 0x2110, 0x1271}), 0, "none"},
         ChainCase{"ContactChangesWaiting", true, true, 1, 0, codes({0x2122, 0x211D, 0x1203, 0x1271}), 1, "none"},
         ChainCase{"FullSyncAskedFor", true, true, 0, 1, codes({0x2122, 0x211D, 0x1203, 0x1271}), 2, "sync"},

@@ -247,7 +247,8 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
 
     // Beyond those of the primary keys, only the indexes on the keys the message
     // lookups and the contact, class and group upserts select by, on the topic id of a
-    // topic's comments and pictures, and on the recipient tree's members by group.
+    // topic's comments and pictures, on a sent text notice's receivers, and on the
+    // recipient tree's members by group.
     std::vector<std::string> indexes;
     auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
                                "where type = 'index' and sql is not null order by rowid");
@@ -267,6 +268,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
                            "class_table(class_table_class_id)",
                            "class_member_table(class_member_table_member)",
                            "group_member_table(group_member_table_member)",
+                           "tips_receivers_table(tips_receivers_message_index)",
                            "master_contact_table(master_contact_class_index)",
                        }));
 }

@@ -1,19 +1,276 @@
 #include "Data/Notices/MISMasterNoticeHandler.h"
 
+#include "Core/MISHttpEngine.h"
+#include "Core/MISJSON.h"
+#include "Core/MISSetting.h"
+#include "Data/Notices/MISMasterClassGroup.h"
+#include "Data/Notices/MISMasterContact.h"
+#include "Data/Notices/MISMasterSchoolGroup.h"
+#include "Data/Notices/MISNHEModel.h"
+#include "Data/Notices/MISNoticeCodes.h"
+#include "Data/Notices/MISNoticeMessage.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/Notices/MISMasterContactProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageProtocol.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include <any>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+int64_t currentZuqId() { return MISSetting::sharedSetting()->currentZuqId(); }
+
+// The decoded reply a notification carries, or nullptr for any other object.
+template <class T>
+std::shared_ptr<T> replyOf(const platform::Notification& notification) {
+    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
+    return nullptr;
+}
+
+// The members of a stored group, in storage order.
+std::vector<std::shared_ptr<MISMasterContact>> membersFromDB(MISSQLiteHandler& store, int64_t classId,
+                                                             int64_t zuqId) {
+    std::vector<std::shared_ptr<MISMasterContact>> members;
+    auto rs = store.queryAllMasterContactsWithClassId(classId, zuqId);
+    while (rs && rs->next()) {
+        auto member = MISMasterContact::create();
+        member->classId = classId;
+        member->userId = rs->longLongIntForColumn("contact_id");
+        member->childrenId = rs->longLongIntForColumn("children_id");
+        member->userName = rs->stringForColumn("contact_name").value_or("");
+        member->role = rs->intForColumn("contact_role");
+        member->avatar = rs->stringForColumn("contact_avatar").value_or("");
+        member->pinyin = rs->stringForColumn("contact_pinyin_name").value_or("");
+        members.push_back(std::move(member));
+    }
+    if (rs) rs->close();
+    return members;
+}
+
+} // namespace
+
+// ---- Creation ------------------------------------------------------------------------------
 
 std::shared_ptr<MISMasterNoticeHandler> MISMasterNoticeHandler::handler() {
-    return platform::Singletons::get<MISMasterNoticeHandler>([] { return std::make_shared<MISMasterNoticeHandler>(); });
+    return platform::Singletons::get<MISMasterNoticeHandler>([] {
+        auto made = std::make_shared<MISMasterNoticeHandler>();
+        made->listenNotifys();
+        made->loadMasterContactFromDB();
+        made->loadNHEDMessagesFromDB();
+        return made;
+    });
 }
 
-void MISMasterNoticeHandler::logout() {
-    // Completed with the notice handler.
+MISMasterNoticeHandler::~MISMasterNoticeHandler() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MISMasterNoticeHandler::listenNotifys() {
+    using Handler = void (MISMasterNoticeHandler::*)(const platform::Notification&);
+    const std::pair<std::string_view, Handler> observations[] = {
+        {MISNoticeContactSuccessNotify, &MISMasterNoticeHandler::noticeContactSuccessNotify},
+        {MISReceivedNoHoEvSuccessNotification, &MISMasterNoticeHandler::receivedNoHoEvSuccessNotify},
+        {MISPushedNoHoEvSuccessNotification, &MISMasterNoticeHandler::pushedNoHoEvSuccessNotify},
+        {MISDeleteNoHoEvSuccessFinishedNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify},
+    };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::weak_ptr<MISMasterNoticeHandler> weak = weak_from_this();
+    for (const auto& observation : observations) {
+        const Handler handler = observation.second; // a structured binding cannot be captured
+        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
+            if (auto self = weak.lock()) ((*self).*handler)(n);
+        });
+    }
 }
+
+// ---- Requests ------------------------------------------------------------------------------
 
 void MISMasterNoticeHandler::getNoticeContacts() {
-    // Completed with the notice handler.
+    const int64_t zuqId = currentZuqId();
+    std::weak_ptr<MISMasterNoticeHandler> weak = weak_from_this();
+    MISHttpEngine::getNoticeContactsWithZuqId(
+        zuqId,
+        [weak, zuqId](const std::string& data) {
+            if (auto self = weak.lock()) self->noticeContactsReplyReceived(data, zuqId);
+        },
+        [](const platform::net::HTTPError&) {});
+}
+
+void MISMasterNoticeHandler::noticeContactsReplyReceived(const std::string& data, int64_t zuqId) {
+    // The tree belongs to the identity it was asked for; stored under another one it
+    // would offer that identity's recipients to this one.
+    if (zuqId != currentZuqId()) return;
+    // Storing replaces the whole tree, so only a reply that is a tree may reach the
+    // store: an error page or a cut-off body would erase the stored one.
+    const auto reply = MISJSON::JSONObject(data);
+    if (!reply || !reply->is_object()) return;
+    const auto groups = reply->find("groups");
+    if (groups == reply->end() || !groups->is_array()) return;
+    auto contacts = MISMasterContactProtocol::create();
+    contacts->clientUnpackJSONObject(*reply);
+    MISSQLiteHandler::handler()->insertMasterContacts(contacts, zuqId);
+    loadMasterContactFromDB();
 }
 
 void MISMasterNoticeHandler::fetchReceivedNHEDMessages() {
-    // Completed with the notice handler.
+    for (MISNoticeKindCode kind : {MISNoticeKindCode::Notice, MISNoticeKindCode::Homework, MISNoticeKindCode::Evaluation})
+        requestNoticeMessageListWithMessageType(static_cast<int64_t>(kind));
+}
+
+void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kind) {
+    auto session = MISMessageHandler::handler();
+    if (!session->isConnected()) return;
+    auto body = MISNoticeMessageListProtocol::create();
+    body->zuqid = currentZuqId();
+    body->msgId = 0;
+    body->mode = MISNoticeMessageListProtocol::kModeNewer;
+    body->count = kReceivedPageSize;
+    body->type = static_cast<int32_t>(kind);
+    session->getNoticeMessageListWithProtocol(body);
+}
+
+// ---- The store -----------------------------------------------------------------------------
+
+void MISMasterNoticeHandler::loadMasterContactFromDB() {
+    if (!masterSchools.empty()) return;
+    masterSchools.clear();
+    masterSchoolsCache.clear();
+
+    auto store = MISSQLiteHandler::handler();
+    const int64_t zuqId = currentZuqId();
+    std::vector<std::shared_ptr<MISMasterSchoolGroup>> schools;
+    std::map<int64_t, std::shared_ptr<MISMasterSchoolGroup>> cache;
+
+    // The school rows are read whole first: each school's groups are queries of their own.
+    struct SchoolRow {
+        int64_t schoolId;
+        std::string schoolName;
+        int32_t isMaster;
+        std::string senderName;
+    };
+    std::vector<SchoolRow> rows;
+    auto schoolRows = store->queryAllMasterSchoolsWithZUQId(zuqId);
+    while (schoolRows && schoolRows->next()) {
+        rows.push_back({schoolRows->longLongIntForColumn("school_id"),
+                        schoolRows->stringForColumn("school_name").value_or(""), schoolRows->intForColumn("isMaster"),
+                        schoolRows->stringForColumn("senderName").value_or("")});
+    }
+    if (schoolRows) schoolRows->close();
+
+    for (const auto& row : rows) {
+        isMaster = row.isMaster != 0;
+        senderName = row.senderName;
+
+        struct GroupRow {
+            int64_t classId;
+            std::string className;
+            int32_t classType;
+        };
+        std::vector<GroupRow> groupRows;
+        auto rs = store->queryAllMasterClassesWithSchoolId(row.schoolId, zuqId);
+        while (rs && rs->next())
+            groupRows.push_back({rs->longLongIntForColumn("class_id"), rs->stringForColumn("class_name").value_or(""),
+                                 rs->intForColumn("class_type")});
+        if (rs) rs->close();
+
+        MISMasterSchoolGroup::SortedGroups sorted;
+        for (const auto& groupRow : groupRows) {
+            auto group = MISMasterClassGroup::create();
+            group->classId = groupRow.classId;
+            group->schoolId = row.schoolId;
+            group->className = groupRow.className;
+            group->classType = groupRow.classType;
+            group->members = membersFromDB(*store, groupRow.classId, zuqId);
+            (group->isClass() ? sorted.classes : sorted.teacherGroups).push_back(std::move(group));
+        }
+
+        auto school = MISMasterSchoolGroup::create();
+        school->schoolId = row.schoolId;
+        school->schoolName = row.schoolName;
+        school->isMaster = row.isMaster;
+        school->senderName = row.senderName;
+        school->groups = std::move(sorted);
+        cache[school->schoolId] = school;
+        schools.push_back(std::move(school));
+    }
+    masterSchools = std::move(schools);
+    masterSchoolsCache = std::move(cache);
+}
+
+void MISMasterNoticeHandler::loadNHEDMessagesFromDB() {
+    ReceivedMessages notices;
+    ReceivedMessages homeworks;
+    ReceivedMessages evaluations;
+    for (auto& message : MISSQLiteHandler::handler()->queryAllReceivedMasterMessages(currentZuqId())) {
+        if (!message) continue;
+        switch (static_cast<MISNoticeKindCode>(message->type)) {
+        case MISNoticeKindCode::Notice:
+            notices.push_back(std::move(message));
+            break;
+        case MISNoticeKindCode::Homework:
+            homeworks.push_back(std::move(message));
+            break;
+        case MISNoticeKindCode::Evaluation:
+            evaluations.push_back(std::move(message));
+            break;
+        default: // kept in the store, shown in no list
+            break;
+        }
+    }
+    receivedNotices = std::move(notices);
+    receivedHomeworks = std::move(homeworks);
+    receivedEvaluations = std::move(evaluations);
+    receiveNoticeCount.set(static_cast<int64_t>(receivedNotices.size()));
+    receiveHomeworkCount.set(static_cast<int64_t>(receivedHomeworks.size()));
+    receiveEvaluationCount.set(static_cast<int64_t>(receivedEvaluations.size()));
+}
+
+void MISMasterNoticeHandler::logout() {
+    masterSchools.clear();
+    masterSchoolsCache.clear();
+    receivedNotices.clear();
+    receivedHomeworks.clear();
+    receivedEvaluations.clear();
+    receiveNoticeCount.setSilently(0);
+    receiveHomeworkCount.setSilently(0);
+    receiveEvaluationCount.setSilently(0);
+    senderName.clear();
+    isMaster = false;
+
+    auto store = MISSQLiteHandler::handler();
+    store->deleteNoticeContactsTable();
+    store->deleteMasterReceivedMessageTable(currentZuqId());
+}
+
+// ---- Replies and pushes ----------------------------------------------------------------------
+
+void MISMasterNoticeHandler::noticeContactSuccessNotify(const platform::Notification& notification) {
+    auto contacts = replyOf<MISMasterContactProtocol>(notification);
+    if (!contacts) return;
+    MISSQLiteHandler::handler()->insertMasterContacts(contacts, currentZuqId());
+    loadMasterContactFromDB();
+}
+
+void MISMasterNoticeHandler::receivedNoHoEvSuccessNotify(const platform::Notification& notification) {
+    auto list = replyOf<MISNoticeMessageListProtocol>(notification);
+    if (!list) return;
+    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(list->messages, currentZuqId());
+    loadNHEDMessagesFromDB();
+}
+
+void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notification& notification) {
+    auto pushed = replyOf<MISNoticeMessageProtocol>(notification);
+    if (!pushed) return;
+    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithProtocol(pushed, currentZuqId());
+    loadNHEDMessagesFromDB();
+}
+
+void MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify(const platform::Notification&) {
+    loadNHEDMessagesFromDB();
 }

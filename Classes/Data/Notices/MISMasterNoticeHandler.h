@@ -1,16 +1,96 @@
 #pragma once
-// The school-notice data handler: the notice recipient tree and the received notices, homeworks and evaluations.
+// The school-notice data handler: the one owner of the notice data that lives beyond
+// a single screen, for the identity chosen at sign-in (its service user id,
+// MISSetting::currentZuqId(), read afresh at each use): the recipient tree and the
+// received notices, homeworks and evaluations with their counts, which the message
+// tab observes.
+//
+// The store is the one source: every tree reply is written to it and the tree is
+// rebuilt from it, every received-list reply, push and deletion is followed by a
+// reload of the received lists. The tree is rebuilt only while none is in memory (the
+// pickers read it from another thread while they build their nodes, so a filled tree
+// is never changed); a newer stored tree reaches memory after logout or a restart.
+//
+// One shared instance for the whole process; main thread only.
+#include "Platform/Observable.h"
+
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-class MISMasterNoticeHandler {
+namespace platform {
+struct Notification;
+}
+
+class MISMasterSchoolGroup;
+class MISNoticeMessage;
+
+class MISMasterNoticeHandler : public std::enable_shared_from_this<MISMasterNoticeHandler> {
 public:
-    static std::shared_ptr<MISMasterNoticeHandler> handler();
-    virtual ~MISMasterNoticeHandler() = default;
+    using ReceivedMessages = std::vector<std::shared_ptr<MISNoticeMessage>>;
 
-    // Empties the recipient tree and the received lists with their counts and deletes the notice-contacts and received-notice tables; runs while the user database is still open.
-    virtual void logout();
-    // Asks the notice-contacts server for the recipient tree of the current identity.
+    // Items of one received-list request.
+    static constexpr int8_t kReceivedPageSize = 10;
+
+    // The shared instance. Its creation observes the notice replies and pushes, then
+    // rebuilds the tree and reads the received lists from the store.
+    static std::shared_ptr<MISMasterNoticeHandler> handler();
+    // A stand-in: no observers, nothing read.
+    MISMasterNoticeHandler() = default;
+    virtual ~MISMasterNoticeHandler();
+    MISMasterNoticeHandler(const MISMasterNoticeHandler&) = delete;
+    MISMasterNoticeHandler& operator=(const MISMasterNoticeHandler&) = delete;
+
+    // ---- State -------------------------------------------------------------------------
+    // The recipient tree rebuilt from the store: each school's groups are the two lists
+    // (teacher groups, then classes).
+    std::vector<std::shared_ptr<MISMasterSchoolGroup>> masterSchools;
+    // The same schools by id.
+    std::map<int64_t, std::shared_ptr<MISMasterSchoolGroup>> masterSchoolsCache;
+    // Received items of kind 1, 2 and 4, newest first.
+    ReceivedMessages receivedNotices;
+    ReceivedMessages receivedHomeworks;
+    ReceivedMessages receivedEvaluations;
+    // The sizes of the three lists, observed by the message tab; set after the lists.
+    platform::Observable<int64_t> receiveNoticeCount{0};
+    platform::Observable<int64_t> receiveHomeworkCount{0};
+    platform::Observable<int64_t> receiveEvaluationCount{0};
+    // Of the last school row the rebuild read.
+    std::string senderName;
+    bool isMaster = false;
+
+    // ---- Operations -----------------------------------------------------------------------
+    // Asks the notice-contacts service for the tree of the current identity; the reply
+    // is stored and the tree rebuilt (noticeContactsReplyReceived). A failed request
+    // changes nothing.
     virtual void getNoticeContacts();
-    // Asks for the received notices, homeworks and evaluations of the current identity.
+    // The received lists of kinds 1, 2 and 4, in that order.
     virtual void fetchReceivedNHEDMessages();
+    // 0x6105: the newest page of received items of the kind; nothing unless the socket
+    // is connected (or connecting).
+    void requestNoticeMessageListWithMessageType(int64_t kind);
+    // The tree of the current identity from the store, unless one is in memory.
+    void loadMasterContactFromDB();
+    // The received lists and their counts from the store (observers told of each count).
+    void loadNHEDMessagesFromDB();
+    // Sign-out: empties the tree and the lists and zeroes the counts without telling the
+    // observers, then deletes the stored tree (every identity's) and the current
+    // identity's received items. Runs while the user database is still open.
+    virtual void logout();
+
+    // The body of a notice-contacts reply to a request made for the identity `zuqId`.
+    // Only a JSON object with a "groups" array is a tree ("groups": [] is an empty one);
+    // anything else is dropped as a failed request would be, and so is a reply that
+    // comes once the identity has changed. A tree replaces the stored one, then
+    // loadMasterContactFromDB.
+    void noticeContactsReplyReceived(const std::string& data, int64_t zuqId);
+
+private:
+    void listenNotifys();
+    void noticeContactSuccessNotify(const platform::Notification& notification);
+    void receivedNoHoEvSuccessNotify(const platform::Notification& notification);
+    void pushedNoHoEvSuccessNotify(const platform::Notification& notification);
+    void deleteNoHoEvSuccessFinishedNotify(const platform::Notification& notification);
 };

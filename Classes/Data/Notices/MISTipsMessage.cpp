@@ -3,9 +3,11 @@
 #include "Core/TolerantValue.h"
 #include "Core/Utils.h"
 #include "Data/Notices/MISTipsMessageReceiver.h"
+#include "Protocol/MISMessagePacket.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <limits>
 
 std::shared_ptr<MISTipsMessage> MISTipsMessage::initWithDictionary(const nlohmann::json& dictionary,
@@ -27,4 +29,32 @@ std::shared_ptr<MISTipsMessage> MISTipsMessage::initWithDictionary(const nlohman
     }
     message->sessionType = sessionType;
     return message;
+}
+
+void MISTipsMessage::read(MISMessagePacket& packet) {
+    messageId = packet.readLong();
+    sessionType = packet.readByte();
+    author = packet.readUTF8String().value_or("");
+    authorName = packet.readUTF8String().value_or("");
+    content = packet.readUTF8String().value_or("");
+}
+
+std::string MISTipsMessage::description() const {
+    char head[64];
+    std::snprintf(head, sizeof head, "<MISTipsMessage: %p>", static_cast<const void*>(this));
+    std::string text = std::string(head) + " messageId: " + std::to_string(messageId) +
+                       ", sessionType: " + std::to_string(sessionType) + ", author: " + author +
+                       ", authorName: " + authorName + ", content: " + content +
+                       ", messageType: " + std::to_string(messageType) + ", time: ";
+    if (time) {
+        char seconds[40];
+        std::snprintf(seconds, sizeof seconds, "%.3f", time->timeIntervalSince1970());
+        text += seconds;
+    } else {
+        text += "(null)";
+    }
+    text += ", mtReceivers: (";
+    for (size_t i = 0; i < mtReceivers.size(); ++i)
+        text += (i ? ", " : "") + (mtReceivers[i] ? mtReceivers[i]->description() : std::string("(null)"));
+    return text + ")";
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class MISMessagePacket;
 class MISTipsMessageReceiver;
 
 class MISTipsMessage {
@@ -27,4 +28,14 @@ public:
     int8_t messageType = 0;  // "messageType" cut to 8 bits: 9 sent from this app, else from the web platform
     std::optional<platform::Date> time; // "time": milliseconds since 1970, fraction kept
     std::vector<std::shared_ptr<MISTipsMessageReceiver>> mtReceivers; // "mtReceivers"
+
+    // At the packet's cursor: int64 messageId, int8 sessionType, then author,
+    // authorName and content as strings (bytes that are not UTF-8: ""). Throws
+    // MISData::RangeError where the packet ends first; the fields read before keep
+    // their values.
+    void read(MISMessagePacket& packet);
+
+    // Debugging text: the class, the object's address, every field and the receivers'
+    // descriptions.
+    std::string description() const;
 };

@@ -15,4 +15,7 @@ public:
     int8_t receiveRole = 0;    // "receiveRole": the server's role code, cut to 8 bits
     int8_t receiveErrorCode = 0; // "receiveErrorCode": the delivery error, cut to 8 bits; not stored
     int64_t userId = 0;        // the receiver's contact; set only when read back from the store
+
+    // Debugging text: the class, the object's address and every field.
+    std::string description() const;
 };

@@ -1,0 +1,141 @@
+#pragma once
+// The request model of one list screen of school notices, homework or evaluations of
+// one kind: the teacher's sent items (the sent records of a notice home page) or the
+// received ones, in pages of ten, newest first.
+//
+// It asks the message server while the socket is connected and otherwise reads the
+// store; every reply is written to the store first and the list then read back from
+// it, so the store is the one source of what is shown. Replies carry no request id:
+// every live model handles every list and deletion reply, whichever model asked.
+// A pushed item reaches only the received lists of its kind.
+//
+// Busy (isOperating): set by a refresh that goes to the server and by an offline load
+// more; cleared by any list reply, success or failure, by an offline refresh and by
+// the delayed offline load more. While busy, refresh and load more are ignored.
+#include "Shell/MISModel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+struct Notification;
+}
+
+class MISNHEModel;
+class MISNoticeMessage;
+class MISNoticeSendedMessage;
+
+// No object. A model has deleted the items of a deletion reply from the store.
+inline constexpr std::string_view MISDeleteNoHoEvSuccessFinishedNotification =
+    "MISDeleteNoHoEvSuccessFinishedNotification";
+
+// The items of a list: sent items, or received ones.
+using MISNHESentNotices = std::vector<std::shared_ptr<MISNoticeSendedMessage>>;
+using MISNHEReceivedNotices = std::vector<std::shared_ptr<MISNoticeMessage>>;
+using MISNHENoticeArray = std::variant<MISNHESentNotices, MISNHEReceivedNotices>;
+
+class MISNHEModelDelegate : public MISModelDelegate {
+public:
+    // A refresh has finished: the reply's items, or the store's newest page offline.
+    // The screen shows topicArray.
+    virtual void didRefreshWithNoticeArray(MISNHEModel& model, const MISNHENoticeArray& noticeArray) {
+        (void)model;
+        (void)noticeArray;
+    }
+    // A load more has finished: the reply's items, or the store's next older page offline.
+    virtual void didLoadMoreWithNoticeArray(MISNHEModel& model, const MISNHENoticeArray& noticeArray) {
+        (void)model;
+        (void)noticeArray;
+    }
+    // Items were deleted and the list reloaded.
+    virtual void didDeleteNotice(MISNHEModel& model) { (void)model; }
+    // A pushed item was stored and the list reloaded.
+    virtual void didReceivedPushNotice(MISNHEModel& model) { (void)model; }
+};
+
+class MISNHEModel : public MISModel {
+public:
+    // `messageType`.
+    static constexpr int8_t kMessageTypeSent = 1;
+    static constexpr int8_t kMessageTypeReceived = 2;
+    // `mode`: what the last request was.
+    static constexpr int8_t kModeRefresh = 1;
+    static constexpr int8_t kModeLoadMore = 2;
+    // Items of one page, asked for and read from the store.
+    static constexpr int32_t kPageSize = 10;
+    // Seconds from an offline load more to its answer.
+    static constexpr double kLoadMoreDelay = 0.5;
+
+    // A list of the kind (`modelType`: 1 notice, 2 homework, 4 evaluation) and
+    // messageType, telling `delegate` (the base's delegate); it observes the replies.
+    static std::shared_ptr<MISNHEModel> initWithDelegate(const std::shared_ptr<MISNHEModelDelegate>& delegate,
+                                                         int64_t modelType, int8_t messageType);
+    // The same without a delegate.
+    static std::shared_ptr<MISNHEModel> initWithModelType(int64_t modelType, int8_t messageType);
+    ~MISNHEModel() override;
+
+    // ---- State ----------------------------------------------------------------------------
+    int64_t modelType = 0;
+    int8_t messageType = 0;
+    int8_t mode = 0;
+    bool isOperating() const { return isOperating_; }
+    // The id a refresh sends: the oldest item of the newest stored page; 0 until the
+    // store's newest page was read, and when it was empty.
+    int64_t maxRefreshMessageId = 0;
+    // The items shown, newest first: MISNHESentNotices for a sent list, else received.
+    const MISNHENoticeArray& topicArray() const { return topicArray_; }
+    // A different, non-empty list also moves maxMsgId and minMsgId to the ids of its
+    // first and last item; an empty one leaves them.
+    void setTopicArray(MISNHENoticeArray items);
+    // Ids of the first (newest) and last (oldest) item shown: `sendMessageID` of a
+    // sent item, `receiveMessageID` of a received one.
+    int64_t maxMsgId = 0;
+    int64_t minMsgId = 0;
+
+    bool isSentList() const { return messageType == kMessageTypeSent; }
+
+    // ---- Requests ---------------------------------------------------------------------------
+    // Connected: asks for the items newer than maxRefreshMessageId and waits (busy);
+    // the reply answers. Otherwise the store's newest page, at once.
+    void fetchRefreshNHEMessages();
+    // Connected: asks for the items older than minMsgId, without waiting; the reply
+    // answers. Otherwise the store's next older page, after 0.5 s (busy meanwhile).
+    void fetchLoadMoreNHEMessages();
+    // Deletes the stored draft with its pictures, voice and receivers, reloads and
+    // tells didDeleteNotice.
+    void deleteDraftMessageWithMessageId(int64_t messageId);
+
+private:
+    static std::shared_ptr<MISNHEModel> make(const std::shared_ptr<MISNHEModelDelegate>& delegate, int64_t modelType,
+                                             int8_t messageType);
+    void observe();
+    std::shared_ptr<MISNHEModelDelegate> noticeDelegate() const;
+
+    // 0x6109 (sent list) or 0x6105 (received list) with the boundary id and mode.
+    void sendListRequest(int64_t msgId, int8_t requestMode);
+    // The offline load more, after its delay.
+    void loadMore();
+
+    // The store's pages of the identity, kind and list (Algorithms of the store reads):
+    // the newest page (also sets maxRefreshMessageId), which becomes topicArray; the
+    // next page below minMsgId, appended to it; every item from minMsgId to maxMsgId,
+    // which becomes it.
+    MISNHENoticeArray fetchLocalLatestMessages();
+    MISNHENoticeArray fetchLocalFormerMessages();
+    void reloadLocalMessages();
+    // A list reply has been stored: free again, then the newest page (a refresh) or the
+    // next older one, and the delegate told with the reply's items.
+    void finishListReply(const MISNHENoticeArray& replyItems);
+
+    void sendedSuccessNotify(const platform::Notification& notification);
+    void receivedSuccessNotify(const platform::Notification& notification);
+    void listFailedNotify(const platform::Notification& notification);
+    void deleteSuccessNotify(const platform::Notification& notification);
+    void pushedSuccessNotify(const platform::Notification& notification);
+
+    bool isOperating_ = false;
+    MISNHENoticeArray topicArray_;
+};
