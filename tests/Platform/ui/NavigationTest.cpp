@@ -251,6 +251,7 @@ struct LeaveRoad {
     std::function<void(UINavigationController&, UIViewController& root, const std::shared_ptr<UIViewController>& middle)> act;
     std::vector<std::string> seen;
 };
+void PrintTo(const LeaveRoad& road, std::ostream* os) { *os << road.name; }
 
 class MovingFromParentTest : public testsupport::UIFixture, public ::testing::WithParamInterface<LeaveRoad> {};
 } // namespace
