@@ -39,6 +39,13 @@ TEST_F(PrivacySettingsTest, TheRowsShowTheAccountsValuesWhenThePageLoads) {
     EXPECT_EQ(rows(page), "cell 0.0 (MISSettingTitleSwitchCell)\n  label \"加我为好友时需要手机验证\"\n  switch off\n"
                           "cell 0.1 (MISSettingTitleSwitchCell)\n  label \"可通过手机号搜索到我\"\n  switch on\n"
                           "cell 0.2 (MISSettingTitleSwitchCell)\n  label \"允许学生的家长查看手机号\"\n  switch on\n");
+    // The switch keeps its size at the row's right margin; the title takes the rest.
+    for (int64_t row = 0; row < 3; ++row) {
+        auto cell = page->table()->cellForRowAtIndexPath(at(0, row));
+        const CGRect frame = Snapshot::frameInWindow(*driver.get(Driver::byKind<UISwitch>().within(cell)));
+        EXPECT_EQ(frame.size, (CGSize{51, 31})) << row;
+        EXPECT_NEAR(frame.maxX(), 375 - 16.875, 0.001) << row;
+    }
     // Read once: later changes of the account do not show on the open page.
     setting->bAddFriendCheck = 1;
     page->table()->reloadData();
