@@ -8,5 +8,5 @@ std::shared_ptr<MISAutoRefreshTimeLabel> MISAutoRefreshTimeLabel::create() {
 
 void MISAutoRefreshTimeLabel::setDate(std::optional<platform::Date> date) {
     date_ = date;
-    setText(date ? Utils::stringFromDate(date, "yyyy-MM-dd HH:mm") : std::string());
+    setText(date ? Utils::stringFromDate(date, "yyyy-MM-dd") : std::string());
 }

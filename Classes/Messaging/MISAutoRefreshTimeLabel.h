@@ -3,7 +3,7 @@
 // owner sets the frame, font, colour and alignment.
 //
 // Until the messaging widgets are built, it shows the date as plain text
-// ("yyyy-MM-dd HH:mm") and does not refresh.
+// ("yyyy-MM-dd", which fits the narrow places it is given) and does not refresh.
 #include "Platform/Clock.h"
 #include "Platform/ui/UILabel.h"
 

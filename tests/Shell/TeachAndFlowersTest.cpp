@@ -138,6 +138,10 @@ TEST_F(FlowerRecordsTest, TheFirstPageIsAskedForAtLoadAndAShortOneIsFinal) {
     EXPECT_EQ(text->frame(), (CGRect{{55, 0}, {240, 44}}));
     EXPECT_EQ(text->numberOfLines(), 2);
     EXPECT_EQ(time->date(), platform::Date{1500000001});
+    // The date fits the label whole.
+    driver.settle();
+    EXPECT_FALSE(time->text().empty());
+    EXPECT_EQ(time->displayedLines(), (std::vector<std::string>{time->text()}));
     EXPECT_EQ(time->frame(), (CGRect{{295, 0}, {70, 44}}));
     EXPECT_EQ(time->textAlignment(), NSTextAlignment::Right);
     auto flower = driver.get<UIImageView>(Driver::byKind<UIImageView>().within(cell));
