@@ -27,6 +27,7 @@ constexpr HttpServerEntry kHttpServers[] = {
     {HttpServer::CareOpenAPI, "http://care.mis-teacher.example/apps/openapi/QlClient", "MIS_CARE_OPEN_API_URL"},
     {HttpServer::WebSite, "http://www.mis-teacher.example", "MIS_WEB_SITE_URL"},
     {HttpServer::AdminWeb, "http://203.0.113.40:8089", "MIS_ADMIN_WEB_URL"},
+    {HttpServer::EduCloudWeb, "http://edu.mis-teacher.example", "MIS_EDU_WEB_URL"},
 };
 
 std::map<HttpServer, std::string> defaultHttpServers() {
@@ -80,6 +81,8 @@ std::string registerPageURL() { return httpServerURL(HttpServer::WebSite) + "/Re
 std::string resetPasswordPageURL() { return httpServerURL(HttpServer::WebSite) + "/UserPwd/index/"; }
 
 std::string adminLoginPageURL() { return httpServerURL(HttpServer::AdminWeb) + "/QlSendMesHtml5/"; }
+
+std::string feedbackPageURL() { return httpServerURL(HttpServer::EduCloudWeb) + "/feed/feedback"; }
 
 void applyEnvironment() {
     for (const auto& entry : kHttpServers)

@@ -24,6 +24,7 @@ enum class HttpServer {
     CareOpenAPI,    // banners of the care page: the open API on its own host
     WebSite,        // the service's web site: the registration and password pages
     AdminWeb,       // the administrators' web server: an IP address, port 8089
+    EduCloudWeb,    // the education-cloud web server: the feedback page and the web apps
 };
 std::string httpServerURL(HttpServer server);
 void setHttpServerURL(HttpServer server, const std::string& baseURL);
@@ -36,6 +37,8 @@ std::string partnerAppServerURL();
 std::string registerPageURL();
 std::string resetPasswordPageURL();
 std::string adminLoginPageURL();
+// The feedback page the personal page opens, on the education-cloud web server.
+std::string feedbackPageURL();
 
 // Sent as "app_key" with every main-API request: Base64 of 16 bytes.
 inline constexpr char kMainAPIAppKey[] = "sbAu19+l/n+eQmN+DEsmFA==";

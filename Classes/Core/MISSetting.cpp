@@ -205,6 +205,9 @@ void MISSetting::saveToDB() {
     updateTableSettingValue(isSyncFavorite, "isSyncFavorite");
     updateTableSettingValue(notifySoundId.get(), "notifySoundId");
     updateTableSettingValue(fontSizeType.get(), "fontSizeType");
+    // A window chosen while offline must survive a restart; the server's copy, fetched
+    // after each sign-in, still overwrites it then.
+    updateTableSettingValue(notifyTime, "notifyTime");
     updateTableSettingValue(isHiden, "isHiden");
 
     auto store = MISSQLiteHandler::handler();

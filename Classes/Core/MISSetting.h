@@ -95,8 +95,8 @@ public:
 
     // ---- Settings -------------------------------------------------------------
     // Notification window: start hour in bits 31-24, start minute 23-16, end hour
-    // 15-8, end minute 7-0; kNoNotifyTimeWindow means none. Read from the store,
-    // never written back from here (the server keeps it).
+    // 15-8, end minute 7-0; kNoNotifyTimeWindow means none. Stored with the other
+    // settings; the server's copy replaces it after each sign-in.
     int64_t notifyTime = 0;
     bool isFilterConfirmMsg = false;
     platform::Observable<int64_t> notifySoundId{0};

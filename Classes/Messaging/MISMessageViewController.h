@@ -18,6 +18,10 @@ public:
     std::shared_ptr<platform::ui::UIBarButtonItem> leftBarButtonItem() override;
     // The conversation list never goes back by a drag.
     bool canDragBack() override;
+    // The settings button: goMeViewPage.
+    std::shared_ptr<platform::ui::UIBarButtonItem> rightBarButtonItem() override;
+    // Pushes the personal page with the tab bar hidden.
+    void goMeViewPage();
 
     // Tab switches of the main tab bar; the conversation list reacts to them.
     void didSelectViewController(platform::ui::UITabBarController& tabBarController,

@@ -193,12 +193,14 @@ void ScreenChrome::paintAlert(_cairo* cr, const UIAlertView& alert, const CGRect
 
     double y = box.minY() + 20;
     if (title.height > 0) {
-        TextPainter::draw(cr, alert.title(), titleStyle, CGRect{{box.minX() + 16, y}, {inner, title.height}},
+        // No height: the box was made for every line the painter measured, and a height
+        // would keep only the lines the app's own line height fits into it.
+        TextPainter::draw(cr, alert.title(), titleStyle, CGRect{{box.minX() + 16, y}, {inner, 0}},
                           TextVerticalPlacement::Top);
         y += title.height + (message.height > 0 ? 4 : 0);
     }
     if (message.height > 0) {
-        TextPainter::draw(cr, alert.message(), messageStyle, CGRect{{box.minX() + 16, y}, {inner, message.height}},
+        TextPainter::draw(cr, alert.message(), messageStyle, CGRect{{box.minX() + 16, y}, {inner, 0}},
                           TextVerticalPlacement::Top);
         y += message.height;
     }

@@ -175,8 +175,9 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
     size_t keep = all.size();
     if (maxLines > 0) keep = std::min(keep, static_cast<size_t>(maxLines));
     if (L > 0 && std::isfinite(maxH)) {
-        double fit = std::floor(maxH / L + kEps);
-        keep = std::min(keep, static_cast<size_t>(std::max(1.0, fit)));
+        // Compared as doubles: a height of "no limit" (the largest double) has no size_t.
+        const double fit = std::max(1.0, std::floor(maxH / L + kEps));
+        if (fit < static_cast<double>(keep)) keep = static_cast<size_t>(fit);
     }
     keep = std::max<size_t>(keep, 1);
     out.truncated = keep < all.size();

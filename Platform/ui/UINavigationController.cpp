@@ -192,12 +192,17 @@ void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewCont
         return;
     }
     if (newTop) newTop->view();
+    // The old top leaves the stack (rather than going under a new one): its
+    // disappearance callbacks can tell.
+    const bool oldTopLeaves = oldTop && std::find(removed.begin(), removed.end(), oldTop) != removed.end();
+    if (oldTopLeaves) oldTop->setMovingFromParentInternal(true);
     if (auto d = delegate(); d && newTop) d->willShowViewController(*this, newTop, animated);
     if (oldTop) oldTop->beginAppearanceInternal(false, animated);
     if (newTop) newTop->beginAppearanceInternal(true, animated);
     showTop(oldTop);
-    auto finish = [self, oldTop, newTop, removed, animated] {
+    auto finish = [self, oldTop, newTop, removed, animated, oldTopLeaves] {
         if (oldTop) oldTop->endAppearanceInternal(animated);
+        if (oldTopLeaves) oldTop->setMovingFromParentInternal(false);
         if (newTop) newTop->endAppearanceInternal(animated);
         for (auto& r : removed)
             if (r->parentViewController() == self) r->setParentInternal(nullptr);

@@ -8,6 +8,9 @@ std::shared_ptr<UISwitch> UISwitch::create() { return ui::create<UISwitch>(); }
 
 void UISwitch::initialize() {
     setFrame(CGRect{{0, 0}, {51, 31}});
+    // A switch keeps its own size: beside a label in a row it is the label that stretches.
+    setContentHuggingPriority(750, UILayoutConstraintAxis::Horizontal);
+    setContentHuggingPriority(750, UILayoutConstraintAxis::Vertical);
     onTintColor_ = UIAppearance::shared().switchControl.onTintColor;
 }
 

@@ -123,6 +123,10 @@ void UITableView::buildModel() {
         };
         sec.headerHeight = std::max(0.0, header ? *header : defaultHeight(sec.headerTitle.has_value(), sectionHeaderHeight_));
         sec.footerHeight = std::max(0.0, footer ? *footer : defaultHeight(sec.footerTitle.has_value(), sectionFooterHeight_));
+        // A grouped table's footer note wraps, and its default height grows to hold the lines.
+        if (style_ == UITableViewStyle::Grouped && sec.footerTitle && !footer && !sectionFooterHeight_)
+            sec.footerHeight = std::max(sec.footerHeight,
+                                        UITableViewHeaderFooterView::wrappedTextHeight(*sec.footerTitle, bounds().width()) + 18);
         double y = 0;
         for (int64_t r = 0; r < rows; ++r) {
             double h = d ? d->heightForRowAtIndexPath(*this, NSIndexPath{s, r}).value_or(rowHeight_) : rowHeight_;
@@ -228,6 +232,7 @@ std::shared_ptr<UIView> UITableView::makeSectionView(int64_t section, bool heade
     if (!v && title) {
         auto hf = UITableViewHeaderFooterView::initWithReuseIdentifier("");
         hf->textLabel()->setText(*title);
+        if (!header && style_ == UITableViewStyle::Grouped) hf->textLabel()->setNumberOfLines(0);
         v = hf;
     }
     if (!v) return nullptr;

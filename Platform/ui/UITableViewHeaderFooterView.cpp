@@ -1,6 +1,9 @@
 #include "Platform/ui/UITableViewHeaderFooterView.h"
 
+#include "Platform/ui/TextMetrics.h"
 #include "Platform/ui/UILabel.h"
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -16,6 +19,11 @@ void UITableViewHeaderFooterView::initialize() {
     UIView::initialize();
     contentView_ = UIView::create();
     addSubview(contentView_);
+}
+
+double UITableViewHeaderFooterView::wrappedTextHeight(const std::string& text, double width) {
+    const CGSize room{std::max(0.0, width - 30), 1e6};
+    return TextMetrics::layout(text, UIFont::systemFontOfSize(14), room).size.height;
 }
 
 std::shared_ptr<UILabel> UITableViewHeaderFooterView::textLabel() {
@@ -50,8 +58,13 @@ void UITableViewHeaderFooterView::layoutSubviews() {
     contentView_->setFrame(b);
     if (backgroundView_) backgroundView_->setFrame(b);
     if (textLabel_) {
-        double h = textLabel_->font().lineHeight();
-        textLabel_->setFrame(CGRect{{15, b.height() - h - 4}, {std::max(0.0, b.width() - 30), h}});
+        const double w = std::max(0.0, b.width() - 30);
+        // A label of any number of lines (a grouped table's footer note) takes the lines its
+        // text wraps to; any other keeps one.
+        const double h = textLabel_->numberOfLines() == 0 ? std::max(textLabel_->font().lineHeight(),
+                                                                     wrappedTextHeight(textLabel_->text(), b.width()))
+                                                          : textLabel_->font().lineHeight();
+        textLabel_->setFrame(CGRect{{15, b.height() - h - 4}, {w, h}});
     }
 }
 

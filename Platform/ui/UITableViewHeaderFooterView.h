@@ -16,8 +16,12 @@ public:
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     std::shared_ptr<UIView> contentView() const { return contentView_; }
+    // In the system font 14, grey; one line, unless told otherwise (a grouped table's
+    // footer note wraps).
     std::shared_ptr<UILabel> textLabel();
     std::shared_ptr<UILabel> detailTextLabel();
+    // The height of a note's text wrapped in a header or footer `width` wide.
+    static double wrappedTextHeight(const std::string& text, double width);
     std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
     void setBackgroundView(const std::shared_ptr<UIView>& v);
 

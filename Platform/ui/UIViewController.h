@@ -89,6 +89,10 @@ public:
     // The nearest navigation / tab bar controller above (or presenting) this one.
     std::shared_ptr<UINavigationController> navigationController() const;
     std::shared_ptr<UITabBarController> tabBarController() const;
+    // True in the disappearance callbacks of a controller that leaves its navigation stack
+    // (a pop, a pop to the root or to a controller, setViewControllers without it); false
+    // when it only goes under a pushed or presented one, and outside those callbacks.
+    bool isMovingFromParentViewController() const { return movingFromParent_; }
 
     // ---- Presentation ----
     std::shared_ptr<UIViewController> presentedViewController() const { return presented_; }
@@ -132,6 +136,7 @@ public:
     std::shared_ptr<UIViewController> containerRootInternal();
     // Called when the navigation item changed (a navigation controller refreshes its bar).
     void navigationItemChangedInternal();
+    void setMovingFromParentInternal(bool moving) { movingFromParent_ = moving; }
 
 private:
     std::shared_ptr<UIView> view_;
@@ -149,6 +154,7 @@ private:
     std::weak_ptr<UIViewController> presenting_;
     Appearance appearance_ = Appearance::Disappeared;
     bool loadingView_ = false;
+    bool movingFromParent_ = false;
 };
 
 } // namespace platform::ui

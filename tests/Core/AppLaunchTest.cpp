@@ -370,6 +370,7 @@ TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
                                  "  screen (MISMainViewController)\n"
                                  "    nav (MISNavigationViewController)\n"
                                  "      navbar \"互动\"\n"
+                                 "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
                                  "      screen (MISMessageViewController) \"互动\"\n"
                                  "    tabbar\n"
                                  "      tab \"精选\"\n"

@@ -69,6 +69,7 @@ TEST_F(MISConfigTest, HttpServersHaveTheirCompiledInForms) {
         {HttpServer::CareOpenAPI, R"(http://[a-z0-9.-]+/apps/openapi/QlClient)"},
         {HttpServer::WebSite, R"(http://[a-z0-9.-]+)"},
         {HttpServer::AdminWeb, R"(http://\d+\.\d+\.\d+\.\d+:8089)"},
+        {HttpServer::EduCloudWeb, R"(http://[a-z0-9.-]+)"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(std::regex_match(MISConfig::httpServerURL(c.server), std::regex(c.pattern)))
@@ -87,6 +88,17 @@ TEST_F(MISConfigTest, TheSignInWebPagesFollowTheirServers) {
     MISConfig::applyEnvironment();
     unsetenv("MIS_WEB_SITE_URL");
     EXPECT_EQ(MISConfig::registerPageURL(), "http://127.0.0.1:9/Reg2/regMobile/role/1");
+}
+
+TEST_F(MISConfigTest, TheFeedbackPageFollowsTheEducationCloudServer) {
+    MISConfig::setHttpServerURL(HttpServer::EduCloudWeb, "http://127.0.0.1:6");
+    EXPECT_EQ(MISConfig::feedbackPageURL(), "http://127.0.0.1:6/feed/feedback");
+    setenv("MIS_EDU_WEB_URL", "http://127.0.0.1:5/edu", 1);
+    MISConfig::applyEnvironment();
+    unsetenv("MIS_EDU_WEB_URL");
+    EXPECT_EQ(MISConfig::feedbackPageURL(), "http://127.0.0.1:5/edu/feed/feedback");
+    MISConfig::reset();
+    EXPECT_NE(MISConfig::feedbackPageURL(), "http://127.0.0.1:5/edu/feed/feedback");
 }
 
 TEST_F(MISConfigTest, SignatureKeysHaveTheirForms) {

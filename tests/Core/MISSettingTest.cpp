@@ -246,8 +246,9 @@ TEST_F(MISSettingTest, EverySavedValueReadsBackAtTheNextLaunch) {
     setting->ecCodeInfos = {ec};
     setting->mutiIdentifyModel = MISMutiIdentifyModel::create();
     setting->mutiIdentifyModel->zuq_userId = MISMutiIdentifyModel::textValue("880001");
-    // Never written from here: the server and memory keep them.
-    setting->notifyTime = 0x08001400;
+    // A window chosen offline is kept, so a restart without the server still has it.
+    setting->notifyTime = 0x071E150F;
+    // Never written from here: the store's own operations keep them.
     setting->hasOrderedPB = true;
     setting->pbUpdateTime = "20231115";
     platform::NotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidEnterBackgroundNotification);
@@ -290,8 +291,8 @@ TEST_F(MISSettingTest, EverySavedValueReadsBackAtTheNextLaunch) {
     EXPECT_EQ(read->ecCodeInfos[0]->ecCode, "EC01");
     ASSERT_TRUE(read->mutiIdentifyModel && read->mutiIdentifyModel->zuq_userId);
     EXPECT_EQ(read->mutiIdentifyModel->zuq_userId->get<std::string>(), "880001");
+    EXPECT_EQ(read->notifyTime, 0x071E150F);
     // The table defaults, untouched by the save.
-    EXPECT_EQ(read->notifyTime, MISSetting::kNoNotifyTimeWindow);
     EXPECT_FALSE(read->hasOrderedPB);
     EXPECT_EQ(read->pbUpdateTime, "");
     // splashURL is stored, but read back only by whoever reads the column.

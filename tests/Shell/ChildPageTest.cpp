@@ -167,7 +167,7 @@ TEST_F(ChildPageTest, TheFlowerRowShowsTheCountTheServerGaveThisPage) {
     tapRow(3, 0);
     auto records = std::dynamic_pointer_cast<MISFlowerInfoViewController>(nav->viewControllers().back());
     ASSERT_NE(records, nullptr);
-    EXPECT_EQ(records->parentId(), kTeacherId);
+    EXPECT_EQ(records->parentId, kTeacherId);
     EXPECT_TRUE(records->hidesBottomBarWhenPushed());
 }
 

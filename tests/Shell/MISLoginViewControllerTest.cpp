@@ -118,6 +118,7 @@ TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessi
                                  "  screen (MISMainViewController)\n"
                                  "    nav (MISNavigationViewController)\n"
                                  "      navbar \"互动\"\n"
+                                 "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
                                  "      screen (MISMessageViewController) \"互动\"\n"
                                  "    tabbar\n"
                                  "      tab \"精选\"\n"

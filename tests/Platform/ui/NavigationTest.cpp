@@ -10,6 +10,8 @@
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIWindow.h"
 
+#include <functional>
+
 using namespace platform::ui;
 
 namespace {
@@ -232,3 +234,79 @@ TEST_F(NavigationTest, PopToAControllerCallsOnlyTheOldAndNewTopAndReleasesThePop
     EXPECT_EQ(takeUIErrors(), 1u);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
+
+namespace {
+// Records, in each disappearance callback, whether the screen is leaving its stack.
+class LeavingScreen : public UIViewController {
+public:
+    void viewWillDisappear(bool) override { seen.push_back(std::string("will ") + (isMovingFromParentViewController() ? "leaves" : "stays")); }
+    void viewDidDisappear(bool) override { seen.push_back(std::string("did ") + (isMovingFromParentViewController() ? "leaves" : "stays")); }
+    std::vector<std::string> seen;
+};
+
+struct LeaveRoad {
+    const char* name;
+    bool animated;
+    // Takes the screen under test (on top of root → middle → screen) off the screen.
+    std::function<void(UINavigationController&, UIViewController& root, const std::shared_ptr<UIViewController>& middle)> act;
+    std::vector<std::string> seen;
+};
+void PrintTo(const LeaveRoad& road, std::ostream* os) { *os << road.name; }
+
+class MovingFromParentTest : public testsupport::UIFixture, public ::testing::WithParamInterface<LeaveRoad> {};
+} // namespace
+
+TEST_P(MovingFromParentTest, OnlyAControllerLeavingItsStackIsToldSoAndOnlyInItsDisappearance) {
+    const LeaveRoad& road = GetParam();
+    auto root = Screen::make("Root");
+    auto middle = Screen::make("Middle");
+    auto nav = UINavigationController::initWithRootViewController(root);
+    nav->pushViewController(middle, false);
+    auto screen = platform::ui::create<LeavingScreen>();
+    nav->pushViewController(screen, false);
+    show(nav);
+    EXPECT_FALSE(screen->isMovingFromParentViewController());
+
+    road.act(*nav, *root, middle);
+    if (road.animated) {
+        EXPECT_EQ(screen->seen, std::vector<std::string>{road.seen.front()}); // the did-callback comes next turn
+    }
+    driver.settle();
+    EXPECT_EQ(screen->seen, road.seen);
+    EXPECT_FALSE(screen->isMovingFromParentViewController());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, MovingFromParentTest,
+    ::testing::Values(
+        LeaveRoad{"PopAnimated", true, [](UINavigationController& nav, UIViewController&, const auto&) { nav.popViewControllerAnimated(true); },
+                  {"will leaves", "did leaves"}},
+        LeaveRoad{"Pop", false, [](UINavigationController& nav, UIViewController&, const auto&) { nav.popViewControllerAnimated(false); },
+                  {"will leaves", "did leaves"}},
+        LeaveRoad{"PopToRoot", true, [](UINavigationController& nav, UIViewController&, const auto&) { nav.popToRootViewControllerAnimated(true); },
+                  {"will leaves", "did leaves"}},
+        LeaveRoad{"PopToController", false,
+                  [](UINavigationController& nav, UIViewController&, const auto& middle) { nav.popToViewController(middle, false); },
+                  {"will leaves", "did leaves"}},
+        LeaveRoad{"SetControllersWithoutIt", false,
+                  [](UINavigationController& nav, UIViewController& root, const auto&) {
+                      nav.setViewControllers({root.shared_from_this()}, false);
+                  },
+                  {"will leaves", "did leaves"}},
+        LeaveRoad{"PushOverIt", true,
+                  [](UINavigationController& nav, UIViewController&, const auto&) { nav.pushViewController(Screen::make("Next"), true); },
+                  {"will stays", "did stays"}},
+        LeaveRoad{"SetControllersKeepingItUnderANewTop", false,
+                  [](UINavigationController& nav, UIViewController& root, const auto&) {
+                      auto kept = nav.viewControllers();
+                      kept.push_back(Screen::make("Next"));
+                      nav.setViewControllers(kept, false);
+                      (void)root;
+                  },
+                  {"will stays", "did stays"}},
+        LeaveRoad{"PresentOverIt", true,
+                  [](UINavigationController& nav, UIViewController&, const auto&) {
+                      nav.presentViewController(Screen::make("Modal"), true);
+                  },
+                  {"will stays", "did stays"}}),
+    [](const ::testing::TestParamInfo<LeaveRoad>& info) { return std::string(info.param.name); });

@@ -464,6 +464,31 @@ TEST_F(RendererScreenTest, TheWindowIsTheScreensPixelsWithWhatIsShownOverIt) {
     EXPECT_EQ(pixelAt(*picture, 2, 2 * (667 - 216) - 4), kWhite);
 }
 
+TEST_F(RendererScreenTest, AnAlertShowsEveryLineOfItsMessage) {
+    whiteScreen();
+    // Bands of rows with black text across the alert: the title, then each message line.
+    auto textBands = [] {
+        auto picture = Renderer::keyWindow();
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 100; y < picture->pixelHeight(); ++y) { // under the status bar
+            bool ink = false;
+            for (int x = 375 - 240; x < 375 + 240 && !ink; ++x) {
+                const Pixel p = pixelAt(*picture, x, y);
+                ink = p[0] < 100 && p[1] < 100 && p[2] < 100;
+            }
+            if (ink && !inBand) ++bands;
+            inBand = ink;
+        }
+        return bands;
+    };
+    auto alert = UIAlertView::initWithTitle("重要提示", "本操作将注销登录并进行云同步（消息、联系人），是否继续重置？", nullptr,
+                                            std::string("取消"), {"确认"});
+    alert->show();
+    EXPECT_EQ(textBands(), 3);
+    driver.pickButton("取消");
+}
+
 TEST_F(RendererScreenTest, TheDriverAndTheConsoleWriteThePictureOfTheScreen) {
     whiteScreen();
     const std::string path = root() + "/screen.png";

@@ -2,6 +2,7 @@
 
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/UILabel.h"
+#include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITapGestureRecognizer.h"
@@ -253,6 +254,36 @@ TEST_F(TableViewTest, APlainTableLaysOutItsHeaderViewFooterTitlesCustomHeadersAn
               "      cell 1.1 checked @0,234 375x44\n"
               "        label \"声音\" @15,238 312x21\n"
               "        label \"默认\" @15,259 312x15\n");
+}
+
+TEST_F(TableViewTest, AGroupedTablesFooterNoteWrapsAndItsFooterGrowsToHoldIt) {
+    struct Notes : UITableViewDataSource {
+        std::optional<int64_t> numberOfSectionsInTableView(UITableView&) override { return 3; }
+        int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 1; }
+        std::optional<std::string> titleForFooterInSection(UITableView&, int64_t s) override {
+            if (s == 0) return "开启将不再对家长的确认信息进行声音提醒。例如：已收到、谢谢等类似的确认信息。";
+            if (s == 1) return "短说明";
+            return std::nullopt;
+        }
+        std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+            return UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
+        }
+    };
+    auto vc = UIViewController::create();
+    auto table = UITableView::initWithFrame(CGRectMake(0, 0, 375, 667), UITableViewStyle::Grouped);
+    auto notes = std::make_shared<Notes>();
+    table->setDataSource(notes);
+    vc->view()->addSubview(table);
+    show(vc);
+
+    // 38 wide characters at 14 points in 345: two lines of 17, with 14 above and 4 below.
+    EXPECT_EQ(table->rectForFooterInSection(0).height(), 52);
+    EXPECT_EQ(table->rectForFooterInSection(1).height(), 35);
+    EXPECT_EQ(table->rectForFooterInSection(2).height(), 10);
+    auto label = driver.get<UILabel>(Driver::byText("开启将不再对家长的确认信息进行声音提醒。例如：已收到、谢谢等类似的确认信息。"));
+    EXPECT_EQ(Snapshot::frameInWindow(*label), (CGRect{{15, 10 + 44 + 14}, {345, 34}}));
+    EXPECT_EQ(label->displayedLines().size(), 2u);
+    EXPECT_EQ(Snapshot::frameInWindow(*driver.get(Driver::byText("短说明"))), (CGRect{{15, 10 + 44 + 52 + 10 + 44 + 14}, {345, 17}}));
 }
 
 TEST_F(TableViewTest, MultiSelectEditingTogglesRowsThroughTheDelegate) {

@@ -97,6 +97,14 @@ TEST(TextMetricsTest, DroppedLinesTruncateTheLastKeptLineWithAnEllipsis) {
     EXPECT_EQ(clipped.size.height, 10);
 }
 
+TEST(TextMetricsTest, TheLargestHeightKeepsEveryLine) {
+    const double unlimited = std::numeric_limits<double>::max();
+    auto l = TextMetrics::layout("aaaa bbbb cccc", UIFont::systemFontOfSize(12), CGSize{30, unlimited});
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"aaaa ", "bbbb ", "cccc"}));
+    EXPECT_FALSE(l.truncated);
+    EXPECT_EQ(l.size.height, 45);
+}
+
 TEST(TextMetricsTest, UTF16RangesReplaceWholeCharacters) {
     EXPECT_EQ(UTF16::length("a登\xF0\x9F\x98\x80"), 4u);
     EXPECT_EQ(*UTF16::replace("abc", NSRange{1, 1}, "登"), "a登c");

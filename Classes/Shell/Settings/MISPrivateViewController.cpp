@@ -1,0 +1,86 @@
+#include "Shell/Settings/MISPrivateViewController.h"
+
+#include "Core/MISSetting.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UISwitch.h"
+#include "Platform/ui/WeakAction.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/Settings/MISSettingTitleSwitchCell.h"
+
+using namespace platform::ui;
+
+std::shared_ptr<MISPrivateViewController> MISPrivateViewController::create() {
+    auto page = platform::ui::create<MISPrivateViewController>();
+    page->setTitle("隐私");
+    platform::NotificationCenter::defaultCenter().addObserver(page.get(), MISNotifyPrivacy,
+                                                              weakAction(page, &MISPrivateViewController::privateNotify));
+    return page;
+}
+
+MISPrivateViewController::~MISPrivateViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MISPrivateViewController::viewDidLoad() {
+    MISTableViewController::viewDidLoad();
+    auto setting = MISSetting::sharedSetting();
+    bAddFriendCheck = setting->bAddFriendCheck != 0;
+    bSearchPhoneCheck = setting->bSearchPhoneCheck != 0;
+    bTeacherPhoneShow = setting->bTeacherPhoneShow != 0;
+    table()->reloadData();
+}
+
+void MISPrivateViewController::toggleFriendCheck() {
+    bAddFriendCheck = !bAddFriendCheck;
+    goSave();
+}
+
+void MISPrivateViewController::toggleSearchPhoneCheck() {
+    bSearchPhoneCheck = !bSearchPhoneCheck;
+    goSave();
+}
+
+void MISPrivateViewController::toggleTeacherPhoneShowCheck() {
+    bTeacherPhoneShow = !bTeacherPhoneShow;
+    goSave();
+}
+
+void MISPrivateViewController::goSave() {
+    auto body = MISUserPrivacyProtocol::create();
+    body->bAddFriendCheck = bAddFriendCheck ? 1 : 0;
+    body->bSearchPhoneCheck = bSearchPhoneCheck ? 1 : 0;
+    body->bTeacherPhoneShow = bTeacherPhoneShow ? 1 : 0;
+    MISMessageHandler::handler()->privacySetting(body);
+}
+
+void MISPrivateViewController::privateNotify(const platform::Notification&) {
+    auto setting = MISSetting::sharedSetting();
+    setting->bAddFriendCheck = bAddFriendCheck ? 1 : 0;
+    setting->bSearchPhoneCheck = bSearchPhoneCheck ? 1 : 0;
+    setting->bTeacherPhoneShow = bTeacherPhoneShow ? 1 : 0;
+}
+
+int64_t MISPrivateViewController::numberOfRowsInSection(UITableView&, int64_t) { return 3; }
+
+std::shared_ptr<UITableViewCell> MISPrivateViewController::cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
+    auto cell = MISSettingTitleSwitchCell::initWithStyle(UITableViewCellStyle::Default, "");
+    const auto toggle = UIControlEventValueChanged;
+    switch (ip.row) {
+    case 0:
+        cell->titleLabel()->setText("加我为好友时需要手机验证");
+        cell->aSwitch()->setOn(bAddFriendCheck);
+        cell->aSwitch()->addTarget(weakAction(this, &MISPrivateViewController::toggleFriendCheck), toggle);
+        break;
+    case 1:
+        cell->titleLabel()->setText("可通过手机号搜索到我");
+        cell->aSwitch()->setOn(bSearchPhoneCheck);
+        cell->aSwitch()->addTarget(weakAction(this, &MISPrivateViewController::toggleSearchPhoneCheck), toggle);
+        break;
+    default:
+        cell->titleLabel()->setText("允许学生的家长查看手机号");
+        cell->aSwitch()->setOn(bTeacherPhoneShow);
+        cell->aSwitch()->addTarget(weakAction(this, &MISPrivateViewController::toggleTeacherPhoneShowCheck), toggle);
+        break;
+    }
+    return cell;
+}
