@@ -218,3 +218,29 @@ TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {
     EXPECT_NE(demo.find("/user/checkVerifyCode.do 13800000002: code accepted"), std::string::npos) << demo;
     EXPECT_NE(demo.find("/sid/updateInfo.do 13800000002: identity 900002 at 阳光实验小学"), std::string::npos) << demo;
 }
+
+// A closed app leaves the screen first and keeps its pull cursor there, so the next start
+// signs in by itself and pulls only what came since.
+TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
+    const std::string home = root() + "/again";
+    runApp(home, "swipe left\n"
+                 "swipe left\n"
+                 "swipe left\n"
+                 "tap IntroductionPages.bundle/EnterAppN\n"
+                 "wait 3\n"
+                 "fill 手机号 13800000001\n"
+                 "fill 请输入密码 123456\n"
+                 "tap 登录\n"
+                 "wait 3\n"
+                 "quit\n");
+    const std::string first = log();
+    ASSERT_NE(first.find("0x2107 10001 after 0: 2 message(s)"), std::string::npos) << first;
+
+    const std::string output = runApp(home, "wait 4\n");
+    EXPECT_NE(lastScreen(output).find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    const std::string next = log().substr(first.size());
+    EXPECT_NE(next.find("0x1101 10001: signed in\n"), std::string::npos) << next;
+    EXPECT_EQ(next.find("0x1201"), std::string::npos) << next;
+    EXPECT_EQ(next.find("0x2107 10001 after 0:"), std::string::npos) << next;
+    EXPECT_NE(next.find(": 0 message(s), 0 still waiting"), std::string::npos) << next;
+}
