@@ -282,6 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"CutInTheSecondName", {"一二三四五", "六七八九十", "三班"}, "一二三四五、六"},
         // The cut falls right after the separator, which goes too.
         JoinCase{"CutRightAfterTheSeparator", {"一二三四五六", "七八九十"}, "一二三四五六"},
+        // A cut counts characters, not widths: narrow ones leave the text wider than
+        // 113 points, and the joining still stops there.
+        JoinCase{"NarrowNamesStopAtTheFirstCut", {"一二三四五六七", "abcdefgh", "xy"}, "一二三四五六七、abc"},
         // Eight tabs, "、" and "二班" are 285 points: twelve to drop from eleven leaves nothing.
         JoinCase{"MoreToDropThanTheNameHolds", {std::string(8, '\t'), "二班"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
