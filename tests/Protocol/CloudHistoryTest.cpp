@@ -516,6 +516,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, CloudFilingTest,
                          ::testing::Values(ModeCase{"FirstSync", Mode::FirstSync}, ModeCase{"History", Mode::History}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A conversation stored without a title is left out of the next rebuild, its messages
+// with it: a contact without an alias gives its name.
+TEST_F(CloudHistoryTest, AContactWithoutAliasTitlesItsRestoredConversationByName) {
+    connect();
+    auto parent = contacts->getContact(kParentB);
+    parent->alias.clear();
+    parent->contactName = "李强";
+    holdSessions({sessionOf(0, 0, {kParentB})});
+    reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kTeacherId}}));
+    auto t = chat->getTopicWithContactId(kParentB, 100);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mTopicTilte, "李强");
+    chat->loadTopics();
+    EXPECT_NE(chat->getTopicWithContactId(kParentB, 100), nullptr);
+}
+
 // ---- History replies ----------------------------------------------------------------------------------
 
 TEST_F(CloudHistoryTest, AHistoryReplyIsFiledAsOlderMessagesAndAnnouncedOnce) {
