@@ -18,6 +18,7 @@ fuzz_app_target(fuzz_forum_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_replie
 fuzz_app_target(fuzz_favorite_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_favorite_replies.cpp)
 fuzz_app_target(fuzz_notice_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_notice_replies.cpp)
 fuzz_app_target(fuzz_contact_lists ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_lists.cpp)
+fuzz_app_target(fuzz_contact_phonebook_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_phonebook_replies.cpp)
 
 # Outside JSON: the tolerant readers, the notice recipient tree (read, and stored and
 # rebuilt by the notice handler), and the HTTP replies

@@ -34,6 +34,8 @@ class Timer;
 } // namespace platform
 
 class MISChatMessageProtocol;
+class MISContactGroup;
+class MISContactUser;
 class MISDeleteNoticeProtocol;
 class MISMessage;
 class MISSafflowerRecordsProtocol;
@@ -52,6 +54,7 @@ class MISMessagePacket;
 class MISNoticeDetailProtocol;
 class MISNoticeMessageListProtocol;
 class MISNoticeSendedMessageProtocol;
+class MISPhoneBookContact;
 class MISProtocol;
 class MISSendNoticeMessageProtocol;
 class MISSyncCloudMessageProtocol;
@@ -144,12 +147,41 @@ inline constexpr std::string_view MISNotifyMISSafflowerRecords = "MISNotifyMISSa
 inline constexpr std::string_view MISNotifySynHistoryMessage = "MISNotifySynHistoryMessage";
 
 // ---- Notifications of the contact commands ---------------------------------------------
+// Object: the search reply 0x1208 itself (std::shared_ptr<MISMessagePacket>), its
+// cursor on the result code; posted whatever the result. The observer reads the
+// result code, then the error text or, for 0, the body (MISContactSearchProtocol).
+inline constexpr std::string_view MISNotifySearchContactResult = "MISNotifySearchContactResult";
+// No object; the failure one carries the server's text (std::string).
+inline constexpr std::string_view MISClassAddContactSucessNotify = "MISClassAddContactSucessNotify";
+inline constexpr std::string_view MISClassAddContactFaildNotify = "MISClassAddContactFaildNotify";
+// No object, both.
+inline constexpr std::string_view MISClassConfirmAddContactSucessNotify = "MISClassConfirmAddContactSucessNotify";
+inline constexpr std::string_view MISClassConfirmAddContactFaildNotify = "MISClassConfirmAddContactFaildNotify";
 // Object: the decoded alias-change reply 0x1246 (std::shared_ptr<MISContactAliasModifyProtocol>).
 inline constexpr std::string_view MISNotifyModifyContactAlias = "MISNotifyModifyContactAlias";
 // No object. A custom contact was deleted.
 inline constexpr std::string_view MISNotifyDeleteContact = "MISNotifyDeleteContact";
-// Object: the decoded group-deletion reply 0x1242.
+// Object: the decoded group-deletion reply 0x1242 (std::shared_ptr<MISContactGroupDeleteProtocol>).
 inline constexpr std::string_view MISNotifyDeleteGroup = "MISNotifyDeleteGroup";
+
+// ---- Notifications of the phone-book commands ------------------------------------------
+// Object: the decoded reply, once merged into the store, its entries carrying their
+// stored invitation days (std::shared_ptr of MISParentPhoneBookProtocol,
+// MISTeacherClassPhoneBookProtocol, MISTeacherSchoolPhoneBookProtocol); the error ones
+// carry the server's text (std::string), and the stored book is left as it was.
+inline constexpr std::string_view MISParentClassPhoneBookNotify = "MISParentClassPhoneBookNotify";
+inline constexpr std::string_view MISParentClassPhoneBookErrorNotify = "MISParentClassPhoneBookErrorNotify";
+inline constexpr std::string_view MISTeacherClassPhoneBookNotify = "MISTeacherClassPhoneBookNotify";
+inline constexpr std::string_view MISTeacherClassPhoneBookErrorNotify = "MISTeacherClassPhoneBookErrorNotify";
+inline constexpr std::string_view MISTeacherSchoolPhoneBookNotify = "MISTeacherSchoolPhoneBookNotify";
+inline constexpr std::string_view MISTeacherSchoolPhoneBookErrorNotify = "MISTeacherSchoolPhoneBookErrorNotify";
+// Object: the decoded reply 0x5108 (std::shared_ptr<MISUserGetSubscribeStateProtocol>),
+// once MISSetting's hasOrderedPB is set; the error one the server's text.
+inline constexpr std::string_view MISUserGetSubscribeStateNotify = "MISUserGetSubscribeStateNotify";
+inline constexpr std::string_view MISUserGetSubscribeStateErrorNotify = "MISUserGetSubscribeStateErrorNotify";
+// No object; the error one the server's text.
+inline constexpr std::string_view MISInviteFriendNotify = "MISInviteFriendNotify";
+inline constexpr std::string_view MISInviteFriendErrorNotify = "MISInviteFriendErrorNotify";
 
 // ---- Notifications of the forum commands -------------------------------------------------
 // Object: the decoded reply (std::shared_ptr of MISForumListProtocol, MISForumBrowseProtocol,
@@ -370,6 +402,25 @@ public:
     // asks while the socket is connected or connecting; otherwise only hides the wait
     // overlay, as no reply will come.
     virtual void syncAllContacts();
+
+    // ---- Contact management -------------------------------------------------------------
+    // 0x1207: the user with that number.
+    virtual void searchContactWithSearchText(const std::string& searchText);
+    // 0x1209: a contact request to the user id, with the greeting text.
+    virtual void addContact(int64_t userId, const std::string& message);
+    // 0x1213: accepts the received request with that relation id.
+    virtual void addContactConfirm(int64_t relaId);
+    // 0x1245: the contact with that relation id gets the alias.
+    virtual void modifyContactWithRelaId(int64_t relaId, const std::string& alias);
+    // 0x1239: deletes the contact (by its relation id); nothing is sent for none.
+    virtual void deleteContact(const std::shared_ptr<MISContactUser>& contact);
+    // 0x1241: deletes the custom group (by its id); nothing is sent for none.
+    virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
+    // 0x1225: saves a conversation with several contacts as a custom group of that
+    // name and those members (relation ids). The requester first leaves in the contact
+    // data handler's currentContact a custom group with the name and the members'
+    // persons; the reply retargets the chat data handler's open conversation.
+    virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList);
     void processContactTeacher(const Packet& packet);
     void processContactSynResult(const Packet& packet);
     void processSearchResult(const Packet& packet);
@@ -518,6 +569,22 @@ public:
     void processPullUnReadNotice(const Packet& packet);
 
     // ---- Phone books -----------------------------------------------------------------------
+    // 0x5101, 0x5105: the parent class book and the school book.
+    virtual void requestParentClassPhoneBook();
+    virtual void requestTeacherSchoolPhoneBook();
+    // 0x5103: with 0 the teacher's classes, with a class id that class's entries (the
+    // caller has stored the same id in MISSetting's currentPBClassId, under which the
+    // reply's entries are filed).
+    virtual void requestTeacherClassPhoneBook(int64_t classId);
+    // 0x5107: whether the user has subscribed to the service.
+    virtual void queryUserGetSubscribeStateWithSynType(int32_t synType);
+    // 0x5109: invites the entry's person (its user id and mobile); nothing is sent for none.
+    virtual void inviteFriendOpenPhonebookWithContact(const std::shared_ptr<MISPhoneBookContact>& contact, int8_t type);
+    // The three fetch replies merge the book into the store before they announce it:
+    // stored entries (or classes) the reply no longer names are deleted, each entry
+    // keeps its stored invitation day, and the reply's list is written; an empty list
+    // deletes the whole book (one class's entries for a class). A reply whose body
+    // ends before its last field is taken as a failed fetch: the stored book stays.
     void processParentClassPhoneBook(const Packet& packet);
     void processTeacherClassPhoneBook(const Packet& packet);
     void processTeacherSchoolPhoneBook(const Packet& packet);

@@ -1,13 +1,190 @@
-// The contact management commands of MISMessageHandler: single contacts and groups.
+// The contact management commands of MISMessageHandler: finding a user by number,
+// contact requests and their acceptance, aliases, deleting contacts and custom
+// groups, and saving a conversation with several contacts as a custom group.
 #include "Protocol/MISMessageHandler.h"
 
+#include "Core/Utils.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Chat/MISTopic.h"
+#include "Data/Chat/MISTopicGroup.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactGroupCustom.h"
+#include "Data/Contacts/MISContactUser.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Protocol/Contacts/MISContactAddConfirmProtocol.h"
+#include "Protocol/Contacts/MISContactAddRequestProtocol.h"
+#include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
+#include "Protocol/Contacts/MISContactCustomDeleteProtocol.h"
+#include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
+#include "Protocol/Contacts/MISContactQuickGroupCreateProtocol.h"
+#include "Protocol/Contacts/MISContactSearchProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Store/MISSQLiteHandler.h"
 
-// Completed with the contact management commands.
-void MISMessageHandler::processSearchResult(const Packet&) {}
-void MISMessageHandler::processAddContactRes(const Packet&) {}
-void MISMessageHandler::processContactAddConfirm(const Packet&) {}
-void MISMessageHandler::processQuickGroupCreate(const Packet&) {}
-void MISMessageHandler::processContactCustomDel(const Packet&) {}
-void MISMessageHandler::processDelContactGroup(const Packet&) {}
-void MISMessageHandler::processModifyContactAlias(const Packet&) {}
+// ---- Requests ---------------------------------------------------------------------------
+
+void MISMessageHandler::searchContactWithSearchText(const std::string& searchText) {
+    auto body = MISContactSearchProtocol::create();
+    body->search = searchText;
+    sendRequest("searchContactWithSearchText", body.get());
+}
+
+void MISMessageHandler::addContact(int64_t userId, const std::string& message) {
+    auto body = MISContactAddRequestProtocol::create();
+    body->guest = userId;
+    body->verifyStr = message;
+    sendRequest("addContact", body.get());
+}
+
+void MISMessageHandler::addContactConfirm(int64_t relaId) {
+    auto body = MISContactAddConfirmProtocol::create();
+    body->contactId = relaId;
+    sendRequest("addContactConfirm", body.get());
+}
+
+void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias) {
+    auto body = MISContactAliasModifyProtocol::create();
+    body->contactId = relaId;
+    body->alias = alias;
+    sendRequest("modifyContactWithRelaId", body.get());
+}
+
+void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact) {
+    if (!contact) return;
+    auto body = MISContactCustomDeleteProtocol::create();
+    body->contactId = contact->contactRelaID;
+    sendRequest("deleteContact", body.get());
+}
+
+void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group) {
+    if (!group) return;
+    auto body = MISContactGroupDeleteProtocol::create();
+    body->groupId = group->groupId;
+    sendRequest("deleteCustomGroup", body.get());
+}
+
+void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList) {
+    auto body = MISContactQuickGroupCreateProtocol::create();
+    body->groupName = groupName;
+    body->contactIds = memberList;
+    sendRequest("quickCreateGroup", body.get());
+}
+
+// ---- Replies ----------------------------------------------------------------------------
+
+void MISMessageHandler::processSearchResult(const Packet& packet) {
+    // The observer reads the result code itself, whatever it is.
+    post(MISNotifySearchContactResult, packet);
+}
+
+void MISMessageHandler::processAddContactRes(const Packet& packet) {
+    // Nothing is stored: the new contact arrives through synchronisation.
+    if (readResultCode(*packet) != 0) {
+        post(MISClassAddContactFaildNotify, readErrorText(*packet));
+        return;
+    }
+    post(MISClassAddContactSucessNotify);
+}
+
+void MISMessageHandler::processContactAddConfirm(const Packet& packet) {
+    // The request screen reloads the contacts on success; nothing is stored here.
+    if (readResultCode(*packet) != 0) {
+        post(MISClassConfirmAddContactFaildNotify);
+        readErrorText(*packet);
+        return;
+    }
+    post(MISClassConfirmAddContactSucessNotify);
+}
+
+void MISMessageHandler::processModifyContactAlias(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        Utils::showAlert(readErrorText(*packet));
+        return;
+    }
+    auto body = MISContactAliasModifyProtocol::create();
+    body->unpackFrom(*packet);
+    MISContactDataHandler::handler()->modifyContactWithRelaId(body->contactId, body->alias);
+    post(MISNotifyModifyContactAlias, body);
+}
+
+void MISMessageHandler::processContactCustomDel(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISContactCustomDeleteProtocol::create();
+    body->unpackFrom(*packet);
+    auto contacts = MISContactDataHandler::handler();
+    auto contact = contacts->getContactByRelaID(body->contactId);
+    if (!contact) return;
+    contacts->removeContactWithRelaId(body->contactId);
+    auto chat = MISMessageDataHandler::handler();
+    // Deleting the one-contact conversation also deletes its cloud session, when one
+    // is linked to it: that is the only deletion the server is asked for. Without a
+    // conversation there is no session of the contact's to name.
+    if (auto topic = chat->getTopicWithContactId(contact->contactID, static_cast<int16_t>(MISTopicReceiverType::Contact)))
+        chat->deleteTopic(topic);
+    chat->updateMutiTopicWithDeleteContactId(contact->contactID);
+    Utils::showSucessWithMessage("删除成功");
+    post(MISNotifyDeleteContact);
+}
+
+void MISMessageHandler::processDelContactGroup(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        Utils::showFailedWithMessage(readErrorText(*packet));
+        return;
+    }
+    auto body = MISContactGroupDeleteProtocol::create();
+    body->unpackFrom(*packet);
+    auto contacts = MISContactDataHandler::handler();
+    auto group = contacts->getGroup(body->groupId);
+    if (!group) return;
+    contacts->deleteGroup(group);
+    auto chat = MISMessageDataHandler::handler();
+    if (auto topic = chat->getTopicWithContactId(body->groupId, static_cast<int16_t>(MISTopicReceiverType::Group)))
+        chat->deleteTopic(topic);
+    post(MISNotifyDeleteGroup, body);
+}
+
+void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
+    if (readResultCode(*packet) != 0) {
+        readErrorText(*packet);
+        return;
+    }
+    auto body = MISContactQuickGroupCreateProtocol::create();
+    body->unpackFrom(*packet);
+    const int64_t groupId = body->groupId;
+
+    // The hand-over values the requester left: the group to add and the conversation
+    // it was made from.
+    auto contacts = MISContactDataHandler::handler();
+    auto chat = MISMessageDataHandler::handler();
+    auto handedOver = std::dynamic_pointer_cast<MISContactGroup>(contacts->currentContact);
+    auto old = chat->topic;
+
+    if (handedOver) {
+        std::vector<int64_t> memberIds;
+        for (const auto& user : handedOver->users)
+            if (user) memberIds.push_back(user->contactID);
+        contacts->addGroupWithGroupId(groupId, handedOver->groupName, memberIds);
+    }
+
+    // The conversation becomes the group's, in the store and as the open one.
+    if (old) {
+        const std::string title = old->mTopicTilte;
+        auto store = MISSQLiteHandler::handler();
+        store->updateTopicWithName(title, groupId, MISTopicReceiverType::Group, old->mTopicId);
+        store->deleteTopicReceiverInfoWithTopicId(old->mTopicId);
+
+        auto group = MISTopicGroup::initWithReceiverId(groupId, MISTopicReceiverType::Group);
+        group->mTopicTilte = title;
+        group->mTopicId = old->mTopicId;
+        group->mCreateTime = old->mCreateTime;
+        chat->loadTopicMsgs(group);
+        if (!group->mMsgs.empty()) chat->replaceTopicWithTopic(group);
+        chat->topic = group;
+    }
+
+    platform::ui::UIAlertView::initWithTitle("", "对话已保存至通讯录", nullptr, std::string("确定"))->show();
+    post(MISNotifyContactUpdate);
+}

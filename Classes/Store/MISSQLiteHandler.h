@@ -2,7 +2,7 @@
 // The one gateway to the SQLite databases (the remembered sign-ins of
 // MISUserLoginHandler aside): "user.sqlite", the device's list of past users
 // (`publicDB`), and the database of the signed-in user (`db`, "<userId>.sqlite"),
-// which holds everything kept about that user in 45 tables. Every query and update
+// which holds everything kept about that user in 46 tables. Every query and update
 // of every table is one method here, called on the main thread.
 //
 // Conventions every table operation keeps:
@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+class MISClassInfo;
 class MISComment;
 class MISDatabase;
 class MISForum;
@@ -55,6 +56,7 @@ class MISNHEDModel;
 class MISNoticeMessage;
 class MISNoticeMessageProtocol;
 class MISNoticeSendedMessage;
+class MISPhoneBookContact;
 class MISTeachInfo;
 class MISMessage;
 class MISTipsMessage;
@@ -127,6 +129,10 @@ public:
     void createTableParentClassPhoneBook();
     void createTableTeacherClassPhoneBook();
     void createTableTeacherClassPhoneBookContacts();
+    // The classes each class-book entry belongs to; every opening gives an entry row
+    // that has none (a file written before memberships were kept) the one of its
+    // `class_id`.
+    void createTableTeacherClassPhoneBookMembers();
     void createTableTeacherSchoolPhoneBook();
     void createTablePhoneBookUpdateTime();
 
@@ -155,6 +161,72 @@ public:
     std::shared_ptr<MISMutiIdentifyModel> queryMutiIdentifyModelWithUserId(int64_t userId);
     // `updatePBTime` of the last setting row; no text when there is none (or it is NULL).
     std::optional<std::string> queryPBUpdateTime();
+
+    // ---- Phone book tables (MISSQLiteHandlerPhoneBook.cpp) -------------------
+    // The last downloaded copy of each phone book, each entry with the day (yyyyMMdd
+    // text) this device last invited the person, and the day each book was last
+    // downloaded. The store keeps the day texts as given and compares nothing. Entry
+    // batches replace whole rows ("replace into"). Invitation days read back as no
+    // text for a NULL column and the empty text for no entry at all.
+    //
+    // The class book keeps one entry row per person (teacher_class_phonebook_contacts,
+    // keyed by user id, `class_id` the class written last) and one membership per
+    // class and person (teacher_class_phonebook_members): a person listed in several
+    // classes is listed in each, and the invitation day is the person's, whichever
+    // class lists them. An entry row goes with the person's last membership.
+
+    // One transaction; a class row per item, in order.
+    void insertTeacherPBWithClassesInfo(const std::vector<std::shared_ptr<MISClassInfo>>& classes);
+    void insertTeacherPBClassWithClassId(int64_t classId, const std::string& className);
+    // One transaction; an entry of the class per item, in order.
+    void insertTeacherPBWithClassWithWithClassId(int64_t classId,
+                                                 const std::vector<std::shared_ptr<MISPhoneBookContact>>& contacts);
+    // The person's entry row, replaced whole, and the membership in the class.
+    void insertTeacherPBClassMemberWithClassId(int64_t classId, const std::shared_ptr<MISPhoneBookContact>& contact);
+    // The person's day, when the person is listed in that class.
+    void updateTeacherClassPBClassId(int64_t classId, int64_t contactId, const std::string& inviteTime);
+    // The person's day; the class does not narrow it, so a person listed anew in
+    // another class keeps it across that class's download.
+    std::optional<std::string> getInviteTimeTeacherClassPBClassId(int64_t classId, int64_t contactId);
+    // Storage order.
+    std::shared_ptr<MISResultSet> queryAllTeacherClassesPB();
+    // The members of the class, by user id, each row with the class's id as class_id.
+    std::shared_ptr<MISResultSet> queryTeacherClassPBContactsWithClassId(int64_t classId);
+    // The class row only: its members stay.
+    void deleteTeacherClassPBClassWithClassId(int64_t classId);
+    // The person's membership in the class, then the entry row when no class lists
+    // the person any more.
+    void deleteTeacherClassPBContactWithClassId(int64_t classId, int64_t contactId);
+    // Every membership in the class, then the entry rows no class lists any more.
+    void deleteTeacherClassPBContactWithClassId(int64_t classId);
+    // The whole class book: classes, entries and memberships.
+    void deleteTeacherClassPB();
+    void deleteTeacherClassPBAllClasses();
+    void deleteTeacherClassPBAllClassContacts();
+
+    void insertTeacherCampusPBWithSchoolContacts(const std::vector<std::shared_ptr<MISPhoneBookContact>>& contacts);
+    void insertTeacherCampusPBWithContact(const std::shared_ptr<MISPhoneBookContact>& contact);
+    void updateTeacherCampusPBContactId(int64_t contactId, const std::string& inviteTime);
+    std::optional<std::string> getInviteTimeTeacherCampusPBWithContactId(int64_t contactId);
+    std::shared_ptr<MISResultSet> queryAllTeacherCampusPB();
+    void deleteTeacherCampusPBContactWithContactId(int64_t contactId);
+    void deleteTeacherCampusPB();
+
+    void insertPatentClassPBWithContacts(const std::vector<std::shared_ptr<MISPhoneBookContact>>& contacts);
+    // An entry (despite the name), with its role.
+    void insertParentClassPBWithContactId(const std::shared_ptr<MISPhoneBookContact>& contact);
+    void updatePatentClassPBContactId(int64_t contactId, const std::string& inviteTime);
+    std::optional<std::string> getInviteTimePatentClassPBWithContactId(int64_t contactId);
+    std::shared_ptr<MISResultSet> queryAllParentClassPB();
+    void deleteParentClassPBContactWithContactId(int64_t contactId);
+    void deleteParentClassPB();
+
+    // The download day of a book, by the key its screen gives it: 0 the class list,
+    // 1 the school book, 2 the parent class book, a class id that class's entries (so
+    // a class numbered 0, 1 or 2 shares its day). One row per key.
+    void updatePhonebookWithClassId(int64_t classId, const std::string& updateTime);
+    // The empty text when the key has no row (or a NULL day).
+    std::string getUpdateTimeWithClassId(int64_t classId);
 
     // ---- Contact tables (MISSQLiteHandlerContacts.cpp) ----------------------
     // A contact row per user id (`contact_id`), kept one by the upsert, with the

@@ -195,6 +195,7 @@ void MISSQLiteHandler::createPhoneBookTables() {
     createTableParentClassPhoneBook();
     createTableTeacherClassPhoneBook();
     createTableTeacherClassPhoneBookContacts();
+    createTableTeacherClassPhoneBookMembers();
     createTableTeacherSchoolPhoneBook();
     createTablePhoneBookUpdateTime();
 }
@@ -214,6 +215,19 @@ void MISSQLiteHandler::createTableTeacherClassPhoneBookContacts() {
     update("create table if not exists teacher_class_phonebook_contacts (class_id integer default '', "
            "user_id integer primary key default '', user_name text default '', mobile text default '', "
            "flag integer default '', pinyin text default '', thumb text default '', inviteTime text default '')");
+}
+
+void MISSQLiteHandler::createTableTeacherClassPhoneBookMembers() {
+    // The entry table is keyed by the person alone, so it cannot say that a person is
+    // listed in two classes; the memberships can. Files written before they were kept
+    // hold entries without one: each gets the class its row names, so every list
+    // stored then is still listed. Entries with a membership are left alone, so a
+    // person dropped from the class its row names stays dropped.
+    update("create table if not exists teacher_class_phonebook_members (class_id integer, user_id integer, "
+           "primary key (class_id, user_id))");
+    update("insert or ignore into teacher_class_phonebook_members (class_id, user_id) "
+           "select class_id, user_id from teacher_class_phonebook_contacts "
+           "where user_id not in (select user_id from teacher_class_phonebook_members)");
 }
 
 void MISSQLiteHandler::createTableTeacherSchoolPhoneBook() {

@@ -23,7 +23,7 @@ struct Column {
     const char* name;
     const char* type;
     const char* dflt; // nullptr: no default
-    bool key;
+    int key;          // the column's place in the primary key from 1; 0 outside it
 };
 
 struct Table {
@@ -150,6 +150,7 @@ const std::vector<Table> kUserDatabase = {
      {{"class_id", "integer", E, 0}, {"user_id", "integer", E, 1}, {"user_name", "text", E, 0},
       {"mobile", "text", E, 0}, {"flag", "integer", E, 0}, {"pinyin", "text", E, 0}, {"thumb", "text", E, 0},
       {"inviteTime", "text", E, 0}}},
+    {"teacher_class_phonebook_members", {{"class_id", "integer", N, 1}, {"user_id", "integer", N, 2}}},
     {"teacher_school_phonebook",
      {{"user_id", "integer", E, 1}, {"user_name", "text", E, 0}, {"mobile", "text", E, 0}, {"flag", "integer", E, 0},
       {"pinyin", "text", E, 0}, {"thumb", "text", E, 0}, {"inviteTime", "text", E, 0}}},
@@ -213,7 +214,7 @@ std::vector<std::string> tableNames(MISDatabase& db) {
     return names;
 }
 
-TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEveryColumnTypeDefaultAndKey) {
+TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll46TablesInCreationOrderWithEveryColumnTypeDefaultAndKey) {
     platform::log::Capture capture;
     auto store = MISSQLiteHandler::handler();
     store->setUserDBWithUserId(123);
@@ -222,7 +223,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
     ASSERT_TRUE(db);
     EXPECT_EQ(db->databasePath(), Utils::usersFilePath("123.sqlite"));
 
-    ASSERT_EQ(kUserDatabase.size(), 45u);
+    ASSERT_EQ(kUserDatabase.size(), 46u);
     std::vector<std::string> expectedNames;
     for (auto& t : kUserDatabase) expectedNames.push_back(t.name);
     EXPECT_EQ(tableNames(*db), expectedNames);
@@ -239,7 +240,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll45TablesInCreationOrderWithEve
             EXPECT_EQ(rs->stringForColumn("name"), c.name);
             EXPECT_EQ(lower(rs->stringForColumn("type").value_or("?")), c.type);
             EXPECT_EQ(rs->stringForColumn("dflt_value"), c.dflt ? std::optional<std::string>(c.dflt) : std::nullopt);
-            EXPECT_EQ(rs->intForColumn("pk"), c.key ? 1 : 0);
+            EXPECT_EQ(rs->intForColumn("pk"), c.key);
             EXPECT_EQ(rs->intForColumn("notnull"), 0);
         }
         EXPECT_EQ(i, table.columns.size());
@@ -296,7 +297,7 @@ TEST_F(UserDatabaseSchemaTest, ReopeningCreatesNothingNewAndKeepsTheRowsOfEveryT
     store->insertSplashWithURL(std::string("http://s/1.png"), std::string("http://s/a"), 7);
     ASSERT_TRUE(store->db()->executeUpdate("insert into forum (forumId) values (1)"));
     store->setUserDBWithUserId(7);
-    EXPECT_EQ(tableNames(*store->db()).size(), 45u);
+    EXPECT_EQ(tableNames(*store->db()).size(), 46u);
     auto forum = store->db()->executeQuery("select count(*) from forum");
     ASSERT_TRUE(forum && forum->next());
     EXPECT_EQ(forum->intForColumnIndex(0), 1);

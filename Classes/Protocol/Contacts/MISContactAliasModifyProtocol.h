@@ -16,5 +16,11 @@ public:
 
     // The relation id of the contact.
     int64_t contactId = 0;
+    // Empty when unset: written as a string of length 0.
     std::string alias;
+
+    // contactId int64, alias string.
+    void clientPackImpl(MISMessagePacket& packet) override;
+    // A leading string the app has no use for (skipped), contactId int64, alias string.
+    void clientUnpackImpl(MISMessagePacket& packet) override;
 };
