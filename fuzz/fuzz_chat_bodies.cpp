@@ -59,6 +59,7 @@ void checkMessages(const std::vector<std::shared_ptr<MISMessage>>& messages) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     MISMessagePacket packet(std::vector<uint8_t>(data + 1, data + size));
+    // 0 to 5 and 7, 8: the bodies; 6 (and the rest): one record.
     switch (data[0] % 9) {
     case 0: {
         MISPullMessageProtocol body;
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(MISData::isValidUTF8(body.content));
         break;
     }
-    case 6: {
+    case 7: {
         MISSyncMessageSessionProtocol body;
         const bool whole = body.unpackFrom(packet);
         // A list is there only when read whole: a body cut short has no group list.
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(ids * 8 <= packet.length());
         break;
     }
-    case 7: {
+    case 8: {
         MISSyncCloudMessageProtocol body;
         body.unpackFrom(packet);
         checkMessages(body.messages);
