@@ -24,10 +24,10 @@
 #include <vector>
 
 // The decoders reach these only for values they keep; stand-ins keep the target to
-// the code under test.
+// the code under test. The date helpers are the app's own: the history request writes
+// its date with them.
 double platform::Clock::now() { return 1700000000; }
 std::string Utils::messageUID() { return "00000000000000000000000000000000"; }
-platform::Date Utils::dateFromMS(int64_t ms) { return platform::Date{static_cast<double>(ms) / 1000.0}; }
 size_t Utils::utf16Length(std::string_view text) {
     size_t units = 0;
     for (unsigned char c : text) {
