@@ -1,7 +1,8 @@
 // Arbitrary bytes read as the body of a received chat command (pull reply, message
-// push, message-tab push, system push, quick-reply answer, replied-to push) or as one
-// chat message record, the way the session reads them: every read stays inside the
-// packet, a message list holds only whole records, and every text is UTF-8.
+// push, message-tab push, system push, quick-reply answer, replied-to push, cloud
+// session list, cloud history page or preview) or as one chat message record, the way
+// the session reads them: every read stays inside the packet, a message list holds
+// only whole records, and every text is UTF-8.
 #include "Core/Utils.h"
 #include "Data/Chat/MISChatMessageContext.h"
 #include "Data/Chat/MISMessage.h"
@@ -12,18 +13,21 @@
 #include "Protocol/Chat/MISPushMessageProtocol.h"
 #include "Protocol/Chat/MISPushSystemMessageProtocol.h"
 #include "Protocol/Chat/MISReplyMessageProtocol.h"
+#include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
+#include "Protocol/Chat/MISSyncMessageSessionProtocol.h"
 #include "Protocol/MISData.h"
 #include "Protocol/MISMessagePacket.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 // The decoders reach these only for values they keep; stand-ins keep the target to
-// the code under test.
+// the code under test. The date helpers are the app's own: the history request writes
+// its date with them.
 double platform::Clock::now() { return 1700000000; }
 std::string Utils::messageUID() { return "00000000000000000000000000000000"; }
-platform::Date Utils::dateFromMS(int64_t ms) { return platform::Date{static_cast<double>(ms) / 1000.0}; }
 size_t Utils::utf16Length(std::string_view text) {
     size_t units = 0;
     for (unsigned char c : text) {
@@ -55,7 +59,8 @@ void checkMessages(const std::vector<std::shared_ptr<MISMessage>>& messages) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     MISMessagePacket packet(std::vector<uint8_t>(data + 1, data + size));
-    switch (data[0] % 7) {
+    // 0 to 5 and 7, 8: the bodies; 6 (and the rest): one record.
+    switch (data[0] % 9) {
     case 0: {
         MISPullMessageProtocol body;
         body.unpackFrom(packet);
@@ -100,6 +105,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MISNoticeMessageRepliedProtocol body;
         body.unpackFrom(packet);
         check(MISData::isValidUTF8(body.content));
+        break;
+    }
+    case 7: {
+        MISSyncMessageSessionProtocol body;
+        const bool whole = body.unpackFrom(packet);
+        // A list is there only when read whole: a body cut short has no group list.
+        if (!whole) check(!body.groupSessions.has_value());
+        size_t ids = 0;
+        for (const auto* list : {&body.personSessions, &body.classSessions, &body.groupSessions})
+            if (*list)
+                for (const auto& session : **list) ids += session.size();
+        check(ids * 8 <= packet.length());
+        break;
+    }
+    case 8: {
+        MISSyncCloudMessageProtocol body;
+        body.unpackFrom(packet);
+        checkMessages(body.messages);
+        check(body.sessionIndex >= INT32_MIN && body.sessionIndex <= INT32_MAX);
         break;
     }
     default: {

@@ -201,8 +201,10 @@ void MISMessageHandler::startLoadSetting(const MISUserLoginProtocol& body) {
 
 void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
     // A manual reload left pending by the last session would take this sign-in's
-    // list for its own.
+    // list for its own; a history page asked for on the last connection gets no
+    // reply, and would take the first sync's replies for its own.
     isManualSynContact = false;
+    isSyncHistoryMessage = false;
     auto contacts = MISContactDataHandler::handler();
     contacts->loadContact();
     bSynContactSign = body.bSynContactSign != 0;
@@ -223,8 +225,8 @@ void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
 void MISMessageHandler::startSyncCloudMessage() {
     auto manager = MISSyncSessionManager::instance();
     manager->loadSessions();
-    // The cloud history is downloaded only while no session is stored; its last
-    // page shows the main page.
+    // The cloud history is downloaded only while no session is held or stored; the
+    // reply to its last session shows the main page.
     if (manager->sessions.empty())
         syncMessageSession();
     else

@@ -57,6 +57,7 @@ class MISNoticeSendedMessageProtocol;
 class MISPhoneBookContact;
 class MISProtocol;
 class MISSendNoticeMessageProtocol;
+class MISSyncCloudMessageProtocol;
 class MISTCPHandler;
 class MISUserInfoGetProtocol;
 class MISUserInfoUpdateNewProtocol;
@@ -266,7 +267,8 @@ public:
     // list reply replaces the stored contacts. Cleared by that reply (a failed one
     // too), by a socket close and at every sign-in.
     bool isManualSynContact = false;
-    // A request for older chat history is outstanding.
+    // A request for older chat history is outstanding: the next 0x2113 is filed as
+    // history, not as a step of the first sync.
     bool isSyncHistoryMessage = false;
 
     // The transport (the `handler` of the session); nullptr in a stand-in.
@@ -439,8 +441,27 @@ public:
     // ---- Chat ----------------------------------------------------------------------------
     // 0x2107: up to 10 waiting chat messages after the current pull cursor.
     virtual void pullMsg();
-    // 0x2110: the list of cloud-history sessions.
+    // ---- Cloud history (MISMessageHandlerCloudHistory.cpp) ----
+    // 0x2110: the list of cloud-history sessions, asked for at sign-in while none is
+    // stored. Its reply appends one session per listed one and starts the first sync.
     virtual void syncMessageSession();
+    // The first sync, one session after the other: 0x2112 for the newest 10 messages of
+    // the session at syncIndex, then the first-sync page at (syncIndex + 1) / sessions.
+    // Past the last session the sync is over: the user's sign-in is recorded and the
+    // main page is loaded.
+    virtual void syncCloudMessage();
+    // 0x2112 with the caller's body (nothing is sent for none): older messages for the
+    // chat screen. Sets isSyncHistoryMessage; the reply is filed as history and
+    // answered with MISNotifySynHistoryMessage, an error reply too.
+    virtual void syncHistoryCloudMessage(const std::shared_ptr<MISSyncCloudMessageProtocol>& body);
+    // Files one message of a history reply that another user sent: skipped when stored
+    // already (same server id and sender) or when the sender is no known contact;
+    // otherwise into the sender's one-contact conversation, made when missing.
+    void operateReceivedMsg(const std::shared_ptr<MISMessage>& message);
+    // Files one message of a history reply that the user sent, into the conversation
+    // that the session at syncIndex stands for (made when missing); skipped when stored
+    // already or when the session names nothing known.
+    void operateSendMessage(const std::shared_ptr<MISMessage>& message);
     // 0x211D: the notification time window.
     virtual void getNoticeTimeSetting();
     // 0x2122: the smart-silent switch.
@@ -479,6 +500,9 @@ public:
     // the chat data handler. The new-message sound plays once when one of those was
     // not silent, for a push or the last batch of a pull (remain 0 or less).
     void processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull, int64_t remain);
+    // Whether the store holds the message already: the same server id from the same
+    // sender. A message without a server id is never taken for another.
+    static bool isStoredMessage(const MISMessage& message);
     void processSendMsg(const Packet& packet);
     void processPushMsg(const Packet& packet);
     void processNoticeMsgSend(const Packet& packet);

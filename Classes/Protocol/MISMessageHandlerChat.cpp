@@ -1,5 +1,5 @@
-// The chat commands of MISMessageHandler: the pull request, the setting queries
-// sent after login, and cloud history.
+// The chat commands of MISMessageHandler: the pull request and the setting queries
+// sent after login.
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/MISSetting.h"
@@ -19,13 +19,6 @@ void MISMessageHandler::pullMsg() {
     sendRequest("pullMsg", body.get());
 }
 
-void MISMessageHandler::syncMessageSession() { sendRequest("syncMessageSession"); }
-
 void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetting"); }
 
 void MISMessageHandler::getSmartSilent() { sendRequest("getSmartSilent"); }
-
-// Completed with the cloud history.
-void MISMessageHandler::processSyncMessageSession(const Packet&) {}
-void MISMessageHandler::processSyncCloudMessage(const Packet&) {}
-void MISMessageHandler::processPreviewCloudMessage(const Packet&) {}

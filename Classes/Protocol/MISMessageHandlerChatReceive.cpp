@@ -18,17 +18,11 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-namespace {
-
-// Whether the store holds the message already: the same server id from the same
-// sender. A message without a server id is never taken for another.
-bool isStored(MISSQLiteHandler& store, const MISMessage& message) {
+bool MISMessageHandler::isStoredMessage(const MISMessage& message) {
     if (message.mOriginateMessageID() == 0) return false;
-    auto rs = store.queryMessageWithOriginateId(message.mOriginateMessageID(), message.mSenderId);
+    auto rs = MISSQLiteHandler::handler()->queryMessageWithOriginateId(message.mOriginateMessageID(), message.mSenderId);
     return rs && rs->next();
 }
-
-} // namespace
 
 // ---- Requests ---------------------------------------------------------------------------
 
@@ -82,7 +76,7 @@ void MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISM
         // never sends it again.
         setting->lastReceivedMsgID = message->mOriginateMessageID();
         // Sent again (a pull and a push crossing, or a pull repeated after a restart).
-        if (isStored(*store, *message)) continue;
+        if (isStoredMessage(*message)) continue;
         // The user's own messages are not received ones.
         if (message->mSenderId == setting->userId) continue;
         if (!contacts->getContact(message->mSenderId)) {

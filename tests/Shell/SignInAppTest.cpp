@@ -1,5 +1,6 @@
 // The built app signing in as a person would: driver commands on standard input, the
 // main API on a loopback HTTP server, the message server a fake on loopback.
+#include "Protocol/ChatWire.h"
 #include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"
 #include "support/LoopbackHttpServer.h"
@@ -87,8 +88,9 @@ TEST_F(SignInAppTest, TheSignInPageSignsInOnceTheNetworkIsBack) {
 }
 
 // The first sync takes the whole contact list in and goes on to the cloud history
-// (0x2110, where it waits); the next start signs in by itself and, with contacts
-// stored and no changes reported, asks for no list and goes straight on.
+// (0x2110, which this server leaves unanswered, so the sync stays on its page); the next
+// start signs in by itself and, with contacts stored and no changes reported, asks for
+// no list and goes straight on to the cloud history, no session being stored yet.
 TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithoutOne) {
     http.answer("/user/login.do", 200,
                 R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
@@ -133,4 +135,68 @@ TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithout
     EXPECT_EQ(std::find(codes.begin(), codes.end(), 0x1201), codes.end()) << next;
     EXPECT_EQ(server.requestCount(0x1203), 0u) << next;
     EXPECT_EQ(server.requestCount(0x2110), 1u) << next;
+}
+
+// A first sign-in on a new device runs through to the main page: the contact list, the
+// list of cloud sessions, the ten newest messages of each session filed into their
+// conversations, and then the main page with the pull of waiting messages.
+TEST_F(SignInAppTest, AFirstSignInDownloadsTheCloudHistoryAndReachesTheMainPage) {
+    http.answer("/user/login.do", 200,
+                R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1","zuq_userid":"88"})");
+    server.answer(0x1201, 0x1202, 0, activationBody());
+    server.answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contactwire::ContactList list;
+    for (int64_t id : {501, 502}) {
+        contactwire::Person t;
+        t.relaId = id + 1000;
+        t.userId = id;
+        t.name = "老师" + std::to_string(id);
+        list.teachers.push_back(t);
+    }
+    server.answer(0x1203, 0x1204, 0, list.teacherBody());
+    // Two person sessions, one with each teacher.
+    server.answer(0x2110, 0x2111, 0, chatwire::sessionListBody({{{501}, {502}}}, {}, {}));
+    // Each session's page: one message from its teacher, one the user sent.
+    server.onCommand(0x2112, [](const testsupport::FakeMessageServer::Request& request) {
+        auto body = request.body();
+        const int8_t type = body->readByte();
+        const int32_t index = body->readInt();
+        const chatwire::Record received{.id = 9001 + 2 * index, .sender = 501 + index, .timeMS = 1600000100000,
+                                        .content = "老师好"};
+        const chatwire::Record sent{.id = 9002 + 2 * index, .sender = kTeacherId, .timeMS = 1600000000000,
+                                    .content = "家长会"};
+        auto reply = testsupport::FakeMessageServer::replyPacket(0x2113, 0);
+        reply->appendData(chatwire::cloudBody(type, index, {received, sent}));
+        return std::vector<std::shared_ptr<MISMessagePacket>>{reply};
+    });
+
+    runApp("quit\n");
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+    const std::string output = runApp("network on\n"
+                                      "fill 手机号 13800000001\n"
+                                      "fill 请输入密码 pa55word\n"
+                                      "tap 登录\n"
+                                      "wait 2\n");
+    // The first-sync page comes and goes between two prints with a server this quick;
+    // what it shows on the way is the session tests' business.
+    const size_t mainPage = output.rfind("window 375x667\n  screen (MISMainViewController)\n");
+    ASSERT_NE(mainPage, std::string::npos) << output;
+    EXPECT_EQ(output.find("screen (MISSyncUserDataViewController)", mainPage), std::string::npos) << output;
+    EXPECT_EQ(server.requestCount(0x2112), 2u) << output;
+    EXPECT_EQ(server.requestCount(0x2107), 1u) << output;
+
+    auto db = MISDatabase::databaseWithPath(root() + "/Documents/Users/" + std::to_string(kTeacherId) + ".sqlite");
+    ASSERT_TRUE(db->open());
+    auto rows = db->executeQuery("select t.topic_name, count(m.message_id) from message_sync_session_table s "
+                                 "join topic_table t on t.topic_id = s.message_sync_session_topic_id "
+                                 "join message_table m on m.message_topic_id = t.topic_id "
+                                 "group by s.message_sync_session_index order by s.message_sync_session_index");
+    std::vector<std::string> linked;
+    while (rows && rows->next())
+        linked.push_back(rows->stringForColumnIndex(0).value_or("") + ":" +
+                         std::to_string(rows->longLongIntForColumnIndex(1)));
+    if (rows) rows->close();
+    db->close();
+    EXPECT_EQ(linked, (std::vector<std::string>{"老师501:2", "老师502:2"}));
 }

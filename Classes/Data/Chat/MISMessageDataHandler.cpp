@@ -103,7 +103,3 @@ void MISMessageDataHandler::messageUpdateNotify(const platform::Notification& no
     clearTopicUnreadMsg(topic);
     platform::NotificationCenter::defaultCenter().postNotificationName(MISChatMessageRefreshNotify);
 }
-
-void MISMessageDataHandler::synHistoryMessage(const platform::Notification&) {
-    // Completed with the history paging.
-}

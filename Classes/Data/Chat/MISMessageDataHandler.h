@@ -22,6 +22,7 @@
 namespace platform {
 struct Notification;
 }
+class MISContactGroup;
 class MISContactUser;
 class MISMessage;
 class MISResultSet;
@@ -34,6 +35,8 @@ inline constexpr std::string_view MISNotifyMessageUpdate = "MISNotifyMessageUpda
 inline constexpr std::string_view MISChatMessageRefreshNotify = "MISChatMessageRefreshNotify";
 // No object. A conversation was renamed.
 inline constexpr std::string_view MISNotifyModifyTopicTitle = "MISNotifyModifyTopicTitle";
+// Object: the number of messages added at the old end of messageArray (int64_t).
+inline constexpr std::string_view MISChatMessageLoadMoreNotify = "MISChatMessageLoadMoreNotify";
 
 class MISMessageDataHandler {
 public:
@@ -148,6 +151,33 @@ public:
     // Whether a cached message is the same message.
     bool containsMessage(const std::shared_ptr<MISMessage>& message) const;
 
+    // ---- Older messages (MISMessageDataHandlerHistory.cpp) ------------------------------
+    // Messages of a page of older history, shown together.
+    static constexpr int64_t kHistoryPageSize = 10;
+    // The next page of the conversation's stored messages, older than those it holds:
+    // each with its receivers, cached and appended at the old end of mMsgs (no
+    // de-duplication, mLatestRecTime unchanged). Answers how many came.
+    int64_t loadMoreMsg(const std::shared_ptr<MISTopic>& topic);
+    // The chat screen's pull-down on the open conversation: a whole page from the
+    // store is shown at once (MISChatMessageLoadMoreNotify with its count); a short
+    // one is shown together with the server's next page of the conversation's cloud
+    // session, once that is filed (synHistoryMessage). Without a session, or for a
+    // conversation that holds no message and is no class or custom group, the short
+    // page is shown at once.
+    void fetchLoadMoreMessages();
+
+    // ---- Conversations from the receiver pickers (MISMessageDataHandlerPickers.cpp) ----
+    // The open conversation `topic` for the persons, classes and custom groups whose
+    // `checked` mark is set: one person's own conversation, a group's when exactly its
+    // active members are checked, else a new several-contact one (id -1, stored with
+    // its first message). False, with the toast "请选择联系人" and `topic` unchanged,
+    // when no person is checked.
+    bool setTopicTitle();
+    // The open conversation for groups chosen in the group picker: one group's own, or
+    // a new several-contact one with the members of all of them. False, with the toast
+    // "请选择接收群组" and `topic` unchanged, for none.
+    bool setTopicTitleWithGroups(const std::vector<std::shared_ptr<MISContactGroup>>& groups);
+
     // ---- Observers ---------------------------------------------------------------------
     // MISNotifyDeleteGroup, MISNotifyModifyContactAlias, MISNotifyContactUpdate: an
     // alias change retitles the contact's conversation, then the rebuild; after a
@@ -157,7 +187,9 @@ public:
     void contactDelete(const platform::Notification& notification);
     // MISNotifyMessageUpdate: keeps the conversation open on a chat screen current.
     void messageUpdateNotify(const platform::Notification& notification);
-    // MISNotifySynHistoryMessage: a requested page of history has been filed.
+    // MISNotifySynHistoryMessage: the page of history asked for by fetchLoadMoreMessages
+    // has been filed (or refused): messageArray shows it, and MISChatMessageLoadMoreNotify
+    // counts what was added since the request, the short store page included.
     void synHistoryMessage(const platform::Notification& notification);
 
 private:
@@ -174,6 +206,9 @@ private:
     // unless its row exists already, and posts MISNotifyMessageUpdate.
     void fileMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic, bool isUnRead,
                      bool isLater, bool isStored);
+    // The conversation of a class or custom group: the loaded one, else a new one
+    // titled with the group's name fitted to the picker's width.
+    std::shared_ptr<MISTopic> topicOfGroup(const MISContactGroup& group) const;
     // deleteTopic without the unread total and the notification.
     void dropTopic(const std::shared_ptr<MISTopic>& topic);
     // A message as its message_table row holds it (receivers not loaded).

@@ -11,17 +11,33 @@ std::shared_ptr<MISSyncSessionManager> MISSyncSessionManager::instance() {
 }
 
 void MISSyncSessionManager::loadSessions() {
-    // Completed with the cloud history and its stored sessions.
+    // Sessions held from this run's first sync carry the server's receiver ids, which
+    // the store does not keep: they are not replaced by the stored copies.
+    if (!sessions.empty()) return;
+    sessions = MISSQLiteHandler::handler()->querySessions(MISSetting::sharedSetting()->userId);
+}
+
+void MISSyncSessionManager::saveData() { MISSQLiteHandler::handler()->insertMessageSyncSessionWithSessions(sessions); }
+
+void MISSyncSessionManager::updateTopicId(const std::shared_ptr<SessionInfo>& session) {
+    MISSQLiteHandler::handler()->updateMessageSyncSessionWithSessionInfo(session);
 }
 
 void MISSyncSessionManager::logout() {
-    // Completed with the history paging and cloud sessions.
+    sessions.clear();
+    syncIndex = 0;
 }
 
 std::shared_ptr<SessionInfo> MISSyncSessionManager::getSessionByTopic(const std::shared_ptr<MISTopic>& topic) {
-    if (!topic) return nullptr;
+    if (!topic || topic->mTopicId < 1) return nullptr;
     auto session =
         MISSQLiteHandler::handler()->querySessionWithTopicId(topic->mTopicId, MISSetting::sharedSetting()->userId);
     if (session) session->receiverIds = topic->getContactIds();
     return session;
 }
+
+void MISSyncSessionManager::addSession(const std::shared_ptr<SessionInfo>& session) {
+    if (session) sessions.push_back(session);
+}
+
+void MISSyncSessionManager::updateSession(const std::shared_ptr<SessionInfo>&) {}

@@ -45,11 +45,11 @@ void MISTopic::addMsg(const std::shared_ptr<MISMessage>& message, bool isUnread,
 
 std::vector<int64_t> MISTopic::getContactIds() const { return {mReceiverId}; }
 
-std::string MISTopic::titleFittedToWidth(std::string_view title, float maxWidth) {
+std::string MISTopic::titleFittedToWidth(std::string_view title, float maxWidth, std::string_view mark) {
     const int32_t drop = Utils::getIndentWithOriginString(title, platform::ui::UIFont::boldSystemFontOfSize(15), maxWidth);
     if (drop <= 0) return std::string(title);
-    // The count may exceed the title's length: nothing is then kept but "等".
+    // The count may exceed the title's length: nothing is then kept but the mark.
     const size_t length = Utils::utf16Length(title);
     const size_t keep = static_cast<size_t>(drop) >= length ? 0 : length - static_cast<size_t>(drop);
-    return Utils::utf16Prefix(title, keep) + "等";
+    return Utils::utf16Prefix(title, keep) + std::string(mark);
 }

@@ -64,9 +64,9 @@ public:
     // A title fitted to `maxWidth` points in the bold system font of size 15: one
     // that fits comes back as it is; otherwise one character is dropped from its end
     // per started 15 points of excess width (all of them when the excess asks for
-    // more; a surrogate pair or a composed character is never split) and "等" is
+    // more; a surrogate pair or a composed character is never split) and `mark` is
     // appended to what is left.
-    static std::string titleFittedToWidth(std::string_view title, float maxWidth);
+    static std::string titleFittedToWidth(std::string_view title, float maxWidth, std::string_view mark = "等");
 
 protected:
     void initTopic(int64_t receiverId, MISTopicReceiverType receiverType);
