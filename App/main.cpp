@@ -1,7 +1,8 @@
 // Program entry: takes the server overrides from the environment, launches the app with
 // AppDelegate on the headless UI stand-in and runs the main loop. Standard input carries
 // driver commands, one a line (DriverConsole lists them); the text snapshot of the screen
-// goes to standard output whenever it changes. "quit" or the end of the input ends the app.
+// goes to standard output whenever it changes. "quit" or the end of the input closes the app:
+// it leaves the screen, as a closed app does on the phone, and ends.
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
@@ -163,6 +164,9 @@ int main() {
     }
 
     watch->invalidate();
+    // As on the phone, an app that is closed leaves the screen first, where it saves what
+    // it keeps (the settings and the message pull cursor), and is then ended.
+    if (application->applicationState() != platform::ui::UIApplicationState::Background) application->enterBackground();
     application->terminate();
     loop.drain();
     platform::Singletons::resetAll();

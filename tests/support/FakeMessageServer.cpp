@@ -62,6 +62,7 @@ struct FakeMessageServer::Impl {
     mutable std::mutex mutex; // guards the fields below
     std::vector<Request> requests;
     std::map<int16_t, Script> scripts;
+    Script otherScript;
     bool answering = true;
     bool answersHeartbeats = true;
     bool byteByByte = false;
@@ -124,11 +125,18 @@ struct FakeMessageServer::Impl {
                 auto found = scripts.find(request.commandCode);
                 if (found != scripts.end()) script = found->second;
                 else if (request.commandCode == kHeartbeat && answersHeartbeats) script = heartbeatAnswer;
+                else script = otherScript;
             }
         }
         if (!script) return;
         for (const auto& reply : script(request))
             if (reply) send(c, frameOf(*reply));
+    }
+
+    std::shared_ptr<Connection> withId(int id) {
+        for (const auto& c : connections)
+            if (c->id == id && c->open) return c;
+        return nullptr;
     }
 
     std::shared_ptr<Connection> newest() {
@@ -232,6 +240,11 @@ void FakeMessageServer::onCommand(int16_t requestCode, Script script) {
     impl_->scripts[requestCode] = std::move(script);
 }
 
+void FakeMessageServer::onOtherCommand(Script script) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->otherScript = std::move(script);
+}
+
 void FakeMessageServer::answer(int16_t requestCode, int16_t replyCode, int16_t resultCode, std::vector<uint8_t> body) {
     onCommand(requestCode, [replyCode, resultCode, body = std::move(body)](const Request&) {
         auto reply = replyPacket(replyCode, resultCode);
@@ -243,6 +256,7 @@ void FakeMessageServer::answer(int16_t requestCode, int16_t replyCode, int16_t r
 void FakeMessageServer::clearScripts() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->scripts.clear();
+    impl_->otherScript = nullptr;
 }
 
 std::shared_ptr<MISMessagePacket> FakeMessageServer::replyPacket(int16_t code, int16_t resultCode) {
@@ -261,6 +275,14 @@ void FakeMessageServer::push(const std::shared_ptr<MISMessagePacket>& packet) {
     if (!packet) return;
     auto frame = frameOf(*packet);
     impl_->onIO([impl = impl_.get(), frame = std::move(frame)]() mutable { impl->send(impl->newest(), std::move(frame)); });
+}
+
+void FakeMessageServer::pushTo(int connection, const std::shared_ptr<MISMessagePacket>& packet) {
+    if (!packet) return;
+    auto frame = frameOf(*packet);
+    impl_->onIO([impl = impl_.get(), connection, frame = std::move(frame)]() mutable {
+        impl->send(impl->withId(connection), std::move(frame));
+    });
 }
 
 void FakeMessageServer::pushTogether(const std::vector<std::shared_ptr<MISMessagePacket>>& packets) {

@@ -46,6 +46,9 @@ public:
 
     // ---- scripts ----
     void onCommand(int16_t requestCode, Script script);
+    // Runs for every request that no script of its own takes (the heartbeat's own answer
+    // aside); none by default.
+    void onOtherCommand(Script script);
     // Answers `requestCode` with a reply packet: code, result code, then `body`.
     void answer(int16_t requestCode, int16_t replyCode, int16_t resultCode = 0, std::vector<uint8_t> body = {});
     void clearScripts();
@@ -56,6 +59,8 @@ public:
 
     // ---- pushes, to the newest open connection ----
     void push(const std::shared_ptr<MISMessagePacket>& packet);
+    // To the connection with that number (Request::connection), when it is still open.
+    void pushTo(int connection, const std::shared_ptr<MISMessagePacket>& packet);
     // Several frames written in one piece, so they tend to arrive in one chunk.
     void pushTogether(const std::vector<std::shared_ptr<MISMessagePacket>>& packets);
     void sendRaw(std::vector<uint8_t> bytes);

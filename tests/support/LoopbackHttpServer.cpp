@@ -43,6 +43,7 @@ struct LoopbackHttpServer::Impl {
     std::condition_variable released;
     std::vector<Request> requests;
     std::map<std::string, Script> scripts;
+    Script otherScript;
     bool holding = false;
     bool stopping = false;
 
@@ -62,6 +63,7 @@ struct LoopbackHttpServer::Impl {
             requests.push_back(request);
             released.wait_for(lock, std::chrono::seconds(30), [this] { return !holding || stopping; });
             if (auto it = scripts.find(request.path); it != scripts.end()) script = it->second;
+            else script = otherScript;
         }
         if (!script) return Reply{404, "", "text/plain", {}};
         return script(request);
@@ -107,6 +109,11 @@ void LoopbackHttpServer::answer(const std::string& path, int status, std::string
 void LoopbackHttpServer::onRequest(const std::string& path, Script script) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->scripts[path] = std::move(script);
+}
+
+void LoopbackHttpServer::onOtherPath(Script script) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->otherScript = std::move(script);
 }
 
 void LoopbackHttpServer::hold() {

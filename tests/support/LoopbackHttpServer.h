@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, port chosen by the
 // system). It records every request, whatever the method, and answers by path:
-// a fixed reply, a script, or 404 with an empty body for a path it does not know.
+// a fixed reply, a script, or 404 with an empty body for a path it does not know
+// (unless a script for other paths is given).
 // It can hold its replies back until released, to let a request time out. Every
 // method is thread-safe; scripts run on the server's threads.
 //
@@ -50,6 +51,8 @@ public:
     void answer(const std::string& path, int status, std::string body,
                 std::string contentType = "application/json");
     void onRequest(const std::string& path, Script script);
+    // Answers every path that has no reply or script of its own (instead of the 404).
+    void onOtherPath(Script script);
 
     // While held, requests are recorded and their replies wait (up to 30 s).
     void hold();

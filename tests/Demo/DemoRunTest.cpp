@@ -1,0 +1,246 @@
+// The built demo server and the built app, as a person runs them: the server started on
+// its own, its first line read for the two addresses, the app given every server there
+// and driver commands on its standard input.
+#include "support/AppFixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// mis-demo-server as a child process: its standard input a pipe held here (closing it
+// ends the server), its log in a file.
+class DemoServerProcess {
+public:
+    explicit DemoServerProcess(const std::string& logFile) {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* argv[] = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), nullptr};
+        if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        input_ = input[1];
+        output_ = output[0];
+        firstLine_ = readLine(10);
+    }
+    ~DemoServerProcess() { stop(); }
+
+    // Closes its input and waits for it; its exit status, -1 when it did not end by itself.
+    int stop() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+        if (output_ >= 0) ::close(output_);
+        output_ = -1;
+        if (pid_ <= 0) return status_;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                pid_ = 0;
+                return status_ = -1;
+            }
+            ::usleep(10000);
+        }
+        pid_ = 0;
+        return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& firstLine() const { return firstLine_; }
+    // "http://127.0.0.1:<port>" of the first line's "api=", "127.0.0.1" and the port of its "message=".
+    std::string api() const { return field("api="); }
+    std::string messageHost() const {
+        const std::string m = field("message=");
+        return m.substr(0, m.rfind(':'));
+    }
+    std::string messagePort() const {
+        const std::string m = field("message=");
+        return m.substr(m.rfind(':') + 1);
+    }
+
+private:
+    std::string field(const std::string& key) const {
+        const size_t start = firstLine_.find(key);
+        if (start == std::string::npos) return "";
+        const size_t from = start + key.size();
+        return firstLine_.substr(from, firstLine_.find(' ', from) - from);
+    }
+    std::string readLine(double seconds) {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{output_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char c;
+            if (::read(output_, &c, 1) != 1) break;
+            if (c == '\n') return line;
+            line += c;
+        }
+        return line;
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1, output_ = -1;
+    int status_ = -1;
+    std::string firstLine_;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The last screen the app printed: from the last line "window …" to the end.
+std::string lastScreen(const std::string& output) {
+    const size_t at = output.rfind("\nwindow ");
+    return at == std::string::npos ? output : output.substr(at + 1);
+}
+
+} // namespace
+
+class DemoRunTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        server = std::make_unique<DemoServerProcess>(root() + "/demo-server.log");
+    }
+    void TearDown() override {
+        server.reset();
+        AppFixture::TearDown();
+    }
+
+    // Runs the app on `input` with its data in `home`, every server at the demo server.
+    std::string runApp(const std::string& home, const std::string& input) {
+        const std::string inputFile = root() + "/input.txt";
+        std::ofstream(inputFile) << input;
+        std::string command = "env MIS_HOME='" + home + "' MIS_MESSAGE_HOST=" + server->messageHost() +
+                              " MIS_MESSAGE_PORT=" + server->messagePort();
+        for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
+                                     "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL", "MIS_WEB_SITE_URL",
+                                     "MIS_ADMIN_WEB_URL", "MIS_EDU_WEB_URL"})
+            command += std::string(" ") + variable + "=" + server->api();
+        command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + inputFile + "' 2>&1";
+        std::string output;
+        FILE* out = ::popen(command.c_str(), "r");
+        if (!out) return output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, out)) output += buffer;
+        const int status = ::pclose(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+        return output;
+    }
+
+    std::string log() const { return fileText(root() + "/demo-server.log"); }
+
+    std::unique_ptr<DemoServerProcess> server;
+};
+
+TEST_F(DemoRunTest, TheServerNamesItsTwoAddressesOnItsFirstLineAndEndsWithItsInput) {
+    EXPECT_EQ(server->api().rfind("http://127.0.0.1:", 0), 0u) << server->firstLine();
+    EXPECT_EQ(server->messageHost(), "127.0.0.1") << server->firstLine();
+    EXPECT_GT(std::stoi(server->messagePort()), 0);
+    EXPECT_NE(server->api(), "http://127.0.0.1:" + server->messagePort());
+    EXPECT_EQ(server->stop(), 0);
+}
+
+TEST_F(DemoRunTest, ATeacherGoesThroughTheGuideAndSignsInToTheMainPage) {
+    const std::string output = runApp(root() + "/first", "swipe left\n"
+                                                         "swipe left\n"
+                                                         "swipe left\n"
+                                                         "tap IntroductionPages.bundle/EnterAppN\n"
+                                                         "wait 3\n"
+                                                         "fill 手机号 13800000001\n"
+                                                         "fill 请输入密码 123456\n"
+                                                         "tap 登录\n"
+                                                         "wait 3\n");
+    EXPECT_NE(output.find("  screen (MISSplashViewController)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("> fill 手机号 13800000001\nwindow 375x667\n  screen (MISLoginViewController)\n"),
+              std::string::npos)
+        << output;
+    const std::string screen = lastScreen(output);
+    EXPECT_NE(screen.find("  screen (MISMainViewController)\n"), std::string::npos) << output;
+    EXPECT_NE(screen.find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    const std::string demo = log();
+    EXPECT_NE(demo.find("0x1101 10001: signed in on a new device"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("0x2107 10001 after 0: 2 message(s)"), std::string::npos) << demo;
+}
+
+TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {
+    const std::string output = runApp(root() + "/second", "swipe left\n"
+                                                          "swipe left\n"
+                                                          "swipe left\n"
+                                                          "tap IntroductionPages.bundle/EnterAppN\n"
+                                                          "wait 3\n"
+                                                          "fill 手机号 13800000002\n"
+                                                          "fill 请输入密码 123456\n"
+                                                          "tap 登录\n"
+                                                          "wait 2\n"
+                                                          "alert 确定\n"
+                                                          "wait 2\n"
+                                                          "fill 请输入验证码 123456\n"
+                                                          "tap 登录\n"
+                                                          "wait 2\n"
+                                                          "alert \"李明,老师,13800000002,阳光实验小学\"\n"
+                                                          "wait 3\n");
+    EXPECT_NE(output.find("alert \"友请提示\" message=\"保障您的帐户安全,我们已向您的手机发送短信验证码,请注意查收并填写。\"\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("      field placeholder=\"请输入验证码\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("sheet \"该账密对应对多个账户，请选择登录\"\n"
+                          "  button[0] \"李明,老师,13800000002,阳光实验小学\"\n"
+                          "  button[1] \"李明,管理员,13800000002,阳光实验中学\"\n"
+                          "  button[2] \"取消\" cancel\n"),
+              std::string::npos)
+        << output;
+    const std::string screen = lastScreen(output);
+    EXPECT_NE(screen.find("  screen (MISMainViewController)\n"), std::string::npos) << output;
+    EXPECT_NE(screen.find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    const std::string demo = log();
+    EXPECT_NE(demo.find("/user/checkVerifyCode.do 13800000002: code accepted"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("/sid/updateInfo.do 13800000002: identity 900002 at 阳光实验小学"), std::string::npos) << demo;
+}
+
+// A closed app leaves the screen first and keeps its pull cursor there, so the next start
+// signs in by itself and pulls only what came since.
+TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
+    const std::string home = root() + "/again";
+    runApp(home, "swipe left\n"
+                 "swipe left\n"
+                 "swipe left\n"
+                 "tap IntroductionPages.bundle/EnterAppN\n"
+                 "wait 3\n"
+                 "fill 手机号 13800000001\n"
+                 "fill 请输入密码 123456\n"
+                 "tap 登录\n"
+                 "wait 3\n"
+                 "quit\n");
+    const std::string first = log();
+    ASSERT_NE(first.find("0x2107 10001 after 0: 2 message(s)"), std::string::npos) << first;
+
+    const std::string output = runApp(home, "wait 4\n");
+    EXPECT_NE(lastScreen(output).find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    const std::string next = log().substr(first.size());
+    EXPECT_NE(next.find("0x1101 10001: signed in\n"), std::string::npos) << next;
+    EXPECT_EQ(next.find("0x1201"), std::string::npos) << next;
+    EXPECT_EQ(next.find("0x2107 10001 after 0:"), std::string::npos) << next;
+    EXPECT_NE(next.find(": 0 message(s), 0 still waiting"), std::string::npos) << next;
+}

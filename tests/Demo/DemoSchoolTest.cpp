@@ -1,0 +1,694 @@
+// The demo school on the two fakes, as a client sees it: requests packed and replies
+// decoded by the app's own command classes over real TCP and HTTP on loopback.
+#include "support/AppFixture.h"
+#include "support/DemoSchool.h"
+#include "support/FakeMessageServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include "Data/Chat/MISMessage.h"
+#include "Data/Contacts/MISTeachInfo.h"
+#include "Data/Contacts/MISUserInfo.h"
+#include "Data/Contacts/SchoolEcCodeInfo.h"
+#include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Chat/MISGetMessageNoticeTimeProtocol.h"
+#include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
+#include "Protocol/Chat/MISPullMessageProtocol.h"
+#include "Protocol/Chat/MISPushMessageProtocol.h"
+#include "Protocol/Chat/MISSendMessageProtocol.h"
+#include "Protocol/Contacts/MISContactParentProtocol.h"
+#include "Protocol/Contacts/MISContactParentProtocolParent.h"
+#include "Protocol/Contacts/MISContactParentProtocolStudent.h"
+#include "Protocol/Contacts/MISContactStudentProtocol.h"
+#include "Protocol/Contacts/MISContactTeacherProtocol.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolClass.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolParent.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
+#include "Protocol/MISFrameCutter.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Protocol/SignIn/MISClientUpgradeCheckProtocol.h"
+#include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Protocol/SignIn/MISUserGetBySchoolEcCodeProtocol.h"
+#include "Protocol/SignIn/MISUserLoginProtocol.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+
+using testsupport::DemoSchool;
+using json = nlohmann::json;
+using Packet = std::shared_ptr<MISMessagePacket>;
+
+namespace {
+
+// The school's clock in these tests.
+constexpr double kNow = 1700000000.0;
+constexpr int64_t kTeacher = 10001;
+constexpr int64_t kColleague = 10002;
+
+// A client of the message server over a plain socket: frames out, frames in.
+class RawClient {
+public:
+    explicit RawClient(uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot connect");
+    }
+    ~RawClient() { ::close(fd_); }
+
+    void send(int16_t code, MISProtocol* body = nullptr) {
+        auto packet = MISMessagePacket::packetFromCommand(code);
+        if (body) body->clientPackImpl(*packet);
+        const auto frame = packet->encrypt();
+        ASSERT_EQ(::write(fd_, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    }
+
+    // The next packet that arrives, its cursor after the command code; nullptr when none
+    // comes in time.
+    Packet next(double seconds = 5) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (received_.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return nullptr;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            uint8_t buffer[4096];
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) return nullptr;
+            cutter_.handleReadData(buffer, static_cast<size_t>(n), [this](const uint8_t* frame, size_t length) {
+                if (auto packet = MISMessagePacket::decryptFromData(frame, length)) received_.push_back(packet);
+            });
+        }
+        auto packet = received_.front();
+        received_.pop_front();
+        packet->readShort();
+        return packet;
+    }
+
+    // The next packet, which must carry `code`; its cursor after the result code, which
+    // must be `resultCode`.
+    Packet expect(int16_t code, int16_t resultCode = 0) {
+        auto packet = next();
+        if (!packet) {
+            ADD_FAILURE() << "nothing came, waiting for " << std::hex << code;
+            return MISMessagePacket::create();
+        }
+        const int16_t got = codeOf(*packet);
+        EXPECT_EQ(got, code) << std::hex << "got " << got << " waiting for " << code;
+        EXPECT_EQ(packet->readShort(), resultCode) << std::hex << code;
+        return packet;
+    }
+
+    static int16_t codeOf(const MISMessagePacket& packet) {
+        const auto& bytes = packet.data();
+        return static_cast<int16_t>(bytes[0] << 8 | bytes[1]);
+    }
+
+private:
+    int fd_ = -1;
+    MISFrameCutter cutter_;
+    std::deque<Packet> received_;
+};
+
+template <class Body>
+std::shared_ptr<Body> decoded(const Packet& packet) {
+    auto body = Body::create();
+    EXPECT_TRUE(body->unpackFrom(*packet));
+    return body;
+}
+
+std::string text(const Packet& packet) { return packet->readUTF8String().value_or("(not UTF-8)"); }
+
+// One session of 0x2111 or one page of 0x2113, read as the wire carries them.
+struct SessionLists {
+    std::vector<std::vector<int64_t>> person, classes, groups;
+};
+SessionLists sessionListsOf(const Packet& packet) {
+    SessionLists lists;
+    for (auto* list : {&lists.person, &lists.classes, &lists.groups}) {
+        const int32_t count = packet->readInt();
+        for (int32_t i = 0; i < count; ++i) {
+            std::vector<int64_t> ids(static_cast<size_t>(packet->readInt()));
+            for (auto& id : ids) id = packet->readLong();
+            list->push_back(ids);
+        }
+    }
+    return lists;
+}
+struct HistoryPage {
+    int8_t type = -1;
+    int32_t index = -1;
+    std::vector<std::shared_ptr<MISMessage>> messages;
+};
+HistoryPage historyPageOf(const Packet& packet) {
+    HistoryPage page;
+    page.type = packet->readByte();
+    page.index = packet->readInt();
+    page.messages = MISPushMessageProtocol::readMessages(*packet);
+    return page;
+}
+
+// A history request: kind, index, messages before `beforeMs` (0: the newest), length.
+struct HistoryRequest : MISProtocol {
+    int8_t type;
+    int32_t index;
+    int64_t beforeMs;
+    int8_t length;
+    HistoryRequest(int8_t t, int32_t i, int64_t b = 0, int8_t l = 10) : type(t), index(i), beforeMs(b), length(l) {}
+    void clientPackImpl(MISMessagePacket& p) override {
+        p.appendByte(type);
+        p.appendInt(index);
+        p.appendLong(beforeMs);
+        p.appendByte(0);
+        p.appendByte(length);
+    }
+};
+
+struct UserIdBody : MISProtocol {
+    int64_t userId;
+    explicit UserIdBody(int64_t id) : userId(id) {}
+    void clientPackImpl(MISMessagePacket& p) override { p.appendLong(userId); }
+};
+
+std::vector<std::string> contentsOf(const std::vector<std::shared_ptr<MISMessage>>& messages) {
+    std::vector<std::string> out;
+    for (const auto& m : messages) out.push_back(m->mContent);
+    return out;
+}
+
+} // namespace
+
+class DemoSchoolTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        MISMessagePacket::setPacketVersion(MISMessageHandler::kPacketVersion);
+        school.setClock([] { return kNow; });
+        school.setLog([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            log.push_back(line);
+        });
+        school.serve(messages, http);
+    }
+
+    bool logged(const std::string& part) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+    json post(const std::string& path, const httplib::Params& params, int* status = nullptr) {
+        httplib::Client client("127.0.0.1", http.port());
+        auto result = client.Post(path, params);
+        if (!result) {
+            ADD_FAILURE() << "no answer from " << path;
+            return json();
+        }
+        if (status) *status = result->status;
+        return json::parse(result->body, nullptr, false);
+    }
+
+    std::shared_ptr<MISUserActiveProtocol> activate(RawClient& client, const std::string& phone,
+                                                    const std::string& password, int16_t resultCode = 0) {
+        auto body = MISUserActiveProtocol::create();
+        body->phoneNumber = phone;
+        body->password = password;
+        body->role = 1;
+        client.send(0x1201, body.get());
+        auto reply = client.expect(0x1202, resultCode);
+        return resultCode == 0 ? decoded<MISUserActiveProtocol>(reply) : nullptr;
+    }
+
+    std::shared_ptr<MISUserLoginProtocol> login(RawClient& client, int64_t userId, const std::string& password,
+                                                const std::string& device = "device-A", int16_t resultCode = 0) {
+        auto body = MISUserLoginProtocol::create();
+        body->userId = userId;
+        body->password = password;
+        body->currentDeviceId = device;
+        body->role = 1;
+        client.send(0x1101, body.get());
+        auto reply = client.expect(0x1102, resultCode);
+        return resultCode == 0 ? decoded<MISUserLoginProtocol>(reply) : nullptr;
+    }
+
+    std::unique_ptr<RawClient> signedIn(int64_t userId = kTeacher) {
+        auto client = std::make_unique<RawClient>(messages.port());
+        login(*client, userId, "123456");
+        return client;
+    }
+
+    std::shared_ptr<MISPullMessageProtocol> pull(RawClient& client, int64_t after, int8_t count = 10) {
+        auto body = MISPullMessageProtocol::create();
+        body->count = count;
+        body->receiverID = after;
+        client.send(0x2107, body.get());
+        return decoded<MISPullMessageProtocol>(client.expect(0x2108));
+    }
+
+    void sendText(RawClient& client, int64_t clientId, int8_t receiverType, std::vector<int64_t> receivers,
+                  const std::string& text) {
+        auto body = MISSendMessageProtocol::create();
+        body->clientMessageID = clientId;
+        body->receiverType = receiverType;
+        body->receiverIDs = std::move(receivers);
+        body->contentType = 1;
+        body->content.assign(text.begin(), text.end());
+        body->msgtype = 1;
+        client.send(0x2101, body.get());
+    }
+
+    HistoryPage history(RawClient& client, int8_t type, int32_t index, int64_t beforeMs = 0, int8_t length = 10) {
+        HistoryRequest request(type, index, beforeMs, length);
+        client.send(0x2112, &request);
+        return historyPageOf(client.expect(0x2113));
+    }
+
+    DemoSchool school;
+    testsupport::FakeMessageServer messages;
+    testsupport::LoopbackHttpServer http;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+};
+
+TEST(DemoSchoolSeedTest, TheBuiltInSeedIsTheSeedFile) {
+    std::ifstream in(std::string(MIS_SOURCE_DIR) + "/tests/support/DemoSchool.json");
+    ASSERT_TRUE(in);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(DemoSchool::seedText(), file);
+    EXPECT_NO_THROW(DemoSchool{});
+}
+
+TEST(DemoSchoolSeedTest, ASeedWithoutWhatTheSchoolNeedsIsRefused) {
+    const json good = json::parse(DemoSchool::seedText());
+    auto without = [&](const std::function<void(json&)>& change) {
+        json seed = good;
+        change(seed);
+        return seed.dump();
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"not JSON", "{\"school\": "},
+        {"not an object", "[1, 2]"},
+        {"no school", without([](json& s) { s.erase("school"); })},
+        {"an account without a password", without([](json& s) { s["accounts"][0].erase("password"); })},
+        {"an account without identities", without([](json& s) { s["accounts"][0]["identities"] = json::array(); })},
+        {"a user id that is text", without([](json& s) { s["accounts"][0]["userId"] = "10001"; })},
+        {"a person of no known kind", without([](json& s) { s["people"][0]["kind"] = "uncle"; })},
+        {"a history of no known kind", without([](json& s) { s["accounts"][0]["history"][0]["type"] = "forum"; })},
+        {"a history session without ids", without([](json& s) { s["accounts"][0]["history"][0]["ids"] = json::array(); })},
+        {"a message without its age", without([](json& s) { s["accounts"][0]["waiting"][0].erase("minutesAgo"); })},
+        {"a reminding window of three values", without([](json& s) { s["settings"]["notifyTime"] = {1, 2, 3}; })},
+        {"no splash reply", without([](json& s) { s["http"].erase("splash"); })},
+    };
+    for (const auto& [what, seed] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(DemoSchool{seed}, std::invalid_argument);
+    }
+}
+
+TEST_F(DemoSchoolTest, APasswordSignInGivesTheOneIdentityAndThenASessionId) {
+    auto refused = post("/user/login.do", {{"mobile", "13800000001"}, {"role", "1"}, {"password", "654321"}});
+    EXPECT_NE(refused.value("error_code", 0), 0);
+    EXPECT_EQ(refused.value("error_msg", ""), "手机号或密码错误");
+    auto unknown = post("/user/login.do", {{"mobile", "13700000000"}, {"role", "1"}, {"password", "123456"}});
+    EXPECT_NE(unknown.value("error_code", 0), 0);
+
+    auto reply = post("/user/login.do", {{"mobile", "13800000001"}, {"role", "1"}, {"password", "123456"}});
+    EXPECT_EQ(reply.value("error_code", -1), 0);
+    EXPECT_EQ(reply.value("isCode", true), false);
+    ASSERT_EQ(reply["result"].size(), 1u);
+    EXPECT_EQ(reply["result"][0].value("schoolname", ""), "阳光实验小学");
+    EXPECT_EQ(reply["result"][0].value("zuq_userid", ""), "900001");
+    const std::string ticket = reply.value("ticket", "");
+    ASSERT_FALSE(ticket.empty());
+
+    EXPECT_NE(post("/sid/updateInfo.do", {{"phonenumber", "13800000001"}, {"ticket", "forged"}, {"zuq_userid", "900001"}})
+                  .value("error_code", 0),
+              0);
+    auto sid = post("/sid/updateInfo.do", {{"phonenumber", "13800000001"}, {"role", "1"}, {"schoolName", "阳光实验小学"},
+                                           {"name", "王芳"}, {"ticket", ticket}, {"zuq_userid", "900001"},
+                                           {"platform", "ios"}});
+    EXPECT_EQ(sid.value("error_code", -1), 0);
+    EXPECT_FALSE(sid.value("sid", "").empty());
+    EXPECT_EQ(sid.value("zuq_userid", ""), "900001");
+}
+
+TEST_F(DemoSchoolTest, TheSecondNumberGivesItsSessionIdOnlyAfterTheSmsCode) {
+    auto reply = post("/user/login.do", {{"mobile", "13800000002"}, {"role", "1"}, {"password", "123456"}});
+    EXPECT_EQ(reply.value("error_code", -1), 0);
+    EXPECT_EQ(reply.value("isCode", false), true);
+    ASSERT_EQ(reply["result"].size(), 2u);
+    EXPECT_EQ(reply["result"][1].value("isadmin", 0), 1);
+    const std::string ticket = reply.value("ticket", "");
+    const httplib::Params chooseSecond = {{"phonenumber", "13800000002"}, {"ticket", ticket}, {"zuq_userid", "900003"},
+                                          {"schoolName", "阳光实验中学"}};
+
+    EXPECT_EQ(post("/sid/updateInfo.do", chooseSecond).value("error_msg", ""), "请先输入短信验证码");
+    EXPECT_EQ(post("/user/getVerifyCode.do", {{"mobile", "13800000002"}, {"ticket", ticket}}).value("error_code", -1), 0);
+    EXPECT_TRUE(logged("the SMS code is 123456"));
+    EXPECT_NE(post("/user/getVerifyCode.do", {{"mobile", "13800000002"}, {"ticket", "forged"}}).value("error_code", 0), 0);
+    EXPECT_EQ(post("/user/checkVerifyCode.do", {{"code", "111111"}, {"ticket", ticket}}).value("error_msg", ""),
+              "验证码错误");
+    EXPECT_EQ(post("/sid/updateInfo.do", chooseSecond).value("error_code", 0), 2);
+    EXPECT_EQ(post("/user/checkVerifyCode.do", {{"code", "123456"}, {"ticket", ticket}}).value("error_code", -1), 0);
+
+    auto sid = post("/sid/updateInfo.do", chooseSecond);
+    EXPECT_EQ(sid.value("error_code", -1), 0);
+    EXPECT_EQ(sid.value("zuq_userid", ""), "900003");
+    // An identity chosen without its service id is found by its school.
+    auto bySchool = post("/sid/updateInfo.do", {{"phonenumber", "13800000002"}, {"ticket", ticket}, {"zuq_userid", "0"},
+                                                {"schoolName", "阳光实验小学"}});
+    EXPECT_EQ(bySchool.value("zuq_userid", ""), "900002");
+}
+
+TEST_F(DemoSchoolTest, TheSplashAndThePopupAdAnswerFromTheSeedAndOtherPathsAreLoggedNotAnswered) {
+    auto splash = post("/si/startoverImage.do", {});
+    EXPECT_EQ(splash.value("imageUrl", "?"), "");
+    auto ad = post("/api/ad.do", {{"userId", "10001"}});
+    EXPECT_EQ(ad.value("isOpen", true), false);
+
+    int status = 0;
+    post("/sid/searchInfo.do", {{"phonenumber", "13800000001"}}, &status);
+    EXPECT_EQ(status, 404);
+    EXPECT_TRUE(logged("not answered: POST /sid/searchInfo.do"));
+}
+
+TEST_F(DemoSchoolTest, ActivationAndLoginCheckTheAccountAndANewDeviceGetsTheWholeContactList) {
+    RawClient client(messages.port());
+    activate(client, "13700000000", "123456", 1);
+    activate(client, "13800000001", "654321", 2);
+    auto account = activate(client, "13800000001", "123456");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->userId, kTeacher);
+    EXPECT_EQ(account->userName, "王芳");
+    EXPECT_EQ(account->role, 1);
+    EXPECT_EQ(account->sex, 2);
+    EXPECT_EQ(account->isCharge, 0);
+    ASSERT_EQ(account->teachInfos.size(), 1u);
+    EXPECT_EQ(account->teachInfos[0]->leadClassName, "三年级二班");
+    EXPECT_EQ(account->teachInfos[0]->subjectName, "语文");
+    EXPECT_TRUE(account->favoriteIDs.empty());
+
+    login(client, kTeacher, "654321", "device-A", 1);
+    auto first = login(client, kTeacher, "123456", "device-A");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->userId, kTeacher);
+    EXPECT_EQ(first->bSynContactSign, 1);
+    EXPECT_EQ(first->lastDeviceId, "");
+    EXPECT_EQ(first->bSynSign, 0);
+
+    auto again = login(client, kTeacher, "123456", "device-A");
+    EXPECT_EQ(again->bSynContactSign, 0);
+    EXPECT_EQ(again->lastDeviceId, "device-A");
+    EXPECT_EQ(again->lastLoginTime, platform::Date{kNow});
+
+    auto elsewhere = login(client, kTeacher, "123456", "device-B");
+    EXPECT_EQ(elsewhere->bSynContactSign, 1);
+    EXPECT_EQ(elsewhere->lastDeviceId, "device-A");
+    EXPECT_EQ(elsewhere->bSameDevice, 0);
+}
+
+TEST_F(DemoSchoolTest, ASessionThatIsNotSignedInIsRefused) {
+    RawClient client(messages.port());
+    auto body = MISPullMessageProtocol::create();
+    client.send(0x2107, body.get());
+    EXPECT_EQ(text(client.expect(0x2108, 1)), "请先登录");
+    client.send(0x1203);
+    client.expect(0x1204, 1);
+    client.send(0x2110);
+    client.expect(0x2111, 1);
+}
+
+TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) {
+    auto client = signedIn();
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->classes.size(), 1u);
+    EXPECT_EQ(list->classes[0]->classID, 3001);
+    EXPECT_EQ(list->classes[0]->className, "三年级二班");
+    EXPECT_EQ(list->classes[0]->classUserIDs, (std::vector<int64_t>{20001, 20002, 20003, 30001, 30002, 30003}));
+    EXPECT_TRUE(list->groups.empty());
+    ASSERT_EQ(list->parents.size(), 3u);
+    const auto& parent = *list->parents[0];
+    EXPECT_EQ(parent.parentID, 20001);
+    EXPECT_EQ(parent.parentContactID, 1020001);
+    EXPECT_EQ(parent.parentName, "张丽");
+    EXPECT_EQ(parent.parentAliase, "张小雨妈妈");
+    EXPECT_EQ(parent.parentFriendState, 1);
+    EXPECT_NE(parent.parentPreset, 0);
+    EXPECT_EQ(parent.childID, 30001);
+    EXPECT_EQ(parent.childName, "张小雨");
+    EXPECT_EQ(parent.childClassInfos, (std::vector<std::string>{"三年级二班"}));
+    ASSERT_EQ(list->students.size(), 3u);
+    EXPECT_EQ(list->students[2]->studentName, "陈一鸣");
+    EXPECT_EQ(list->students[2]->studentClassInfos, (std::vector<std::string>{"三年级二班"}));
+    ASSERT_EQ(list->teachers.size(), 1u);
+    EXPECT_EQ(list->teachers[0]->teacherID, kColleague);
+    EXPECT_EQ(list->teachers[0]->teacherName, "李明");
+    EXPECT_TRUE(list->pubAccounts.empty());
+    EXPECT_TRUE(list->delContactIds.empty());
+
+    // The family-side and student-side forms carry the same people without the classes.
+    client->send(0x1211);
+    auto family = decoded<MISContactParentProtocol>(client->expect(0x1212));
+    EXPECT_EQ(family->parents.size(), 3u);
+    EXPECT_EQ(family->students.size(), 3u);
+    EXPECT_EQ(family->teachers.size(), 1u);
+    client->send(0x1273);
+    auto students = decoded<MISContactStudentProtocol>(client->expect(0x1274));
+    EXPECT_EQ(students->students.size(), 3u);
+    client->send(0x1205);
+    client->expect(0x1206);
+}
+
+TEST_F(DemoSchoolTest, TheSessionsSmallerQuestionsAreAnswered) {
+    auto client = signedIn();
+    client->send(0x1249);
+    auto version = decoded<MISClientUpgradeCheckProtocol>(client->expect(0x1250));
+    EXPECT_EQ(version->bUpgrade, 0);
+
+    client->send(0x211D);
+    auto window = decoded<MISGetMessageNoticeTimeProtocol>(client->expect(0x211E));
+    EXPECT_EQ((std::vector<int8_t>{window->startHour, window->startMinute, window->endHour, window->endMinute}),
+              (std::vector<int8_t>{-1, -1, -1, -1})); // all day
+    client->send(0x2122);
+    EXPECT_EQ(client->expect(0x2122)->readByte(), 0);
+
+    client->send(0x1271);
+    auto schools = decoded<MISUserGetBySchoolEcCodeProtocol>(client->expect(0x1272));
+    ASSERT_EQ(schools->infoArray.size(), 1u);
+    EXPECT_EQ(schools->infoArray[0]->schoolname, "阳光实验小学");
+    EXPECT_EQ(schools->infoArray[0]->ecCode, "3301001");
+
+    UserIdBody me(kTeacher), parent(20002), nobody(1);
+    client->send(0x1237, &me);
+    auto profile = decoded<MISUserInfoGetProtocol>(client->expect(0x1238));
+    EXPECT_EQ(profile->user->userName, "王芳");
+    EXPECT_EQ(profile->role, 1);
+    EXPECT_EQ(profile->teachInfos.size(), 1u);
+    client->send(0x1237, &parent);
+    auto parentProfile = decoded<MISUserInfoGetProtocol>(client->expect(0x1238));
+    EXPECT_EQ(parentProfile->user->userName, "刘强");
+    EXPECT_EQ(parentProfile->role, 2);
+    EXPECT_EQ(parentProfile->childClassInfos, (std::vector<std::string>{"三年级二班"}));
+    client->send(0x1237, &nobody);
+    client->expect(0x1238, 1);
+
+    client->send(0x1259, &me);
+    auto topics = decoded<MISHomePageTopicCountProtocol>(client->expect(0x1260));
+    EXPECT_EQ(topics->userId, kTeacher);
+    EXPECT_EQ(topics->topicCount, 0);
+
+    struct Token : MISProtocol {
+        void clientPackImpl(MISMessagePacket& p) override {
+            p.appendLong(kTeacher);
+            p.appendUTF8String("");
+        }
+    } token;
+    client->send(0x1257, &token);
+    client->expect(0x1258);
+    EXPECT_TRUE(logged("0x1257 10001: push token cleared"));
+    client->send(0x0105);
+    client->expect(0x0106);
+    client->send(0x1103);
+    client->expect(0x1104);
+    client->send(0x2110); // signed out
+    client->expect(0x2111, 1);
+}
+
+TEST_F(DemoSchoolTest, EveryOtherCommandIsLoggedAndNotAnswered) {
+    auto client = signedIn();
+    client->send(0x2124);
+    client->send(0x4101);
+    EXPECT_EQ(client->next(0.3), nullptr);
+    EXPECT_TRUE(logged("not answered: 0x2124"));
+    EXPECT_TRUE(logged("not answered: 0x4101"));
+}
+
+TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {
+    auto client = signedIn();
+    auto all = pull(*client, 0);
+    EXPECT_EQ(all->remain, 0);
+    ASSERT_EQ(all->messages.size(), 2u);
+    const auto& first = *all->messages[0];
+    EXPECT_EQ(first.mSenderId, 20003);
+    EXPECT_EQ(first.mType, MISMessageContentType::Text);
+    EXPECT_EQ(first.mContent, "王老师，一鸣今天有点发烧，想请假一天。");
+    EXPECT_EQ(first.mRecvTime, platform::Date{kNow - 45 * 60});
+    EXPECT_EQ(all->messages[1]->mSenderId, kColleague);
+    EXPECT_GT(all->messages[1]->mOriginateMessageID(), first.mOriginateMessageID());
+
+    auto one = pull(*client, 0, 1);
+    EXPECT_EQ(one->remain, 1);
+    ASSERT_EQ(one->messages.size(), 1u);
+    auto rest = pull(*client, one->messages[0]->mOriginateMessageID());
+    EXPECT_EQ(rest->remain, 0);
+    EXPECT_EQ(contentsOf(rest->messages), (std::vector<std::string>{"王老师，下午三点教研组开会，别忘了。"}));
+    EXPECT_TRUE(pull(*client, all->messages[1]->mOriginateMessageID())->messages.empty());
+}
+
+TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) {
+    auto client = signedIn();
+    client->send(0x2110);
+    auto lists = sessionListsOf(client->expect(0x2111));
+    EXPECT_EQ(lists.person, (std::vector<std::vector<int64_t>>{{20001}}));
+    EXPECT_EQ(lists.classes, (std::vector<std::vector<int64_t>>{{3001}}));
+    EXPECT_TRUE(lists.groups.empty());
+
+    auto newest = history(*client, 0, 0);
+    EXPECT_EQ(newest.type, 0);
+    EXPECT_EQ(newest.index, 0);
+    EXPECT_EQ(contentsOf(newest.messages),
+              (std::vector<std::string>{"谢谢王老师，我们会继续督促她。", "张小雨妈妈您好，小雨这周的作业完成得很好。"}));
+    EXPECT_EQ(newest.messages[0]->mSenderId, 20001);
+    EXPECT_EQ(newest.messages[1]->mSenderId, kTeacher);
+    EXPECT_EQ(newest.messages[1]->sessionID, 20001);
+
+    const int64_t newestMs = static_cast<int64_t>(newest.messages[0]->mRecvTime->seconds * 1000);
+    EXPECT_EQ(contentsOf(history(*client, 0, 0, newestMs).messages),
+              (std::vector<std::string>{"张小雨妈妈您好，小雨这周的作业完成得很好。"}));
+    EXPECT_EQ(contentsOf(history(*client, 1, 0, 0, 1).messages),
+              (std::vector<std::string>{"明天春游，请给孩子准备好午餐和水。"}));
+    auto classPage = history(*client, 1, 0);
+    EXPECT_EQ(classPage.messages.size(), 2u);
+    EXPECT_EQ(classPage.messages[0]->sessionType, 1);
+    EXPECT_EQ(classPage.messages[0]->sessionID, 3001);
+    EXPECT_TRUE(history(*client, 0, 7).messages.empty());
+
+    // The colleague has no history.
+    auto colleague = signedIn(kColleague);
+    colleague->send(0x2110);
+    auto none = sessionListsOf(colleague->expect(0x2111));
+    EXPECT_TRUE(none.person.empty() && none.classes.empty() && none.groups.empty());
+}
+
+TEST_F(DemoSchoolTest, ATextToAParentIsAcknowledgedDeliveredAndAnsweredAndJoinsTheHistory) {
+    auto client = signedIn();
+    sendText(*client, 77, 0, {20002}, "刘子涵爸爸您好，子涵今天表现很好。");
+
+    auto ack = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    EXPECT_EQ(ack->clientMessageID, 77);
+    EXPECT_GT(ack->originateMessageID, 0);
+    ASSERT_EQ(ack->terminateMessageIDs.size(), 1u);
+    const int64_t copy = ack->terminateMessageIDs.at(20002);
+    EXPECT_EQ(ack->recvTime, platform::Date{kNow});
+
+    auto delivered = decoded<MISNoticeMessageSentProtocol>(client->expect(0x2105));
+    EXPECT_EQ(delivered->terminateID, copy);
+
+    auto answer = decoded<MISPushMessageProtocol>(client->expect(0x2103));
+    EXPECT_EQ(answer->receiver, kTeacher);
+    ASSERT_EQ(answer->messages.size(), 1u);
+    EXPECT_EQ(answer->messages[0]->mSenderId, 20002);
+    EXPECT_EQ(answer->messages[0]->mContent, "好的，谢谢老师，我们在家会注意的。");
+    EXPECT_GT(answer->messages[0]->mOriginateMessageID(), ack->originateMessageID);
+
+    // A new device finds the conversation in the cloud, and a pull from before the
+    // answer brings it.
+    client->send(0x2110);
+    auto lists = sessionListsOf(client->expect(0x2111));
+    EXPECT_EQ(lists.person, (std::vector<std::vector<int64_t>>{{20001}, {20002}}));
+    EXPECT_EQ(contentsOf(history(*client, 0, 1).messages),
+              (std::vector<std::string>{"好的，谢谢老师，我们在家会注意的。", "刘子涵爸爸您好，子涵今天表现很好。"}));
+    auto pulled = pull(*client, ack->originateMessageID);
+    EXPECT_EQ(contentsOf(pulled->messages), (std::vector<std::string>{"好的，谢谢老师，我们在家会注意的。"}));
+}
+
+TEST_F(DemoSchoolTest, AClassTextReachesEveryMemberAndJoinsTheClassHistory) {
+    auto client = signedIn();
+    sendText(*client, 5, 1, {3001}, "明天下午提前放学。");
+    auto ack = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    EXPECT_EQ(ack->sessionType, 1);
+    std::vector<int64_t> reached;
+    for (const auto& [member, copy] : ack->terminateMessageIDs) reached.push_back(member);
+    EXPECT_EQ(reached, (std::vector<int64_t>{20001, 20002, 20003, 30001, 30002, 30003}));
+    for (size_t i = 0; i < reached.size(); ++i) client->expect(0x2105);
+    EXPECT_EQ(client->next(0.3), nullptr); // nobody answers a class text
+    EXPECT_EQ(contentsOf(history(*client, 1, 0, 0, 1).messages), (std::vector<std::string>{"明天下午提前放学。"}));
+}
+
+TEST_F(DemoSchoolTest, ATextToAColleagueReachesTheOtherAccount) {
+    auto teacher = signedIn();
+    auto colleague = signedIn(kColleague);
+    sendText(*teacher, 9, 0, {kColleague}, "李老师，明天的公开课我来听。");
+    auto ack = decoded<MISSendMessageProtocol>(teacher->expect(0x2102));
+    EXPECT_EQ(ack->terminateMessageIDs.size(), 1u);
+    teacher->expect(0x2105);
+    EXPECT_EQ(teacher->next(0.3), nullptr);
+
+    auto pushed = decoded<MISPushMessageProtocol>(colleague->expect(0x2103));
+    EXPECT_EQ(pushed->receiver, kColleague);
+    ASSERT_EQ(pushed->messages.size(), 1u);
+    EXPECT_EQ(pushed->messages[0]->mSenderId, kTeacher);
+    EXPECT_EQ(pushed->messages[0]->mOriginateMessageID(), ack->originateMessageID);
+    colleague->send(0x2110);
+    EXPECT_EQ(sessionListsOf(colleague->expect(0x2111)).person, (std::vector<std::vector<int64_t>>{{kTeacher}}));
+}
+
+TEST_F(DemoSchoolTest, TextsAndTheSignInElsewhereNoticeArePushedToTheSignedInAccount) {
+    EXPECT_FALSE(school.signInElsewhere(kTeacher));
+    auto client = signedIn();
+    const int64_t id = school.sendText(20001, kTeacher, "王老师，小雨的作业本落在学校了。");
+    EXPECT_GT(id, 0);
+    auto pushed = decoded<MISPushMessageProtocol>(client->expect(0x2103));
+    ASSERT_EQ(pushed->messages.size(), 1u);
+    EXPECT_EQ(pushed->messages[0]->mOriginateMessageID(), id);
+    EXPECT_EQ(pushed->messages[0]->mSenderId, 20001);
+    EXPECT_EQ(school.sendText(99999, kTeacher, "?"), 0);
+    EXPECT_EQ(school.sendText(20001, 99999, "?"), 0);
+
+    EXPECT_TRUE(school.signInElsewhere(kTeacher));
+    client->expect(0x0107);
+    client->send(0x1103);
+    client->expect(0x1104);
+    EXPECT_FALSE(school.signInElsewhere(kTeacher));
+}
+
+TEST_F(DemoSchoolTest, AnswersHeldBackWaitForTheirRelease) {
+    auto client = signedIn();
+    school.holdBack(0x2112);
+    HistoryRequest first(0, 0);
+    client->send(0x2112, &first);
+    EXPECT_EQ(client->next(0.3), nullptr);
+    client->send(0x1249);
+    client->expect(0x1250); // other codes go on
+    school.release(0x2112);
+    EXPECT_EQ(historyPageOf(client->expect(0x2113)).messages.size(), 2u);
+    client->send(0x2112, &first);
+    client->expect(0x2113);
+}

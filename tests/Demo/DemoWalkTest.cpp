@@ -1,0 +1,377 @@
+// The main road end to end, in one process: the app's own AppDelegate on the UI stand-in,
+// the demo school on the fake message server and the loopback HTTP server, the driver
+// acting as a teacher would. Real I/O is waited for; timers move with the manual clock.
+#include "support/AppFixture.h"
+#include "support/DemoSchool.h"
+#include "support/FakeMessageServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include "Core/AppDelegate.h"
+#include "Core/MISConfig.h"
+#include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Chat/MISMessageRecevier.h"
+#include "Data/Chat/MISTopic.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactGroupClass.h"
+#include "Data/Contacts/MISContactUser.h"
+#include "Media/ImagePicker/MISImagePickerManager.h"
+#include "Platform/ui/Driver.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UIWindow.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Shell/MISIntroductionPageViewController.h"
+#include "Shell/MISLoginViewController.h"
+#include "Shell/MISMainViewController.h"
+#include "Shell/MISSplashViewController.h"
+#include "Shell/MISSyncUserDataViewController.h"
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLValue.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+using namespace platform::ui;
+using testsupport::DemoSchool;
+
+namespace {
+
+constexpr int64_t kTeacher = 10001;
+constexpr char kTeacherPhone[] = "13800000001";
+constexpr char kPassword[] = "123456";
+constexpr int64_t kClass = 3001;
+constexpr int64_t kColleague = 10002;
+constexpr int64_t kParentOfZihan = 20002; // 刘强, the teacher calls him 刘子涵爸爸
+constexpr int64_t kParentOfYiming = 20003; // 陈静
+const std::vector<int64_t> kClassMembers = {20001, 20002, 20003, 30001, 30002, 30003};
+
+// The app's own delegate, counting how often it is asked for the first-sync page.
+struct WatchedAppDelegate : AppDelegate {
+    int syncPages = 0;
+    void loadSycContactPage(double progress) override {
+        ++syncPages;
+        AppDelegate::loadSycContactPage(progress);
+    }
+};
+
+} // namespace
+
+class DemoWalkTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        // The school's messages are dated by the app's clock.
+        school.setClock([] { return testsupport::kStartTime; });
+        school.serve(messages, http);
+        using MISConfig::HttpServer;
+        for (auto server : {HttpServer::MainAPI, HttpServer::NoticeQuery, HttpServer::NoticeContacts,
+                            HttpServer::AppScore, HttpServer::OpenAPI, HttpServer::CareOpenAPI})
+            MISConfig::setHttpServerURL(server, http.baseURL());
+        messages.useForMessageServer();
+    }
+
+    void TearDown() override {
+        app.reset();
+        AppFixture::TearDown();
+    }
+
+    template <class Page>
+    bool rootIs() const {
+        return app && app->window && std::dynamic_pointer_cast<Page>(app->window->rootViewController());
+    }
+    bool onScreen(const std::string& text) const { return driver.snapshot().find(text) != std::string::npos; }
+    std::shared_ptr<UITextField> field(const std::string& placeholder) {
+        return driver.get<UITextField>(Driver::byPlaceholder(placeholder));
+    }
+    // Runs the loop until the server holds `count` requests with the code, then lets the
+    // app take in what came back.
+    bool serverGot(int16_t code, size_t count = 1) {
+        const bool got = runUntil([&] { return messages.requestCount(code) >= count; });
+        runUntil([] { return false; }, 0.1);
+        driver.settle();
+        return got;
+    }
+    int64_t storeCount(const std::string& sql, const std::vector<MISSQLValue>& args = {}) {
+        auto rows = MISSQLiteHandler::handler()->db()->executeQuery(sql, args);
+        return rows && rows->next() ? rows->longLongIntForColumnIndex(0) : -1;
+    }
+    std::vector<int16_t> requestCodes(int connection) const {
+        std::vector<int16_t> codes;
+        for (const auto& r : messages.requests())
+            if (r.connection == connection) codes.push_back(r.commandCode);
+        return codes;
+    }
+    std::string mainTabBar() const {
+        return "    tabbar\n"
+               "      tab \"精选\"\n"
+               "      tab \"互动\" selected\n"
+               "      tab \"校园\"\n"
+               "      tab \"学习\"\n";
+    }
+
+    // ---- The walk, step by step ------------------------------------------------------------
+
+    void firstLaunch() {
+        app = std::make_shared<WatchedAppDelegate>();
+        MISImagePickerManager::load(); // as the program's entry does before launching
+        ASSERT_TRUE(UIApplication::sharedApplication()->launch(app));
+        driver.settle();
+        ASSERT_TRUE(rootIs<MISIntroductionPageViewController>());
+        EXPECT_TRUE(onScreen("pages 1/4"));
+        auto pages = driver.get(Driver::byKind<UIScrollView>());
+        for (int page = 2; page <= 4; ++page) {
+            driver.swipePage(pages, 1);
+            EXPECT_TRUE(onScreen("image \"IntroductionPages.bundle/" + std::to_string(page) + "-667h@2x\""))
+                << driver.snapshot();
+        }
+        driver.tap(Driver::byImage("IntroductionPages.bundle/EnterAppN"));
+        ASSERT_TRUE(rootIs<MISSplashViewController>());
+        // The school's splash reply has no picture: the launch picture stays its two seconds.
+        ASSERT_TRUE(runUntil([&] { return http.requestCount("/si/startoverImage.do") == 1; }));
+        runUntil([] { return false; }, 0.1);
+        driver.advance(1.9);
+        EXPECT_TRUE(rootIs<MISSplashViewController>());
+        driver.advance(0.1);
+        ASSERT_TRUE(rootIs<MISLoginViewController>());
+        EXPECT_TRUE(onScreen("button \"登录\""));
+    }
+
+    void signIn() {
+        school.holdBack(0x1203);
+        school.holdBack(0x2112);
+        driver.type(field("手机号"), kTeacherPhone);
+        driver.type(field("请输入密码"), kPassword);
+        driver.tap(Driver::byText("登录"));
+
+        // The HTTP exchanges, with the fields the main API is given.
+        ASSERT_TRUE(runUntil([&] { return messages.requestCount(0x1203) == 1; }));
+        const auto login = http.requestsTo("/user/login.do");
+        ASSERT_EQ(login.size(), 1u);
+        EXPECT_EQ(login[0].params.at("mobile"), kTeacherPhone);
+        EXPECT_EQ(login[0].params.at("password"), kPassword);
+        EXPECT_EQ(login[0].params.at("role"), "1");
+        EXPECT_FALSE(login[0].params.at("currentDeviceId").empty());
+        const auto sid = http.requestsTo("/sid/updateInfo.do");
+        ASSERT_EQ(sid.size(), 1u);
+        EXPECT_EQ(sid[0].params.at("phonenumber"), kTeacherPhone);
+        EXPECT_EQ(sid[0].params.at("zuq_userid"), "900001");
+        EXPECT_EQ(sid[0].params.at("schoolName"), "阳光实验小学");
+        EXPECT_EQ(sid[0].params.at("name"), "王芳");
+        EXPECT_EQ(sid[0].params.at("platform"), "ios");
+        EXPECT_FALSE(sid[0].params.at("ticket").empty());
+        EXPECT_EQ(http.requestCount("/user/getVerifyCode.do"), 0u); // this number is asked for no code
+        auto identity = MISSetting::sharedSetting()->mutiIdentifyModel;
+        ASSERT_TRUE(identity && identity->zuq_userId);
+        EXPECT_EQ(*identity->zuq_userId, nlohmann::json("900001"));
+
+        // Then the session: version check, activation, login, and the whole contact list
+        // for a device the account never signed in on.
+        const auto codes = requestCodes(1);
+        ASSERT_GE(codes.size(), 4u);
+        EXPECT_EQ(std::vector<int16_t>(codes.begin(), codes.begin() + 3), (std::vector<int16_t>{0x1249, 0x1201, 0x1101}));
+        driver.settle();
+        ASSERT_TRUE(rootIs<MISSyncUserDataViewController>());
+        EXPECT_TRUE(onScreen("label \"0%\""));
+
+        // The list comes: the cloud history is asked for session by session; the first
+        // of the two sessions is half of it.
+        school.release(0x1203);
+        ASSERT_TRUE(serverGot(0x2112));
+        ASSERT_TRUE(rootIs<MISSyncUserDataViewController>());
+        EXPECT_TRUE(onScreen("label \"50%\""));
+        EXPECT_EQ(messages.requestCount(0x2107), 0u);
+
+        school.release(0x2112);
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return rootIs<MISMainViewController>();
+        }));
+        EXPECT_EQ(messages.requestCount(0x2112), 2u);
+        EXPECT_NE(driver.snapshot().find(mainTabBar()), std::string::npos) << driver.snapshot();
+        // The two waiting messages are pulled once the main page is there.
+        ASSERT_TRUE(serverGot(0x2107));
+        ASSERT_TRUE(runUntil([] { return MISMessageDataHandler::handler()->unReadMessageCount.get() == 2; }));
+    }
+
+    // Becomes driver steps on the contacts tab once its screens are there.
+    void contactsPresent() {
+        auto contacts = MISContactDataHandler::handler();
+        auto cls = contacts->getClass(kClass);
+        ASSERT_TRUE(cls);
+        EXPECT_EQ(cls->groupName, "三年级二班");
+        std::vector<int64_t> members;
+        for (const auto& user : cls->users) members.push_back(user->contactID);
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(members, kClassMembers);
+        auto parent = contacts->getContact(kParentOfZihan);
+        ASSERT_TRUE(parent);
+        EXPECT_EQ(parent->displayName(), "刘子涵爸爸");
+        EXPECT_EQ(parent->contactType, static_cast<int8_t>(MISContactType::Parent));
+        auto colleague = contacts->getContact(kColleague);
+        ASSERT_TRUE(colleague);
+        EXPECT_EQ(colleague->contactName, "李明");
+        EXPECT_EQ(colleague->contactType, static_cast<int8_t>(MISContactType::Teacher));
+
+        EXPECT_EQ(storeCount("select count(*) from class_table where class_id = ? and logic_delete = 0", {kClass}), 1);
+        EXPECT_EQ(storeCount("select count(*) from class_member_table where class_id = ? and logic_delete = 0", {kClass}),
+                  6);
+        EXPECT_EQ(storeCount("select count(*) from contact_table where logic_delete = 0 and contact_id in "
+                             "(20001, 20002, 20003, 30001, 30002, 30003, 10002)"),
+                  7);
+    }
+
+    // Becomes driver steps on the chat screen once it is there: the parent's chat opened
+    // from the contacts, a text typed and sent.
+    void textToAParent() {
+        auto chat = MISMessageDataHandler::handler();
+        auto parent = MISContactDataHandler::handler()->getContact(kParentOfZihan);
+        ASSERT_TRUE(parent);
+        auto topic = chat->getTopicWithContactId(kParentOfZihan, static_cast<int16_t>(MISTopicReceiverType::Contact));
+        if (!topic) {
+            topic = MISTopic::initWithReceiverId(kParentOfZihan, MISTopicReceiverType::Contact);
+            topic->mTopicTilte = parent->displayName().value_or("");
+        }
+        chat->topic = topic;
+        const size_t unread = static_cast<size_t>(chat->unReadMessageCount.get());
+        auto message = MISMessage::create();
+        message->mSenderId = MISSetting::sharedSetting()->userId;
+        message->mType = MISMessageContentType::Text;
+        message->mContent = "刘子涵爸爸您好，子涵今天上课很认真。";
+        message->msgtype = 1;
+        message->mRecvTime = platform::Date::now();
+        const size_t sends = messages.requestCount(0x2101);
+        chat->sendMessage(message);
+        ASSERT_GT(message->msgId, 0);
+        EXPECT_EQ(storeCount("select count(*) from message_table where message_id = ? and message_content = ?",
+                             {message->msgId, message->mContent}),
+                  1);
+
+        // The request: the stored row's id as the client id, the parent, a text.
+        ASSERT_TRUE(serverGot(0x2101, sends + 1));
+        auto body = messages.requestsWithCode(0x2101).back().body();
+        EXPECT_EQ(body->readLong(), message->msgId);
+        EXPECT_EQ(body->readByte(), 0);
+        EXPECT_EQ(body->readShort(), 1);
+        EXPECT_EQ(body->readLong(), kParentOfZihan);
+        EXPECT_EQ(body->readInt(), 1);
+        const auto text = body->readData(body->readInt());
+        EXPECT_EQ(std::string(text.begin(), text.end()), message->mContent);
+
+        // 0x2102: the server id and state 1; 0x2105: state 3 in the store.
+        ASSERT_TRUE(runUntil([&] { return message->mOriginateMessageID() != 0; }));
+        EXPECT_EQ(storeCount("select message_originate_id from message_table where message_id = ?", {message->msgId}),
+                  message->mOriginateMessageID());
+        ASSERT_EQ(message->mReceivers.size(), 1u);
+        EXPECT_EQ(message->mReceivers[0]->receiverId, kParentOfZihan);
+        EXPECT_EQ(message->mReceivers[0]->msgState, MISReceiverState::Accepted);
+        const int64_t copy = message->mReceivers[0]->sessionID;
+        EXPECT_NE(copy, 0);
+        ASSERT_TRUE(runUntil([&] {
+            return storeCount("select message_state from message_state_table where message_id = ? and "
+                              "message_receiver_user_id = ? and message_terminate_id = ?",
+                              {message->msgId, kParentOfZihan, copy}) == 3;
+        }));
+
+        // The parent answers in the same conversation.
+        ASSERT_TRUE(runUntil([&] { return chat->unReadMessageCount.get() == static_cast<int64_t>(unread) + 1; }));
+        EXPECT_EQ(storeCount("select count(*) from message_table where message_topic_id = ? and message_sender_id = ?",
+                             {topic->mTopicId, kParentOfZihan}),
+                  1);
+        sentTopicId = topic->mTopicId;
+        sentText = message->mContent;
+    }
+
+    // Becomes a driver check of the message tab's list and badge once they are there.
+    void pushFromAnotherParent() {
+        auto chat = MISMessageDataHandler::handler();
+        const int64_t unread = chat->unReadMessageCount.get();
+        const int64_t id = school.sendText(kParentOfYiming, kTeacher, "王老师，一鸣明天可以来上学了。");
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(runUntil([&] { return chat->unReadMessageCount.get() == unread + 1; }));
+        auto topic = chat->getTopicWithContactId(kParentOfYiming, static_cast<int16_t>(MISTopicReceiverType::Contact));
+        ASSERT_TRUE(topic);
+        EXPECT_EQ(topic->mTopicTilte, "陈一鸣妈妈");
+        EXPECT_EQ(storeCount("select message_topic_id from message_table where message_originate_id = ? and "
+                             "message_sender_id = ?",
+                             {id, kParentOfYiming}),
+                  topic->mTopicId);
+        EXPECT_NE(topic->mTopicId, sentTopicId);
+    }
+
+    void signOutByTheServer() {
+        const int connection = messages.connectionsAccepted();
+        ASSERT_TRUE(school.signInElsewhere(kTeacher));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return driver.topAlert() != nullptr;
+        }));
+        EXPECT_EQ(driver.topAlert()->title(), "提示");
+        // The push token is cleared and the logout sent before the connection closes.
+        ASSERT_TRUE(runUntil([&] { return messages.openConnections() == 0; }));
+        std::vector<int16_t> last;
+        for (int16_t code : requestCodes(connection))
+            if (code == 0x1257 || code == 0x1103) last.push_back(code);
+        EXPECT_EQ(last, (std::vector<int16_t>{0x1257, 0x1103}));
+        auto token = messages.requestsWithCode(0x1257).back().body();
+        EXPECT_EQ(token->readLong(), kTeacher);
+        EXPECT_EQ(token->readUTF8String(), "");
+
+        driver.pickButton("确定");
+        ASSERT_TRUE(rootIs<MISLoginViewController>());
+        EXPECT_EQ(field("手机号")->text(), kTeacherPhone);
+        EXPECT_EQ(driver.get<UITextField>(Driver::byPlaceholder("请输入密码"))->text(), "");
+        EXPECT_TRUE(std::filesystem::exists(Utils::usersFilePath(std::to_string(kTeacher) + ".sqlite")));
+    }
+
+    void signInAgain() {
+        auto watched = std::static_pointer_cast<WatchedAppDelegate>(app);
+        const int syncPages = watched->syncPages;
+        const size_t lists = messages.requestCount(0x1203);
+        driver.type(field("请输入密码"), kPassword);
+        driver.tap(Driver::byText("登录"));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return rootIs<MISMainViewController>();
+        }));
+        EXPECT_EQ(watched->syncPages, syncPages);
+        EXPECT_EQ(messages.requestCount(0x1203), lists);
+        EXPECT_NE(driver.snapshot().find(mainTabBar()), std::string::npos);
+
+        auto chat = MISMessageDataHandler::handler();
+        auto topic = chat->getTopicWithContactId(kParentOfZihan, static_cast<int16_t>(MISTopicReceiverType::Contact));
+        ASSERT_TRUE(topic);
+        EXPECT_EQ(topic->mTopicId, sentTopicId);
+        EXPECT_EQ(storeCount("select count(*) from message_table where message_topic_id = ? and message_content = ?",
+                             {sentTopicId, sentText}),
+                  1);
+    }
+
+    DemoSchool school;
+    testsupport::FakeMessageServer messages;
+    testsupport::LoopbackHttpServer http;
+    std::shared_ptr<AppDelegate> app;
+    Driver driver;
+    int64_t sentTopicId = 0;
+    std::string sentText;
+};
+
+TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(contactsPresent());
+    ASSERT_NO_FATAL_FAILURE(textToAParent());
+    ASSERT_NO_FATAL_FAILURE(pushFromAnotherParent());
+    ASSERT_NO_FATAL_FAILURE(signOutByTheServer());
+    ASSERT_NO_FATAL_FAILURE(signInAgain());
+}

@@ -1,0 +1,1115 @@
+#include "support/DemoSchool.h"
+
+#include "Protocol/ContactWire.h"
+#include "Protocol/MISMessagePacket.h"
+#include "support/FakeMessageServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace testsupport {
+
+// The seed's text, generated from DemoSchool.json by the build.
+extern const char* const kDemoSchoolSeed;
+
+namespace {
+
+using json = nlohmann::json;
+using Packet = std::shared_ptr<MISMessagePacket>;
+using Packets = std::vector<Packet>;
+using Request = FakeMessageServer::Request;
+
+// Session kinds of the cloud history, as the wire carries them; a sent message's
+// receiver kind uses the same values.
+constexpr int8_t kPersonSession = 0;
+constexpr int8_t kClassSession = 1;
+constexpr int8_t kGroupSession = 2;
+
+// Content types relayed as text: text and flower awards. Pictures and voice are
+// acknowledged, but the school keeps no copy of their bytes.
+constexpr int32_t kTextContent = 1;
+constexpr int32_t kFlowerContent = 8;
+constexpr int32_t kVoiceContent = 4;
+
+constexpr int8_t kTeacherRole = 1;
+constexpr int8_t kParentRole = 2;
+constexpr int8_t kStudentRole = 3;
+
+// Relation ids (the contact entries' own ids) are the person's id moved into a range
+// of their own, so that no relation id equals a user id.
+constexpr int64_t kRelationBase = 1000000;
+
+// A message record as the server keeps and sends it.
+struct Message {
+    int64_t id = 0;
+    int64_t sender = 0;
+    int8_t sessionType = kPersonSession;
+    int64_t sessionId = 0;
+    int32_t contentType = kTextContent;
+    std::string content;
+    int64_t timeMs = 0;
+    // A seeded message's age when the school starts serving, in minutes.
+    double minutesAgo = 0;
+};
+
+struct CloudSession {
+    int8_t type = kPersonSession;
+    std::vector<int64_t> ids;
+    std::vector<Message> messages; // oldest first
+};
+
+struct Account {
+    std::string phone, password, smsCode, name, pinyin, birthday, signature, avatar;
+    int64_t userId = 0;
+    int8_t sex = 0;
+    int32_t topicCount = 0;
+    json teachInfos = json::array();
+    json identities = json::array();
+    std::vector<int64_t> classes, colleagues;
+    std::vector<Message> inbox; // what its pulls answer from, by rising id
+    std::vector<CloudSession> sessions;
+    std::set<std::string> devices; // the devices it signed in on
+    std::string lastDeviceId;
+    int64_t lastLoginMs = 0;
+};
+
+struct SchoolClass {
+    int64_t id = 0;
+    std::string name;
+    std::vector<int64_t> members;
+};
+
+struct Person {
+    int64_t id = 0;
+    std::string kind; // "parent" or "student"
+    std::string name, pinyin, alias, phone, reply, birthday;
+    int8_t sex = 0;
+    int64_t child = 0;
+};
+
+struct Ticket {
+    std::string phone;
+    bool verified = false;
+};
+
+// ---- Reading the seed ---------------------------------------------------------------------
+
+[[noreturn]] void badSeed(const std::string& what) { throw std::invalid_argument("demo school seed: " + what); }
+
+const json& member(const json& object, const char* key, const std::string& where) {
+    if (!object.is_object() || !object.contains(key)) badSeed(where + " has no \"" + key + "\"");
+    return object.at(key);
+}
+
+std::string text(const json& object, const char* key, const std::string& where, bool required = true) {
+    if (!required && (!object.is_object() || !object.contains(key))) return "";
+    const json& value = member(object, key, where);
+    if (!value.is_string()) badSeed(where + ": \"" + key + "\" is not a text");
+    return value.get<std::string>();
+}
+
+int64_t number(const json& object, const char* key, const std::string& where, bool required = true) {
+    if (!required && (!object.is_object() || !object.contains(key))) return 0;
+    const json& value = member(object, key, where);
+    if (!value.is_number_integer()) badSeed(where + ": \"" + key + "\" is not a whole number");
+    return value.get<int64_t>();
+}
+
+std::vector<int64_t> ids(const json& object, const char* key, const std::string& where) {
+    std::vector<int64_t> out;
+    if (!object.contains(key)) return out;
+    const json& list = object.at(key);
+    if (!list.is_array()) badSeed(where + ": \"" + key + "\" is not a list");
+    for (const auto& id : list) {
+        if (!id.is_number_integer()) badSeed(where + ": \"" + key + "\" holds something other than ids");
+        out.push_back(id.get<int64_t>());
+    }
+    return out;
+}
+
+const json& list(const json& object, const char* key, const std::string& where) {
+    static const json empty = json::array();
+    if (!object.contains(key)) return empty;
+    const json& value = object.at(key);
+    if (!value.is_array()) badSeed(where + ": \"" + key + "\" is not a list");
+    return value;
+}
+
+int8_t sessionKind(const std::string& name, const std::string& where) {
+    if (name == "person") return kPersonSession;
+    if (name == "class") return kClassSession;
+    if (name == "group") return kGroupSession;
+    badSeed(where + ": unknown session type \"" + name + "\"");
+}
+
+// ---- Wire helpers ---------------------------------------------------------------------------
+
+Packet reply(int16_t code, int16_t resultCode = 0) { return FakeMessageServer::replyPacket(code, resultCode); }
+
+Packet failure(int16_t code, int16_t resultCode, const std::string& why) {
+    auto packet = reply(code, resultCode);
+    packet->appendUTF8String(why);
+    return packet;
+}
+
+void writeRecord(MISMessagePacket& p, const Message& m) {
+    p.appendLong(m.id);
+    p.appendLong(m.sender);
+    p.appendByte(m.sessionType);
+    p.appendLong(m.sessionId);
+    p.appendInt(m.contentType);
+    if (m.contentType & kVoiceContent) p.appendInt(0);
+    p.appendLong(m.timeMs);
+    p.appendInt(static_cast<int32_t>(m.content.size()));
+    p.appendData(reinterpret_cast<const uint8_t*>(m.content.data()), m.content.size());
+    p.appendByte(0); // reply byte: not replied
+    p.appendByte(0); // not silent
+}
+
+// The records of a list, at most 127 of them (the count is one signed byte).
+void writeRecords(MISMessagePacket& p, const std::vector<Message>& messages) {
+    p.appendByte(static_cast<int8_t>(messages.size()));
+    for (const auto& m : messages) writeRecord(p, m);
+}
+
+void writeTexts(MISMessagePacket& p, const std::vector<std::string>& texts) {
+    p.appendInt(static_cast<int32_t>(texts.size()));
+    for (const auto& t : texts) p.appendUTF8String(t);
+}
+
+void writeTeachInfos(MISMessagePacket& p, const json& infos) {
+    p.appendInt(static_cast<int32_t>(infos.size()));
+    for (const auto& info : infos) {
+        for (const char* key : {"school", "leadClass", "teachClass", "subject"})
+            p.appendUTF8String(info.value(key, std::string()));
+    }
+}
+
+std::string describe(int16_t code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(static_cast<uint16_t>(code)));
+    return text;
+}
+
+std::string joined(const std::vector<int64_t>& ids) {
+    std::string out;
+    for (int64_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
+    return out;
+}
+
+} // namespace
+
+// ---- The school's state ----------------------------------------------------------------------
+
+struct DemoSchool::State {
+    std::mutex mutex; // guards everything below
+    std::string schoolName;
+    json splash, popupAd;
+    int8_t notifyTime[4] = {-1, -1, -1, -1};
+    int8_t smartSilent = 0;
+    std::vector<Account> accounts;
+    std::vector<SchoolClass> classes;
+    std::vector<Person> people;
+    bool timesSet = false;
+
+    std::map<std::string, Ticket> tickets;
+    int ticketCount = 0;
+    int sidCount = 0;
+    std::map<int, int64_t> signedIn; // connection → account user id
+    int64_t nextMessageId = 100001;
+    int64_t nextCopyId = 500001;
+
+    std::set<int16_t> heldCodes;
+    struct Held {
+        int16_t code;
+        int connection;
+        Packets packets;
+    };
+    std::vector<Held> held;
+
+    std::function<void(const std::string&)> log;
+    std::function<double()> now = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    FakeMessageServer* messages = nullptr;
+
+    // ---- lookups ----
+    Account* accountById(int64_t userId) {
+        for (auto& a : accounts)
+            if (a.userId == userId) return &a;
+        return nullptr;
+    }
+    Account* accountByPhone(const std::string& phone) {
+        for (auto& a : accounts)
+            if (a.phone == phone) return &a;
+        return nullptr;
+    }
+    Person* person(int64_t id) {
+        for (auto& p : people)
+            if (p.id == id) return &p;
+        return nullptr;
+    }
+    SchoolClass* schoolClass(int64_t id) {
+        for (auto& c : classes)
+            if (c.id == id) return &c;
+        return nullptr;
+    }
+    Account* signedInOn(int connection) {
+        auto found = signedIn.find(connection);
+        return found == signedIn.end() ? nullptr : accountById(found->second);
+    }
+    std::vector<int> connectionsOf(int64_t userId) const {
+        std::vector<int> out;
+        for (const auto& [connection, id] : signedIn)
+            if (id == userId) out.push_back(connection);
+        return out;
+    }
+    int64_t nowMs() const { return static_cast<int64_t>(now() * 1000); }
+    void say(const std::string& line) const {
+        if (log) log(line);
+    }
+
+    // The classes a child is in, by name.
+    std::vector<std::string> classNamesOf(int64_t id) const {
+        std::vector<std::string> names;
+        for (const auto& c : classes)
+            if (std::find(c.members.begin(), c.members.end(), id) != c.members.end()) names.push_back(c.name);
+        return names;
+    }
+
+    // ---- the seed ----
+    void load(const std::string& seedText) {
+        const json seed = json::parse(seedText, nullptr, false);
+        if (seed.is_discarded() || !seed.is_object()) badSeed("not a JSON object");
+        schoolName = text(member(seed, "school", "the seed"), "name", "school");
+
+        for (const auto& c : list(seed, "classes", "the seed")) {
+            SchoolClass made;
+            made.id = number(c, "id", "a class");
+            made.name = text(c, "name", "class " + std::to_string(made.id));
+            made.members = ids(c, "members", made.name);
+            classes.push_back(std::move(made));
+        }
+        for (const auto& p : list(seed, "people", "the seed")) {
+            Person made;
+            made.id = number(p, "id", "a person");
+            const std::string where = "person " + std::to_string(made.id);
+            made.kind = text(p, "kind", where);
+            if (made.kind != "parent" && made.kind != "student") badSeed(where + ": kind is neither parent nor student");
+            made.name = text(p, "name", where);
+            made.pinyin = text(p, "pinyin", where, false);
+            made.alias = text(p, "alias", where, false);
+            made.phone = text(p, "phone", where, false);
+            made.reply = text(p, "reply", where, false);
+            made.birthday = text(p, "birthday", where, false);
+            made.sex = static_cast<int8_t>(number(p, "sex", where, false));
+            made.child = number(p, "child", where, false);
+            people.push_back(std::move(made));
+        }
+        for (const auto& a : list(seed, "accounts", "the seed")) {
+            Account made;
+            made.phone = text(a, "phone", "an account");
+            const std::string where = "account " + made.phone;
+            made.password = text(a, "password", where);
+            made.smsCode = text(a, "smsCode", where, false);
+            made.userId = number(a, "userId", where);
+            made.name = text(a, "name", where);
+            made.pinyin = text(a, "pinyin", where, false);
+            made.birthday = text(a, "birthday", where, false);
+            made.signature = text(a, "signature", where, false);
+            made.avatar = text(a, "avatar", where, false);
+            made.sex = static_cast<int8_t>(number(a, "sex", where, false));
+            made.topicCount = static_cast<int32_t>(number(a, "topicCount", where, false));
+            made.teachInfos = list(a, "teachInfos", where);
+            made.identities = list(a, "identities", where);
+            if (made.identities.empty()) badSeed(where + " has no identity");
+            made.classes = ids(a, "classes", where);
+            made.colleagues = ids(a, "colleagues", where);
+            accounts.push_back(std::move(made));
+        }
+        // Messages after every account exists. Their ids rise with their times, the
+        // history's first and the waiting messages' after them, so that a pull from any
+        // cursor finds what still waits.
+        const json& seededAccounts = list(seed, "accounts", "the seed");
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            Account& account = accounts[i];
+            const std::string where = "account " + account.phone;
+            for (const auto& s : list(seededAccounts[i], "history", where)) {
+                CloudSession session;
+                session.type = sessionKind(text(s, "type", where), where);
+                session.ids = ids(s, "ids", where);
+                if (session.ids.empty()) badSeed(where + ": a history session without ids");
+                for (const auto& m : list(s, "messages", where)) {
+                    Message message = seededMessage(m, where);
+                    message.sessionType = session.type;
+                    message.sessionId = session.ids.front();
+                    session.messages.push_back(std::move(message));
+                }
+                oldestFirst(session.messages);
+                account.sessions.push_back(std::move(session));
+            }
+            for (const auto& m : list(seededAccounts[i], "waiting", where)) {
+                Message message = seededMessage(m, where);
+                message.sessionId = message.sender;
+                account.inbox.push_back(std::move(message));
+            }
+            oldestFirst(account.inbox);
+        }
+        for (auto& account : accounts)
+            for (auto& session : account.sessions)
+                for (auto& m : session.messages) m.id = nextMessageId++;
+        for (auto& account : accounts)
+            for (auto& m : account.inbox) m.id = nextMessageId++;
+
+        if (seed.contains("settings")) {
+            const json& settings = seed.at("settings");
+            const std::vector<int64_t> window = ids(settings, "notifyTime", "settings");
+            if (!window.empty() && window.size() != 4) badSeed("settings: notifyTime has not four values");
+            for (size_t i = 0; i < window.size(); ++i) notifyTime[i] = static_cast<int8_t>(window[i]);
+            smartSilent = static_cast<int8_t>(number(settings, "smartSilent", "settings", false));
+        }
+        const json& http = member(seed, "http", "the seed");
+        splash = member(http, "splash", "http");
+        popupAd = member(http, "popupAd", "http");
+    }
+
+    static Message seededMessage(const json& m, const std::string& where) {
+        Message message;
+        message.sender = number(m, "from", where);
+        message.content = text(m, "text", where);
+        const json& minutes = member(m, "minutesAgo", where);
+        if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
+        message.minutesAgo = minutes.get<double>();
+        return message;
+    }
+    static void oldestFirst(std::vector<Message>& messages) {
+        std::stable_sort(messages.begin(), messages.end(),
+                         [](const Message& a, const Message& b) { return a.minutesAgo > b.minutesAgo; });
+    }
+
+    // Gives the seeded messages their times, counted back from the clock, once.
+    void setTimes() {
+        if (timesSet) return;
+        timesSet = true;
+        const double base = now();
+        auto set = [base](Message& m) { m.timeMs = static_cast<int64_t>((base - m.minutesAgo * 60) * 1000); };
+        for (auto& account : accounts) {
+            for (auto& session : account.sessions)
+                for (auto& m : session.messages) set(m);
+            for (auto& m : account.inbox) set(m);
+        }
+    }
+
+    // ---- conversations ----
+    CloudSession& sessionOf(Account& account, int8_t type, const std::vector<int64_t>& sessionIds) {
+        for (auto& s : account.sessions)
+            if (s.type == type && s.ids == sessionIds) return s;
+        account.sessions.push_back(CloudSession{type, sessionIds, {}});
+        return account.sessions.back();
+    }
+
+    // A message to an account: kept for its pulls and its history, and pushed (0x2103)
+    // to the connections where it is signed in, except `skipConnection`, whose pushes the
+    // caller sends itself.
+    void deliver(Account& to, const Message& message, int skipConnection = 0) {
+        to.inbox.push_back(message);
+        sessionOf(to, kPersonSession, {message.sender}).messages.push_back(message);
+        for (int connection : connectionsOf(to.userId))
+            if (connection != skipConnection && messages) messages->pushTo(connection, pushOf(to, {message}));
+    }
+
+    Packet pushOf(const Account& to, const std::vector<Message>& list) const {
+        auto packet = reply(0x2103);
+        packet->appendLong(to.userId);
+        writeRecords(*packet, list);
+        return packet;
+    }
+
+    Message newMessage(int64_t sender, int8_t sessionType, int64_t sessionId, int32_t contentType, std::string content) {
+        Message m;
+        m.id = nextMessageId++;
+        m.sender = sender;
+        m.sessionType = sessionType;
+        m.sessionId = sessionId;
+        m.contentType = contentType;
+        m.content = std::move(content);
+        m.timeMs = nowMs();
+        return m;
+    }
+
+    // ---- contact lists ----
+    contactwire::ContactList contactListOf(const Account& account) {
+        contactwire::ContactList list;
+        std::set<int64_t> listed;
+        for (int64_t classId : account.classes) {
+            const SchoolClass* c = schoolClass(classId);
+            if (!c) continue;
+            contactwire::Group group;
+            group.id = c->id;
+            group.type = 0;
+            group.name = c->name;
+            group.members = c->members;
+            list.classes.push_back(group);
+            for (int64_t id : c->members) {
+                if (!listed.insert(id).second) continue;
+                const Person* p = person(id);
+                if (!p) continue;
+                if (p->kind == "parent") list.parents.push_back(parentRecord(*p));
+                else list.students.push_back(studentRecord(*p));
+            }
+        }
+        for (int64_t id : account.colleagues)
+            if (const Account* colleague = accountById(id); colleague && listed.insert(id).second)
+                list.teachers.push_back(teacherRecord(*colleague));
+        return list;
+    }
+
+    static contactwire::Person teacherRecord(const Account& a) {
+        contactwire::Person t;
+        t.type = 1;
+        t.relaId = a.userId + kRelationBase;
+        t.userId = a.userId;
+        t.avatar = a.avatar;
+        t.name = a.name;
+        t.sex = a.sex;
+        t.birthday = a.birthday;
+        t.level = 1;
+        t.signature = a.signature;
+        t.pinyin = a.pinyin;
+        t.friendState = 1;
+        t.preset = 1;
+        t.phone = a.phone;
+        return t;
+    }
+    contactwire::Parent parentRecord(const Person& p) {
+        contactwire::Parent r;
+        r.relaId = p.id + kRelationBase;
+        r.userId = p.id;
+        r.name = p.name;
+        r.sex = p.sex;
+        r.level = 1;
+        r.alias = p.alias;
+        r.pinyin = p.pinyin;
+        r.friendState = 1;
+        r.preset = 1;
+        r.phone = p.phone;
+        if (const Person* child = person(p.child)) {
+            r.childVisible = 1;
+            r.childId = child->id;
+            r.childName = child->name;
+            r.childSex = child->sex;
+            r.childBirthday = child->birthday;
+            r.childInfos = classNamesOf(child->id);
+        }
+        return r;
+    }
+    contactwire::Person studentRecord(const Person& p) {
+        contactwire::Person s;
+        s.type = 3;
+        s.relaId = p.id + kRelationBase;
+        s.userId = p.id;
+        s.name = p.name;
+        s.sex = p.sex;
+        s.birthday = p.birthday;
+        s.level = 1;
+        s.alias = p.alias;
+        s.pinyin = p.pinyin;
+        s.friendState = 1;
+        s.preset = 1;
+        s.phone = p.phone;
+        s.visible = 1;
+        s.infos = classNamesOf(p.id);
+        return s;
+    }
+
+    // ---- the message server's commands ----
+    Packets versionCheck(const Request&) {
+        auto packet = reply(0x1250);
+        packet->appendByte(0);             // no upgrade
+        packet->appendUTF8String("");      // app URL
+        packet->appendUTF8String("");      // px URL
+        return {packet};
+    }
+
+    Packets activate(const Request& request) {
+        auto body = request.body();
+        std::string phone, password;
+        MISMessagePacket::readGuarded([&] {
+            phone = body->readUTF8String().value_or("");
+            password = body->readUTF8String().value_or("");
+        });
+        Account* account = accountByPhone(phone);
+        if (!account) {
+            say("0x1201 " + phone + ": no such account");
+            return {failure(0x1202, 1, "该手机号尚未注册")};
+        }
+        if (account->password != password) {
+            say("0x1201 " + phone + ": wrong password");
+            return {failure(0x1202, 2, "手机号或密码错误")};
+        }
+        say("0x1201 " + phone + ": activated as " + std::to_string(account->userId));
+        auto packet = reply(0x1202);
+        packet->appendLong(account->userId);
+        packet->appendUTF8String(account->name);
+        packet->appendInt(0); // exp
+        packet->appendInt(1); // level
+        packet->appendByte(account->sex);
+        packet->appendUTF8String(account->signature);
+        packet->appendUTF8String(account->avatar);
+        packet->appendUTF8String(account->birthday);
+        packet->appendByte(kTeacherRole);
+        packet->appendInt(0); // isCharge: a full account
+        packet->appendInt(0); // isMaster
+        writeTeachInfos(*packet, account->teachInfos);
+        packet->appendInt(0); // favourites folders
+        return {packet};
+    }
+
+    Packets login(const Request& request) {
+        auto body = request.body();
+        int64_t userId = 0;
+        std::string password, deviceId;
+        MISMessagePacket::readGuarded([&] {
+            userId = body->readLong();
+            password = body->readUTF8String().value_or("");
+            body->readInt(); // protocol version
+            deviceId = body->readUTF8String().value_or("");
+        });
+        Account* account = accountById(userId);
+        if (!account || account->password != password) {
+            say("0x1101 " + std::to_string(userId) + ": refused");
+            return {failure(0x1102, 1, "账号或密码错误，请重新登录")};
+        }
+        // A device the account never signed in on gets the whole contact list.
+        const bool newDevice = account->devices.insert(deviceId).second;
+        auto packet = reply(0x1102);
+        packet->appendLong(account->userId);
+        packet->appendInt(0); // exp
+        packet->appendInt(1); // level
+        packet->appendByte(0); // no contact changes waiting
+        packet->appendByte(0); // not hidden
+        packet->appendUTF8String(account->lastDeviceId);
+        packet->appendLong(account->lastLoginMs);
+        packet->appendByte(account->lastDeviceId.empty() || account->lastDeviceId == deviceId ? 1 : 0);
+        packet->appendInt(0); // relation
+        packet->appendByte(newDevice ? 1 : 0);
+        packet->appendInt(0); // user status
+        packet->appendByte(kTeacherRole);
+        account->lastDeviceId = deviceId;
+        account->lastLoginMs = nowMs();
+        signedIn[request.connection] = account->userId;
+        say("0x1101 " + std::to_string(userId) + ": signed in" + (newDevice ? " on a new device (full contact list)" : ""));
+        return {packet};
+    }
+
+    Packets logout(const Request& request) {
+        if (const Account* account = signedInOn(request.connection)) say("0x1103 " + std::to_string(account->userId) + ": signed out");
+        signedIn.erase(request.connection);
+        return {reply(0x1104)};
+    }
+
+    Packets pushToken(const Request& request) {
+        auto body = request.body();
+        int64_t userId = 0;
+        std::string token;
+        MISMessagePacket::readGuarded([&] {
+            userId = body->readLong();
+            token = body->readUTF8String().value_or("");
+        });
+        say("0x1257 " + std::to_string(userId) + (token.empty() ? ": push token cleared" : ": push token " + token));
+        return {reply(0x1258)};
+    }
+
+    Packets heartbeat(const Request&) { return {reply(0x0106)}; }
+
+    // A request that needs a signed-in account; the failure reply when there is none.
+    Account* requireAccount(const Request& request, int16_t replyCode, Packets& out) {
+        Account* account = signedInOn(request.connection);
+        if (!account) out.push_back(failure(replyCode, 1, "请先登录"));
+        return account;
+    }
+
+    Packets contacts(const Request& request, int16_t replyCode, bool teacherSide) {
+        Packets out;
+        Account* account = requireAccount(request, replyCode, out);
+        if (!account) return out;
+        const auto list = contactListOf(*account);
+        auto packet = reply(replyCode);
+        packet->appendData(teacherSide ? list.teacherBody() : list.familyBody());
+        say(describe(static_cast<int16_t>(replyCode - 1)) + " " + std::to_string(account->userId) + ": " +
+            std::to_string(list.classes.size()) + " class(es), " + std::to_string(list.parents.size()) + " parents, " +
+            std::to_string(list.students.size()) + " students, " + std::to_string(list.teachers.size()) + " teachers");
+        return {packet};
+    }
+
+    Packets contactsAcknowledged(const Request&) { return {reply(0x1206)}; }
+
+    Packets noticeTime(const Request&) {
+        auto packet = reply(0x211E);
+        for (int8_t b : notifyTime) packet->appendByte(b);
+        return {packet};
+    }
+
+    Packets smartSilentSetting(const Request&) {
+        auto packet = reply(0x2122);
+        packet->appendByte(smartSilent);
+        return {packet};
+    }
+
+    Packets ecCodes(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x1272, out);
+        if (!account) return out;
+        std::vector<std::pair<std::string, std::string>> schools;
+        for (const auto& identity : account->identities) {
+            std::pair<std::string, std::string> school{identity.value("schoolname", std::string()),
+                                                       identity.value("eccode", std::string())};
+            if (std::find(schools.begin(), schools.end(), school) == schools.end()) schools.push_back(school);
+        }
+        auto packet = reply(0x1272);
+        packet->appendInt(static_cast<int32_t>(schools.size()));
+        for (const auto& [name, code] : schools) {
+            packet->appendUTF8String(name);
+            packet->appendUTF8String(code);
+        }
+        return {packet};
+    }
+
+    Packets userInfo(const Request& request) {
+        auto body = request.body();
+        int64_t userId = 0;
+        MISMessagePacket::readGuarded([&] { userId = body->readLong(); });
+        auto packet = reply(0x1238);
+        if (const Account* account = accountById(userId)) {
+            packet->appendLong(account->userId);
+            packet->appendUTF8String(account->name);
+            packet->appendUTF8String(account->avatar);
+            packet->appendUTF8String(""); // homepage background
+            packet->appendByte(0);
+            packet->appendByte(0);
+            packet->appendByte(0);
+            packet->appendByte(kTeacherRole);
+            writeTeachInfos(*packet, account->teachInfos);
+            return {packet};
+        }
+        if (const Person* p = person(userId)) {
+            packet->appendLong(p->id);
+            packet->appendUTF8String(p->name);
+            packet->appendUTF8String("");
+            packet->appendUTF8String("");
+            packet->appendByte(0);
+            packet->appendByte(0);
+            packet->appendByte(0);
+            if (p->kind == "parent") {
+                packet->appendByte(kParentRole);
+                writeTexts(*packet, classNamesOf(p->child));
+            } else {
+                packet->appendByte(kStudentRole);
+            }
+            return {packet};
+        }
+        return {failure(0x1238, 1, "用户不存在")};
+    }
+
+    Packets topicCount(const Request& request) {
+        auto body = request.body();
+        int64_t userId = 0;
+        MISMessagePacket::readGuarded([&] { userId = body->readLong(); });
+        const Account* account = accountById(userId);
+        auto packet = reply(0x1260);
+        packet->appendLong(userId);
+        packet->appendInt(account ? account->topicCount : 0);
+        return {packet};
+    }
+
+    Packets pull(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x2108, out);
+        if (!account) return out;
+        auto body = request.body();
+        int8_t count = 10;
+        int64_t after = 0;
+        MISMessagePacket::readGuarded([&] {
+            count = body->readByte();
+            after = body->readLong();
+        });
+        const size_t batch = count > 0 ? static_cast<size_t>(count) : 10;
+        std::vector<Message> waiting;
+        for (const auto& m : account->inbox)
+            if (m.id > after) waiting.push_back(m);
+        const size_t sent = std::min(batch, waiting.size());
+        auto packet = reply(0x2108);
+        packet->appendInt(static_cast<int32_t>(waiting.size() - sent));
+        writeRecords(*packet, std::vector<Message>(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(sent)));
+        say("0x2107 " + std::to_string(account->userId) + " after " + std::to_string(after) + ": " +
+            std::to_string(sent) + " message(s), " + std::to_string(waiting.size() - sent) + " still waiting");
+        return {packet};
+    }
+
+    Packets send(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x2102, out);
+        if (!account) return out;
+        auto body = request.body();
+        int64_t clientMessageId = 0;
+        int8_t receiverType = 0;
+        std::vector<int64_t> receivers;
+        int32_t contentType = 0;
+        std::vector<uint8_t> content;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            clientMessageId = body->readLong();
+            receiverType = body->readByte();
+            const int16_t count = body->readShort();
+            for (int16_t i = 0; i < count; ++i) receivers.push_back(body->readLong());
+            contentType = body->readInt();
+            if (contentType & 6) body->readUTF8String(); // suffix of a picture or voice
+            if (contentType & kVoiceContent) body->readInt(); // voice length
+            content = body->readData(body->readInt());
+        });
+        if (!whole) {
+            say("0x2101 from " + std::to_string(account->userId) + ": cut short, not answered");
+            return {};
+        }
+        // The copies: one per person the message reaches.
+        std::vector<int64_t> reached;
+        if (receiverType == kPersonSession) {
+            reached = receivers;
+        } else if (receiverType == kClassSession && !receivers.empty()) {
+            if (const SchoolClass* c = schoolClass(receivers.front())) reached = c->members;
+        }
+        const int64_t sessionId = receivers.empty() ? 0 : receivers.front();
+        const std::string textContent(content.begin(), content.end());
+        const Message sent = newMessage(account->userId, receiverType, sessionId, contentType, textContent);
+
+        auto ack = reply(0x2102);
+        ack->appendLong(clientMessageId);
+        ack->appendLong(sent.id);
+        ack->appendByte(receiverType);
+        ack->appendLong(sessionId);
+        const size_t pairs = std::min<size_t>(reached.size(), INT16_MAX);
+        ack->appendShort(static_cast<int16_t>(pairs));
+        std::vector<int64_t> copies;
+        for (size_t i = 0; i < pairs; ++i) {
+            copies.push_back(nextCopyId++);
+            ack->appendLong(reached[i]);
+            ack->appendLong(copies.back());
+        }
+        ack->appendLong(sent.timeMs);
+        out.push_back(ack);
+        // Every copy is on the receiver's device at once.
+        for (int64_t copy : copies) {
+            auto delivered = reply(0x2105);
+            delivered->appendLong(copy);
+            delivered->appendLong(nowMs());
+            out.push_back(delivered);
+        }
+        say("0x2101 from " + std::to_string(account->userId) + " to " + joined(receivers) + " (kind " +
+            std::to_string(receiverType) + "): server id " + std::to_string(sent.id) + ", " +
+            std::to_string(copies.size()) + " copies");
+
+        const bool relayed = contentType == kTextContent || contentType == kFlowerContent;
+        if (!relayed) {
+            say("  content type " + std::to_string(contentType) + " acknowledged; no copy of its bytes is kept");
+            return out;
+        }
+        if (receiverType == kGroupSession) {
+            sessionOf(*account, kGroupSession, receivers).messages.push_back(sent);
+            return out;
+        }
+        sessionOf(*account, receiverType, receivers).messages.push_back(sent);
+        if (receiverType != kPersonSession) return out;
+        for (int64_t id : receivers) {
+            if (Account* colleague = accountById(id); colleague && colleague != account) {
+                Message copy = sent;
+                copy.sessionId = account->userId;
+                deliver(*colleague, copy);
+                continue;
+            }
+            const Person* p = person(id);
+            if (!p || p->kind != "parent" || p->reply.empty()) continue;
+            // The parent answers at once.
+            const Message answer = newMessage(p->id, kPersonSession, p->id, kTextContent, p->reply);
+            deliver(*account, answer, request.connection);
+            out.push_back(pushOf(*account, {answer}));
+            say("  " + p->name + " replies: " + p->reply);
+        }
+        return out;
+    }
+
+    Packets sessionList(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x2111, out);
+        if (!account) return out;
+        auto packet = reply(0x2111);
+        for (int8_t kind : {kPersonSession, kClassSession, kGroupSession}) {
+            std::vector<const CloudSession*> ofKind;
+            for (const auto& s : account->sessions)
+                if (s.type == kind) ofKind.push_back(&s);
+            packet->appendInt(static_cast<int32_t>(ofKind.size()));
+            for (const CloudSession* s : ofKind) {
+                packet->appendInt(static_cast<int32_t>(s->ids.size()));
+                for (int64_t id : s->ids) packet->appendLong(id);
+            }
+        }
+        say("0x2110 " + std::to_string(account->userId) + ": " + std::to_string(account->sessions.size()) + " session(s)");
+        return {packet};
+    }
+
+    Packets history(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x2113, out);
+        if (!account) return out;
+        auto body = request.body();
+        int8_t type = 0, ascending = 0, length = 10;
+        int32_t index = 0;
+        int64_t beforeMs = 0;
+        MISMessagePacket::readGuarded([&] {
+            type = body->readByte();
+            index = body->readInt();
+            beforeMs = body->readLong();
+            ascending = body->readByte();
+            length = body->readByte();
+        });
+        const CloudSession* session = nullptr;
+        int32_t position = 0;
+        for (const auto& s : account->sessions) {
+            if (s.type != type) continue;
+            if (position++ == index) {
+                session = &s;
+                break;
+            }
+        }
+        std::vector<Message> page;
+        if (session) {
+            for (const auto& m : session->messages)
+                if (beforeMs == 0 || m.timeMs < beforeMs) page.push_back(m);
+            const size_t wanted = length > 0 ? static_cast<size_t>(length) : 10;
+            if (page.size() > wanted) page.erase(page.begin(), page.end() - static_cast<std::ptrdiff_t>(wanted));
+            if (!ascending) std::reverse(page.begin(), page.end()); // newest first
+        }
+        auto packet = reply(0x2113);
+        packet->appendByte(type);
+        packet->appendInt(index);
+        writeRecords(*packet, page);
+        say("0x2112 " + std::to_string(account->userId) + " session " + std::to_string(type) + "/" +
+            std::to_string(index) + ": " + std::to_string(page.size()) + " message(s)");
+        return {packet};
+    }
+
+    // ---- the main API ----
+    using Reply = LoopbackHttpServer::Reply;
+    static Reply jsonReply(const json& body) { return Reply{200, body.dump(), "application/json", {}}; }
+    static Reply error(int code, const std::string& message) {
+        return jsonReply({{"error_code", code}, {"error_msg", message}});
+    }
+    static std::string param(const LoopbackHttpServer::Request& r, const char* key) {
+        auto found = r.params.find(key);
+        return found == r.params.end() ? std::string() : found->second;
+    }
+
+    Reply passwordLogin(const LoopbackHttpServer::Request& r) {
+        const std::string phone = param(r, "mobile");
+        Account* account = accountByPhone(phone);
+        if (!account || account->password != param(r, "password")) {
+            say("/user/login.do " + phone + ": refused");
+            return error(1, "手机号或密码错误");
+        }
+        const std::string ticket = "demo-ticket-" + std::to_string(++ticketCount);
+        tickets[ticket] = Ticket{phone, account->smsCode.empty()};
+        const bool askForCode = !account->smsCode.empty();
+        say("/user/login.do " + phone + ": " + std::to_string(account->identities.size()) + " identit" +
+            (account->identities.size() == 1 ? "y" : "ies") + (askForCode ? ", SMS code asked for" : ""));
+        return jsonReply({{"error_code", 0},
+                          {"error_msg", ""},
+                          {"isCode", askForCode},
+                          {"ticket", ticket},
+                          {"result", account->identities}});
+    }
+
+    Reply requestCode(const LoopbackHttpServer::Request& r) {
+        auto found = tickets.find(param(r, "ticket"));
+        if (found == tickets.end()) return error(1, "请重新登录");
+        const Account* account = accountByPhone(found->second.phone);
+        say("/user/getVerifyCode.do " + found->second.phone + ": the SMS code is " + (account ? account->smsCode : ""));
+        return jsonReply({{"error_code", 0}, {"error_msg", ""}});
+    }
+
+    Reply checkCode(const LoopbackHttpServer::Request& r) {
+        auto found = tickets.find(param(r, "ticket"));
+        if (found == tickets.end()) return error(1, "请重新登录");
+        const Account* account = accountByPhone(found->second.phone);
+        if (!account || account->smsCode != param(r, "code")) {
+            say("/user/checkVerifyCode.do " + found->second.phone + ": wrong code");
+            return error(2, "验证码错误");
+        }
+        found->second.verified = true;
+        say("/user/checkVerifyCode.do " + found->second.phone + ": code accepted");
+        return jsonReply({{"error_code", 0}, {"error_msg", ""}});
+    }
+
+    Reply sessionId(const LoopbackHttpServer::Request& r) {
+        auto found = tickets.find(param(r, "ticket"));
+        if (found == tickets.end() || found->second.phone != param(r, "phonenumber"))
+            return error(1, "请重新登录");
+        if (!found->second.verified) return error(2, "请先输入短信验证码");
+        const Account* account = accountByPhone(found->second.phone);
+        if (!account) return error(1, "请重新登录");
+        // The identity chosen: by its service id, else by its school.
+        std::string zuqId = param(r, "zuq_userid");
+        const json* identity = nullptr;
+        for (const auto& i : account->identities)
+            if (i.value("zuq_userid", std::string()) == zuqId) identity = &i;
+        if (!identity)
+            for (const auto& i : account->identities)
+                if (i.value("schoolname", std::string()) == param(r, "schoolName")) identity = &i;
+        if (!identity) return error(3, "身份不存在");
+        zuqId = identity->value("zuq_userid", std::string());
+        const std::string sid = "demo-sid-" + std::to_string(account->userId) + "-" + std::to_string(++sidCount);
+        say("/sid/updateInfo.do " + account->phone + ": identity " + zuqId + " at " +
+            identity->value("schoolname", std::string()));
+        return jsonReply({{"error_code", 0}, {"error_msg", ""}, {"sid", sid}, {"zuq_userid", zuqId}});
+    }
+};
+
+// ---- DemoSchool -------------------------------------------------------------------------------
+
+const std::string& DemoSchool::seedText() {
+    static const std::string text = kDemoSchoolSeed;
+    return text;
+}
+
+DemoSchool::DemoSchool(const std::string& seed) : state_(std::make_unique<State>()) { state_->load(seed); }
+
+DemoSchool::~DemoSchool() = default;
+
+void DemoSchool::setLog(std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->log = std::move(log);
+}
+
+void DemoSchool::setClock(std::function<double()> now) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (now) state_->now = std::move(now);
+}
+
+void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->messages = &messages;
+        state_->setTimes();
+    }
+    State* s = state_.get();
+    // Each answer is worked out under the lock, then held back or returned for sending.
+    auto on = [s, &messages](int16_t code, std::function<Packets(State&, const Request&)> work) {
+        messages.onCommand(code, [s, code, work = std::move(work)](const Request& request) {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            Packets out = work(*s, request);
+            if (s->heldCodes.count(code)) {
+                s->held.push_back({code, request.connection, std::move(out)});
+                return Packets{};
+            }
+            return out;
+        });
+    };
+    on(0x0105, &State::heartbeat);
+    on(0x1249, &State::versionCheck);
+    on(0x1201, &State::activate);
+    on(0x1101, &State::login);
+    on(0x1103, &State::logout);
+    on(0x1257, &State::pushToken);
+    on(0x1203, [](State& st, const Request& r) { return st.contacts(r, 0x1204, true); });
+    on(0x1211, [](State& st, const Request& r) { return st.contacts(r, 0x1212, false); });
+    on(0x1273, [](State& st, const Request& r) { return st.contacts(r, 0x1274, false); });
+    on(0x1205, &State::contactsAcknowledged);
+    on(0x211D, &State::noticeTime);
+    on(0x2122, &State::smartSilentSetting);
+    on(0x1271, &State::ecCodes);
+    on(0x1237, &State::userInfo);
+    on(0x1259, &State::topicCount);
+    on(0x2107, &State::pull);
+    on(0x2101, &State::send);
+    on(0x2110, &State::sessionList);
+    on(0x2112, &State::history);
+    messages.onOtherCommand([s](const Request& request) {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->say("not answered: " + describe(request.commandCode));
+        return Packets{};
+    });
+
+    using HttpRequest = LoopbackHttpServer::Request;
+    auto path = [s, &http](const std::string& name, std::function<State::Reply(State&, const HttpRequest&)> work) {
+        http.onRequest(name, [s, work = std::move(work)](const HttpRequest& request) {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            return work(*s, request);
+        });
+    };
+    path("/user/login.do", &State::passwordLogin);
+    path("/user/getVerifyCode.do", &State::requestCode);
+    path("/user/checkVerifyCode.do", &State::checkCode);
+    path("/sid/updateInfo.do", &State::sessionId);
+    path("/si/startoverImage.do", [](State& st, const HttpRequest&) { return State::jsonReply(st.splash); });
+    path("/api/ad.do", [](State& st, const HttpRequest&) { return State::jsonReply(st.popupAd); });
+    http.onOtherPath([s](const HttpRequest& request) {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->say("not answered: " + request.method + " " + request.path);
+        return LoopbackHttpServer::Reply{404, "", "text/plain", {}};
+    });
+}
+
+void DemoSchool::holdBack(int16_t requestCode) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->heldCodes.insert(requestCode);
+}
+
+void DemoSchool::release(int16_t requestCode) {
+    std::vector<State::Held> due;
+    FakeMessageServer* messages = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->heldCodes.erase(requestCode);
+        auto& held = state_->held;
+        for (auto it = held.begin(); it != held.end();) {
+            if (it->code == requestCode) {
+                due.push_back(std::move(*it));
+                it = held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        messages = state_->messages;
+    }
+    if (!messages) return;
+    for (const auto& h : due)
+        for (const auto& packet : h.packets) messages->pushTo(h.connection, packet);
+}
+
+int64_t DemoSchool::sendText(int64_t senderId, int64_t userId, const std::string& text) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    Account* to = state_->accountById(userId);
+    if (!to || (!state_->person(senderId) && !state_->accountById(senderId))) return 0;
+    const Message message = state_->newMessage(senderId, kPersonSession, senderId, kTextContent, text);
+    state_->deliver(*to, message);
+    state_->say("a text from " + std::to_string(senderId) + " to " + std::to_string(userId) + ": " + text);
+    return message.id;
+}
+
+bool DemoSchool::signInElsewhere(int64_t userId) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    const auto connections = state_->connectionsOf(userId);
+    if (connections.empty() || !state_->messages) return false;
+    for (int connection : connections) state_->messages->pushTo(connection, reply(0x0107));
+    state_->say("0x0107 to " + std::to_string(userId) + ": signed in on another device");
+    return true;
+}
+
+} // namespace testsupport

@@ -1,0 +1,72 @@
+#pragma once
+// One seeded school on the two fakes: the main API's sign-in paths on the loopback HTTP
+// server and the session's commands on the fake message server, answered from a JSON
+// seed (DemoSchool.json, built into the program) and from what happened since, all kept
+// in memory. The walk test and the demo server (tools/demo-server) serve the same school,
+// so what a person tries in the demo is what the walk checks.
+//
+// The seed holds the accounts that sign in (number, password, an SMS code for those
+// asked for one, identities, profile, classes, colleagues, messages waiting for them and
+// their cloud chat history), the classes, the parents and students, and the replies of
+// the splash and pop-up ad paths. A request the school has no answer for is logged and
+// left unanswered (the HTTP server's 404).
+//
+// Scripts run on the fakes' threads; every method is thread-safe.
+//
+//   FakeMessageServer messages;
+//   LoopbackHttpServer http;
+//   DemoSchool school;
+//   school.serve(messages, http);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+class FakeMessageServer;
+class LoopbackHttpServer;
+
+class DemoSchool {
+public:
+    // The seed built into the program.
+    static const std::string& seedText();
+
+    // A school from a seed (JSON text). std::invalid_argument for a seed it cannot read:
+    // not JSON, or an account, class or person without the fields it needs.
+    explicit DemoSchool(const std::string& seed = seedText());
+    ~DemoSchool();
+    DemoSchool(const DemoSchool&) = delete;
+    DemoSchool& operator=(const DemoSchool&) = delete;
+
+    // Scripts both fakes; the school must outlive them or their scripts.
+    void serve(FakeMessageServer& messages, LoopbackHttpServer& http);
+
+    // Where a line about each thing the school did, and about each request it left
+    // unanswered, goes; none by default.
+    void setLog(std::function<void(const std::string&)> log);
+    // The school's clock, seconds since 1970: the times of the seeded messages count back
+    // from it, new messages take it. The system clock by default.
+    void setClock(std::function<double()> now);
+
+    // Requests with this command code are taken in as usual but their answers wait
+    // until release(), which sends them to the connections they came from and stops
+    // holding that code back.
+    void holdBack(int16_t requestCode);
+    void release(int16_t requestCode);
+
+    // A contact of the account `userId` writes to it: the text is kept for the account's
+    // pulls and cloud history and pushed (0x2103) to its session when it is signed in.
+    // Returns the message's server id; 0 when there is no such account or sender.
+    int64_t sendText(int64_t senderId, int64_t userId, const std::string& text);
+    // The server's notice that the account signed in on another device (0x0107), pushed
+    // to its session; false when it is not signed in.
+    bool signInElsewhere(int64_t userId);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace testsupport

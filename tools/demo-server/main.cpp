@@ -1,0 +1,51 @@
+// mis-demo-server: the seeded school (tests/support/DemoSchool.json) on the fake message
+// server and the loopback HTTP server, both on 127.0.0.1 at ports the system chooses.
+// Its first line on standard output names them:
+//
+//   api=http://127.0.0.1:41234 message=127.0.0.1:41235
+//
+// and what the school does goes to standard error, one line each. Everything it learns
+// (messages sent, devices signed in) is kept in memory only. It ends at the end of its
+// standard input, so whoever starts it can keep a pipe open to it and it ends with them.
+#include "support/DemoSchool.h"
+#include "support/FakeMessageServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::printf("usage: mis-demo-server\n"
+                        "Serves the demo school on 127.0.0.1; the first line names the two servers.\n"
+                        "Ends when its standard input ends.\n");
+            return 0;
+        }
+        std::fprintf(stderr, "mis-demo-server: unknown argument %s\n", arg.c_str());
+        return 2;
+    }
+
+    testsupport::DemoSchool school;
+    std::mutex logMutex;
+    school.setLog([&logMutex](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        std::fprintf(stderr, "demo: %s\n", line.c_str());
+        std::fflush(stderr);
+    });
+    testsupport::FakeMessageServer messages;
+    testsupport::LoopbackHttpServer http;
+    school.serve(messages, http);
+
+    std::printf("api=%s message=%s:%u\n", http.baseURL().c_str(), messages.host().c_str(),
+                static_cast<unsigned>(messages.port()));
+    std::fflush(stdout);
+
+    // Nothing is read from the input but its end.
+    char buffer[256];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    }
+    return 0;
+}
