@@ -44,6 +44,28 @@ protected:
         return output;
     }
 
+    // The password sign-in over HTTP, the activation and the login on the message server.
+    void answerSignIn() {
+        http.answer("/user/login.do", 200,
+                    R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
+        http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1","zuq_userid":"88"})");
+        server.answer(0x1201, 0x1202, 0, activationBody());
+        server.answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    }
+
+    // The whole contact list: two teachers, 501 and 502.
+    void answerTwoTeachers() {
+        contactwire::ContactList list;
+        for (int64_t id : {501, 502}) {
+            contactwire::Person t;
+            t.relaId = id + 1000;
+            t.userId = id;
+            t.name = "老师" + std::to_string(id);
+            list.teachers.push_back(t);
+        }
+        server.answer(0x1203, 0x1204, 0, list.teacherBody());
+    }
+
     testsupport::LoopbackHttpServer http;
     testsupport::FakeMessageServer server;
 };
@@ -53,11 +75,7 @@ protected:
 // A fresh device has no contacts: after the login the first-sync page asks for the
 // whole contact list (0x1203). The main tab bar follows once that list is taken in.
 TEST_F(SignInAppTest, TheSignInPageSignsInOnceTheNetworkIsBack) {
-    http.answer("/user/login.do", 200,
-                R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
-    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1","zuq_userid":"88"})");
-    server.answer(0x1201, 0x1202, 0, activationBody());
-    server.answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    answerSignIn();
 
     runApp("quit\n"); // the first start marks the version (and empties Users)
     Utils::writeStateWithState(1, "GuidePageHasShowed");
@@ -92,20 +110,8 @@ TEST_F(SignInAppTest, TheSignInPageSignsInOnceTheNetworkIsBack) {
 // start signs in by itself and, with contacts stored and no changes reported, asks for
 // no list and goes straight on to the cloud history, no session being stored yet.
 TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithoutOne) {
-    http.answer("/user/login.do", 200,
-                R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
-    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1","zuq_userid":"88"})");
-    server.answer(0x1201, 0x1202, 0, activationBody());
-    server.answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    contactwire::ContactList list;
-    for (int64_t id : {501, 502}) {
-        contactwire::Person t;
-        t.relaId = id + 1000;
-        t.userId = id;
-        t.name = "老师" + std::to_string(id);
-        list.teachers.push_back(t);
-    }
-    server.answer(0x1203, 0x1204, 0, list.teacherBody());
+    answerSignIn();
+    answerTwoTeachers();
 
     runApp("quit\n");
     Utils::writeStateWithState(1, "GuidePageHasShowed");
@@ -141,20 +147,8 @@ TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithout
 // list of cloud sessions, the ten newest messages of each session filed into their
 // conversations, and then the main page with the pull of waiting messages.
 TEST_F(SignInAppTest, AFirstSignInDownloadsTheCloudHistoryAndReachesTheMainPage) {
-    http.answer("/user/login.do", 200,
-                R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
-    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1","zuq_userid":"88"})");
-    server.answer(0x1201, 0x1202, 0, activationBody());
-    server.answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    contactwire::ContactList list;
-    for (int64_t id : {501, 502}) {
-        contactwire::Person t;
-        t.relaId = id + 1000;
-        t.userId = id;
-        t.name = "老师" + std::to_string(id);
-        list.teachers.push_back(t);
-    }
-    server.answer(0x1203, 0x1204, 0, list.teacherBody());
+    answerSignIn();
+    answerTwoTeachers();
     // Two person sessions, one with each teacher.
     server.answer(0x2110, 0x2111, 0, chatwire::sessionListBody({{{501}, {502}}}, {}, {}));
     // Each session's page: one message from its teacher, one the user sent.
