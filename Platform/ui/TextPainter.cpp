@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::ui {
 
@@ -52,6 +55,31 @@ PangoEllipsizeMode ellipsizeOf(NSLineBreakMode m) {
     }
 }
 
+// Where the text's empty paragraphs are: the byte range of each one's separator (an
+// empty last paragraph, after a final separator, is an empty range at the end).
+std::vector<std::pair<size_t, size_t>> emptyParagraphs(std::string_view text) {
+    std::vector<std::pair<size_t, size_t>> empty;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        if (text[i] == '\r')
+            length = i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+        else if (text[i] == '\n')
+            length = 1;
+        else if (text.compare(i, 3, "\xE2\x80\xA9") == 0) // U+2029 paragraph separator
+            length = 3;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (i == start) empty.emplace_back(i, i + length);
+        i += length;
+        start = i;
+    }
+    if (start == text.size() && start > 0) empty.emplace_back(start, start);
+    return empty;
+}
+
 // A layout of the text in the font, without hinting so that positions scale with the
 // picture; invalid UTF-8 is shown with replacement characters.
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font) {
@@ -78,10 +106,23 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font
 
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     pango_layout_set_text(layout, valid, -1);
-    g_free(valid);
     // Lines break without hyphens, as the phone's labels do.
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    // Pango sizes an empty line by the font's height divided by the picture's scale, so a
+    // blank line between paragraphs would shrink to half a line at 2×: each one is given
+    // the height of a line of the font.
+    const auto empty = emptyParagraphs(valid);
+    g_free(valid);
+    if (!empty.empty()) {
+        const double line = TextPainter::lineHeight(cr, font);
+        for (const auto& [from, to] : empty) {
+            PangoAttribute* height = pango_attr_line_height_new_absolute(static_cast<int>(std::lround(line * PANGO_SCALE)));
+            height->start_index = static_cast<guint>(from);
+            height->end_index = static_cast<guint>(std::max(to, from + 1));
+            pango_attr_list_insert(attributes, height);
+        }
+    }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     return layout;

@@ -1,7 +1,8 @@
-// The walk of scripts/pictures, run by the built app as the script runs it: every picture
-// it names is written, a PNG of the screen's pixel size with more than one colour, and no
-// step fails.
+// The walk of scripts/pictures, run by the built app on the built demo server as the
+// script runs them: every picture it names is written, a PNG of the screen's pixel size
+// with more than one colour, and no step fails.
 #include "support/AppFixture.h"
+#include "support/DemoServerProcess.h"
 
 #include "Platform/ui/UIImage.h"
 
@@ -48,13 +49,11 @@ TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
 
     const std::string folder = root() + "/pictures";
     std::filesystem::create_directories(folder);
-    std::string command = "cd '" + folder + "' && env MIS_HOME='" + root() + "/home' MIS_MESSAGE_HOST=" +
-                          testsupport::kClosedServerHost +
-                          " MIS_MESSAGE_PORT=" + std::to_string(testsupport::kClosedServerPort);
-    for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
-                                 "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL"})
-        command += std::string(" ") + variable + "=" + testsupport::kClosedServerURL;
-    command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + walkFile + "' 2>&1";
+    testsupport::DemoServerProcess server(root() + "/demo-server.log");
+    ASSERT_FALSE(server.api().empty()) << "the demo server did not start: " << server.firstLine();
+    const std::string command = "cd '" + folder + "' && env MIS_HOME='" + root() + "/home' " +
+                                server.appEnvironment() + " timeout 120 '" + std::string(MIS_APP_BINARY) + "' < '" +
+                                walkFile + "' 2>&1";
     std::string output;
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_TRUE(out);

@@ -2,106 +2,19 @@
 // its own, its first line read for the two addresses, the app given every server there
 // and driver commands on its standard input.
 #include "support/AppFixture.h"
+#include "support/DemoServerProcess.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
-extern char** environ;
+using testsupport::DemoServerProcess;
 
 namespace {
-
-// mis-demo-server as a child process: its standard input a pipe held here (closing it
-// ends the server), its log in a file.
-class DemoServerProcess {
-public:
-    explicit DemoServerProcess(const std::string& logFile) {
-        int input[2], output[2];
-        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char* argv[] = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), nullptr};
-        if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        ::close(output[1]);
-        input_ = input[1];
-        output_ = output[0];
-        firstLine_ = readLine(10);
-    }
-    ~DemoServerProcess() { stop(); }
-
-    // Closes its input and waits for it; its exit status, -1 when it did not end by itself.
-    int stop() {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-        if (output_ >= 0) ::close(output_);
-        output_ = -1;
-        if (pid_ <= 0) return status_;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                pid_ = 0;
-                return status_ = -1;
-            }
-            ::usleep(10000);
-        }
-        pid_ = 0;
-        return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    const std::string& firstLine() const { return firstLine_; }
-    // "http://127.0.0.1:<port>" of the first line's "api=", "127.0.0.1" and the port of its "message=".
-    std::string api() const { return field("api="); }
-    std::string messageHost() const {
-        const std::string m = field("message=");
-        return m.substr(0, m.rfind(':'));
-    }
-    std::string messagePort() const {
-        const std::string m = field("message=");
-        return m.substr(m.rfind(':') + 1);
-    }
-
-private:
-    std::string field(const std::string& key) const {
-        const size_t start = firstLine_.find(key);
-        if (start == std::string::npos) return "";
-        const size_t from = start + key.size();
-        return firstLine_.substr(from, firstLine_.find(' ', from) - from);
-    }
-    std::string readLine(double seconds) {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{output_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char c;
-            if (::read(output_, &c, 1) != 1) break;
-            if (c == '\n') return line;
-            line += c;
-        }
-        return line;
-    }
-
-    pid_t pid_ = -1;
-    int input_ = -1, output_ = -1;
-    int status_ = -1;
-    std::string firstLine_;
-};
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
@@ -131,12 +44,7 @@ protected:
     std::string runApp(const std::string& home, const std::string& input) {
         const std::string inputFile = root() + "/input.txt";
         std::ofstream(inputFile) << input;
-        std::string command = "env MIS_HOME='" + home + "' MIS_MESSAGE_HOST=" + server->messageHost() +
-                              " MIS_MESSAGE_PORT=" + server->messagePort();
-        for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
-                                     "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL", "MIS_WEB_SITE_URL",
-                                     "MIS_ADMIN_WEB_URL", "MIS_EDU_WEB_URL"})
-            command += std::string(" ") + variable + "=" + server->api();
+        std::string command = "env MIS_HOME='" + home + "' " + server->appEnvironment();
         command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + inputFile + "' 2>&1";
         std::string output;
         FILE* out = ::popen(command.c_str(), "r");

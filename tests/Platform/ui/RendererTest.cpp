@@ -270,6 +270,32 @@ TEST(RendererTest, ALabelKeepsToItsLineCountAndColour) {
     EXPECT_EQ(count(*picture, dark), 0u);
 }
 
+TEST(RendererTest, ABlankLineBetweenParagraphsIsAsTallAsALineAtEveryScale) {
+    auto inkOf = [](const std::string& text, double scale) {
+        auto screen = box(CGRectMake(0, 0, 60, 100), UIColor::whiteColor());
+        auto label = UILabel::initWithFrame(CGRectMake(10, 0, 40, 100));
+        label->setText(text);
+        label->setNumberOfLines(0);
+        screen->addSubview(label);
+        return boundingBox(*Renderer::view(*screen, scale), dark);
+    };
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        // The last line stands as low under a blank line as under a line of text; an
+        // empty first line takes a line's height too, and so does a final line break (the
+        // label centres one more line: the two lines keep their distance).
+        const auto three = inkOf("口\n口\n口", scale), blank = inkOf("口\n\n口", scale);
+        const auto leading = inkOf("\n口\n口", scale), trailing = inkOf("口\n\n口\n", scale);
+        ASSERT_TRUE(three && blank && leading && trailing);
+        EXPECT_NEAR(blank->maxY(), three->maxY(), 1);
+        EXPECT_NEAR(blank->minY(), three->minY(), 1);
+        EXPECT_NEAR(trailing->height(), blank->height(), 1);
+        EXPECT_LT(trailing->midY(), blank->midY() - 5 * scale);
+        EXPECT_NEAR(leading->maxY(), three->maxY(), 1);
+        EXPECT_GT(leading->minY(), three->minY() + 5 * scale);
+    }
+}
+
 TEST(RendererTest, APictureTheProjectLacksIsALightBoxWithItsName) {
     auto view = UIImageView::initWithFrame(CGRectMake(0, 0, 80, 40));
     view->setImage(UIImage::imageNamed("Renderer.bundle/NoSuchPicture")); // 30 × 30, not in the project

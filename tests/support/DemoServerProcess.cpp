@@ -1,0 +1,103 @@
+#include "support/DemoServerProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+extern char** environ;
+
+namespace testsupport {
+
+DemoServerProcess::DemoServerProcess(const std::string& logFile) {
+    int input[2], output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return;
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        ::close(input[0]);
+        ::close(input[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char* argv[] = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), nullptr};
+    if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    input_ = input[1];
+    output_ = output[0];
+    firstLine_ = readLine(10);
+}
+
+DemoServerProcess::~DemoServerProcess() { stop(); }
+
+int DemoServerProcess::stop() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+    if (pid_ <= 0) return status_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+            return status_ = -1;
+        }
+        ::usleep(10000);
+    }
+    pid_ = 0;
+    return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string DemoServerProcess::messageHost() const {
+    const std::string m = field("message=");
+    return m.substr(0, m.rfind(':'));
+}
+
+std::string DemoServerProcess::messagePort() const {
+    const std::string m = field("message=");
+    return m.substr(m.rfind(':') + 1);
+}
+
+std::string DemoServerProcess::appEnvironment() const {
+    std::string env = "MIS_MESSAGE_HOST=" + messageHost() + " MIS_MESSAGE_PORT=" + messagePort();
+    for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
+                                 "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL", "MIS_WEB_SITE_URL", "MIS_ADMIN_WEB_URL",
+                                 "MIS_EDU_WEB_URL"})
+        env += std::string(" ") + variable + "=" + api();
+    return env;
+}
+
+std::string DemoServerProcess::field(const std::string& key) const {
+    const size_t start = firstLine_.find(key);
+    if (start == std::string::npos) return "";
+    const size_t from = start + key.size();
+    return firstLine_.substr(from, firstLine_.find(' ', from) - from);
+}
+
+std::string DemoServerProcess::readLine(double seconds) {
+    std::string line;
+    if (output_ < 0) return line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{output_, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c;
+        if (::read(output_, &c, 1) != 1) break;
+        if (c == '\n') return line;
+        line += c;
+    }
+    return line;
+}
+
+} // namespace testsupport

@@ -1,0 +1,39 @@
+#pragma once
+// The built mis-demo-server as a child process, started as scripts/run starts it: its
+// standard input a pipe held here (closing it ends the server), its first line read for
+// the two addresses, its log in a file.
+#include <string>
+#include <sys/types.h>
+
+namespace testsupport {
+
+class DemoServerProcess {
+public:
+    explicit DemoServerProcess(const std::string& logFile);
+    ~DemoServerProcess();
+    DemoServerProcess(const DemoServerProcess&) = delete;
+    DemoServerProcess& operator=(const DemoServerProcess&) = delete;
+
+    // Closes its input and waits for it; its exit status, -1 when it did not end by itself.
+    int stop();
+
+    const std::string& firstLine() const { return firstLine_; }
+    // "http://127.0.0.1:<port>" of the first line's "api=", "127.0.0.1" and the port of its "message=".
+    std::string api() const { return field("api="); }
+    std::string messageHost() const;
+    std::string messagePort() const;
+    // The app's environment for every server at this one, as `env` takes it:
+    // "MIS_MESSAGE_HOST=… MIS_MESSAGE_PORT=… MIS_API_URL=… …".
+    std::string appEnvironment() const;
+
+private:
+    std::string field(const std::string& key) const;
+    std::string readLine(double seconds);
+
+    pid_t pid_ = -1;
+    int input_ = -1, output_ = -1;
+    int status_ = -1;
+    std::string firstLine_;
+};
+
+} // namespace testsupport
