@@ -79,7 +79,10 @@ struct MISDatabase::Impl {
         return s;
     }
 
-    bool bind(MISPreparedStatement& s, const std::vector<MISSQLValue>& args) {
+    // `argsOutliveStatement`: the caller keeps `args` alive until the statement is
+    // released (an update steps and releases before returning), so SQLite may read the
+    // texts in place instead of copying each one; a query's result set outlives them.
+    bool bind(MISPreparedStatement& s, const std::vector<MISSQLValue>& args, bool argsOutliveStatement) {
         int expected = sqlite3_bind_parameter_count(s.stmt);
         if (expected != static_cast<int>(args.size())) {
             if (logsErrors)
@@ -97,7 +100,8 @@ struct MISDatabase::Impl {
                 rc = sqlite3_bind_double(s.stmt, i + 1, std::get<double>(v));
             else if (std::holds_alternative<std::string>(v)) {
                 const auto& text = std::get<std::string>(v);
-                rc = sqlite3_bind_text64(s.stmt, i + 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = sqlite3_bind_text64(s.stmt, i + 1, text.data(), text.size(),
+                                         argsOutliveStatement ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
             } else
                 rc = sqlite3_bind_null(s.stmt, i + 1);
             if (rc != SQLITE_OK) {
@@ -171,7 +175,7 @@ bool MISDatabase::isOpen() const { return impl_->db != nullptr; }
 bool MISDatabase::executeUpdate(std::string_view sql, const std::vector<MISSQLValue>& args) {
     auto s = impl_->statementFor(sql);
     if (!s) return false;
-    if (!impl_->bind(*s, args)) {
+    if (!impl_->bind(*s, args, true)) {
         s->release();
         return false;
     }
@@ -187,7 +191,7 @@ bool MISDatabase::executeUpdate(std::string_view sql, const std::vector<MISSQLVa
 std::shared_ptr<MISResultSet> MISDatabase::executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args) {
     auto s = impl_->statementFor(sql);
     if (!s) return nullptr;
-    if (!impl_->bind(*s, args)) {
+    if (!impl_->bind(*s, args, false)) {
         s->release();
         return nullptr;
     }
