@@ -152,7 +152,9 @@ void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
         return;
     }
     auto body = MISContactQuickGroupCreateProtocol::create();
-    body->unpackFrom(*packet);
+    // Without the new group's id there is no group to point the conversation at:
+    // retargeting it at id 0 would drop its receivers for a group nobody has.
+    if (!body->unpackFrom(*packet)) return;
     const int64_t groupId = body->groupId;
 
     // The hand-over values the requester left: the group to add and the conversation

@@ -458,4 +458,20 @@ TEST_F(QuickGroupTest, AFailedQuickGroupChangesAndPostsNothing) {
     EXPECT_EQ(postedCount(MISNotifyContactUpdate), 0u);
 }
 
+TEST_F(QuickGroupTest, AReplyWithoutTheGroupIdLeavesTheConversationAsItWas) {
+    storeContacts();
+    auto old = openSeveralContactsConversation();
+    // Result 0 and then half an id.
+    reply(0x1226, 0, hex("00 00 00 1E"));
+    EXPECT_EQ(chat->topic, old);
+    EXPECT_EQ(book->getGroup(0), nullptr);
+    EXPECT_EQ(book->getGroup(30), nullptr);
+    EXPECT_EQ(column("select topic_receiver_type from topic_table where topic_id = " + std::to_string(old->mTopicId)),
+              std::vector<int64_t>{200});
+    EXPECT_EQ(column("select topic_receiver_uid from topic_receiver_table order by rowid"),
+              (std::vector<int64_t>{5, 6}));
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(postedCount(MISNotifyContactUpdate), 0u);
+}
+
 } // namespace
