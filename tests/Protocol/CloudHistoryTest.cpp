@@ -512,6 +512,23 @@ TEST_P(CloudFilingTest, AnOwnMessageOfAGroupSessionGoesToTheCustomGroup) {
     EXPECT_EQ(t->mMsgs[0]->mReceivers.size(), 2u);
 }
 
+TEST_P(CloudFilingTest, AnOwnMessageOfAOnePersonSessionGoesToThePartnerWithThePartnerAsReceiver) {
+    holdSessions({sessionOf(0, 0, {kParentB})});
+    fileReply(0, {{.id = 9001, .sender = kTeacherId, .timeMS = 1600000000000}});
+    auto t = chat->getTopicWithContactId(kParentB, 100);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->mTopicTilte, "李爸爸");
+    ASSERT_EQ(t->mMsgs.size(), 1u);
+    ASSERT_EQ(t->mMsgs[0]->mReceivers.size(), 1u);
+    EXPECT_EQ(t->mMsgs[0]->mReceivers[0]->receiverId, kParentB);
+    EXPECT_EQ(t->mMsgs[0]->mReceivers[0]->msgState, MISReceiverState::Accepted);
+    EXPECT_EQ(count("select count(*) from message_state_table where message_id = ? and "
+                    "message_receiver_user_id = ? and message_state = 1",
+                    {t->mMsgs[0]->msgId, kParentB}),
+              1);
+    EXPECT_EQ(manager->sessions[0]->topicId, history() ? -1 : t->mTopicId);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CloudFilingTest,
                          ::testing::Values(ModeCase{"FirstSync", Mode::FirstSync}, ModeCase{"History", Mode::History}),
                          [](const auto& info) { return std::string(info.param.name); });
