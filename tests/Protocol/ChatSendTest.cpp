@@ -295,6 +295,29 @@ TEST_F(ChatSendTest, DeliveryReportsMoveTheStoredStateOfTheirCopy) {
     EXPECT_EQ(state(601), 1);
 }
 
+TEST_F(ChatSendTest, AReportWithoutACopyIdMovesNoRow) {
+    openTwoParents();
+    auto acked = message(MISMessageContentType::Text, "一");
+    sendAndCapture(acked);
+    // Parent 6 is missing from the acknowledgement: its row keeps copy id 0.
+    reply(0x2102, 0, ackBody(acked->msgId, 9001, {{kParentId, 501}}));
+    auto waiting = message(MISMessageContentType::Text, "二");
+    sendAndCapture(waiting);
+    auto rowsIn = [&](int state) {
+        return count("select count(*) from message_state_table where message_state = ?", {state});
+    };
+    // A report cut before its copy id, and one naming copy 0.
+    reply(0x2105, 0, {});
+    reply(0x2109, 0, bytesOf([](MISMessagePacket& p) {
+              p.appendLong(0);
+              p.appendLong(1700000200123);
+          }));
+    EXPECT_EQ(rowsIn(3), 0);
+    EXPECT_EQ(rowsIn(4), 0);
+    EXPECT_EQ(rowsIn(1), 2);
+    EXPECT_EQ(rowsIn(0), 2);
+}
+
 // ---- Group-send status --------------------------------------------------------------------------------
 
 TEST_F(ChatSendTest, TheStatusRequestNamesTheMessageByServerIdAndUniqueId) {
