@@ -16,6 +16,8 @@
 #include "Data/Contacts/MISContactParent.h"
 #include "Protocol/Chat/MISChatMessageProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Protocol/Chat/MISNoticeMessageReceivedProtocol.h"
+#include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
@@ -316,6 +318,28 @@ TEST_F(ChatSendTest, AReportWithoutACopyIdMovesNoRow) {
     EXPECT_EQ(rowsIn(4), 0);
     EXPECT_EQ(rowsIn(1), 2);
     EXPECT_EQ(rowsIn(0), 2);
+}
+
+TEST_F(ChatSendTest, TheSentReportKeepsWholeSecondsAndTheReceivedReportItsFraction) {
+    const auto body = bytesOf([](MISMessagePacket& p) {
+        p.appendLong(501);
+        p.appendLong(1700000200999);
+    });
+    auto sent = packetOf(0, 0, body);
+    sent->readShort();
+    sent->readShort();
+    auto sentBody = MISNoticeMessageSentProtocol::create();
+    EXPECT_TRUE(sentBody->unpackFrom(*sent));
+    EXPECT_EQ(sentBody->terminateID, 501);
+    EXPECT_EQ(sentBody->sendTime, platform::Date{1700000200});
+    auto received = packetOf(0, 0, body);
+    received->readShort();
+    received->readShort();
+    auto receivedBody = MISNoticeMessageReceivedProtocol::create();
+    EXPECT_TRUE(receivedBody->unpackFrom(*received));
+    EXPECT_EQ(receivedBody->terminateID, 501);
+    ASSERT_TRUE(receivedBody->receiveTime);
+    EXPECT_DOUBLE_EQ(receivedBody->receiveTime->timeIntervalSince1970(), 1700000200.999);
 }
 
 // ---- Group-send status --------------------------------------------------------------------------------
