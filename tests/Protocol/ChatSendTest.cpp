@@ -16,6 +16,8 @@
 #include "Data/Contacts/MISContactParent.h"
 #include "Protocol/Chat/MISChatMessageProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Protocol/Chat/MISNoticeMessageReceivedProtocol.h"
+#include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
@@ -293,6 +295,51 @@ TEST_F(ChatSendTest, DeliveryReportsMoveTheStoredStateOfTheirCopy) {
     reply(0x2109, 1, errorText("x"));
     EXPECT_EQ(state(501), 4);
     EXPECT_EQ(state(601), 1);
+}
+
+TEST_F(ChatSendTest, AReportWithoutACopyIdMovesNoRow) {
+    openTwoParents();
+    auto acked = message(MISMessageContentType::Text, "一");
+    sendAndCapture(acked);
+    // Parent 6 is missing from the acknowledgement: its row keeps copy id 0.
+    reply(0x2102, 0, ackBody(acked->msgId, 9001, {{kParentId, 501}}));
+    auto waiting = message(MISMessageContentType::Text, "二");
+    sendAndCapture(waiting);
+    auto rowsIn = [&](int state) {
+        return count("select count(*) from message_state_table where message_state = ?", {state});
+    };
+    // A report cut before its copy id, and one naming copy 0.
+    reply(0x2105, 0, {});
+    reply(0x2109, 0, bytesOf([](MISMessagePacket& p) {
+              p.appendLong(0);
+              p.appendLong(1700000200123);
+          }));
+    EXPECT_EQ(rowsIn(3), 0);
+    EXPECT_EQ(rowsIn(4), 0);
+    EXPECT_EQ(rowsIn(1), 2);
+    EXPECT_EQ(rowsIn(0), 2);
+}
+
+TEST_F(ChatSendTest, TheSentReportKeepsWholeSecondsAndTheReceivedReportItsFraction) {
+    const auto body = bytesOf([](MISMessagePacket& p) {
+        p.appendLong(501);
+        p.appendLong(1700000200999);
+    });
+    auto sent = packetOf(0, 0, body);
+    sent->readShort();
+    sent->readShort();
+    auto sentBody = MISNoticeMessageSentProtocol::create();
+    EXPECT_TRUE(sentBody->unpackFrom(*sent));
+    EXPECT_EQ(sentBody->terminateID, 501);
+    EXPECT_EQ(sentBody->sendTime, platform::Date{1700000200});
+    auto received = packetOf(0, 0, body);
+    received->readShort();
+    received->readShort();
+    auto receivedBody = MISNoticeMessageReceivedProtocol::create();
+    EXPECT_TRUE(receivedBody->unpackFrom(*received));
+    EXPECT_EQ(receivedBody->terminateID, 501);
+    ASSERT_TRUE(receivedBody->receiveTime);
+    EXPECT_DOUBLE_EQ(receivedBody->receiveTime->timeIntervalSince1970(), 1700000200.999);
 }
 
 // ---- Group-send status --------------------------------------------------------------------------------

@@ -130,7 +130,8 @@ public:
     // Files a received message (pushed or pulled) from a known contact into the
     // sender's one-contact conversation, stores it and announces it.
     virtual void processReceiverMessage(const std::shared_ptr<MISMessage>& message);
-    // Stores the delivery state of every receiver copy with that server id.
+    // Stores the delivery state of every receiver copy with that server id (0 names
+    // no copy: nothing is written).
     virtual void setMessageState(int64_t terminateId, int32_t state);
     void quickReply(const std::shared_ptr<MISMessage>& message, const std::string& text);
     void deleteMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic);

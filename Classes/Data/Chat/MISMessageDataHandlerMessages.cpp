@@ -115,6 +115,10 @@ void MISMessageDataHandler::processSendMessageProtocol(const std::shared_ptr<MIS
 }
 
 void MISMessageDataHandler::setMessageState(int64_t terminateId, int32_t state) {
+    // 0 is no copy id: it is what every row holds until its acknowledgement (and
+    // what a report cut short carries), so it would move the rows of all messages
+    // still waiting.
+    if (terminateId == 0) return;
     MISSQLiteHandler::handler()->updateMessageWithMsgState(state, terminateId);
 }
 

@@ -96,7 +96,9 @@ void MISMessageDataHandler::loadTopics() {
     topics_ = std::move(loaded);
     topTopics_ = std::move(pinned);
     unReadMessageCount = unread;
-    if (topic) topic = getTopicWithTopicId(topic->mTopicId);
+    // An unsaved conversation (a new one from the pickers) is not in the store: it
+    // stays open, so that its first message is still stored and sent.
+    if (topic && topic->mTopicId != -1) topic = getTopicWithTopicId(topic->mTopicId);
     post(MISChatMessageRefreshNotify);
 }
 

@@ -243,6 +243,22 @@ TEST_F(ChatHandlerTest, TheOpenConversationIsPointedAtItsRebuiltSelf) {
     EXPECT_EQ(chat->topic, nullptr);
 }
 
+TEST_F(ChatHandlerTest, AnUnsavedOpenConversationOutlivesARebuildAndStillSends) {
+    auto unsaved = MISTopicMulti::initWithReceiverId(-1, {kParentA, kParentB});
+    unsaved->mTopicTilte = "王妈妈等";
+    chat->topic = unsaved;
+    chat->loadTopics();
+    ASSERT_EQ(chat->topic, unsaved);
+    auto message = std::make_shared<MISMessage>();
+    message->mSenderId = kTeacherId;
+    message->mType = MISMessageContentType::Text;
+    message->mContent = "明天开会";
+    chat->sendMessage(message);
+    EXPECT_GT(unsaved->mTopicId, 0);
+    EXPECT_EQ(count("select count(*) from message_table where message_topic_id = ?", {unsaved->mTopicId}), 1);
+    EXPECT_EQ(session->sent.size(), 1u);
+}
+
 // ---- Titles ----------------------------------------------------------------------------------------
 
 struct FitCase {
