@@ -255,6 +255,27 @@ TEST_F(ChatSendTest, EachAcknowledgementFindsItsOwnMessageAndLeavesTheCursor) {
     EXPECT_EQ(count("select count(*) from message_state_table where message_state = 6"), 0);
 }
 
+// A rebuild of the conversations while a send waits replaces the message object in the
+// cache; the acknowledgement then reaches the new copy, and the old copy's delivery check
+// must not mark the accepted message unacknowledged when its minute is up.
+TEST_F(ChatSendTest, AMessageAcceptedAfterARebuildStaysAcceptedWhenTheOldCopysMinuteIsUp) {
+    openContact(kParentId);
+    auto answered = message(MISMessageContentType::Text, "在吗");
+    auto unanswered = message(MISMessageContentType::Text, "还在吗");
+    sendAndCapture(answered);
+    sendAndCapture(unanswered);
+    chat->loadTopics();
+    reply(0x2102, 0, ackBody(answered->msgId, 9001, {{kParentId, 501}}));
+    const auto state = [&](int64_t msgId) {
+        return count("select message_state from message_state_table where message_id = ?", {msgId});
+    };
+    EXPECT_EQ(state(answered->msgId), 1);
+    advance(61);
+    EXPECT_EQ(state(answered->msgId), 1);
+    // The one nobody answered still runs out.
+    EXPECT_EQ(state(unanswered->msgId), 6);
+}
+
 TEST_F(ChatSendTest, ARefusedSendLeavesTheMessageToItsDeliveryCheck) {
     openContact(kParentId);
     auto m = message(MISMessageContentType::Text, "在吗");

@@ -6,6 +6,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/RunLoop.h"
 #include "Protocol/MISNetworkMonitor.h"
+#include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
 namespace {
@@ -39,9 +40,29 @@ void MISMessage::startWaitForCheckStatus() {
                                                                       shared_from_this());
 }
 
+namespace {
+// Whether the store still holds a receiver row of the message waiting for the server. A
+// rebuild of the conversations replaces cached messages by fresh copies, and the
+// acknowledgement then reaches the copy, not the message whose check is running: its
+// stored rows have moved on, and running out must not write over them.
+bool stillWaitsInStore(int64_t msgId) {
+    auto rows = MISSQLiteHandler::handler()->queryMessageStateWithMsgId(msgId);
+    if (!rows) return true;
+    bool waiting = false, any = false;
+    while (rows->next()) {
+        any = true;
+        if (rows->longLongIntForColumn("message_state") == static_cast<int64_t>(MISReceiverState::Sending))
+            waiting = true;
+    }
+    rows->close();
+    return waiting || !any;
+}
+} // namespace
+
 void MISMessage::doCheckMsgRecevierState() {
     // The one-shot timer is spent; dropping it lets the message go.
     checkTimer.reset();
+    if (!stillWaitsInStore(msgId)) return;
     setReceiversState(MISReceiverState::NoAck);
     updateSQLMsgStateWithMessageState(MISReceiverState::NoAck);
     platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifySendMessageStatusChanged,
