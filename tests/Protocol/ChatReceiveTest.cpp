@@ -339,7 +339,11 @@ TEST_F(ChatReceiveTest, ASystemMessageIsPostedBeforeTheSafeNoticeMarkIsSet) {
     EXPECT_EQ(body->message, "注意防溺水");
     EXPECT_EQ(body->notify_content, "通知");
     EXPECT_EQ(body->platform, "ios");
-    EXPECT_NE(body->description().find("title=安全提醒"), std::string::npos);
+    const std::string text = body->description();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    for (const char* part : {"MISPushSystemMessageProtocol", "receiver=42", "title=安全提醒", "message=注意防溺水",
+                             "notify_content=通知", "platform=ios"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(markWhenPosted, false);
     EXPECT_TRUE(setting->hasSafeNotice.get());
 }
