@@ -9,6 +9,7 @@
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Contacts/MISContactParent.h"
 #include "Platform/media/SystemSound.h"
+#include "Protocol/Chat/MISNoticeMessageRepliedProtocol.h"
 #include "Protocol/Chat/MISPushChatMessageProtocol.h"
 #include "Protocol/Chat/MISPushSystemMessageProtocol.h"
 #include "Store/MISDatabase.h"
@@ -338,7 +339,11 @@ TEST_F(ChatReceiveTest, ASystemMessageIsPostedBeforeTheSafeNoticeMarkIsSet) {
     EXPECT_EQ(body->message, "注意防溺水");
     EXPECT_EQ(body->notify_content, "通知");
     EXPECT_EQ(body->platform, "ios");
-    EXPECT_NE(body->description().find("title=安全提醒"), std::string::npos);
+    const std::string text = body->description();
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    for (const char* part : {"MISPushSystemMessageProtocol", "receiver=42", "title=安全提醒", "message=注意防溺水",
+                             "notify_content=通知", "platform=ios"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(markWhenPosted, false);
     EXPECT_TRUE(setting->hasSafeNotice.get());
 }
@@ -357,6 +362,31 @@ TEST_F(ChatReceiveTest, TheRepliedPushIsAnnouncedWithoutReadingItsBodyAndNotOnFa
     EXPECT_EQ(postedCount(MISNotifyMessageReplied), 2u);
     reply(0x2118, 1, errorText("错误"));
     EXPECT_EQ(postedCount(MISNotifyMessageReplied), 2u);
+}
+
+// The form of the replied-to body, though the push itself is announced unread: the
+// text follows only a flag above 0, so a negative flag reads no text.
+TEST(ChatRepliedBodyTest, TheTextFollowsOnlyAFlagAboveZero) {
+    struct Case {
+        const char* name;
+        const char* flag;
+        std::string content;
+        size_t unread;
+    };
+    const Case cases[] = {
+        {"FlagOne", "01", "hi", 0},
+        {"FlagZero", "00", "", 4},
+        {"NegativeFlag", "80", "", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MISMessagePacket packet(hex("00 00 00 00 00 00 00 09") + hex(c.flag) + hex("00 02 68 69"));
+        auto body = MISNoticeMessageRepliedProtocol::create();
+        EXPECT_TRUE(body->unpackFrom(packet));
+        EXPECT_EQ(body->messageID, 9);
+        EXPECT_EQ(body->content, c.content);
+        EXPECT_EQ(packet.remaining(), c.unread);
+    }
 }
 
 TEST_F(ChatReceiveTest, TheQuickReplyAnswerChangesNothing) {
