@@ -276,6 +276,21 @@ TEST_F(ChatSendTest, AMessageAcceptedAfterARebuildStaysAcceptedWhenTheOldCopysMi
     EXPECT_EQ(state(unanswered->msgId), 6);
 }
 
+// A message sent again keeps its stored rows from the first try until the server answers;
+// unanswered again, it runs out again, in memory and in the store.
+TEST_F(ChatSendTest, AMessageSentAgainRunsOutAgainWhenNobodyAnswers) {
+    openContact(kParentId);
+    auto m = message(MISMessageContentType::Text, "在吗");
+    sendAndCapture(m);
+    advance(61);
+    ASSERT_EQ(m->mReceivers.at(0)->msgState, MISReceiverState::NoAck);
+    chat->reSendMessage(m);
+    ASSERT_EQ(m->mReceivers.at(0)->msgState, MISReceiverState::Sending);
+    advance(61);
+    EXPECT_EQ(m->mReceivers.at(0)->msgState, MISReceiverState::NoAck);
+    EXPECT_EQ(count("select message_state from message_state_table where message_id = ?", {m->msgId}), 6);
+}
+
 TEST_F(ChatSendTest, ARefusedSendLeavesTheMessageToItsDeliveryCheck) {
     openContact(kParentId);
     auto m = message(MISMessageContentType::Text, "在吗");

@@ -41,28 +41,31 @@ void MISMessage::startWaitForCheckStatus() {
 }
 
 namespace {
-// Whether the store still holds a receiver row of the message waiting for the server. A
+// Whether the server has answered the send already, as the stored receiver rows tell. A
 // rebuild of the conversations replaces cached messages by fresh copies, and the
 // acknowledgement then reaches the copy, not the message whose check is running: its
-// stored rows have moved on, and running out must not write over them.
-bool stillWaitsInStore(int64_t msgId) {
+// rows have moved on to accepted (or a later report), and running out must not write
+// over them. Rows still sending, failed or unacknowledged (a message sent again keeps
+// its old rows until answered) leave the check to run out as usual.
+bool answeredInStore(int64_t msgId) {
     auto rows = MISSQLiteHandler::handler()->queryMessageStateWithMsgId(msgId);
-    if (!rows) return true;
-    bool waiting = false, any = false;
+    if (!rows) return false;
+    bool answered = false;
     while (rows->next()) {
-        any = true;
-        if (rows->longLongIntForColumn("message_state") == static_cast<int64_t>(MISReceiverState::Sending))
-            waiting = true;
+        const auto state = static_cast<MISReceiverState>(rows->longLongIntForColumn("message_state"));
+        if (state == MISReceiverState::Accepted || state == MISReceiverState::Sent ||
+            state == MISReceiverState::Received)
+            answered = true;
     }
     rows->close();
-    return waiting || !any;
+    return answered;
 }
 } // namespace
 
 void MISMessage::doCheckMsgRecevierState() {
     // The one-shot timer is spent; dropping it lets the message go.
     checkTimer.reset();
-    if (!stillWaitsInStore(msgId)) return;
+    if (answeredInStore(msgId)) return;
     setReceiversState(MISReceiverState::NoAck);
     updateSQLMsgStateWithMessageState(MISReceiverState::NoAck);
     platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifySendMessageStatusChanged,
