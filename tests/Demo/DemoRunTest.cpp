@@ -27,6 +27,13 @@ std::string lastScreen(const std::string& output) {
     return at == std::string::npos ? output : output.substr(at + 1);
 }
 
+// A first start: through the guide's four pictures to the splash, then the sign-in page.
+const std::string kThroughTheGuide = "swipe left\n"
+                                     "swipe left\n"
+                                     "swipe left\n"
+                                     "tap IntroductionPages.bundle/EnterAppN\n"
+                                     "wait 3\n";
+
 } // namespace
 
 class DemoRunTest : public testsupport::AppFixture {
@@ -71,12 +78,7 @@ TEST_F(DemoRunTest, TheServerNamesItsTwoAddressesOnItsFirstLineAndEndsWithItsInp
 }
 
 TEST_F(DemoRunTest, ATeacherGoesThroughTheGuideAndSignsInToTheMainPage) {
-    const std::string output = runApp(root() + "/first", "swipe left\n"
-                                                         "swipe left\n"
-                                                         "swipe left\n"
-                                                         "tap IntroductionPages.bundle/EnterAppN\n"
-                                                         "wait 3\n"
-                                                         "fill 手机号 13800000001\n"
+    const std::string output = runApp(root() + "/first", kThroughTheGuide + "fill 手机号 13800000001\n"
                                                          "fill 请输入密码 123456\n"
                                                          "tap 登录\n"
                                                          "wait 3\n");
@@ -93,12 +95,7 @@ TEST_F(DemoRunTest, ATeacherGoesThroughTheGuideAndSignsInToTheMainPage) {
 }
 
 TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {
-    const std::string output = runApp(root() + "/second", "swipe left\n"
-                                                          "swipe left\n"
-                                                          "swipe left\n"
-                                                          "tap IntroductionPages.bundle/EnterAppN\n"
-                                                          "wait 3\n"
-                                                          "fill 手机号 13800000002\n"
+    const std::string output = runApp(root() + "/second", kThroughTheGuide + "fill 手机号 13800000002\n"
                                                           "fill 请输入密码 123456\n"
                                                           "tap 登录\n"
                                                           "wait 2\n"
@@ -131,12 +128,7 @@ TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {
 // signs in by itself and pulls only what came since.
 TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
     const std::string home = root() + "/again";
-    runApp(home, "swipe left\n"
-                 "swipe left\n"
-                 "swipe left\n"
-                 "tap IntroductionPages.bundle/EnterAppN\n"
-                 "wait 3\n"
-                 "fill 手机号 13800000001\n"
+    runApp(home, kThroughTheGuide + "fill 手机号 13800000001\n"
                  "fill 请输入密码 123456\n"
                  "tap 登录\n"
                  "wait 3\n"
