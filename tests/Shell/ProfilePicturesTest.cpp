@@ -2,6 +2,7 @@
 // profile page, its sheets, the picker, the editors and the child page. Every picture is
 // a PNG of the screen's pixel size that shows more than one colour and differs from the
 // one before it.
+#include "Shell/ScreenPictures.h"
 #include "Shell/ProfileTestSupport.h"
 
 #include "support/Pictures.h"
@@ -14,7 +15,6 @@
 #include "Shell/Profile/MISUserChildViewController.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 
-#include <set>
 
 using namespace profiletest;
 using namespace platform::ui;
@@ -29,31 +29,13 @@ protected:
         setting->sex = 1;
     }
 
-    void picture(const std::string& name) {
-        SCOPED_TRACE(name);
-        auto image = driver.picture(root() + "/" + name + ".png");
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->pixelWidth(), 750);
-        EXPECT_EQ(image->pixelHeight(), 1334);
-        std::set<uint32_t> seen;
-        const uint8_t* p = image->bitmap()->data();
-        for (size_t i = 0; i < size_t(750) * 1334 && seen.size() < 2; ++i)
-            seen.insert(uint32_t(p[i * 4]) << 24 | uint32_t(p[i * 4 + 1]) << 16 | uint32_t(p[i * 4 + 2]) << 8);
-        EXPECT_GT(seen.size(), 1u);
-        if (last_) {
-            EXPECT_NE(*image->bitmap(), *last_->bitmap()) << "the same picture as the one before";
-        }
-        last_ = image;
-        ++pictures_;
-    }
+    void picture(const std::string& name) { pictures.check(name, driver.picture(root() + "/" + name + ".png")); }
     void tapRow(const std::shared_ptr<UITableView>& table, int64_t section, int64_t row) {
         driver.tapRow(table, NSIndexPath::indexPathForRow(row, section));
     }
 
-    size_t pictures_ = 0;
+    ScreenPictures pictures;
 
-private:
-    std::shared_ptr<UIImage> last_;
 };
 
 TEST_F(ProfilePicturesTest, EachProfileScreenIsDrawn) {
@@ -85,5 +67,5 @@ TEST_F(ProfilePicturesTest, EachProfileScreenIsDrawn) {
     open(MISUserChildViewController::create());
     reply(0x210C, 0, bytesOf([](MISMessagePacket& p) { p.appendInt(3); }));
     picture("child");
-    EXPECT_EQ(pictures_, 7u);
+    EXPECT_EQ(pictures.count(), 7u);
 }

@@ -1,6 +1,7 @@
 // The personal page and the settings screens as a person walks through them, each drawn
 // to a picture: every picture is a PNG of the screen's pixel size that shows more than
 // one colour and differs from the one before it.
+#include "Shell/ScreenPictures.h"
 #include "Shell/SettingsTestSupport.h"
 
 #include "Core/MISSetting.h"
@@ -11,7 +12,6 @@
 #include "Shell/Settings/MISFlowerInfoViewController.h"
 #include "Shell/Settings/MISMeViewController.h"
 
-#include <set>
 
 using namespace settingstest;
 using namespace platform::ui;
@@ -32,28 +32,10 @@ protected:
         setting->notifyTime = MISSetting::kNoNotifyTimeWindow;
     }
 
-    void picture(const std::string& name) {
-        SCOPED_TRACE(name);
-        auto image = driver.picture(root() + "/" + name + ".png");
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->pixelWidth(), 750);
-        EXPECT_EQ(image->pixelHeight(), 1334);
-        std::set<uint32_t> seen;
-        const uint8_t* p = image->bitmap()->data();
-        for (size_t i = 0; i < size_t(750) * 1334 && seen.size() < 2; ++i)
-            seen.insert(uint32_t(p[i * 4]) << 24 | uint32_t(p[i * 4 + 1]) << 16 | uint32_t(p[i * 4 + 2]) << 8);
-        EXPECT_GT(seen.size(), 1u);
-        if (last_) {
-            EXPECT_NE(*image->bitmap(), *last_->bitmap()) << "the same picture as the one before";
-        }
-        last_ = image;
-        ++pictures_;
-    }
+    void picture(const std::string& name) { pictures.check(name, driver.picture(root() + "/" + name + ".png")); }
 
-    size_t pictures_ = 0;
+    ScreenPictures pictures;
 
-private:
-    std::shared_ptr<UIImage> last_;
 };
 
 TEST_F(SettingsPicturesTest, EachSettingsScreenIsDrawn) {
@@ -121,5 +103,5 @@ TEST_F(SettingsPicturesTest, EachSettingsScreenIsDrawn) {
               }
           }));
     picture("flower-records");
-    EXPECT_EQ(pictures_, 18u);
+    EXPECT_EQ(pictures.count(), 18u);
 }
