@@ -474,35 +474,35 @@ struct DemoSchool::State {
         return list;
     }
 
+    // What every list record of the school says of a person: a preset contact of level 1,
+    // its relation id derived from the user id.
+    template <class Record>
+    static void fillListed(Record& r, int64_t userId, const std::string& name, int8_t sex, const std::string& pinyin,
+                           const std::string& phone) {
+        r.relaId = userId + kRelationBase;
+        r.userId = userId;
+        r.name = name;
+        r.sex = sex;
+        r.level = 1;
+        r.pinyin = pinyin;
+        r.friendState = 1;
+        r.preset = 1;
+        r.phone = phone;
+    }
+
     static contactwire::Person teacherRecord(const Account& a) {
         contactwire::Person t;
         t.type = 1;
-        t.relaId = a.userId + kRelationBase;
-        t.userId = a.userId;
+        fillListed(t, a.userId, a.name, a.sex, a.pinyin, a.phone);
         t.avatar = a.avatar;
-        t.name = a.name;
-        t.sex = a.sex;
         t.birthday = a.birthday;
-        t.level = 1;
         t.signature = a.signature;
-        t.pinyin = a.pinyin;
-        t.friendState = 1;
-        t.preset = 1;
-        t.phone = a.phone;
         return t;
     }
     contactwire::Parent parentRecord(const Person& p) {
         contactwire::Parent r;
-        r.relaId = p.id + kRelationBase;
-        r.userId = p.id;
-        r.name = p.name;
-        r.sex = p.sex;
-        r.level = 1;
+        fillListed(r, p.id, p.name, p.sex, p.pinyin, p.phone);
         r.alias = p.alias;
-        r.pinyin = p.pinyin;
-        r.friendState = 1;
-        r.preset = 1;
-        r.phone = p.phone;
         if (const Person* child = person(p.child)) {
             r.childVisible = 1;
             r.childId = child->id;
@@ -516,17 +516,9 @@ struct DemoSchool::State {
     contactwire::Person studentRecord(const Person& p) {
         contactwire::Person s;
         s.type = 3;
-        s.relaId = p.id + kRelationBase;
-        s.userId = p.id;
-        s.name = p.name;
-        s.sex = p.sex;
+        fillListed(s, p.id, p.name, p.sex, p.pinyin, p.phone);
         s.birthday = p.birthday;
-        s.level = 1;
         s.alias = p.alias;
-        s.pinyin = p.pinyin;
-        s.friendState = 1;
-        s.preset = 1;
-        s.phone = p.phone;
         s.visible = 1;
         s.infos = classNamesOf(p.id);
         return s;
