@@ -94,7 +94,12 @@ std::vector<int64_t> MISContactDataHandler::saveContactToDBTeacher(const MISCont
     return ids;
 }
 
-std::vector<int64_t> MISContactDataHandler::saveContactToDBParent(const MISContactParentProtocol& body, bool isPush) {
+namespace {
+// The parent-side and student-side lists alike: their public accounts with the
+// accounts' details, then the persons, in one transaction.
+template <class Body>
+std::vector<int64_t> saveAccountsAndPersons(MISContactDataHandler& handler, const Body& body,
+                                            const std::vector<int64_t>& deleted, bool isPush) {
     std::vector<int64_t> ids;
     auto store = MISSQLiteHandler::handler();
     store->runInOneTransaction([&] {
@@ -103,24 +108,18 @@ std::vector<int64_t> MISContactDataHandler::saveContactToDBParent(const MISConta
             store->insertContactWithContactParentProtocolPubAccounts(body.pubAccounts);
             store->insertPubInfosWithContactParentProtocolPubAccounts(body.pubAccounts);
         }
-        mergePersons(*this, *store, body.teachers, body.parents, body.students, body.delContactIds, isPush, ids);
+        mergePersons(handler, *store, body.teachers, body.parents, body.students, deleted, isPush, ids);
     });
     return ids;
 }
+} // namespace
+
+std::vector<int64_t> MISContactDataHandler::saveContactToDBParent(const MISContactParentProtocol& body, bool isPush) {
+    return saveAccountsAndPersons(*this, body, body.delContactIds, isPush);
+}
 
 std::vector<int64_t> MISContactDataHandler::saveContactToDBStudent(const MISContactStudentProtocol& body, bool isPush) {
-    std::vector<int64_t> ids;
-    auto store = MISSQLiteHandler::handler();
-    store->runInOneTransaction([&] {
-        if (!body.pubAccounts.empty()) {
-            appendIds(body.pubAccounts, [](const auto& r) { return r.pubAccountID; }, ids);
-            store->insertContactWithContactParentProtocolPubAccounts(body.pubAccounts);
-            store->insertPubInfosWithContactParentProtocolPubAccounts(body.pubAccounts);
-        }
-        mergePersons(*this, *store, body.teachers, body.parents, body.students,
-                     body.delContactIds.value_or(std::vector<int64_t>{}), isPush, ids);
-    });
-    return ids;
+    return saveAccountsAndPersons(*this, body, body.delContactIds.value_or(std::vector<int64_t>{}), isPush);
 }
 
 void MISContactDataHandler::saveContactToDBTeacherWithServerContactData(const MISContactTeacherProtocol& body) {
