@@ -133,6 +133,10 @@ int main() {
     platform::ui::DriverConsole console;
     console.driver().settle();
     print(console.changedSnapshot());
+    // A person at a terminal sees the screen and nothing telling what to type: say it once.
+    if (!echo)
+        print("Act on the screen by typing commands: swipe left, tap <text>, fill <placeholder> <text>, back, "
+              "wait <seconds>; help lists them all, quit ends.\n");
     // A command prints the changes it makes itself, after what it has to say.
     bool executing = false;
     auto watch = loop.scheduleTimer(kSnapshotInterval, true, [&console, &executing](platform::Timer&) {
