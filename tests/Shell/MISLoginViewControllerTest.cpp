@@ -62,6 +62,8 @@ protected:
         ASSERT_EQ(driver.topAlert()->title(), "友请提示");
         driver.pickButton("确定");
         ASSERT_TRUE(waitForRequests("/user/getVerifyCode.do", 1));
+        // The server has the request; its answer still has to come back and take the wait away.
+        ASSERT_TRUE(runUntil([&] { return overlayTexts() != std::vector<std::string>{"加载中..."}; }));
     }
 
     std::shared_ptr<UIButton> codeButton() {
