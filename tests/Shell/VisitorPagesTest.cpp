@@ -308,8 +308,11 @@ TEST_F(VisitorPagesTest, APanelsRefusedOrFailedSessionCallHidesTheWaitBeforeItsA
         driver.tap(Driver::byText("登录"));
         ASSERT_TRUE(waitForRequests("/sid/updateInfo.do", ++calls));
         ASSERT_TRUE(waitForAlert());
-        if (c.alert) EXPECT_EQ(driver.topAlert()->message(), c.alert);
-        EXPECT_FALSE(driver.topAlert()->message().empty());
+        // A failed call shows the transport's own text.
+        EXPECT_EQ(driver.topAlert()->message().empty(), false);
+        if (c.alert) {
+            EXPECT_EQ(driver.topAlert()->message(), c.alert);
+        }
         EXPECT_TRUE(driver.overlays().empty());
         driver.pickButton("确定");
         settleIO();
