@@ -90,6 +90,7 @@ void MISMessageHandler::connectToServer() {
 
 void MISMessageHandler::disconnect() {
     stopTryTimer();
+    awaitingReplies_.clear();
     if (handler_) handler_->disconnect();
 }
 
@@ -121,6 +122,7 @@ void MISMessageHandler::stopTryTimer() {
 
 void MISMessageHandler::didConnectToHost() {
     stopTryTimer();
+    awaitingReplies_.clear();
     post(MISNotifySocketConnectStatusChange);
     // Both go out at once; login does not wait for the version check's reply.
     clientVersionCheck();
@@ -131,6 +133,8 @@ void MISMessageHandler::didConnectToHost() {
 }
 
 void MISMessageHandler::didDisconnect() {
+    // What the closed connection was asked is never answered.
+    awaitingReplies_.clear();
     // A manual contact reload waits for no reply from a closed connection.
     if (isManualSynContact) {
         isManualSynContact = false;

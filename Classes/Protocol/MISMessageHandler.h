@@ -22,6 +22,8 @@
 
 #include <any>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,7 @@ class MISContactGroup;
 class MISContactUser;
 class MISDeleteNoticeProtocol;
 class MISMessage;
+class MISSafflowerCountProtocol;
 class MISSafflowerRecordsProtocol;
 class MISTopic;
 class MISForumBrowseProtocol;
@@ -96,7 +99,8 @@ inline constexpr std::string_view MISNotifyUserInfoUpdate2 = "MISNotifyUserInfoU
 inline constexpr std::string_view MISNotifyUserInfoUpdate3 = "MISNotifyUserInfoUpdate3";
 inline constexpr std::string_view MISNotifyUserInfoUpdate4 = "MISNotifyUserInfoUpdate4";
 inline constexpr std::string_view MISNotifyUserInfoUpdate5 = "MISNotifyUserInfoUpdate5";
-// No object. The privacy switches were stored.
+// Object: the request the server confirmed (std::shared_ptr<MISUserPrivacyProtocol>), or
+// nothing for a confirmation no request of this connection waits for.
 inline constexpr std::string_view MISNotifyPrivacy = "MISNotifyPrivacy";
 // Object: the decoded topic-count reply 0x1260 (std::shared_ptr<MISHomePageTopicCountProtocol>).
 inline constexpr std::string_view MISNotifyGetHomePageTopicCount = "MISNotifyGetHomePageTopicCount";
@@ -139,8 +143,9 @@ inline constexpr std::string_view MISNotifyMessageMassStatusFaild = "MISNotifyMe
 // one carries the server's text (std::string).
 inline constexpr std::string_view MISSendChatMessageSuccessNotify = "MISSendChatMessageSuccessNotify";
 inline constexpr std::string_view MISSendChatMessageErrorNotify = "MISSendChatMessageErrorNotify";
-// Object: the decoded reply 0x210C (std::shared_ptr<MISSafflowerCountProtocol>) and
-// 0x210E (std::shared_ptr<MISSafflowerRecordsProtocol>).
+// Object: for 0x210C the request it answers with the count filled in, or a new body for
+// a count no request of this connection waits for (std::shared_ptr<MISSafflowerCountProtocol>);
+// for 0x210E the decoded reply (std::shared_ptr<MISSafflowerRecordsProtocol>).
 inline constexpr std::string_view MISNotifyMISSafflowerCount = "MISNotifyMISSafflowerCount";
 inline constexpr std::string_view MISNotifyMISSafflowerRecords = "MISNotifyMISSafflowerRecords";
 // No object. A requested page of older chat history has been filed.
@@ -489,8 +494,9 @@ public:
     virtual void setNoticeTimeSetting();
     // 0x2124: the current user's isFilterConfirmMsg as one byte.
     virtual void setSmartSilent();
-    // 0x210B: the red-flower count of a parent.
-    virtual void safflowerCount(int64_t parentId);
+    // 0x210B: the red-flower count of a parent. Returns the request, which the count
+    // notification of its reply carries, or nullptr when it was dropped (no connection).
+    virtual std::shared_ptr<MISSafflowerCountProtocol> safflowerCount(int64_t parentId);
     // 0x210D: a page of a parent's red-flower awards, the caller's body as it is.
     virtual void safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body);
     // The messages of a push or a pull reply, in order: each moves the pull cursor;
@@ -626,6 +632,12 @@ private:
     static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
     // The request of `requestMethod`: the header, the body (none: the header alone), sent.
     void sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
+    // Sends the request and, when it went out, queues it for its reply; false when it
+    // was dropped for want of a connection.
+    bool sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body);
+    // The oldest request of the method still waiting, taken off its queue; nullptr for a
+    // reply that no request of this connection waits for.
+    std::shared_ptr<MISProtocol> answeredRequest(std::string_view requestMethod);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();
@@ -638,4 +650,8 @@ private:
     std::shared_ptr<platform::Timer> tryTimer_;
     // Notice pages handled in the running pull.
     int noticePages_ = 0;
+    // Requests whose replies say nothing of the request, by request method, oldest
+    // first. The server answers them in turn on one connection, so each reply, taken or
+    // refused, answers the oldest; none is answered once its connection ends.
+    std::map<std::string, std::deque<std::shared_ptr<MISProtocol>>, std::less<>> awaitingReplies_;
 };

@@ -79,7 +79,7 @@ void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
 }
 
 void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body) {
-    if (body) sendRequest("privacySetting", body.get());
+    sendAwaitedRequest("privacySetting", body);
 }
 
 void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
@@ -143,11 +143,16 @@ void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
 }
 
 void MISMessageHandler::processPrivacySetting(const Packet& packet) {
+    // A confirmation stands for the values of the request it answers, not for any sent after it.
+    auto request = std::static_pointer_cast<MISUserPrivacyProtocol>(answeredRequest("privacySetting"));
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;
     }
-    post(MISNotifyPrivacy);
+    if (request)
+        post(MISNotifyPrivacy, request);
+    else
+        post(MISNotifyPrivacy);
 }
 
 void MISMessageHandler::processGetUserTopicCount(const Packet& packet) {

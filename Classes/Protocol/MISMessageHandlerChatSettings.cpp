@@ -102,18 +102,21 @@ void MISMessageHandler::processSetSmartSilent(const Packet& packet) {
 
 // ---- Red flowers --------------------------------------------------------------------------------
 
-void MISMessageHandler::safflowerCount(int64_t parentId) {
+std::shared_ptr<MISSafflowerCountProtocol> MISMessageHandler::safflowerCount(int64_t parentId) {
     auto body = MISSafflowerCountProtocol::create();
     body->parentID = parentId;
-    sendRequest("safflowerCount", body.get());
+    return sendAwaitedRequest("safflowerCount", body) ? body : nullptr;
 }
 
 void MISMessageHandler::processSafflowerCount(const Packet& packet) {
+    // The count says nothing of whose it is: it answers the oldest request waiting, and
+    // a refusal ends that request too.
+    auto request = std::static_pointer_cast<MISSafflowerCountProtocol>(answeredRequest("safflowerCount"));
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;
     }
-    auto body = MISSafflowerCountProtocol::create();
+    auto body = request ? request : MISSafflowerCountProtocol::create();
     body->unpackFrom(*packet);
     post(MISNotifyMISSafflowerCount, body);
 }

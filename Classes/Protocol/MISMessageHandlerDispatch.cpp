@@ -189,6 +189,24 @@ void MISMessageHandler::sendRequest(std::string_view requestMethod, MISProtocol*
     sendPacket(*packet);
 }
 
+bool MISMessageHandler::sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body) {
+    // The transport drops a packet while there is no connection: no reply will come.
+    if (!body || !isConnected()) return false;
+    sendRequest(requestMethod, body.get());
+    auto queue = awaitingReplies_.find(requestMethod);
+    if (queue == awaitingReplies_.end()) queue = awaitingReplies_.emplace(std::string(requestMethod), std::deque<std::shared_ptr<MISProtocol>>{}).first;
+    queue->second.push_back(body);
+    return true;
+}
+
+std::shared_ptr<MISProtocol> MISMessageHandler::answeredRequest(std::string_view requestMethod) {
+    auto queue = awaitingReplies_.find(requestMethod);
+    if (queue == awaitingReplies_.end() || queue->second.empty()) return nullptr;
+    auto request = queue->second.front();
+    queue->second.pop_front();
+    return request;
+}
+
 MISMessageHandler::ProcessMethod MISMessageHandler::processMethodFor(int16_t receivedCode) {
     const Command* command = commandForReceivedCode(receivedCode);
     return command ? command->process : nullptr;

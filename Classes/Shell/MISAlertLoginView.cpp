@@ -199,6 +199,9 @@ void MISAlertLoginView::updateUI() {
 }
 
 void MISAlertLoginView::doHideVerifyButton() {
+    // Without the row no code can be typed: a step left pending would make every later
+    // press check an empty code instead of sending the password.
+    flow_->isHasVerfyCode = false;
     MISSetting::sharedSetting()->visitorVerifycode.clear();
     verifyCodeTextField()->setText("");
     setItemCount(5);

@@ -91,7 +91,7 @@ public:
     // Binds countdown task 1000 to the code button (held weakly).
     void updateVerifyButton();
     // The code row and its button leave the card, which shrinks to five rows; the kept
-    // and typed code are emptied.
+    // and typed code are emptied and the code step ends.
     void doHideVerifyButton();
     // doHideVerifyButton, the code step and the kept row state cleared, the count
     // stopped, the button idle.

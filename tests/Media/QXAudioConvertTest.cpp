@@ -245,4 +245,34 @@ TEST(QXAudioConvertTest, ThreeGPUnwrappingGivesTheFramesBehindTheMagic) {
     EXPECT_EQ(ExtractAMRFrom3GP(notBoxed), notBoxed);
 }
 
+TEST(QXAudioConvertTest, TheBoxAfterFtypStartsAt16PlusTheWholeWordsOfItsSizePast16) {
+    // 'ftyp' of each size, followed where the rule puts the next box by a box of frames;
+    // every byte between is a brand byte 'b'. The box lies at 16 + 4 * floor(b / 4) for
+    // b = size - 16 of at least 4, else at 16.
+    struct Case {
+        uint32_t ftypSize;
+        size_t box;
+    };
+    const std::string frames = std::string(40, '\x3C');
+    for (const Case c : {Case{8, 16}, Case{16, 16}, Case{19, 16}, Case{20, 20}, Case{23, 20}, Case{24, 24}}) {
+        SCOPED_TRACE(c.ftypSize);
+        std::string input = be32(c.ftypSize) + "ftyp";
+        input += std::string(c.box - input.size(), 'b');
+        input += be32(8 + uint32_t(frames.size())) + "mdat" + frames;
+        EXPECT_EQ(ExtractAMRFrom3GP(input), "#!AMR\n" + frames);
+    }
+}
+
+TEST(QXAudioConvertTest, ThreeGPDataOf49BytesOrFewerIsLeftAsItIs) {
+    // 'ftyp' of 16 and a box holding the rest: 50 bytes unwrap, 49 stay as they are.
+    for (const size_t length : {49u, 50u}) {
+        SCOPED_TRACE(length);
+        const std::string payload(length - 24, '\x3C');
+        const std::string input = be32(16) + "ftyp" + "3gp4" + be32(0) + be32(8 + uint32_t(payload.size())) + "mdat" +
+                                  payload;
+        ASSERT_EQ(input.size(), length);
+        EXPECT_EQ(ExtractAMRFrom3GP(input), length == 49 ? input : "#!AMR\n" + payload);
+    }
+}
+
 } // namespace

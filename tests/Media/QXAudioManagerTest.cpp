@@ -34,6 +34,9 @@ struct View : QXAudioManagerDelegate {
     explicit View(std::string file) : file(std::move(file)) {}
     std::string file; // the cache file the naming rule gives for the view's URL
     std::vector<std::string> heard;
+    // Where the view writes its name when told, with the other views of a test.
+    std::string name;
+    std::vector<std::string>* told = nullptr;
     std::string audio;
     std::optional<platform::NSError> error;
     bool filePresentWhenTold = false;
@@ -42,10 +45,12 @@ struct View : QXAudioManagerDelegate {
         audio = data;
         filePresentWhenTold = !file.empty() && readFile(file) == data;
         heard.push_back("audio");
+        if (told) told->push_back(name);
     }
     void didFailWithError(QXAudioManager&, const std::optional<platform::NSError>& e) override {
         error = e;
         heard.push_back(e ? "error " + std::to_string(e->code) : "error");
+        if (told) told->push_back(name);
     }
 };
 
@@ -96,6 +101,46 @@ TEST_F(QXAudioManagerTest, TwoViewsShareOneDownloadAndTheFileIsThereWhenTheyAreT
     EXPECT_EQ(request.method, "GET");
     // Answered views are let go.
     EXPECT_EQ(first.use_count(), 1);
+}
+
+TEST_F(QXAudioManagerTest, TheViewsWaitingForOneDownloadAreToldLastToFirst) {
+    server.answer("/voices/a.amr", 200, voice, "audio/amr");
+    server.answer("/voices/gone.amr", 404, "");
+    for (const std::string name : {"a.amr", "gone.amr"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> told;
+        std::vector<std::shared_ptr<View>> views;
+        for (const char* viewName : {"first", "second", "third"}) {
+            views.push_back(view(name));
+            views.back()->name = viewName;
+            views.back()->told = &told;
+            manager().downloadWithURL(url(name), views.back());
+        }
+        ASSERT_TRUE(runUntil([&] { return told.size() == 3; }));
+        EXPECT_EQ(told, (std::vector<std::string>{"third", "second", "first"}));
+    }
+}
+
+TEST_F(QXAudioManagerTest, AVoiceWhoseFileCannotBeWrittenIsReportedAsAFailureAndFetchedAgain) {
+    server.answer("/voices/b.amr", 200, voice, "audio/amr");
+    // A folder stands where the voice's file is to go.
+    fs::create_directories(cacheFile("b.amr") + "/taken");
+    auto first = view("b.amr");
+    manager().downloadWithURL(url("b.amr"), first);
+    ASSERT_TRUE(runUntil([&] { return !first->heard.empty(); }));
+    EXPECT_EQ(first->heard, std::vector<std::string>{"error 512"});
+    ASSERT_TRUE(first->error);
+    EXPECT_FALSE(first->error->localizedDescription.empty());
+    EXPECT_FALSE(cache()->isInMemory(url("b.amr")));
+
+    // Once the folder is gone the next request downloads again and is told the audio.
+    fs::remove_all(cacheFile("b.amr"));
+    auto second = view("b.amr");
+    manager().downloadWithURL(url("b.amr"), second);
+    ASSERT_TRUE(runUntil([&] { return !second->heard.empty(); }));
+    EXPECT_EQ(second->heard, std::vector<std::string>{"audio"});
+    EXPECT_TRUE(second->filePresentWhenTold);
+    EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST_F(QXAudioManagerTest, TheDownloadIgnoresLocalDataTimesOutAfter15sAndKeepsGoingWhileScrolling) {
@@ -331,7 +376,7 @@ TEST_F(QXAudioManagerTest, TheCacheStoresFindsAndRemovesByTheTextAfterTheLastSla
     EXPECT_EQ(c->diskCachePath(), platform::paths::documents() + "/Cache");
     EXPECT_EQ(QXAudioCache::cachePathForKey("http://host/a/b/k.amr"), c->diskCachePath() + "/k.amr");
     bool written = false;
-    c->storeAudio(voice, "http://host/a/k.amr", true, [&] { written = true; });
+    c->storeAudio(voice, "http://host/a/k.amr", true, [&](bool ok) { written = ok; });
     ASSERT_TRUE(runUntil([&] { return written; }));
     EXPECT_EQ(readFile(c->diskCachePath() + "/k.amr"), voice);
     c->clearMemory();

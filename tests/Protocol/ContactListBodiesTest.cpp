@@ -260,10 +260,14 @@ TEST(ContactTeacherProtocolTest, AVisibilityByteOfZeroEndsTheRecordAndAnyOtherCo
     Parent hiddenChild = visibleParent();
     hiddenChild.childVisible = 0;
     Person hiddenStudent = plainStudent(9);
+    Person highStudent = plainStudent(10);
+    highStudent.visible = static_cast<int8_t>(0x80);
+    highStudent.honor = "三好学生";
+    highStudent.infos = {"一年级1班"};
     ContactList list;
     list.teachers = {hidden, high};
     list.parents = {hiddenChild};
-    list.students = {hiddenStudent};
+    list.students = {hiddenStudent, highStudent};
     list.deleted = {77};
     auto packet = packetOf(list.teacherBody());
 
@@ -285,9 +289,14 @@ TEST(ContactTeacherProtocolTest, AVisibilityByteOfZeroEndsTheRecordAndAnyOtherCo
     EXPECT_FALSE(body.parents[0]->childName);
     EXPECT_FALSE(body.parents[0]->childBirthday);
     EXPECT_FALSE(body.parents[0]->childClassInfos);
-    ASSERT_EQ(body.students.size(), 1u);
+    ASSERT_EQ(body.students.size(), 2u);
+    EXPECT_FALSE(body.students[0]->studentVisible);
     EXPECT_FALSE(body.students[0]->studentHonorInfo);
     EXPECT_FALSE(body.students[0]->studentClassInfos);
+    // A student's 0x80 is set as well: its info follows.
+    EXPECT_TRUE(body.students[1]->studentVisible);
+    EXPECT_EQ(body.students[1]->studentHonorInfo, "三好学生");
+    EXPECT_EQ(body.students[1]->studentClassInfos, std::vector<std::string>{"一年级1班"});
     EXPECT_EQ(body.delContactIds, std::vector<int64_t>{77});
 }
 

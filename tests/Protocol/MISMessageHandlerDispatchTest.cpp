@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 
 using namespace sessiontest;
 
@@ -189,6 +190,11 @@ struct RequestRoute {
     std::function<void(MISMessageHandler&)> send;
     int code; // from the protocol's command table
 };
+
+// Test listings name a route by its method and command code.
+void PrintTo(const RequestRoute& r, std::ostream* os) {
+    *os << r.method << " 0x" << std::hex << std::uppercase << r.code << std::dec << std::nouppercase;
+}
 
 const RequestRoute kRequestRoutes[] = {
     {"clientVersionCheck", [](H& s) { s.clientVersionCheck(); }, 0x1249},

@@ -113,10 +113,25 @@ TEST_F(MISTCPHandlerTest, RequestSentWhileConnectingArrivesOnceConnected) {
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1249) == 1; }));
     const auto got = server->requestsWithCode(0x1249)[0];
     EXPECT_EQ(got.version, 1.5);
-    EXPECT_EQ(toHex(got.bytes), "12 49 3F F8 00 00 00 00 00 00 01 02 00 01 00 00"); // two bytes of frame padding
+    EXPECT_EQ(toHex(got.bytes), "12 49 3F F8 00 00 00 00 00 00 01 02 00 01"); // the frame's padding is no part of it
     EXPECT_EQ(got.body()->readInt(), 0x01020001);
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
     EXPECT_EQ(std::any_cast<std::string>(events.front().object), "127.0.0.1");
+}
+
+TEST_F(MISTCPHandlerTest, TheServerSeesEachRequestByteForByteWhateverItsPadding) {
+    // Bodies of 0 to 5 bytes: the frame pads each by a different count (3, 2, 1, 0, 3, 2),
+    // and a missing or extra trailing byte must still show.
+    handler->connectToHost(server->host(), server->port());
+    for (size_t length = 0; length <= 5; ++length) {
+        SCOPED_TRACE(length);
+        auto request = MISMessagePacket::packetFromCommand(0x1249);
+        for (size_t i = 0; i < length; ++i) request->appendByte(static_cast<int8_t>(0x10 + i));
+        const std::vector<uint8_t> sent = request->data();
+        handler->sendPacket(*request);
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1249) == length + 1; }));
+        EXPECT_EQ(toHex(server->requestsWithCode(0x1249)[length].bytes), toHex(sent));
+    }
 }
 
 TEST_F(MISTCPHandlerTest, RequestWhileDisconnectedIsDropped) {
@@ -265,7 +280,7 @@ TEST_F(MISTCPHandlerTest, HeartbeatEveryTenSecondsWhileConnectedAndNeverWhileDow
     EXPECT_EQ(server->requestCount(0x0105), 0u);
     advance(0.1);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) == 1; }));
-    EXPECT_EQ(toHex(server->requestsWithCode(0x0105)[0].bytes), "01 05 3F F8 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(toHex(server->requestsWithCode(0x0105)[0].bytes), "01 05 3F F8 00 00 00 00 00 00");
     // The server's answers keep the connection; each is a packet of its own.
     for (size_t beats = 2; beats <= 3; ++beats) {
         ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == beats - 1; }));
@@ -316,6 +331,7 @@ TEST_F(MISTCPHandlerTest, HeartbeatTickWhileConnectingGoesOutOnceConnected) {
     }, 5));
     auto packet = MISMessagePacket::decryptFromData(received);
     ASSERT_TRUE(packet);
+    EXPECT_EQ(received[4], 2); // two bytes of padding, which the decrypted packet keeps
     EXPECT_EQ(toHex(packet->data()), "01 05 3F F8 00 00 00 00 00 00 00 00");
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
 }

@@ -13,6 +13,7 @@
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 
 #include <functional>
+#include <ostream>
 
 using namespace sessiontest;
 using testsupport::hex;
@@ -43,6 +44,11 @@ struct ReplyCase {
     // Checks the success's object: the reply's own class, with the body read.
     std::function<void(const platform::Notification*)> check;
 };
+
+// Test listings name a case by its name and reply code.
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name << " 0x" << std::hex << std::uppercase << c.code << std::dec << std::nouppercase;
+}
 
 const ReplyCase kReplies[] = {
     {"Tree", 0x6102, MISNoticeContactSuccessNotify, MISNoticeContactErrorNotify,

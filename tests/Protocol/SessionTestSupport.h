@@ -133,13 +133,12 @@ inline std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<
     return a;
 }
 
-// A request as the server records it, in hex: the code, the version 1.5, the body,
-// then the frame's zero padding (to at least 8 bytes and a multiple of 4).
+// A request as the server records it, in hex: the code, the version 1.5 and the body,
+// byte for byte (the server takes the frame's padding off).
 inline std::string requestHex(int16_t code, const std::vector<uint8_t>& body) {
     std::vector<uint8_t> bytes{static_cast<uint8_t>(static_cast<uint16_t>(code) >> 8), static_cast<uint8_t>(code & 0xFF)};
     for (uint8_t b : testsupport::hex("3F F8 00 00 00 00 00 00")) bytes.push_back(b);
     bytes.insert(bytes.end(), body.begin(), body.end());
-    while (bytes.size() < 8 || bytes.size() % 4 != 0) bytes.push_back(0);
     return testsupport::toHex(bytes);
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITableView.h"
+#include "Protocol/Chat/MISSafflowerCountProtocol.h"
 #include "Shell/Profile/MISModifySignViewController.h"
 #include "Shell/Profile/MISUserChildViewController.h"
 #include "Shell/Settings/MISFlowerInfoViewController.h"
@@ -169,6 +170,36 @@ TEST_F(ChildPageTest, TheFlowerRowShowsTheCountTheServerGaveThisPage) {
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->parentId, kTeacherId);
     EXPECT_TRUE(records->hidesBottomBarWhenPushed());
+}
+
+TEST_F(ChildPageTest, ACountAnsweredForAnotherScreenIsNotTakenWhenThePagesOwnWasRefusedOrDropped) {
+    asParent("s1-c1");
+    // A contact's flowers, asked for by another screen and answered with 7.
+    auto sevenForAnotherScreen = [&] {
+        const size_t asked = server->requestCount(0x210B);
+        auto other = session->safflowerCount(99);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x210B) == asked + 1; }));
+        answerFlowerCount(7);
+        EXPECT_EQ(other->totalCount, 7);
+    };
+
+    openPage();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x210B) == 1; }));
+    reply(0x210C, 4, errorText("查询失败"));
+    sevenForAnotherScreen();
+    EXPECT_EQ(page->flowerCount, 0);
+    EXPECT_EQ(rowTexts(3, 0), "小红花");
+
+    // The page opens while the connection is down: its request goes nowhere.
+    nav->popToRootViewControllerAnimated(false);
+    session->disconnect();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    openPage();
+    connect();
+    sevenForAnotherScreen();
+    EXPECT_EQ(page->flowerCount, 0);
+    EXPECT_EQ(rowTexts(3, 0), "小红花");
 }
 
 TEST_F(ChildPageTest, AParentsSexSheetChangesTheChildsSex) {

@@ -61,8 +61,31 @@ TEST_F(PrivacySettingsTest, QuickTogglesSendAllThreeValuesEachAndTheAccountWaits
     EXPECT_EQ(switches(), "on on off ");
     EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
 
+    // Each confirmation stands for its own request: the first does not confirm the
+    // second change, which the server has not answered yet.
+    reply(0x1236, 0, {});
+    EXPECT_EQ(accountValues(), (std::vector<int>{1, 0, 0}));
     reply(0x1236, 0, {});
     EXPECT_EQ(accountValues(), (std::vector<int>{1, 1, 0}));
+    // A confirmation no request waits for confirms nothing.
+    setting->bAddFriendCheck = 0;
+    reply(0x1236, 0, {});
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(PrivacySettingsTest, ARefusalEndsItsOwnRequestAndTheNextConfirmationIsTheNextRequests) {
+    openPage();
+    toggleRow(page, 0, 0);
+    toggleRow(page, 0, 2);
+    toggleRow(page, 0, 0);
+    EXPECT_EQ(requestsOf(0x1235),
+              (std::vector<std::string>{privacy("01 00 00"), privacy("01 00 01"), privacy("00 00 01")}));
+    reply(0x1236, 3, errorText("设置失败"));
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
+    reply(0x1236, 0, {});
+    EXPECT_EQ(accountValues(), (std::vector<int>{1, 0, 1}));
+    reply(0x1236, 0, {});
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 1}));
 }
 
 TEST_F(PrivacySettingsTest, ARefusedChangeLeavesTheAccountAndTheNextOpeningShowsIt) {

@@ -218,6 +218,27 @@ TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAn
     EXPECT_EQ(postedCount(MISNotifyUserInfoHasUpdated), 1u);
 }
 
+TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) {
+    MISImagePickerController::setDevicePictures({UIImage::imageWithData(testsupport::redPNG(32, 32))});
+    setting->avatarURL = "http://a/old.jpg";
+    openPage();
+    pickAvatarFromAlbum(0);
+    EXPECT_EQ(page->imageName, "1700000000.000000.webp");
+
+    // A folder stands where the next copy is to go: its JPEG cannot be written.
+    advance(1);
+    std::filesystem::create_directories(Utils::cachePathForMedia("1700000001.000000.webp") + "/taken");
+    pickAvatarFromAlbum(1);
+    EXPECT_EQ(page->imageName, "");
+    // The picture still went to the server.
+    EXPECT_EQ(avatarUpdateOf(server->requestsWithCode(0x1261).at(1)).type, 1);
+    // Its confirmation without an address names no file; one with the address takes it.
+    confirm(1, field(""));
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
+    confirm(1, field("http://a/new.jpg"));
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
+}
+
 TEST_F(ProfilePageTest, ABirthdayIsPickedUpToTodayAndAppliedWhenConfirmed) {
     openPage();
     tapRow(1, 0);

@@ -149,6 +149,21 @@ TEST_F(SettingsRowsTest, AMultiLineRowShowsAllItsLinesInTheHeightItAsked) {
     }
 }
 
+TEST_F(SettingsRowsTest, TheMultiLineSelectRowKeepsItsTitleOnOneLineWhereThePlainRowWrapsIt) {
+    // Thirteen ideographs: more than the title's room (about 7) on a 375-point screen.
+    const std::string title = "一个放不进一行里的很长标题";
+    auto plain = placed(MISSettingTitleContentMultiCell::initWithStyle(UITableViewCellStyle::Default, ""), 84);
+    plain->titleLabel()->setText(title);
+    plain->contentLabel()->setText("字");
+    auto select = placed(MISSettingTitleContentMultiSelectCell::initWithStyle(UITableViewCellStyle::Default, ""), 84);
+    select->titleLabel()->setText(title);
+    select->contentLabel()->setText("字");
+    driver.settle();
+    EXPECT_GE(plain->titleLabel()->displayedLines().size(), 2u);
+    EXPECT_EQ(select->titleLabel()->numberOfLines(), 1);
+    EXPECT_EQ(select->titleLabel()->displayedLines().size(), 1u);
+}
+
 TEST_F(SettingsRowsTest, SwitchAndTextFieldRowsAreDefaultRowsWhateverStyleIsAsked) {
     for (auto style : {UITableViewCellStyle::Value1, UITableViewCellStyle::Subtitle}) {
         auto switchRow = MISSettingTitleSwitchCell::initWithStyle(style, "switch");

@@ -262,6 +262,65 @@ TEST_F(VisitorPagesTest, APanelsRefusedActivationShowsOneAlertAndNoOverlay) {
     EXPECT_EQ(paramsOf("/sid/updateInfo.do").at("zuq_userid"), "77");
 }
 
+TEST_F(VisitorPagesTest, ACodeStepEndsWhenItsRowClosesSoTheNextPressSendsThePassword) {
+    enterVisitorMode();
+    driver.tapTab("互动");
+    openCodeStep();
+    http.answer("/user/checkVerifyCode.do", 200, R"({"error_code":5,"error_msg":"验证码错误"})");
+    driver.advance(2); // the toast of the sent code goes
+    driver.type(shownField("请输入验证码"), "1234");
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/user/checkVerifyCode.do", 1));
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "验证码错误");
+    driver.pickButton("确定");
+
+    // The press signed out, which forgot the open row: the next visit closes it.
+    driver.tapTab("校园");
+    driver.tapTab("互动");
+    EXPECT_EQ(panel(1)->itemCount(), 5);
+    EXPECT_EQ(driver.query(Driver::byPlaceholder("请输入验证码")), nullptr);
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/user/login.do", 2));
+    EXPECT_EQ(paramsOf("/user/login.do", 1).at("mobile"), kPhone);
+    settleIO();
+    EXPECT_EQ(http.requestCount("/user/checkVerifyCode.do"), 1u);
+}
+
+TEST_F(VisitorPagesTest, APanelsRefusedOrFailedSessionCallHidesTheWaitBeforeItsAlert) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        const char* alert;
+    };
+    const Case cases[] = {{"refused", 200, R"({"error_code":3,"error_msg":"会话失败"})", "会话失败"},
+                          {"failed", 500, "", nullptr}};
+    enterVisitorMode();
+    driver.tapTab("互动");
+    driver.type(shownField("手机号"), kPhone);
+    driver.type(shownField("请输入密码"), kPassword);
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    size_t calls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http.answer("/sid/updateInfo.do", c.status, c.body);
+        driver.tap(Driver::byText("登录"));
+        ASSERT_TRUE(waitForRequests("/sid/updateInfo.do", ++calls));
+        ASSERT_TRUE(waitForAlert());
+        // A failed call shows the transport's own text.
+        EXPECT_EQ(driver.topAlert()->message().empty(), false);
+        if (c.alert) {
+            EXPECT_EQ(driver.topAlert()->message(), c.alert);
+        }
+        EXPECT_TRUE(driver.overlays().empty());
+        driver.pickButton("确定");
+        settleIO();
+        EXPECT_TRUE(driver.overlays().empty());
+        EXPECT_EQ(server->requestCount(), 0u); // no session was started
+    }
+}
+
 TEST_F(VisitorPagesTest, RegisterAndPasswordPagesArePushedOnThePagesOwnStack) {
     MISConfig::setHttpServerURL(MISConfig::HttpServer::WebSite, "http://site.test");
     enterVisitorMode();

@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -113,6 +114,10 @@ struct FakeMessageServer::Impl {
         Request request;
         request.connection = c->id;
         request.bytes = packet->data();
+        // The sender's padding is no part of its request: byte 4 counts it. A count
+        // longer than the packet leaves nothing.
+        const size_t padCount = frame[MISMessagePacket::kFrameHeaderLength - 1];
+        request.bytes.resize(request.bytes.size() - std::min(padCount, request.bytes.size()));
         MISMessagePacket::readGuarded([&] {
             request.commandCode = packet->readShort();
             request.version = packet->readDouble();

@@ -27,7 +27,7 @@ public:
         int connection = 0;        // 1 for the first connection accepted, 2 for the next, …
         int16_t commandCode = 0;
         double version = 0;        // 0 when the packet is too short to carry one
-        std::vector<uint8_t> bytes; // the whole decrypted packet, frame padding included
+        std::vector<uint8_t> bytes; // the whole decrypted packet, without the frame's padding
         // A packet over the bytes with the cursor on the body (after code and version).
         std::shared_ptr<MISMessagePacket> body() const;
     };

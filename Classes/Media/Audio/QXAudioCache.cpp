@@ -26,8 +26,10 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 // Readers never see a file half-written: the bytes go beside it, then replace it.
-void writeFile(const std::string& path, const std::string& data) {
-    if (path.empty()) return;
+// Whether the file now holds the data; a key with no file name (one ending in "/") has
+// no file to write and is kept in memory only, which is no failure.
+bool writeFile(const std::string& path, const std::string& data) {
+    if (path.empty()) return true;
     const std::string part = path + ".part" + std::to_string(::getpid());
     std::error_code ec;
     {
@@ -36,11 +38,13 @@ void writeFile(const std::string& path, const std::string& data) {
         out.close();
         if (!out) {
             fs::remove(part, ec);
-            return;
+            return false;
         }
     }
     fs::rename(part, path, ec);
-    if (ec) fs::remove(part, ec);
+    if (!ec) return true;
+    fs::remove(part, ec);
+    return false;
 }
 
 } // namespace
@@ -112,9 +116,9 @@ void QXAudioCache::readForKey(const std::string& key, const std::shared_ptr<QXAu
 }
 
 void QXAudioCache::storeAudio(const std::optional<std::string>& audio, const std::string& key, bool toDisk,
-                              std::function<void()> written) {
+                              std::function<void(bool)> written) {
     if (key.empty()) {
-        if (written) written();
+        if (written) written(true);
         return;
     }
     if (audio)
@@ -122,16 +126,16 @@ void QXAudioCache::storeAudio(const std::optional<std::string>& audio, const std
     else
         memCache_.erase(key);
     if (!toDisk || !audio) {
-        if (written) written();
+        if (written) written(true);
         return;
     }
     ++writing_[key];
     std::weak_ptr<QXAudioCache> weak = weak_from_this();
     cacheInQueue_->async([weak, key, audio = *audio, written = std::move(written)]() mutable {
-        writeFile(cachePathForKey(key), audio);
-        platform::DispatchQueue::main()->async([weak, key, written = std::move(written)] {
-            if (auto self = weak.lock()) self->writeDone(key);
-            if (written) written();
+        const bool ok = writeFile(cachePathForKey(key), audio);
+        platform::DispatchQueue::main()->async([weak, key, ok, written = std::move(written)] {
+            if (auto self = weak.lock()) self->writeDone(key, ok);
+            if (written) written(ok);
         });
     });
 }
@@ -140,7 +144,8 @@ void QXAudioCache::storeAudio(const std::optional<std::string>& audio, const std
     storeAudio(audio, key, true);
 }
 
-void QXAudioCache::writeDone(const std::string& key) {
+void QXAudioCache::writeDone(const std::string& key, bool ok) {
+    if (!ok) memCache_.erase(key);
     auto it = writing_.find(key);
     if (it == writing_.end() || --it->second > 0) return;
     writing_.erase(it);

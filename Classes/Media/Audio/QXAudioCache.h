@@ -47,9 +47,11 @@ public:
                               std::any userInfo = {});
     // Keeps the audio in memory (no audio removes the key) and, to disk, queues the write
     // of the key's file, replacing one of that name. `written` runs on the main loop once
-    // the write has been tried, or at once when nothing is written.
+    // the write has been tried, told whether it succeeded, or at once (with true) when
+    // nothing is to be written. A failed write takes the audio out of memory as well, so
+    // that nothing answers for a file that is not there.
     void storeAudio(const std::optional<std::string>& audio, const std::string& key, bool toDisk,
-                    std::function<void()> written = nullptr);
+                    std::function<void(bool)> written = nullptr);
     void storeAudio(const std::optional<std::string>& audio, const std::string& key);
     // A lookup that waits: memory first, then the file (after a write of it), which is then kept in memory.
     std::optional<std::string> audioFromKey(const std::string& key, bool fromDisk);
@@ -70,7 +72,7 @@ private:
     QXAudioCache() = default;
     void init();
     void readForKey(const std::string& key, const std::shared_ptr<QXAudioCacheDelegate>& delegate, std::any userInfo);
-    void writeDone(const std::string& key);
+    void writeDone(const std::string& key, bool ok);
 
     std::map<std::string, std::string> memCache_;
     std::string diskCachePath_;

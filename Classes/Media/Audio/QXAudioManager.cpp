@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+namespace {
+// The download arrived but its file could not be written to the media cache folder.
+const platform::NSError kNotStoredError{"NSCocoaErrorDomain", 512, "The voice could not be saved."};
+} // namespace
+
 std::shared_ptr<QXAudioManager> QXAudioManager::sharedManager() {
     return platform::Singletons::get<QXAudioManager>([] { return std::make_shared<QXAudioManager>(); });
 }
@@ -87,13 +92,18 @@ void QXAudioManager::audioDownloaderDidFinish(QXAudioDownloader& finished) {
         answerDownload(downloader.get(), std::nullopt, std::nullopt);
         return;
     }
-    // The callers are told once the file is written, so it is there when they play it.
+    // The callers are told once the file is written, so it is there when they play it;
+    // a file that could not be written is a failure, as they could play nothing.
     std::weak_ptr<QXAudioManager> weak = weak_from_this();
-    QXAudioCache::sharedAudioCache()->storeAudio(audio, cacheKeyForURL(downloader->url()), true,
-                                                 [weak, downloader, audio] {
-                                                     if (auto self = weak.lock())
-                                                         self->answerDownload(downloader.get(), audio, std::nullopt);
-                                                 });
+    QXAudioCache::sharedAudioCache()->storeAudio(
+        audio, cacheKeyForURL(downloader->url()), true, [weak, downloader, audio](bool written) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (written)
+                self->answerDownload(downloader.get(), audio, std::nullopt);
+            else
+                self->answerDownload(downloader.get(), std::nullopt, kNotStoredError);
+        });
 }
 
 void QXAudioManager::didFailWithError(QXAudioDownloader& failed, const std::optional<platform::NSError>& error) {

@@ -3,6 +3,7 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/DispatchQueue.h"
+#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIImage.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
@@ -19,23 +20,24 @@ namespace fs = std::filesystem;
 namespace {
 
 // The bytes go to a temporary file beside the target, which then replaces it; a failed
-// write leaves no file.
-void writeAtomically(const std::string& path, const std::string& bytes) {
-    if (path.empty()) return;
+// write leaves no file. Whether the target now holds the bytes.
+bool writeAtomically(const std::string& path, const std::string& bytes) {
+    if (path.empty()) return false;
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    std::error_code ec;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
         if (!out) {
-            out.close();
-            std::error_code ec;
             fs::remove(temp, ec);
-            return;
+            return false;
         }
     }
-    std::error_code ec;
     fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
+    if (!ec) return true;
+    fs::remove(temp, ec);
+    return false;
 }
 
 } // namespace
@@ -46,9 +48,11 @@ void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(con
     if (!picture) return;
     platform::DispatchQueue::global()->async([picture, sent = std::move(sent)] {
         const std::string path = Utils::createImagePathForWebP();
-        if (auto jpeg = platform::ui::UIImageJPEGRepresentation(picture, 1.0)) writeAtomically(path, *jpeg);
+        const auto jpeg = platform::ui::UIImageJPEGRepresentation(picture, 1.0);
+        const bool kept = jpeg && writeAtomically(path, *jpeg);
+        if (!kept) platform::log::error("MISAvatarUpdate", "the avatar's local copy could not be written: " + path);
         std::optional<std::string> webp = Utils::dataInWebPWithImage(picture);
-        platform::DispatchQueue::main()->async([path, webp = std::move(webp), sent] {
+        platform::DispatchQueue::main()->async([path, kept, webp = std::move(webp), sent] {
             // Without a picture the update would only clear the avatar on the server.
             if (!webp) return;
             auto body = MISUserInfoUpdateNewProtocol::create();
@@ -56,16 +60,17 @@ void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(con
             body->filename = "webp";
             body->content.assign(webp->begin(), webp->end());
             MISMessageHandler::handler()->userInfoUpdate(body);
-            if (sent) sent(Utils::fileNameByPath(path));
+            // No name stands for a file that is not there.
+            if (sent) sent(kept ? Utils::fileNameByPath(path) : std::string());
         });
     });
 }
 
 void apply(const platform::Notification& notification, const std::string& imageName) {
-    if (imageName.empty()) return;
     std::string url = imageName;
     if (const auto* reply = std::any_cast<std::shared_ptr<MISUserInfoUpdateNewProtocol>>(&notification.object))
         if (*reply && !(*reply)->avatarURL.empty()) url = (*reply)->avatarURL;
+    if (url.empty()) return;
     auto setting = MISSetting::sharedSetting();
     const bool first = setting->avatarURL.get().empty();
     setting->avatarURL = url;

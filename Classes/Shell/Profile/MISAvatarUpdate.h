@@ -23,14 +23,16 @@ namespace MISAvatarUpdate {
 // On a global queue: the picture's JPEG (quality 1.0) is written, atomically, to a new
 // "%f.webp" file of the media cache (the file holds JPEG despite its name), and the
 // picture is encoded as WebP. Back on the main queue the update 0x1261 goes out (type 1,
-// suffix "webp", the WebP bytes) and `sent` gets the file's name. A picture that gives no
-// WebP sends nothing and calls nothing.
+// suffix "webp", the WebP bytes) and `sent` gets the file's name, or an empty name when
+// the file could not be written. A picture that gives no WebP sends nothing and calls
+// nothing.
 void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(const std::string& imageName)> sent);
 
 // The confirmation of an avatar update (MISNotifyUserInfoUpdate1): the user's avatarURL
 // becomes the address the server gives in its reply, or, from a reply without one, the
 // local file's name; when there was no avatar before, MISNotifyUserInfoHasUpdated is
-// posted. Nothing happens while no picture was sent (an empty `imageName`).
+// posted. Nothing happens when neither gives a name: no picture was sent, or its local
+// copy could not be written and the server named no address (an empty `imageName`).
 void apply(const platform::Notification& notification, const std::string& imageName);
 
 } // namespace MISAvatarUpdate

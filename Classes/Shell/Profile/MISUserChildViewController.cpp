@@ -107,8 +107,7 @@ void MISUserChildViewController::removeKVO() {
 void MISUserChildViewController::viewDidLoad() {
     MISTableViewController::viewDidLoad();
     buildSections();
-    awaitsFlowerCount_ = true;
-    MISMessageHandler::handler()->safflowerCount(MISSetting::sharedSetting()->userId);
+    flowerCountRequest_ = MISMessageHandler::handler()->safflowerCount(MISSetting::sharedSetting()->userId);
 }
 
 void MISUserChildViewController::buildSections() {
@@ -239,10 +238,9 @@ void MISUserChildViewController::goFlowerInfoPage() {
 }
 
 void MISUserChildViewController::SafflowerCountNotify(const platform::Notification& notification) {
-    if (!awaitsFlowerCount_) return;
     const auto* reply = std::any_cast<std::shared_ptr<MISSafflowerCountProtocol>>(&notification.object);
-    if (!reply || !*reply) return;
-    awaitsFlowerCount_ = false;
+    if (!reply || !*reply || *reply != flowerCountRequest_) return;
+    flowerCountRequest_ = nullptr;
     flowerCount = (*reply)->totalCount;
     if (isViewLoaded()) buildSections();
 }

@@ -23,6 +23,8 @@ namespace platform::ui {
 class UIImage;
 }
 
+class MISSafflowerCountProtocol;
+
 class MISUserChildViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
 public:
     // What a row shows and does ("contentType").
@@ -94,8 +96,9 @@ public:
     void modifyAvatarNotify(const platform::Notification& notification);
     void modifyBrithdayNotify(const platform::Notification& notification);
     void modifySexNotify(const platform::Notification& notification);
-    // Taken only while this page's own request is out: the reply names no parent, so a
-    // count another screen asked for (a contact's) is not this account's.
+    // Taken only when it answers this page's own request: the reply names no parent, so a
+    // count another screen asked for (a contact's) is not this account's, also when the
+    // page's own request was refused or never went out.
     void SafflowerCountNotify(const platform::Notification& notification);
 
     // ---- Table ----
@@ -114,5 +117,6 @@ private:
     const Row* rowAt(const platform::ui::NSIndexPath& ip) const;
 
     std::vector<Section> sections_;
-    bool awaitsFlowerCount_ = false;
+    // The page's flower-count request while its answer is awaited.
+    std::shared_ptr<MISSafflowerCountProtocol> flowerCountRequest_;
 };

@@ -53,11 +53,13 @@ void MISPrivateViewController::goSave() {
     MISMessageHandler::handler()->privacySetting(body);
 }
 
-void MISPrivateViewController::privateNotify(const platform::Notification&) {
+void MISPrivateViewController::privateNotify(const platform::Notification& notification) {
+    const auto* confirmed = std::any_cast<std::shared_ptr<MISUserPrivacyProtocol>>(&notification.object);
+    if (!confirmed || !*confirmed) return;
     auto setting = MISSetting::sharedSetting();
-    setting->bAddFriendCheck = bAddFriendCheck ? 1 : 0;
-    setting->bSearchPhoneCheck = bSearchPhoneCheck ? 1 : 0;
-    setting->bTeacherPhoneShow = bTeacherPhoneShow ? 1 : 0;
+    setting->bAddFriendCheck = (*confirmed)->bAddFriendCheck;
+    setting->bSearchPhoneCheck = (*confirmed)->bSearchPhoneCheck;
+    setting->bTeacherPhoneShow = (*confirmed)->bTeacherPhoneShow;
 }
 
 int64_t MISPrivateViewController::numberOfRowsInSection(UITableView&, int64_t) { return 3; }

@@ -29,7 +29,8 @@ public:
     void toggleTeacherPhoneShowCheck();
     // The three current values to the server.
     void goSave();
-    // The server confirmed: the page's values become the account's.
+    // The server confirmed a change: the values of the confirmed request become the
+    // account's (a later change still waits for its own reply).
     void privateNotify(const platform::Notification& notification);
 
     int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;

@@ -225,6 +225,10 @@ const RecordCase kRecords[] = {
     {"Reply00IsZero", 1, "", "00 00 00 02 68 69", 0x00, MISReplyState::Zero, 0, "hi"},
     {"VoiceCarriesItsLength", 4, "00 00 00 0C", "00 00 00 03 61 2E 61", 0x01, MISReplyState::Positive, 12, "a.a"},
     {"PictureHasNoLength", 2, "", "00 00 00 03 70 2E 77", 0x01, MISReplyState::Positive, 0, "p.w"},
+    // Any content type with the voice bit (4) carries the length, not type 4 alone.
+    {"AnyTypeWithTheVoiceBitCarriesALength", 6, "00 00 00 07", "00 00 00 01 78", 0x01, MISReplyState::Positive, 7,
+     "x"},
+    {"Type12CarriesALength", 12, "00 00 00 05", "00 00 00 01 79", 0x00, MISReplyState::Zero, 5, "y"},
     {"EmptyContentIsTheEmptyText", 1, "", "00 00 00 00", 0x00, MISReplyState::Zero, 0, ""},
     {"NegativeContentLengthReadsNoBytes", 1, "", "FF FF FF FF", 0x00, MISReplyState::Zero, 0, ""},
     {"ContentThatIsNotUTF8IsEmpty", 1, "", "00 00 00 02 C3 28", 0x00, MISReplyState::Zero, 0, ""},

@@ -361,6 +361,20 @@ TEST_F(ChatHandlerTest, ClearingTheUnreadCountWritesItAndLowersTheTotal) {
     EXPECT_EQ(postedCount(MISNotifyMessageUpdate), 1u);
 }
 
+TEST_F(ChatHandlerTest, ShowingTheOpenConversationClearsItsUnreadCount) {
+    const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100, 3);
+    insertMessageRow(topicId, kParentA, 11, 2000);
+    chat->loadTopics();
+    ASSERT_EQ(chat->unReadMessageCount.get(), 3);
+    chat->topic = chat->getTopicWithTopicId(topicId);
+    chat->fetchRefreshMessages();
+    EXPECT_EQ(chat->messageArray().size(), 1u);
+    EXPECT_EQ(chat->topic->unReadMsg(), 0);
+    EXPECT_EQ(chat->unReadMessageCount.get(), 0);
+    EXPECT_EQ(count("select topic_unread_count from topic_table"), 0);
+    EXPECT_EQ(postedCount(MISNotifyMessageUpdate), 1u);
+}
+
 TEST_F(ChatHandlerTest, AConversationWithoutLoadedMessagesIsNotCleared) {
     const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100);
     chat->loadTopics();

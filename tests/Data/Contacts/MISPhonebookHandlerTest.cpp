@@ -137,7 +137,8 @@ TEST_P(InviteTimeKindTest, TheKindChoosesTheBookWhoseDayIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Kinds, InviteTimeKindTest,
                          ::testing::Values(KindCase{1, false, false, true}, KindCase{2, false, true, false},
                                            KindCase{3, true, false, false}, KindCase{4, false, false, false},
-                                           KindCase{0, false, false, false}));
+                                           KindCase{0, false, false, false}),
+                         [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
 TEST_F(MISPhonebookHandlerTest, TheDescriptionNamesEveryFieldButTheRole) {
     auto e = entry(12, "20231101");
