@@ -112,12 +112,17 @@ MISSetting::~MISSetting() { platform::NotificationCenter::defaultCenter().remove
 
 void MISSetting::readFromDB() {
     if (userId == 0) return;
-    MISSQLiteHandler::handler()->setUserDBWithUserId(userId);
+    openUserDB(userId);
     // Another user's database is open now: its row gives the pull cursor, and a
     // user without a row starts from 0, never from the previous user's cursor.
     lastReceivedMsgID = 0;
     readTableUser();
     readTableSetting();
+}
+
+void MISSetting::openUserDB(int64_t id) {
+    MISSQLiteHandler::handler()->setUserDBWithUserId(id);
+    MISMessageDataHandler::handler()->loadTopics();
 }
 
 void MISSetting::readTableUser() {
@@ -256,7 +261,7 @@ void MISSetting::activeNotify(const platform::Notification& notification) {
 
     userId = reply->userId;
     auto store = MISSQLiteHandler::handler();
-    store->setUserDBWithUserId(userId);
+    openUserDB(userId);
     store->insertUserWithUserId(userId);
     store->insertSettingWithUserId(userId);
     // The cursor of the account just opened, not the one of whoever came before.

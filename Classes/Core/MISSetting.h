@@ -170,6 +170,9 @@ public:
     // ---- Store ----------------------------------------------------------------
     // Opens the user's database and reads both tables; nothing while userId is 0.
     void readFromDB();
+    // Opens the database of `id` and loads its stored conversations, so that the
+    // first message pulled or pushed finds its conversation instead of making another.
+    void openUserDB(int64_t id);
     // Copy the single row of one table into the members; without a row nothing changes.
     void readTableUser();
     void readTableSetting();

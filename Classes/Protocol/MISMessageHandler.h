@@ -485,8 +485,10 @@ public:
     // 0x2128: the caller's body as it is (nothing is sent for none).
     virtual void sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body);
     // 0x211B: the message from the cloud history, as the user's own when the user sent
-    // it, else as a received copy.
-    virtual void deleteMessage(const std::shared_ptr<MISMessage>& message);
+    // it, else as a received copy. A message the server never acknowledged (server id
+    // 0) is in no history: nothing is sent. Taken by value, so that a caller may pass
+    // an element of a list that the deletion empties.
+    virtual void deleteMessage(std::shared_ptr<MISMessage> message);
     // 0x211B: the conversation's cloud session; nothing is sent for an unsaved
     // conversation or one with no stored session.
     virtual void deleteSession(const std::shared_ptr<MISTopic>& topic);

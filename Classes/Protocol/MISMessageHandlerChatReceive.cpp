@@ -65,7 +65,6 @@ void MISMessageHandler::processPushMsg(const Packet& packet) {
 void MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull,
                                           int64_t remain) {
     auto setting = MISSetting::sharedSetting();
-    auto store = MISSQLiteHandler::handler();
     auto contacts = MISContactDataHandler::handler();
     auto chat = MISMessageDataHandler::handler();
     size_t handedOn = 0;
@@ -82,8 +81,7 @@ void MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISM
         if (!contacts->getContact(message->mSenderId)) {
             // From someone the contact list does not hold yet: kept without a
             // conversation, to be filed once the sender is known.
-            message->mTopicId = 0;
-            message->msgId = store->insertMessageWithMessage(message);
+            chat->parkMessage(message);
             continue;
         }
         chat->processReceiverMessage(message);

@@ -85,6 +85,10 @@ void MISMessageHandler::processSendMsg(const Packet& packet) {
     }
     auto body = MISSendMessageProtocol::create();
     body->unpackFrom(*packet);
+    // Without the server's id (a reply cut right after the client id) nothing was
+    // acknowledged: taking it would mark every receiver accepted. The message's
+    // delivery check marks it instead.
+    if (body->originateMessageID == 0) return;
     MISMessageDataHandler::handler()->processSendMessageProtocol(body);
 }
 

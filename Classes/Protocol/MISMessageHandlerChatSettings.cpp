@@ -20,8 +20,8 @@
 
 // ---- Deleting from the cloud history ------------------------------------------------------
 
-void MISMessageHandler::deleteMessage(const std::shared_ptr<MISMessage>& message) {
-    if (!message) return;
+void MISMessageHandler::deleteMessage(std::shared_ptr<MISMessage> message) {
+    if (!message || message->mOriginateMessageID() == 0) return;
     auto body = MISDeleteMessageProtocol::create();
     const std::vector<int64_t> ids{message->mOriginateMessageID()};
     if (message->mSenderId == MISSetting::sharedSetting()->userId)

@@ -235,7 +235,8 @@ void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& me
         if (!topic) {
             auto first = contacts->getContact(ids.front());
             if (!first) return;
-            topic = savedTopic(MISTopicMulti::initWithReceiverId(-1, ids), first->alias + "等", *message);
+            topic = savedTopic(MISTopicMulti::initWithReceiverId(-1, ids), MISTopicMulti::titleWithFirstReceiver(*first),
+                               *message);
         }
         receivers = ids;
     } else if ((type == MISSyncSessionType::Class || type == MISSyncSessionType::Group) && !ids.empty()) {

@@ -488,6 +488,9 @@ public:
     void updateMessageWithReplyState(int32_t replyState, const std::string& replyContent, int64_t msgId);
     // The row only; its state rows go with deleteMessageStateWithMsgId.
     void deleteMessageWithMsgId(int64_t msgId);
+    // Deletes the conversation's messages beyond its `keep` newest (by time, then row
+    // id), with their state rows.
+    void deleteMessageWithTopicId(int64_t topicId, int64_t keep);
     // Files the stored message into a conversation (a message kept without one until
     // its sender became known).
     void updateMessageWithTopicId(int64_t topicId, int64_t msgId);

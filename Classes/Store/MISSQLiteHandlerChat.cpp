@@ -156,6 +156,14 @@ void MISSQLiteHandler::deleteMessageWithMsgId(int64_t msgId) {
     update("delete from message_table where message_id = ?", {msgId});
 }
 
+void MISSQLiteHandler::deleteMessageWithTopicId(int64_t topicId, int64_t keep) {
+    static constexpr char kBeyondTheNewest[] = "select message_id from message_table where message_topic_id = ? "
+                                               "order by message_receive_time desc, message_id desc limit -1 offset ?";
+    update(std::string("delete from message_state_table where message_id in (") + kBeyondTheNewest + ")",
+           {topicId, keep});
+    update(std::string("delete from message_table where message_id in (") + kBeyondTheNewest + ")", {topicId, keep});
+}
+
 void MISSQLiteHandler::updateMessageWithTopicId(int64_t topicId, int64_t msgId) {
     update("update message_table set message_topic_id = ? where message_id = ?", {topicId, msgId});
 }

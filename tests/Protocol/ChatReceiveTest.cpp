@@ -277,6 +277,21 @@ TEST_F(ChatReceiveTest, AMessageFromAnUnknownSenderIsParkedOnceWithoutAConversat
     EXPECT_EQ(setting->lastReceivedMsgID, 12);
 }
 
+TEST_F(ChatReceiveTest, OnlyTheNewestFiveHundredMessagesOfUnknownSendersAreKept) {
+    auto db = MISSQLiteHandler::handler()->db();
+    db->beginTransaction();
+    for (int i = 0; i < 500; ++i)
+        db->executeUpdate("insert into message_table (message_originate_id, message_sender_id, message_topic_id, "
+                          "message_content, message_content_type, message_receive_time) values (?,?,0,?,1,?)",
+                          {int64_t{1000} + i, kStrangerId, "m" + std::to_string(i), 1600000000.0 + i});
+    db->commit();
+    push({{.id = 12, .sender = kStrangerId, .content = "在吗"}});
+    EXPECT_EQ(rows("message_topic_id = 0"), 500);
+    EXPECT_EQ(rows("message_content = 'm0'"), 0);
+    EXPECT_EQ(rows("message_content = 'm1'"), 1);
+    EXPECT_EQ(rows("message_originate_id = 12 and message_topic_id = 0"), 1);
+}
+
 TEST_F(ChatReceiveTest, TheUsersOwnMessagesAreDroppedButMoveTheCursor) {
     push({{.id = 13, .sender = kTeacherId}});
     EXPECT_TRUE(chat->received.empty());

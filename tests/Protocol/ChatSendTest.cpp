@@ -304,6 +304,24 @@ TEST_F(ChatSendTest, ARefusedSendLeavesTheMessageToItsDeliveryCheck) {
     EXPECT_EQ(count("select message_state from message_state_table where message_id = ?", {m->msgId}), 6);
 }
 
+// A reply cut right after the client id names no server copy: nothing was acknowledged.
+TEST_F(ChatSendTest, AnAcknowledgementCutAfterTheClientIdLeavesTheMessageToItsDeliveryCheck) {
+    openTwoParents();
+    auto m = message(MISMessageContentType::Text, "在吗");
+    sendAndCapture(m);
+    posted.clear();
+    reply(0x2102, 0, bytesOf([&](MISMessagePacket& p) { p.appendLong(m->msgId); }));
+    EXPECT_EQ(m->mOriginateMessageID(), 0);
+    for (const auto& receiver : m->mReceivers) EXPECT_EQ(receiver->msgState, MISReceiverState::Sending);
+    EXPECT_EQ(count("select count(*) from message_state_table where message_id = ? and message_state = 1", {m->msgId}),
+              0);
+    EXPECT_EQ(postedCount(MISNotifySendMessageStatusChanged), 0u);
+    advance(60);
+    for (const auto& receiver : m->mReceivers) EXPECT_EQ(receiver->msgState, MISReceiverState::NoAck);
+    EXPECT_EQ(count("select count(*) from message_state_table where message_id = ? and message_state = 6", {m->msgId}),
+              2);
+}
+
 // ---- Delivery reports ---------------------------------------------------------------------------------
 
 TEST_F(ChatSendTest, DeliveryReportsMoveTheStoredStateOfTheirCopy) {

@@ -80,6 +80,17 @@ TEST_F(ChatSettingsTest, AnOwnMessageIsDeletedAsSentAReceivedOneAsACopy) {
                            }));
 }
 
+TEST_F(ChatSettingsTest, AMessageTheServerNeverAcknowledgedIsNotAskedToBeDeletedThere) {
+    auto unsent = conversationWithMessage(kTeacherId, 0);
+    chat->deleteMessage(unsent->mMsgs.at(0), unsent);
+    EXPECT_TRUE(unsent->mMsgs.empty());
+    // Asked directly, the session sends nothing for it either.
+    auto bare = MISMessage::create();
+    bare->mSenderId = kTeacherId;
+    session->deleteMessage(bare);
+    EXPECT_TRUE(deletions().empty());
+}
+
 TEST_F(ChatSettingsTest, DeletingAConversationDeletesItsLinkedCloudSession) {
     auto t = MISTopic::initWithReceiverId(kParentId, MISTopicReceiverType::Contact);
     t->mTopicTilte = "王妈妈";

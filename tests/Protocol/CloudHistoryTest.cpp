@@ -549,6 +549,17 @@ TEST_F(CloudHistoryTest, AContactWithoutAliasTitlesItsRestoredConversationByName
     EXPECT_NE(chat->getTopicWithContactId(kParentB, 100), nullptr);
 }
 
+TEST_F(CloudHistoryTest, ASeveralPersonSessionWhoseFirstContactHasNoAliasIsTitledByName) {
+    connect();
+    auto parent = contacts->getContact(kParentA);
+    parent->alias.clear();
+    parent->contactName = "王芳";
+    holdSessions({sessionOf(0, 0, {kParentA, kParentB})});
+    reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kTeacherId}}));
+    ASSERT_EQ(chat->topics().size(), 1u);
+    EXPECT_EQ(chat->topics()[0]->mTopicTilte, "王芳等");
+}
+
 // ---- History replies ----------------------------------------------------------------------------------
 
 TEST_F(CloudHistoryTest, AHistoryReplyIsFiledAsOlderMessagesAndAnnouncedOnce) {

@@ -271,4 +271,40 @@ TEST_F(HistoryPagingTest, ARefusedPageShowsTheStoresPageOnceAndAsksNoFurther) {
     EXPECT_FALSE(rootIs<MISMainViewController>());
 }
 
+// Conversation ids are row ids and come back: the conversation stored after the
+// newest one was deleted gets its id.
+TEST_F(HistoryPagingTest, AConversationThatTakesADeletedOnesIdGetsNoneOfItsMessagesOrHistory) {
+    const int64_t deleted = insertTopicRow("王妈妈", kParentA, 100);
+    chat->loadTopics();
+    // Stored while the conversation was loaded: in the store only.
+    insertMessages(deleted, 13, {kParentA});
+    linkSession(deleted, 0, 3);
+    manager->saveData();
+    chat->deleteTopic(chat->getTopicWithTopicId(deleted));
+    // Its cloud session is deleted on the server, then linked to nothing here.
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x211B) == 1; }));
+    EXPECT_EQ(manager->sessions[1]->topicId, 0);
+    EXPECT_EQ(store->querySessionWithTopicId(deleted, kTeacherId), nullptr);
+    EXPECT_EQ(store->querySessions(kTeacherId).size(), 2u);
+
+    // A message from another parent makes that parent's conversation.
+    auto message = MISMessage::create();
+    message->setMOriginateMessageID(900);
+    message->mSenderId = kParentB;
+    message->mType = MISMessageContentType::Text;
+    message->mContent = "李爸爸的";
+    chat->processReceiverMessage(message);
+    auto made = chat->getTopicWithContactId(kParentB, 100);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->mTopicId, deleted);
+
+    ASSERT_NO_FATAL_FAILURE(open(made->mTopicId));
+    EXPECT_EQ(contents(), std::vector<std::string>{"李爸爸的"});
+    chat->fetchLoadMoreMessages();
+    EXPECT_EQ(loadMoreCounts, std::vector<int64_t>{0});
+    EXPECT_EQ(contents(), std::vector<std::string>{"李爸爸的"});
+    ASSERT_NO_FATAL_FAILURE(flushRequests());
+    EXPECT_EQ(server->requestCount(0x2112), 0u);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISTopic.h"
 #include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactUser.h"
 #include "Messaging/MISChatViewController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
@@ -57,9 +58,15 @@ void MISMessageDataHandler::updateTopicWithNotication(const platform::Notificati
     if (const auto* reply = std::any_cast<std::shared_ptr<MISContactAliasModifyProtocol>>(&notification.object);
         reply && *reply && topic && topic->mReceiverType == MISTopicReceiverType::Contact) {
         const int64_t topicId = getTopicIdFromDBWithContactRelaId((*reply)->contactId);
-        if (auto changed = getTopicWithTopicId(topicId)) {
-            changed->mTopicTilte = (*reply)->alias;
-            MISSQLiteHandler::handler()->updateTopicWithNameTopicId((*reply)->alias, topicId);
+        // An alias taken away leaves the registered name, as for a new conversation:
+        // an empty title would leave the conversation out of the rebuild below.
+        std::string title = (*reply)->alias;
+        if (title.empty())
+            if (auto contact = MISContactDataHandler::handler()->getContactByRelaID((*reply)->contactId))
+                title = contact->contactName;
+        if (auto changed = getTopicWithTopicId(topicId); changed && !title.empty()) {
+            changed->mTopicTilte = title;
+            MISSQLiteHandler::handler()->updateTopicWithNameTopicId(title, topicId);
         }
     }
     loadTopics();

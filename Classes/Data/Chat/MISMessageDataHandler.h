@@ -87,17 +87,22 @@ public:
     // Stores the conversation (and the receivers of a several-receiver one), caches
     // it and answers its new id.
     int64_t saveTopic(const std::shared_ptr<MISTopic>& topic);
-    void deleteTopic(const std::shared_ptr<MISTopic>& topic);
-    void deleteTopics(const std::vector<std::shared_ptr<MISTopic>>& topics);
+    // Deletes the conversation with every message stored for it (loaded or not) and
+    // its cloud session, on the server and its link here. Both take what they delete
+    // by value, so that a caller may pass an element (or the whole) of `topics()`.
+    void deleteTopic(std::shared_ptr<MISTopic> topic);
+    void deleteTopics(std::vector<std::shared_ptr<MISTopic>> topics);
     // Puts the conversation in the place of the loaded one with the same id.
     void replaceTopicWithTopic(const std::shared_ptr<MISTopic>& topic);
-    // Deletes every message of a conversation that has loaded messages.
+    // Deletes every message stored for the conversation, loaded or not, with its
+    // receiver rows and media files.
     void clearTopicMsg(const std::shared_ptr<MISTopic>& topic, bool isUpdate);
     // Writes the title (the caller sets mTopicTilte itself).
     void renameTopicWithId(int64_t topicId, const std::string& title);
     // False, changing nothing, while kMaxTopTopics conversations are pinned.
     bool setTopicTop(const std::shared_ptr<MISTopic>& topic);
-    void removeTopTopic(const std::shared_ptr<MISTopic>& topic);
+    // By value: a caller may pass an element of `topTopics()`, which this empties.
+    void removeTopTopic(std::shared_ptr<MISTopic> topic);
     void clearTopicUnreadMsg(const std::shared_ptr<MISTopic>& topic);
     // Removes the user from the stored receivers of every conversation.
     void updateMutiTopicWithDeleteContactId(int64_t contactId);
@@ -134,7 +139,11 @@ public:
     // no copy: nothing is written).
     virtual void setMessageState(int64_t terminateId, int32_t state);
     void quickReply(const std::shared_ptr<MISMessage>& message, const std::string& text);
-    void deleteMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic);
+    // Deletes a message the conversation holds: its rows, its media file (unless a
+    // favourite keeps it), its place in the conversation and the cache, and, once the
+    // server has acknowledged it, its copy in the cloud history. Taken by value, so
+    // that a caller may pass an element of the conversation's own list.
+    void deleteMessage(std::shared_ptr<MISMessage> message, const std::shared_ptr<MISTopic>& topic);
     // Deletes the local notes of the open conversation.
     void deleteNoteMessages();
     // Stores a message and its receivers and caches it; its msgId is the row's.
@@ -151,6 +160,14 @@ public:
     void processSendMessageInvalidReciver(int64_t msgId);
     // Whether a cached message is the same message.
     bool containsMessage(const std::shared_ptr<MISMessage>& message) const;
+
+    // Messages from senders the contact list does not hold are kept without a
+    // conversation (id 0) until the sender becomes known; only the newest this many,
+    // so that senders who never do cannot make the pile grow without end.
+    static constexpr int64_t kMaxParkedMessages = 500;
+    // Keeps the message from an unknown sender without a conversation, dropping the
+    // oldest kept beyond kMaxParkedMessages.
+    void parkMessage(const std::shared_ptr<MISMessage>& message);
 
     // ---- Older messages (MISMessageDataHandlerHistory.cpp) ------------------------------
     // Messages of a page of older history, shown together.
@@ -200,7 +217,7 @@ private:
     // The sender's one-contact conversation, made and stored when there is none.
     std::shared_ptr<MISTopic> topicOfSender(const MISContactUser& sender, const MISMessage& message);
     // The parked messages (stored without a conversation) of senders now known are
-    // filed into their conversations as received.
+    // filed into their conversations as received; the pile is read once.
     void fileParkedMessages();
     void sendMessage(const std::shared_ptr<MISMessage>& message, bool isReSend);
     // Files the message into the conversation (newest end when isLater), storing it
@@ -211,7 +228,7 @@ private:
     // titled with the group's name fitted to the picker's width.
     std::shared_ptr<MISTopic> topicOfGroup(const MISContactGroup& group) const;
     // deleteTopic without the unread total and the notification.
-    void dropTopic(const std::shared_ptr<MISTopic>& topic);
+    void dropTopic(std::shared_ptr<MISTopic> topic);
     // A message as its message_table row holds it (receivers not loaded).
     static std::shared_ptr<MISMessage> messageWithRow(const MISResultSet& row);
     // Whether a chat screen is open in the message or campus tab of the main page.

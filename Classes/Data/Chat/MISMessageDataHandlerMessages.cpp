@@ -146,21 +146,34 @@ void MISMessageDataHandler::processReceiverMessage(const std::shared_ptr<MISMess
     addMessage(message, t, true);
 }
 
+void MISMessageDataHandler::parkMessage(const std::shared_ptr<MISMessage>& message) {
+    if (!message) return;
+    auto store = MISSQLiteHandler::handler();
+    message->mTopicId = 0;
+    message->msgId = store->insertMessageWithMessage(message);
+    store->deleteMessageWithTopicId(0, kMaxParkedMessages);
+}
+
 void MISMessageDataHandler::fileParkedMessages() {
     auto store = MISSQLiteHandler::handler();
+    // A pile kept before there was a limit is cut to it first.
+    store->deleteMessageWithTopicId(0, kMaxParkedMessages);
+    const int64_t userId = MISSetting::sharedSetting()->userId;
+    auto contacts = MISContactDataHandler::handler();
     std::vector<std::shared_ptr<MISMessage>> parked;
     auto rs = store->queryMessageWithTopicId(0);
-    while (rs && rs->next()) parked.push_back(messageWithRow(*rs));
+    while (rs && rs->next()) {
+        // Only the messages of senders now known are made: the rest wait as they are.
+        const int64_t sender = rs->longLongIntForColumn("message_sender_id");
+        if (sender != userId && contacts->getContact(sender)) parked.push_back(messageWithRow(*rs));
+    }
     if (rs) rs->close();
     // Oldest first, so the newest ends up at the newest end of its conversation.
     std::stable_sort(parked.begin(), parked.end(), [](const auto& a, const auto& b) {
         return std::tuple(a->mRecvTime.value_or(platform::Date{}).timeIntervalSince1970(), a->msgId) <
                std::tuple(b->mRecvTime.value_or(platform::Date{}).timeIntervalSince1970(), b->msgId);
     });
-    const int64_t userId = MISSetting::sharedSetting()->userId;
-    auto contacts = MISContactDataHandler::handler();
     for (const auto& message : parked) {
-        if (message->mSenderId == userId) continue;
         auto sender = contacts->getContact(message->mSenderId);
         if (!sender) continue;
         auto t = topicOfSender(*sender, *message);
@@ -259,8 +272,7 @@ void MISMessageDataHandler::quickReply(const std::shared_ptr<MISMessage>& messag
                                                              message->msgId);
 }
 
-void MISMessageDataHandler::deleteMessage(const std::shared_ptr<MISMessage>& message,
-                                          const std::shared_ptr<MISTopic>& t) {
+void MISMessageDataHandler::deleteMessage(std::shared_ptr<MISMessage> message, const std::shared_ptr<MISTopic>& t) {
     if (!message || !t) return;
     auto same = [&](const std::shared_ptr<MISMessage>& listed) { return listed && listed->isEqual(*message); };
     if (std::none_of(t->mMsgs.begin(), t->mMsgs.end(), same)) return;
@@ -270,7 +282,8 @@ void MISMessageDataHandler::deleteMessage(const std::shared_ptr<MISMessage>& mes
     deleteMessageContent(message);
     std::erase_if(t->mMsgs, same);
     messageCahe.erase(message->msgId);
-    MISMessageHandler::handler()->deleteMessage(message);
+    // One never acknowledged is on this device only: the server holds no copy.
+    if (message->mOriginateMessageID() != 0) MISMessageHandler::handler()->deleteMessage(message);
     post(MISNotifyMessageUpdate, t);
 }
 

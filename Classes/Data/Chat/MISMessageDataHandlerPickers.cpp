@@ -21,7 +21,6 @@ namespace {
 // The widths, in points of the bold system font of size 15, the titles are fitted to.
 constexpr float kPersonTitleWidth = 175;
 constexpr float kGroupTitleWidth = 124;
-constexpr float kMultiTitleWidth = 98;
 constexpr float kJoinedTitleWidth = 113;
 
 constexpr char kSeparator[] = "、";
@@ -101,15 +100,15 @@ bool MISMessageDataHandler::setTopicTitle() {
     } else if (groups.size() < 2) {
         std::vector<std::shared_ptr<MISContactBase>> unsorted(persons.begin(), persons.end());
         std::vector<int64_t> receivers;
-        std::string firstAlias;
+        std::shared_ptr<MISContactUser> first;
         for (const auto& contact : contacts->GetSortedContacts(unsorted)) {
             auto user = std::dynamic_pointer_cast<MISContactUser>(contact);
             if (!user) continue;
-            if (receivers.empty()) firstAlias = user->alias;
+            if (!first) first = user;
             receivers.push_back(user->contactID);
         }
         chosen = MISTopicMulti::initWithReceiverId(-1, receivers);
-        chosen->mTopicTilte = MISTopic::titleFittedToWidth(firstAlias + "等", kMultiTitleWidth);
+        chosen->mTopicTilte = first ? MISTopicMulti::titleWithFirstReceiver(*first) : std::string("等");
     } else {
         std::vector<int64_t> receivers;
         for (const auto& person : persons) receivers.push_back(person->contactID);

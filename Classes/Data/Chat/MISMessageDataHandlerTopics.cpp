@@ -6,6 +6,7 @@
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
+#include "Data/Chat/MISSyncSessionManager.h"
 #include "Data/Chat/MISTopic.h"
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Chat/MISTopicMulti.h"
@@ -22,9 +23,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The width a several-contact conversation's title is fitted to.
-constexpr float kMultiTitleWidth = 98;
 
 void post(std::string_view name, std::any object = {}) {
     platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
@@ -114,8 +112,7 @@ void MISMessageDataHandler::loadReceiversAndUpdateTitleWithTopic(const std::shar
         for (const auto& contact : sorted)
             if (auto user = std::dynamic_pointer_cast<MISContactUser>(contact)) multi->receivers.push_back(user->contactID);
         // Without a known receiver there is no one to name it after: the stored title stays.
-        if (auto first = sorted.empty() ? nullptr : std::dynamic_pointer_cast<MISContactUser>(sorted.front()))
-            multi->mTopicTilte = MISTopic::titleFittedToWidth(first->alias + "等", kMultiTitleWidth);
+        if (!sorted.empty() && sorted.front()) multi->mTopicTilte = MISTopicMulti::titleWithFirstReceiver(*sorted.front());
     } else if (auto groups = std::dynamic_pointer_cast<MISTopicMultiGroup>(made)) {
         groups->receivers = storedReceivers(*store, made->mTopicId);
     }
@@ -242,8 +239,11 @@ int64_t MISMessageDataHandler::saveTopic(const std::shared_ptr<MISTopic>& t) {
     return t->mTopicId;
 }
 
-void MISMessageDataHandler::dropTopic(const std::shared_ptr<MISTopic>& t) {
+void MISMessageDataHandler::dropTopic(std::shared_ptr<MISTopic> t) {
     MISMessageHandler::handler()->deleteSession(t);
+    // Conversation ids are reused: the next conversation stored may get this one's id,
+    // and must find neither its messages nor its cloud history.
+    MISSyncSessionManager::instance()->unlinkTopic(t->mTopicId);
     clearTopicMsg(t, false);
     auto store = MISSQLiteHandler::handler();
     store->deleteTopicWithTopicId(t->mTopicId);
@@ -253,14 +253,14 @@ void MISMessageDataHandler::dropTopic(const std::shared_ptr<MISTopic>& t) {
     topicCache.erase(t->mTopicId);
 }
 
-void MISMessageDataHandler::deleteTopic(const std::shared_ptr<MISTopic>& t) {
+void MISMessageDataHandler::deleteTopic(std::shared_ptr<MISTopic> t) {
     if (!t) return;
     if (t->unReadMsg() > 0) unReadMessageCount = unReadMessageCount.get() - t->unReadMsg();
     dropTopic(t);
     post(MISNotifyMessageUpdate);
 }
 
-void MISMessageDataHandler::deleteTopics(const std::vector<std::shared_ptr<MISTopic>>& list) {
+void MISMessageDataHandler::deleteTopics(std::vector<std::shared_ptr<MISTopic>> list) {
     if (list.empty()) return;
     int64_t unread = 0;
     for (const auto& t : list) {
@@ -281,18 +281,23 @@ void MISMessageDataHandler::replaceTopicWithTopic(const std::shared_ptr<MISTopic
 }
 
 void MISMessageDataHandler::clearTopicMsg(const std::shared_ptr<MISTopic>& t, bool isUpdate) {
-    // A conversation without loaded messages is left as it is, in memory and in the store.
-    if (!t || t->mMsgs.empty()) return;
-    auto store = MISSQLiteHandler::handler();
-    std::vector<int64_t> ids;
-    auto rs = store->queryMessageWithTopicId(t->mTopicId);
-    while (rs && rs->next()) ids.push_back(rs->longLongIntForColumn("message_id"));
-    if (rs) rs->close();
-    for (int64_t id : ids) {
-        store->deleteMessageWithMsgId(id);
-        store->deleteMessageStateWithMsgId(id);
+    if (!t) return;
+    // Every stored message of the conversation goes, loaded or not: rows left behind
+    // would turn up in whichever conversation gets this id next. An unsaved
+    // conversation (-1) has none, and 0 names the messages kept for unknown senders.
+    if (t->mTopicId >= 1) {
+        auto store = MISSQLiteHandler::handler();
+        std::vector<std::shared_ptr<MISMessage>> stored;
+        auto rs = store->queryMessageWithTopicId(t->mTopicId);
+        while (rs && rs->next()) stored.push_back(messageWithRow(*rs));
+        if (rs) rs->close();
+        for (const auto& message : stored) {
+            store->deleteMessageWithMsgId(message->msgId);
+            store->deleteMessageStateWithMsgId(message->msgId);
+            deleteMessageContent(message);
+            messageCahe.erase(message->msgId);
+        }
     }
-    for (const auto& message : t->mMsgs) deleteMessageContent(message);
     t->mMsgs.clear();
     if (isUpdate) post(MISNotifyMessageUpdate, t);
 }
@@ -329,7 +334,7 @@ bool MISMessageDataHandler::setTopicTop(const std::shared_ptr<MISTopic>& t) {
     return true;
 }
 
-void MISMessageDataHandler::removeTopTopic(const std::shared_ptr<MISTopic>& t) {
+void MISMessageDataHandler::removeTopTopic(std::shared_ptr<MISTopic> t) {
     if (!t || topTopics_.empty()) return;
     t->isTop = false;
     MISSQLiteHandler::handler()->updateTopicWithIsTop(false, t->mTopicId);

@@ -28,6 +28,19 @@ void MISSyncSessionManager::logout() {
     syncIndex = 0;
 }
 
+void MISSyncSessionManager::unlinkTopic(int64_t topicId) {
+    // -1 (not linked yet) and 0 (linked to none) are no conversation's.
+    if (topicId < 1) return;
+    for (const auto& session : sessions)
+        if (session && session->topicId == topicId) session->topicId = 0;
+    auto store = MISSQLiteHandler::handler();
+    for (const auto& session : store->querySessions(MISSetting::sharedSetting()->userId)) {
+        if (!session || session->topicId != topicId) continue;
+        session->topicId = 0;
+        store->updateMessageSyncSessionWithSessionInfo(session);
+    }
+}
+
 std::shared_ptr<SessionInfo> MISSyncSessionManager::getSessionByTopic(const std::shared_ptr<MISTopic>& topic) {
     if (!topic || topic->mTopicId < 1) return nullptr;
     auto session =

@@ -29,6 +29,10 @@ public:
     void updateTopicId(const std::shared_ptr<SessionInfo>& session);
     // Empties the session list and sets the sync index to 0.
     virtual void logout();
+    // The sessions linked to that conversation, held and stored, are linked to none
+    // (0) from now on: the conversation is gone, and a later one that gets its id must
+    // not page through its history.
+    void unlinkTopic(int64_t topicId);
     // The stored session linked to the conversation (by its id), with the
     // conversation's contact ids as receiverIds. nullptr for none, and for a
     // conversation that is not stored (an id below 1): sessions not yet linked to any

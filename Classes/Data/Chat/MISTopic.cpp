@@ -51,5 +51,10 @@ std::string MISTopic::titleFittedToWidth(std::string_view title, float maxWidth,
     // The count may exceed the title's length: nothing is then kept but the mark.
     const size_t length = Utils::utf16Length(title);
     const size_t keep = static_cast<size_t>(drop) >= length ? 0 : length - static_cast<size_t>(drop);
-    return Utils::utf16Prefix(title, keep) + std::string(mark);
+    std::string kept = Utils::utf16Prefix(title, keep);
+    // Without a mark, the first character stays: a conversation stored with an empty
+    // title would be left out of the next rebuild.
+    for (size_t units = keep + 1; kept.empty() && mark.empty() && units <= length; ++units)
+        kept = Utils::utf16Prefix(title, units);
+    return kept + std::string(mark);
 }

@@ -65,7 +65,8 @@ public:
     // that fits comes back as it is; otherwise one character is dropped from its end
     // per started 15 points of excess width (all of them when the excess asks for
     // more; a surrogate pair or a composed character is never split) and `mark` is
-    // appended to what is left.
+    // appended to what is left. Without a mark, a non-empty title keeps at least its
+    // first character.
     static std::string titleFittedToWidth(std::string_view title, float maxWidth, std::string_view mark = "等");
 
 protected:

@@ -128,7 +128,10 @@ void greet(MISSQLiteHandler& store, MISContactUser& person) {
     auto topic = chat->getTopicWithContactId(person.contactID, static_cast<int16_t>(MISTopicReceiverType::Contact));
     if (!topic) {
         topic = MISTopic::initWithReceiverId(person.contactID, MISTopicReceiverType::Contact);
-        topic->mTopicTilte = person.alias;
+        // The name the friend is shown with: a conversation stored without a title
+        // would be left out of the next rebuild, and the friend's next message would
+        // make another.
+        topic->mTopicTilte = person.displayName().value_or("");
         topic->mLatestRecTime = platform::Date::now();
         topic->mTopicId = chat->saveTopic(topic);
     }

@@ -61,7 +61,7 @@ struct RecordingSession : MISMessageHandler {
         sent.push_back({message, ids, type});
     }
     void deleteSession(const std::shared_ptr<MISTopic>& topic) override { deletedSessions.push_back(topic); }
-    void deleteMessage(const std::shared_ptr<MISMessage>& message) override { deletedMessages.push_back(message); }
+    void deleteMessage(std::shared_ptr<MISMessage> message) override { deletedMessages.push_back(message); }
     void quickReplyMessage(const std::shared_ptr<MISMessage>& message) override { quickReplies.push_back(message); }
 };
 
@@ -266,6 +266,7 @@ struct FitCase {
     std::string title;
     float width;
     std::string fitted;
+    std::string mark = "等";
 };
 
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
@@ -273,7 +274,7 @@ void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 class TitleFitTest : public testsupport::AppFixture, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(TitleFitTest, TheTitleKeepsWhatFitsAndEndsInTheMark) {
-    EXPECT_EQ(MISTopic::titleFittedToWidth(GetParam().title, GetParam().width), GetParam().fitted);
+    EXPECT_EQ(MISTopic::titleFittedToWidth(GetParam().title, GetParam().width, GetParam().mark), GetParam().fitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"MoreToDropThanTheTitleHolds", "一二", -100, "等"},
                       // "a" is 7.5 points and the emoji 15: one unit must go, and it is
                       // half of the emoji's surrogate pair, so the whole emoji goes.
-                      FitCase{"NeverHalfASurrogatePair", "a😀", 20, "a等"}),
+                      FitCase{"NeverHalfASurrogatePair", "a😀", 20, "a等"},
+                      // Nine tabs and a character are 285 points: 161 over asks for eleven
+                      // to go. Without a mark the first stays, so the title is never empty.
+                      FitCase{"WithoutAMarkTheFirstCharacterStays", std::string(9, '\t') + "一", 124, "\t", ""},
+                      FitCase{"WithoutAMarkNeverHalfASurrogatePair", "😀😀😀😀😀😀😀😀😀", -300, "😀", ""}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 // ---- Pins, the unread count, deletion ---------------------------------------------------------------
@@ -375,18 +380,33 @@ TEST_F(ChatHandlerTest, ShowingTheOpenConversationClearsItsUnreadCount) {
     EXPECT_EQ(postedCount(MISNotifyMessageUpdate), 1u);
 }
 
-TEST_F(ChatHandlerTest, AConversationWithoutLoadedMessagesIsNotCleared) {
+TEST_F(ChatHandlerTest, ClearingAConversationDeletesEveryStoredMessageLoadedOrNot) {
     const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100);
+    const int64_t other = insertTopicRow("李爸爸", kParentB, 100);
+    const int64_t kept = insertMessageRow(other, kParentB, 31, 2000);
+    const int64_t parked = insertMessageRow(0, kStranger, 32, 2000);
     chat->loadTopics();
+    // Stored after the conversation was loaded: none of these is in memory.
     insertMessageRow(topicId, kParentA, 11, 2000);
-    chat->clearTopicMsg(chat->getTopicWithTopicId(topicId), true);
-    EXPECT_EQ(count("select count(*) from message_table"), 1);
-    EXPECT_EQ(postedCount(MISNotifyMessageUpdate), 0u);
-    chat->loadTopics();
-    chat->clearTopicMsg(chat->getTopicWithTopicId(topicId), true);
-    EXPECT_EQ(count("select count(*) from message_table"), 0);
-    EXPECT_TRUE(chat->getTopicWithTopicId(topicId)->mMsgs.empty());
+    const int64_t own = insertMessageRow(topicId, kTeacherId, 12, 2001, 2, "1700000000.000000.webp");
+    store->insertMessageStateWithMsgId(own, 0, kParentA, 1);
+    const std::string picture = cacheFile("1700000000.000000.webp");
+    auto t = chat->getTopicWithTopicId(topicId);
+    ASSERT_TRUE(t->mMsgs.empty());
+    chat->clearTopicMsg(t, true);
+    EXPECT_EQ(count("select count(*) from message_table where message_topic_id = ?", {topicId}), 0);
+    EXPECT_EQ(count("select count(*) from message_state_table"), 0);
+    EXPECT_FALSE(std::filesystem::exists(picture));
     EXPECT_EQ(postedCount(MISNotifyMessageUpdate), 1u);
+    // Another conversation's messages and those kept for unknown senders stay.
+    EXPECT_EQ(count("select count(*) from message_table where message_id in (?, ?)", {kept, parked}), 2);
+    // Neither an unsaved conversation nor one of id 0 names stored messages.
+    for (int64_t id : {int64_t{-1}, int64_t{0}}) {
+        auto unsaved = MISTopic::initWithReceiverId(kStranger, MISTopicReceiverType::Contact);
+        unsaved->mTopicId = id;
+        chat->clearTopicMsg(unsaved, false);
+    }
+    EXPECT_EQ(count("select count(*) from message_table where message_id = ?", {parked}), 1);
 }
 
 TEST_F(ChatHandlerTest, RenamingWritesTheTitleAndTellsTheScreens) {
@@ -450,6 +470,52 @@ TEST_F(ChatHandlerTest, DeletingOneMessageTellsTheServerAndLeavesTheOthers) {
     // A message the conversation does not hold is left alone.
     chat->deleteMessage(message, t);
     EXPECT_EQ(session->deletedMessages.size(), 1u);
+}
+
+TEST_F(ChatHandlerTest, DeletingTheNewestMessageByItsPlaceInTheListDeletesThatMessage) {
+    const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100);
+    const int64_t older = insertMessageRow(topicId, kParentA, 11, 2000);
+    const int64_t newer = insertMessageRow(topicId, kParentA, 12, 3000);
+    chat->loadTopics();
+    auto t = chat->getTopicWithTopicId(topicId);
+    ASSERT_EQ(t->mMsgs.at(0)->msgId, newer);
+    // The element itself, as the chat screen's menu hands it over: the deletion
+    // empties that very slot.
+    chat->deleteMessage(t->mMsgs.at(0), t);
+    ASSERT_EQ(t->mMsgs.size(), 1u);
+    EXPECT_EQ(t->mMsgs[0]->msgId, older);
+    EXPECT_NE(chat->getMessageWithMessageId(older), nullptr);
+    EXPECT_EQ(chat->getMessageWithMessageId(newer), nullptr);
+    ASSERT_EQ(session->deletedMessages.size(), 1u);
+    EXPECT_EQ(session->deletedMessages[0]->msgId, newer);
+    EXPECT_EQ(count("select count(*) from message_table where message_id = ?", {older}), 1);
+}
+
+TEST_F(ChatHandlerTest, AMessageTheServerNeverAcknowledgedIsDeletedHereOnly) {
+    const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100);
+    const int64_t unsent = insertMessageRow(topicId, kTeacherId, 0, 2000);
+    store->insertMessageStateWithMsgId(unsent, 0, kParentA, 2);
+    chat->loadTopics();
+    auto t = chat->getTopicWithTopicId(topicId);
+    chat->deleteMessage(t->mMsgs.at(0), t);
+    EXPECT_TRUE(t->mMsgs.empty());
+    EXPECT_EQ(count("select count(*) from message_table"), 0);
+    EXPECT_EQ(count("select count(*) from message_state_table"), 0);
+    EXPECT_TRUE(session->deletedMessages.empty());
+    EXPECT_EQ(postedCount(MISNotifyMessageUpdate), 1u);
+}
+
+TEST_F(ChatHandlerTest, DeletingConversationsHandedOverAsTheLoadedListItself) {
+    insertTopicRow("王妈妈", kParentA, 100, 1);
+    insertTopicRow("李爸爸", kParentB, 100, 2);
+    chat->loadTopics();
+    chat->deleteTopic(chat->topics().at(0));
+    ASSERT_EQ(chat->topics().size(), 1u);
+    chat->deleteTopics(chat->topics());
+    EXPECT_TRUE(chat->topics().empty());
+    EXPECT_TRUE(chat->topicCache.empty());
+    EXPECT_EQ(chat->unReadMessageCount.get(), 0);
+    EXPECT_EQ(count("select count(*) from topic_table"), 0);
 }
 
 // ---- Receiving -------------------------------------------------------------------------------------
@@ -569,6 +635,26 @@ TEST_F(ChatHandlerTest, ParkedMessagesAreFiledOnceTheirSenderBecomesAContact) {
     EXPECT_EQ(count("select count(*) from topic_table"), 1);
 }
 
+TEST_F(ChatHandlerTest, OnlyTheNewestFiveHundredParkedMessagesAreKept) {
+    // 501 kept before there was a limit, the oldest first.
+    store->db()->beginTransaction();
+    for (int i = 0; i < 501; ++i) insertMessageRow(0, kStranger, 1000 + i, 2000.0 + i, 1, "m" + std::to_string(i));
+    store->db()->commit();
+    chat->loadTopics();
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyContactUpdate);
+    EXPECT_EQ(count("select count(*) from message_table where message_topic_id = 0"), 500);
+    EXPECT_EQ(count("select count(*) from message_table where message_content = 'm0'"), 0);
+    EXPECT_EQ(count("select count(*) from message_table where message_content = 'm1'"), 1);
+
+    // One more from someone unknown: the oldest kept goes.
+    auto newest = received(5000, 88, 9000);
+    chat->parkMessage(newest);
+    EXPECT_EQ(newest->mTopicId, 0);
+    EXPECT_EQ(count("select count(*) from message_table where message_topic_id = 0"), 500);
+    EXPECT_EQ(count("select count(*) from message_table where message_content = 'm1'"), 0);
+    EXPECT_EQ(count("select count(*) from message_table where message_id = ?", {newest->msgId}), 1);
+}
+
 TEST_F(ChatHandlerTest, AnAliasChangeRetitlesTheContactsConversationOnlyWhileAOneContactChatIsOpen) {
     contacts->contactCache[kParentA]->contactRelaID = 500;
     store->db()->executeUpdate("insert into contact_table (contact_id, contact_server_id) values (?,?)",
@@ -589,6 +675,53 @@ TEST_F(ChatHandlerTest, AnAliasChangeRetitlesTheContactsConversationOnlyWhileAOn
     EXPECT_EQ(count("select count(*) from topic_table where topic_name = '王老师家长'"), 1);
     EXPECT_EQ(chat->getTopicWithTopicId(topicId)->mTopicTilte, "王老师家长");
     EXPECT_EQ(postedCount(MISChatMessageRefreshNotify), 3u);
+}
+
+TEST_F(ChatHandlerTest, AnAliasTakenAwayRetitlesTheConversationByTheContactsName) {
+    auto parent = contacts->contactCache[kParentA];
+    parent->contactRelaID = 500;
+    parent->contactName = "王芳";
+    contacts->contactCacheWithRelayId[500] = parent;
+    store->db()->executeUpdate("insert into contact_table (contact_id, contact_server_id) values (?,?)",
+                               {kParentA, 500});
+    const int64_t topicId = insertTopicRow("王妈妈", kParentA, 100);
+    chat->loadTopics();
+    chat->topic = chat->getTopicWithTopicId(topicId);
+    auto reply = MISContactAliasModifyProtocol::create();
+    reply->contactId = 500;
+    reply->alias = "";
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyModifyContactAlias, reply);
+    ASSERT_NE(chat->getTopicWithTopicId(topicId), nullptr);
+    EXPECT_EQ(chat->getTopicWithTopicId(topicId)->mTopicTilte, "王芳");
+    EXPECT_EQ(count("select count(*) from topic_table where topic_name = '王芳'"), 1);
+}
+
+TEST_F(ChatHandlerTest, ASeveralContactConversationWhoseFirstReceiverHasNoAliasIsTitledByName) {
+    auto parent = contacts->contactCache[kParentB]; // "li" sorts first
+    parent->alias.clear();
+    parent->contactName = "李强";
+    const int64_t topicId = insertTopicRow("旧标题", 0, 200);
+    for (int64_t id : {kParentA, kParentB}) store->insertTopicReceiverInfoWithTopicId(topicId, id);
+    chat->loadTopics();
+    EXPECT_EQ(chat->getTopicWithTopicId(topicId)->mTopicTilte, "李强等");
+    // The pickers name a new one the same way.
+    contacts->contacts = {contacts->contactCache[kParentA], parent};
+    for (const auto& c : contacts->contacts) c->checked = true;
+    ASSERT_TRUE(chat->setTopicTitle());
+    EXPECT_EQ(chat->topic->mTopicTilte, "李强等");
+}
+
+TEST_F(ChatHandlerTest, AGroupConversationWhoseNameIsCutStillHasATitleAfterAReload) {
+    auto cls = MISContactGroupClass::create();
+    cls->groupId = kClassId;
+    cls->groupName = std::string(9, '\t') + "一";
+    contacts->classCache[kClassId] = cls;
+    ASSERT_TRUE(chat->setTopicTitleWithGroups({cls}));
+    EXPECT_EQ(chat->topic->mTopicTilte, "\t");
+    const int64_t topicId = chat->saveTopic(chat->topic);
+    chat->loadTopics();
+    EXPECT_NE(chat->getTopicWithTopicId(topicId), nullptr);
+    EXPECT_EQ(chat->getTopicWithContactId(kClassId, 0), chat->getTopicWithTopicId(topicId));
 }
 
 TEST_F(ChatHandlerTest, AReplacedConversationTakesTheOldOnesPlaceEverywhere) {

@@ -285,8 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A cut counts characters, not widths: narrow ones leave the text wider than
         // 113 points, and the joining still stops there.
         JoinCase{"NarrowNamesStopAtTheFirstCut", {"一二三四五六七", "abcdefgh", "xy"}, "一二三四五六七、abc"},
-        // Eight tabs, "、" and "二班" are 285 points: twelve to drop from eleven leaves nothing.
-        JoinCase{"MoreToDropThanTheNameHolds", {std::string(8, '\t'), "二班"}, ""}),
+        // Eight tabs, "、" and "二班" are 285 points: twelve to drop from eleven. The first
+        // character stays: a conversation stored without a title is left out of the
+        // next rebuild.
+        JoinCase{"MoreToDropThanTheNameHolds", {std::string(8, '\t'), "二班"}, "\t"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The group picker ---------------------------------------------------------------------------------

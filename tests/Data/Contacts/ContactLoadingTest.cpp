@@ -220,6 +220,25 @@ TEST_F(ContactLoadingTest, AFriendAcceptedByAPushIsGreetedOnceInItsOwnConversati
     EXPECT_EQ(count("select count(*) from message_table"), 2);
 }
 
+TEST_F(ContactLoadingTest, AFriendWithoutAliasIsGreetedInAConversationTitledByNameThatOutlivesAReload) {
+    insert({.id = 1, .state = 3, .name = "王芳"});
+    contacts->reloadContact();
+    auto topic = chat->getTopicWithContactId(1, static_cast<int16_t>(MISTopicReceiverType::Contact));
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->mTopicTilte, "王芳");
+
+    // Rebuilt from the store, the friend's next message goes into the same conversation.
+    chat->loadTopics();
+    auto message = MISMessage::create();
+    message->setMOriginateMessageID(11);
+    message->mSenderId = 1;
+    message->mType = MISMessageContentType::Text;
+    message->mContent = "老师好";
+    chat->processReceiverMessage(message);
+    EXPECT_EQ(count("select count(*) from topic_table"), 1);
+    EXPECT_EQ(count("select count(*) from message_table where message_topic_id = ?", {topic->mTopicId}), 2);
+}
+
 TEST_F(ContactLoadingTest, AGreetingGoesIntoTheConversationThatIsThere) {
     auto existing = MISTopic::initWithReceiverId(1, MISTopicReceiverType::Contact);
     existing->mTopicTilte = "旧对话";
