@@ -255,6 +255,11 @@ void MISSetting::loginSucess() {
     saveToDB();
 }
 
+void MISSetting::recordLoginSucess() {
+    MISSQLiteHandler::handler()->insertLoginUserWithUserId(userId);
+    saveToDB();
+}
+
 void MISSetting::activeNotify(const platform::Notification& notification) {
     auto reply = replyOf<MISUserActiveProtocol>(notification);
     if (!reply) return;

@@ -189,6 +189,11 @@ public:
     // After a successful login: the user joins the device's past users, the settings
     // are read and everything is saved.
     void loginSucess();
+    // At the end of a sign-in's first sync: the user joins the device's past users
+    // again and everything is saved as it stands. The settings are not read again:
+    // what the server sent since the login (the notification window, the smart-silent
+    // switch) would be overwritten by the stored defaults.
+    void recordLoginSucess();
     // MISNotifyUserActive: takes over the activated account.
     void activeNotify(const platform::Notification& notification);
     // Asks the server for the own profile, as the handler's currentUser.

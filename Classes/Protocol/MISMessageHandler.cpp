@@ -8,6 +8,7 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISSyncSessionManager.h"
+#include "Data/Chat/SessionInfo.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Platform/NotificationCenter.h"
@@ -21,6 +22,7 @@
 #include "Protocol/SignIn/MISUserLoginProtocol.h"
 #include "Shell/UIAlertView+Block.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -74,6 +76,7 @@ void MISMessageHandler::setUp() {
 MISMessageHandler::~MISMessageHandler() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (tryTimer_) tryTimer_->invalidate();
+    if (loadingStepTimer_) loadingStepTimer_->invalidate();
 }
 
 bool MISMessageHandler::isCurrentUser(const void* object) const {
@@ -91,6 +94,7 @@ void MISMessageHandler::connectToServer() {
 void MISMessageHandler::disconnect() {
     stopTryTimer();
     awaitingReplies_.clear();
+    cancelLoadingStep();
     if (handler_) handler_->disconnect();
 }
 
@@ -140,6 +144,8 @@ void MISMessageHandler::didDisconnect() {
         isManualSynContact = false;
         Utils::hideWait();
     }
+    // Nor does the loading chain: the next sign-in runs it again from the start.
+    cancelLoadingStep();
     post(MISNotifySocketConnectStatusChange);
     prepareReconnect();
 }
@@ -209,29 +215,44 @@ void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
     // reply, and would take the first sync's replies for its own.
     isManualSynContact = false;
     isSyncHistoryMessage = false;
+    cancelLoadingStep();
+    contactListOverdue_ = false;
     auto contacts = MISContactDataHandler::handler();
     contacts->loadContact();
     bSynContactSign = body.bSynContactSign != 0;
     bSynSign = body.bSynSign != 0;
     if (!bSynContactSign && contacts->isAvailable()) {
         // The contact reply goes on with the cloud-history step.
-        if (bSynSign)
+        if (bSynSign) {
             getContactTeacher(kSynChangedContacts, false);
-        else
+            awaitLoadingStep(LoadingStep::ContactList);
+        } else {
             startSyncCloudMessage();
+        }
         return;
     }
     Utils::hideWait();
     if (auto app = appDelegate()) app->loadSycContactPage(0.0);
     getContactTeacher(kSynAllContacts, false);
+    awaitLoadingStep(LoadingStep::ContactList);
 }
 
 void MISMessageHandler::startSyncCloudMessage() {
+    if (contactListOverdue_) {
+        // The list whose wait ran out: the chain went on without it.
+        contactListOverdue_ = false;
+        return;
+    }
+    endLoadingStep(LoadingStep::ContactList);
     auto manager = MISSyncSessionManager::instance();
     manager->loadSessions();
-    // The cloud history is downloaded only while no session is held or stored; the
-    // reply to its last session shows the main page.
-    if (manager->sessions.empty())
+    // A session counts as downloaded once its first page is stored (its topicId is
+    // no longer -1): a download cut short (a dropped connection, an unreadable reply,
+    // the app ended) goes on at the next sign-in with the sessions still missing.
+    // Their ids come only with the server's list, which is therefore asked for again.
+    const bool missing = std::any_of(manager->sessions.begin(), manager->sessions.end(),
+                                     [](const auto& s) { return s && s->topicId == -1; });
+    if (manager->sessions.empty() || missing)
         syncMessageSession();
     else
         startLoadMainPage();
@@ -251,6 +272,53 @@ void MISMessageHandler::startPullMessageAndNotice() {
     pullMsg();
     MISNoticeDataHandler::handler()->reloadData();
     pullUnReadNotice();
+}
+
+// ---- Waiting for the chain's replies ------------------------------------------------------------
+
+void MISMessageHandler::awaitLoadingStep(LoadingStep step) {
+    cancelLoadingStep();
+    loadingStep_ = step;
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    loadingStepTimer_ = platform::RunLoop::main().scheduleTimer(
+        MISTCPHandler::kSilenceTimeout, false,
+        [weak](platform::Timer&) {
+            if (auto self = weak.lock()) self->loadingStepTimedOut();
+        },
+        platform::RunLoopMode::Common);
+}
+
+bool MISMessageHandler::endLoadingStep(LoadingStep step) {
+    if (loadingStep_ != step) return false;
+    cancelLoadingStep();
+    return true;
+}
+
+void MISMessageHandler::cancelLoadingStep() {
+    loadingStep_ = LoadingStep::None;
+    if (loadingStepTimer_) loadingStepTimer_->invalidate();
+    loadingStepTimer_.reset();
+}
+
+void MISMessageHandler::loadingStepTimedOut() {
+    const LoadingStep step = loadingStep_;
+    cancelLoadingStep();
+    switch (step) {
+    case LoadingStep::ContactList:
+        // As a refused list: nothing stored, on with the cloud history. Should the
+        // list come after all, it is stored but starts no second download.
+        startSyncCloudMessage();
+        contactListOverdue_ = true;
+        break;
+    case LoadingStep::SessionList:
+        sessionListFailed();
+        break;
+    case LoadingStep::SessionPage:
+        sessionPageFailed();
+        break;
+    case LoadingStep::None:
+        break;
+    }
 }
 
 // ---- Forced sign-out --------------------------------------------------------------------------

@@ -309,7 +309,10 @@ public:
     // Stored contacts, then the changed or the whole contact list, or straight on to
     // the cloud-history step.
     void startLoadContact(const MISUserLoginProtocol& body);
-    // The stored cloud sessions, or the first download of the cloud history.
+    // The cloud-history step, after the contact step: the download of every session
+    // whose first page is not stored yet (all of them while none is stored), else the
+    // main page at once. Nothing for the sign-in's contact list when it comes after its
+    // wait ran out: the chain went on without it.
     void startSyncCloudMessage();
     // The main page, the pulls, and the alert about a sign-in on another device.
     void startLoadMainPage();
@@ -444,16 +447,22 @@ public:
     void processContactPushStudent(const Packet& packet);
 
     // ---- Chat ----------------------------------------------------------------------------
-    // 0x2107: up to 10 waiting chat messages after the current pull cursor.
+    // 0x2107: up to 10 waiting chat messages after the current pull cursor. Starts a
+    // run of pulls: a batch that held messages and moved the cursor while more wait is
+    // followed by the next pull, up to kMaxPullPages batches.
     virtual void pullMsg();
+    static constexpr int kMaxPullPages = 100;
     // ---- Cloud history (MISMessageHandlerCloudHistory.cpp) ----
     // 0x2110: the list of cloud-history sessions, asked for at sign-in while none is
-    // stored. Its reply appends one session per listed one and starts the first sync.
+    // stored or a stored one still misses its first page (the store keeps no session's
+    // ids). Its reply takes the listed sessions over (a held one keeps its conversation
+    // and gets the server's ids) and starts the first sync.
     virtual void syncMessageSession();
     // The first sync, one session after the other: 0x2112 for the newest 10 messages of
-    // the session at syncIndex, then the first-sync page at (syncIndex + 1) / sessions.
-    // Past the last session the sync is over: the user's sign-in is recorded and the
-    // main page is loaded.
+    // the next session from syncIndex on whose first page is not stored yet (topicId
+    // -1), then the first-sync page at (syncIndex + 1) / sessions. Past the last
+    // session the sync is over: the user's sign-in is recorded (the settings the server
+    // sent meanwhile kept) and the main page is loaded.
     virtual void syncCloudMessage();
     // 0x2112 with the caller's body (nothing is sent for none): older messages for the
     // chat screen. Sets isSyncHistoryMessage; the reply is filed as history and
@@ -467,6 +476,11 @@ public:
     // that the session at syncIndex stands for (made when missing); skipped when stored
     // already or when the session names nothing known.
     void operateSendMessage(const std::shared_ptr<MISMessage>& message);
+    // Every message of a history reply, in reply order, by its sender.
+    void fileCloudPage(const MISSyncCloudMessageProtocol& body);
+    // In the first sync: the current session is linked to the conversation that holds
+    // the stored copy of `message`, when it is in one.
+    void linkSessionToStoredMessage(const MISMessage& message);
     // 0x211D: the notification time window.
     virtual void getNoticeTimeSetting();
     // 0x2122: the smart-silent switch.
@@ -628,6 +642,25 @@ protected:
 private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
+    // The steps of the loading chain that wait for a reply. Each waits at most
+    // MISTCPHandler::kSilenceTimeout: a reply that never comes, or comes in a frame
+    // that cannot be read, counts as a failed one once that time has passed, so the
+    // first-sync page never stays up while heartbeats keep the connection.
+    enum class LoadingStep { None, ContactList, SessionList, SessionPage };
+    // Waits for `step`'s reply (the time limit restarts).
+    void awaitLoadingStep(LoadingStep step);
+    // Ends the wait when it is for `step`; false when the chain waits for no such reply.
+    bool endLoadingStep(LoadingStep step);
+    // Ends whatever wait there is (the connection closed, a new sign-in).
+    void cancelLoadingStep();
+    // The time limit of the awaited step passed: the step goes on as for a failed reply.
+    void loadingStepTimedOut();
+    // The first sync after a refused, unreadable or missing session list: a list held
+    // already is left as it was and not fetched this time; none ends the sync at once.
+    void sessionListFailed();
+    // The first sync after a refused, unreadable or missing page: the session stays
+    // without its page (for the next sign-in) and the next one is asked for.
+    void sessionPageFailed();
     // The header of the request that `requestMethod` (a request method's name) sends:
     // its code is the one the command table gives that method. nullptr, logged, for a
     // name the table does not know.
@@ -647,6 +680,8 @@ private:
     void reachabilityChanged();
     // 0x412B within the running pull.
     void pullNextNoticePage();
+    // 0x2107 within the running pull.
+    void pullNextMsgPage();
 
     std::shared_ptr<MISTCPHandler> handler_;
     std::shared_ptr<platform::Timer> tryTimer_;
@@ -656,4 +691,11 @@ private:
     // first. The server answers them in turn on one connection, so each reply, taken or
     // refused, answers the oldest; none is answered once its connection ends.
     std::map<std::string, std::deque<std::shared_ptr<MISProtocol>>, std::less<>> awaitingReplies_;
+    // Chat message batches handled in the running pull.
+    int msgPages_ = 0;
+    LoadingStep loadingStep_ = LoadingStep::None;
+    // The sign-in's contact list did not come in time; set until it comes or the next
+    // sign-in.
+    bool contactListOverdue_ = false;
+    std::shared_ptr<platform::Timer> loadingStepTimer_;
 };

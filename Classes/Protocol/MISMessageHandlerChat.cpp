@@ -12,6 +12,11 @@ constexpr int8_t kPullCount = 10;
 } // namespace
 
 void MISMessageHandler::pullMsg() {
+    msgPages_ = 0;
+    pullNextMsgPage();
+}
+
+void MISMessageHandler::pullNextMsgPage() {
     auto body = MISPullMessageProtocol::create();
     body->count = kPullCount;
     // The server id after which messages are wanted.

@@ -43,13 +43,19 @@ void MISMessageHandler::processPullMsg(const Packet& packet) {
     }
     auto body = MISPullMessageProtocol::create();
     body->unpackFrom(*packet);
+    auto setting = MISSetting::sharedSetting();
+    const int64_t cursor = setting->lastReceivedMsgID;
     if (!body->messages.empty()) {
-        MISSetting::sharedSetting()->lastReceivedMsgID = body->messages.back()->mOriginateMessageID();
+        setting->lastReceivedMsgID = body->messages.back()->mOriginateMessageID();
         processReceiveMsg(body->messages, true, body->remain);
     }
-    // Pulls again from the cursor just set, also after a batch that came without
-    // (or with a cut) message list.
-    if (body->remain > 0) pullMsg();
+    // Pulls again while more wait, but only after a batch that held messages and moved
+    // the cursor (a server that reports a remainder with an empty, cut or repeated
+    // batch would be asked forever), and for a bounded number of batches. What is left
+    // waits for the next pull, from the cursor as it stands.
+    ++msgPages_;
+    const bool moved = !body->messages.empty() && setting->lastReceivedMsgID != cursor;
+    if (body->remain > 0 && moved && msgPages_ < kMaxPullPages) pullNextMsgPage();
 }
 
 void MISMessageHandler::processPushMsg(const Packet& packet) {

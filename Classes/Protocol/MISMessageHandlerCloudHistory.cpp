@@ -3,6 +3,12 @@
 // each session in turn, 0x2112, with the first-sync page showing how far it got), the
 // older pages the chat screen asks for, and the filing of every returned message into
 // the conversation its session stands for.
+//
+// A session's topicId tells the download how far it got: -1 until the session's first
+// page has been stored whole, then the conversation it was filed into (0 for none).
+// The link is written once the page is filed, so a download cut short anywhere (a
+// dropped connection, an unreadable reply, the app ended) leaves the sessions it did
+// not finish at -1, and the next sign-in fetches them.
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/AppDelegate.h"
@@ -24,11 +30,19 @@
 #include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
 #include "Protocol/Chat/MISSyncMessageSessionProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include <algorithm>
 
 namespace {
 
 // Messages asked for per session.
 constexpr int8_t kCloudPageLength = 10;
+// topicId of a session whose first page is not stored yet, and of one stored without
+// a conversation to link.
+constexpr int64_t kPageMissing = -1;
+constexpr int64_t kNoTopic = 0;
 
 // The session the first sync (or the last history request) is at; nullptr when the
 // index points at none.
@@ -74,18 +88,40 @@ void giveReceivers(MISMessage& message, const std::vector<int64_t>& ids) {
     }
 }
 
-void appendSessions(MISSyncSessionManager& manager, const std::optional<std::vector<std::vector<int64_t>>>& listed,
-                    MISSyncSessionType type, int64_t userId) {
+// The listed sessions of one kind, appended to `taken` in the server's order: a held
+// session of the same kind and position is kept (with its conversation) and gets the
+// server's ids, any other is new, its page missing.
+void takeListedSessions(std::vector<std::shared_ptr<SessionInfo>>& held,
+                        std::vector<std::shared_ptr<SessionInfo>>& taken,
+                        const std::optional<std::vector<std::vector<int64_t>>>& listed, MISSyncSessionType type,
+                        int64_t userId) {
     if (!listed) return;
     for (size_t i = 0; i < listed->size(); ++i) {
-        auto session = SessionInfo::create();
-        session->sessionIndex = static_cast<int64_t>(i);
-        session->sessionType = static_cast<int8_t>(type);
-        session->topicId = -1;
-        session->userId = userId;
+        const auto index = static_cast<int64_t>(i);
+        auto found = std::find_if(held.begin(), held.end(), [&](const std::shared_ptr<SessionInfo>& s) {
+            return s && s->sessionType == static_cast<int8_t>(type) && s->sessionIndex == index;
+        });
+        std::shared_ptr<SessionInfo> session;
+        if (found != held.end()) {
+            session = *found;
+            held.erase(found);
+        } else {
+            session = SessionInfo::create();
+            session->sessionIndex = index;
+            session->sessionType = static_cast<int8_t>(type);
+            session->topicId = kPageMissing;
+            session->userId = userId;
+        }
         session->receiverIds = (*listed)[i];
-        manager.sessions.push_back(session);
+        taken.push_back(session);
     }
+}
+
+// Whether a first-sync reply names a session other than `session`: a late reply to a
+// request whose wait ran out. Compared as the wire carries the index (32 bits).
+bool namesAnotherSession(const MISSyncCloudMessageProtocol& body, const SessionInfo& session) {
+    return body.sessionType != session.sessionType ||
+           static_cast<int32_t>(body.sessionIndex) != static_cast<int32_t>(session.sessionIndex);
 }
 
 // The first-sync page; nothing when the application's delegate is not the app's own.
@@ -97,29 +133,58 @@ void showSyncProgress(float progress) {
 
 // ---- The first sync -------------------------------------------------------------------------
 
-void MISMessageHandler::syncMessageSession() { sendRequest("syncMessageSession"); }
+void MISMessageHandler::syncMessageSession() {
+    sendRequest("syncMessageSession");
+    awaitLoadingStep(LoadingStep::SessionList);
+}
 
 void MISMessageHandler::processSyncMessageSession(const Packet& packet) {
+    // Only the list the chain waits for: one whose wait ran out finds the sync moved on.
+    if (!endLoadingStep(LoadingStep::SessionList)) return;
     if (readResultCode(*packet) != 0) {
-        // The list stays as it was; with none the sync ends at once.
         readErrorText(*packet);
-        syncCloudMessage();
+        sessionListFailed();
         return;
     }
     auto body = MISSyncMessageSessionProtocol::create();
-    body->unpackFrom(*packet);
+    // A list cut short is not taken for the whole one: nothing of it is stored.
+    if (!body->unpackFrom(*packet)) return sessionListFailed();
     auto manager = MISSyncSessionManager::instance();
     const int64_t userId = MISSetting::sharedSetting()->userId;
-    appendSessions(*manager, body->personSessions, MISSyncSessionType::Person, userId);
-    appendSessions(*manager, body->classSessions, MISSyncSessionType::Class, userId);
-    appendSessions(*manager, body->groupSessions, MISSyncSessionType::Group, userId);
+    std::vector<std::shared_ptr<SessionInfo>> held = manager->sessions;
+    std::vector<std::shared_ptr<SessionInfo>> taken;
+    takeListedSessions(held, taken, body->personSessions, MISSyncSessionType::Person, userId);
+    takeListedSessions(held, taken, body->classSessions, MISSyncSessionType::Class, userId);
+    takeListedSessions(held, taken, body->groupSessions, MISSyncSessionType::Group, userId);
+    // Sessions the server lists no more keep what they link (the chat screen pages
+    // through them); one still missing its page has none left to fetch.
+    for (const auto& session : held) {
+        if (!session) continue;
+        if (session->topicId == kPageMissing) session->topicId = kNoTopic;
+        taken.push_back(session);
+    }
+    manager->sessions = std::move(taken);
     manager->syncIndex = 0;
     manager->saveData();
     syncCloudMessage();
 }
 
+void MISMessageHandler::sessionListFailed() {
+    // A held list has no ids from this sign-in to file by: it waits for the next one.
+    auto manager = MISSyncSessionManager::instance();
+    manager->syncIndex = static_cast<int64_t>(manager->sessions.size());
+    syncCloudMessage();
+}
+
 void MISMessageHandler::syncCloudMessage() {
     auto manager = MISSyncSessionManager::instance();
+    // On to the next session whose first page is missing.
+    if (manager->syncIndex < 0) manager->syncIndex = 0;
+    while (static_cast<uint64_t>(manager->syncIndex) < manager->sessions.size()) {
+        const auto& next = manager->sessions[static_cast<size_t>(manager->syncIndex)];
+        if (next && next->topicId == kPageMissing) break;
+        manager->syncIndex += 1;
+    }
     if (auto session = currentSession()) {
         auto body = MISSyncCloudMessageProtocol::create();
         body->sessionIndex = session->sessionIndex;
@@ -127,13 +192,21 @@ void MISMessageHandler::syncCloudMessage() {
         body->isAscending = 0;
         body->length = kCloudPageLength;
         sendRequest("syncCloudMessage", body.get());
+        awaitLoadingStep(LoadingStep::SessionPage);
         const auto done = static_cast<float>(manager->syncIndex + 1);
         showSyncProgress(done / static_cast<float>(manager->sessions.size()));
         return;
     }
-    // Past the last session: the sign-in is complete.
-    MISSetting::sharedSetting()->loginSucess();
+    // Past the last session: the sign-in is complete. The settings are not read from
+    // the store again: the notification window and the smart-silent switch the server
+    // sent since the login are the ones to keep.
+    MISSetting::sharedSetting()->recordLoginSucess();
     startLoadMainPage();
+}
+
+void MISMessageHandler::sessionPageFailed() {
+    MISSyncSessionManager::instance()->syncIndex += 1;
+    syncCloudMessage();
 }
 
 // ---- Older pages for the chat screen ----------------------------------------------------------
@@ -147,34 +220,51 @@ void MISMessageHandler::syncHistoryCloudMessage(const std::shared_ptr<MISSyncClo
 // ---- Replies -----------------------------------------------------------------------------------
 
 void MISMessageHandler::processSyncCloudMessage(const Packet& packet) {
+    std::shared_ptr<MISSyncCloudMessageProtocol> body;
+    bool readable = false;
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
     } else {
-        auto body = MISSyncCloudMessageProtocol::create();
-        body->unpackFrom(*packet);
-        const int64_t userId = MISSetting::sharedSetting()->userId;
-        for (const auto& message : body->messages) {
-            if (!message) continue;
-            if (message->mSenderId == userId)
-                operateSendMessage(message);
-            else
-                operateReceivedMsg(message);
-        }
+        body = MISSyncCloudMessageProtocol::create();
+        readable = body->unpackFrom(*packet);
     }
     if (isSyncHistoryMessage) {
         // A refused page ends the request too, so the chat screen ends its load-more
         // with the store's page. It is no step of the first sync: that ended before the
         // chat screen could ask, and running on would show the main page again.
+        if (body) fileCloudPage(*body);
         isSyncHistoryMessage = false;
         post(MISNotifySynHistoryMessage);
         return;
     }
-    // A first-sync reply, taken or refused: on to the next session. A reply while no
-    // session is being fetched starts nothing.
-    auto manager = MISSyncSessionManager::instance();
-    if (!currentSession()) return;
-    manager->syncIndex += 1;
+    // A first-sync reply. One while no session is being fetched starts nothing; one
+    // that names another session came after its wait ran out, and the sync has moved
+    // on: that session keeps waiting for the next sign-in.
+    auto session = currentSession();
+    if (!session) return;
+    if (readable && namesAnotherSession(*body, *session)) return;
+    endLoadingStep(LoadingStep::SessionPage);
+    // A refused or unreadable page (a list cut short holds no message) leaves the
+    // session without its page.
+    if (!readable) return sessionPageFailed();
+    fileCloudPage(*body);
+    // The page is stored: the session counts as downloaded, linked to the conversation
+    // it was filed into, or to none.
+    if (session->topicId == kPageMissing) session->topicId = kNoTopic;
+    MISSyncSessionManager::instance()->updateTopicId(session);
+    MISSyncSessionManager::instance()->syncIndex += 1;
     syncCloudMessage();
+}
+
+void MISMessageHandler::fileCloudPage(const MISSyncCloudMessageProtocol& body) {
+    const int64_t userId = MISSetting::sharedSetting()->userId;
+    for (const auto& message : body.messages) {
+        if (!message) continue;
+        if (message->mSenderId == userId)
+            operateSendMessage(message);
+        else
+            operateReceivedMsg(message);
+    }
 }
 
 void MISMessageHandler::processPreviewCloudMessage(const Packet& packet) {
@@ -190,8 +280,17 @@ void MISMessageHandler::processPreviewCloudMessage(const Packet& packet) {
 
 namespace {
 
-// Files a restored message: as an older one for a history page; in the first sync
-// at the newest end, the session linked to the conversation first.
+platform::Date timeOf(const std::shared_ptr<MISMessage>& message) {
+    return message && message->mRecvTime ? *message->mRecvTime : platform::Date{};
+}
+
+// Files a restored message. A history page's messages are older than every one held,
+// so they go to the old end. A first-sync page comes newest first and may meet
+// messages held already (an earlier session's, or pulled ones when a cut download goes
+// on): each goes where its time puts it, so the conversation stays newest first as
+// the store pages it, and the next older page is asked for from its oldest message.
+// In the first sync the session is linked to the conversation; the link is stored
+// once the whole page is.
 void fileCloudMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic,
                       bool isHistory) {
     auto chat = MISMessageDataHandler::handler();
@@ -200,24 +299,49 @@ void fileCloudMessage(const std::shared_ptr<MISMessage>& message, const std::sha
         chat->insertMessage(message, topic, false);
         return;
     }
-    if (auto session = currentSession()) {
-        session->topicId = topic->mTopicId;
-        MISSyncSessionManager::instance()->updateTopicId(session);
+    if (auto session = currentSession()) session->topicId = topic->mTopicId;
+    const platform::Date time = timeOf(message);
+    auto& held = topic->mMsgs;
+    if (held.empty() || time >= timeOf(held.front())) {
+        chat->addMessage(message, topic, false);
+        return;
     }
-    chat->addMessage(message, topic, false);
+    chat->insertMessage(message, topic, false);
+    // Stored and appended at the old end; moved up past the older ones it is newer than.
+    auto filed = std::find(held.begin(), held.end(), message);
+    if (filed == held.end()) return;
+    auto place = std::find_if(held.begin(), filed, [&](const auto& other) { return timeOf(other) < time; });
+    std::rotate(place, filed, filed + 1);
 }
 
 } // namespace
 
+// In the first sync a message stored already still tells which conversation its
+// session is filed into.
+void MISMessageHandler::linkSessionToStoredMessage(const MISMessage& message) {
+    if (isSyncHistoryMessage) return;
+    auto session = currentSession();
+    if (!session) return;
+    auto rs = MISSQLiteHandler::handler()->queryMessageWithOriginateId(message.mOriginateMessageID(), message.mSenderId);
+    if (!rs) return;
+    if (rs->next()) {
+        const int64_t topicId = rs->longLongIntForColumn("message_topic_id");
+        if (topicId >= 1) session->topicId = topicId;
+    }
+    rs->close();
+}
+
 void MISMessageHandler::operateReceivedMsg(const std::shared_ptr<MISMessage>& message) {
-    if (!message || isStoredMessage(*message)) return;
+    if (!message) return;
+    if (isStoredMessage(*message)) return linkSessionToStoredMessage(*message);
     auto sender = MISContactDataHandler::handler()->getContact(message->mSenderId);
     if (!sender) return;
     fileCloudMessage(message, topicOfContact(*sender, *message), isSyncHistoryMessage);
 }
 
 void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& message) {
-    if (!message || isStoredMessage(*message)) return;
+    if (!message) return;
+    if (isStoredMessage(*message)) return linkSessionToStoredMessage(*message);
     auto session = currentSession();
     auto contacts = MISContactDataHandler::handler();
     auto chat = MISMessageDataHandler::handler();
@@ -256,10 +380,7 @@ void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& me
     } else {
         // The session names nothing to file into: the message is not kept, and in the
         // first sync the session is marked as linked to none.
-        if (session && !isSyncHistoryMessage) {
-            session->topicId = 0;
-            MISSyncSessionManager::instance()->updateTopicId(session);
-        }
+        if (session && !isSyncHistoryMessage) session->topicId = kNoTopic;
         return;
     }
     giveReceivers(*message, receivers);

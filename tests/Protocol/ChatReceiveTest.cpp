@@ -16,6 +16,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include <atomic>
 #include <mutex>
 #include <ostream>
 
@@ -186,12 +187,60 @@ TEST_F(ChatReceiveTest, ABatchThatCannotBeReadWholeHandsNothingOn) {
 
 // ---- The pull loop ---------------------------------------------------------------------------
 
-TEST_F(ChatReceiveTest, APullWithMessagesStillWaitingButNoneInTheBatchPullsAgainFromTheSameCursor) {
-    setting->lastReceivedMsgID = 3;
-    answerPulls({pullBody(5, {}), pullBody(0, {})});
-    pullToTheEnd();
-    EXPECT_EQ(pullCursors(), (std::vector<int64_t>{3, 3}));
-    EXPECT_TRUE(chat->received.empty());
+// A server that reports messages waiting but sends an empty, a cut or the same batch
+// again would be pulled at once, for ever: such a batch ends the run, and the next
+// pull asks from the cursor as it stands.
+TEST_F(ChatReceiveTest, ABatchThatBringsNothingNewEndsThePullThoughMoreWait) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> body;
+        std::vector<int64_t> received;
+    };
+    // Cut in the second record's time: the frame's zero padding cannot make it up.
+    auto cut = pullBody(4, {{.id = 7}, {.id = 9}});
+    cut.resize(cut.size() - 10);
+    const Case cases[] = {
+        {"Empty", pullBody(5, {}), {}},
+        {"Cut", cut, {}},
+        {"CountByte80", bytesOf([](MISMessagePacket& p) { p.appendInt(5); }) + hex("80") + recordBytes({.id = 7}), {}},
+        // The message the cursor stands on, again and again.
+        {"TheSameAgain", pullBody(5, {{.id = 3}}), {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setting->lastReceivedMsgID = 3;
+        server->clearRequests();
+        const auto body = c.body;
+        server->onCommand(0x2107, [body](const testsupport::FakeMessageServer::Request&) {
+            return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x2108, 0, body), packetOf(0x1104, 0)};
+        });
+        pullToTheEnd();
+        settleIO(0.3);
+        EXPECT_EQ(pullCursors(), std::vector<int64_t>{3});
+        EXPECT_EQ(setting->lastReceivedMsgID, 3);
+        EXPECT_EQ(received(), c.received);
+    }
+}
+
+// A server that always has one more new message waiting is asked a bounded number of
+// times in one run.
+TEST_F(ChatReceiveTest, ARunOfPullsEndsAfterItsLastAllowedBatch) {
+    auto next = std::make_shared<std::atomic<int64_t>>(100);
+    server->onCommand(0x2107, [next](const testsupport::FakeMessageServer::Request&) {
+        return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x2108, 0, pullBody(1, {{.id = ++*next}}))};
+    });
+    session->pullMsg();
+    ASSERT_TRUE(runUntil([&] { return chat->received.size() >= MISMessageHandler::kMaxPullPages; }, 20));
+    settleIO(0.3);
+    EXPECT_EQ(server->requestCount(0x2107), static_cast<size_t>(MISMessageHandler::kMaxPullPages));
+    EXPECT_EQ(chat->received.size(), static_cast<size_t>(MISMessageHandler::kMaxPullPages));
+    EXPECT_EQ(setting->lastReceivedMsgID, 100 + MISMessageHandler::kMaxPullPages);
+
+    // The next run asks from there.
+    server->clearRequests();
+    session->pullMsg();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1; }));
+    EXPECT_EQ(pullCursors().front(), 100 + MISMessageHandler::kMaxPullPages);
 }
 
 TEST_F(ChatReceiveTest, EachPullCarriesTheServerIdOfTheLastMessageOfTheBatchBefore) {
@@ -200,16 +249,6 @@ TEST_F(ChatReceiveTest, EachPullCarriesTheServerIdOfTheLastMessageOfTheBatchBefo
     EXPECT_EQ(pullCursors(), (std::vector<int64_t>{0, 9}));
     EXPECT_EQ(received(), (std::vector<int64_t>{7, 9, 11}));
     EXPECT_EQ(setting->lastReceivedMsgID, 11);
-}
-
-TEST_F(ChatReceiveTest, ACutBatchKeepsItsRemainAndIsPulledAgain) {
-    setting->lastReceivedMsgID = 3;
-    auto cut = pullBody(4, {{.id = 7}, {.id = 9}});
-    cut.resize(cut.size() - 10);
-    answerPulls({cut, pullBody(0, {{.id = 7}, {.id = 9}})});
-    pullToTheEnd();
-    EXPECT_EQ(pullCursors(), (std::vector<int64_t>{3, 3}));
-    EXPECT_EQ(received(), (std::vector<int64_t>{7, 9}));
 }
 
 TEST_F(ChatReceiveTest, AFailedPullEndsTheLoop) {

@@ -16,12 +16,14 @@
 #include "Data/Contacts/MISContactParent.h"
 #include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
 #include "Protocol/Chat/MISSyncMessageSessionProtocol.h"
+#include "Protocol/MISTCPHandler.h"
 #include "Platform/ui/UILabel.h"
 #include "Shell/MISSyncUserDataViewController.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include <atomic>
 #include <ostream>
 
 using namespace sessiontest;
@@ -351,6 +353,342 @@ TEST_F(CloudHistoryTest, AHistoryRequestLeftWithoutReplyDoesNotStallTheNextFirst
     EXPECT_EQ(manager->sessions[0]->topicId, chat->getTopicWithContactId(kParentA, 100)->mTopicId);
 }
 
+// The server's notification window and smart-silent switch, answered after the login,
+// are what the first sync leaves, in memory and in the store.
+TEST_F(CloudHistoryTest, TheSettingsTheServerSentOutlastTheEndOfTheFirstSync) {
+    server->answer(0x211D, 0x211E, 0, hex("07 1E 15 1E"));
+    server->answer(0x2122, 0x2122, 0, hex("01"));
+    ASSERT_NO_FATAL_FAILURE(signInWithSessionList(sessionListBody({{{kParentA}}}, {}, {})));
+    ASSERT_TRUE(waitForRequests(0x2112, 1));
+    ASSERT_EQ(setting->notifyTime, 0x071E151E);
+    reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kParentA}}));
+    ASSERT_TRUE(waitForRequests(0x2107, 1));
+    EXPECT_EQ(setting->notifyTime, 0x071E151E);
+    EXPECT_TRUE(setting->isFilterConfirmMsg);
+    auto rs = store->querySetting();
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->longLongIntForColumn("notifyTime"), 0x071E151E);
+    EXPECT_EQ(rs->intForColumn("isFilterConfirmMsg"), 1);
+    rs->close();
+}
+
+// A page comes newest first; the conversation is kept newest first, as the store pages
+// it, so that the next older page is asked for from the oldest message shown.
+TEST_F(CloudHistoryTest, AFirstSyncPageIsKeptNewestFirstAndLoadMoreAsksBeforeItsOldest) {
+    ASSERT_NO_FATAL_FAILURE(signInWithSessionList(sessionListBody({{{kParentA}}}, {}, {})));
+    ASSERT_TRUE(waitForRequests(0x2112, 1));
+    reply(0x2113, 0,
+          cloudBody(0, 0, {{.id = 9003, .sender = kParentA, .timeMS = 1600000300000, .content = "三"},
+                           {.id = 9002, .sender = kTeacherId, .timeMS = 1600000200000, .content = "二"},
+                           {.id = 9001, .sender = kParentA, .timeMS = 1600000100000, .content = "一"}}));
+    ASSERT_TRUE(waitForRequests(0x2107, 1));
+    auto t = chat->getTopicWithContactId(kParentA, 100);
+    ASSERT_NE(t, nullptr);
+    std::vector<std::string> held;
+    for (const auto& m : t->mMsgs) held.push_back(m->mContent);
+    EXPECT_EQ(held, (std::vector<std::string>{"三", "二", "一"}));
+    EXPECT_EQ(t->mLatestRecTime, platform::Date{1600000300});
+
+    chat->topic = t;
+    chat->fetchRefreshMessages();
+    std::vector<std::string> shown;
+    for (const auto& m : chat->messageArray()) shown.push_back(m->mContent);
+    EXPECT_EQ(shown, (std::vector<std::string>{"一", "二", "三"}));
+    chat->fetchLoadMoreMessages();
+    ASSERT_TRUE(waitForRequests(0x2112, 2));
+    auto request = server->requestsWithCode(0x2112).back().body();
+    EXPECT_EQ(request->readByte(), 0);
+    EXPECT_EQ(request->readInt(), 0);
+    EXPECT_EQ(request->readLong(), 1600000100000);
+}
+
+// A page meeting messages held already (another session's, filed into the same
+// conversation) puts each one where its time belongs.
+TEST_F(CloudHistoryTest, AFirstSyncPageIsMergedByTimeWithTheMessagesHeld) {
+    ASSERT_NO_FATAL_FAILURE(
+        signInWithSessionList(sessionListBody({{{kParentA}, {kParentA, kParentB}}}, {}, {})));
+    ASSERT_TRUE(waitForRequests(0x2112, 1));
+    reply(0x2113, 0,
+          cloudBody(0, 0, {{.id = 9004, .sender = kParentA, .timeMS = 1600000400000, .content = "四"},
+                           {.id = 9002, .sender = kParentA, .timeMS = 1600000200000, .content = "二"}}));
+    ASSERT_TRUE(waitForRequests(0x2112, 2));
+    // The second session's received messages go to the sender's conversation too.
+    reply(0x2113, 0,
+          cloudBody(0, 1, {{.id = 9005, .sender = kParentA, .timeMS = 1600000500000, .content = "五"},
+                           {.id = 9003, .sender = kParentA, .timeMS = 1600000300000, .content = "三"},
+                           {.id = 9001, .sender = kParentA, .timeMS = 1600000100000, .content = "一"}}));
+    ASSERT_TRUE(waitForRequests(0x2107, 1));
+    auto t = chat->getTopicWithContactId(kParentA, 100);
+    ASSERT_NE(t, nullptr);
+    std::vector<std::string> held;
+    for (const auto& m : t->mMsgs) held.push_back(m->mContent);
+    EXPECT_EQ(held, (std::vector<std::string>{"五", "四", "三", "二", "一"}));
+}
+
+// ---- A download cut short ---------------------------------------------------------------------------
+
+enum class Cut { ConnectionDropped, AppRestarted };
+struct CutCase {
+    const char* name;
+    int pagesBeforeTheCut;
+    Cut cut;
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class CutDownloadTest : public CloudHistoryTest, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // The server's sessions: a parent, a class and a custom group, each page newest first.
+    static std::vector<Record> pageOf(int8_t type) {
+        switch (type) {
+        case 0:
+            return {{.id = 9103, .sender = kParentA, .timeMS = 1600000300000, .content = "A3"},
+                    {.id = 9102, .sender = kTeacherId, .timeMS = 1600000200000, .content = "A2"},
+                    {.id = 9101, .sender = kParentA, .timeMS = 1600000100000, .content = "A1"}};
+        case 1:
+            return {{.id = 9202, .sender = kTeacherId, .timeMS = 1600000250000, .content = "C2"},
+                    {.id = 9201, .sender = kTeacherId, .timeMS = 1600000150000, .content = "C1"}};
+        default:
+            return {{.id = 9301, .sender = kTeacherId, .timeMS = 1600000120000, .content = "G1"}};
+        }
+    }
+
+    // Serves the sign-in and the history; pages are answered while `pagesLeft` lasts,
+    // requests after that are left unanswered.
+    void serve() {
+        contacts->available = true;
+        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+        server->answer(0x2110, 0x2111, 0, sessionListBody({{{kParentA}}}, {{{kClassId}}}, {{{kGroupId}}}));
+        auto left = pagesLeft;
+        server->onCommand(0x2112, [left](const testsupport::FakeMessageServer::Request& r) {
+            std::vector<std::shared_ptr<MISMessagePacket>> out;
+            if (left->fetch_sub(1) <= 0) return out;
+            auto body = r.body();
+            const int8_t type = body->readByte();
+            const int32_t index = body->readInt();
+            out.push_back(packetOf(0x2113, 0, cloudBody(type, index, pageOf(type))));
+            return out;
+        });
+    }
+
+    int64_t rowsOf(int64_t serverId) {
+        return count("select count(*) from message_table where message_originate_id = ?", {serverId});
+    }
+    std::vector<int64_t> serverIdsIn(const std::shared_ptr<MISTopic>& t) {
+        std::vector<int64_t> ids;
+        if (!t) return ids;
+        auto rs = store->db()->executeQuery("select message_originate_id from message_table where message_topic_id = ? "
+                                            "order by message_receive_time desc",
+                                            {t->mTopicId});
+        while (rs && rs->next()) ids.push_back(rs->longLongIntForColumnIndex(0));
+        return ids;
+    }
+
+    std::shared_ptr<std::atomic<int>> pagesLeft = std::make_shared<std::atomic<int>>(0);
+};
+
+TEST_P(CutDownloadTest, TheNextSignInFetchesEverySessionStillMissingItsPageAndFilesEachMessageOnce) {
+    const CutCase& c = GetParam();
+    *pagesLeft = c.pagesBeforeTheCut;
+    serve();
+    connect();
+    // The page after the cut is asked for and never answered; the ones before are stored.
+    ASSERT_TRUE(waitForRequests(0x2112, static_cast<size_t>(c.pagesBeforeTheCut) + 1));
+    EXPECT_EQ(counting->mainPages, 0);
+    *pagesLeft = 100;
+    if (c.cut == Cut::ConnectionDropped) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+        advance(1.0);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2; }));
+    } else {
+        // What a new process holds: the store, and none of the old one's lists.
+        session->disconnect();
+        manager = std::make_shared<MISSyncSessionManager>();
+        platform::Singletons::set<MISSyncSessionManager>(manager);
+        chat = MISMessageDataHandler::create();
+        platform::Singletons::set<MISMessageDataHandler>(chat);
+        chat->loadTopics();
+        connect();
+    }
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1; }));
+    driver.settle();
+    EXPECT_TRUE(rootIs<MISMainViewController>());
+
+    // Only the sessions the cut left are asked for again.
+    size_t again = 0;
+    for (const auto& r : server->requestsWithCode(0x2112)) again += r.connection == 2 ? 1 : 0;
+    EXPECT_EQ(again, static_cast<size_t>(3 - c.pagesBeforeTheCut));
+    for (int64_t id : {9101, 9102, 9103, 9201, 9202, 9301}) EXPECT_EQ(rowsOf(id), 1) << id;
+    EXPECT_EQ(count("select count(*) from message_table"), 6);
+    auto parent = chat->getTopicWithContactId(kParentA, 100);
+    auto cls = chat->getTopicWithContactId(kClassId, 0);
+    auto group = chat->getTopicWithContactId(kGroupId, 1);
+    ASSERT_TRUE(parent && cls && group);
+    EXPECT_EQ(serverIdsIn(parent), (std::vector<int64_t>{9103, 9102, 9101}));
+    EXPECT_EQ(serverIdsIn(cls), (std::vector<int64_t>{9202, 9201}));
+    EXPECT_EQ(serverIdsIn(group), std::vector<int64_t>{9301});
+    EXPECT_EQ(count("select count(*) from topic_table"), 3);
+    EXPECT_EQ(storedSessions(), (std::vector<std::string>{"0/0→" + std::to_string(parent->mTopicId),
+                                                          "1/0→" + std::to_string(cls->mTopicId),
+                                                          "2/0→" + std::to_string(group->mTopicId)}));
+    std::vector<std::string> held;
+    for (const auto& m : parent->mMsgs) held.push_back(m->mContent);
+    EXPECT_EQ(held, (std::vector<std::string>{"A3", "A2", "A1"}));
+
+    // Everything is there: the sign-in after that asks for nothing.
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 2; }));
+    EXPECT_EQ(server->requestCount(0x2110), 2u);
+    EXPECT_EQ(server->requestCount(0x2112), static_cast<size_t>(c.pagesBeforeTheCut) + 1 + again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutDownloadTest,
+    ::testing::Values(CutCase{"DroppedAfterTheSessionList", 0, Cut::ConnectionDropped},
+                      CutCase{"DroppedAfterTheFirstPage", 1, Cut::ConnectionDropped},
+                      CutCase{"DroppedAfterTheSecondPage", 2, Cut::ConnectionDropped},
+                      CutCase{"RestartedAfterTheSessionList", 0, Cut::AppRestarted},
+                      CutCase{"RestartedAfterTheFirstPage", 1, Cut::AppRestarted},
+                      CutCase{"RestartedAfterTheSecondPage", 2, Cut::AppRestarted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Replies that never come readable ----------------------------------------------------------------
+
+struct WaitCase {
+    const char* name;
+    bool contactsStored;
+    int16_t withheldRequest; // its first request is answered by an unreadable frame
+    int16_t garbledReply;
+    int16_t nextRequest; // what the first sync goes on with
+    size_t nextCount;
+};
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstSyncWaitTest : public CloudHistoryTest, public ::testing::WithParamInterface<WaitCase> {
+protected:
+    void SetUp() override {
+        CloudHistoryTest::SetUp();
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &heartbeats, MISTCPDidReceivePacketNotifaction, [this](const platform::Notification& n) {
+                auto packet = std::any_cast<std::shared_ptr<MISMessagePacket>>(n.object);
+                if (packet->data().size() >= 2 && packet->data()[0] == 0x01 && packet->data()[1] == 0x06) ++heartbeats;
+            });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(&heartbeats);
+        CloudHistoryTest::TearDown();
+    }
+
+    // A reply's frame with one byte of its ciphertext changed: it decrypts to nothing
+    // the session knows.
+    static std::vector<uint8_t> garbledFrame(int16_t code, const std::vector<uint8_t>& body) {
+        auto frame = testsupport::FakeMessageServer::frameOf(*packetOf(code, 0, body));
+        frame.back() ^= 0x5A;
+        return frame;
+    }
+
+    // Ten seconds on the manual clock, with the heartbeat of that moment answered and
+    // read, so that the connection is not taken for silent.
+    void tenSecondsWithTheHeartbeat() {
+        const int before = heartbeats;
+        advance(10);
+        ASSERT_TRUE(runUntil([&] { return heartbeats > before; }));
+    }
+
+    int heartbeats = 0;
+};
+
+TEST_P(FirstSyncWaitTest, AnUnreadableReplyLetsThePageGoOnWithinTheSilenceLimit) {
+    const WaitCase& c = GetParam();
+    contacts->available = c.contactsStored;
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    const auto list = sessionListBody({{{kParentA}, {kParentB}}}, {}, {});
+    const int16_t withheld = c.withheldRequest;
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    server->onCommand(0x2110, [=](const testsupport::FakeMessageServer::Request&) {
+        std::vector<std::shared_ptr<MISMessagePacket>> out;
+        if (withheld != 0x2110 || ++*asked > 1) out.push_back(packetOf(0x2111, 0, list));
+        return out;
+    });
+    server->onCommand(0x2112, [=](const testsupport::FakeMessageServer::Request& r) {
+        std::vector<std::shared_ptr<MISMessagePacket>> out;
+        if (withheld == 0x2112 && ++*asked == 1) return out;
+        auto body = r.body();
+        const int8_t type = body->readByte();
+        const int32_t index = body->readInt();
+        out.push_back(packetOf(
+            0x2113, 0,
+            cloudBody(type, index, {{.id = 9100 + index, .sender = index == 0 ? kParentA : kParentB}})));
+        return out;
+    });
+    connect();
+    ASSERT_TRUE(waitForRequests(c.withheldRequest, 1));
+    const auto garbled = garbledFrame(c.garbledReply, c.garbledReply == 0x2113 ? cloudBody(0, 0, {{.id = 9100, .sender = kParentA}})
+                                                                                : hex("00 00 00 00"));
+    // Unreadable indeed: no process method takes what it decrypts to.
+    auto decrypted = MISMessagePacket::decryptFromData(garbled);
+    ASSERT_NE(decrypted, nullptr);
+    ASSERT_EQ(MISMessageHandler::processMethodFor(decrypted->readShort()), nullptr);
+    server->sendRaw(garbled);
+    // A packet behind it: once that is handled, so is the garbled frame.
+    server->push(packetOf(0x1104, 0));
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) == 1; }));
+    driver.settle();
+    EXPECT_FALSE(rootIs<MISMainViewController>());
+
+    ASSERT_NO_FATAL_FAILURE(tenSecondsWithTheHeartbeat());
+    ASSERT_NO_FATAL_FAILURE(tenSecondsWithTheHeartbeat());
+    advance(MISTCPHandler::kSilenceTimeout - 21);
+    settleIO(0.2);
+    EXPECT_LT(server->requestCount(c.nextRequest), c.nextCount);
+    advance(1);
+    ASSERT_TRUE(waitForRequests(c.nextRequest, c.nextCount));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1; }));
+    driver.settle();
+    EXPECT_TRUE(rootIs<MISMainViewController>());
+    EXPECT_EQ(counting->mainPages, 1);
+    // Gone on without a new connection.
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, FirstSyncWaitTest,
+    ::testing::Values(WaitCase{"ContactList", false, 0x1203, 0x1204, 0x2110, 1},
+                      WaitCase{"SessionList", true, 0x2110, 0x2111, 0x2107, 1},
+                      WaitCase{"SessionPage", true, 0x2112, 0x2113, 0x2112, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The page that came unreadable stays missing, and the next sign-in fetches it.
+TEST_F(CloudHistoryTest, ASessionWhosePageCameUnreadableIsFetchedAtTheNextSignIn) {
+    contacts->available = true;
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    server->answer(0x2110, 0x2111, 0, sessionListBody({{{kParentA}, {kParentB}}}, {}, {}));
+    connect();
+    ASSERT_TRUE(waitForRequests(0x2112, 1));
+    auto cut = cloudBody(0, 0, {{.id = 9001, .sender = kParentA}, {.id = 9002, .sender = kParentA}});
+    cut.resize(cut.size() - 10);
+    reply(0x2113, 0, cut);
+    ASSERT_TRUE(waitForRequests(0x2112, 2));
+    reply(0x2113, 0, cloudBody(0, 1, {{.id = 9003, .sender = kParentB}}));
+    ASSERT_TRUE(waitForRequests(0x2107, 1));
+    EXPECT_EQ(storedSessions()[0], "0/0→-1");
+
+    server->answer(0x2112, 0x2113, 0,
+                   cloudBody(0, 0, {{.id = 9001, .sender = kParentA}, {.id = 9002, .sender = kParentA}}));
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 2; }));
+    EXPECT_EQ(requestsHex(0x2112).back(), firstSyncRequest("00 00 00 00 00"));
+    EXPECT_EQ(server->requestCount(0x2112), 3u);
+    EXPECT_EQ(count("select count(*) from message_table"), 3);
+    const auto parentA = chat->getTopicWithContactId(kParentA, 100);
+    ASSERT_NE(parentA, nullptr);
+    EXPECT_EQ(storedSessions()[0], "0/0→" + std::to_string(parentA->mTopicId));
+}
+
 // ---- Filing ---------------------------------------------------------------------------------------
 
 enum class Mode { FirstSync, History };
@@ -404,7 +742,9 @@ TEST_P(CloudFilingTest, AMessageStoredAlreadyIsSkipped) {
     EXPECT_EQ(messageRows(9002), 1);
     EXPECT_EQ(chat->getTopicWithContactId(kParentA, 100), nullptr);
     EXPECT_EQ(count("select count(*) from topic_table"), 0);
-    EXPECT_EQ(manager->sessions[0]->topicId, -1);
+    // In the first sync the page is stored all the same: the session counts as
+    // downloaded, linked to no conversation, as its stored messages are in none.
+    EXPECT_EQ(manager->sessions[0]->topicId, history() ? -1 : 0);
 }
 
 TEST_P(CloudFilingTest, AnUnknownSenderOrClassOrASessionWithoutIdsFilesNothing) {
@@ -412,7 +752,8 @@ TEST_P(CloudFilingTest, AnUnknownSenderOrClassOrASessionWithoutIdsFilesNothing) 
     fileReply(0, {{.id = 9001, .sender = kStranger}, {.id = 9002, .sender = kTeacherId}});
     EXPECT_EQ(count("select count(*) from message_table"), 0);
     EXPECT_EQ(count("select count(*) from topic_table"), 0);
-    EXPECT_EQ(manager->sessions[0]->topicId, -1);
+    // Downloaded in the first sync, with nothing to link.
+    EXPECT_EQ(manager->sessions[0]->topicId, history() ? -1 : 0);
 
     // A person session that names nobody: in the first sync it is marked as linked to
     // no conversation.

@@ -43,10 +43,15 @@ struct StubContacts : MISContactDataHandler {
     void loadContact() override { ++loads; }
 };
 
+// With `stored`, the device holds one cloud session whose first page is stored (linked
+// to no conversation): the cloud-history step has nothing to fetch.
 struct StubSessions : MISSyncSessionManager {
     bool stored = false;
     void loadSessions() override {
-        if (stored && sessions.empty()) sessions.push_back(SessionInfo::create());
+        if (!stored || !sessions.empty()) return;
+        auto downloaded = SessionInfo::create();
+        downloaded->topicId = 0;
+        sessions.push_back(downloaded);
     }
 };
 
