@@ -89,6 +89,7 @@ void MISMessageHandler::connectToServer() {
 }
 
 void MISMessageHandler::disconnect() {
+    signedIn_ = false;
     stopTryTimer();
     if (handler_) handler_->disconnect();
 }
@@ -120,6 +121,7 @@ void MISMessageHandler::stopTryTimer() {
 }
 
 void MISMessageHandler::didConnectToHost() {
+    signedIn_ = false; // a new connection signs in afresh
     stopTryTimer();
     post(MISNotifySocketConnectStatusChange);
     // Both go out at once; login does not wait for the version check's reply.
@@ -131,6 +133,7 @@ void MISMessageHandler::didConnectToHost() {
 }
 
 void MISMessageHandler::didDisconnect() {
+    signedIn_ = false;
     // A manual contact reload waits for no reply from a closed connection.
     if (isManualSynContact) {
         isManualSynContact = false;
@@ -174,6 +177,8 @@ void MISMessageHandler::processLogin(const Packet& packet) {
         return;
     }
     setting->isAutoLogin = true;
+    // Before the loading chain: the main page it may show asks for lists at once.
+    signedIn_ = true;
     auto body = MISUserLoginProtocol::create();
     body->unpackFrom(*packet);
     startLoadSetting(*body);
