@@ -92,6 +92,7 @@ void MISMessageHandler::connectToServer() {
 }
 
 void MISMessageHandler::disconnect() {
+    signedIn_ = false;
     stopTryTimer();
     awaitingReplies_.clear();
     cancelLoadingStep();
@@ -125,6 +126,7 @@ void MISMessageHandler::stopTryTimer() {
 }
 
 void MISMessageHandler::didConnectToHost() {
+    signedIn_ = false; // a new connection signs in afresh
     stopTryTimer();
     awaitingReplies_.clear();
     post(MISNotifySocketConnectStatusChange);
@@ -139,6 +141,7 @@ void MISMessageHandler::didConnectToHost() {
 void MISMessageHandler::didDisconnect() {
     // What the closed connection was asked is never answered.
     awaitingReplies_.clear();
+    signedIn_ = false;
     // A manual contact reload waits for no reply from a closed connection.
     if (isManualSynContact) {
         isManualSynContact = false;
@@ -184,6 +187,8 @@ void MISMessageHandler::processLogin(const Packet& packet) {
         return;
     }
     setting->isAutoLogin = true;
+    // Before the loading chain: the main page it may show asks for lists at once.
+    signedIn_ = true;
     auto body = MISUserLoginProtocol::create();
     body->unpackFrom(*packet);
     startLoadSetting(*body);

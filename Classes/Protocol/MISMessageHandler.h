@@ -290,6 +290,10 @@ public:
     virtual void disconnect();
     // True while the socket is connected or still connecting.
     virtual bool isConnected() const;
+    // True once the login of the current connection has succeeded, until that
+    // connection closes: what a server answers only on a signed-in connection waits
+    // for this (MISNotifyLoginSucess follows it).
+    virtual bool isSignedIn() const { return signedIn_; }
     // Arms the reconnect timer when the network is reachable, auto-login is on and the
     // socket is neither connected nor connecting.
     void prepareReconnect();
@@ -685,6 +689,8 @@ private:
 
     std::shared_ptr<MISTCPHandler> handler_;
     std::shared_ptr<platform::Timer> tryTimer_;
+    // See isSignedIn().
+    bool signedIn_ = false;
     // Notice pages handled in the running pull.
     int noticePages_ = 0;
     // Requests whose replies say nothing of the request, by request method, oldest

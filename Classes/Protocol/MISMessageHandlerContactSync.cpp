@@ -6,6 +6,11 @@
 // answers: a manual reload replaces the stored contacts and acknowledges nothing;
 // otherwise a sign-in that reported pending changes (bSynSign) merges and
 // acknowledges, and any other replaces; both then go on with the cloud-history step.
+//
+// A list cut short holds only the records before the cut. A replace would delete
+// every stored contact, class and group and put back that part, so such a reply is
+// stored not at all and ends as a failed one; a merge keeps (and acknowledges) what
+// it read, and the server hands over the rest again, as it was not acknowledged.
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/Utils.h"
@@ -26,23 +31,26 @@ using Merge = std::vector<int64_t> (MISContactDataHandler::*)(const Body&, bool)
 template <class Body>
 using Replace = void (MISContactDataHandler::*)(const Body&);
 
+// A contact list reply that stores nothing. A manual reload ends here, so the next
+// reply is not taken for one; any other request goes on as a success would, so a
+// sign-in never stays on the first-sync page.
+void contactListFailed(MISMessageHandler& session) {
+    if (session.isManualSynContact) {
+        session.isManualSynContact = false;
+        Utils::hideWait();
+    } else {
+        session.startSyncCloudMessage();
+    }
+}
+
 // A contact list reply of any of the three forms.
 template <class Body>
 void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merge<Body> merge, Replace<Body> replace) {
-    if (MISMessageHandler::readResultCode(packet) != 0) {
-        // Nothing is stored. A manual reload ends here, so the next reply is not
-        // taken for one; any other request goes on as a success would, so a sign-in
-        // never stays on the first-sync page.
-        if (session.isManualSynContact) {
-            session.isManualSynContact = false;
-            Utils::hideWait();
-        } else {
-            session.startSyncCloudMessage();
-        }
-        return;
-    }
+    if (MISMessageHandler::readResultCode(packet) != 0) return contactListFailed(session);
     auto body = Body::create();
-    body->unpackFrom(packet);
+    const bool whole = body->unpackFrom(packet);
+    const bool replaces = session.isManualSynContact || !session.bSynSign;
+    if (!whole && replaces) return contactListFailed(session);
     auto contacts = MISContactDataHandler::handler();
     if (session.isManualSynContact) {
         ((*contacts).*replace)(*body);

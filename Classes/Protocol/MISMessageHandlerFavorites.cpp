@@ -33,12 +33,15 @@ void MISMessageHandler::processFavoriteAction(const Packet& packet) {
     case MISFavoriteOperaType::AddFolder: post(MISNotifyFavoriteAdd, reply); break;
     case MISFavoriteOperaType::RenameFolder: store->updateFavoriteWithFavoriteId(reply->favoriteID, inStep); break;
     case MISFavoriteOperaType::DeleteFolder: store->deleteFavoriteWithFavoriteId(reply->favoriteID); break;
+    // A message moved away and back before the server answers has its link marked
+    // again meanwhile: each acknowledgement settles only the change it answers.
     case MISFavoriteOperaType::AddMessage:
-        store->updateFavoriteDetailWithFavoriteId(reply->favoriteID, reply->messageID, inStep);
+        store->updateFavoriteDetailWithFavoriteId(reply->favoriteID, reply->messageID, inStep,
+                                                  static_cast<int8_t>(MISFavoriteUploadAction::AddMessage));
         break;
     case MISFavoriteOperaType::RemoveMessages:
         for (const int64_t messageId : reply->messageDelIDs)
-            store->deleteFavoriteDetailWithFavoriteId(reply->favoriteID, messageId);
+            store->deleteRemovedFavoriteDetailWithFavoriteId(reply->favoriteID, messageId);
         break;
     default: break; // a move, or a type this client does not know: nothing to settle
     }

@@ -7,6 +7,8 @@
 #include "Platform/RunLoop.h"
 #include "Protocol/MISMessagePacket.h"
 
+#include <algorithm>
+
 namespace {
 constexpr const char* kDelegateQueueLabel = "vorn.socket.delegate.queue";
 constexpr const char* kSocketQueueLabel = "vorn.socket.queue";
@@ -91,11 +93,16 @@ void MISTCPHandler::checkSilence() {
     case platform::net::TCPSocket::State::Connected:
         break;
     }
-    const double silent = platform::Clock::now() - lastReadTime_;
+    const double now = platform::Clock::now();
+    const double silent = now - lastReadTime_;
+    const double frameBegun = frameBeginTime_;
+    const double unfinished = frameBegun == kNoFrameBegun ? 0 : now - frameBegun;
     if (silent >= kSilenceTimeout)
         dropConnection(connection_, "nothing read for " + std::to_string(static_cast<int>(silent)) + " s");
+    else if (unfinished >= kSilenceTimeout)
+        dropConnection(connection_, "a frame unfinished for " + std::to_string(static_cast<int>(unfinished)) + " s");
     else
-        watchSilence(kSilenceTimeout - silent);
+        watchSilence(kSilenceTimeout - std::max(silent, unfinished));
 }
 
 bool MISTCPHandler::isConnected() const { return !socket_->isDisconnected(); }
@@ -112,12 +119,13 @@ void MISTCPHandler::readData() { socket_->readDataWithTimeout(-1, kTag); }
 void MISTCPHandler::resetCache() {
     if (delegateQueue_->isCurrent()) {
         frameCutter_.resetCache();
+        frameBeginTime_ = kNoFrameBegun;
         return;
     }
     // The buffer belongs to the delegate queue; emptied there, after any chunk in hand.
     std::weak_ptr<MISTCPHandler> weak = weak_from_this();
     delegateQueue_->async([weak] {
-        if (auto self = weak.lock()) self->frameCutter_.resetCache();
+        if (auto self = weak.lock()) self->resetCache();
     });
 }
 
@@ -158,9 +166,18 @@ void MISTCPHandler::postNotifactionWithName(std::string_view name, std::any obje
 }
 
 void MISTCPHandler::handleReadData(const std::vector<uint8_t>& data, uint64_t connection) {
-    const auto result = frameCutter_.handleReadData(data.data(), data.size(), [this, connection](const uint8_t* frame, size_t length) {
+    const bool frameWasBegun = frameCutter_.bufferedLength() > 0;
+    size_t framesCut = 0;
+    const auto result = frameCutter_.handleReadData(data.data(), data.size(), [&](const uint8_t* frame, size_t length) {
+        ++framesCut;
         processPacketData(frame, length, connection);
     });
+    // A frame begun in this chunk is timed from now; one still waiting for its rest
+    // keeps the time of its first byte.
+    if (frameCutter_.bufferedLength() == 0)
+        frameBeginTime_ = kNoFrameBegun;
+    else if (!frameWasBegun || framesCut > 0)
+        frameBeginTime_ = platform::Clock::now();
     if (result == MISFrameCutter::Result::Ok) return;
     // No conforming server sends such a frame, and the stream cannot be resynchronised:
     // drop the connection, after the packets cut before the bad frame. Nothing more is

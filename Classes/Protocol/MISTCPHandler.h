@@ -13,7 +13,10 @@
 //
 // A connected server that stays silent for three heartbeat intervals (it answers
 // every heartbeat) is taken for lost: the connection is dropped and the close is
-// announced like any other, so the session's reconnect rule applies.
+// announced like any other, so the session's reconnect rule applies. The same holds
+// for a frame not whole three heartbeat intervals after its first byte: the bytes
+// that follow a length with no body behind it (the heartbeats' answers among them)
+// would otherwise all be taken for that body while the connection looks alive.
 //
 // Threads: connect, disconnect, isConnected, sendPacket and the heartbeat on the
 // main loop; socket events, frame cutting and decryption on the delegate queue
@@ -53,7 +56,8 @@ public:
     // A received packet must hold at least its command code and result code.
     static constexpr size_t kMinReceivedPacketLength = 4;
     // Seconds without a byte read, while connected, after which the connection is
-    // dropped: three heartbeats went unanswered.
+    // dropped: three heartbeats went unanswered. Also the most a frame may take from
+    // its first byte to its last.
     static constexpr double kSilenceTimeout = 3 * kHeartBeatInterval;
 
     // Creates the delegate queue, the empty read buffer and the socket.
@@ -104,7 +108,8 @@ public:
     void dropConnection(uint64_t connection, const std::string& reason);
 
     // Main loop: drops the current connection when it is connected and nothing has been
-    // read for kSilenceTimeout seconds; otherwise looks again when that could be so.
+    // read for kSilenceTimeout seconds, or the frame begun is still not whole that long
+    // after its first byte; otherwise looks again when either could be so.
     void checkSilence();
     bool isSilenceWatchRunning() const;
 
@@ -130,6 +135,11 @@ private:
     // When a byte was last read, or the current connection was made or started (stand-in
     // clock); written on the delegate queue, read on the main loop.
     std::atomic<double> lastReadTime_{0};
+    // When the first byte of the frame the read buffer holds in part was read (stand-in
+    // clock), or kNoFrameBegun while the buffer ends on a frame's end; written on the
+    // delegate queue, read on the main loop.
+    static constexpr double kNoFrameBegun = -1;
+    std::atomic<double> frameBeginTime_{kNoFrameBegun};
 
     void watchSilence(double delay);
     void stopSilenceWatch();

@@ -562,7 +562,13 @@ public:
     void insertFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId, int8_t action);
     // Changes the mark of an existing link only.
     void updateFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId, int8_t action);
+    // The same, only while the link's mark is `pending`: an acknowledgement settles the
+    // change it answers, not one made after it was sent.
+    void updateFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId, int8_t action, int8_t pending);
     void deleteFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId);
+    // The acknowledged removal of a message from a folder: deletes the link unless the
+    // message was added to the folder again since (mark 6).
+    void deleteRemovedFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId);
     // Every link of the folder; the saved messages stay.
     void deleteFavoriteDetailWithFavoriteId(int64_t favoriteId);
     // The links shown: every row but those removed on the device, storage order.
@@ -570,6 +576,8 @@ public:
     // The links with a pending mark.
     std::shared_ptr<MISResultSet> queryFavoriteDetailSYN();
     std::shared_ptr<MISResultSet> queryFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId);
+    // The links shown of one saved message: the folders that hold it.
+    std::shared_ptr<MISResultSet> queryFavoriteDetailWithMsgId(int64_t msgId);
 
     // ---- Sent text-notice tables (MISSQLiteHandlerTips.cpp) -----------------
     // The teacher's text notices as the notice query server lists them (session type

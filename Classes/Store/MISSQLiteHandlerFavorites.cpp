@@ -85,8 +85,21 @@ void MISSQLiteHandler::updateFavoriteDetailWithFavoriteId(int64_t favoriteId, in
            {action, favoriteId, msgId});
 }
 
+void MISSQLiteHandler::updateFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId, int8_t action,
+                                                          int8_t pending) {
+    update("update favorite_detail_table set favorite_detail_upload_action = ? where favorite_id = ? and "
+           "favorite_msg_id = ? and favorite_detail_upload_action = ?",
+           {action, favoriteId, msgId, pending});
+}
+
 void MISSQLiteHandler::deleteFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId) {
     update("delete from favorite_detail_table where favorite_id = ? and favorite_msg_id = ?", {favoriteId, msgId});
+}
+
+void MISSQLiteHandler::deleteRemovedFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId) {
+    update("delete from favorite_detail_table where favorite_id = ? and favorite_msg_id = ? and "
+           "favorite_detail_upload_action <> 6",
+           {favoriteId, msgId});
 }
 
 void MISSQLiteHandler::deleteFavoriteDetailWithFavoriteId(int64_t favoriteId) {
@@ -104,4 +117,10 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryFavoriteDetailSYN() {
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryFavoriteDetailWithFavoriteId(int64_t favoriteId, int64_t msgId) {
     return query("select * from favorite_detail_table where favorite_id = ? and favorite_msg_id = ?",
                  {favoriteId, msgId});
+}
+
+std::shared_ptr<MISResultSet> MISSQLiteHandler::queryFavoriteDetailWithMsgId(int64_t msgId) {
+    return query("select * from favorite_detail_table where favorite_msg_id = ? and "
+                 "favorite_detail_upload_action not in (3, 5, 7)",
+                 {msgId});
 }

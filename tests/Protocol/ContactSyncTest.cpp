@@ -441,6 +441,102 @@ INSTANTIATE_TEST_SUITE_P(Endings, ManualReloadEndingTest,
                                            EndingCase{"Disconnected", Ending::Disconnected}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A list cut short ------------------------------------------------------------------------
+
+// A list reply that ends inside its second teacher. Read as a replace it would delete
+// every stored contact, class and group and put back one teacher: so a replace stores
+// nothing and ends as a failed reply; a merge keeps, and acknowledges, what it read.
+enum class CutApply { ReplaceAtSignIn, ManualReload, MergeAtSignIn };
+struct CutCase {
+    const char* name;
+    CutApply apply;
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactCutListTest : public ContactSyncTest, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // Rows of a table as "a:b" texts, in storage order.
+    std::vector<std::string> rows(const std::string& sql) {
+        std::vector<std::string> out;
+        auto rs = MISSQLiteHandler::handler()->db()->executeQuery(sql);
+        while (rs && rs->next()) out.push_back(rs->stringForColumnIndex(0).value_or(""));
+        return out;
+    }
+    std::vector<std::string> classesAndGroups() {
+        auto out = rows("select 'class ' || class_id || ':' || class_member_id from class_member_table");
+        for (auto& r : rows("select 'class ' || class_id || ' ' || class_name from class_table")) out.push_back(r);
+        for (auto& r : rows("select 'group ' || group_id || ':' || group_member_id from group_member_table"))
+            out.push_back(r);
+        for (auto& r : rows("select 'group ' || group_id || ' ' || group_name from group_table")) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_P(ContactCutListTest, AReplaceCutShortStoresNothingAndAMergeKeepsWhatItRead) {
+    const CutApply apply = GetParam().apply;
+    signedInTeacher();
+    ContactList stored = listOf({1, 2, 3, 4});
+    stored.classes = {contactwire::Group{70, 0, "三年二班", {1, 2}}};
+    stored.groups = {contactwire::Group{80, 0, "教研组", {3, 4}}};
+    storeContacts(stored);
+    const auto groupsBefore = classesAndGroups();
+    ASSERT_EQ(groupsBefore.size(), 6u);
+
+    ContactList whole = listOf({5, 6});
+    whole.classes = {contactwire::Group{71, 0, "四年一班", {5}}};
+    // Classes, groups, the teacher count and the first teacher whole, then 20 bytes of the second.
+    const auto body = whole.teacherBody();
+    const size_t firstTeacherEnds = bytesOf([&](MISMessagePacket& p) {
+                                        contactwire::writeList(p, whole.classes);
+                                        contactwire::writeList(p, whole.groups);
+                                        p.appendInt(2);
+                                        whole.teachers[0].write(p);
+                                    }).size();
+    const std::vector<uint8_t> cut(body.begin(), body.begin() + static_cast<long>(firstTeacherEnds + 20));
+
+    if (apply == CutApply::ManualReload) {
+        ASSERT_NO_FATAL_FAILURE(signIn(0, 0)); // stored, nothing pending: no list asked for
+        ASSERT_TRUE(waitForRequests(0x2110, 1));
+        server->answer(0x1203, 0x1204, 0, cut);
+        Utils::showWait();
+        session->syncAllContacts();
+        ASSERT_TRUE(runUntil([&] { return !session->isManualSynContact; }));
+        driver.settle();
+        EXPECT_TRUE(driver.overlays().empty());
+        EXPECT_EQ(server->requestCount(0x2110), 1u);
+    } else {
+        server->answer(0x1203, 0x1204, 0, cut);
+        ASSERT_NO_FATAL_FAILURE(apply == CutApply::MergeAtSignIn ? signIn(0, 1) : signIn(1, 0));
+        // Failed or not, the sign-in goes on with the cloud history.
+        ASSERT_TRUE(waitForRequests(0x2110, 1));
+    }
+    settleIO(0.1);
+
+    if (apply == CutApply::MergeAtSignIn) {
+        EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(acknowledgements(), std::vector<std::string>{ack({1005})});
+        auto expected = groupsBefore;
+        expected.push_back("class 71:5");
+        expected.push_back("class 71 四年一班");
+        std::sort(expected.begin(), expected.end());
+        auto after = classesAndGroups();
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, expected);
+        EXPECT_NE(book->getContact(5), nullptr);
+    } else {
+        EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2, 3, 4}));
+        EXPECT_EQ(classesAndGroups(), groupsBefore);
+        EXPECT_TRUE(acknowledgements().empty());
+        EXPECT_EQ(book->getContact(5), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Applies, ContactCutListTest,
+                         ::testing::Values(CutCase{"ReplaceAtSignIn", CutApply::ReplaceAtSignIn},
+                                           CutCase{"ManualReload", CutApply::ManualReload},
+                                           CutCase{"MergeAtSignIn", CutApply::MergeAtSignIn}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ContactSyncTest, ASignInClearsAManualReloadLeftPendingBySignOut) {
     signedInTeacher();
     storeContacts(listOf({1}));

@@ -466,6 +466,37 @@ TEST_F(MISMessageHandlerSessionTest, ASilentServerIsLeftAfterThirtySecondsAndCon
     EXPECT_EQ(requestCodes(2), codes({0x1249, 0x1101}));
 }
 
+// A length just under the frame cap with nothing behind it: every later reply,
+// the heartbeats' included, would be taken for its body. The frame has the silence
+// limit to complete; then the connection is left and made again, and its replies count.
+TEST_F(MISMessageHandlerSessionTest, AFrameThatNeverEndsIsLeftWithinTheSilenceLimitAndTheNextConnectionServes) {
+    ASSERT_NO_FATAL_FAILURE(signedInOnTheMainPage());
+    server->sendFrameHeader(16 * 1024 * 1024 - 3);
+    settleIO(0.1);
+    // The server answers every heartbeat; the answers only join the endless frame.
+    for (int beat = 1; beat <= 2; ++beat) {
+        const size_t heartbeats = server->requestCount(0x0105);
+        driver.advance(10);
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) > heartbeats; }));
+        settleIO(0.1);
+    }
+    driver.advance(9.9);
+    settleIO(0.1);
+    EXPECT_TRUE(session->isConnected());
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+
+    const size_t statusChanges = postedCount(MISNotifySocketConnectStatusChange);
+    driver.advance(0.1); // 30 s after the frame's first byte
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifySocketConnectStatusChange) == statusChanges + 1; }));
+    EXPECT_FALSE(session->isConnected());
+    ASSERT_NE(session->tryTimer(), nullptr);
+    driver.advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLoginSucess) == 2; }));
+    EXPECT_EQ(server->connectionsAccepted(), 2);
+    EXPECT_EQ(requestCodes(2)[0], 0x1249);
+    EXPECT_EQ(requestCodes(2)[1], 0x1101);
+}
+
 // ---- Requests and the socket ----------------------------------------------------------
 
 TEST_F(MISMessageHandlerSessionTest, ARequestWhileDownIsDroppedAndPostsNothing) {

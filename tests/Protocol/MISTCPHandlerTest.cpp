@@ -446,6 +446,50 @@ TEST_F(MISTCPHandlerTest, AServerThatAnswersTheHeartbeatsIsKept) {
     EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
+// A frame has the silence limit from its first byte to its last, however its bytes
+// trickle in: bytes that never make a whole frame do not keep the connection.
+TEST_F(MISTCPHandlerTest, AFrameMustBeWholeWithinThirtySecondsOfItsFirstByte) {
+    server->setAnswersHeartbeats(false);
+    const auto frame = FakeMessageServer::frameOf(*pushPacket(0x2105, hex("02 03 04 05 06 07 08 09 0A 0B")));
+    ASSERT_GT(frame.size(), 12u);
+    // Bytes from..to of the frame, read by the client before the clock moves on.
+    auto part = [&](size_t from, size_t to) {
+        server->sendRaw(
+            std::vector<uint8_t>(frame.begin() + static_cast<long>(from), frame.begin() + static_cast<long>(to)));
+        settle(0.2);
+    };
+    connect();
+
+    // Whole at 29.9 s: delivered, and the connection kept.
+    part(0, 6);
+    advance(10);
+    part(6, 12);
+    advance(19.9);
+    part(12, frame.size());
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
+    advance(0.1);
+    settle(0.1);
+    EXPECT_TRUE(handler->isConnected());
+
+    // The next frame begins at 30 s and is still not whole at 60 s, though bytes of it
+    // came at 40 s and 50 s: the connection is dropped then, not at 80 s.
+    part(0, 4);
+    advance(10);
+    part(4, 8);
+    advance(10);
+    part(8, 12);
+    advance(9.9);
+    settle(0.1);
+    EXPECT_TRUE(handler->isConnected());
+    EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
+    platform::log::Capture log;
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
+    EXPECT_FALSE(handler->isConnected());
+    EXPECT_TRUE(log.contains("dropping the connection: a frame unfinished for 30 s"));
+    EXPECT_EQ(count(MISTCPDidReceivePacketNotifaction), 1u);
+}
+
 TEST_F(MISTCPHandlerTest, SilenceIsNotCountedWhileConnectingNorAfterDisconnect) {
     FullBacklog listener; // never accepts
     handler->connectToHost("127.0.0.1", listener.port());

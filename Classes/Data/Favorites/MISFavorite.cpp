@@ -8,7 +8,8 @@ void MISFavorite::delAllMsg() {
     auto store = MISSQLiteHandler::handler();
     auto manager = MISFavoriteManager::manager();
     for (const auto& message : favoriteMessages) {
-        if (!message) continue;
+        // A message another folder holds as well keeps its saved copy there.
+        if (!message || manager->isFavoriteMsgInOtherFolder(message->favoriteMsgId, favoriteId)) continue;
         store->deleteFavoriteMessageWithMsgId(message->favoriteMsgId);
         manager->removeFavoriteMsg(message);
     }

@@ -23,7 +23,8 @@ public:
     // In load or insertion order.
     std::vector<std::shared_ptr<MISFavoriteMessage>> favoriteMessages;
 
-    // Deletes every saved message of the folder from the store and from the
-    // manager's favoriteMessages, then empties the list (the folder's deletion).
+    // Deletes every saved message of the folder that no other folder shows from the
+    // store and from the manager's favoriteMessages, then empties the list (the
+    // folder's deletion).
     void delAllMsg();
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -33,6 +34,22 @@ bool hasRow(const std::shared_ptr<MISResultSet>& rs) {
 
 void send(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
     MISMessageHandler::handler()->operateFavoriteWithProtocol(body);
+}
+
+// The mark of the folder's link to the message, or none when there is no link.
+std::optional<int8_t> linkMark(MISSQLiteHandler& store, int64_t favoriteId, int64_t messageId) {
+    std::optional<int8_t> found;
+    if (auto rs = store.queryFavoriteDetailWithFavoriteId(favoriteId, messageId)) {
+        if (rs->next()) found = static_cast<int8_t>(rs->intForColumn("favorite_detail_upload_action"));
+        rs->close();
+    }
+    return found;
+}
+
+// Marks of a link that is gone on the device while the server is told (the listing
+// queries leave these out; 3 was written by earlier versions for a removal).
+bool isGoneMark(int8_t action) {
+    return action == 3 || action == 5 || action == mark(MISFavoriteUploadAction::RemoveMessage);
 }
 
 void sendAddMessage(int64_t favoriteId, int64_t messageId, int8_t ownerFlag) {
@@ -327,13 +344,23 @@ void MISFavoriteManager::reAllotFavoriteMsg(const std::shared_ptr<MISFavoriteMes
     auto store = MISSQLiteHandler::handler();
     store->updateFavoriteDetailWithFavoriteId(from->favoriteId, messageId,
                                               mark(MISFavoriteUploadAction::RemoveMessage));
-    store->insertFavoriteDetailWithFavoriteId(to->favoriteId, messageId, mark(MISFavoriteUploadAction::AddMessage));
+    // The destination may hold a link already: one whose removal waits for the server
+    // (the message is moved back before the server answered) is marked added again, so
+    // that the removal's acknowledgement leaves it; one that is shown holds the message
+    // there already, and nothing needs adding.
+    const auto existing = linkMark(*store, to->favoriteId, messageId);
+    const bool add = !existing || isGoneMark(*existing);
+    if (existing && add)
+        store->updateFavoriteDetailWithFavoriteId(to->favoriteId, messageId, mark(MISFavoriteUploadAction::AddMessage));
+    else if (add)
+        store->insertFavoriteDetailWithFavoriteId(to->favoriteId, messageId, mark(MISFavoriteUploadAction::AddMessage));
 
     std::erase(from->favoriteMessages, message);
-    to->favoriteMessages.push_back(message);
+    if (std::find(to->favoriteMessages.begin(), to->favoriteMessages.end(), message) == to->favoriteMessages.end())
+        to->favoriteMessages.push_back(message);
 
     sendRemoveMessage(from->favoriteId, messageId);
-    sendAddMessage(to->favoriteId, messageId, message->favoriteMsgUserIdentity);
+    if (add) sendAddMessage(to->favoriteId, messageId, message->favoriteMsgUserIdentity);
     curFavoriteMsg = nullptr;
 }
 
@@ -344,20 +371,23 @@ void MISFavoriteManager::delFavoriteMsg(const std::shared_ptr<MISFavoriteMessage
     auto store = MISSQLiteHandler::handler();
     store->updateFavoriteDetailWithFavoriteId(from->favoriteId, messageId,
                                               mark(MISFavoriteUploadAction::RemoveMessage));
-
-    // The chat keeps using the file while it holds the message. Only pictures and
-    // voice name a file; any other content is text, whatever it reads like.
-    const auto type = static_cast<MISMessageContentType>(message->favoriteMsgContentType);
-    const bool media = type == MISMessageContentType::Picture || type == MISMessageContentType::Voice;
-    if (media && !hasRow(store->queryMessageWithOriginateId(messageId))) {
-        const std::string path = Utils::cachePathForMedia(message->favoriteMsgContent);
-        std::error_code ignored; // a missing file is no error
-        if (!path.empty()) std::filesystem::remove(path, ignored);
-    }
-
     std::erase(from->favoriteMessages, message);
-    removeFavoriteMsg(message);
-    store->deleteFavoriteMessageWithMsgId(messageId);
+
+    // Another folder may hold the same saved message (a fetch can put it into several):
+    // it keeps the saved copy and its file.
+    if (!isFavoriteMsgInOtherFolder(messageId, from->favoriteId)) {
+        // The chat keeps using the file while it holds the message. Only pictures and
+        // voice name a file; any other content is text, whatever it reads like.
+        const auto type = static_cast<MISMessageContentType>(message->favoriteMsgContentType);
+        const bool media = type == MISMessageContentType::Picture || type == MISMessageContentType::Voice;
+        if (media && !hasRow(store->queryMessageWithOriginateId(messageId))) {
+            const std::string path = Utils::cachePathForMedia(message->favoriteMsgContent);
+            std::error_code ignored; // a missing file is no error
+            if (!path.empty()) std::filesystem::remove(path, ignored);
+        }
+        removeFavoriteMsg(message);
+        store->deleteFavoriteMessageWithMsgId(messageId);
+    }
 
     sendRemoveMessage(from->favoriteId, messageId);
     curFavoriteMsg = nullptr;
@@ -417,6 +447,15 @@ void MISFavoriteManager::addFavoriteMsg(const std::shared_ptr<MISFavoriteMessage
 
 void MISFavoriteManager::removeFavoriteMsg(const std::shared_ptr<MISFavoriteMessage>& message) {
     if (message) favoriteMessages.erase(message->favoriteMsgId);
+}
+
+bool MISFavoriteManager::isFavoriteMsgInOtherFolder(int64_t messageId, int64_t favoriteId) const {
+    bool found = false;
+    if (auto rs = MISSQLiteHandler::handler()->queryFavoriteDetailWithMsgId(messageId)) {
+        while (!found && rs->next()) found = rs->longLongIntForColumn("favorite_id") != favoriteId;
+        rs->close();
+    }
+    return found;
 }
 
 bool MISFavoriteManager::isArray(const std::vector<int64_t>& array, int64_t value) {

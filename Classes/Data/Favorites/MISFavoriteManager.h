@@ -90,12 +90,15 @@ public:
     bool addMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISFavorite>& favorite);
     // Moves the saved message: the source link marked 7, a destination link marked 6,
     // memory moved, then operation 7 on the source and 6 on the destination. A move
-    // into the folder it is in does nothing.
+    // into the folder it is in does nothing. A destination link whose removal is not
+    // acknowledged yet is marked 6 again (no second link); a destination that shows
+    // the message already gets no link and no operation 6.
     void reAllotFavoriteMsg(const std::shared_ptr<MISFavoriteMessage>& message,
                             const std::shared_ptr<MISFavorite>& from, const std::shared_ptr<MISFavorite>& to);
-    // Removes the saved message from the folder: the link marked 7, the saved message
-    // deleted from memory and the store, operation 7 sent. A picture's or voice clip's
-    // cached file goes too unless the chat still holds the message.
+    // Removes the saved message from the folder: the link marked 7, operation 7 sent.
+    // Unless another folder still shows it, the saved message is deleted from memory
+    // and the store, and a picture's or voice clip's cached file goes too unless the
+    // chat still holds the message.
     void delFavoriteMsg(const std::shared_ptr<MISFavoriteMessage>& message, const std::shared_ptr<MISFavorite>& from);
     // The preset folders of an activation: each stored when the store has no folder
     // row of its id (whatever its mark), then loadFavorite, so memory shows this
@@ -116,6 +119,9 @@ public:
     // On `favoriteMessages` only.
     void addFavoriteMsg(const std::shared_ptr<MISFavoriteMessage>& message);
     void removeFavoriteMsg(const std::shared_ptr<MISFavoriteMessage>& message);
+    // Whether a folder other than `favoriteId` shows the saved message (a link not
+    // waiting for its removal), so that its saved copy is still needed.
+    bool isFavoriteMsgInOtherFolder(int64_t messageId, int64_t favoriteId) const;
     static bool isArray(const std::vector<int64_t>& array, int64_t value);
     size_t getFavoriteCount() const { return favorites.size(); }
     // nullptr outside the list.

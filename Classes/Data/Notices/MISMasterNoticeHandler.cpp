@@ -78,6 +78,7 @@ void MISMasterNoticeHandler::listenNotifys() {
         {MISReceivedNoHoEvSuccessNotification, &MISMasterNoticeHandler::receivedNoHoEvSuccessNotify},
         {MISPushedNoHoEvSuccessNotification, &MISMasterNoticeHandler::pushedNoHoEvSuccessNotify},
         {MISDeleteNoHoEvSuccessFinishedNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify},
+        {MISNotifyLoginSucess, &MISMasterNoticeHandler::loginSucessNotify},
     };
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<MISMasterNoticeHandler> weak = weak_from_this();
@@ -119,6 +120,11 @@ void MISMasterNoticeHandler::noticeContactsReplyReceived(const std::string& data
 }
 
 void MISMasterNoticeHandler::fetchReceivedNHEDMessages() {
+    if (!MISMessageHandler::handler()->isSignedIn()) {
+        fetchAfterSignIn_ = true;
+        return;
+    }
+    fetchAfterSignIn_ = false;
     for (MISNoticeKindCode kind : {MISNoticeKindCode::Notice, MISNoticeKindCode::Homework, MISNoticeKindCode::Evaluation})
         requestNoticeMessageListWithMessageType(static_cast<int64_t>(kind));
 }
@@ -242,6 +248,7 @@ void MISMasterNoticeHandler::logout() {
     receiveEvaluationCount.setSilently(0);
     senderName.clear();
     isMaster = false;
+    fetchAfterSignIn_ = false;
 
     auto store = MISSQLiteHandler::handler();
     store->deleteNoticeContactsTable();
@@ -273,4 +280,8 @@ void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notificat
 
 void MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify(const platform::Notification&) {
     loadNHEDMessagesFromDB();
+}
+
+void MISMasterNoticeHandler::loginSucessNotify(const platform::Notification&) {
+    if (fetchAfterSignIn_) fetchReceivedNHEDMessages();
 }

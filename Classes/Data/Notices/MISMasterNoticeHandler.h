@@ -66,7 +66,9 @@ public:
     // is stored and the tree rebuilt (noticeContactsReplyReceived). A failed request
     // changes nothing.
     virtual void getNoticeContacts();
-    // The received lists of kinds 1, 2 and 4, in that order.
+    // The received lists of kinds 1, 2 and 4, in that order. Asked for once the
+    // session is signed in: the main page of a start with auto-login comes while the
+    // connection is still being made, and the server answers only a signed-in one.
     virtual void fetchReceivedNHEDMessages();
     // 0x6105: the newest page of received items of the kind; nothing unless the socket
     // is connected (or connecting).
@@ -76,8 +78,9 @@ public:
     // The received lists and their counts from the store (observers told of each count).
     void loadNHEDMessagesFromDB();
     // Sign-out: empties the tree and the lists and zeroes the counts without telling the
-    // observers, then deletes the stored tree (every identity's) and the current
-    // identity's received items. Runs while the user database is still open.
+    // observers, forgets received lists waiting for the sign-in, then deletes the stored
+    // tree (every identity's) and the current identity's received items. Runs while the
+    // user database is still open.
     virtual void logout();
 
     // The body of a notice-contacts reply to a request made for the identity `zuqId`.
@@ -88,7 +91,11 @@ public:
     void noticeContactsReplyReceived(const std::string& data, int64_t zuqId);
 
 private:
+    // The received lists wait for the next successful login.
+    bool fetchAfterSignIn_ = false;
+
     void listenNotifys();
+    void loginSucessNotify(const platform::Notification& notification);
     void noticeContactSuccessNotify(const platform::Notification& notification);
     void receivedNoHoEvSuccessNotify(const platform::Notification& notification);
     void pushedNoHoEvSuccessNotify(const platform::Notification& notification);

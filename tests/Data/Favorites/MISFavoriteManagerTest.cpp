@@ -293,6 +293,78 @@ TEST_F(MISFavoriteManagerTest, ARemovalMarksTheLinkDeletesTheSavedMessageAndSend
     EXPECT_EQ(folders(), "7:收藏[501] ");
 }
 
+// A fetch can put one saved message into two folders; a removal from one of them
+// leaves the other its message, the stored copy and the picture's file.
+TEST_F(MISFavoriteManagerTest, AMessageRemovedFromOneOfItsTwoFoldersStaysInTheOtherWithItsFile) {
+    const std::string path = writeCacheFile("1425169800.654321.webp");
+    folder(7, "收藏");
+    folder(8, "作业");
+    store->insertFavoriteMessageWithMsgId(500, 1, kParent, "", "", static_cast<int16_t>(MISMessageContentType::Picture),
+                                          "1425169800.654321.webp", platform::Date{1425169800}, 0);
+    store->insertFavoriteDetailWithFavoriteId(7, 500, 0);
+    store->insertFavoriteDetailWithFavoriteId(8, 500, 0);
+    manager->loadFavorite();
+    ASSERT_EQ(folders(), "7:收藏[500] 8:作业[500] ");
+
+    manager->delFavoriteMsg(manager->getFavoriteMsgById(500), manager->getFavoriteById(7));
+
+    EXPECT_EQ(sent(), (std::vector<std::string>{"7 7 [500]"}));
+    EXPECT_EQ(links(), (std::vector<std::string>{"7:500:7", "8:500:0"}));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(count("select count(*) from favorite_msg_table where favorite_msg_id = 500"), 1);
+    EXPECT_NE(manager->getFavoriteMsgById(500), nullptr);
+    EXPECT_EQ(folders(), "7:收藏[] 8:作业[500] ");
+    manager->loadFavorite();
+    EXPECT_EQ(folders(), "7:收藏[] 8:作业[500] ");
+
+    // Removed from its last folder (the first removal still unacknowledged): all goes.
+    manager->delFavoriteMsg(manager->getFavoriteMsgById(500), manager->getFavoriteById(8));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"7 8 [500]"}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(count("select count(*) from favorite_msg_table where favorite_msg_id = 500"), 0);
+    EXPECT_EQ(manager->getFavoriteMsgById(500), nullptr);
+    EXPECT_EQ(folders(), "7:收藏[] 8:作业[] ");
+}
+
+// The server acknowledges in the order it was asked: the removal from 7 comes back
+// after the message went back to 7, and must not take it out again.
+TEST_F(MISFavoriteManagerTest, AMessageMovedAwayAndBackBeforeTheServerAnswersEndsWhereItWasMovedLast) {
+    server->onCommand(0x1227, [](const testsupport::FakeMessageServer::Request& request) {
+        auto p = request.body();
+        std::vector<uint8_t> ack;
+        MISMessagePacket::readGuarded([&] {
+            const int8_t type = p->readByte();
+            const int64_t folderId = p->readLong();
+            if (type == 6) ack = favoritewire::folderReply(6, folderId, {p->readLong()});
+            if (type == 7) {
+                p->readInt();
+                ack = favoritewire::folderReply(7, folderId, {p->readLong()}, true);
+            }
+        });
+        if (ack.empty()) return std::vector<std::shared_ptr<MISMessagePacket>>{};
+        return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x1228, 0, ack)};
+    });
+    auto f7 = folder(7, "收藏");
+    auto f8 = folder(8, "作业");
+    f7 = manager->getFavoriteById(7);
+    store->insertFavoriteMessageWithMsgId(500, 1, kParent, "", "", 1, "明天见", platform::Date{1425169800}, 0);
+    store->insertFavoriteDetailWithFavoriteId(7, 500, 0);
+    manager->loadFavorite();
+    f7 = manager->getFavoriteById(7);
+    f8 = manager->getFavoriteById(8);
+    auto saved = manager->getFavoriteMsgById(500);
+
+    manager->reAllotFavoriteMsg(saved, f7, f8);
+    manager->reAllotFavoriteMsg(saved, f8, f7);
+    EXPECT_EQ(folders(), "7:收藏[500] 8:作业[] ");
+
+    ASSERT_TRUE(runUntil([&] { return links() == std::vector<std::string>{"7:500:0"}; }))
+        << testing::PrintToString(links());
+    EXPECT_EQ(sent(), (std::vector<std::string>{"7 7 [500]", "6 8 500 1", "7 8 [500]", "6 7 500 1"}));
+    manager->loadFavorite();
+    EXPECT_EQ(folders(), "7:收藏[500] 8:作业[] ");
+}
+
 struct FileCase {
     const char* name;
     MISMessageContentType type;
@@ -644,14 +716,16 @@ TEST_F(MISFavoriteManagerTest, AFolderDeletesAllItsSavedMessagesAndLeavesTheOthe
     manager->addMessage(chatMessage(500, kParent, MISMessageContentType::Text, "a"), f7);
     manager->addMessage(chatMessage(501, kParent, MISMessageContentType::Text, "b"), f7);
     manager->addMessage(chatMessage(502, kParent, MISMessageContentType::Text, "c"), f8);
+    // 501 is in folder 8 as well, as a fetch can put it.
+    store->insertFavoriteDetailWithFavoriteId(8, 501, 0);
 
     f7->delAllMsg();
 
     EXPECT_TRUE(f7->favoriteMessages.empty());
     EXPECT_EQ(manager->getFavoriteMsgById(500), nullptr);
-    EXPECT_EQ(manager->getFavoriteMsgById(501), nullptr);
+    EXPECT_NE(manager->getFavoriteMsgById(501), nullptr);
     EXPECT_NE(manager->getFavoriteMsgById(502), nullptr);
-    EXPECT_EQ(count("select count(*) from favorite_msg_table"), 1);
+    EXPECT_EQ(count("select count(*) from favorite_msg_table"), 2);
 }
 
 } // namespace

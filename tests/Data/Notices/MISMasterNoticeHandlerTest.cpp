@@ -18,6 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+
 using namespace noticedatatest;
 using namespace sessiontest;
 
@@ -92,6 +95,49 @@ TEST_F(MISMasterNoticeHandlerTest, TheMainPageAsksForTheReceivedListsOfKinds124W
     EXPECT_EQ(sentHex(0x6105), (std::vector<std::string>{listRequestHex(0x6105, kMe, 1, 0, 1),
                                                          listRequestHex(0x6105, kMe, 1, 0, 2),
                                                          listRequestHex(0x6105, kMe, 1, 0, 4)}));
+}
+
+// At a start with auto-login the main page comes before the connection is made. The
+// server answers the received lists only on a connection that has signed in, so the
+// lists are asked for once the login has succeeded, not while still connecting.
+TEST_F(MISMasterNoticeHandlerTest, AnAutomaticSignInAsksForTheReceivedListsOnceTheLoginSucceeded) {
+    contacts->available = true;
+    sessions->stored = true;
+    setting->hasShowedSplashView = true;
+    std::atomic<int> signedInConnection{0};
+    std::atomic<int> askedBeforeSignIn{0};
+    server->onCommand(0x1101, [&](const testsupport::FakeMessageServer::Request& request) {
+        signedInConnection = request.connection;
+        return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x1102, 0, LoginReply{}.body())};
+    });
+    server->onCommand(0x6105, [&](const testsupport::FakeMessageServer::Request& request) {
+        if (request.connection != signedInConnection) {
+            ++askedBeforeSignIn;
+            return std::vector<std::shared_ptr<MISMessagePacket>>{};
+        }
+        auto body = request.body();
+        body->readLong(); // zuqid
+        body->readByte(); // mode
+        body->readLong(); // msgId
+        body->readByte(); // count
+        const int32_t type = body->readInt();
+        return std::vector<std::shared_ptr<MISMessagePacket>>{
+            packetOf(0x6106, 0, receivedListBody(1, {{10 + type, type}}, type))};
+    });
+    auto handler = MISMasterNoticeHandler::handler();
+
+    app->loadPages();
+    ASSERT_TRUE(rootIs<MISMainViewController>());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6105) == 3 && !handler->receivedEvaluations.empty(); }));
+    EXPECT_EQ(askedBeforeSignIn, 0);
+    const auto codes = requestCodes();
+    EXPECT_LT(std::find(codes.begin(), codes.end(), 0x1101) - codes.begin(),
+              std::find(codes.begin(), codes.end(), 0x6105) - codes.begin());
+    EXPECT_EQ(idsOf(handler->receivedNotices), "11");
+    EXPECT_EQ(idsOf(handler->receivedHomeworks), "12");
+    EXPECT_EQ(idsOf(handler->receivedEvaluations), "14");
+    settleIO(0.1);
+    EXPECT_EQ(server->requestCount(0x6105), 3u) << "asked once";
 }
 
 // The session drops a request made while its socket is down only when it is not
