@@ -541,3 +541,35 @@ TEST_F(RendererScreenTest, TheDriverAndTheConsoleWriteThePictureOfTheScreen) {
     console.execute("picture " + root() + "/missing/x.png", out);
     EXPECT_EQ(out.rfind("error: cannot write ", 0), 0u) << out;
 }
+
+// A walk of the screens tells which pictures still want artwork: every light box of a
+// picture is named once, in the order drawn; a screen with none names nothing.
+TEST_F(RendererScreenTest, ThePictureNamesTheLightBoxesItShows) {
+    auto vc = whiteScreen();
+    for (const char* name : {"Renderer.bundle/NoSuchPicture", "Renderer.bundle/Another", "Renderer.bundle/NoSuchPicture"}) {
+        auto view = UIImageView::initWithImage(UIImage::imageNamed(name));
+        vc->view()->addSubview(view);
+    }
+    auto drawn = UIImageView::initWithImage(UIImage::imageWithBitmap(1, 1, {255, 0, 0, 255}));
+    vc->view()->addSubview(drawn);
+    driver.settle();
+    std::vector<std::string> lightBoxes;
+    ASSERT_TRUE(Renderer::window(*UIApplication::sharedApplication()->keyWindow(), 1, &lightBoxes));
+    EXPECT_EQ(lightBoxes, (std::vector<std::string>{"Renderer.bundle/NoSuchPicture", "Renderer.bundle/Another"}));
+
+    DriverConsole console;
+    std::string out;
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/boxes.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/boxes.png 750x1334\n"
+                   "light boxes: \"Renderer.bundle/NoSuchPicture\" \"Renderer.bundle/Another\"\n");
+
+    // Hidden, they are not on the screen and not named.
+    for (auto& v : vc->view()->subviews())
+        if (v != drawn) v->setHidden(true);
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/none.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/none.png 750x1334\n");
+}
