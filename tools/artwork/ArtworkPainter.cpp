@@ -320,14 +320,33 @@ _cairo_surface* ArtworkPainter::draw(const ArtworkEntry& e, double scale, std::s
     return s;
 }
 
-std::string ArtworkPainter::fileName(const ArtworkEntry& e, int scale) {
+namespace {
+std::string baseName(const ArtworkEntry& e) {
     std::string base = e.name;
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
-    return scale == 1 ? base + ".png" : base + "@" + std::to_string(scale) + "x.png";
+    return base;
+}
+// The scale a name states itself ("1-667h@2x", read by the app as a file of that name), or 0.
+int statedScale(const std::string& base) {
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "@2x") == 0) return 2;
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "@3x") == 0) return 3;
+    return 0;
+}
+} // namespace
+
+std::vector<int> ArtworkPainter::scales(const ArtworkEntry& e) {
+    if (const int stated = statedScale(baseName(e))) return {stated};
+    return {1, 2};
+}
+
+std::string ArtworkPainter::fileName(const ArtworkEntry& e, int scale) {
+    const std::string base = baseName(e);
+    if (statedScale(base) || scale == 1) return base + ".png";
+    return base + "@" + std::to_string(scale) + "x.png";
 }
 
 bool ArtworkPainter::write(const ArtworkEntry& e, const std::string& folder, std::string& error) {
-    for (int scale : {1, 2}) {
+    for (int scale : scales(e)) {
         cairo_surface_t* s = draw(e, scale, error);
         if (!s) return false;
         const fs::path path = fs::path(folder) / fileName(e, scale);
