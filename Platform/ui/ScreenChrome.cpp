@@ -64,8 +64,8 @@ TextStyle centred(double size, const UIColor& color, bool bold = false, int line
 // A sheet's button title is made smaller, down to seven tenths of its size, until it
 // fits its row on one line, as the phone's sheets do; past that it is cut in the middle.
 double fittingSize(cairo_t* cr, const std::string& text, double size, double width) {
-    // A point to spare: the cut is decided on the font's rounded advances.
-    const double room = width - 1;
+    // Some room to spare: pango decides the cut on its own rounded advances.
+    const double room = width * 0.97;
     const double natural = TextPainter::measure(cr, text, centred(size, UIColor::blackColor()), 0).width;
     if (natural <= room || natural <= 0) return size;
     return std::max(size * 0.7, std::floor(size * room / natural * 10) / 10);
