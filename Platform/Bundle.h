@@ -18,7 +18,9 @@ public:
     static bool hasInfoValue(const std::string& key);
     static void setInfoValue(const std::string& key, const std::string& value);
     static void removeInfoValue(const std::string& key);
-    // Folder of bundled resources (pictures, sounds): $MIS_RESOURCES, else Resources/ of the source tree.
+    // Folder of bundled resources (pictures, sounds): $MIS_RESOURCES, else the bundle the
+    // build makes (Resources/ of the build folder: the source tree's Resources/ with the
+    // artwork drawn by tools/artwork).
     static std::string resourcePath();
     static void setResourcePath(const std::string& path);
     // Back to the defaults (test fixture).

@@ -168,11 +168,11 @@ std::shared_ptr<UIWindow> Driver::window() const { return UIApplication::sharedA
 
 std::string Driver::snapshot(SnapshotOptions options) const { return Snapshot::keyWindow(options); }
 
-std::shared_ptr<UIImage> Driver::picture(const std::string& path) {
+std::shared_ptr<UIImage> Driver::picture(const std::string& path, std::vector<std::string>* lightBoxes) {
     settle();
     auto w = window();
     if (!w) fail("there is no key window to draw");
-    auto image = Renderer::window(*w);
+    auto image = Renderer::window(*w, 0, lightBoxes);
     if (!image) fail("the key window is too small or too large to draw");
     std::string error;
     if (!Renderer::writePNG(*image, path, &error)) fail(error);

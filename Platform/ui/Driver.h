@@ -182,8 +182,9 @@ public:
     std::string snapshot(SnapshotOptions options = {}) const;
     // Settles, then draws the key window as a person sees it into a PNG file at `path`
     // (Renderer); the picture. DriverError when there is no key window or the file
-    // cannot be written.
-    std::shared_ptr<UIImage> picture(const std::string& path);
+    // cannot be written. `lightBoxes`, when given, receives the names of the pictures the
+    // bundle does not have that the screen shows as light boxes.
+    std::shared_ptr<UIImage> picture(const std::string& path, std::vector<std::string>* lightBoxes = nullptr);
 
 private:
     [[noreturn]] void fail(const std::string& reason) const;

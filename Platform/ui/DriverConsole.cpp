@@ -223,9 +223,17 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         driver_.pickDate(picker, *date);
     } else if (command == "picture") {
         const std::string path = argument("picture <file.png>");
-        auto image = driver_.picture(path);
+        std::vector<std::string> lightBoxes;
+        auto image = driver_.picture(path, &lightBoxes);
         out += "picture: " + path + " " + std::to_string(image->pixelWidth()) + "x" +
                std::to_string(image->pixelHeight()) + "\n";
+        // Pictures the bundle does not have (no file, no kind in the table) are named,
+        // so a walk shows which of its screens still want artwork.
+        if (!lightBoxes.empty()) {
+            out += "light boxes:";
+            for (const auto& name : lightBoxes) out += " \"" + name + "\"";
+            out += "\n";
+        }
     } else if (command == "wait") {
         const std::string amount = argument("wait <seconds>");
         char* end = nullptr;

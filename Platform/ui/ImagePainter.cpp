@@ -174,8 +174,19 @@ void ImagePainter::draw(_cairo* cr, const UIImage& image, const CGRect& bounds, 
     cairo_surface_destroy(s);
 }
 
+namespace {
+const cairo_user_data_key_t kLightBoxes{};
+} // namespace
+
+void ImagePainter::collectLightBoxes(_cairo* cr, std::vector<std::string>* names) {
+    cairo_set_user_data(cr, &kLightBoxes, names, nullptr);
+}
+
 void ImagePainter::drawPlaceholder(_cairo* cr, const std::string& name, const CGRect& r) {
     if (r.isEmpty()) return;
+    if (auto* names = static_cast<std::vector<std::string>*>(cairo_get_user_data(cr, &kLightBoxes));
+        names && std::find(names->begin(), names->end(), name) == names->end())
+        names->push_back(name);
     cairo_save(cr);
     cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.94);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct _cairo;
 
@@ -26,6 +27,9 @@ public:
                      const std::optional<UIColor>& tint = std::nullopt);
     // The light box of a picture the project does not have, with its name.
     static void drawPlaceholder(_cairo* cr, const std::string& name, const CGRect& rect);
+    // From now on, every light box drawn with `cr` adds its name (once) to `names`, which
+    // outlives the drawing; nil stops it.
+    static void collectLightBoxes(_cairo* cr, std::vector<std::string>* names);
 };
 
 } // namespace platform::ui

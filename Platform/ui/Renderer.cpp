@@ -1,5 +1,6 @@
 #include "Platform/ui/Renderer.h"
 
+#include "Platform/ui/ImagePainter.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/ScreenChrome.h"
 #include "Platform/ui/UIActionSheet.h"
@@ -128,12 +129,13 @@ std::shared_ptr<UIImage> Renderer::keyWindow() {
     return w ? window(*w) : nullptr;
 }
 
-std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale) {
+std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale, std::vector<std::string>* lightBoxes) {
     scale = screenScale(scale);
     const CGRect screen{{0, 0}, w.bounds().size};
     cairo_surface_t* s = makeSurface(screen.size, scale);
     if (!s) return nullptr;
     cairo_t* cr = cairo_create(s);
+    if (lightBoxes) ImagePainter::collectLightBoxes(cr, lightBoxes);
     cairo_scale(cr, scale, scale);
     // The screen behind an empty window is black.
     cairo_set_source_rgb(cr, 0, 0, 0);

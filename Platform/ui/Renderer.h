@@ -5,11 +5,12 @@
 // clipping views clip), with the status bar, the dialogs on screen and the keyboard over
 // it, at the screen's scale (750 × 1334 pixels for 375 × 667 points at 2×). Text is set
 // in a real font while the app's layout keeps its fixed metric, so the picture shows
-// where the two part ways. Pictures the project does not have are light boxes with their
+// where the two part ways. Pictures the bundle does not have are light boxes with their
 // name. Tooling of the stand-in: drawing reads the views and changes nothing. Tests
 // assert on snapshots, never on whole pictures.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -23,7 +24,10 @@ public:
     // no key window.
     static std::shared_ptr<UIImage> keyWindow();
     // A window with the status bar (unless hidden), the dialogs and the keyboard over it.
-    static std::shared_ptr<UIImage> window(const UIWindow& window, double scale = 0);
+    // `lightBoxes`, when given, receives the names of the pictures drawn as light boxes
+    // (pictures the bundle does not have), each once, in the order drawn.
+    static std::shared_ptr<UIImage> window(const UIWindow& window, double scale = 0,
+                                           std::vector<std::string>* lightBoxes = nullptr);
     // One view and what is under it, its bounds filling the picture, with its own
     // alpha (nothing at all when it is hidden); transparent where nothing is drawn.
     // Scale 0 is the main screen's. Nil for a view of no size or over 16384 pixels a side.

@@ -61,6 +61,16 @@ TextStyle centred(double size, const UIColor& color, bool bold = false, int line
     return s;
 }
 
+// A sheet's button title is made smaller, down to seven tenths of its size, until it
+// fits its row on one line, as the phone's sheets do; past that it is cut in the middle.
+double fittingSize(cairo_t* cr, const std::string& text, double size, double width) {
+    // Some room to spare: pango decides the cut on its own rounded advances.
+    const double room = width * 0.97;
+    const double natural = TextPainter::measure(cr, text, centred(size, UIColor::blackColor()), 0).width;
+    if (natural <= room || natural <= 0) return size;
+    return std::max(size * 0.7, std::floor(size * room / natural * 10) / 10);
+}
+
 // The label of the return key, as the keyboard of the app's language shows it.
 std::string returnKeyTitle(UIReturnKeyType t) {
     switch (t) {
@@ -262,7 +272,8 @@ void ScreenChrome::paintSheet(_cairo* cr, const UIActionSheet& sheet, const CGRe
         if (!first) rule(cr, x, y, width, px);
         first = false;
         const bool destructive = i == sheet.destructiveButtonIndex();
-        TextPainter::draw(cr, sheet.buttonTitleAtIndex(i), centred(20, destructive ? kRed : kBlue),
+        const std::string& buttonTitle = sheet.buttonTitleAtIndex(i);
+        TextPainter::draw(cr, buttonTitle, centred(fittingSize(cr, buttonTitle, 20, width - 24), destructive ? kRed : kBlue),
                           CGRect{{x + 12, y}, {width - 24, 57}});
         y += 57;
     }

@@ -32,6 +32,33 @@ UChar32 firstCodePoint(std::string_view s) {
     return c < 0 ? 0xFFFD : c;
 }
 
+// Advances of printable ASCII (from the space to "~") in hundredths of the point size,
+// those of the screens' font (WenQuanYi Micro Hei), so that a layout leaves real text
+// the room it takes: digits 0.55, "i" 0.26, "m" 0.90, the space 0.26.
+constexpr unsigned char kASCIIAdvance[95] = {
+    26, 27, 40, 65, 55, 83, 70, 23, 30, 30, 55, 55, 25, 32, 27, 37, // space ! " # $ % & ' ( ) * + , - . /
+    55, 55, 55, 55, 55, 55, 55, 55, 55, 55,                         // 0-9
+    27, 27, 55, 55, 55, 43, 87,                                     // : ; < = > ? @
+    61, 62, 60, 68, 53, 49, 69, 70, 34, 27, 58, 49, 87,             // A-M
+    73, 74, 58, 74, 59, 52, 52, 70, 57, 88, 55, 53, 54,             // N-Z
+    30, 37, 30, 53, 41, 58,                                         // [ \ ] ^ _ `
+    53, 59, 46, 59, 54, 33, 52, 59, 26, 26, 50, 26, 90,             // a-m
+    59, 58, 59, 59, 40, 45, 34, 59, 48, 75, 50, 49, 44,             // n-z
+    35, 55, 35, 55,                                                 // { | } ~
+};
+
+// Punctuation of ambiguous width that the CJK font sets a full em wide: curly quotes,
+// the em dash, the ellipsis, left and right arrows, stars, circled numbers.
+bool isFullWidthPunctuation(UChar32 c) {
+    switch (c) {
+    case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2026:
+    case 0x2190: case 0x2192: case 0x2605: case 0x2606:
+        return true;
+    default:
+        return c >= 0x2460 && c <= 0x2473;
+    }
+}
+
 bool containsEmojiSelector(std::string_view s) { return s.find("\xEF\xB8\x8F") != std::string_view::npos; }
 
 bool isWideCodePoint(UChar32 c, std::string_view cluster) {
@@ -139,7 +166,8 @@ double TextMetrics::advance(std::string_view cluster, double s) {
     if (gc == U_NON_SPACING_MARK || gc == U_ENCLOSING_MARK || gc == U_COMBINING_SPACING_MARK || gc == U_FORMAT_CHAR)
         return 0;
     if (c >= 0xFE00 && c <= 0xFE0F) return 0;
-    if (isWideCodePoint(c, cluster)) return s;
+    if (isWideCodePoint(c, cluster) || isFullWidthPunctuation(c)) return s;
+    if (c >= 0x20 && c <= 0x7E) return s * kASCIIAdvance[c - 0x20] / 100;
     return s / 2;
 }
 
@@ -188,7 +216,7 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
         Line l = all[i].line;
         if (i + 1 == keep && out.truncated && truncates(mode)) {
             // The last kept line runs on with the rest of its paragraph, then is cut to fit "…".
-            const double ell = s / 2;
+            const double ell = advance(kEllipsis, s);
             size_t e = cs.size();
             auto fits = [&](size_t end) {
                 size_t t = end;

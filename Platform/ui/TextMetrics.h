@@ -5,11 +5,16 @@
 //   line height L = ceil(1.2 × point size s)      (12→15, 14→17, 16→20, 17→21)
 //   advance of a grapheme cluster, by its first code point:
 //     s    East Asian Wide or Fullwidth (CJK, kana, hangul, "，。"), or emoji
-//          (Emoji_Presentation, a cluster holding U+FE0F, regional indicators);
+//          (Emoji_Presentation, a cluster holding U+FE0F, regional indicators),
+//          and the punctuation the CJK font sets an em wide: “ ” ‘ ’ — … ← → ★ ☆
+//          and the circled numbers ①–⑳;
 //     0    a lone combining mark or a format character (joiners, variation
 //          selectors, U+FEFF);
 //     2s   tab;
-//     s/2  everything else, ASCII and "…" included.
+//     printable ASCII: the advance of the screens' font (WenQuanYi Micro Hei), a
+//          table in TextMetrics.cpp: digits 0.55s, space 0.26s, "i" 0.26s, "m" 0.9s,
+//          "," 0.25s, "A" 0.61s …, so the layout gives real text its room;
+//     s/2  everything else.
 //   Bold and italic measure alike.
 //
 // Layout: the text splits at "\n" ("\r\n" once); a line breaks where the next
@@ -21,7 +26,7 @@
 // middle alike), the last kept line runs on with the rest of its paragraph and
 // loses clusters from its end until it fits with "…" appended. The size is
 // (ceil(widest line), lines × L), each capped at the limit. A limit of 0 or less
-// means no limit. Examples: "登录" at 16 → 32×20; "13800138000" at 14 → 77×17.
+// means no limit. Examples: "登录" at 16 → 32×20; "13800138000" at 14 → 85×17.
 #include "Platform/ui/Geometry.h"
 #include "Platform/ui/UIFont.h"
 

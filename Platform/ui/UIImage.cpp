@@ -26,10 +26,16 @@ namespace platform::ui {
 namespace fs = std::filesystem;
 
 namespace {
+// A picture of the table: its size in points and, for a stretchable one, its caps.
+struct ImageTableEntry {
+    CGSize size;
+    double caps = 0;
+};
+using ImageTable = std::map<std::string, ImageTableEntry>;
 struct ImageCache {
     std::map<std::string, std::shared_ptr<UIImage>> byName;
-    std::map<std::string, CGSize> sizes;
-    bool sizesRead = false;
+    ImageTable table;
+    bool tableRead = false;
 };
 std::shared_ptr<ImageCache> cache() {
     return Singletons::get<ImageCache>([] { return std::make_shared<ImageCache>(); });
@@ -268,26 +274,46 @@ bool decodeWebP(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& 
     return true;
 }
 
-// Resources/image-sizes.txt: "name WxH" per line (points); "#" starts a comment.
-CGSize placeholderSize(const std::string& name) {
+// Resources/image-sizes.txt: "name WxH [kind key=value…]" per line (points); "#" starts
+// a comment. A rounded button ("button … radius=R") stretches between caps of its radius,
+// as a sliced picture of an asset catalogue does, so its corners stay round at any size.
+const ImageTable& table() {
     auto c = cache();
-    if (!c->sizesRead) {
-        c->sizesRead = true;
+    if (!c->tableRead) {
+        c->tableRead = true;
         std::ifstream in(fs::path(Bundle::resourcePath()) / "image-sizes.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;
             std::istringstream ls(line);
-            std::string n, dims;
+            std::string n, dims, kind;
             if (!(ls >> n >> dims)) continue;
             double w = 0, h = 0;
-            if (std::sscanf(dims.c_str(), "%lfx%lf", &w, &h) == 2 && w > 0 && h > 0) c->sizes[n] = CGSize{w, h};
+            if (std::sscanf(dims.c_str(), "%lfx%lf", &w, &h) != 2 || !(w > 0) || !(h > 0)) continue;
+            ImageTableEntry& e = c->table[n];
+            e.size = CGSize{w, h};
+            if (!(ls >> kind) || kind != "button") continue;
+            for (std::string setting; ls >> setting;) {
+                double radius = 0;
+                if (std::sscanf(setting.c_str(), "radius=%lf", &radius) == 1 && radius > 0)
+                    e.caps = std::min({radius, w / 2, h / 2});
+            }
         }
     }
-    auto it = c->sizes.find(name);
-    if (it == c->sizes.end() && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-        it = c->sizes.find(name.substr(0, name.size() - 4));
-    return it == c->sizes.end() ? CGSize{30, 30} : it->second;
+    return c->table;
+}
+
+const ImageTableEntry* tableEntry(const std::string& name) {
+    const ImageTable& t = table();
+    auto it = t.find(name);
+    if (it == t.end() && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        it = t.find(name.substr(0, name.size() - 4));
+    return it == t.end() ? nullptr : &it->second;
+}
+
+CGSize placeholderSize(const std::string& name) {
+    const ImageTableEntry* e = tableEntry(name);
+    return e ? e->size : CGSize{30, 30};
 }
 } // namespace
 
@@ -374,7 +400,11 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
         if (img) break;
         log::warning("UIKit", "image file could not be decoded: " + p.string());
     }
-    if (!img) img = placeholder(name, placeholderSize(name), 2);
+    if (!img) {
+        img = placeholder(name, placeholderSize(name), 2);
+    } else if (const ImageTableEntry* e = tableEntry(name); e && e->caps > 0) {
+        img->capInsets_ = UIEdgeInsets{e->caps, e->caps, e->caps, e->caps};
+    }
     img->name_ = name;
     c->byName[name] = img;
     return img;

@@ -1,8 +1,9 @@
 #pragma once
 // Images: decoded bitmaps (RGBA, 8 bits per channel) with a point size and scale,
-// or placeholders. A name the project has no file for gives a placeholder that
-// keeps the name and a size (from Resources/image-sizes.txt, else 30×30), so
-// screens and snapshots still say which picture they show.
+// or placeholders. Named pictures come from the bundle: files of Resources/ and the
+// artwork the build draws from the kinds of Resources/image-sizes.txt. A name the
+// bundle has no file for gives a placeholder that keeps the name and a size (from
+// the table, else 30×30), so screens and snapshots still say which picture they show.
 #include "Platform/ui/Geometry.h"
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class UIImage {
 public:
     // Bundle resource by name ("name", "name.png", "name@2x.png", "name@3x.png", "name.jpg",
     // under Bundle::resourcePath()), decoded once and cached by name for the app's life.
+    // A rounded button of the table comes with cap insets of its corner radius.
     // Never nil for a non-empty name: a missing file gives a placeholder. Nil for "".
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
     // A PNG, JPEG or WebP file ("@2x"/"@3x" in its name sets the scale), named after the

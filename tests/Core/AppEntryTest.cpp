@@ -60,7 +60,7 @@ TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInput
     const std::string guide = "window 375x667\n"
                               "  screen (MISIntroductionPageViewController)\n"
                               "    scroll\n"
-                              "      image \"IntroductionPages.bundle/1-667h@2x\"\n"
+                              "      image \"1-667h@2x\"\n"
                               "    pages 1/4\n";
     const std::string payAlert = "alert \"支付结果\" message=\"支付结果：失败！用户点击取消\"\n"
                                  "  button[0] \"OK\" cancel\n";
@@ -116,7 +116,7 @@ TEST_F(AppEntryTest, AFirstStartGoesThroughTheGuideAndTheSplashToTheSignIn) {
     const std::string lastPicture = "window 375x667\n"
                                     "  screen (MISIntroductionPageViewController)\n"
                                     "    scroll\n"
-                                    "      image \"IntroductionPages.bundle/4-667h@2x\"\n"
+                                    "      image \"4-667h@2x\"\n"
                                     "    button image=\"IntroductionPages.bundle/EnterAppN\"\n"
                                     "> tap IntroductionPages.bundle/EnterAppN\n";
     EXPECT_NE(run.output.find(lastPicture), std::string::npos) << run.output;

@@ -267,7 +267,7 @@ TEST_F(AppLaunchTest, FirstLaunchWritesTheVersionAndShowsTheGuideThenSplashOrSig
         EXPECT_EQ(driver.snapshot(), "window 375x667\n"
                                      "  screen (MISIntroductionPageViewController)\n"
                                      "    scroll\n"
-                                     "      image \"IntroductionPages.bundle/1-667h@2x\"\n"
+                                     "      image \"1-667h@2x\"\n"
                                      "    pages 1/4\n");
 
         std::static_pointer_cast<MISIntroductionPageViewController>(app->window->rootViewController())->gotoMain();

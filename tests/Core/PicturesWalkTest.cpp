@@ -1,6 +1,7 @@
 // The walk of scripts/pictures, run by the built app on the built demo server as the
 // script runs them: every picture it names is written, a PNG of the screen's pixel size
-// with more than one colour, and no step fails.
+// with more than one colour, no step fails and no screen shows a picture as a light box
+// (a picture the walk shows needs a kind in Resources/image-sizes.txt).
 #include "support/AppFixture.h"
 #include "support/DemoServerProcess.h"
 
@@ -63,6 +64,8 @@ TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+    // Every picture a screen of the walk shows is the project's own: none is a light box.
+    EXPECT_EQ(output.find("light boxes: "), std::string::npos) << output;
 
     std::set<std::vector<uint8_t>> distinct;
     for (auto& name : names) {

@@ -244,13 +244,13 @@ TEST_F(UtilsTextTest, MeasuringRoundsUpAndCapsAtTheBox) {
     EXPECT_EQ(MISCommen::mis_sizeWithFont("", f16, big), (CGSize{0, 0}));
     EXPECT_EQ(MISCommen::mis_sizeWithFont("", UIFont::boldSystemFontOfSize(30)), (CGSize{0, 0}));
     EXPECT_EQ(MISCommen::mis_sizeWithFont("登录", f16, big), (CGSize{32, 20}));
-    EXPECT_EQ(MISCommen::mis_sizeWithFont("13800138000", UIFont::systemFontOfSize(14)), (CGSize{77, 17}));
-    // 7.5 points of a narrow letter at 15 rounds up to 8; the line is 18 high.
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("13800138000", UIFont::systemFontOfSize(14)), (CGSize{85, 17}));
+    // 7.95 points of an "a" at 15 rounds up to 8; the line is 18 high.
     EXPECT_EQ(MISCommen::mis_sizeWithFont("a", UIFont::systemFontOfSize(15), big), (CGSize{8, 18}));
     // Wraps within the width; lines beyond the height are dropped and the last one
-    // shown ends in "…" ("登录…" is 40 wide).
+    // shown ends in "…" (an em wide: "登…" is 32 wide).
     EXPECT_EQ(MISCommen::mis_sizeWithFont("登录登录", f16, CGSize{40, 1000}), (CGSize{32, 40}));
-    EXPECT_EQ(MISCommen::mis_sizeWithFont("登录登录", f16, CGSize{40, 30}), (CGSize{40, 20}));
+    EXPECT_EQ(MISCommen::mis_sizeWithFont("登录登录", f16, CGSize{40, 30}), (CGSize{32, 20}));
     // One wide character always takes its line, but the size is capped at the box.
     EXPECT_EQ(MISCommen::mis_sizeWithFont("登", f16, CGSize{10, 1000}), (CGSize{10, 20}));
     EXPECT_EQ(MISCommen::mis_heightWithFont("登录登录", f16, CGSize{40, 1000}), 40);

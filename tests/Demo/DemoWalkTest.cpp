@@ -132,7 +132,7 @@ protected:
         auto pages = driver.get(Driver::byKind<UIScrollView>());
         for (int page = 2; page <= 4; ++page) {
             driver.swipePage(pages, 1);
-            EXPECT_TRUE(onScreen("image \"IntroductionPages.bundle/" + std::to_string(page) + "-667h@2x\""))
+            EXPECT_TRUE(onScreen("image \"" + std::to_string(page) + "-667h@2x\""))
                 << driver.snapshot();
         }
         driver.tap(Driver::byImage("IntroductionPages.bundle/EnterAppN"));

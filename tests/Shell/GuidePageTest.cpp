@@ -51,8 +51,8 @@ protected:
 
 TEST_F(GuidePageTest, FourPicturesOfTheScreensSizeSideBySideWithTheIndicatorAtTheBottom) {
     EXPECT_EQ(pictures(), (std::vector<std::string>{
-                              "IntroductionPages.bundle/1-667h@2x", "IntroductionPages.bundle/2-667h@2x",
-                              "IntroductionPages.bundle/3-667h@2x", "IntroductionPages.bundle/4-667h@2x"}));
+                              "1-667h@2x", "2-667h@2x",
+                              "3-667h@2x", "4-667h@2x"}));
     auto scroll = guide->pageScrollView();
     EXPECT_EQ(scroll->contentSize(), (CGSize{1500, 667}));
     EXPECT_TRUE(scroll->isPagingEnabled());
@@ -74,7 +74,7 @@ TEST_F(GuidePageTest, FourPicturesOfTheScreensSizeSideBySideWithTheIndicatorAtTh
               "window 375x667\n"
               "  screen (MISIntroductionPageViewController) @0,0 375x667\n"
               "    scroll @0,0 375x667\n"
-              "      image \"IntroductionPages.bundle/1-667h@2x\" @0,0 375x667\n"
+              "      image \"1-667h@2x\" @0,0 375x667\n"
               "    pages 1/4 @0,607 375x60\n");
 }
 
@@ -94,7 +94,7 @@ TEST_F(GuidePageTest, SwipingToTheLastPictureSwapsTheIndicatorForTheEnterButtonA
     EXPECT_EQ(driver.snapshot(), "window 375x667\n"
                                  "  screen (MISIntroductionPageViewController)\n"
                                  "    scroll\n"
-                                 "      image \"IntroductionPages.bundle/4-667h@2x\"\n"
+                                 "      image \"4-667h@2x\"\n"
                                  "    button image=\"IntroductionPages.bundle/EnterAppN\"\n");
 
     driver.swipePage(scroll, -1);
@@ -105,7 +105,7 @@ TEST_F(GuidePageTest, SwipingToTheLastPictureSwapsTheIndicatorForTheEnterButtonA
     EXPECT_EQ(driver.snapshot(), "window 375x667\n"
                                  "  screen (MISIntroductionPageViewController)\n"
                                  "    scroll\n"
-                                 "      image \"IntroductionPages.bundle/3-667h@2x\"\n"
+                                 "      image \"3-667h@2x\"\n"
                                  "    pages 3/4\n");
 }
 
@@ -133,15 +133,17 @@ TEST_F(GuidePageTest, ThePageIsTheOffsetOverTheWidthTruncatedAndNoWidthReadsTheF
 
 TEST_F(GuidePageTest, ThePicturesAreNamedByTheScreenSize) {
     const std::tuple<CGSize, const char*, const char*> cases[] = {
-        {{320, 480}, "IntroductionPages.bundle/1@2x", "IntroductionPages.bundle/4@2x"},
-        {{320, 568}, "IntroductionPages.bundle/1-568h@2x", "IntroductionPages.bundle/4-568h@2x"},
-        {{375, 667}, "IntroductionPages.bundle/1-667h@2x", "IntroductionPages.bundle/4-667h@2x"},
-        {{414, 736}, "IntroductionPages.bundle/1-736h@3x", "IntroductionPages.bundle/4-736h@3x"},
+        {{320, 480}, "1@2x", "4@2x"},
+        {{320, 568}, "1-568h@2x", "4-568h@2x"},
+        {{375, 667}, "1-667h@2x", "4-667h@2x"},
+        {{414, 736}, "1-736h@3x", "4-736h@3x"},
     };
     for (auto [size, first, last] : cases) {
         UIScreen::mainScreen()->setBounds(CGRect{{0, 0}, size});
+        // The bundle's drawn pages, named after their files, the screen's size in points.
         EXPECT_EQ(guide->loadImageWithIndex(0)->name(), first);
         EXPECT_EQ(guide->loadImageWithIndex(3)->name(), last);
+        EXPECT_EQ(guide->loadImageWithIndex(3)->size(), size);
     }
     UIScreen::mainScreen()->setBounds(CGRect{{0, 0}, {375, 812}});
     EXPECT_EQ(guide->loadImageWithIndex(0), nullptr); // no picture: the page stays empty

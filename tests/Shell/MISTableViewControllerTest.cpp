@@ -73,8 +73,8 @@ TEST_F(MISTableViewControllerTest, TheTableFillsTheScreenBelowTheBarsWithTheLoad
               "          label \"第1行\" @15,74 345x44\n"
               "        cell 0.1 @0,118 375x44\n"
               "          label \"第2行\" @15,118 345x44\n"
-              "        spinner animating @139,184 20x20\n"
-              "        label \"正在加载...\" @164,185.5 77x17\n");
+              "        spinner animating @143.5,184 20x20\n"
+              "        label \"正在加载...\" @168.5,185.5 68x17\n");
 }
 
 TEST_F(MISTableViewControllerTest, AShortListAsksForThePageAtItsFirstScrollAndOnlyOnceUntilItEnds) {

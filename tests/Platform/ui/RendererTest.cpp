@@ -6,6 +6,7 @@
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIImage.h"
@@ -540,4 +541,70 @@ TEST_F(RendererScreenTest, TheDriverAndTheConsoleWriteThePictureOfTheScreen) {
     out.clear();
     console.execute("picture " + root() + "/missing/x.png", out);
     EXPECT_EQ(out.rfind("error: cannot write ", 0), 0u) << out;
+}
+
+// A walk of the screens tells which pictures still want artwork: every light box of a
+// picture is named once, in the order drawn; a screen with none names nothing.
+TEST_F(RendererScreenTest, ThePictureNamesTheLightBoxesItShows) {
+    auto vc = whiteScreen();
+    for (const char* name : {"Renderer.bundle/NoSuchPicture", "Renderer.bundle/Another", "Renderer.bundle/NoSuchPicture"}) {
+        auto view = UIImageView::initWithImage(UIImage::imageNamed(name));
+        vc->view()->addSubview(view);
+    }
+    auto drawn = UIImageView::initWithImage(UIImage::imageWithBitmap(1, 1, {255, 0, 0, 255}));
+    vc->view()->addSubview(drawn);
+    driver.settle();
+    std::vector<std::string> lightBoxes;
+    ASSERT_TRUE(Renderer::window(*UIApplication::sharedApplication()->keyWindow(), 1, &lightBoxes));
+    EXPECT_EQ(lightBoxes, (std::vector<std::string>{"Renderer.bundle/NoSuchPicture", "Renderer.bundle/Another"}));
+
+    DriverConsole console;
+    std::string out;
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/boxes.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/boxes.png 750x1334\n"
+                   "light boxes: \"Renderer.bundle/NoSuchPicture\" \"Renderer.bundle/Another\"\n");
+
+    // Hidden, they are not on the screen and not named.
+    for (auto& v : vc->view()->subviews())
+        if (v != drawn) v->setHidden(true);
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/none.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/none.png 750x1334\n");
+}
+
+// A sheet's button title too long for its row is set smaller until it fits, as the
+// phone's sheets do (an identity "name,role,number,school" is not cut); a short one keeps
+// the size of the others.
+TEST_F(RendererScreenTest, ASheetsLongButtonTitleIsSetSmallerToFitItsRow) {
+    whiteScreen();
+    auto sheet = UIActionSheet::initWithTitle("", nullptr, std::string("取消"), std::nullopt,
+                                              {"一二三四五六七八九十", "一二三四五六七八九十一二三四五六七八九十"});
+    sheet->showInView(nullptr);
+    auto picture = Renderer::window(*UIApplication::sharedApplication()->keyWindow(), 2);
+    ASSERT_TRUE(picture);
+    // The rows stand over the cancel button: 57 points each, the lower one ending 8 + 57 + 8 from the bottom.
+    auto inkOfRow = [&](int row) -> std::optional<CGRect> {
+        const int bottom = 2 * (667 - 8 - 57 - 8 - 57 * (1 - row));
+        int x0 = 750, y0 = bottom, x1 = -1, y1 = -1;
+        for (int y = bottom - 114; y < bottom; ++y)
+            for (int x = 0; x < 750; ++x) {
+                const Pixel p = pixelAt(*picture, x, y);
+                if (!(p[2] > 200 && p[0] < 120 && p[1] < 170)) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        if (x1 < 0) return std::nullopt;
+        return CGRect{{double(x0), double(y0)}, {double(x1 - x0 + 1), double(y1 - y0 + 1)}};
+    };
+    const auto shortTitle = inkOfRow(0), longTitle = inkOfRow(1);
+    ASSERT_TRUE(shortTitle && longTitle);
+    EXPECT_GT(longTitle->minX(), 2 * (8 + 12) - 1);
+    EXPECT_LT(longTitle->maxX(), 2 * (375 - 8 - 12) + 1);
+    EXPECT_GT(longTitle->width(), 2 * 300); // the whole title, not cut to "…"
+    // Twenty characters of 20 points in 335: about 16.7 points, their ink lower by as much.
+    EXPECT_LT(longTitle->height(), shortTitle->height() * 0.9);
+    EXPECT_GT(longTitle->height(), shortTitle->height() * 0.75);
+    driver.pickButton("取消");
 }

@@ -24,15 +24,19 @@ TEST(TextMetricsTest, LineHeightIsTheCeilingOfOnePointTwoTimesTheSize) {
 TEST(TextMetricsTest, OneLineSizesFollowTheFixedMetric) {
     const SizeCase cases[] = {
         {"登录", 16, 32, 20},
-        {"13800138000", 14, 77, 17},
-        {"正在加载...", 14, 77, 17},
+        {"13800138000", 14, 85, 17},   // digits are 0.55 em, as in the screens' font
+        {"正在加载...", 14, 68, 17},
+        {"58秒后重新获取", 16, 114, 20},
+        {"mil", 10, 15, 12},           // 9 + 2.6 + 2.6: letters by the font's advances
         {"，。", 10, 20, 12},          // full-width punctuation is wide
-        {"a\tb", 10, 30, 12},          // tab is two ems
-        {"e\xCC\x81", 10, 5, 12},      // e + combining acute: one narrow cluster
+        {"a\tb", 10, 32, 12},          // tab is two ems
+        {"e\xCC\x81", 10, 6, 12},      // e + combining acute: one cluster, as wide as "e"
         {"\xF0\x9F\x98\x80", 10, 10, 12},           // emoji
         {"\xE2\x9D\xA4\xEF\xB8\x8F", 10, 10, 12},   // ❤️ (with the emoji selector)
-        {"\xEF\xBB\xBF" "ab", 10, 10, 12},          // a leading U+FEFF measures nothing
-        {"\xE2\x80\xA6", 14, 7, 17},                // "…" is narrow
+        {"\xEF\xBB\xBF" "ab", 10, 12, 12},          // a leading U+FEFF measures nothing
+        {"\xE2\x80\xA6", 14, 14, 17},               // "…" is an em wide in the CJK font
+        {"“重置软件”", 13, 78, 16},                   // and so are curly quotes
+        {"\xC3\xA9", 10, 5, 12},                    // other narrow letters: half an em
         {"", 17, 0, 0},
     };
     for (auto& c : cases) {
@@ -50,13 +54,13 @@ TEST(TextMetricsTest, WordWrapBreaksAfterSpacesWhichHangAtTheLineEnd) {
     EXPECT_EQ(l.lines[0], "hello ");
     EXPECT_EQ(l.lines[1], "world ");
     EXPECT_EQ(l.lines[2], "again");
-    EXPECT_EQ(l.size, (CGSize{25, 36})); // the hanging spaces are not counted
+    EXPECT_EQ(l.size, (CGSize{26, 36})); // "world", the hanging spaces not counted
 }
 
 TEST(TextMetricsTest, WideClustersBreakAnywhereAndLongNarrowRunsBreakBetweenClusters) {
     auto cjk = TextMetrics::layout("一二三四五", UIFont::systemFontOfSize(10), CGSize{25, 0});
     EXPECT_EQ(cjk.lines, (std::vector<std::string>{"一二", "三四", "五"}));
-    auto run = TextMetrics::layout("abcdefgh", UIFont::systemFontOfSize(10), CGSize{20, 0});
+    auto run = TextMetrics::layout("abcdefgh", UIFont::systemFontOfSize(10), CGSize{22, 0});
     EXPECT_EQ(run.lines, (std::vector<std::string>{"abcd", "efgh"}));
     auto mixed = TextMetrics::layout("ab一cd", UIFont::systemFontOfSize(10), CGSize{15, 0});
     EXPECT_EQ(mixed.lines, (std::vector<std::string>{"ab", "一", "cd"}));
@@ -85,12 +89,12 @@ TEST(TextMetricsTest, DroppedLinesTruncateTheLastKeptLineWithAnEllipsis) {
     ASSERT_EQ(l.lines.size(), 2u);
     EXPECT_TRUE(l.truncated);
     EXPECT_EQ(l.lines[0], "aaaa ");
-    EXPECT_EQ(l.lines[1], "bbbb\xE2\x80\xA6");
-    EXPECT_EQ(l.size, (CGSize{30, 30}));
+    EXPECT_EQ(l.lines[1], "bb\xE2\x80\xA6"); // "…" takes an em
+    EXPECT_EQ(l.size, (CGSize{27, 30}));
     // A one-line label cuts mid-word.
     auto one = TextMetrics::layout("abcdefgh", UIFont::systemFontOfSize(10), CGSize{20, 0}, 1,
                                    NSLineBreakMode::ByTruncatingTail);
-    EXPECT_EQ(one.lines, (std::vector<std::string>{"abc\xE2\x80\xA6"}));
+    EXPECT_EQ(one.lines, (std::vector<std::string>{"a\xE2\x80\xA6"}));
     // Word wrap and clipping drop lines without an ellipsis; a height below one line keeps one line.
     auto clipped = TextMetrics::layout("aaaa bbbb", UIFont::systemFontOfSize(12), CGSize{30, 10});
     EXPECT_EQ(clipped.lines, (std::vector<std::string>{"aaaa "}));
