@@ -745,6 +745,16 @@ TEST_F(DemoSchoolTest, ProfileEditsChangeTheAccountAndAnAvatarIsServed) {
     EXPECT_EQ(served->status, 200);
     EXPECT_EQ(served->body, png);
     EXPECT_EQ(served->get_header_value("Content-Type"), "image/png");
+    // The app names a WebP avatar by its kind alone.
+    const auto webp = decoded<Update>(update([&](Update& b) {
+        b.type = Update::Avatar;
+        b.filename = "webp";
+        b.content = {'R', 'I', 'F', 'F'};
+    }));
+    EXPECT_EQ(webp->avatarURL, http.baseURL() + "/avatars/10001-2.webp");
+    auto servedWebp = web.Get("/avatars/10001-2.webp");
+    ASSERT_TRUE(servedWebp);
+    EXPECT_EQ(servedWebp->get_header_value("Content-Type"), "image/webp");
 
     // What no server keeps: an empty name, a third sex, an avatar without a picture.
     const std::pair<const char*, std::function<void(Update&)>> refused[] = {

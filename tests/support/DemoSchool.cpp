@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -719,18 +719,20 @@ struct DemoSchool::State {
         switch (type) {
         case 1: {
             if (picture.empty()) return refuse("头像图片为空");
-            // Served under a name of the demo's own; the extension of the name sent in
-            // is kept when it is a plain one.
-            std::string extension;
-            if (const size_t dot = textValue.rfind('.'); dot != std::string::npos && textValue.size() - dot <= 5) {
-                extension = textValue.substr(dot);
-                for (size_t i = 1; i < extension.size(); ++i)
-                    if (!std::isalnum(static_cast<unsigned char>(extension[i]))) extension.clear();
-            }
+            // Served under a name of the demo's own. The name sent in gives the kind: its
+            // extension, or the name itself when it is no more than that ("webp").
+            const size_t dot = textValue.rfind('.');
+            std::string kind = dot == std::string::npos ? textValue : textValue.substr(dot + 1);
+            const bool plain = !kind.empty() && kind.size() <= 4 && std::all_of(kind.begin(), kind.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0;
+            });
+            if (!plain) kind.clear();
+            std::transform(kind.begin(), kind.end(), kind.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             const std::string path = "/avatars/" + std::to_string(account->userId) + "-" +
-                                     std::to_string(++avatarCount) + extension;
-            const bool png = extension == ".png" || extension == ".PNG";
-            files[path] = {std::string(picture.begin(), picture.end()), png ? "image/png" : "image/jpeg"};
+                                     std::to_string(++avatarCount) + (kind.empty() ? "" : "." + kind);
+            const char* type = kind == "png" ? "image/png" : kind == "webp" ? "image/webp" : "image/jpeg";
+            files[path] = {std::string(picture.begin(), picture.end()), type};
             account->avatar = address(path);
             packet->appendUTF8String(account->avatar);
             say(who + ": avatar " + std::to_string(picture.size()) + " bytes, served at " + path);
@@ -1089,6 +1091,7 @@ struct DemoSchool::State {
     Reply splashReply() const {
         json body = splash;
         body["imageUrl"] = address(splash.value("imageUrl", std::string()));
+        say("/si/startoverImage.do: " + body["imageUrl"].get<std::string>());
         return jsonReply(body);
     }
 
@@ -1298,8 +1301,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     });
     http.onOtherPath([s](const HttpRequest& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
-        if (auto file = s->files.find(request.path); file != s->files.end())
+        if (auto file = s->files.find(request.path); file != s->files.end()) {
+            s->say(request.method + " " + request.path + ": " + std::to_string(file->second.first.size()) + " bytes");
             return LoopbackHttpServer::Reply{200, file->second.first, file->second.second, {}};
+        }
         s->say("error: not answered: " + request.method + " " + request.path);
         return LoopbackHttpServer::Reply{404, "", "text/plain", {}};
     });
