@@ -2,11 +2,14 @@
 // AppDelegate on the headless UI stand-in and runs the main loop. Standard input carries
 // driver commands, one a line (DriverConsole lists them); the text snapshot of the screen
 // goes to standard output whenever it changes. "quit" or the end of the input closes the app:
-// it leaves the screen, as a closed app does on the phone, and ends.
+// it leaves the screen, as a closed app does on the phone, and ends. A second copy on a
+// data folder in use says so and stops.
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
+#include "Platform/DataFolderLock.h"
 #include "Platform/DispatchQueue.h"
+#include "Platform/Paths.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Platform/media/PhotoLibrary.h"
@@ -116,6 +119,13 @@ void print(const std::string& text) {
 int main() {
     platform::markMainThread();
     MISConfig::applyEnvironment();
+    // One copy of the app per data folder: a second would write the same store and
+    // settings and lose what the first keeps.
+    const platform::DataFolderLock dataFolder(platform::paths::root());
+    if (!dataFolder.held()) {
+        std::fprintf(stderr, "mis-teacher: %s; this copy stops.\n", dataFolder.failure().c_str());
+        return 1;
+    }
     // MIS_NETWORK=off starts the device's network down ("network on" brings it back).
     if (const char* network = std::getenv("MIS_NETWORK"); network && std::string(network) == "off")
         platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);

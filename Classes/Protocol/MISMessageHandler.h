@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -339,6 +340,10 @@ public:
     // The process method that processPacket calls for a received code; nullptr for a
     // code that is ignored.
     static ProcessMethod processMethodFor(int16_t receivedCode);
+    // Every request the session can send, with the code of the reply it handles (0 for
+    // a request whose reply nothing handles), in the command table's order: what a
+    // server, or a stand-in for one, has to answer.
+    static std::vector<std::pair<int16_t, int16_t>> requestCodes();
     // The int16 result code at the cursor of a reply or push; -1 (a failure) when the
     // packet ends first.
     static int16_t readResultCode(MISMessagePacket& packet);

@@ -207,6 +207,13 @@ std::shared_ptr<MISProtocol> MISMessageHandler::answeredRequest(std::string_view
     return request;
 }
 
+std::vector<std::pair<int16_t, int16_t>> MISMessageHandler::requestCodes() {
+    std::vector<std::pair<int16_t, int16_t>> codes;
+    for (const auto& command : kCommandTable)
+        if (command.request != kNone) codes.emplace_back(command.request, command.received);
+    return codes;
+}
+
 MISMessageHandler::ProcessMethod MISMessageHandler::processMethodFor(int16_t receivedCode) {
     const Command* command = commandForReceivedCode(receivedCode);
     return command ? command->process : nullptr;

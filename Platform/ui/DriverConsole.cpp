@@ -9,8 +9,12 @@
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISwitch.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIWindow.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -83,7 +87,9 @@ std::string DriverConsole::help() {
     return "commands:\n"
            "  show                       print the screen\n"
            "  tap <text>                 tap the view showing the text (or the picture of that name)\n"
-           "  fill <placeholder> <text>  replace the text of the field with that placeholder\n"
+           "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
+           "                             or in the row showing that label\n"
+           "  toggle <text>              flip the switch in the row showing the text\n"
            "  return                     press the return key\n"
            "  alert <button>             pick a button of the top dialog (title or index)\n"
            "  back                       go back\n"
@@ -96,7 +102,9 @@ std::string DriverConsole::help() {
            "  network on|off             the network comes or goes\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  background | foreground    leave the screen, come back\n"
-           "  quit                       end the app\n";
+           "  help                       this list\n"
+           "  quit | exit                end the app (so does the end of the input)\n"
+           "A word with spaces goes in double quotes; lines starting with # are skipped.\n";
 }
 
 std::shared_ptr<UIView> DriverConsole::pagedScrollView() {
@@ -113,6 +121,49 @@ std::shared_ptr<UIView> DriverConsole::pagedScrollView() {
     throw UsageError("nothing on screen scrolls sideways");
 }
 
+namespace {
+bool isInput(const UIView& v) {
+    return dynamic_cast<const UITextField*>(&v) != nullptr || dynamic_cast<const UITextView*>(&v) != nullptr;
+}
+} // namespace
+
+std::vector<std::shared_ptr<UIView>> DriverConsole::inRowShowing(const std::string& text,
+                                                                 const std::function<bool(const UIView&)>& kind) {
+    Query ofKind;
+    ofKind.kind = kind;
+    std::vector<std::shared_ptr<UIView>> found;
+    for (const auto& shown : driver_.all(Driver::byText(text))) {
+        if (kind(*shown)) continue; // the view itself, not a label beside it
+        // The row is the nearest view around the text that holds one of the kind.
+        for (auto row = shown->superview(); row; row = row->superview()) {
+            Query inside = ofKind;
+            auto views = driver_.all(inside.within(row));
+            if (views.empty()) continue;
+            // Several there: the text belongs to none of them more than to the others.
+            if (views.size() == 1 && std::find(found.begin(), found.end(), views.front()) == found.end())
+                found.push_back(views.front());
+            break;
+        }
+    }
+    return found;
+}
+
+std::shared_ptr<UIView> DriverConsole::inputNamed(const std::string& name) {
+    // By its placeholder, else by the text it holds, else by the label of its row.
+    auto byPlaceholder = driver_.all(Driver::byPlaceholder(name));
+    if (byPlaceholder.size() == 1) return byPlaceholder.front();
+    if (byPlaceholder.size() > 1) throw UsageError("several fields have the placeholder \"" + name + "\"");
+    std::vector<std::shared_ptr<UIView>> holding;
+    for (const auto& v : driver_.all(Driver::byText(name)))
+        if (isInput(*v)) holding.push_back(v);
+    if (holding.size() == 1) return holding.front();
+    if (holding.size() > 1) throw UsageError("several fields hold \"" + name + "\"");
+    auto inRow = inRowShowing(name, isInput);
+    if (inRow.size() == 1) return inRow.front();
+    if (inRow.size() > 1) throw UsageError("several fields are in rows showing \"" + name + "\"");
+    throw UsageError("no field has the placeholder or the text \"" + name + "\", nor is in a row showing it");
+}
+
 std::string DriverConsole::changedSnapshot() {
     std::string now = driver_.snapshot();
     if (now == lastSnapshot_) return {};
@@ -121,6 +172,12 @@ std::string DriverConsole::changedSnapshot() {
 }
 
 DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::string& out) {
+    // A NUL byte ends the text in many places a command goes; it is not taken as a
+    // part of any word.
+    if (line.find('\0') != std::string::npos) {
+        out += "error: the line holds a NUL byte; commands are plain text\n";
+        return Outcome::Continue;
+    }
     const std::string text = trim(line);
     if (text.empty() || text[0] == '#') return Outcome::Continue;
     std::string command, rest;
@@ -169,12 +226,18 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.tap(views.front());
     } else if (command == "fill") {
-        std::string placeholder, value;
-        if (!takeWord(rest, placeholder, value) || placeholder.empty() || !wholeArgument(value, value))
-            throw UsageError("usage: fill <placeholder> <text>");
-        auto field = driver_.get(Driver::byPlaceholder(placeholder));
+        std::string name, value;
+        if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))
+            throw UsageError("usage: fill <placeholder, text or label of the field> <text>");
+        auto field = inputNamed(name);
         driver_.clear(field);
         if (!value.empty()) driver_.type(field, value);
+    } else if (command == "toggle") {
+        const std::string label = argument("toggle <text of the switch's row>");
+        auto found = inRowShowing(label, [](const UIView& v) { return dynamic_cast<const UISwitch*>(&v) != nullptr; });
+        if (found.size() > 1) throw UsageError("several switches are in rows showing \"" + label + "\"");
+        if (found.empty()) throw UsageError("no switch is in a row showing \"" + label + "\"");
+        driver_.toggle(found.front());
     } else if (command == "return") {
         noArgument();
         driver_.pressReturn();

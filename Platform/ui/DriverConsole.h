@@ -7,7 +7,10 @@
 //   show                      the snapshot of the screen, changed or not
 //   tap <text>                taps the view showing that text (else one containing it),
 //                             else the view showing the picture of that name
-//   fill <placeholder> <text> replaces the text of the field with that placeholder
+//   fill <field> <text>       replaces the text of the field (or text view) with that
+//                             placeholder, else holding that text, else in the row
+//                             showing that label
+//   toggle <text>             flips the switch in the row showing the text
 //   return                    the return key of the focused field
 //   alert <button>            picks a button of the top dialog by title (or index)
 //   back                      the left bar item, else the back button
@@ -22,13 +25,16 @@
 //                             and the app's answer (YES or NO)
 //   background, foreground    the app leaves the screen and comes back
 //   help                      the list of commands
-//   quit                      ends the app (so does the end of the input)
+//   quit, exit                ends the app (so does the end of the input)
 //
 // A word with spaces goes in double quotes ("请输入 密码"); empty lines and lines
-// starting with "#" do nothing.
+// starting with "#" do nothing; a line holding a NUL byte is refused.
 #include "Platform/ui/Driver.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -48,6 +54,13 @@ private:
     void run(const std::string& command, const std::string& rest, std::string& out);
     // The scroll view a sideways swipe moves; throws when none is shown.
     std::shared_ptr<UIView> pagedScrollView();
+    // The views of a kind that sit in a row showing the text: for each view showing it,
+    // the view of the kind in its nearest surrounding view that holds any, when that
+    // one holds only one.
+    std::vector<std::shared_ptr<UIView>> inRowShowing(const std::string& text,
+                                                      const std::function<bool(const UIView&)>& kind);
+    // The field or text view a fill names; throws when none or several are named.
+    std::shared_ptr<UIView> inputNamed(const std::string& name);
 
     Driver driver_;
     std::string lastSnapshot_;

@@ -72,7 +72,7 @@ const UIView* rootOf(const UIView& v) {
 struct Line {
     std::string kind;
     std::optional<std::string> className;
-    std::optional<std::string> text;
+    std::optional<std::string> text, hint;
     std::vector<std::string> flags;
     std::vector<std::pair<std::string, std::string>> extras;
     bool leaf = false, omitted = false;
@@ -84,6 +84,7 @@ Line describeLine(const UIView& v) {
     Line l;
     l.kind = d.kind;
     l.text = d.text;
+    l.hint = d.hint;
     l.flags = d.flags;
     l.extras = d.extras;
     l.leaf = d.leaf;
@@ -120,6 +121,7 @@ std::string render(const Line& l, const UIView* v, const SnapshotOptions& o) {
     std::string s = l.kind;
     if (l.className) s += " (" + *l.className + ")";
     if (l.text) s += " \"" + escape(*l.text) + "\"";
+    if (l.hint) s += " [" + escape(*l.hint) + "]";
     for (auto& f : l.flags) s += " " + f;
     for (auto& [k, val] : l.extras) s += " " + k + "=\"" + escape(val) + "\"";
     if (o.frames && v) {

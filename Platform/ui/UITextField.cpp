@@ -88,7 +88,10 @@ void UITextField::describe(Description& d) const {
     if (!isEnabled()) d.flags.push_back("disabled");
     if (secure_) d.flags.push_back("secure");
     if (isFirstResponder()) d.flags.push_back("focused");
-    if (text_.empty() && !placeholder_.empty()) d.extras.emplace_back("placeholder", placeholder_);
+    if (!placeholder_.empty()) {
+        if (text_.empty()) d.extras.emplace_back("placeholder", placeholder_);
+        else d.hint = placeholder_;
+    }
 }
 
 bool UITextField::shouldBeginFirstResponder() {

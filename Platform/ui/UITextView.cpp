@@ -68,7 +68,10 @@ void UITextView::describe(Description& d) const {
     if (!text_.empty()) d.text = text_;
     if (!editable_) d.flags.push_back("disabled");
     if (isFirstResponder()) d.flags.push_back("focused");
-    if (text_.empty() && !placeholder_.empty()) d.extras.emplace_back("placeholder", placeholder_);
+    if (!placeholder_.empty()) {
+        if (text_.empty()) d.extras.emplace_back("placeholder", placeholder_);
+        else d.hint = placeholder_;
+    }
 }
 
 void UITextView::touchesEnded(const std::vector<UITouch>& touches) {

@@ -243,6 +243,9 @@ public:
     struct Description {
         std::string kind = "view";
         std::optional<std::string> text;
+        // Printed in brackets after the text: the placeholder of an input that holds text,
+        // which names the input while its text says nothing of what it is for.
+        std::optional<std::string> hint;
         std::vector<std::string> flags;
         std::vector<std::pair<std::string, std::string>> extras; // placeholder, image, badge, message
         bool leaf = false;    // children are not listed

@@ -6,8 +6,11 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -47,19 +50,33 @@ protected:
         AppFixture::TearDown();
     }
 
-    // Runs the app on `input` with its data in `home`, every server at the demo server.
-    std::string runApp(const std::string& home, const std::string& input) {
+    // The shell command that runs the app with its data in `home`, every server at the
+    // demo server, in the folder `folder` (the test's own when empty).
+    std::string appCommand(const std::string& home, const std::string& folder = "") const {
+        std::string command = folder.empty() ? "" : "cd '" + folder + "' && ";
+        return command + "env MIS_HOME='" + home + "' " + server->appEnvironment() + " timeout 60 '" +
+               std::string(MIS_APP_BINARY) + "'";
+    }
+
+    // Runs the app on `input`; its output, and its exit status in `status` when given
+    // (else the app must end well and report no error).
+    std::string runApp(const std::string& home, const std::string& input, const std::string& folder = "",
+                       int* status = nullptr) {
         const std::string inputFile = root() + "/input.txt";
         std::ofstream(inputFile) << input;
-        std::string command = "env MIS_HOME='" + home + "' " + server->appEnvironment();
-        command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + inputFile + "' 2>&1";
+        const std::string command = appCommand(home, folder) + " < '" + inputFile + "' 2>&1";
         std::string output;
         FILE* out = ::popen(command.c_str(), "r");
         if (!out) return output;
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, out)) output += buffer;
-        const int status = ::pclose(out);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const int ended = ::pclose(out);
+        const int exitStatus = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+        if (status) {
+            *status = exitStatus;
+            return output;
+        }
+        EXPECT_EQ(exitStatus, 0) << output;
         EXPECT_EQ(output.find("error: "), std::string::npos) << output;
         return output;
     }
@@ -143,4 +160,62 @@ TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
     EXPECT_EQ(next.find("0x1201"), std::string::npos) << next;
     EXPECT_EQ(next.find("0x2107 10001 after 0:"), std::string::npos) << next;
     EXPECT_NE(next.find(": 0 message(s), 0 still waiting"), std::string::npos) << next;
+}
+
+// The app runs where it was started: a relative picture path is taken from there.
+TEST_F(DemoRunTest, ARelativePicturePathIsTakenFromTheFolderTheAppRunsIn) {
+    const std::string folder = root() + "/caller";
+    std::filesystem::create_directories(folder + "/shots");
+    const std::string output = runApp(root() + "/pictures", "picture first.png\n"
+                                                             "picture shots/../second.png\n"
+                                                             "picture shots/third.png\n",
+                                      folder);
+    EXPECT_NE(output.find("picture: first.png 750x1334\n"), std::string::npos) << output;
+    for (const char* name : {"/first.png", "/second.png", "/shots/third.png"})
+        EXPECT_GT(std::filesystem::file_size(folder + name), 1000u) << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(MIS_APP_BINARY).parent_path() / "first.png"));
+}
+
+// A second copy on a data folder in use says so and stops; the first goes on, and once it
+// has ended the folder is free again.
+TEST_F(DemoRunTest, ASecondCopyOnTheSameDataFolderSaysSoAndStops) {
+    const std::string home = root() + "/shared";
+    const std::string firstOutput = root() + "/first-output.txt";
+    FILE* first = ::popen((appCommand(home) + " > '" + firstOutput + "' 2>&1").c_str(), "w");
+    ASSERT_NE(first, nullptr);
+    // Until the first copy shows its first screen, holding the folder.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fileText(firstOutput).find("window ") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(fileText(firstOutput).find("window "), std::string::npos) << fileText(firstOutput);
+
+    int status = 0;
+    const std::string second = runApp(home, "show\n", "", &status);
+    EXPECT_EQ(status, 1) << second;
+    EXPECT_EQ(second, "mis-teacher: another copy of the app is using the data folder " + home + "; this copy stops.\n");
+
+    std::fputs("show\nquit\n", first);
+    const int ended = ::pclose(first);
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << fileText(firstOutput);
+    EXPECT_NE(fileText(firstOutput).find("> show\n"), std::string::npos) << fileText(firstOutput);
+
+    EXPECT_NE(runApp(home, "show\n").find("> show\nwindow "), std::string::npos);
+}
+
+// Each start of the demo server adds to its log, under a header line of its own.
+TEST_F(DemoRunTest, TheDemoServersLogIsAppendedToWithAHeaderLinePerStart) {
+    const std::string file = root() + "/two-starts.log";
+    std::string firstServers;
+    {
+        DemoServerProcess one(file);
+        firstServers = one.firstLine();
+    }
+    DemoServerProcess two(file);
+    EXPECT_EQ(two.stop(), 0);
+    const std::string text = fileText(file);
+    const size_t firstHeader = text.find("==== mis-demo-server started ");
+    ASSERT_NE(firstHeader, std::string::npos) << text;
+    EXPECT_NE(text.find(": " + firstServers + "\n", firstHeader), std::string::npos) << text;
+    EXPECT_NE(text.find("==== mis-demo-server started ", firstHeader + 1), std::string::npos) << text;
+    EXPECT_NE(text.find(": " + two.firstLine() + "\n"), std::string::npos) << text;
 }

@@ -4,18 +4,27 @@
 #include "support/DemoSchool.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Pictures.h"
 
 #include "Data/Chat/MISMessage.h"
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
+#include "Platform/ui/UIImage.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/Account/MISUserGetAdInfoProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Chat/MISDeleteMessageProtocol.h"
 #include "Protocol/Chat/MISGetMessageNoticeTimeProtocol.h"
 #include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
 #include "Protocol/Chat/MISPullMessageProtocol.h"
 #include "Protocol/Chat/MISPushMessageProtocol.h"
 #include "Protocol/Chat/MISSendMessageProtocol.h"
+#include "Protocol/Chat/MISSetMessageNoticeTimeProtocol.h"
+#include "Protocol/Chat/MISSetMessageSmartSilentProtocol.h"
+#include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocolParent.h"
 #include "Protocol/Contacts/MISContactParentProtocolStudent.h"
@@ -24,9 +33,13 @@
 #include "Protocol/Contacts/MISContactTeacherProtocolClass.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolParent.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
+#include "Protocol/Forum/MISPullForumNoticeProtocol.h"
 #include "Protocol/MISFrameCutter.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/Notices/MISNoticeDetailProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
 #include "Protocol/SignIn/MISClientUpgradeCheckProtocol.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
 #include "Protocol/SignIn/MISUserGetBySchoolEcCodeProtocol.h"
@@ -376,16 +389,69 @@ TEST_F(DemoSchoolTest, TheSecondNumberGivesItsSessionIdOnlyAfterTheSmsCode) {
     EXPECT_EQ(bySchool.value("zuq_userid", ""), "900002");
 }
 
-TEST_F(DemoSchoolTest, TheSplashAndThePopupAdAnswerFromTheSeedAndOtherPathsAreLoggedNotAnswered) {
+namespace {
+// The picture at an address of the demo's HTTP server, decoded; nullptr when none.
+std::shared_ptr<platform::ui::UIImage> pictureAt(const std::string& url, const std::string& base) {
+    if (url.rfind(base + "/", 0) != 0) return nullptr;
+    httplib::Client client(base);
+    auto result = client.Get(url.substr(base.size()));
+    if (!result || result->status != 200) return nullptr;
+    return platform::ui::UIImage::imageWithData(result->body);
+}
+} // namespace
+
+TEST_F(DemoSchoolTest, TheSplashAndThePopupAdShowPicturesTheServerServes) {
     auto splash = post("/si/startoverImage.do", {});
-    EXPECT_EQ(splash.value("imageUrl", "?"), "");
-    auto ad = post("/api/ad.do", {{"userId", "10001"}});
-    EXPECT_EQ(ad.value("isOpen", true), false);
+    auto splashPicture = pictureAt(splash.value("imageUrl", ""), http.baseURL());
+    ASSERT_TRUE(splashPicture) << splash.dump();
+    EXPECT_EQ(splashPicture->pixelWidth(), 750);
+    EXPECT_EQ(splashPicture->pixelHeight(), 1334);
+
+    // The pop-up ad is the second number's only: the walk's account sees none.
+    auto ad = post("/api/ad.do", {{"userId", "10002"}});
+    EXPECT_EQ(ad.value("isOpen", false), true);
+    auto adPicture = pictureAt(ad.value("imageUrl", ""), http.baseURL());
+    ASSERT_TRUE(adPicture) << ad.dump();
+    EXPECT_EQ(adPicture->pixelWidth(), 480);
+    for (const char* userId : {"10001", "20001", "0", ""})
+        EXPECT_EQ(post("/api/ad.do", {{"userId", userId}}).value("isOpen", true), false) << userId;
+    // The message server's ad record says the same.
+    for (auto [userId, open] : {std::pair{kTeacher, 0}, std::pair{kColleague, 1}}) {
+        auto client = signedIn(userId);
+        auto body = MISUserGetAdInfoProtocol::create();
+        client->send(0x121C, body.get());
+        auto record = decoded<MISUserGetAdInfoProtocol>(client->expect(0x121D));
+        EXPECT_EQ(record->isOpen, open) << userId;
+        EXPECT_EQ(record->imageUrl.empty(), open == 0) << userId;
+    }
 
     int status = 0;
-    post("/sid/searchInfo.do", {{"phonenumber", "13800000001"}}, &status);
+    post("/no/such/path.do", {{"phonenumber", "13800000001"}}, &status);
     EXPECT_EQ(status, 404);
-    EXPECT_TRUE(logged("not answered: POST /sid/searchInfo.do"));
+    EXPECT_TRUE(logged("error: not answered: POST /no/such/path.do"));
+    httplib::Client web("127.0.0.1", http.port());
+    auto missing = web.Get("/avatars/10001-9.png");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+// The app's other servers all point at the demo's one address.
+TEST_F(DemoSchoolTest, TheOtherServersPathsAnswer) {
+    auto sid = post("/sid/searchInfo.do", {{"phonenumber", "13800000001"}, {"role", "1"}});
+    EXPECT_EQ(sid.value("error_code", -1), 0);
+    EXPECT_FALSE(sid.value("sid", "").empty());
+    EXPECT_EQ(post("/sid/searchInfo.do", {{"phonenumber", "13700000000"}}).value("error_code", 0), 1);
+    auto recipients = post("/getContactList", {{"zuqId", "900001"}});
+    EXPECT_EQ(recipients.at("groups"), json::array());
+    for (const char* list : {"/querySendedSms", "/queryReceivedSms"}) {
+        auto notices = post(list, {{"mode", "1"}});
+        EXPECT_EQ(notices.value("status", -1), 0) << list;
+        EXPECT_EQ(notices.at("result"), json::array()) << list;
+    }
+    EXPECT_EQ(post("/thirdPartyApp/authentication.do", {{"appId", "a1"}}).value("status", -1), 0);
+    EXPECT_EQ(post("/thirdPartyApp/searchAppInfo.do", {{"appId", "a1"}}).value("status", 0), 1);
+    EXPECT_EQ(post("/thirdPartyAppIntegral/save.do", {{"userId", "10001"}}).value("status", -1), 0);
+    EXPECT_FALSE(logged("not answered"));
 }
 
 TEST_F(DemoSchoolTest, ActivationAndLoginCheckTheAccountAndANewDeviceGetsTheWholeContactList) {
@@ -531,13 +597,199 @@ TEST_F(DemoSchoolTest, TheSessionsSmallerQuestionsAreAnswered) {
     client->expect(0x2111, 1);
 }
 
-TEST_F(DemoSchoolTest, EveryOtherCommandIsLoggedAndNotAnswered) {
+TEST_F(DemoSchoolTest, ACommandTheAppDoesNotHaveIsLoggedAsAnErrorAndNotAnswered) {
     auto client = signedIn();
-    client->send(0x2124);
-    client->send(0x4101);
+    client->send(0x7001);
+    client->send(0x1299);
     EXPECT_EQ(client->next(0.3), nullptr);
-    EXPECT_TRUE(logged("not answered: 0x2124"));
-    EXPECT_TRUE(logged("not answered: 0x4101"));
+    EXPECT_TRUE(logged("error: not answered: 0x7001"));
+    EXPECT_TRUE(logged("error: not answered: 0x1299"));
+}
+
+// Every request in the session's command table gets its reply, if only a refusal of a
+// request without its body; none is left for the log's "not answered".
+TEST_F(DemoSchoolTest, EveryRequestTheAppCanSendIsAnswered) {
+    auto client = signedIn();
+    for (const auto& [request, replyCode] : MISMessageHandler::requestCodes()) {
+        // Signing out would end the session; a text is sent whole in its own tests.
+        if (request == 0x1103 || request == 0x2101) continue;
+        client->send(request);
+        if (replyCode == 0) continue;
+        // The answers the app does not wait for (the heartbeat's, the push token's) come
+        // in between.
+        Packet packet;
+        do {
+            packet = client->next();
+        } while (packet && (RawClient::codeOf(*packet) == 0x0106 || RawClient::codeOf(*packet) == 0x1258));
+        ASSERT_TRUE(packet) << std::hex << "no answer to 0x" << request;
+        EXPECT_EQ(RawClient::codeOf(*packet), replyCode) << std::hex << "the answer to 0x" << request;
+    }
+    client->send(0x1103);
+    client->expect(0x1104);
+    EXPECT_FALSE(logged("not answered")) << [&] {
+        std::lock_guard<std::mutex> lock(logMutex);
+        std::string all;
+        for (const auto& line : log) all += line + "\n";
+        return all;
+    }();
+}
+
+// The answers of the commands whose data the school does not keep, decoded whole by the
+// app's own command classes: empty lists, the ids the request named, new ids.
+TEST_F(DemoSchoolTest, CommandsWithoutDataGetEmptyListsAndAcknowledgements) {
+    auto client = signedIn();
+
+    auto received = MISNoticeMessageListProtocol::create();
+    received->zuqid = 900001;
+    received->mode = 1;
+    received->count = 20;
+    received->type = 2;
+    client->send(0x6105, received.get());
+    auto notices = decoded<MISNoticeMessageListProtocol>(client->expect(0x6106));
+    EXPECT_EQ(notices->mode, 1);
+    EXPECT_EQ(notices->type, 2);
+    EXPECT_TRUE(notices->messages.empty());
+    EXPECT_EQ(notices->noReadNum, 0);
+
+    auto forumNotices = MISPullForumNoticeProtocol::create();
+    client->send(0x412B, forumNotices.get());
+    auto pulled = decoded<MISPullForumNoticeProtocol>(client->expect(0x412C));
+    EXPECT_FALSE(pulled->topicNotices);
+    EXPECT_FALSE(pulled->commentNotices);
+    EXPECT_EQ(pulled->topicRemain, 0);
+    EXPECT_EQ(pulled->commentRemain, 0);
+
+    auto folder = MISUserFavoriteProtocol::create();
+    folder->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddFolder);
+    folder->favoriteName = "家长会";
+    client->send(0x1227, folder.get());
+    auto made = decoded<MISUserFavoriteProtocol>(client->expect(0x1228));
+    EXPECT_EQ(made->operaType, static_cast<int8_t>(MISFavoriteOperaType::AddFolder));
+    EXPECT_GT(made->favoriteID, 0);
+    client->send(0x1227, folder.get());
+    EXPECT_NE(decoded<MISUserFavoriteProtocol>(client->expect(0x1228))->favoriteID, made->favoriteID);
+
+    auto removal = MISDeleteMessageProtocol::create();
+    removal->originateMessageIDs = {11, 12};
+    removal->terminateMessageIDs = {21};
+    client->send(0x211B, removal.get());
+    auto removed = decoded<MISDeleteMessageProtocol>(client->expect(0x211C));
+    EXPECT_EQ(removed->originateResults, (std::map<int64_t, int8_t>{{11, 0}, {12, 0}}));
+    EXPECT_EQ(removed->terminateResults, (std::map<int64_t, int8_t>{{21, 0}}));
+
+    auto classes = MISTeacherClassPhoneBookProtocol::create();
+    client->send(0x5103, classes.get());
+    auto book = decoded<MISTeacherClassPhoneBookProtocol>(client->expect(0x5104));
+    EXPECT_EQ(book->type, 1); // the list of classes, empty
+    EXPECT_TRUE(book->classes.empty());
+
+    auto alias = MISContactAliasModifyProtocol::create();
+    alias->contactId = 1020001;
+    alias->alias = "小雨妈妈";
+    client->send(0x1245, alias.get());
+    auto renamed = decoded<MISContactAliasModifyProtocol>(client->expect(0x1246));
+    EXPECT_EQ(renamed->contactId, 1020001);
+    EXPECT_EQ(renamed->alias, "小雨妈妈");
+
+    // Nothing to find, nothing to show: refused with the server's words.
+    auto detail = MISNoticeDetailProtocol::create();
+    detail->sendMessageID = 5;
+    client->send(0x6111, detail.get());
+    EXPECT_EQ(text(client->expect(0x6112, 1)), "该通知不存在");
+    EXPECT_TRUE(logged("0x6105: received notices: none"));
+
+    // Without a session, refused like every account command.
+    RawClient stranger(messages.port());
+    stranger.send(0x6105, received.get());
+    EXPECT_EQ(text(stranger.expect(0x6106, 1)), "请先登录");
+}
+
+TEST_F(DemoSchoolTest, ProfileEditsChangeTheAccountAndAnAvatarIsServed) {
+    auto client = signedIn();
+    auto update = [&](auto fill) {
+        auto body = MISUserInfoUpdateNewProtocol::create();
+        fill(*body);
+        client->send(0x1261, body.get());
+        return client->expect(0x1262);
+    };
+    using Update = MISUserInfoUpdateNewProtocol;
+    const auto name = decoded<Update>(update([](Update& b) { b.type = Update::Name; b.userName = "王芳芳"; }));
+    EXPECT_EQ(name->type, Update::Name);
+    update([](Update& b) { b.type = Update::Signature; b.signature = "每天进步一点点"; });
+    update([](Update& b) { b.type = Update::Birthday; b.birthday = "1987-05-13"; });
+    update([](Update& b) { b.type = Update::Sex; b.sex = 1; });
+    const std::string png = testsupport::redPNG(4, 4);
+    const auto avatar = decoded<Update>(update([&](Update& b) {
+        b.type = Update::Avatar;
+        b.filename = "me.png";
+        b.content.assign(png.begin(), png.end());
+    }));
+    EXPECT_EQ(avatar->type, Update::Avatar);
+    EXPECT_EQ(avatar->avatarURL, http.baseURL() + "/avatars/10001-1.png");
+
+    // What the account is now, as the profile question and a new activation tell it.
+    UserIdBody me(kTeacher);
+    client->send(0x1237, &me);
+    auto profile = decoded<MISUserInfoGetProtocol>(client->expect(0x1238));
+    EXPECT_EQ(profile->user->userName, "王芳芳");
+    EXPECT_EQ(profile->user->avatarURL, avatar->avatarURL);
+    RawClient other(messages.port());
+    auto account = activate(other, "13800000001", "123456");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->signature, "每天进步一点点");
+    EXPECT_EQ(account->birthday, "1987-05-13");
+    EXPECT_EQ(account->sex, 1);
+    httplib::Client web("127.0.0.1", http.port());
+    auto served = web.Get("/avatars/10001-1.png");
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body, png);
+    EXPECT_EQ(served->get_header_value("Content-Type"), "image/png");
+    // The app names a WebP avatar by its kind alone.
+    const auto webp = decoded<Update>(update([&](Update& b) {
+        b.type = Update::Avatar;
+        b.filename = "webp";
+        b.content = {'R', 'I', 'F', 'F'};
+    }));
+    EXPECT_EQ(webp->avatarURL, http.baseURL() + "/avatars/10001-2.webp");
+    auto servedWebp = web.Get("/avatars/10001-2.webp");
+    ASSERT_TRUE(servedWebp);
+    EXPECT_EQ(servedWebp->get_header_value("Content-Type"), "image/webp");
+
+    // What no server keeps: an empty name, a third sex, an avatar without a picture.
+    const std::pair<const char*, std::function<void(Update&)>> refused[] = {
+        {"名字不能为空", [](Update& b) { b.type = Update::Name; }},
+        {"性别不正确", [](Update& b) { b.type = Update::Sex; b.sex = 3; }},
+        {"头像图片为空", [](Update& b) { b.type = Update::Avatar; b.filename = "me.jpg"; }},
+    };
+    for (const auto& [why, fill] : refused) {
+        auto body = MISUserInfoUpdateNewProtocol::create();
+        fill(*body);
+        client->send(0x1261, body.get());
+        EXPECT_EQ(text(client->expect(0x1262, 1)), why);
+    }
+    client->send(0x1237, &me);
+    EXPECT_EQ(decoded<MISUserInfoGetProtocol>(client->expect(0x1238))->user->userName, "王芳芳");
+}
+
+TEST_F(DemoSchoolTest, TheRemindingWindowAndSmartSilenceAreKept) {
+    auto client = signedIn();
+    auto window = MISSetMessageNoticeTimeProtocol::create();
+    window->startHour = 8;
+    window->startMinute = 30;
+    window->endHour = 21;
+    window->endMinute = 0;
+    client->send(0x2120, window.get()); // no reply
+    client->send(0x211D);
+    auto kept = decoded<MISGetMessageNoticeTimeProtocol>(client->expect(0x211E));
+    EXPECT_EQ((std::vector<int8_t>{kept->startHour, kept->startMinute, kept->endHour, kept->endMinute}),
+              (std::vector<int8_t>{8, 30, 21, 0}));
+    auto silence = MISSetMessageSmartSilentProtocol::create();
+    silence->isSilent = 1;
+    client->send(0x2124, silence.get());
+    client->expect(0x2124);
+    client->send(0x2122);
+    EXPECT_EQ(client->expect(0x2122)->readByte(), 1);
 }
 
 TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {

@@ -66,7 +66,7 @@ TEST_F(ProfileEditorsTest, TheNameEditorShowsTheNameFocusedWithItsHint) {
     auto editor = openNameEditor();
     const std::string shown = driver.snapshot();
     EXPECT_NE(shown.find("navbar \"修改姓名\""), std::string::npos) << shown;
-    EXPECT_NE(shown.find("field \"王老师\" focused"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("field \"王老师\" [请输入您的名字] focused"), std::string::npos) << shown;
     EXPECT_NE(shown.find("label \"让更多的人认识你，记住你\""), std::string::npos) << shown;
     EXPECT_TRUE(driver.keyboardVisible());
     EXPECT_EQ(editor->textFieldCell()->textField()->placeholder(), "请输入您的名字");

@@ -1,15 +1,19 @@
 #include "support/DemoSchool.h"
 
+#include "Platform/ui/UIImage.h"
 #include "Protocol/ContactWire.h"
 #include "Protocol/MISMessagePacket.h"
+#include "support/DemoPlainAnswers.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -75,6 +79,7 @@ struct Account {
     int32_t topicCount = 0;
     json teachInfos = json::array();
     json identities = json::array();
+    json popupAd; // the pop-up ad it is shown ({"imageUrl", "url"}); null: none
     std::vector<int64_t> classes, colleagues;
     std::vector<Message> inbox; // what its pulls answer from, by rising id
     std::vector<CloudSession> sessions;
@@ -201,6 +206,26 @@ std::string describe(int16_t code) {
     return text;
 }
 
+// A picture the demo's HTTP server serves (the splash, the pop-up ad): a vertical
+// gradient from `top` to `bottom` with a light band across its middle, as PNG bytes.
+std::string gradientPicture(int width, int height, const uint8_t top[3], const uint8_t bottom[3]) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
+        const bool band = y > height * 2 / 5 && y < height * 3 / 5;
+        for (int x = 0; x < width; ++x) {
+            uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const double value = top[c] + (bottom[c] - top[c]) * t;
+                px[c] = static_cast<uint8_t>(band ? (value + 255 * 3) / 4 : value);
+            }
+            px[3] = 255;
+        }
+    }
+    auto image = platform::ui::UIImage::imageWithBitmap(width, height, std::move(rgba));
+    return image ? platform::ui::UIImagePNGRepresentation(image).value_or("") : "";
+}
+
 std::string joined(const std::vector<int64_t>& ids) {
     std::string out;
     for (int64_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
@@ -214,7 +239,13 @@ std::string joined(const std::vector<int64_t>& ids) {
 struct DemoSchool::State {
     std::mutex mutex; // guards everything below
     std::string schoolName;
-    json splash, popupAd;
+    json splash;
+    std::string baseURL; // of the HTTP server, for the seed's addresses that start with "/"
+    // What the HTTP server serves by path besides its answers: the seed's pictures and
+    // the avatars sent in, with their content types.
+    std::map<std::string, std::pair<std::string, std::string>> files;
+    int avatarCount = 0;
+    DemoPlainAnswers plain;
     int8_t notifyTime[4] = {-1, -1, -1, -1};
     int8_t smartSilent = 0;
     std::vector<Account> accounts;
@@ -335,6 +366,11 @@ struct DemoSchool::State {
             if (made.identities.empty()) badSeed(where + " has no identity");
             made.classes = ids(a, "classes", where);
             made.colleagues = ids(a, "colleagues", where);
+            if (a.contains("popupAd")) {
+                made.popupAd = a.at("popupAd");
+                if (!made.popupAd.is_object()) badSeed(where + ": \"popupAd\" is not an object");
+                text(made.popupAd, "imageUrl", where + " popupAd");
+            }
             accounts.push_back(std::move(made));
         }
         // Messages after every account exists. Their ids rise with their times, the
@@ -380,7 +416,7 @@ struct DemoSchool::State {
         }
         const json& http = member(seed, "http", "the seed");
         splash = member(http, "splash", "http");
-        popupAd = member(http, "popupAd", "http");
+        if (!splash.is_object()) badSeed("http: \"splash\" is not an object");
     }
 
     static Message seededMessage(const json& m, const std::string& where) {
@@ -646,6 +682,149 @@ struct DemoSchool::State {
 
     Packets contactsAcknowledged(const Request&) { return {reply(0x1206)}; }
 
+    // ---- the own profile and settings ----
+    // An address of the seed: one starting with "/" is on the demo's HTTP server.
+    std::string address(const std::string& url) const { return !url.empty() && url[0] == '/' ? baseURL + url : url; }
+
+    // 0x1261: one item of the own profile (1 avatar, 2 name, 3 birthday, 4 sex,
+    // 5 signature) changes; the reply names the item, and for an avatar where the
+    // picture sent in is now served.
+    Packets profileUpdate(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x1262, out);
+        if (!account) return out;
+        auto body = request.body();
+        int8_t type = 0, sex = 0;
+        std::string textValue;
+        std::vector<uint8_t> picture;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            type = body->readByte();
+            if (type == 1) {
+                textValue = body->readUTF8String().value_or("");
+                picture = body->readData(body->readInt());
+            } else if (type == 4) {
+                sex = body->readByte();
+            } else if (type == 2 || type == 3 || type == 5) {
+                textValue = body->readUTF8String().value_or("");
+            }
+        });
+        const std::string who = "0x1261 " + std::to_string(account->userId);
+        auto refuse = [&](const std::string& why) {
+            say(who + ": refused, " + why);
+            return Packets{failure(0x1262, 1, why)};
+        };
+        if (!whole) return refuse("请求不完整");
+        auto packet = reply(0x1262);
+        packet->appendByte(type);
+        switch (type) {
+        case 1: {
+            if (picture.empty()) return refuse("头像图片为空");
+            // Served under a name of the demo's own. The name sent in gives the kind: its
+            // extension, or the name itself when it is no more than that ("webp").
+            const size_t dot = textValue.rfind('.');
+            std::string kind = dot == std::string::npos ? textValue : textValue.substr(dot + 1);
+            const bool plain = !kind.empty() && kind.size() <= 4 && std::all_of(kind.begin(), kind.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0;
+            });
+            if (!plain) kind.clear();
+            std::transform(kind.begin(), kind.end(), kind.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const std::string path = "/avatars/" + std::to_string(account->userId) + "-" +
+                                     std::to_string(++avatarCount) + (kind.empty() ? "" : "." + kind);
+            const char* type = kind == "png" ? "image/png" : kind == "webp" ? "image/webp" : "image/jpeg";
+            files[path] = {std::string(picture.begin(), picture.end()), type};
+            account->avatar = address(path);
+            packet->appendUTF8String(account->avatar);
+            say(who + ": avatar " + std::to_string(picture.size()) + " bytes, served at " + path);
+            break;
+        }
+        case 2:
+            if (textValue.empty()) return refuse("名字不能为空");
+            account->name = textValue;
+            say(who + ": name " + textValue);
+            break;
+        case 3:
+            account->birthday = textValue;
+            say(who + ": birthday " + textValue);
+            break;
+        case 4:
+            if (sex != 1 && sex != 2) return refuse("性别不正确");
+            account->sex = sex;
+            say(who + ": sex " + std::to_string(sex));
+            break;
+        case 5:
+            account->signature = textValue;
+            say(who + ": signature " + textValue);
+            break;
+        default: return refuse("未知的资料项 " + std::to_string(type));
+        }
+        return {packet};
+    }
+
+    // The pop-up ad an account is shown, as both the message server (0x121C) and the
+    // main API ("/api/ad.do") describe it; none for an account the seed gives none.
+    const json* popupAdOf(int64_t userId) {
+        const Account* account = accountById(userId);
+        return account && account->popupAd.is_object() ? &account->popupAd : nullptr;
+    }
+
+    Packets adInfo(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, 0x121D, out);
+        if (!account) return out;
+        const json* ad = popupAdOf(account->userId);
+        auto packet = reply(0x121D);
+        packet->appendInt(ad ? 1 : 0); // the ad's id
+        packet->appendUTF8String(ad ? address(ad->value("imageUrl", std::string())) : "");
+        packet->appendUTF8String(ad ? ad->value("url", std::string()) : "");
+        packet->appendInt(ad ? 1 : 0); // open
+        packet->appendUTF8String(ad ? ad->value("title", std::string()) : "");
+        say("0x121C " + std::to_string(account->userId) + (ad ? ": the pop-up ad" : ": no ad"));
+        return {packet};
+    }
+
+    // 0x2120, which has no reply: the window in which new messages are announced.
+    Packets setNoticeTime(const Request& request) {
+        auto body = request.body();
+        int8_t window[4] = {-1, -1, -1, -1};
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            for (int8_t& b : window) b = body->readByte();
+        });
+        if (!whole) {
+            say("0x2120: cut short, the reminding window is kept");
+            return {};
+        }
+        std::copy(std::begin(window), std::end(window), notifyTime);
+        say("0x2120: reminding window " + std::to_string(window[0]) + ":" + std::to_string(window[1]) + " to " +
+            std::to_string(window[2]) + ":" + std::to_string(window[3]));
+        return {};
+    }
+
+    // 0x2124, answered by its own code.
+    Packets setSmartSilent(const Request& request) {
+        auto body = request.body();
+        int8_t silent = 0;
+        if (!MISMessagePacket::readGuarded([&] { silent = body->readByte(); })) {
+            say("0x2124: cut short, refused");
+            return {failure(0x2124, 1, "请求不完整")};
+        }
+        smartSilent = silent;
+        say("0x2124: smart silence " + std::string(silent ? "on" : "off"));
+        return {reply(0x2124)};
+    }
+
+    // A command whose data the school does not keep: for a signed-in account, an empty
+    // list or an acknowledgement.
+    Packets plainAnswer(const Request& request) {
+        Packets out;
+        Account* account = requireAccount(request, DemoPlainAnswers::replyCode(request.commandCode), out);
+        if (!account) return out;
+        std::string said;
+        out = plain.answer(request, said);
+        say(said);
+        return out;
+    }
+
     Packets noticeTime(const Request&) {
         auto packet = reply(0x211E);
         for (int8_t b : notifyTime) packet->appendByte(b);
@@ -909,6 +1088,38 @@ struct DemoSchool::State {
         return found == r.params.end() ? std::string() : found->second;
     }
 
+    Reply splashReply() const {
+        json body = splash;
+        body["imageUrl"] = address(splash.value("imageUrl", std::string()));
+        say("/si/startoverImage.do: " + body["imageUrl"].get<std::string>());
+        return jsonReply(body);
+    }
+
+    Reply popupAdReply(const LoopbackHttpServer::Request& r) {
+        const std::string userId = param(r, "userId");
+        const json* ad = nullptr;
+        for (const auto& account : accounts)
+            if (std::to_string(account.userId) == userId) ad = popupAdOf(account.userId);
+        say("/api/ad.do " + userId + (ad ? ": the pop-up ad" : ": no ad"));
+        if (!ad) return jsonReply({{"isOpen", false}});
+        return jsonReply({{"isOpen", true},
+                          {"imageUrl", address(ad->value("imageUrl", std::string()))},
+                          {"url", ad->value("url", std::string())}});
+    }
+
+    // The web session id of a number that signed in.
+    Reply webSessionId(const LoopbackHttpServer::Request& r) {
+        const std::string phone = param(r, "phonenumber");
+        const Account* account = accountByPhone(phone);
+        if (!account) {
+            say("/sid/searchInfo.do " + phone + ": no such account");
+            return error(1, "该手机号尚未注册");
+        }
+        const std::string sid = "demo-sid-" + std::to_string(account->userId) + "-" + std::to_string(++sidCount);
+        say("/sid/searchInfo.do " + phone + ": " + sid);
+        return jsonReply({{"error_code", 0}, {"error_msg", ""}, {"sid", sid}});
+    }
+
     Reply passwordLogin(const LoopbackHttpServer::Request& r) {
         const std::string phone = param(r, "mobile");
         Account* account = accountByPhone(phone);
@@ -998,7 +1209,13 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->messages = &messages;
+        state_->baseURL = http.baseURL();
         state_->setTimes();
+        // The seed's pictures: a blue splash, a warm pop-up ad.
+        static const uint8_t sky[3] = {0x3A, 0x8E, 0xE6}, deep[3] = {0x1C, 0x3F, 0x8C};
+        static const uint8_t sun[3] = {0xFF, 0xB3, 0x47}, dusk[3] = {0xE8, 0x5D, 0x3F};
+        state_->files["/pictures/splash.png"] = {gradientPicture(750, 1334, sky, deep), "image/png"};
+        state_->files["/pictures/popup-ad.png"] = {gradientPicture(480, 680, sun, dusk), "image/png"};
     }
     State* s = state_.get();
     // Each answer is worked out under the lock, then held back or returned for sending.
@@ -1032,9 +1249,14 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     on(0x2101, &State::send);
     on(0x2110, &State::sessionList);
     on(0x2112, &State::history);
+    on(0x1261, &State::profileUpdate);
+    on(0x121C, &State::adInfo);
+    on(0x2120, &State::setNoticeTime);
+    on(0x2124, &State::setSmartSilent);
+    for (int16_t code : DemoPlainAnswers::requestCodes()) on(code, &State::plainAnswer);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
-        s->say("not answered: " + describe(request.commandCode));
+        s->say("error: not answered: " + describe(request.commandCode));
         return Packets{};
     });
 
@@ -1049,11 +1271,41 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     path("/user/getVerifyCode.do", &State::requestCode);
     path("/user/checkVerifyCode.do", &State::checkCode);
     path("/sid/updateInfo.do", &State::sessionId);
-    path("/si/startoverImage.do", [](State& st, const HttpRequest&) { return State::jsonReply(st.splash); });
-    path("/api/ad.do", [](State& st, const HttpRequest&) { return State::jsonReply(st.popupAd); });
+    path("/sid/searchInfo.do", &State::webSessionId);
+    path("/si/startoverImage.do", [](State& st, const HttpRequest&) { return st.splashReply(); });
+    path("/api/ad.do", &State::popupAdReply);
+    // The other servers of the app, all at this one address: the notice recipients and
+    // the text-notice lists (empty), and the partner apps (none of them known, each
+    // asking for the user's data authorised, a use of one recorded).
+    path("/getContactList", [](State& st, const HttpRequest&) {
+        st.say("/getContactList: no notice recipients");
+        return State::jsonReply({{"groups", json::array()}});
+    });
+    for (const char* list : {"/querySendedSms", "/queryReceivedSms"}) {
+        path(list, [list](State& st, const HttpRequest&) {
+            st.say(std::string(list) + ": no text notices");
+            return State::jsonReply({{"status", 0}, {"message", "ok"}, {"result", json::array()}});
+        });
+    }
+    path("/thirdPartyApp/searchAppInfo.do", [](State& st, const HttpRequest& r) {
+        st.say("/thirdPartyApp/searchAppInfo.do " + State::param(r, "appId") + ": no such app");
+        return State::jsonReply({{"status", 1}, {"message", "应用不存在"}});
+    });
+    path("/thirdPartyApp/authentication.do", [](State& st, const HttpRequest& r) {
+        st.say("/thirdPartyApp/authentication.do " + State::param(r, "appId") + ": authorised");
+        return State::jsonReply({{"status", 0}});
+    });
+    path("/thirdPartyAppIntegral/save.do", [](State& st, const HttpRequest& r) {
+        st.say("/thirdPartyAppIntegral/save.do " + State::param(r, "userId") + ": use recorded");
+        return State::jsonReply({{"status", 0}});
+    });
     http.onOtherPath([s](const HttpRequest& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
-        s->say("not answered: " + request.method + " " + request.path);
+        if (auto file = s->files.find(request.path); file != s->files.end()) {
+            s->say(request.method + " " + request.path + ": " + std::to_string(file->second.first.size()) + " bytes");
+            return LoopbackHttpServer::Reply{200, file->second.first, file->second.second, {}};
+        }
+        s->say("error: not answered: " + request.method + " " + request.path);
         return LoopbackHttpServer::Reply{404, "", "text/plain", {}};
     });
 }

@@ -6,10 +6,14 @@
 // so what a person tries in the demo is what the walk checks.
 //
 // The seed holds the accounts that sign in (number, password, an SMS code for those
-// asked for one, identities, profile, classes, colleagues, messages waiting for them and
-// their cloud chat history), the classes, the parents and students, and the replies of
-// the splash and pop-up ad paths. A request the school has no answer for is logged and
-// left unanswered (the HTTP server's 404).
+// asked for one, identities, profile, classes, colleagues, messages waiting for them,
+// their cloud chat history and the pop-up ad an account is shown), the classes, the
+// parents and students, and the splash's reply. Addresses in the seed that start with
+// "/" are on the HTTP server, which also serves the seed's pictures and the avatars sent
+// in. The commands whose data the school does not keep (forum, notices, phone books,
+// favourites, …) get empty lists and acknowledgements (DemoPlainAnswers). A request the
+// school has no answer for is logged as an error ("error: not answered: …") and left
+// unanswered (the HTTP server's 404).
 //
 // Scripts run on the fakes' threads; every method is thread-safe.
 //

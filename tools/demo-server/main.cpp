@@ -4,7 +4,10 @@
 //
 //   api=http://127.0.0.1:41234 message=127.0.0.1:41235
 //
-// and what the school does goes to standard error, one line each. Everything it learns
+// and what the school does goes to standard error, one line each, after a header line
+// naming the start's time and the two servers (scripts/run appends standard error to one
+// log, so each start is found in it); a request it has no answer for is a line starting
+// "demo: error: not answered:". Everything it learns
 // (messages sent, devices signed in) is kept in memory only. It ends at the end of its
 // standard input, so whoever starts it can keep a pipe open to it and it ends with them.
 #include "support/DemoSchool.h"
@@ -12,6 +15,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -39,8 +43,18 @@ int main(int argc, char** argv) {
     testsupport::LoopbackHttpServer http;
     school.serve(messages, http);
 
-    std::printf("api=%s message=%s:%u\n", http.baseURL().c_str(), messages.host().c_str(),
-                static_cast<unsigned>(messages.port()));
+    const std::string servers = "api=" + http.baseURL() + " message=" + messages.host() + ":" +
+                                std::to_string(messages.port());
+    {
+        char started[32] = "";
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        if (gmtime_r(&now, &utc)) std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S UTC", &utc);
+        std::lock_guard<std::mutex> lock(logMutex);
+        std::fprintf(stderr, "==== mis-demo-server started %s: %s\n", started, servers.c_str());
+        std::fflush(stderr);
+    }
+    std::printf("%s\n", servers.c_str());
     std::fflush(stdout);
 
     // Nothing is read from the input but its end.

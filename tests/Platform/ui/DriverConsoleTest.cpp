@@ -12,7 +12,9 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
@@ -73,7 +75,7 @@ TEST_F(DriverConsoleTest, AWalkThroughPrintsEachScreenThatChanged) {
 
     EXPECT_EQ(run("alert 0"), "window 375x667\n"
                               "  screen (UIViewController)\n"
-                              "    field \"x\\\"y\" focused\n"
+                              "    field \"x\\\"y\" [请输入 密码] focused\n"
                               "    button \"登录\"\n"
                               "keyboard 375x216 return=default\n");
     EXPECT_TRUE(driver.dialogs().empty());
@@ -90,8 +92,12 @@ TEST_F(DriverConsoleTest, MistakesAreReportedAndChangeNothing) {
         {"jump", "error: unknown command \"jump\" (help lists the commands)\n"},
         {"tap", "error: usage: tap <text>\n"},
         {"tap 注册", "error: nothing on screen shows \"注册\"\n"},
-        {"fill", "error: usage: fill <placeholder> <text>\n"},
-        {"fill \"请输入 密码 abc", "error: usage: fill <placeholder> <text>\n"},
+        {"fill", "error: usage: fill <placeholder, text or label of the field> <text>\n"},
+        {"fill \"请输入 密码 abc", "error: usage: fill <placeholder, text or label of the field> <text>\n"},
+        {"fill 用户名 abc",
+         "error: no field has the placeholder or the text \"用户名\", nor is in a row showing it\n"},
+        {"toggle", "error: usage: toggle <text of the switch's row>\n"},
+        {"toggle 登录", "error: no switch is in a row showing \"登录\"\n"},
         {"alert 确定", "error: pickButton \"确定\": no dialog is on screen\n"},
         {"wait", "error: usage: wait <seconds>\n"},
         {"wait -1", "error: usage: wait <seconds>, from 0 to 3600\n"},
@@ -138,7 +144,7 @@ TEST_F(DriverConsoleTest, WaitNetworkOpenAndTheAppsLifeCycleReachThePlatform) {
 
     run("quit", DriverConsole::Outcome::Quit);
     run("  exit ", DriverConsole::Outcome::Quit);
-    EXPECT_NE(run("help").find("fill <placeholder> <text>"), std::string::npos);
+    EXPECT_NE(run("help").find("fill <field> <text>"), std::string::npos);
 }
 
 TEST_F(DriverConsoleTest, DragBackIsAFingerFromTheLeftEdgeMovingRight) {
@@ -272,4 +278,132 @@ TEST_F(DriverConsoleTest, DateTurnsTheDatePickerOnScreenInItsOwnForm) {
     EXPECT_EQ(run("date"), "error: usage: date <yyyy-MM-dd | HH:mm | yyyy-MM-dd HH:mm>\n");
     EXPECT_EQ(changes, 3);
     EXPECT_NE(run("help").find("date <date>"), std::string::npos);
+}
+
+namespace {
+// A settings-like screen: rows of a label and a switch, and rows of a label and an input.
+struct RowsScreen {
+    std::shared_ptr<UIViewController> vc = UIViewController::create();
+    std::shared_ptr<UISwitch> sound = UISwitch::create(), vibration = UISwitch::create(), twin = UISwitch::create();
+    std::shared_ptr<UITextField> name = UITextField::initWithFrame(CGRectMake(100, 5, 200, 30));
+    std::shared_ptr<UITextField> school = UITextField::initWithFrame(CGRectMake(100, 5, 200, 30));
+    std::shared_ptr<UITextView> signature = UITextView::initWithFrame(CGRectMake(100, 5, 200, 60));
+    double y = 80;
+    std::shared_ptr<UIView> row(const std::string& label, std::vector<std::shared_ptr<UIView>> controls) {
+        auto r = UIView::initWithFrame(CGRectMake(0, y, 375, 70));
+        y += 75;
+        auto l = UILabel::initWithFrame(CGRectMake(15, 5, 80, 30));
+        l->setText(label);
+        r->addSubview(l);
+        double x = 300;
+        for (auto& c : controls) {
+            if (std::dynamic_pointer_cast<UISwitch>(c)) {
+                c->setFrame(CGRectMake(x, 5, 51, 31));
+                x -= 60;
+            }
+            r->addSubview(c);
+        }
+        vc->view()->addSubview(r);
+        return r;
+    }
+    RowsScreen() {
+        name->setText("王芳");
+        name->setPlaceholder("请输入名字");
+        school->setText("阳光小学"); // no placeholder
+        signature->setText("用心陪伴");
+        signature->setPlaceholder("写点什么");
+        row("声音", {sound});
+        row("振动", {vibration});
+        row("两个", {twin, UISwitch::create()});
+        row("名字", {name});
+        row("学校", {school});
+        row("签名", {signature});
+    }
+};
+} // namespace
+
+TEST_F(DriverConsoleTest, ToggleFlipsTheSwitchInTheRowShowingTheText) {
+    RowsScreen screen;
+    show(screen.vc);
+    console.changedSnapshot();
+    const std::string out = run("toggle 声音");
+    EXPECT_TRUE(screen.sound->isOn());
+    EXPECT_FALSE(screen.vibration->isOn());
+    EXPECT_NE(out.find("switch on"), std::string::npos) << out;
+    run("toggle 声音");
+    EXPECT_FALSE(screen.sound->isOn());
+    run("toggle 振动");
+    EXPECT_TRUE(screen.vibration->isOn());
+
+    EXPECT_EQ(run("toggle 两个"), "error: no switch is in a row showing \"两个\"\n"); // which one?
+    EXPECT_EQ(run("toggle 名字"), "error: no switch is in a row showing \"名字\"\n");
+    EXPECT_FALSE(screen.twin->isOn());
+    // Two rows showing the same text name no one switch.
+    screen.row("提醒", {UISwitch::create()});
+    screen.row("提醒", {UISwitch::create()});
+    console.changedSnapshot();
+    EXPECT_EQ(run("toggle 提醒"), "error: several switches are in rows showing \"提醒\"\n");
+    // A switch a person cannot use is not flipped.
+    screen.sound->setEnabled(false);
+    EXPECT_NE(run("toggle 声音").find("error: "), std::string::npos);
+    EXPECT_FALSE(screen.sound->isOn());
+    EXPECT_NE(run("help").find("toggle <text>"), std::string::npos);
+}
+
+TEST_F(DriverConsoleTest, FillFindsAFieldWithTextByItsTextOrItsRowsLabel) {
+    RowsScreen screen;
+    show(screen.vc);
+    // A field that holds text shows its placeholder in brackets; one without shows none.
+    const std::string shown = run("show");
+    EXPECT_NE(shown.find("field \"王芳\" [请输入名字]\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("field \"阳光小学\"\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("textview \"用心陪伴\" [写点什么]\n"), std::string::npos) << shown;
+
+    const std::pair<const char*, std::string> fills[] = {
+        {"fill 请输入名字 李明", "李明"},  // by its placeholder, though it holds text
+        {"fill 李明 张伟", "张伟"},          // by the text it holds
+        {"fill 名字 \"王 芳\"", "王 芳"},    // by its row's label
+        {"fill 名字 \"\"", ""},            // emptied
+    };
+    for (const auto& [line, text] : fills) {
+        EXPECT_EQ(run(line).find("error: "), std::string::npos) << line;
+        EXPECT_EQ(screen.name->text(), text) << line;
+    }
+    run("fill 学校 实验中学");
+    EXPECT_EQ(screen.school->text(), "实验中学");
+    run("fill 签名 \"每天进步一点\"");
+    EXPECT_EQ(screen.signature->text(), "每天进步一点");
+    run("fill 每天进步一点 好好学习");
+    EXPECT_EQ(screen.signature->text(), "好好学习");
+    // A row with a switch and no input names no field.
+    EXPECT_EQ(run("fill 声音 x"),
+              "error: no field has the placeholder or the text \"声音\", nor is in a row showing it\n");
+}
+
+TEST_F(DriverConsoleTest, ALineHoldingANulByteIsRefusedAndChangesNothing) {
+    Screen screen;
+    show(screen.vc);
+    console.changedSnapshot();
+    using namespace std::string_literals;
+    const std::string refused = "error: the line holds a NUL byte; commands are plain text\n";
+    EXPECT_EQ(run("fill \"请输入 密码\" ab\0cd"s), refused);
+    EXPECT_EQ(screen.field->text(), "");
+    EXPECT_EQ(run("quit\0"s), refused); // not taken for "quit"
+    EXPECT_EQ(run("\0"s), refused);
+    EXPECT_EQ(run("# a note\0"s), refused);
+}
+
+TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
+    const std::string help = run("help");
+    for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "tab",
+                                "date", "picture", "wait", "network", "open", "background", "foreground", "help",
+                                "quit", "exit"}) {
+        // Each is known to the console (no "unknown command") and named in the list.
+        std::string out;
+        console.execute(command, out);
+        EXPECT_EQ(out.find("unknown command"), std::string::npos) << command;
+        const bool listed = help.find(std::string("\n  ") + command + " ") != std::string::npos ||
+                            help.find(std::string("| ") + command + " ") != std::string::npos;
+        EXPECT_TRUE(listed) << command << " is not in the list:\n" << help;
+    }
 }

@@ -158,7 +158,8 @@ TEST_F(TextInputTest, TheSnapshotMasksSecureTextAndShowsPlaceholdersAndFocus) {
     driver.type(f.password, "ab12");
     std::string snap = driver.snapshot();
     EXPECT_NE(snap.find("field placeholder=\"请输入手机号\""), std::string::npos) << snap;
-    EXPECT_NE(snap.find("field \"••••\" secure focused"), std::string::npos) << snap;
+    // A field that holds text names itself by its placeholder in brackets.
+    EXPECT_NE(snap.find("field \"••••\" [请输入密码] secure focused"), std::string::npos) << snap;
     EXPECT_EQ(snap.find("ab12"), std::string::npos);
 }
 
