@@ -1,5 +1,5 @@
 # One fuzz_app_target() per target: each reads outside bytes through the app's own
-# classes, linked from the one instrumented build of the app (mis_fuzz_app).
+# classes, linked from the one instrumented build of the app (mis and platform).
 
 # Transport and packets: random bytes in random chunk sizes through the frame cutter and
 # frame decryption; random reads over random packets through the bounds-checked reader;
