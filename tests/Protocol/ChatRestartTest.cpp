@@ -49,19 +49,7 @@ protected:
         session.reset();
         setting.reset();
         restartApp();
-        platform::ui::UIApplication::sharedApplication()->setDelegate(app);
-        contacts = std::make_shared<StubContacts>();
-        sessions = std::make_shared<StubSessions>();
-        notices = std::make_shared<StubNotices>();
-        platform::Singletons::set<MISContactDataHandler>(contacts);
-        platform::Singletons::set<MISSyncSessionManager>(sessions);
-        platform::Singletons::set<MISNoticeDataHandler>(notices);
-        MISNetworkMonitor::startNotifier();
-        setting = MISSetting::sharedSetting();
-        session = MISMessageHandler::handler();
-        platform::NotificationCenter::defaultCenter().addObserver(this, "", [this](const platform::Notification& n) {
-            if (n.name.rfind("MISTCP", 0) != 0) posted.push_back(n);
-        });
+        installApp();
     }
 
     int64_t topicsOf(int64_t parent) {

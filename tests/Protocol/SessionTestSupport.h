@@ -155,6 +155,12 @@ protected:
         server->useForMessageServer();
         app = std::make_shared<SessionAppDelegate>();
         app->window = window;
+        installApp();
+    }
+
+    // Hands the app its delegate and the stand-in data handlers, then makes the session and
+    // records what it announces: at set-up, and again after a simulated relaunch.
+    void installApp() {
         platform::ui::UIApplication::sharedApplication()->setDelegate(app);
         contacts = std::make_shared<StubContacts>();
         sessions = std::make_shared<StubSessions>();
