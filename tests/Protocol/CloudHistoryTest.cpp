@@ -57,6 +57,13 @@ std::string firstSyncRequest(const char* typeAndIndex) {
     return requestHex(0x2112, hex(std::string(typeAndIndex) + " 00 00 00 00 00 00 00 00 00 0A"));
 }
 
+// The texts of a list of messages, in its order.
+std::vector<std::string> contentsOf(const std::vector<std::shared_ptr<MISMessage>>& messages) {
+    std::vector<std::string> texts;
+    for (const auto& m : messages) texts.push_back(m->mContent);
+    return texts;
+}
+
 class CloudHistoryTest : public SessionFixture {
 protected:
     void SetUp() override {
@@ -384,16 +391,12 @@ TEST_F(CloudHistoryTest, AFirstSyncPageIsKeptNewestFirstAndLoadMoreAsksBeforeIts
     ASSERT_TRUE(waitForRequests(0x2107, 1));
     auto t = chat->getTopicWithContactId(kParentA, 100);
     ASSERT_NE(t, nullptr);
-    std::vector<std::string> held;
-    for (const auto& m : t->mMsgs) held.push_back(m->mContent);
-    EXPECT_EQ(held, (std::vector<std::string>{"三", "二", "一"}));
+    EXPECT_EQ(contentsOf(t->mMsgs), (std::vector<std::string>{"三", "二", "一"}));
     EXPECT_EQ(t->mLatestRecTime, platform::Date{1600000300});
 
     chat->topic = t;
     chat->fetchRefreshMessages();
-    std::vector<std::string> shown;
-    for (const auto& m : chat->messageArray()) shown.push_back(m->mContent);
-    EXPECT_EQ(shown, (std::vector<std::string>{"一", "二", "三"}));
+    EXPECT_EQ(contentsOf(chat->messageArray()), (std::vector<std::string>{"一", "二", "三"}));
     chat->fetchLoadMoreMessages();
     ASSERT_TRUE(waitForRequests(0x2112, 2));
     auto request = server->requestsWithCode(0x2112).back().body();
@@ -420,9 +423,7 @@ TEST_F(CloudHistoryTest, AFirstSyncPageIsMergedByTimeWithTheMessagesHeld) {
     ASSERT_TRUE(waitForRequests(0x2107, 1));
     auto t = chat->getTopicWithContactId(kParentA, 100);
     ASSERT_NE(t, nullptr);
-    std::vector<std::string> held;
-    for (const auto& m : t->mMsgs) held.push_back(m->mContent);
-    EXPECT_EQ(held, (std::vector<std::string>{"五", "四", "三", "二", "一"}));
+    EXPECT_EQ(contentsOf(t->mMsgs), (std::vector<std::string>{"五", "四", "三", "二", "一"}));
 }
 
 // ---- A download cut short ---------------------------------------------------------------------------
@@ -531,9 +532,7 @@ TEST_P(CutDownloadTest, TheNextSignInFetchesEverySessionStillMissingItsPageAndFi
     EXPECT_EQ(storedSessions(), (std::vector<std::string>{"0/0→" + std::to_string(parent->mTopicId),
                                                           "1/0→" + std::to_string(cls->mTopicId),
                                                           "2/0→" + std::to_string(group->mTopicId)}));
-    std::vector<std::string> held;
-    for (const auto& m : parent->mMsgs) held.push_back(m->mContent);
-    EXPECT_EQ(held, (std::vector<std::string>{"A3", "A2", "A1"}));
+    EXPECT_EQ(contentsOf(parent->mMsgs), (std::vector<std::string>{"A3", "A2", "A1"}));
 
     // Everything is there: the sign-in after that asks for nothing.
     server->closeConnections();
