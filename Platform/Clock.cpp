@@ -8,20 +8,20 @@
 namespace platform {
 namespace {
 std::atomic<bool> g_manual{false};
-std::mutex g_mutex;
+std::mutex g_clockMutex;
 double g_manualNow = 0;
 } // namespace
 
 namespace detail {
 void setManualNow(double t) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_clockMutex);
     g_manualNow = t;
 }
 } // namespace detail
 
 double Clock::now() {
     if (g_manual.load()) {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_clockMutex);
         return g_manualNow;
     }
     using namespace std::chrono;

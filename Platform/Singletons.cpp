@@ -6,14 +6,14 @@
 
 namespace platform {
 namespace {
-struct Entry {
+struct SingletonEntry {
     Singletons::Key key;
     std::type_index type; // for the creation observer only
     std::shared_ptr<void> instance;
 };
 struct Registry {
     std::recursive_mutex mutex;
-    std::vector<Entry> instances; // in creation order
+    std::vector<SingletonEntry> instances; // in creation order
     std::vector<std::function<void()>> hooks;
     std::function<void(std::type_index)> creationObserver;
 };
@@ -36,7 +36,7 @@ std::shared_ptr<void> Singletons::store(Key key, std::type_index type, std::shar
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     for (auto& e : r.instances)
         if (e.key == key) return e.instance;
-    r.instances.push_back(Entry{key, type, instance});
+    r.instances.push_back(SingletonEntry{key, type, instance});
     return instance;
 }
 
@@ -50,7 +50,7 @@ void Singletons::replace(Key key, std::type_index type, std::shared_ptr<void> in
                 previous = std::exchange(e.instance, std::move(instance));
                 return;
             }
-        r.instances.push_back(Entry{key, type, std::move(instance)});
+        r.instances.push_back(SingletonEntry{key, type, std::move(instance)});
     }
 }
 
@@ -78,7 +78,7 @@ void Singletons::created(std::type_index type) {
 
 void Singletons::resetAll() {
     auto& r = registry();
-    std::vector<Entry> instances;
+    std::vector<SingletonEntry> instances;
     std::vector<std::function<void()>> hooks;
     {
         std::lock_guard<std::recursive_mutex> lock(r.mutex);

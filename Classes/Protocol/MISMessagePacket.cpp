@@ -68,6 +68,13 @@ bool MISMessagePacket::appendData(const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+bool MISMessagePacket::appendIdList(const std::vector<int64_t>& ids) {
+    const size_t count = std::min<size_t>(ids.size(), INT32_MAX);
+    appendInt(static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i) appendLong(ids[i]);
+    return true;
+}
+
 bool MISMessagePacket::appendData(const uint8_t* bytes, size_t length) {
     if (bytes && length) data_.insert(data_.end(), bytes, bytes + length);
     return true;
@@ -109,6 +116,8 @@ std::optional<std::string> MISMessagePacket::readUTF8String() {
     currentPostion_ += static_cast<int32_t>(consumed);
     return s;
 }
+
+std::string MISMessagePacket::readUTF8StringOrEmpty() { return readUTF8String().value_or(""); }
 
 std::vector<uint8_t> MISMessagePacket::readData(int32_t n) {
     // The cursor is 32 bits wide; a packet is never allowed to move it past that.

@@ -46,6 +46,8 @@ public:
     bool appendUTF8String(std::string_view string);
     bool appendData(const std::vector<uint8_t>& bytes);
     bool appendData(const uint8_t* bytes, size_t length);
+    // An int32 count, then that many int64 ids (as many as the count can tell).
+    bool appendIdList(const std::vector<int64_t>& ids);
 
     // ---- readers: the value at the cursor, which moves past it ----
     int8_t readByte();
@@ -56,6 +58,8 @@ public:
     // Empty for the count 0, nullopt for bytes that are not UTF-8; the cursor moves
     // by 2 + L either way.
     std::optional<std::string> readUTF8String();
+    // The same, with bytes that are not UTF-8 read as the empty text.
+    std::string readUTF8StringOrEmpty();
     // The next n bytes; a negative n is out of range.
     std::vector<uint8_t> readData(int32_t n);
 

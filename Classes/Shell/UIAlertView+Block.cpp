@@ -8,12 +8,12 @@ using namespace platform::ui;
 namespace Block {
 
 namespace {
-constexpr const char* kBlockKey = "mis.alertView.block";
+constexpr const char* kAlertBlockKey = "mis.alertView.block";
 } // namespace
 
 void showWithCompletion(const std::shared_ptr<UIAlertView>& alert, std::function<void(int64_t)> completion) {
     if (!alert) return;
-    if (completion) MISBlockDelegate<UIAlertViewDelegate, UIAlertView>::attach(*alert, kBlockKey, std::move(completion));
+    if (completion) MISBlockDelegate<UIAlertViewDelegate, UIAlertView>::attach(*alert, kAlertBlockKey, std::move(completion));
     alert->show();
 }
 

@@ -8,24 +8,24 @@
 
 namespace platform::sdk {
 namespace {
-struct State {
+struct CrashState {
     std::mutex mutex;
     std::optional<std::string> appId;
 };
-std::shared_ptr<State> state() {
-    return Singletons::get<State>([] { return std::make_shared<State>(); });
+std::shared_ptr<CrashState> crashState() {
+    return Singletons::get<CrashState>([] { return std::make_shared<CrashState>(); });
 }
 } // namespace
 
 void CrashReporter::startWithAppId(const std::string& appId) {
     CallLog::record("CrashReporter.startWithAppId " + appId);
-    auto s = state();
+    auto s = crashState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->appId = appId;
 }
 
 std::optional<std::string> CrashReporter::appId() {
-    auto s = state();
+    auto s = crashState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->appId;
 }

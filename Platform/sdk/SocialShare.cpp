@@ -10,7 +10,7 @@
 namespace platform::sdk {
 namespace {
 
-struct State {
+struct ShareState {
     std::mutex mutex;
     std::optional<std::string> appKey;
     std::optional<SocialShare::WeChatConnection> weChat;
@@ -19,15 +19,15 @@ struct State {
     std::optional<bool> scriptedResult;
 };
 
-std::shared_ptr<State> state() {
-    return Singletons::get<State>([] { return std::make_shared<State>(); });
+std::shared_ptr<ShareState> shareState() {
+    return Singletons::get<ShareState>([] { return std::make_shared<ShareState>(); });
 }
 
 bool hand(SocialShare::HandledURL call, const std::shared_ptr<WXApiDelegate>& wxDelegate) {
     bool weChatReady = false;
     std::optional<bool> scripted;
     {
-        auto s = state();
+        auto s = shareState();
         std::lock_guard<std::mutex> lock(s->mutex);
         s->handled.push_back(call);
         scripted = s->scriptedResult;
@@ -42,7 +42,7 @@ bool hand(SocialShare::HandledURL call, const std::shared_ptr<WXApiDelegate>& wx
 
 void SocialShare::registerApp(const std::string& appKey) {
     CallLog::record("SocialShare.registerApp " + appKey);
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->appKey = appKey;
 }
@@ -50,14 +50,14 @@ void SocialShare::registerApp(const std::string& appKey) {
 void SocialShare::connectWeChatWithAppId(const std::string& appId, const std::string& appSecret,
                                          std::type_index wechatApiClass) {
     CallLog::record("SocialShare.connectWeChat " + appId + " " + appSecret);
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->weChat = WeChatConnection{appId, appSecret, wechatApiClass};
 }
 
 void SocialShare::importWeChatClass(std::type_index wechatApiClass) {
     CallLog::record("SocialShare.importWeChatClass");
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->imported.push_back(wechatApiClass);
 }
@@ -74,31 +74,31 @@ bool SocialShare::handleOpenURL(const std::string& url, const std::string& sourc
 }
 
 std::optional<std::string> SocialShare::appKey() {
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->appKey;
 }
 
 std::optional<SocialShare::WeChatConnection> SocialShare::weChatConnection() {
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->weChat;
 }
 
 std::vector<std::type_index> SocialShare::importedClasses() {
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->imported;
 }
 
 std::vector<SocialShare::HandledURL> SocialShare::handledURLs() {
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->handled;
 }
 
 void SocialShare::setHandleOpenURLResult(std::optional<bool> result) {
-    auto s = state();
+    auto s = shareState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->scriptedResult = result;
 }

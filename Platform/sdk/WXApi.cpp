@@ -12,7 +12,7 @@
 namespace platform::sdk {
 namespace {
 
-struct State {
+struct WXState {
     std::mutex mutex;
     std::vector<WXApi::Registration> registrations;
     std::vector<std::string> handledURLs;
@@ -21,8 +21,8 @@ struct State {
     bool supportsApi = true;
 };
 
-std::shared_ptr<State> state() {
-    return Singletons::get<State>([] { return std::make_shared<State>(); });
+std::shared_ptr<WXState> wxState() {
+    return Singletons::get<WXState>([] { return std::make_shared<WXState>(); });
 }
 
 std::string lower(std::string s) {
@@ -89,7 +89,7 @@ int resultCode(const std::string& text) {
 }
 
 std::string registeredAppId() {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->registrations.empty() ? std::string() : s->registrations.back().appId;
 }
@@ -99,7 +99,7 @@ std::string registeredAppId() {
 bool WXApi::registerApp(const std::string& appid, const std::string& appdesc) {
     CallLog::record("WXApi.registerApp " + appid + " " + appdesc);
     if (appid.empty()) return false;
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->registrations.push_back({appid, appdesc});
     return true;
@@ -108,7 +108,7 @@ bool WXApi::registerApp(const std::string& appid, const std::string& appdesc) {
 bool WXApi::handleOpenURL(const std::string& url, const std::shared_ptr<WXApiDelegate>& delegate) {
     CallLog::record("WXApi.handleOpenURL " + url);
     {
-        auto s = state();
+        auto s = wxState();
         std::lock_guard<std::mutex> lock(s->mutex);
         s->handledURLs.push_back(url);
     }
@@ -134,50 +134,50 @@ bool WXApi::handleOpenURL(const std::string& url, const std::shared_ptr<WXApiDel
 
 bool WXApi::sendReq(const std::shared_ptr<BaseReq>& req) {
     CallLog::record("WXApi.sendReq");
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->sent.push_back(req);
     return req && !s->registrations.empty() && s->installed;
 }
 
 bool WXApi::isWXAppInstalled() {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->installed;
 }
 
 bool WXApi::isWXAppSupportApi() {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->installed && s->supportsApi;
 }
 
 std::vector<WXApi::Registration> WXApi::registrations() {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->registrations;
 }
 
 std::vector<std::string> WXApi::handledURLs() {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->handledURLs;
 }
 
 std::vector<std::shared_ptr<BaseReq>> WXApi::sentRequests() {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->sent;
 }
 
 void WXApi::setWXAppInstalled(bool installed) {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->installed = installed;
 }
 
 void WXApi::setWXAppSupportApi(bool supported) {
-    auto s = state();
+    auto s = wxState();
     std::lock_guard<std::mutex> lock(s->mutex);
     s->supportsApi = supported;
 }

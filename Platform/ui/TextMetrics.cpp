@@ -99,7 +99,7 @@ std::vector<std::string> paragraphsOf(std::string_view text) {
     return out;
 }
 
-struct Line {
+struct MeasuredLine {
     size_t begin = 0, end = 0; // cluster indexes in the paragraph
     double width = 0;          // without hanging spaces
 };
@@ -112,10 +112,10 @@ double widthOf(const std::vector<Cluster>& cs, size_t b, size_t e, bool hangTrai
 }
 
 // Breaks one paragraph into lines no wider than maxW (at least one cluster each).
-std::vector<Line> breakParagraph(const std::vector<Cluster>& cs, double maxW, bool charWrap) {
-    std::vector<Line> lines;
+std::vector<MeasuredLine> breakParagraph(const std::vector<Cluster>& cs, double maxW, bool charWrap) {
+    std::vector<MeasuredLine> lines;
     const size_t n = cs.size();
-    if (n == 0) return {Line{}};
+    if (n == 0) return {MeasuredLine{}};
     size_t start = 0;
     while (start < n) {
         size_t j = start, lastBreak = start; // lastBreak == start: no opportunity yet
@@ -138,7 +138,7 @@ std::vector<Line> breakParagraph(const std::vector<Cluster>& cs, double maxW, bo
             pendingSpaces = 0;
             if (!charWrap && c.wide) lastBreak = j + 1;
         }
-        lines.push_back(Line{start, breakAt, widthOf(cs, start, breakAt, true)});
+        lines.push_back(MeasuredLine{start, breakAt, widthOf(cs, start, breakAt, true)});
         start = breakAt;
     }
     return lines;
@@ -190,7 +190,7 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
 
     struct Placed {
         size_t paragraph;
-        Line line;
+        MeasuredLine line;
     };
     std::vector<std::vector<Cluster>> paragraphs;
     std::vector<Placed> all;
@@ -213,7 +213,7 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
     double widest = 0;
     for (size_t i = 0; i < keep; ++i) {
         const auto& cs = paragraphs[all[i].paragraph];
-        Line l = all[i].line;
+        MeasuredLine l = all[i].line;
         if (i + 1 == keep && out.truncated && truncates(mode)) {
             // The last kept line runs on with the rest of its paragraph, then is cut to fit "…".
             const double ell = advance(kEllipsis, s);

@@ -41,7 +41,7 @@ PangoAlignment alignmentOf(NSTextAlignment a) {
     }
 }
 
-bool truncates(NSLineBreakMode m) {
+bool breakTruncates(NSLineBreakMode m) {
     return m == NSLineBreakMode::ByTruncatingHead || m == NSLineBreakMode::ByTruncatingTail ||
            m == NSLineBreakMode::ByTruncatingMiddle;
 }
@@ -154,7 +154,7 @@ PangoLayout* shapedLayout(cairo_t* cr, const std::string& text, const TextStyle&
         pango_layout_set_width(layout, static_cast<int>(std::lround(width * PANGO_SCALE)));
         pango_layout_set_wrap(layout, style.lineBreak == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR
                                                                                          : PANGO_WRAP_WORD_CHAR);
-        if (truncates(style.lineBreak)) {
+        if (breakTruncates(style.lineBreak)) {
             pango_layout_set_ellipsize(layout, ellipsizeOf(style.lineBreak));
             if (lines == 1)
                 pango_layout_set_height(layout, -1);

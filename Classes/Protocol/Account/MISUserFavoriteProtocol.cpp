@@ -8,16 +8,8 @@
 
 namespace {
 
-std::string readText(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
 
 // The int32 count (0 for none), then the ids.
-void appendIds(MISMessagePacket& packet, const std::vector<int64_t>& ids) {
-    const auto count =
-        static_cast<int32_t>(std::min(ids.size(), static_cast<size_t>(std::numeric_limits<int32_t>::max())));
-    packet.appendInt(count);
-    for (int32_t i = 0; i < count; ++i) packet.appendLong(ids[i]);
-}
-
 // An int32 count and that many ids; a count of 0 or less reads none. The ids are
 // appended one by one, so a packet that ends early keeps those read.
 void readIds(MISMessagePacket& packet, std::vector<int64_t>& ids) {
@@ -31,7 +23,7 @@ void MISUserFavoriteProtocol::clientPackImpl(MISMessagePacket& packet) {
     packet.appendByte(operaType);
     switch (static_cast<MISFavoriteOperaType>(operaType)) {
     case MISFavoriteOperaType::Check: break;
-    case MISFavoriteOperaType::Fetch: appendIds(packet, favoriteIDs); break;
+    case MISFavoriteOperaType::Fetch: packet.appendIdList(favoriteIDs); break;
     case MISFavoriteOperaType::AddFolder: packet.appendUTF8String(favoriteName); break;
     case MISFavoriteOperaType::RenameFolder:
         packet.appendLong(favoriteID);
@@ -45,12 +37,12 @@ void MISUserFavoriteProtocol::clientPackImpl(MISMessagePacket& packet) {
         break;
     case MISFavoriteOperaType::RemoveMessages:
         packet.appendLong(favoriteID);
-        appendIds(packet, messageDelIDs);
+        packet.appendIdList(messageDelIDs);
         break;
     case MISFavoriteOperaType::MoveMessages:
         packet.appendLong(srcFavoriteID);
         packet.appendLong(destFavoriteID);
-        appendIds(packet, messageReAllotIDs);
+        packet.appendIdList(messageReAllotIDs);
         break;
     default: break;
     }
@@ -82,7 +74,7 @@ void MISUserFavoriteProtocol::clientUnpackImpl(MISMessagePacket& packet) {
         const int32_t folders = packet.readInt();
         for (int32_t i = 0; i < folders; ++i) {
             const int64_t id = packet.readLong();
-            std::string name = readText(packet);
+            std::string name = packet.readUTF8StringOrEmpty();
             const int8_t preset = packet.readByte();
             const int32_t messages = packet.readInt();
             favoriteIDs.push_back(id);
@@ -101,8 +93,8 @@ void MISUserFavoriteProtocol::clientUnpackImpl(MISMessagePacket& packet) {
                 const int64_t messageId = packet.readLong();
                 const int8_t identity = packet.readByte();
                 const int64_t contactId = packet.readLong();
-                std::string avatar = readText(packet);
-                std::string alias = readText(packet);
+                std::string avatar = packet.readUTF8StringOrEmpty();
+                std::string alias = packet.readUTF8StringOrEmpty();
                 const int8_t type = packet.readByte();
                 const int32_t voiceLength = packet.readInt();
                 const platform::Date time = Utils::dateFromMS(packet.readLong());

@@ -5,7 +5,6 @@
 #include "Protocol/MISMessagePacket.h"
 
 namespace {
-std::string readText(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
 } // namespace
 
 void MISUserInfoGetProtocol::clientPackImpl(MISMessagePacket& packet) { packet.appendLong(userID); }
@@ -13,9 +12,9 @@ void MISUserInfoGetProtocol::clientPackImpl(MISMessagePacket& packet) { packet.a
 void MISUserInfoGetProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     user = MISUserInfo::create();
     user->userId = packet.readLong();
-    user->userName = readText(packet);
-    user->avatarURL = readText(packet);
-    user->homepageBackgroundURL = readText(packet);
+    user->userName = packet.readUTF8StringOrEmpty();
+    user->avatarURL = packet.readUTF8StringOrEmpty();
+    user->homepageBackgroundURL = packet.readUTF8StringOrEmpty();
     bAddFriendCheck = packet.readByte();
     bSearchPhoneCheck = packet.readByte();
     bTeacherPhoneShow = packet.readByte();
@@ -23,7 +22,7 @@ void MISUserInfoGetProtocol::clientUnpackImpl(MISMessagePacket& packet) {
 
     if (role == 2) {
         const int32_t count = packet.readInt();
-        for (int32_t i = 0; i < count; ++i) childClassInfos.push_back(readText(packet));
+        for (int32_t i = 0; i < count; ++i) childClassInfos.push_back(packet.readUTF8StringOrEmpty());
     } else if (role == 1) {
         MISTeachInfo::readList(packet, teachInfos);
     }

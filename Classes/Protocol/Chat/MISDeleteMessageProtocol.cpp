@@ -7,12 +7,6 @@
 
 namespace {
 
-void appendIds(MISMessagePacket& packet, const std::vector<int64_t>& ids) {
-    const size_t count = std::min<size_t>(ids.size(), INT32_MAX);
-    packet.appendInt(static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i) packet.appendLong(ids[i]);
-}
-
 // A count int32 and that many (id int64, result int8); kept only when whole.
 std::map<int64_t, int8_t> readIdResults(MISMessagePacket& packet) {
     std::map<int64_t, int8_t> results;
@@ -27,8 +21,8 @@ std::map<int64_t, int8_t> readIdResults(MISMessagePacket& packet) {
 } // namespace
 
 void MISDeleteMessageProtocol::clientPackImpl(MISMessagePacket& packet) {
-    appendIds(packet, originateMessageIDs);
-    appendIds(packet, terminateMessageIDs);
+    packet.appendIdList(originateMessageIDs);
+    packet.appendIdList(terminateMessageIDs);
     const size_t count = std::min<size_t>(sessions.size(), INT32_MAX);
     packet.appendInt(static_cast<int32_t>(count));
     for (size_t i = 0; i < count; ++i) sessions[i].write(packet);

@@ -5,15 +5,14 @@
 #include <cstdio>
 
 namespace {
-std::string readText(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
 } // namespace
 
 void MISPushSystemMessageProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     receiver = packet.readLong();
-    title = readText(packet);
-    message = readText(packet);
-    notify_content = readText(packet);
-    platform = readText(packet);
+    title = packet.readUTF8StringOrEmpty();
+    message = packet.readUTF8StringOrEmpty();
+    notify_content = packet.readUTF8StringOrEmpty();
+    platform = packet.readUTF8StringOrEmpty();
 }
 
 std::string MISPushSystemMessageProtocol::description() const {

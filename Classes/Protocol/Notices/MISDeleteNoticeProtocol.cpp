@@ -8,13 +8,6 @@
 
 namespace {
 
-void appendIds(MISMessagePacket& packet, const std::vector<int64_t>& ids) {
-    const auto count =
-        static_cast<int32_t>(std::min(ids.size(), static_cast<size_t>(std::numeric_limits<int32_t>::max())));
-    packet.appendInt(count);
-    for (int32_t i = 0; i < count; ++i) packet.appendLong(ids[i]);
-}
-
 void readResults(MISMessagePacket& packet, std::vector<MISDeleteNoticeProtocol::Result>& results) {
     const int32_t count = packet.readInt();
     for (int32_t i = 0; i < count; ++i) {
@@ -48,8 +41,8 @@ std::string resultsText(const std::vector<MISDeleteNoticeProtocol::Result>& resu
 
 void MISDeleteNoticeProtocol::clientPackImpl(MISMessagePacket& packet) {
     packet.appendLong(zuqid);
-    appendIds(packet, originateMessageIDs);
-    appendIds(packet, terminateMessageIDs);
+    packet.appendIdList(originateMessageIDs);
+    packet.appendIdList(terminateMessageIDs);
 }
 
 void MISDeleteNoticeProtocol::clientUnpackImpl(MISMessagePacket& packet) {

@@ -3,7 +3,6 @@
 #include "Protocol/MISMessagePacket.h"
 
 namespace {
-std::string readText(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
 } // namespace
 
 void MISClientUpgradeCheckProtocol::clientPackImpl(MISMessagePacket& packet) {
@@ -15,10 +14,10 @@ void MISClientUpgradeCheckProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     bUpgrade = packet.readByte();
     if (bUpgrade != 0) {
         upgradeType = packet.readByte();
-        lastVesionNum = readText(packet);
-        upgradeText = readText(packet);
-        upgradeURL = readText(packet);
+        lastVesionNum = packet.readUTF8StringOrEmpty();
+        upgradeText = packet.readUTF8StringOrEmpty();
+        upgradeURL = packet.readUTF8StringOrEmpty();
     }
-    appURL = readText(packet);
-    pxURL = readText(packet);
+    appURL = packet.readUTF8StringOrEmpty();
+    pxURL = packet.readUTF8StringOrEmpty();
 }

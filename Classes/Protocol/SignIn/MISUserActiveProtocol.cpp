@@ -4,7 +4,6 @@
 #include "Protocol/MISMessagePacket.h"
 
 namespace {
-std::string readText(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
 } // namespace
 
 void MISUserActiveProtocol::clientPackImpl(MISMessagePacket& packet) {
@@ -16,22 +15,22 @@ void MISUserActiveProtocol::clientPackImpl(MISMessagePacket& packet) {
 
 void MISUserActiveProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     userId = packet.readLong();
-    userName = readText(packet);
+    userName = packet.readUTF8StringOrEmpty();
     exp = packet.readInt();
     level = packet.readInt();
     sex = packet.readByte();
-    signature = readText(packet);
-    avatarURL = readText(packet);
-    birthday = readText(packet);
+    signature = packet.readUTF8StringOrEmpty();
+    avatarURL = packet.readUTF8StringOrEmpty();
+    birthday = packet.readUTF8StringOrEmpty();
     role = packet.readByte();
     isCharge = packet.readInt();
     isMaster = packet.readInt();
 
     if (role == 2) {
-        childName = readText(packet);
+        childName = packet.readUTF8StringOrEmpty();
         childSex = packet.readByte();
         const int32_t count = packet.readInt();
-        for (int32_t i = 0; i < count; ++i) childClassInfos.push_back(readText(packet));
+        for (int32_t i = 0; i < count; ++i) childClassInfos.push_back(packet.readUTF8StringOrEmpty());
     } else if (role == 1) {
         MISTeachInfo::readList(packet, teachInfos);
     }
@@ -39,6 +38,6 @@ void MISUserActiveProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     const int32_t favorites = packet.readInt();
     for (int32_t i = 0; i < favorites; ++i) {
         favoriteIDs.push_back(packet.readLong());
-        favoriteNames.push_back(readText(packet));
+        favoriteNames.push_back(packet.readUTF8StringOrEmpty());
     }
 }
