@@ -56,9 +56,9 @@ std::shared_ptr<MISContactUser> newContact(MISContactType type) {
     return contact;
 }
 
-// The values a teacher, parent or student record gives its contact row, in the
-// order the record has them.
-struct PersonValues {
+// The values a record of a person or public account gives its contact row, in the
+// order a person's record has them.
+struct RecordValues {
     int64_t relaId, id;
     const std::string &avatar, &name;
     int8_t sex;
@@ -69,7 +69,7 @@ struct PersonValues {
     const std::string &verify, &phone;
 };
 
-std::shared_ptr<MISContactUser> contactOfPerson(MISContactType type, const PersonValues &v, bool isPush) {
+std::shared_ptr<MISContactUser> contactOfRecord(MISContactType type, const RecordValues &v, bool isPush) {
     auto c = newContact(type);
     c->contactID = v.id;
     c->contactRelaID = v.relaId;
@@ -89,7 +89,7 @@ std::shared_ptr<MISContactUser> contactOfPerson(MISContactType type, const Perso
 }
 
 template <class Teacher> std::shared_ptr<MISContactUser> contactOfTeacher(const Teacher &r, bool isPush) {
-    return contactOfPerson(MISContactType::Teacher,
+    return contactOfRecord(MISContactType::Teacher,
                            {r.teacherContactID, r.teacherID, r.teacherAvatarURL, r.teacherName, r.teacherSex,
                             r.teacherBirthday, r.teacherLevel, r.teacherSignature, r.teacherAliase, r.teacherAliasesPY,
                             r.teacherFriendState, r.teacherPreset, r.teacherVerifyText, r.teacherPhone},
@@ -98,7 +98,7 @@ template <class Teacher> std::shared_ptr<MISContactUser> contactOfTeacher(const 
 
 // A parent is shown with the child's picture.
 template <class Parent> std::shared_ptr<MISContactUser> contactOfParent(const Parent &r, bool isPush) {
-    return contactOfPerson(MISContactType::Parent,
+    return contactOfRecord(MISContactType::Parent,
                            {r.parentContactID, r.parentID, r.childAvatarURL, r.parentName, r.parentSex,
                             r.parentBirthday, r.parentLevel, r.parentSignature, r.parentAliase, r.parentAliasesPY,
                             r.parentFriendState, r.parentPreset, r.parentVerifyText, r.parentPhone},
@@ -106,25 +106,22 @@ template <class Parent> std::shared_ptr<MISContactUser> contactOfParent(const Pa
 }
 
 template <class Student> std::shared_ptr<MISContactUser> contactOfStudent(const Student &r, bool isPush) {
-    return contactOfPerson(MISContactType::Student,
+    return contactOfRecord(MISContactType::Student,
                            {r.studentContactID, r.studentID, r.studentAvatarURL, r.studentName, r.studentSex,
                             r.studentBirthday, r.studentLevel, r.studentSignature, r.studentAliase, r.studentAliasesPY,
                             r.studentFriendState, r.studentPreset, r.studentVerifyText, r.studentPhone},
                            isPush);
 }
 
+// A public account has no sex, birthday, level, verify text or phone, and its name is
+// its alias as well. It is stored as pending: the friend-state rule keeps state 0.
 template <class PubAccount> std::shared_ptr<MISContactUser> contactOfPubAccount(const PubAccount &r) {
-    auto c = newContact(MISContactType::PublicAccount);
-    c->contactID = r.pubAccountID;
-    c->contactRelaID = r.pubAccountContactID;
-    c->contactName = r.pubAccountName;
-    c->pinyinName = r.pubAccountNamePY;
-    c->alias = r.pubAccountName;
-    c->isPreset = r.pubAccountPreset != 0;
-    c->signature = r.pubAccountSignature;
-    c->avatarAdress = r.pubAccountAvatarURL;
-    c->contactFriendState = static_cast<int32_t>(MISContactFriendState::Pending);
-    return c;
+    const std::string none;
+    return contactOfRecord(MISContactType::PublicAccount,
+                           {r.pubAccountContactID, r.pubAccountID, r.pubAccountAvatarURL, r.pubAccountName, 0, none, 0,
+                            r.pubAccountSignature, r.pubAccountName, r.pubAccountNamePY,
+                            static_cast<int8_t>(MISContactFriendState::Pending), r.pubAccountPreset, none, none},
+                           false);
 }
 
 // True when the query yields a first row; the rows are let go at once.

@@ -33,7 +33,7 @@ struct MISContactTeacherFields : MISContactRecordCreate<Record> {
     int8_t teacherPreset = 0;      // non-zero: a preset contact
     std::string teacherVerifyText;
     std::string teacherPhone;
-    Visible teacherVisible{}; // as a byte: non-zero counts as set
+    Visible teacherVisible{}; // a flag, or the byte as read (non-zero counts as set)
     // Present on the wire only while teacherVisible is set; unset otherwise.
     std::optional<std::string> teacherHonorInfo;
     std::optional<std::vector<std::string>> teacherClassInfos; // also unset for a count of 0 or less
@@ -57,7 +57,7 @@ struct MISContactParentFields : MISContactRecordCreate<Record> {
     std::string parentVerifyText;
     std::string parentPhone;
     std::string childAvatarURL;
-    Visible childVisible{}; // as a byte: non-zero counts as set
+    Visible childVisible{}; // a flag, or the byte as read (non-zero counts as set)
     // Present on the wire only while childVisible is set; unset otherwise.
     int64_t childID = 0;
     std::optional<std::string> childName;
