@@ -32,22 +32,25 @@ TEST_F(AccountRecordsTest, EcCodeRecordsAreReadOneAfterAnother) {
     EXPECT_EQ(packet.remaining(), 0u);
 }
 
-TEST_F(AccountRecordsTest, AnEcCodeRecordOfTwoEmptyTextsTakesFourBytes) {
-    MISMessagePacket packet(hex("00 00 00 00 7F"));
-    auto info = SchoolEcCodeInfo::create();
-    info->clientUnpackImpl(packet);
-    EXPECT_EQ(info->schoolname, "");
-    EXPECT_EQ(info->ecCode, "");
-    EXPECT_EQ(packet.currentPostion(), 4);
-}
-
-TEST_F(AccountRecordsTest, TextThatIsNotUtf8ReadsAsEmptyAndTheCursorStillMovesPastIt) {
-    MISMessagePacket packet(hex("00 02 C3 28 00 01 41"));
-    auto info = SchoolEcCodeInfo::create();
-    info->clientUnpackImpl(packet);
-    EXPECT_EQ(info->schoolname, "");
-    EXPECT_EQ(info->ecCode, "A");
-    EXPECT_EQ(packet.currentPostion(), 7);
+TEST_F(AccountRecordsTest, AnEcCodeRecordEndsAfterItsTwoTextsWhateverTheyHold) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        const char* schoolname;
+        const char* ecCode;
+        int32_t end;
+    };
+    for (const Case& c : {Case{"two empty texts take four bytes", "00 00 00 00 7F", "", "", 4},
+                          Case{"a text that is not UTF-8 reads as empty and the cursor still moves past it",
+                               "00 02 C3 28 00 01 41", "", "A", 7}}) {
+        SCOPED_TRACE(c.name);
+        MISMessagePacket packet(hex(c.bytes));
+        auto info = SchoolEcCodeInfo::create();
+        info->clientUnpackImpl(packet);
+        EXPECT_EQ(info->schoolname, c.schoolname);
+        EXPECT_EQ(info->ecCode, c.ecCode);
+        EXPECT_EQ(packet.currentPostion(), c.end);
+    }
 }
 
 TEST_F(AccountRecordsTest, ARecordCutShortKeepsTheFieldsReadBeforeTheEnd) {
