@@ -124,14 +124,6 @@ template <class PubAccount> std::shared_ptr<MISContactUser> contactOfPubAccount(
                            false);
 }
 
-// True when the query yields a first row; the rows are let go at once.
-bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
-    bool found = rs && rs->next();
-    if (rs)
-        rs->close();
-    return found;
-}
-
 std::string joinedColumns(const std::vector<std::string> &columns, const char *suffix, const char *separator) {
     std::string text;
     for (const auto &column : columns)
@@ -246,7 +238,8 @@ const auto pubInfoRowOf = [](const auto &r) -> std::vector<MISSQLValue> {
 void MISSQLiteHandler::insertContactWithContact(const std::shared_ptr<MISContactUser> &contact) {
     if (!contact || !db_)
         return;
-    kContactsContactTable.write(*db_, contactRow(*contact), hasRow(queryContactWithContactId(contact->contactID)));
+    kContactsContactTable.write(*db_, contactRow(*contact),
+                                MISStoredKeys::hasRow(queryContactWithContactId(contact->contactID)));
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolTeachers(
@@ -377,7 +370,7 @@ void MISSQLiteHandler::insertTeacherInfoWithHonorInfo(const std::optional<std::s
     if (!db_)
         return;
     kContactsTeacherInfoTable.write(*db_, {contactId, honorInfo, joinedList(teacherClassInfos), teacherVisible},
-                                    hasRow(queryTeacherInfoWithContactId(contactId)));
+                                    MISStoredKeys::hasRow(queryTeacherInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryTeacherInfoWithContactId(int64_t contactId) {
@@ -409,7 +402,7 @@ void MISSQLiteHandler::insertParentInfoWithContactId(int64_t contactId, int64_t 
     kContactsParentInfoTable.write(*db_,
                                    {contactId, childId, childAvatarURL, childName, childSex, childBirthday,
                                     joinedList(childClassInfos), childVisible},
-                                   hasRow(queryParentInfoWithContactId(contactId)));
+                                   MISStoredKeys::hasRow(queryParentInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryParentInfoWithContactId(int64_t contactId) {
@@ -435,7 +428,7 @@ void MISSQLiteHandler::insertStudentInfoWithContactId(
     kContactsStudentInfoTable.write(*db_,
                                     {contactId, studentId, studentAvatarURL, studentName, studentSex,
                                      studentBirthday, joinedList(studentClassInfos), studentVisible, studentHonorInfo},
-                                    hasRow(queryStudentInfoWithContactId(contactId)));
+                                    MISStoredKeys::hasRow(queryStudentInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryStudentInfoWithContactId(int64_t contactId) {
@@ -456,7 +449,7 @@ void MISSQLiteHandler::insertPubInfoWithPubAccountID(int64_t pubAccountID, int8_
     if (!db_)
         return;
     kContactsPubInfoTable.write(*db_, {pubAccountID, pubAccountVisible},
-                                hasRow(queryPublicAccountInfoWithContactId(pubAccountID)));
+                                MISStoredKeys::hasRow(queryPublicAccountInfoWithContactId(pubAccountID)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryPublicAccountInfoWithContactId(int64_t contactId) {
