@@ -86,6 +86,16 @@ void checkAccounts(const std::vector<std::shared_ptr<Account>>& list) {
     }
 }
 
+// A body of any form read from the packet, with the four lists every form carries checked.
+template <class Body>
+void readAndCheck(Body& body, MISMessagePacket& packet) {
+    body.unpackFrom(packet);
+    checkTeachers(body.teachers);
+    checkParents(body.parents);
+    checkAccounts(body.pubAccounts);
+    checkStudents(body.students);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -94,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 3) {
     case 0: {
         MISContactTeacherProtocol body;
-        body.unpackFrom(packet);
+        readAndCheck(body, packet);
         for (const auto& c : body.classes) {
             check(c != nullptr);
             checkText(c->className);
@@ -105,28 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             checkText(g->groupName);
             checkSet(g->groupUserIDs);
         }
-        checkTeachers(body.teachers);
-        checkParents(body.parents);
-        checkAccounts(body.pubAccounts);
-        checkStudents(body.students);
         break;
     }
     case 1: {
         MISContactParentProtocol body;
-        body.unpackFrom(packet);
-        checkTeachers(body.teachers);
-        checkParents(body.parents);
-        checkAccounts(body.pubAccounts);
-        checkStudents(body.students);
+        readAndCheck(body, packet);
         break;
     }
     default: {
         MISContactStudentProtocol body;
-        body.unpackFrom(packet);
-        checkTeachers(body.teachers);
-        checkParents(body.parents);
-        checkAccounts(body.pubAccounts);
-        checkStudents(body.students);
+        readAndCheck(body, packet);
         break;
     }
     }

@@ -14,14 +14,6 @@
 
 namespace {
 
-// True when the query yields a first row; the rows are let go at once.
-bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
-    bool found = rs && rs->next();
-    if (rs)
-        rs->close();
-    return found;
-}
-
 // ---- Row writers: an update of the stored row or an insert, as `stored` says ----
 
 void writeClass(MISDatabase &db, int64_t classId, const std::string &className, bool stored) {
@@ -102,14 +94,16 @@ void MISSQLiteHandler::insertClassWithContactTeacherProtocolClasses(
 
 void MISSQLiteHandler::insertClassWithClassId(int64_t classId, const std::string &className) {
     if (db_)
-        writeClass(*db_, classId, className, hasRow(query("select * from class_table where class_id = ?", {classId})));
+        writeClass(*db_, classId, className,
+                   MISStoredKeys::hasRow(query("select * from class_table where class_id = ?", {classId})));
 }
 
 void MISSQLiteHandler::insertClassMemberWithClassId(int64_t classId, int64_t contactId) {
     if (db_)
         writeClassMember(*db_, classId, contactId,
-                         hasRow(query("select * from class_member_table where class_id = ? and class_member_id = ?",
-                                      {classId, contactId})));
+                         MISStoredKeys::hasRow(query(
+                             "select * from class_member_table where class_id = ? and class_member_id = ?",
+                             {classId, contactId})));
 }
 
 void MISSQLiteHandler::insertClassMemberWithClassId(int64_t classId, const std::vector<int64_t> &contactIds) {
@@ -154,14 +148,16 @@ void MISSQLiteHandler::insertGroupWithContactTeacherProtocolGroups(
 
 void MISSQLiteHandler::insertGroupWithGroupId(int64_t groupId, const std::string &groupName) {
     if (db_)
-        writeGroup(*db_, groupId, groupName, hasRow(query("select * from group_table where group_id = ?", {groupId})));
+        writeGroup(*db_, groupId, groupName,
+                   MISStoredKeys::hasRow(query("select * from group_table where group_id = ?", {groupId})));
 }
 
 void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId, int64_t contactId) {
     if (db_)
         writeGroupMember(*db_, groupId, contactId,
-                         hasRow(query("select * from group_member_table where group_id = ? and group_member_id = ?",
-                                      {groupId, contactId})));
+                         MISStoredKeys::hasRow(query(
+                             "select * from group_member_table where group_id = ? and group_member_id = ?",
+                             {groupId, contactId})));
 }
 
 void MISSQLiteHandler::insertGroupMemberWithGroupId(int64_t groupId,

@@ -19,9 +19,10 @@
 #include "Protocol/Contacts/MISContactTeacherProtocolPubAccount.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
 
-namespace {
+#include <algorithm>
+#include <variant>
 
-const std::vector<std::string> kNoItems;
+namespace {
 
 // The stored form of a list of texts: each item followed by "||"; "" for none.
 std::string joinedList(const std::vector<std::string> &items) {
@@ -31,8 +32,8 @@ std::string joinedList(const std::vector<std::string> &items) {
     return text;
 }
 
-const std::vector<std::string> &itemsOf(const std::optional<std::vector<std::string>> &list) {
-    return list ? *list : kNoItems;
+std::string joinedList(const std::optional<std::vector<std::string>> &items) {
+    return items ? joinedList(*items) : std::string();
 }
 
 // The friend state a person record is stored with. A pushed friend (state 1) that is
@@ -55,229 +56,180 @@ std::shared_ptr<MISContactUser> newContact(MISContactType type) {
     return contact;
 }
 
-template <class Teacher> std::shared_ptr<MISContactUser> contactOfTeacher(const Teacher &r, bool isPush) {
-    auto c = newContact(MISContactType::Teacher);
-    c->contactID = r.teacherID;
-    c->contactRelaID = r.teacherContactID;
-    c->contactName = r.teacherName;
-    c->pinyinName = r.teacherAliasesPY;
-    c->sex = r.teacherSex;
-    c->alias = r.teacherAliase;
-    c->isPreset = r.teacherPreset != 0;
-    c->verifyText = r.teacherVerifyText;
-    c->level = r.teacherLevel;
-    c->phonenumber = r.teacherPhone;
-    c->signature = r.teacherSignature;
-    c->birthday = r.teacherBirthday;
-    c->avatarAdress = r.teacherAvatarURL;
-    c->contactFriendState = storedFriendState(r.teacherFriendState, isPush, r.teacherPreset, r.teacherID);
+// The values a record of a person or public account gives its contact row, in the
+// order a person's record has them.
+struct RecordValues {
+    int64_t relaId, id;
+    const std::string &avatar, &name;
+    int8_t sex;
+    const std::string &birthday;
+    int32_t level;
+    const std::string &signature, &alias, &pinyin;
+    int8_t friendState, preset;
+    const std::string &verify, &phone;
+};
+
+std::shared_ptr<MISContactUser> contactOfRecord(MISContactType type, const RecordValues &v, bool isPush) {
+    auto c = newContact(type);
+    c->contactID = v.id;
+    c->contactRelaID = v.relaId;
+    c->contactName = v.name;
+    c->pinyinName = v.pinyin;
+    c->sex = v.sex;
+    c->alias = v.alias;
+    c->isPreset = v.preset != 0;
+    c->verifyText = v.verify;
+    c->level = v.level;
+    c->phonenumber = v.phone;
+    c->signature = v.signature;
+    c->birthday = v.birthday;
+    c->avatarAdress = v.avatar;
+    c->contactFriendState = storedFriendState(v.friendState, isPush, v.preset, v.id);
     return c;
 }
 
+template <class Teacher> std::shared_ptr<MISContactUser> contactOfTeacher(const Teacher &r, bool isPush) {
+    return contactOfRecord(MISContactType::Teacher,
+                           {r.teacherContactID, r.teacherID, r.teacherAvatarURL, r.teacherName, r.teacherSex,
+                            r.teacherBirthday, r.teacherLevel, r.teacherSignature, r.teacherAliase, r.teacherAliasesPY,
+                            r.teacherFriendState, r.teacherPreset, r.teacherVerifyText, r.teacherPhone},
+                           isPush);
+}
+
+// A parent is shown with the child's picture.
 template <class Parent> std::shared_ptr<MISContactUser> contactOfParent(const Parent &r, bool isPush) {
-    auto c = newContact(MISContactType::Parent);
-    c->contactID = r.parentID;
-    c->contactRelaID = r.parentContactID;
-    c->contactName = r.parentName;
-    c->pinyinName = r.parentAliasesPY;
-    c->sex = r.parentSex;
-    c->alias = r.parentAliase;
-    c->isPreset = r.parentPreset != 0;
-    c->verifyText = r.parentVerifyText;
-    c->level = r.parentLevel;
-    c->phonenumber = r.parentPhone;
-    c->signature = r.parentSignature;
-    c->birthday = r.parentBirthday;
-    c->avatarAdress = r.childAvatarURL; // a parent is shown with the child's picture
-    c->contactFriendState = storedFriendState(r.parentFriendState, isPush, r.parentPreset, r.parentID);
-    return c;
+    return contactOfRecord(MISContactType::Parent,
+                           {r.parentContactID, r.parentID, r.childAvatarURL, r.parentName, r.parentSex,
+                            r.parentBirthday, r.parentLevel, r.parentSignature, r.parentAliase, r.parentAliasesPY,
+                            r.parentFriendState, r.parentPreset, r.parentVerifyText, r.parentPhone},
+                           isPush);
 }
 
 template <class Student> std::shared_ptr<MISContactUser> contactOfStudent(const Student &r, bool isPush) {
-    auto c = newContact(MISContactType::Student);
-    c->contactID = r.studentID;
-    c->contactRelaID = r.studentContactID;
-    c->contactName = r.studentName;
-    c->pinyinName = r.studentAliasesPY;
-    c->sex = r.studentSex;
-    c->alias = r.studentAliase;
-    c->isPreset = r.studentPreset != 0;
-    c->verifyText = r.studentVerifyText;
-    c->level = r.studentLevel;
-    c->phonenumber = r.studentPhone;
-    c->signature = r.studentSignature;
-    c->birthday = r.studentBirthday;
-    c->avatarAdress = r.studentAvatarURL;
-    c->contactFriendState = storedFriendState(r.studentFriendState, isPush, r.studentPreset, r.studentID);
-    return c;
+    return contactOfRecord(MISContactType::Student,
+                           {r.studentContactID, r.studentID, r.studentAvatarURL, r.studentName, r.studentSex,
+                            r.studentBirthday, r.studentLevel, r.studentSignature, r.studentAliase, r.studentAliasesPY,
+                            r.studentFriendState, r.studentPreset, r.studentVerifyText, r.studentPhone},
+                           isPush);
 }
 
+// A public account has no sex, birthday, level, verify text or phone, and its name is
+// its alias as well. It is stored as pending: the friend-state rule keeps state 0.
 template <class PubAccount> std::shared_ptr<MISContactUser> contactOfPubAccount(const PubAccount &r) {
-    auto c = newContact(MISContactType::PublicAccount);
-    c->contactID = r.pubAccountID;
-    c->contactRelaID = r.pubAccountContactID;
-    c->contactName = r.pubAccountName;
-    c->pinyinName = r.pubAccountNamePY;
-    c->alias = r.pubAccountName;
-    c->isPreset = r.pubAccountPreset != 0;
-    c->signature = r.pubAccountSignature;
-    c->avatarAdress = r.pubAccountAvatarURL;
-    c->contactFriendState = static_cast<int32_t>(MISContactFriendState::Pending);
-    return c;
+    const std::string none;
+    return contactOfRecord(MISContactType::PublicAccount,
+                           {r.pubAccountContactID, r.pubAccountID, r.pubAccountAvatarURL, r.pubAccountName, 0, none, 0,
+                            r.pubAccountSignature, r.pubAccountName, r.pubAccountNamePY,
+                            static_cast<int8_t>(MISContactFriendState::Pending), r.pubAccountPreset, none, none},
+                           false);
 }
 
-// True when the query yields a first row; the rows are let go at once.
-bool hasRow(const std::shared_ptr<MISResultSet> &rs) {
-    bool found = rs && rs->next();
-    if (rs)
-        rs->close();
-    return found;
+std::string joinedColumns(const std::vector<std::string> &columns, const char *suffix, const char *separator) {
+    std::string text;
+    for (const auto &column : columns)
+        text += (text.empty() ? "" : separator) + column + suffix;
+    return text;
 }
 
-// ---- Row writers: an update of the stored row or an insert, as `stored` says ----
+// A table of contact data with its columns in the order their values are given, the
+// key (a contact's user id) first. A row is written by an update of the stored row
+// ("update T set a = ?, b = ? where key = ?") or an insert ("insert into T (key, a, b)
+// values (?,?,?)"), as the caller knows the row stored or not.
+class ContactsTable {
+public:
+    ContactsTable(const std::string &name, std::vector<std::string> columns) : name_(name), key_(columns.front()) {
+        insert_ = "insert into " + name + " (" + joinedColumns(columns, "", ", ") + ") values (" +
+                  joinedColumns(std::vector<std::string>(columns.size(), "?"), "", ",") + ")";
+        columns.erase(columns.begin());
+        update_ = "update " + name + " set " + joinedColumns(columns, " = ?", ", ") + " where " + key_ + " = ?";
+    }
 
-void writeContact(MISDatabase &db, const MISContactUser &c, bool stored) {
-    if (stored)
-        db.executeUpdate("update contact_table set contact_server_id = ?, contact_name = ?, contact_pinyin_name = ?, "
-                         "contact_sex = ?, contact_aliass = ?, contact_friend_state = ?, contact_preset = ?, "
-                         "contact_verify = ?, contact_level = ?, contact_phone_number = ?, contact_signature = ?, "
-                         "contact_student_birthday = ?, contact_avatar = ?, contact_type = ?, logic_delete = ? "
-                         "where contact_id = ?",
-                         {c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias, c.contactFriendState,
-                          c.isPreset, c.verifyText, c.level, c.phonenumber, c.signature, c.birthday, c.avatarAdress,
-                          c.contactType, 0, c.contactID});
-    else
-        db.executeUpdate("insert into contact_table (contact_id, contact_server_id, contact_name, contact_pinyin_name, "
-                         "contact_sex, contact_aliass, contact_friend_state, contact_preset, contact_verify, "
-                         "contact_level, contact_phone_number, contact_signature, contact_student_birthday, "
-                         "contact_avatar, contact_type, logic_delete) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                         {c.contactID, c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias,
-                          c.contactFriendState, c.isPreset, c.verifyText, c.level, c.phonenumber, c.signature,
-                          c.birthday, c.avatarAdress, c.contactType, 0});
+    // `row` holds the values in column order, the key first.
+    void write(MISDatabase &db, std::vector<MISSQLValue> row, bool stored) const {
+        if (!stored) {
+            db.executeUpdate(insert_, row);
+            return;
+        }
+        std::rotate(row.begin(), row.begin() + 1, row.end()); // the key binds last
+        db.executeUpdate(update_, row);
+    }
+
+    // The rows of a batch of records, `rowOf` giving the values of each; records that
+    // are null are passed over, and a key listed twice leaves one row with the later
+    // values.
+    template <class Records, class RowOf>
+    void writeAll(const std::shared_ptr<MISDatabase> &db, const Records &records, RowOf rowOf) const {
+        if (!db)
+            return;
+        MISStoredKeys stored(db, records.size(), "select " + key_ + " from " + name_,
+                             "select 1 from " + name_ + " where " + key_ + " = ?");
+        for (const auto &r : records) {
+            if (!r)
+                continue;
+            std::vector<MISSQLValue> row = rowOf(*r);
+            const int64_t key = std::get<int64_t>(row.front().storage()); // an id, never NULL
+            write(*db, std::move(row), stored.take(key));
+        }
+    }
+
+private:
+    std::string name_;
+    std::string key_;
+    std::string insert_;
+    std::string update_;
+};
+
+const ContactsTable kContactsContactTable{
+    "contact_table",
+    {"contact_id", "contact_server_id", "contact_name", "contact_pinyin_name", "contact_sex", "contact_aliass",
+     "contact_friend_state", "contact_preset", "contact_verify", "contact_level", "contact_phone_number",
+     "contact_signature", "contact_student_birthday", "contact_avatar", "contact_type", "logic_delete"}};
+
+std::vector<MISSQLValue> contactRow(const MISContactUser &c) {
+    return {c.contactID, c.contactRelaID, c.contactName, c.pinyinName, c.sex, c.alias, c.contactFriendState,
+            c.isPreset, c.verifyText, c.level, c.phonenumber, c.signature, c.birthday, c.avatarAdress, c.contactType,
+            0};
 }
 
 // The contact rows of a batch of records, each made by `contactOf`.
 template <class Records, class Make>
 void writeContacts(const std::shared_ptr<MISDatabase> &db, const Records &records, Make contactOf) {
-    if (!db)
-        return;
-    MISStoredKeys stored(db, records.size(), "select contact_id from contact_table",
-                         "select 1 from contact_table where contact_id = ?");
-    for (const auto &r : records) {
-        if (!r)
-            continue;
-        auto contact = contactOf(*r);
-        writeContact(*db, *contact, stored.take(contact->contactID));
-    }
+    kContactsContactTable.writeAll(db, records, [&](const auto &r) { return contactRow(*contactOf(r)); });
 }
 
-void writeTeacherInfo(MISDatabase &db, int64_t contactId, const std::optional<std::string> &honorInfo,
-                      const std::vector<std::string> &classInfos, bool visible, bool stored) {
-    const std::string classInfo = joinedList(classInfos);
-    if (stored)
-        db.executeUpdate("update teacher_info_table set teacher_honor = ?, teacher_class_info = ?, "
-                         "teacher_info_visible = ? where contact_id = ?",
-                         {honorInfo, classInfo, visible, contactId});
-    else
-        db.executeUpdate("insert into teacher_info_table (contact_id, teacher_honor, teacher_class_info, "
-                         "teacher_info_visible) values (?,?,?,?)",
-                         {contactId, honorInfo, classInfo, visible});
-}
+const ContactsTable kContactsTeacherInfoTable{
+    "teacher_info_table", {"contact_id", "teacher_honor", "teacher_class_info", "teacher_info_visible"}};
 
-template <class Teachers>
-void writeTeacherInfos(const std::shared_ptr<MISDatabase> &db, const Teachers &teachers) {
-    if (!db)
-        return;
-    MISStoredKeys stored(db, teachers.size(), "select contact_id from teacher_info_table",
-                         "select 1 from teacher_info_table where contact_id = ?");
-    for (const auto &r : teachers)
-        if (r)
-            writeTeacherInfo(*db, r->teacherID, r->teacherHonorInfo, itemsOf(r->teacherClassInfos),
-                             r->teacherVisible != 0, stored.take(r->teacherID));
-}
+const auto teacherInfoRowOf = [](const auto &r) -> std::vector<MISSQLValue> {
+    return {r.teacherID, r.teacherHonorInfo, joinedList(r.teacherClassInfos), r.teacherVisible != 0};
+};
 
-void writeParentInfo(MISDatabase &db, int64_t contactId, int64_t childId, const std::string &childAvatarURL,
-                     const std::optional<std::string> &childName, int8_t childSex,
-                     const std::optional<std::string> &childBirthday, const std::vector<std::string> &childClassInfos,
-                     bool childVisible, bool stored) {
-    const std::string classInfo = joinedList(childClassInfos);
-    if (stored)
-        db.executeUpdate("update parent_info_table set child_id = ?, child_avatar = ?, child_name = ?, child_sex = ?, "
-                         "child_birthday = ?, child_class_info = ?, child_info_visible = ? where contact_id = ?",
-                         {childId, childAvatarURL, childName, childSex, childBirthday, classInfo, childVisible,
-                          contactId});
-    else
-        db.executeUpdate("insert into parent_info_table (contact_id, child_id, child_avatar, child_name, child_sex, "
-                         "child_birthday, child_class_info, child_info_visible) values (?,?,?,?,?,?,?,?)",
-                         {contactId, childId, childAvatarURL, childName, childSex, childBirthday, classInfo,
-                          childVisible});
-}
+const ContactsTable kContactsParentInfoTable{
+    "parent_info_table",
+    {"contact_id", "child_id", "child_avatar", "child_name", "child_sex", "child_birthday", "child_class_info",
+     "child_info_visible"}};
 
-template <class Parents>
-void writeParentInfos(const std::shared_ptr<MISDatabase> &db, const Parents &parents) {
-    if (!db)
-        return;
-    MISStoredKeys stored(db, parents.size(), "select contact_id from parent_info_table",
-                         "select 1 from parent_info_table where contact_id = ?");
-    for (const auto &r : parents)
-        if (r)
-            writeParentInfo(*db, r->parentID, r->childID, r->childAvatarURL, r->childName, r->childSex,
-                            r->childBirthday, itemsOf(r->childClassInfos), r->childVisible != 0,
-                            stored.take(r->parentID));
-}
+const auto parentInfoRowOf = [](const auto &r) -> std::vector<MISSQLValue> {
+    return {r.parentID, r.childID, r.childAvatarURL, r.childName, r.childSex, r.childBirthday,
+            joinedList(r.childClassInfos), r.childVisible != 0};
+};
 
-void writeStudentInfo(MISDatabase &db, int64_t contactId, int64_t studentId, const std::string &studentAvatarURL,
-                      const std::string &studentName, int8_t studentSex, const std::string &studentBirthday,
-                      const std::vector<std::string> &studentClassInfos, bool studentVisible,
-                      const std::optional<std::string> &studentHonorInfo, bool stored) {
-    const std::string classInfo = joinedList(studentClassInfos);
-    if (stored)
-        db.executeUpdate("update student_info_table set student_id = ?, student_avatar = ?, student_name = ?, "
-                         "student_sex = ?, student_birthday = ?, student_class_info = ?, student_info_visible = ?, "
-                         "student_honorInfo = ? where contact_id = ?",
-                         {studentId, studentAvatarURL, studentName, studentSex, studentBirthday, classInfo,
-                          studentVisible, studentHonorInfo, contactId});
-    else
-        db.executeUpdate("insert into student_info_table (contact_id, student_id, student_avatar, student_name, "
-                         "student_sex, student_birthday, student_class_info, student_info_visible, "
-                         "student_honorInfo) values (?,?,?,?,?,?,?,?,?)",
-                         {contactId, studentId, studentAvatarURL, studentName, studentSex, studentBirthday,
-                          classInfo, studentVisible, studentHonorInfo});
-}
+const ContactsTable kContactsStudentInfoTable{
+    "student_info_table",
+    {"contact_id", "student_id", "student_avatar", "student_name", "student_sex", "student_birthday",
+     "student_class_info", "student_info_visible", "student_honorInfo"}};
 
 // `studentID` is both the contact id and the student id of the row.
-template <class Students>
-void writeStudentInfos(const std::shared_ptr<MISDatabase> &db, const Students &students) {
-    if (!db)
-        return;
-    MISStoredKeys stored(db, students.size(), "select contact_id from student_info_table",
-                         "select 1 from student_info_table where contact_id = ?");
-    for (const auto &r : students)
-        if (r)
-            writeStudentInfo(*db, r->studentID, r->studentID, r->studentAvatarURL, r->studentName, r->studentSex,
-                             r->studentBirthday, itemsOf(r->studentClassInfos), r->studentVisible,
-                             r->studentHonorInfo, stored.take(r->studentID));
-}
+const auto studentInfoRowOf = [](const auto &r) -> std::vector<MISSQLValue> {
+    return {r.studentID, r.studentID, r.studentAvatarURL, r.studentName, r.studentSex, r.studentBirthday,
+            joinedList(r.studentClassInfos), r.studentVisible, r.studentHonorInfo};
+};
 
-void writePubInfo(MISDatabase &db, int64_t pubAccountID, int8_t visible, bool stored) {
-    if (stored)
-        db.executeUpdate("update pubaccount_info_table set pubaccount_info_visible = ? where contact_id = ?",
-                         {visible, pubAccountID});
-    else
-        db.executeUpdate("insert into pubaccount_info_table (contact_id, pubaccount_info_visible) values (?,?)",
-                         {pubAccountID, visible});
-}
+const ContactsTable kContactsPubInfoTable{"pubaccount_info_table", {"contact_id", "pubaccount_info_visible"}};
 
-template <class Accounts>
-void writePubInfos(const std::shared_ptr<MISDatabase> &db, const Accounts &accounts) {
-    if (!db)
-        return;
-    MISStoredKeys stored(db, accounts.size(), "select contact_id from pubaccount_info_table",
-                         "select 1 from pubaccount_info_table where contact_id = ?");
-    for (const auto &r : accounts)
-        if (r)
-            writePubInfo(*db, r->pubAccountID, r->pubAccountVisible ? 1 : 0, stored.take(r->pubAccountID));
-}
+const auto pubInfoRowOf = [](const auto &r) -> std::vector<MISSQLValue> {
+    return {r.pubAccountID, r.pubAccountVisible ? 1 : 0};
+};
 
 } // namespace
 
@@ -286,7 +238,8 @@ void writePubInfos(const std::shared_ptr<MISDatabase> &db, const Accounts &accou
 void MISSQLiteHandler::insertContactWithContact(const std::shared_ptr<MISContactUser> &contact) {
     if (!contact || !db_)
         return;
-    writeContact(*db_, *contact, hasRow(queryContactWithContactId(contact->contactID)));
+    kContactsContactTable.write(*db_, contactRow(*contact),
+                                MISStoredKeys::hasRow(queryContactWithContactId(contact->contactID)));
 }
 
 void MISSQLiteHandler::insertContactWithContactTeacherProtocolTeachers(
@@ -403,12 +356,12 @@ std::optional<std::string> MISSQLiteHandler::queryContactAliassWithMobile(const 
 
 void MISSQLiteHandler::insertTeacherInfosWithContactTeacherProtocolTeachers(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolTeacher>> &teachers) {
-    runBatch([&] { writeTeacherInfos(db_, teachers); });
+    runBatch([&] { kContactsTeacherInfoTable.writeAll(db_, teachers, teacherInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertTeacherInfosWithContactTeacherProtocolTeachers(
     const std::vector<std::shared_ptr<MISContactParentProtocolTeacher>> &teachers) {
-    runBatch([&] { writeTeacherInfos(db_, teachers); });
+    runBatch([&] { kContactsTeacherInfoTable.writeAll(db_, teachers, teacherInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertTeacherInfoWithHonorInfo(const std::optional<std::string> &honorInfo,
@@ -416,8 +369,8 @@ void MISSQLiteHandler::insertTeacherInfoWithHonorInfo(const std::optional<std::s
                                                       bool teacherVisible, int64_t contactId) {
     if (!db_)
         return;
-    writeTeacherInfo(*db_, contactId, honorInfo, teacherClassInfos, teacherVisible,
-                     hasRow(queryTeacherInfoWithContactId(contactId)));
+    kContactsTeacherInfoTable.write(*db_, {contactId, honorInfo, joinedList(teacherClassInfos), teacherVisible},
+                                    MISStoredKeys::hasRow(queryTeacherInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryTeacherInfoWithContactId(int64_t contactId) {
@@ -430,12 +383,12 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryAllTeacherInfo() {
 
 void MISSQLiteHandler::insertParentInfosWithContactTeacherProtocolParents(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolParent>> &parents) {
-    runBatch([&] { writeParentInfos(db_, parents); });
+    runBatch([&] { kContactsParentInfoTable.writeAll(db_, parents, parentInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertParentInfosWithContactTeacherProtocolParents(
     const std::vector<std::shared_ptr<MISContactParentProtocolParent>> &parents) {
-    runBatch([&] { writeParentInfos(db_, parents); });
+    runBatch([&] { kContactsParentInfoTable.writeAll(db_, parents, parentInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertParentInfoWithContactId(int64_t contactId, int64_t childId,
@@ -446,8 +399,10 @@ void MISSQLiteHandler::insertParentInfoWithContactId(int64_t contactId, int64_t 
                                                      bool childVisible) {
     if (!db_)
         return;
-    writeParentInfo(*db_, contactId, childId, childAvatarURL, childName, childSex, childBirthday, childClassInfos,
-                    childVisible, hasRow(queryParentInfoWithContactId(contactId)));
+    kContactsParentInfoTable.write(*db_,
+                                   {contactId, childId, childAvatarURL, childName, childSex, childBirthday,
+                                    joinedList(childClassInfos), childVisible},
+                                   MISStoredKeys::hasRow(queryParentInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryParentInfoWithContactId(int64_t contactId) {
@@ -456,12 +411,12 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryParentInfoWithContactId(int
 
 void MISSQLiteHandler::insertStudentInfosWithContactTeacherProtocolStudents(
     const std::vector<std::shared_ptr<MISContactParentProtocolStudent>> &students) {
-    runBatch([&] { writeStudentInfos(db_, students); });
+    runBatch([&] { kContactsStudentInfoTable.writeAll(db_, students, studentInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertStudentInfosWithContactTeacherProtocolStudents(
     const std::vector<std::shared_ptr<MISContactStudentProtocolStudent>> &students) {
-    runBatch([&] { writeStudentInfos(db_, students); });
+    runBatch([&] { kContactsStudentInfoTable.writeAll(db_, students, studentInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertStudentInfoWithContactId(
@@ -470,9 +425,10 @@ void MISSQLiteHandler::insertStudentInfoWithContactId(
     bool studentVisible, const std::optional<std::string> &studentHonorInfo) {
     if (!db_)
         return;
-    writeStudentInfo(*db_, contactId, studentId, studentAvatarURL, studentName, studentSex, studentBirthday,
-                     studentClassInfos, studentVisible, studentHonorInfo,
-                     hasRow(queryStudentInfoWithContactId(contactId)));
+    kContactsStudentInfoTable.write(*db_,
+                                    {contactId, studentId, studentAvatarURL, studentName, studentSex,
+                                     studentBirthday, joinedList(studentClassInfos), studentVisible, studentHonorInfo},
+                                    MISStoredKeys::hasRow(queryStudentInfoWithContactId(contactId)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryStudentInfoWithContactId(int64_t contactId) {
@@ -481,18 +437,19 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::queryStudentInfoWithContactId(in
 
 void MISSQLiteHandler::insertPubInfosWithContactParentProtocolPubAccounts(
     const std::vector<std::shared_ptr<MISContactParentProtocolPubAccount>> &pubAccounts) {
-    runBatch([&] { writePubInfos(db_, pubAccounts); });
+    runBatch([&] { kContactsPubInfoTable.writeAll(db_, pubAccounts, pubInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertPubInfosWithContactTeacherProtocolPubAccounts(
     const std::vector<std::shared_ptr<MISContactTeacherProtocolPubAccount>> &pubAccounts) {
-    runBatch([&] { writePubInfos(db_, pubAccounts); });
+    runBatch([&] { kContactsPubInfoTable.writeAll(db_, pubAccounts, pubInfoRowOf); });
 }
 
 void MISSQLiteHandler::insertPubInfoWithPubAccountID(int64_t pubAccountID, int8_t pubAccountVisible) {
     if (!db_)
         return;
-    writePubInfo(*db_, pubAccountID, pubAccountVisible, hasRow(queryPublicAccountInfoWithContactId(pubAccountID)));
+    kContactsPubInfoTable.write(*db_, {pubAccountID, pubAccountVisible},
+                                MISStoredKeys::hasRow(queryPublicAccountInfoWithContactId(pubAccountID)));
 }
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::queryPublicAccountInfoWithContactId(int64_t contactId) {

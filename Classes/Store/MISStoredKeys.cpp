@@ -18,8 +18,11 @@ bool MISStoredKeys::take(int64_t key) {
     if (!db_) return false;
     auto args = scope_;
     args.emplace_back(key);
-    auto rows = db_->executeQuery(rowQuery_, args);
-    const bool stored = rows && rows->next();
+    return hasRow(db_->executeQuery(rowQuery_, args));
+}
+
+bool MISStoredKeys::hasRow(const std::shared_ptr<MISResultSet>& rows) {
+    const bool found = rows && rows->next();
     if (rows) rows->close();
-    return stored;
+    return found;
 }

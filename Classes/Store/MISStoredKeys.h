@@ -12,6 +12,7 @@
 #include <vector>
 
 class MISDatabase;
+class MISResultSet;
 
 class MISStoredKeys {
 public:
@@ -27,6 +28,9 @@ public:
     // Whether the row of `key` is stored. The caller writes the row next, so from
     // then on the key counts as stored: a key listed twice leaves one row.
     bool take(int64_t key);
+
+    // True when a query of one row yields it; the rows are let go at once.
+    static bool hasRow(const std::shared_ptr<MISResultSet>& rows);
 
 private:
     std::shared_ptr<MISDatabase> db_;

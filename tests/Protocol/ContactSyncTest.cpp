@@ -26,19 +26,9 @@ namespace {
 
 using namespace sessiontest;
 using contactwire::ContactList;
+using contactwire::teacherRecord;
 using testsupport::hex;
 using testsupport::toHex;
-
-contactwire::Person teacherRecord(int64_t id, int8_t state = 1) {
-    contactwire::Person t;
-    t.relaId = id + 1000;
-    t.userId = id;
-    t.name = "老师" + std::to_string(id);
-    t.alias = "别名" + std::to_string(id);
-    t.pinyin = "laoshi";
-    t.friendState = state;
-    return t;
-}
 
 ContactList listOf(std::vector<int64_t> teacherIds) {
     ContactList list;

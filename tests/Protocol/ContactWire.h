@@ -31,8 +31,8 @@ struct Group {
     }
 };
 
-// A teacher or student record (the two share their layout).
-struct Person {
+// The fields a teacher, parent or student record starts with, up to the phone.
+struct PersonHead {
     int8_t type = 1;
     int64_t relaId = 0;
     int64_t userId = 0;
@@ -48,10 +48,6 @@ struct Person {
     int8_t preset = 0;
     std::string verify;
     std::string phone;
-    int8_t visible = 0;
-    // Written only while visible is not 0.
-    std::string honor;
-    std::vector<std::string> infos;
 
     void write(MISMessagePacket& p) const {
         p.appendByte(type);
@@ -69,6 +65,18 @@ struct Person {
         p.appendByte(preset);
         p.appendUTF8String(verify);
         p.appendUTF8String(phone);
+    }
+};
+
+// A teacher or student record (the two share their layout).
+struct Person : PersonHead {
+    int8_t visible = 0;
+    // Written only while visible is not 0.
+    std::string honor;
+    std::vector<std::string> infos;
+
+    void write(MISMessagePacket& p) const {
+        PersonHead::write(p);
         p.appendByte(visible);
         if (visible == 0) return;
         p.appendUTF8String(honor);
@@ -76,22 +84,12 @@ struct Person {
     }
 };
 
-struct Parent {
-    int8_t type = 2;
-    int64_t relaId = 0;
-    int64_t userId = 0;
-    std::string avatar;
-    std::string name;
-    int8_t sex = 2;
-    std::string birthday;
-    int32_t level = 0;
-    std::string signature;
-    std::string alias;
-    std::string pinyin;
-    int8_t friendState = 1;
-    int8_t preset = 0;
-    std::string verify;
-    std::string phone;
+struct Parent : PersonHead {
+    Parent() {
+        type = 2;
+        sex = 2;
+    }
+
     std::string childAvatar;
     int8_t childVisible = 0;
     // Written only while childVisible is not 0.
@@ -102,21 +100,7 @@ struct Parent {
     std::vector<std::string> childInfos;
 
     void write(MISMessagePacket& p) const {
-        p.appendByte(type);
-        p.appendLong(relaId);
-        p.appendLong(userId);
-        p.appendUTF8String(avatar);
-        p.appendUTF8String(name);
-        p.appendByte(sex);
-        p.appendUTF8String(birthday);
-        p.appendInt(level);
-        p.appendUTF8String(signature);
-        p.appendUTF8String(alias);
-        p.appendUTF8String(pinyin);
-        p.appendByte(friendState);
-        p.appendByte(preset);
-        p.appendUTF8String(verify);
-        p.appendUTF8String(phone);
+        PersonHead::write(p);
         p.appendUTF8String(childAvatar);
         p.appendByte(childVisible);
         if (childVisible == 0) return;
@@ -151,6 +135,20 @@ struct PubAccount {
         p.appendByte(preset);
     }
 };
+
+// A teacher of the contact book: the given id with its relation id 1000 above,
+// numbered name and alias, friend state and preset as given.
+inline Person teacherRecord(int64_t id, int8_t state = 1, int8_t preset = 0) {
+    Person t;
+    t.relaId = id + 1000;
+    t.userId = id;
+    t.name = "老师" + std::to_string(id);
+    t.alias = "别名" + std::to_string(id);
+    t.pinyin = "laoshi";
+    t.friendState = state;
+    t.preset = preset;
+    return t;
+}
 
 template <class Record>
 void writeList(MISMessagePacket& p, const std::vector<Record>& records) {

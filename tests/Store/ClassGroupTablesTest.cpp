@@ -4,7 +4,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Data/Contacts/MISContactGroup.h"
 #include "Data/Contacts/MISContactUser.h"
@@ -40,14 +40,8 @@ std::shared_ptr<MISContactTeacherProtocolGroup> groupRecord(int64_t id, std::str
     return r;
 }
 
-class ClassGroupTablesTest : public testsupport::AppFixture {
+class ClassGroupTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
     using Pairs = std::vector<std::pair<int64_t, int64_t>>;
 
     // Every row of a two-id table, in storage order.
@@ -70,8 +64,6 @@ protected:
         while (rs && rs->next()) out.push_back(rs->longLongIntForColumn(column));
         return out;
     }
-
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 TEST_F(ClassGroupTablesTest, AClassBatchStoresEachClassThenItsMembersInOrder) {

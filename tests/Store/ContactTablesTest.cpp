@@ -4,7 +4,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactTeacher.h"
@@ -97,14 +97,8 @@ std::shared_ptr<Record> pubAccountRecord(int64_t id) {
     return r;
 }
 
-class ContactTablesTest : public testsupport::AppFixture {
+class ContactTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
     // The first row of a query, or nullptr.
     std::shared_ptr<MISResultSet> row(const std::string& sql, const std::vector<MISSQLValue>& args = {}) {
         auto rs = store->db()->executeQuery(sql, args);
@@ -124,8 +118,6 @@ protected:
         auto rs = contactRow(id);
         return rs ? rs->longLongIntForColumn("contact_friend_state") : -1;
     }
-
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 // ---- The friend-state rule -----------------------------------------------------------

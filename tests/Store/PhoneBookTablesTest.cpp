@@ -5,7 +5,8 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/PhoneBookEntry.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Data/Contacts/MISClassInfo.h"
 #include "Data/Contacts/MISPhoneBookContact.h"
@@ -20,26 +21,11 @@
 namespace {
 
 std::shared_ptr<MISPhoneBookContact> entry(int64_t userId, std::optional<std::string> day = std::string()) {
-    auto e = MISPhoneBookContact::create();
-    e->userId = userId;
-    e->username = "人" + std::to_string(userId);
-    e->mobile = "1390000" + std::to_string(userId);
-    e->flag = 1;
-    e->pinyin = "ren";
-    e->thumb = "http://a/t.jpg";
-    e->inviteTime = std::move(day);
-    e->role = 2;
-    return e;
+    return testsupport::phoneBookEntry(userId, std::move(day), "1390000" + std::to_string(userId));
 }
 
-class PhoneBookTablesTest : public testsupport::AppFixture {
+class PhoneBookTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
     std::vector<int64_t> members(int64_t classId) {
         std::vector<int64_t> ids;
         auto rs = store->queryTeacherClassPBContactsWithClassId(classId);
@@ -57,7 +43,6 @@ protected:
         return values;
     }
 
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 // ---- The class book's memberships ----------------------------------------------------------------

@@ -13,10 +13,5 @@ void MISContactParentProtocol::clientPackImpl(MISMessagePacket& packet) {
 }
 
 void MISContactParentProtocol::clientUnpackImpl(MISMessagePacket& packet) {
-    using namespace MISContactRecords;
-    readList(packet, teachers, readFamilyTeacher);
-    readList(packet, parents, readFamilyParent);
-    readList(packet, pubAccounts, readFamilyPubAccount);
-    readList(packet, students, readStudent);
-    readIds(packet, delContactIds);
+    MISContactRecords::readContactLists(packet, *this);
 }

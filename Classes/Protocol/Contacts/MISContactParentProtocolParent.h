@@ -1,39 +1,6 @@
 #pragma once
 // A parent record of the family-side contact list, with the child's data.
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include "Protocol/Contacts/MISContactRecordFields.h"
 
-class MISContactParentProtocolParent {
-public:
-    static std::shared_ptr<MISContactParentProtocolParent> create() {
-        return std::make_shared<MISContactParentProtocolParent>();
-    }
-
-    int8_t parentType = 0;       // read, not used
-    int64_t parentContactID = 0; // the relation id
-    int64_t parentID = 0;        // the user id
-    std::string parentAvatarURL; // read, not used: the contact shows the child's picture
-    std::string parentName;
-    int8_t parentSex = 0;
-    std::string parentBirthday;
-    int32_t parentLevel = 0;
-    std::string parentSignature;
-    std::string parentAliase;     // the teacher's remark name for the contact
-    std::string parentAliasesPY;  // its pinyin form, for sorting and searching
-    int8_t parentFriendState = 0; // 0 request waiting, 1 contact, 2 request answered
-    int8_t parentPreset = 0;      // non-zero: a preset contact
-    std::string parentVerifyText;
-    std::string parentPhone;
-    std::string childAvatarURL;
-    int8_t childVisible = 0; // the byte as read; non-zero counts as set
-    // Present on the wire only while childVisible is set; unset otherwise.
-    int64_t childID = 0;
-    std::optional<std::string> childName;
-    int8_t childSex = 0;
-    std::optional<std::string> childBirthday;
-    std::optional<std::vector<std::string>> childClassInfos; // also unset for a count of 0 or less
-    std::optional<std::string> childSignatures;              // never filled
-};
+// Keeps the child's visibility byte as read.
+class MISContactParentProtocolParent : public MISContactParentFields<MISContactParentProtocolParent, int8_t> {};

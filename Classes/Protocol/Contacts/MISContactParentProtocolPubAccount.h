@@ -1,22 +1,5 @@
 #pragma once
 // A public-account record of the family-side and student-side contact lists.
-#include <cstdint>
-#include <memory>
-#include <string>
+#include "Protocol/Contacts/MISContactRecordFields.h"
 
-class MISContactParentProtocolPubAccount {
-public:
-    static std::shared_ptr<MISContactParentProtocolPubAccount> create() {
-        return std::make_shared<MISContactParentProtocolPubAccount>();
-    }
-
-    int8_t pubAccountType = 0;       // read, not used
-    int64_t pubAccountContactID = 0; // the relation id
-    int64_t pubAccountID = 0;        // the account's user id
-    std::string pubAccountAvatarURL;
-    std::string pubAccountName;
-    std::string pubAccountNamePY; // the pinyin form of the name
-    std::string pubAccountSignature;
-    bool pubAccountVisible = false;
-    int8_t pubAccountPreset = 0; // non-zero: a preset account
-};
+class MISContactParentProtocolPubAccount : public MISContactPubAccountFields<MISContactParentProtocolPubAccount> {};

@@ -28,15 +28,6 @@ void readTexts(MISMessagePacket& packet, std::optional<std::vector<std::string>>
     texts = std::move(read);
 }
 
-// The member ids of a class or group, left unset for a count of 0 or less.
-void readMembers(MISMessagePacket& packet, std::optional<std::vector<int64_t>>& members) {
-    const int32_t count = packet.readInt();
-    if (count <= 0) return;
-    std::vector<int64_t> read;
-    for (int32_t i = 0; i < count; ++i) read.push_back(packet.readLong());
-    members = std::move(read);
-}
-
 // A visibility byte into its field: a flag where the record keeps one, else the byte.
 template <class Field>
 void setVisible(Field& field, int8_t byte) {
@@ -46,8 +37,30 @@ void setVisible(Field& field, int8_t byte) {
         field = byte;
 }
 
+} // namespace
+
+namespace MISContactRecords {
+
+std::shared_ptr<MISContactTeacherProtocolClass> readClass(MISMessagePacket& packet) {
+    auto r = MISContactTeacherProtocolClass::create();
+    r->classID = packet.readLong();
+    r->classType = packet.readByte();
+    r->className = text(packet);
+    readIds(packet, r->classUserIDs);
+    return r;
+}
+
+std::shared_ptr<MISContactTeacherProtocolGroup> readGroup(MISMessagePacket& packet) {
+    auto r = MISContactTeacherProtocolGroup::create();
+    r->groupID = packet.readLong();
+    r->groupType = packet.readByte();
+    r->groupName = text(packet);
+    readIds(packet, r->groupUserIDs);
+    return r;
+}
+
 template <class Record>
-std::shared_ptr<Record> readTeacherRecord(MISMessagePacket& packet) {
+std::shared_ptr<Record> readTeacher(MISMessagePacket& packet) {
     auto r = Record::create();
     r->teacherType = packet.readByte();
     r->teacherContactID = packet.readLong();
@@ -74,7 +87,7 @@ std::shared_ptr<Record> readTeacherRecord(MISMessagePacket& packet) {
 }
 
 template <class Record>
-std::shared_ptr<Record> readStudentRecord(MISMessagePacket& packet) {
+std::shared_ptr<Record> readStudent(MISMessagePacket& packet) {
     auto r = Record::create();
     r->studentType = packet.readByte();
     r->studentContactID = packet.readLong();
@@ -101,7 +114,7 @@ std::shared_ptr<Record> readStudentRecord(MISMessagePacket& packet) {
 }
 
 template <class Record>
-std::shared_ptr<Record> readParentRecord(MISMessagePacket& packet) {
+std::shared_ptr<Record> readParent(MISMessagePacket& packet) {
     auto r = Record::create();
     r->parentType = packet.readByte();
     r->parentContactID = packet.readLong();
@@ -132,7 +145,7 @@ std::shared_ptr<Record> readParentRecord(MISMessagePacket& packet) {
 }
 
 template <class Record>
-std::shared_ptr<Record> readPubAccountRecord(MISMessagePacket& packet) {
+std::shared_ptr<Record> readPubAccount(MISMessagePacket& packet) {
     auto r = Record::create();
     r->pubAccountType = packet.readByte();
     r->pubAccountContactID = packet.readLong();
@@ -146,59 +159,15 @@ std::shared_ptr<Record> readPubAccountRecord(MISMessagePacket& packet) {
     return r;
 }
 
-} // namespace
-
-namespace MISContactRecords {
-
-std::shared_ptr<MISContactTeacherProtocolClass> readClass(MISMessagePacket& packet) {
-    auto r = MISContactTeacherProtocolClass::create();
-    r->classID = packet.readLong();
-    r->classType = packet.readByte();
-    r->className = text(packet);
-    readMembers(packet, r->classUserIDs);
-    return r;
-}
-
-std::shared_ptr<MISContactTeacherProtocolGroup> readGroup(MISMessagePacket& packet) {
-    auto r = MISContactTeacherProtocolGroup::create();
-    r->groupID = packet.readLong();
-    r->groupType = packet.readByte();
-    r->groupName = text(packet);
-    readMembers(packet, r->groupUserIDs);
-    return r;
-}
-
-std::shared_ptr<MISContactTeacherProtocolTeacher> readTeacher(MISMessagePacket& packet) {
-    return readTeacherRecord<MISContactTeacherProtocolTeacher>(packet);
-}
-
-std::shared_ptr<MISContactParentProtocolTeacher> readFamilyTeacher(MISMessagePacket& packet) {
-    return readTeacherRecord<MISContactParentProtocolTeacher>(packet);
-}
-
-std::shared_ptr<MISContactParentProtocolStudent> readStudent(MISMessagePacket& packet) {
-    return readStudentRecord<MISContactParentProtocolStudent>(packet);
-}
-
-std::shared_ptr<MISContactStudentProtocolStudent> readStudentSideStudent(MISMessagePacket& packet) {
-    return readStudentRecord<MISContactStudentProtocolStudent>(packet);
-}
-
-std::shared_ptr<MISContactTeacherProtocolParent> readParent(MISMessagePacket& packet) {
-    return readParentRecord<MISContactTeacherProtocolParent>(packet);
-}
-
-std::shared_ptr<MISContactParentProtocolParent> readFamilyParent(MISMessagePacket& packet) {
-    return readParentRecord<MISContactParentProtocolParent>(packet);
-}
-
-std::shared_ptr<MISContactTeacherProtocolPubAccount> readPubAccount(MISMessagePacket& packet) {
-    return readPubAccountRecord<MISContactTeacherProtocolPubAccount>(packet);
-}
-
-std::shared_ptr<MISContactParentProtocolPubAccount> readFamilyPubAccount(MISMessagePacket& packet) {
-    return readPubAccountRecord<MISContactParentProtocolPubAccount>(packet);
-}
+// The record classes the three list forms read.
+template std::shared_ptr<MISContactTeacherProtocolTeacher> readTeacher(MISMessagePacket&);
+template std::shared_ptr<MISContactParentProtocolTeacher> readTeacher(MISMessagePacket&);
+template std::shared_ptr<MISContactParentProtocolStudent> readStudent(MISMessagePacket&);
+template std::shared_ptr<MISContactStudentProtocolStudent> readStudent(MISMessagePacket&);
+template std::shared_ptr<MISContactTeacherProtocolParent> readParent(MISMessagePacket&);
+template std::shared_ptr<MISContactParentProtocolParent> readParent(MISMessagePacket&);
+template std::shared_ptr<MISContactTeacherProtocolPubAccount> readPubAccount(MISMessagePacket&);
+template std::shared_ptr<MISContactParentProtocolPubAccount> readPubAccount(MISMessagePacket&);
 
 int32_t readCount(MISMessagePacket& packet) { return packet.readInt(); }
 

@@ -10,16 +10,8 @@
 #include <optional>
 #include <vector>
 
-class MISContactParentProtocolParent;
-class MISContactParentProtocolPubAccount;
-class MISContactParentProtocolStudent;
-class MISContactParentProtocolTeacher;
-class MISContactStudentProtocolStudent;
 class MISContactTeacherProtocolClass;
 class MISContactTeacherProtocolGroup;
-class MISContactTeacherProtocolParent;
-class MISContactTeacherProtocolPubAccount;
-class MISContactTeacherProtocolTeacher;
 class MISMessagePacket;
 
 namespace MISContactRecords {
@@ -30,27 +22,26 @@ namespace MISContactRecords {
 std::shared_ptr<MISContactTeacherProtocolClass> readClass(MISMessagePacket& packet);
 std::shared_ptr<MISContactTeacherProtocolGroup> readGroup(MISMessagePacket& packet);
 
+// The person and account readers are made for every record class a list form reads,
+// each class holding the fields of its kind (MISContactRecordFields.h).
+//
 // type int8, relation id int64, user id int64, avatar URL, name, sex int8, birthday,
 // level int32, signature, alias, alias pinyin, friend state int8, preset int8, verify
 // text, phone, visible int8; while visible: honour text, info count int32 and that
-// many texts (the info list set only for a count of 1 or more). The family-side
-// teacher keeps the visibility byte as read.
-std::shared_ptr<MISContactTeacherProtocolTeacher> readTeacher(MISMessagePacket& packet);
-std::shared_ptr<MISContactParentProtocolTeacher> readFamilyTeacher(MISMessagePacket& packet);
-// The teacher layout with the student's fields.
-std::shared_ptr<MISContactParentProtocolStudent> readStudent(MISMessagePacket& packet);
-std::shared_ptr<MISContactStudentProtocolStudent> readStudentSideStudent(MISMessagePacket& packet);
+// many texts (the info list set only for a count of 1 or more). A record class that
+// keeps the visibility byte as a number keeps it as read. A student record has the
+// same layout with the student's fields.
+template <class Teacher> std::shared_ptr<Teacher> readTeacher(MISMessagePacket& packet);
+template <class Student> std::shared_ptr<Student> readStudent(MISMessagePacket& packet);
 
 // The teacher layout up to the phone, then the child's avatar URL and the child's
 // visibility byte; while visible: child id int64, name, sex int8, birthday, class
-// count int32 and that many texts. The family-side parent keeps the byte as read.
-std::shared_ptr<MISContactTeacherProtocolParent> readParent(MISMessagePacket& packet);
-std::shared_ptr<MISContactParentProtocolParent> readFamilyParent(MISMessagePacket& packet);
+// count int32 and that many texts. The visibility byte is kept as for a teacher.
+template <class Parent> std::shared_ptr<Parent> readParent(MISMessagePacket& packet);
 
 // type int8, relation id int64, account id int64, avatar URL, name, name pinyin,
 // signature, visible int8, preset int8.
-std::shared_ptr<MISContactTeacherProtocolPubAccount> readPubAccount(MISMessagePacket& packet);
-std::shared_ptr<MISContactParentProtocolPubAccount> readFamilyPubAccount(MISMessagePacket& packet);
+template <class PubAccount> std::shared_ptr<PubAccount> readPubAccount(MISMessagePacket& packet);
 
 // A list: an int32 count n, then n records when n > 0 (a count of 0 or less is the
 // four count bytes alone). Each record is appended once read whole; nothing is
@@ -71,6 +62,17 @@ void readList(MISMessagePacket& packet, std::vector<std::shared_ptr<Record>>& li
               std::shared_ptr<Record> (*read)(MISMessagePacket&)) {
     const int32_t count = readCount(packet);
     for (int32_t i = 0; i < count; ++i) list.push_back(read(packet));
+}
+
+// The five lists every form's body carries, in this order: teachers, parents, public
+// accounts, students, deleted relation ids; each into the body's field of that name.
+template <class Body>
+void readContactLists(MISMessagePacket& packet, Body& body) {
+    readList(packet, body.teachers, readTeacher);
+    readList(packet, body.parents, readParent);
+    readList(packet, body.pubAccounts, readPubAccount);
+    readList(packet, body.students, readStudent);
+    readIds(packet, body.delContactIds);
 }
 
 } // namespace MISContactRecords

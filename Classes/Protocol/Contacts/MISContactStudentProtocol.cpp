@@ -13,10 +13,5 @@ void MISContactStudentProtocol::clientPackImpl(MISMessagePacket& packet) {
 }
 
 void MISContactStudentProtocol::clientUnpackImpl(MISMessagePacket& packet) {
-    using namespace MISContactRecords;
-    readList(packet, teachers, readTeacher);
-    readList(packet, parents, readParent);
-    readList(packet, pubAccounts, readFamilyPubAccount);
-    readList(packet, students, readStudentSideStudent);
-    readIds(packet, delContactIds);
+    MISContactRecords::readContactLists(packet, *this);
 }

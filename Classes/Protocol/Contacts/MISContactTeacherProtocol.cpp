@@ -12,9 +12,5 @@ void MISContactTeacherProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     using namespace MISContactRecords;
     readList(packet, classes, readClass);
     readList(packet, groups, readGroup);
-    readList(packet, teachers, readTeacher);
-    readList(packet, parents, readParent);
-    readList(packet, pubAccounts, readPubAccount);
-    readList(packet, students, readStudent);
-    readIds(packet, delContactIds);
+    readContactLists(packet, *this);
 }

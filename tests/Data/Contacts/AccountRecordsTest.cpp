@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 using testsupport::hex;
@@ -32,23 +35,34 @@ TEST_F(AccountRecordsTest, EcCodeRecordsAreReadOneAfterAnother) {
     EXPECT_EQ(packet.remaining(), 0u);
 }
 
-TEST_F(AccountRecordsTest, AnEcCodeRecordOfTwoEmptyTextsTakesFourBytes) {
-    MISMessagePacket packet(hex("00 00 00 00 7F"));
+// An EC code record ends after its two texts, whatever they hold.
+struct EcCodeCase {
+    const char* name;
+    const char* bytes;
+    const char* schoolname;
+    const char* ecCode;
+    int32_t end;
+};
+void PrintTo(const EcCodeCase& c, std::ostream* os) { *os << c.name; }
+
+class EcCodeRecordTest : public AccountRecordsTest, public ::testing::WithParamInterface<EcCodeCase> {};
+
+TEST_P(EcCodeRecordTest, ReadsBothTextsAndEndsAfterThem) {
+    const EcCodeCase& c = GetParam();
+    MISMessagePacket packet(hex(c.bytes));
     auto info = SchoolEcCodeInfo::create();
     info->clientUnpackImpl(packet);
-    EXPECT_EQ(info->schoolname, "");
-    EXPECT_EQ(info->ecCode, "");
-    EXPECT_EQ(packet.currentPostion(), 4);
+    EXPECT_EQ(info->schoolname, c.schoolname);
+    EXPECT_EQ(info->ecCode, c.ecCode);
+    EXPECT_EQ(packet.currentPostion(), c.end);
 }
 
-TEST_F(AccountRecordsTest, TextThatIsNotUtf8ReadsAsEmptyAndTheCursorStillMovesPastIt) {
-    MISMessagePacket packet(hex("00 02 C3 28 00 01 41"));
-    auto info = SchoolEcCodeInfo::create();
-    info->clientUnpackImpl(packet);
-    EXPECT_EQ(info->schoolname, "");
-    EXPECT_EQ(info->ecCode, "A");
-    EXPECT_EQ(packet.currentPostion(), 7);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Records, EcCodeRecordTest,
+    ::testing::Values(EcCodeCase{"TwoEmptyTextsTakeFourBytes", "00 00 00 00 7F", "", "", 4},
+                      EcCodeCase{"TextThatIsNotUtf8ReadsAsEmptyAndTheCursorStillMovesPastIt", "00 02 C3 28 00 01 41",
+                                 "", "A", 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountRecordsTest, ARecordCutShortKeepsTheFieldsReadBeforeTheEnd) {
     // The school name is whole; the EC code's count says 5 bytes but 2 follow.

@@ -129,15 +129,7 @@ protected:
     }
 
     static contactwire::Person teacher(int64_t id, int8_t state = 1, int8_t preset = 0) {
-        contactwire::Person t;
-        t.relaId = id + 1000;
-        t.userId = id;
-        t.name = "老师" + std::to_string(id);
-        t.alias = "别名" + std::to_string(id);
-        t.pinyin = "laoshi";
-        t.friendState = state;
-        t.preset = preset;
-        return t;
+        return contactwire::teacherRecord(id, state, preset);
     }
     static contactwire::Person student(int64_t id) {
         contactwire::Person s = teacher(id);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -41,24 +42,24 @@ protected:
         return person;
     }
 
-    std::shared_ptr<MISContactGroupClass> holdClass(int64_t id, std::vector<std::shared_ptr<MISContactUser>> users) {
-        auto cls = MISContactGroupClass::create();
-        cls->groupId = id;
-        cls->users = users;
-        cls->allUsers = std::move(users);
-        handler->classCache[id] = cls;
-        handler->classes.push_back(cls);
-        return cls;
-    }
-
-    std::shared_ptr<MISContactGroupCustom> holdGroup(int64_t id, std::vector<std::shared_ptr<MISContactUser>> users) {
-        auto group = MISContactGroupCustom::create();
+    // A class or custom group held as a rebuild holds it: in its cache and its list.
+    template <class T>
+    static std::shared_ptr<T> holdIn(std::unordered_map<int64_t, std::shared_ptr<T>>& cache,
+                                     std::vector<std::shared_ptr<T>>& list, int64_t id,
+                                     std::vector<std::shared_ptr<MISContactUser>> users) {
+        auto group = T::create();
         group->groupId = id;
         group->users = users;
         group->allUsers = std::move(users);
-        handler->groupCache[id] = group;
-        handler->groups.push_back(group);
+        cache[id] = group;
+        list.push_back(group);
         return group;
+    }
+    std::shared_ptr<MISContactGroupClass> holdClass(int64_t id, std::vector<std::shared_ptr<MISContactUser>> users) {
+        return holdIn(handler->classCache, handler->classes, id, std::move(users));
+    }
+    std::shared_ptr<MISContactGroupCustom> holdGroup(int64_t id, std::vector<std::shared_ptr<MISContactUser>> users) {
+        return holdIn(handler->groupCache, handler->groups, id, std::move(users));
     }
 
     static std::shared_ptr<MISContactBase> named(const std::string& pinyin) {

@@ -6,7 +6,8 @@
 #include "Store/MISDatabase.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/PhoneBookEntry.h"
+#include "support/UserDatabaseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,16 @@ namespace {
 constexpr int64_t kBig = 3000000000; // above 2^31 − 1
 
 std::shared_ptr<MISPhoneBookContact> entry(int64_t userId, std::optional<std::string> day) {
-    auto e = MISPhoneBookContact::create();
-    e->userId = userId;
-    e->username = "人" + std::to_string(userId);
-    e->mobile = "139";
-    e->flag = 1;
-    e->pinyin = "ren";
-    e->thumb = "http://a/t.jpg";
-    e->inviteTime = std::move(day);
-    e->role = 2;
-    return e;
+    return testsupport::phoneBookEntry(userId, std::move(day), "139");
 }
 
-class MISPhonebookHandlerTest : public testsupport::AppFixture {
+class MISPhonebookHandlerTest : public testsupport::UserDatabaseFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
+        UserDatabaseFixture::SetUp();
         pb = MISPhonebookHandler::handler();
     }
 
-    std::shared_ptr<MISSQLiteHandler> store;
     std::shared_ptr<MISPhonebookHandler> pb;
 };
 
