@@ -12,33 +12,27 @@ namespace MISCommen {
 namespace {
 constexpr const char* kLoadingViewKey = "mis_loadingView";
 
-void setFrameOf(UIView& view, CGPoint origin, CGSize size) { view.setFrame(CGRect{origin, size}); }
+// The frame with one number of its origin or size replaced.
+template <class Part>
+void setFrameNumber(UIView& view, Part CGRect::*part, double Part::*number, double value) {
+    CGRect frame = view.frame();
+    (frame.*part).*number = value;
+    view.setFrame(frame);
+}
 } // namespace
 
 double mis_x(const UIView& view) { return view.frame().origin.x; }
-void setMis_x(UIView& view, double x) {
-    const CGRect f = view.frame();
-    setFrameOf(view, CGPoint{x, f.origin.y}, f.size);
-}
+void setMis_x(UIView& view, double x) { setFrameNumber(view, &CGRect::origin, &CGPoint::x, x); }
 double mis_y(const UIView& view) { return view.frame().origin.y; }
-void setMis_y(UIView& view, double y) {
-    const CGRect f = view.frame();
-    setFrameOf(view, CGPoint{f.origin.x, y}, f.size);
-}
+void setMis_y(UIView& view, double y) { setFrameNumber(view, &CGRect::origin, &CGPoint::y, y); }
 double mis_w(const UIView& view) { return view.frame().size.width; }
-void setMis_w(UIView& view, double width) {
-    const CGRect f = view.frame();
-    setFrameOf(view, f.origin, CGSize{width, f.size.height});
-}
+void setMis_w(UIView& view, double width) { setFrameNumber(view, &CGRect::size, &CGSize::width, width); }
 double mis_h(const UIView& view) { return view.frame().size.height; }
-void setMis_h(UIView& view, double height) {
-    const CGRect f = view.frame();
-    setFrameOf(view, f.origin, CGSize{f.size.width, height});
-}
+void setMis_h(UIView& view, double height) { setFrameNumber(view, &CGRect::size, &CGSize::height, height); }
 CGSize mis_size(const UIView& view) { return view.frame().size; }
-void setMis_size(UIView& view, CGSize size) { setFrameOf(view, view.frame().origin, size); }
+void setMis_size(UIView& view, CGSize size) { view.setFrame(CGRect{view.frame().origin, size}); }
 CGPoint mis_origin(const UIView& view) { return view.frame().origin; }
-void setMis_origin(UIView& view, CGPoint origin) { setFrameOf(view, origin, view.frame().size); }
+void setMis_origin(UIView& view, CGPoint origin) { view.setFrame(CGRect{origin, view.frame().size}); }
 
 std::shared_ptr<UIActivityIndicatorView> mis_loadingView(const UIView& view) {
     const std::any* kept = view.associatedValue(kLoadingViewKey);

@@ -10,7 +10,6 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
-#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UIWindow.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
@@ -21,8 +20,6 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int64_t kStudentRole = 3;
-constexpr double kRowHeight = 30;
 constexpr double kInset = 20;
 // Status bar, navigation bar and tab bar: the page's height is the screen's less these.
 constexpr double kBarsHeight = 20 + 44 + 49;
@@ -32,9 +29,6 @@ constexpr double kTabBarHeight = 49;
 const UIColor kGreen = UIColor::rgb(73, 185, 83);
 const UIColor kCardColor = UIColor::rgb(244, 250, 255);
 const UIColor kEditingBorderColor = UIColor::rgb(51, 202, 60);
-
-double screenHeight() { return UIScreen::mainScreen()->bounds().height(); }
-double screenWidth() { return UIScreen::mainScreen()->bounds().width(); }
 
 std::string backgroundForType(int64_t type) {
     if (type == 2 || type == 5) return "Login.bundle/CampusBg@2x";
@@ -119,10 +113,12 @@ void MISAlertLoginView::dismiss() {
 // ---- The card ----------------------------------------------------------------------------------------
 
 double MISAlertLoginView::cardHeight() const {
-    return kRowHeight * static_cast<double>(itemCount_) + 10 * static_cast<double>(itemCount_ + 1);
+    return MISSignInForm::kRowHeight * static_cast<double>(itemCount_) + 10 * static_cast<double>(itemCount_ + 1);
 }
 
-double MISAlertLoginView::restingCardY() const { return (screenHeight() - kBarsHeight - cardHeight()) / 2; }
+double MISAlertLoginView::restingCardY() const {
+    return (MISSignInForm::screenHeight() - kBarsHeight - cardHeight()) / 2;
+}
 
 void MISAlertLoginView::setItemCount(int64_t count) {
     itemCount_ = count;
@@ -135,7 +131,8 @@ std::shared_ptr<UIView> MISAlertLoginView::loginBgView() {
     if (loginBgView_) return loginBgView_;
     flow_->role = 1;
     itemCount_ = 5;
-    auto card = UIView::initWithFrame(CGRect{{kInset, restingCardY()}, {screenWidth() - 2 * kInset, cardHeight()}});
+    auto card = UIView::initWithFrame(
+        CGRect{{kInset, restingCardY()}, {MISSignInForm::screenWidth() - 2 * kInset, cardHeight()}});
     loginBgView_ = card;
     card->setBackgroundColor(kCardColor);
     card->layer().cornerRadius = 5;
@@ -148,11 +145,13 @@ std::shared_ptr<UIView> MISAlertLoginView::loginBgView() {
     card->addSubview(loginButton());
     card->addSubview(registerButton());
     card->addSubview(resetPwdButton());
-    makeConstraints(phoneRow, {phoneRow->top() == card->top() + 10, phoneRow->left() == card->left() + kInset,
-                               phoneRow->right() == card->right() - kInset, phoneRow->height() == kRowHeight});
+    makeConstraints(phoneRow,
+                    {phoneRow->top() == card->top() + 10, phoneRow->left() == card->left() + kInset,
+                     phoneRow->right() == card->right() - kInset, phoneRow->height() == MISSignInForm::kRowHeight});
     makeConstraints(passwordRow,
                     {passwordRow->top() == phoneRow->bottom() + 10, passwordRow->left() == card->left() + kInset,
-                     passwordRow->right() == card->right() - kInset, passwordRow->height() == kRowHeight});
+                     passwordRow->right() == card->right() - kInset,
+                     passwordRow->height() == MISSignInForm::kRowHeight});
     layoutButtonsBelow(passwordRow);
     return card;
 }
@@ -163,11 +162,11 @@ void MISAlertLoginView::layoutButtonsBelow(const std::shared_ptr<UIView>& above)
     auto reg = registerButton();
     auto reset = resetPwdButton();
     remakeConstraints(login, {login->top() == above->bottom() + 20, login->left() == card->left() + kInset,
-                              login->right() == card->right() - kInset, login->height() == kRowHeight});
+                              login->right() == card->right() - kInset, login->height() == MISSignInForm::kRowHeight});
     remakeConstraints(reg, {reg->top() == login->bottom() + 10, reg->left() == card->left() + kInset,
-                            reg->right() == card->right() - kInset, reg->height() == kRowHeight});
+                            reg->right() == card->right() - kInset, reg->height() == MISSignInForm::kRowHeight});
     remakeConstraints(reset, {reset->top() == reg->bottom() + 10, reset->left() == card->left() + kInset,
-                              reset->right() == card->right() - kInset, reset->height() == kRowHeight});
+                              reset->right() == card->right() - kInset, reset->height() == MISSignInForm::kRowHeight});
 }
 
 void MISAlertLoginView::reLayoutSubViews() {
@@ -176,9 +175,9 @@ void MISAlertLoginView::reLayoutSubViews() {
     auto code = verifyButton();
     remakeConstraints(codeRow, {codeRow->top() == passwordTextFieldView()->bottom() + 10,
                                 codeRow->left() == card->left() + kInset, codeRow->right() == code->left() - 5,
-                                codeRow->height() == kRowHeight});
+                                codeRow->height() == MISSignInForm::kRowHeight});
     remakeConstraints(code, {code->top() == codeRow->top(), code->right() == card->right() - kInset,
-                             code->width() <= 120, code->height() == kRowHeight});
+                             code->width() <= 120, code->height() == MISSignInForm::kRowHeight});
     layoutButtonsBelow(codeRow);
 }
 
@@ -221,14 +220,6 @@ void MISAlertLoginView::updateVerifyButton() { flow_->bindCountdown(verifyButton
 
 // ---- The sign-in flow ------------------------------------------------------------------------------------
 
-void MISAlertLoginView::doLogin() { flow_->doLogin(); }
-void MISAlertLoginView::loginWithVerifyCode() { flow_->loginWithVerifyCode(); }
-void MISAlertLoginView::handlerMutiIdentity() { flow_->handlerMutiIdentity(); }
-void MISAlertLoginView::selectMoreIdentity() { flow_->selectMoreIdentity(); }
-void MISAlertLoginView::write2Setting() { flow_->write2Setting(); }
-void MISAlertLoginView::loginAndGetSid() { flow_->loginAndGetSid(); }
-void MISAlertLoginView::doLoginTCP() { flow_->doLoginTCP(); }
-void MISAlertLoginView::doFetchVerifyCode() { flow_->doFetchVerifyCode(); }
 void MISAlertLoginView::loginFaildNotifaction(const platform::Notification& note) {
     // Both visitor pages keep a panel, and each hears the failure: only the one on
     // screen shows it, so the user gets one alert.
@@ -260,7 +251,7 @@ std::shared_ptr<UIAlertViewDelegate> MISAlertLoginView::codeNoticeDelegate() {
 
 void MISAlertLoginView::saveTextFieldValue() {
     auto setting = MISSetting::sharedSetting();
-    if (flow_->role == kStudentRole) {
+    if (flow_->role == MISSignInFlow::kStudentRole) {
         setting->tempStudentPhoneNumber = mobileTextField()->text();
         setting->tempStudentPassword = passwordTextField()->text();
         setting->tempStudentVerifycode = verifyCodeTextField()->text();
@@ -422,11 +413,11 @@ void MISAlertLoginView::segmentSelected(int64_t index) {
     auto setting = MISSetting::sharedSetting();
     auto remembered = MISUserLoginSetting::sharedSetting();
     if (index == 0) {
-        flow_->role = 2;
+        flow_->role = MISSignInFlow::kParentRole;
         mobileTextField()->setText(setting->visitorPhone);
         remembered->isStudentLogin = false;
     } else {
-        flow_->role = kStudentRole;
+        flow_->role = MISSignInFlow::kStudentRole;
         mobileTextField()->setText(setting->tempStudentPhoneNumber);
         remembered->isStudentLogin = true;
     }

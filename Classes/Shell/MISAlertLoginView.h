@@ -71,16 +71,8 @@ public:
     // remembered for the index.
     void updateSegmentControlWithIndex(int64_t index);
 
-    // ---- The sign-in flow ------------------------------------------------------------
-    MISSignInFlow& flow() { return *flow_; }
-    void doLogin();
-    void loginWithVerifyCode();
-    void handlerMutiIdentity();
-    void selectMoreIdentity();
-    void write2Setting();
-    void loginAndGetSid();
-    void doLoginTCP();
-    void doFetchVerifyCode();
+    // ---- The sign-in flow (flow() and its steps, doLogin to doFetchVerifyCode, are the
+    // host's: MISSignInFlowHost) -------------------------------------------------------
     // A refused activation or login: the key window's wait overlay goes, and the panel
     // on screen shows the server's text.
     void loginFaildNotifaction(const platform::Notification& note);
@@ -185,7 +177,6 @@ private:
     // the code row cleared.
     void segmentSelected(int64_t index);
 
-    std::shared_ptr<MISSignInFlow> flow_;
     std::unique_ptr<MISSignInForm> form_;
     std::weak_ptr<MISAlertLoginViewDelegate> delegate_;
     int64_t itemCount_ = 5;

@@ -17,7 +17,6 @@
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
-#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISHUD.h"
@@ -30,9 +29,7 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int64_t kStudentRole = 3;
 constexpr double kSideMargin = 30;
-constexpr double kRowHeight = 30;
 constexpr double kCodeButtonWidth = 120;
 // The small screen's extra content height, and its extra while a code step is pending.
 constexpr double kSmallScreenExtra = 80;
@@ -42,9 +39,6 @@ const UIColor kPageColor = UIColor::rgb(237, 242, 246);
 const UIColor kBlue = UIColor::rgb(76, 167, 250);
 
 UIFont textFont() { return UIFont::systemFontOfSize(16); }
-
-double screenHeight() { return UIScreen::mainScreen()->bounds().height(); }
-double screenWidth() { return UIScreen::mainScreen()->bounds().width(); }
 
 } // namespace
 
@@ -89,7 +83,7 @@ MISLoginViewController::~MISLoginViewController() {
 
 void MISLoginViewController::viewDidLoad() {
     MISViewController::viewDidLoad();
-    isScreenHeight480_ = screenHeight() == 480;
+    isScreenHeight480_ = MISSignInForm::screenHeight() == 480;
     view()->addSubview(scrollView());
     makeConstraints(scrollView(), {edges(scrollView()) == edges(view())});
     scrollView()->setContentOffset(CGPoint{0, 0});
@@ -126,14 +120,6 @@ void MISLoginViewController::viewWillDisappear(bool animated) {
 
 // ---- The sign-in flow ----------------------------------------------------------------------------------
 
-void MISLoginViewController::doLogin() { flow_->doLogin(); }
-void MISLoginViewController::loginWithVerifyCode() { flow_->loginWithVerifyCode(); }
-void MISLoginViewController::handlerMutiIdentity() { flow_->handlerMutiIdentity(); }
-void MISLoginViewController::selectMoreIdentity() { flow_->selectMoreIdentity(); }
-void MISLoginViewController::write2Setting() { flow_->write2Setting(); }
-void MISLoginViewController::loginAndGetSid() { flow_->loginAndGetSid(); }
-void MISLoginViewController::doLoginTCP() { flow_->doLoginTCP(); }
-void MISLoginViewController::doFetchVerifyCode() { flow_->doFetchVerifyCode(); }
 void MISLoginViewController::loginFaildNotifaction(const platform::Notification& note) {
     flow_->loginFaildNotifaction(note);
 }
@@ -148,8 +134,8 @@ void MISLoginViewController::updateUI() {
     MISHUD::hideWait(*this);
     verifyCodeTextFieldView()->setHidden(false);
     verifyButton()->setHidden(false);
-    updateConstraints(verifyCodeTextFieldView(), {verifyCodeTextFieldView()->height() == kRowHeight});
-    updateConstraints(verifyButton(), {verifyButton()->height() == kRowHeight});
+    updateConstraints(verifyCodeTextFieldView(), {verifyCodeTextFieldView()->height() == MISSignInForm::kRowHeight});
+    updateConstraints(verifyButton(), {verifyButton()->height() == MISSignInForm::kRowHeight});
     updateContentViewConstraint();
 }
 
@@ -176,7 +162,7 @@ void MISLoginViewController::updateTextField(const platform::Notification& note)
     const auto sender = MISSignInForm::changedField(note);
     if (MISSignInForm::isCredentialField(sender.get()) && flow_->isHasVerfyCode) resetVerifyButton();
     auto remembered = MISUserLoginSetting::sharedSetting();
-    if (flow_->role == kStudentRole) {
+    if (flow_->role == MISSignInFlow::kStudentRole) {
         remembered->studentPhoneNumber = mobileTextField()->text();
         remembered->studentPassword = passwordTextField()->text();
     } else {
@@ -324,7 +310,7 @@ void MISLoginViewController::makeContentViewConstraint() {
     auto content = scrollviewContentView();
     double height = fittingContentHeight();
     if (isScreenHeight480_) height += kSmallScreenExtra;
-    makeConstraints(content, {edges(content) == edges(scrollView()), content->width() == screenWidth()});
+    makeConstraints(content, {edges(content) == edges(scrollView()), content->width() == MISSignInForm::screenWidth()});
     contentHeightConstraint_ = makeConstraints(content, {content->height() == height}).front();
 }
 
@@ -374,14 +360,16 @@ std::shared_ptr<UIView> MISLoginViewController::scrollviewContentView() {
                                                                          login, reg, visitor, reset})
         content->addSubview(v);
 
-    const double iconSide = screenWidth() / 3 - 10;
-    const double buttonHeight = screenHeight() > 568 ? 45 : 40;
+    const double iconSide = MISSignInForm::screenWidth() / 3 - 10;
+    const double buttonHeight = MISSignInForm::screenHeight() > 568 ? 45 : 40;
     makeConstraints(bg, {bg->top() == content->top(), bg->left() == content->left(), bg->width() == content->width(),
                          bg->height() == content->height()});
     makeConstraints(icon, {icon->top() == content->top() + 80, icon->centerX() == content->centerX(),
                            icon->width() == iconSide, icon->height() == iconSide});
-    makeConstraints(phoneRow, {phoneRow->top() == icon->bottom() + 40, phoneRow->left() == content->left() + kSideMargin,
-                               phoneRow->right() == content->right() - kSideMargin, phoneRow->height() == kRowHeight});
+    makeConstraints(phoneRow,
+                    {phoneRow->top() == icon->bottom() + 40, phoneRow->left() == content->left() + kSideMargin,
+                     phoneRow->right() == content->right() - kSideMargin,
+                     phoneRow->height() == MISSignInForm::kRowHeight});
     makeConstraints(passwordRow,
                     {passwordRow->top() == phoneRow->bottom() + 10, passwordRow->left() == content->left() + kSideMargin,
                      passwordRow->right() == content->right() - kSideMargin,
@@ -491,11 +479,11 @@ void MISLoginViewController::segmentSelected(int64_t index) {
     mobileTextField()->resignFirstResponder();
     auto remembered = MISUserLoginSetting::sharedSetting();
     if (index == 0) {
-        flow_->role = 2;
+        flow_->role = MISSignInFlow::kParentRole;
         mobileTextField()->setText(remembered->normalParentPhoneNumber);
         remembered->isStudentLogin = false;
     } else {
-        flow_->role = kStudentRole;
+        flow_->role = MISSignInFlow::kStudentRole;
         mobileTextField()->setText(remembered->studentPhoneNumber);
         remembered->isStudentLogin = true;
     }

@@ -59,16 +59,8 @@ public:
     // Ends the keyboard and text observations.
     void viewWillDisappear(bool animated) override;
 
-    // ---- The sign-in flow ----------------------------------------------------------------
-    MISSignInFlow& flow() { return *flow_; }
-    void doLogin();
-    void loginWithVerifyCode();
-    void handlerMutiIdentity();
-    void selectMoreIdentity();
-    void write2Setting();
-    void loginAndGetSid();
-    void doLoginTCP();
-    void doFetchVerifyCode();
+    // ---- The sign-in flow (flow() and its steps, doLogin to doFetchVerifyCode, are the
+    // host's: MISSignInFlowHost) -------------------------------------------------------
     // The code notice closed: the code row opens, then a code is asked for.
     void didDismissWithButtonIndex(platform::ui::UIAlertView& alertView, int64_t buttonIndex) override;
     void loginFaildNotifaction(const platform::Notification& note);
@@ -164,7 +156,6 @@ private:
     // the code row cleared.
     void segmentSelected(int64_t index);
 
-    std::shared_ptr<MISSignInFlow> flow_;
     std::unique_ptr<MISSignInForm> form_;
     bool isScreenHeight480_ = false;
     std::shared_ptr<platform::ui::UIScrollView> scrollView_;

@@ -29,8 +29,6 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int64_t kParentRole = 2;
-constexpr int64_t kStudentRole = 3;
 constexpr char kPlatform[] = "ios";
 constexpr char kSheetTitle[] = "该账密对应对多个账户，请选择登录";
 constexpr char kCodeNoticeTitle[] = "友请提示";
@@ -73,6 +71,15 @@ MISSignInFlow::MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style)
     : host_(std::move(host)), style_(std::move(style)) {}
 
 MISSignInFlow::~MISSignInFlow() = default;
+
+void MISSignInFlowHost::doLogin() { flow_->doLogin(); }
+void MISSignInFlowHost::loginWithVerifyCode() { flow_->loginWithVerifyCode(); }
+void MISSignInFlowHost::handlerMutiIdentity() { flow_->handlerMutiIdentity(); }
+void MISSignInFlowHost::selectMoreIdentity() { flow_->selectMoreIdentity(); }
+void MISSignInFlowHost::write2Setting() { flow_->write2Setting(); }
+void MISSignInFlowHost::loginAndGetSid() { flow_->loginAndGetSid(); }
+void MISSignInFlowHost::doLoginTCP() { flow_->doLoginTCP(); }
+void MISSignInFlowHost::doFetchVerifyCode() { flow_->doFetchVerifyCode(); }
 
 // ---- Overlays -------------------------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
 // The sign-in steps shared by the sign-in page (MISLoginViewController) and the sign-in
-// panel of the visitor pages (MISAlertLoginView). Each view keeps its own flow and calls
-// it from its own named operations; the flow reads the typed texts and shows its
-// overlays through the view (MISSignInFlowHost), and the Style holds what tells the
+// panel of the visitor pages (MISAlertLoginView). Each view holds its own flow, whose
+// steps are its own named operations (MISSignInFlowHost); the flow reads the typed
+// texts and shows its overlays through the view, and the Style holds what tells the
 // two views' code buttons apart.
 //
 // The steps, all on the main thread:
@@ -43,11 +43,24 @@ class UIViewController;
 } // namespace platform::ui
 
 class MISMutiIdentifyModel;
+class MISSignInFlow;
 
-// What the flow needs of the view it signs in from.
+// What the flow needs of the view it signs in from; the view holds its flow here and
+// takes the flow's steps as its own operations.
 class MISSignInFlowHost {
 public:
     virtual ~MISSignInFlowHost() = default;
+    MISSignInFlow& flow() { return *flow_; }
+    // The steps of MISSignInFlow, named as the view's own operations.
+    void doLogin();
+    void loginWithVerifyCode();
+    void handlerMutiIdentity();
+    void selectMoreIdentity();
+    void write2Setting();
+    void loginAndGetSid();
+    void doLoginTCP();
+    void doFetchVerifyCode();
+
     // The texts of the phone, password and code fields.
     virtual std::string signInPhoneText() = 0;
     virtual std::string signInPasswordText() = 0;
@@ -65,6 +78,10 @@ public:
     // The screen whose own view carries the flow's waits and toasts (the screen
     // overlays); nullptr puts them on the key window (Utils).
     virtual platform::ui::UIViewController* overlayScreen() { return nullptr; }
+
+protected:
+    // Made by the view once a shared pointer holds it.
+    std::shared_ptr<MISSignInFlow> flow_;
 };
 
 class MISSignInFlow : public std::enable_shared_from_this<MISSignInFlow> {
@@ -97,6 +114,8 @@ public:
     bool isHasVerfyCode = false;
     // The role sent to the HTTP API: 1 teacher, 2 parent, 3 student.
     int64_t role = 1;
+    static constexpr int64_t kParentRole = 2;
+    static constexpr int64_t kStudentRole = 3;
     // One row text per identity of the last password reply, in reply order.
     std::vector<std::string> identityArray;
     // The identity dictionaries ("result") of the last password reply.

@@ -4,6 +4,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UILabel.h"
+#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UITapGestureRecognizer.h"
 #include "Platform/ui/UITextField.h"
 #include "Shell/MISSegmentControl.h"
@@ -185,6 +186,9 @@ void MISSignInForm::placeSelectedLine(bool rightHalf) {
 }
 
 // ---- Shared pieces --------------------------------------------------------------------------------------------
+
+double MISSignInForm::screenWidth() { return UIScreen::mainScreen()->bounds().width(); }
+double MISSignInForm::screenHeight() { return UIScreen::mainScreen()->bounds().height(); }
 
 std::shared_ptr<UIButton> MISSignInForm::filledButton(const std::string& title, const UIFont& font,
                                                       const UIColor& colour) {

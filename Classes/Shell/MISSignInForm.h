@@ -58,6 +58,8 @@ public:
 
     static constexpr int64_t kPhoneTag = 1000;
     static constexpr int64_t kPasswordTag = 1001;
+    // The height the views give each row of the form and each button beside it.
+    static constexpr double kRowHeight = 30;
 
     MISSignInForm(Look look, Actions actions);
     ~MISSignInForm();
@@ -96,6 +98,9 @@ public:
     bool isEditing();
 
     // ---- Shared pieces ----------------------------------------------------------------------
+    // The main screen's width and height, which the views are laid out by.
+    static double screenWidth();
+    static double screenHeight();
     // A button for constraint layout: the title in the font, a one-point picture of the
     // colour as background for the normal state, corner radius 4, clipped.
     static std::shared_ptr<platform::ui::UIButton> filledButton(const std::string& title,

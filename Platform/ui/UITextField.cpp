@@ -1,9 +1,8 @@
 #include "Platform/ui/UITextField.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/TextEditing.h"
 #include "Platform/ui/UTF16.h"
-
-#include <algorithm>
 
 namespace platform::ui {
 
@@ -27,12 +26,7 @@ void UITextField::setFont(const UIFont& f) {
     invalidateIntrinsicContentSize();
 }
 
-void UITextField::setSelectedRange(NSRange r) {
-    const size_t len = UTF16::length(text_);
-    r.location = std::min(r.location, len);
-    r.length = std::min(r.length, len - r.location);
-    selectedRange_ = r;
-}
+void UITextField::setSelectedRange(NSRange r) { selectedRange_ = TextEditing::clamped(text_, r); }
 
 void UITextField::setLeftView(const std::shared_ptr<UIView>& v) {
     if (leftView_) leftView_->removeFromSuperview();
@@ -87,11 +81,7 @@ void UITextField::describe(Description& d) const {
     }
     if (!isEnabled()) d.flags.push_back("disabled");
     if (secure_) d.flags.push_back("secure");
-    if (isFirstResponder()) d.flags.push_back("focused");
-    if (!placeholder_.empty()) {
-        if (text_.empty()) d.extras.emplace_back("placeholder", placeholder_);
-        else d.hint = placeholder_;
-    }
+    TextEditing::describeFocusAndPlaceholder(d, isFirstResponder(), text_, placeholder_);
 }
 
 bool UITextField::shouldBeginFirstResponder() {
@@ -129,15 +119,7 @@ bool UITextField::userReplaceInternal(NSRange range, const std::string& replacem
     auto self = std::static_pointer_cast<UITextField>(shared_from_this());
     if (auto d = delegate())
         if (!d->shouldChangeCharactersInRange(*this, range, replacement).value_or(true)) return false;
-    auto changed = UTF16::replace(text_, range, replacement);
-    if (!changed) return false;
-    text_ = *changed;
-    const size_t insertedLength = UTF16::length(replacement);
-    selectedRange_ = NSRange{range.location + insertedLength, 0};
-    if (keepMarked && insertedLength > 0)
-        markedRange_ = NSRange{range.location, insertedLength};
-    else
-        markedRange_.reset();
+    if (!TextEditing::replace(text_, selectedRange_, markedRange_, range, replacement, keepMarked)) return false;
     invalidateIntrinsicContentSize();
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidChangeNotification, self);

@@ -1,6 +1,7 @@
 #include "Platform/ui/UITextView.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/TextEditing.h"
 #include "Platform/ui/UTF16.h"
 
 #include <algorithm>
@@ -38,10 +39,7 @@ void UITextView::setEditable(bool on) {
 }
 
 void UITextView::setSelectedRange(NSRange r) {
-    const size_t len = UTF16::length(text_);
-    r.location = std::min(r.location, len);
-    r.length = std::min(r.length, len - r.location);
-    selectedRange_ = r;
+    selectedRange_ = TextEditing::clamped(text_, r);
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -67,11 +65,7 @@ void UITextView::describe(Description& d) const {
     d.leaf = true;
     if (!text_.empty()) d.text = text_;
     if (!editable_) d.flags.push_back("disabled");
-    if (isFirstResponder()) d.flags.push_back("focused");
-    if (!placeholder_.empty()) {
-        if (text_.empty()) d.extras.emplace_back("placeholder", placeholder_);
-        else d.hint = placeholder_;
-    }
+    TextEditing::describeFocusAndPlaceholder(d, isFirstResponder(), text_, placeholder_);
 }
 
 void UITextView::touchesEnded(const std::vector<UITouch>& touches) {
@@ -111,15 +105,7 @@ bool UITextView::userReplaceInternal(NSRange range, const std::string& replaceme
     auto self = std::static_pointer_cast<UITextView>(shared_from_this());
     if (auto d = delegate())
         if (!d->shouldChangeTextInRange(*this, range, replacement).value_or(true)) return false;
-    auto changed = UTF16::replace(text_, range, replacement);
-    if (!changed) return false;
-    text_ = *changed;
-    const size_t inserted = UTF16::length(replacement);
-    selectedRange_ = NSRange{range.location + inserted, 0};
-    if (keepMarked && inserted > 0)
-        markedRange_ = NSRange{range.location, inserted};
-    else
-        markedRange_.reset();
+    if (!TextEditing::replace(text_, selectedRange_, markedRange_, range, replacement, keepMarked)) return false;
     updateContentSize();
     if (auto d = delegate()) d->textViewDidChange(*this);
     NotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification, self);

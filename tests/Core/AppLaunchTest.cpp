@@ -366,17 +366,7 @@ TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
     ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1; }));
     ASSERT_TRUE(runUntil([&] { return MISSetting::sharedSetting()->sid == "abcd"; }));
     EXPECT_EQ(requestsTo("/sid/searchInfo.do"), 1u);
-    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
-                                 "  screen (MISMainViewController)\n"
-                                 "    nav (MISNavigationViewController)\n"
-                                 "      navbar \"互动\"\n"
-                                 "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
-                                 "      screen (MISMessageViewController) \"互动\"\n"
-                                 "    tabbar\n"
-                                 "      tab \"精选\"\n"
-                                 "      tab \"互动\" selected\n"
-                                 "      tab \"校园\"\n"
-                                 "      tab \"学习\"\n");
+    EXPECT_EQ(driver.snapshot(), testsupport::kSignedInMainPageSnapshot);
 }
 
 TEST_F(AppLaunchTest, AutoLoginWithNoServerReachableShowsOneAlertForTheSessionId) {

@@ -116,17 +116,7 @@ TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessi
     EXPECT_EQ(platform::sdk::Analytics::events(), (std::vector<std::string>{"event_teacher_login"}));
     EXPECT_EQ(setting->mutiIdentifyModel->zuq_userId->get<std::string>(), "9007199254740993");
     EXPECT_TRUE(driver.overlays().empty());
-    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
-                                 "  screen (MISMainViewController)\n"
-                                 "    nav (MISNavigationViewController)\n"
-                                 "      navbar \"互动\"\n"
-                                 "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
-                                 "      screen (MISMessageViewController) \"互动\"\n"
-                                 "    tabbar\n"
-                                 "      tab \"精选\"\n"
-                                 "      tab \"互动\" selected\n"
-                                 "      tab \"校园\"\n"
-                                 "      tab \"学习\"\n");
+    EXPECT_EQ(driver.snapshot(), testsupport::kSignedInMainPageSnapshot);
 }
 
 TEST_F(MISLoginViewControllerTest, TheIdentitysServiceIdGoesAsItsTextAndAMissingOneAsEmptyText) {

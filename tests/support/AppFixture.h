@@ -21,6 +21,21 @@ inline constexpr const char* kClosedServerHost = "127.0.0.1";
 inline constexpr int kClosedServerPort = 9;
 inline constexpr const char* kClosedServerURL = "http://127.0.0.1:9";
 
+// The driver's snapshot of the main page as a sign-in or an automatic login leaves it:
+// the 互动 tab chosen, its message page shown.
+inline constexpr const char* kSignedInMainPageSnapshot =
+    "window 375x667\n"
+    "  screen (MISMainViewController)\n"
+    "    nav (MISNavigationViewController)\n"
+    "      navbar \"互动\"\n"
+    "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
+    "      screen (MISMessageViewController) \"互动\"\n"
+    "    tabbar\n"
+    "      tab \"精选\"\n"
+    "      tab \"互动\" selected\n"
+    "      tab \"校园\"\n"
+    "      tab \"学习\"\n";
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override;

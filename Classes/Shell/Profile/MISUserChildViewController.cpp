@@ -3,8 +3,6 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
-#include "Notices/MISDatePickerSheet.h"
-#include "Platform/Bundle.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/ImageLoader.h"
@@ -17,6 +15,7 @@
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISModifySignViewController.h"
+#include "Shell/Profile/MISProfileSheets.h"
 #include "Shell/Settings/MISFlowerInfoViewController.h"
 #include "Shell/Settings/MISSettingTitleAvatarSelectCell.h"
 #include "Shell/Settings/MISSettingTitleContentCell.h"
@@ -32,8 +31,6 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
-constexpr char kUnset[] = "请填写";
 constexpr char kStatementTitle[] = "成长宣言";
 constexpr char kClassTitle[] = "班级";
 // The section of the class rows, counted by classInfos.
@@ -144,17 +141,7 @@ void MISUserChildViewController::buildSections() {
 // ---- Avatar ----------------------------------------------------------------------------------------------
 
 void MISUserChildViewController::changeAvatarInfo() {
-    std::shared_ptr<UIActionSheet> sheet;
-    auto delegate = sharedAs<UIActionSheetDelegate>(this);
-    if (platform::Device::isCameraAvailable()) {
-        sheet =
-            UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"拍照", "手机相册"});
-        sheet->setTag(1001);
-    } else {
-        sheet = UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"手机相册"});
-        sheet->setTag(1002);
-    }
-    sheet->showInView(view());
+    MISProfileSheets::avatarSheet(sharedAs<UIActionSheetDelegate>(this))->showInView(view());
 }
 
 void MISUserChildViewController::goCapture() { pickAvatar(MISImagePickerController::Camera); }
@@ -162,18 +149,7 @@ void MISUserChildViewController::goCapture() { pickAvatar(MISImagePickerControll
 void MISUserChildViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
 
 void MISUserChildViewController::pickAvatar(int64_t sourceType) {
-    auto picker = MISImagePickerController::create();
-    picker->setSourceType(sourceType);
-    picker->setAllowsEditing(true);
-    std::weak_ptr<MISUserChildViewController> weak =
-        std::static_pointer_cast<MISUserChildViewController>(shared_from_this());
-    picker->setSelectedFinishBlock([weak](const std::vector<MISImagePickerController::Image>& images) {
-        if (images.empty() || !images.front()) return;
-        MISAvatarUpdate::send(images.front(), [weak](const std::string& name) {
-            if (auto self = weak.lock()) self->imageName = name;
-        });
-    });
-    picker->presentImagePickerInViewController(shared_from_this());
+    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name) { imageName = name; });
 }
 
 void MISUserChildViewController::modifyAvatarNotify(const platform::Notification& notification) {
@@ -184,19 +160,7 @@ void MISUserChildViewController::modifyAvatarNotify(const platform::Notification
 // ---- Birthday, sex, statement, flowers --------------------------------------------------------------------
 
 void MISUserChildViewController::goModifyBrithday() {
-    auto sheet = MISDatePickerSheet::initWithDatePickerMode(UIDatePickerMode::Date);
-    const platform::Date now = platform::Date::now();
-    sheet->setDate(MISSetting::sharedSetting()->birthday.get().value_or(now));
-    sheet->setMaxDate(now);
-    std::weak_ptr<MISUserChildViewController> weak =
-        std::static_pointer_cast<MISUserChildViewController>(shared_from_this());
-    sheet->setDateBlock([weak](platform::Date picked) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->birthday = picked;
-        MISMessageHandler::handler()->userInfoUpdateBrithday(Utils::stringFromDate(picked, kBirthdayFormat));
-    });
-    sheet->show();
+    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked) { birthday = picked; });
 }
 
 void MISUserChildViewController::modifyBrithdayNotify(const platform::Notification&) {
@@ -204,11 +168,7 @@ void MISUserChildViewController::modifyBrithdayNotify(const platform::Notificati
 }
 
 void MISUserChildViewController::goModifySex() {
-    auto sheet = UIActionSheet::initWithTitle("选择性别", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              std::nullopt, {"男", "女"});
-    sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
-    sheet->setTag(kSexSheet);
-    sheet->showInView(view());
+    MISProfileSheets::showSexSheet(sharedAs<UIActionSheetDelegate>(this), view());
 }
 
 void MISUserChildViewController::goCommitChildSex() { MISMessageHandler::handler()->userInfoUpdateSex(childSex); }
@@ -247,25 +207,16 @@ void MISUserChildViewController::SafflowerCountNotify(const platform::Notificati
 
 void MISUserChildViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
     if (buttonIndex == sheet.cancelButtonIndex()) return;
-    switch (sheet.tag()) {
-    case 1001:
-        if (buttonIndex == 0) goCapture();
-        if (buttonIndex == 1) goPhotoLibrary();
-        break;
-    case 1002:
-        if (buttonIndex == 0) goPhotoLibrary();
-        break;
-    case kSexSheet:
-        if (buttonIndex != 0 && buttonIndex != 1) break;
-        if (role == kParentRole) {
-            childSex = buttonIndex == 0 ? 1 : 2;
-            goCommitChildSex();
-        } else {
-            studentSex = buttonIndex == 0 ? 1 : 2;
-            goCommitStudentSex();
-        }
-        break;
-    default: break;
+    if (const auto source = MISProfileSheets::avatarSource(sheet, buttonIndex))
+        return *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
+    const auto picked = MISProfileSheets::sexForButton(buttonIndex);
+    if (sheet.tag() != MISProfileSheets::kSexSheet || !picked) return;
+    if (role == kParentRole) {
+        childSex = *picked;
+        goCommitChildSex();
+    } else {
+        studentSex = *picked;
+        goCommitStudentSex();
     }
 }
 
@@ -326,10 +277,9 @@ std::shared_ptr<UITableViewCell> MISUserChildViewController::cellForRowAtIndexPa
     auto cell = MISSettingTitleContentSelectCell::initWithStyle(style, "");
     cell->titleLabel()->setText(row->title);
     if (row->contentType == Sex) {
-        cell->contentLabel()->setText(row->content.empty() ? kUnset : row->content);
+        cell->contentLabel()->setText(MISProfileSheets::textOrUnset(row->content));
     } else if (row->contentType == Birthday) {
-        const auto& stored = MISSetting::sharedSetting()->birthday.get();
-        cell->contentLabel()->setText(stored ? Utils::stringFromDate(stored, kBirthdayFormat) : kUnset);
+        cell->contentLabel()->setText(MISProfileSheets::birthdayText());
     } else if (row->contentType == Flowers) {
         cell->contentLabel()->setText(flowerCount != 0 ? row->content : "");
     }

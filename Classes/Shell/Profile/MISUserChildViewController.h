@@ -46,7 +46,6 @@ public:
         std::vector<Row> items;
     };
 
-    static constexpr int64_t kSexSheet = 1003;
     static constexpr int64_t kParentRole = 2;
 
     // Observes the confirmations of avatar, birthday and sex updates and the flower count,

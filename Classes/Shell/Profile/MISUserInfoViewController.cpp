@@ -3,7 +3,6 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
-#include "Notices/MISDatePickerSheet.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/ImageLoader.h"
@@ -16,6 +15,7 @@
 #include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
 #include "Shell/Profile/MISModifySignViewController.h"
+#include "Shell/Profile/MISProfileSheets.h"
 #include "Shell/Profile/MISUserChildViewController.h"
 #include "Shell/Settings/MISSettingTitleAvatarSelectCell.h"
 #include "Shell/Settings/MISSettingTitleContentMultiSelectCell.h"
@@ -24,8 +24,6 @@
 using namespace platform::ui;
 
 namespace {
-constexpr char kBirthdayFormat[] = "yyyy-MM-dd";
-constexpr char kUnset[] = "请填写";
 const char kSignatureTitle[] = "个性签名";
 } // namespace
 
@@ -79,16 +77,7 @@ void MISUserInfoViewController::reloadIfLoaded() {
 // ---- Avatar ----------------------------------------------------------------------------------------------
 
 void MISUserInfoViewController::goModifyAvatar() {
-    std::shared_ptr<UIActionSheet> sheet;
-    auto delegate = sharedAs<UIActionSheetDelegate>(this);
-    if (MISImagePickerController::isCameraAvailable()) {
-        sheet =
-            UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"拍照", "手机相册"});
-        sheet->setTag(kAvatarSheetWithCamera);
-    } else {
-        sheet = UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"手机相册"});
-        sheet->setTag(kAvatarSheetAlbumOnly);
-    }
+    auto sheet = MISProfileSheets::avatarSheet(sharedAs<UIActionSheetDelegate>(this));
     sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
     sheet->showInView(view());
 }
@@ -98,18 +87,7 @@ void MISUserInfoViewController::goCapture() { pickAvatar(MISImagePickerControlle
 void MISUserInfoViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
 
 void MISUserInfoViewController::pickAvatar(int64_t sourceType) {
-    auto picker = MISImagePickerController::create();
-    picker->setSourceType(sourceType);
-    picker->setAllowsEditing(true);
-    std::weak_ptr<MISUserInfoViewController> weak =
-        std::static_pointer_cast<MISUserInfoViewController>(shared_from_this());
-    picker->setSelectedFinishBlock([weak](const std::vector<MISImagePickerController::Image>& images) {
-        if (images.empty() || !images.front()) return;
-        MISAvatarUpdate::send(images.front(), [weak](const std::string& name) {
-            if (auto self = weak.lock()) self->imageName = name;
-        });
-    });
-    picker->presentImagePickerInViewController(shared_from_this());
+    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name) { imageName = name; });
 }
 
 void MISUserInfoViewController::modifyAvatarNofify(const platform::Notification& notification) {
@@ -140,19 +118,7 @@ void MISUserInfoViewController::goShowChild() {
 // ---- Birthday --------------------------------------------------------------------------------------------
 
 void MISUserInfoViewController::goModifyBrithday() {
-    auto sheet = MISDatePickerSheet::initWithDatePickerMode(UIDatePickerMode::Date);
-    const platform::Date now = platform::Date::now();
-    sheet->setDate(MISSetting::sharedSetting()->birthday.get().value_or(now));
-    sheet->setMaxDate(now);
-    std::weak_ptr<MISUserInfoViewController> weak =
-        std::static_pointer_cast<MISUserInfoViewController>(shared_from_this());
-    sheet->setDateBlock([weak](platform::Date picked) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->date = picked;
-        MISMessageHandler::handler()->userInfoUpdateBrithday(Utils::stringFromDate(picked, kBirthdayFormat));
-    });
-    sheet->show();
+    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked) { date = picked; });
 }
 
 void MISUserInfoViewController::modifyBrithdayNofify(const platform::Notification&) {
@@ -162,11 +128,7 @@ void MISUserInfoViewController::modifyBrithdayNofify(const platform::Notificatio
 // ---- Sex -------------------------------------------------------------------------------------------------
 
 void MISUserInfoViewController::goModifySex() {
-    auto sheet = UIActionSheet::initWithTitle("选择性别", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              std::nullopt, {"男", "女"});
-    sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
-    sheet->setTag(kSexSheet);
-    sheet->showInView(view());
+    MISProfileSheets::showSexSheet(sharedAs<UIActionSheetDelegate>(this), view());
 }
 
 void MISUserInfoViewController::goSave() { MISMessageHandler::handler()->userInfoUpdateSex(sex); }
@@ -177,22 +139,12 @@ void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
 
 void MISUserInfoViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
     if (buttonIndex == sheet.cancelButtonIndex()) return;
-    switch (sheet.tag()) {
-    case kAvatarSheetWithCamera:
-        if (buttonIndex == 0) goCapture();
-        if (buttonIndex == 1) goPhotoLibrary();
-        break;
-    case kAvatarSheetAlbumOnly:
-        if (buttonIndex == 0) goPhotoLibrary();
-        break;
-    case kSexSheet:
-        if (buttonIndex == 0 || buttonIndex == 1) {
-            sex = buttonIndex == 0 ? 1 : 2;
-            goSave();
-        }
-        break;
-    default: break;
-    }
+    if (const auto source = MISProfileSheets::avatarSource(sheet, buttonIndex))
+        return *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
+    const auto picked = MISProfileSheets::sexForButton(buttonIndex);
+    if (sheet.tag() != MISProfileSheets::kSexSheet || !picked) return;
+    sex = *picked;
+    goSave();
 }
 
 // ---- Table -----------------------------------------------------------------------------------------------
@@ -225,12 +177,10 @@ std::shared_ptr<UITableViewCell> MISUserInfoViewController::cellForRowAtIndexPat
         row->contentLabel()->setText(setting->userName.get());
     } else if (ip.row == 0) {
         row->titleLabel()->setText("生日");
-        const auto& birthday = setting->birthday.get();
-        row->contentLabel()->setText(birthday ? Utils::stringFromDate(birthday, kBirthdayFormat) : kUnset);
+        row->contentLabel()->setText(MISProfileSheets::birthdayText());
     } else {
         row->titleLabel()->setText("性别");
-        const std::string sexText = Utils::stringFromSex(setting->sex.get());
-        row->contentLabel()->setText(sexText.empty() ? kUnset : sexText);
+        row->contentLabel()->setText(MISProfileSheets::textOrUnset(Utils::stringFromSex(setting->sex.get())));
     }
     return row;
 }

@@ -22,11 +22,6 @@ class UIImage;
 
 class MISUserInfoViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
 public:
-    // The sheets' tags: the avatar sheet with and without the camera, the sex sheet.
-    static constexpr int64_t kAvatarSheetWithCamera = 1001;
-    static constexpr int64_t kAvatarSheetAlbumOnly = 1002;
-    static constexpr int64_t kSexSheet = 1003;
-
     // Title "我的信息"; observes the confirmations of sex, birthday and avatar updates and
     // the user's name, sex, signature, birthday and avatar.
     static std::shared_ptr<MISUserInfoViewController> create();

@@ -1,33 +1,13 @@
 #pragma once
 // A settings row with a title and a 65 × 65 picture on the right (rounded, aspect-fill),
 // and the disclosure indicator.
-#include "Platform/ui/UITableViewCell.h"
+#include "Shell/Settings/MISSettingRow.h"
 
-#include <memory>
-#include <string>
-
-namespace platform::ui {
-class UIImageView;
-class UILabel;
-} // namespace platform::ui
-
-class MISSettingTitleAvatarSelectCell : public platform::ui::UITableViewCell {
+class MISSettingTitleAvatarSelectCell : public MISSettingAvatarRow {
 public:
-    using UITableViewCell::UITableViewCell;
+    using MISSettingAvatarRow::MISSettingAvatarRow;
     static std::shared_ptr<MISSettingTitleAvatarSelectCell> initWithStyle(platform::ui::UITableViewCellStyle style,
                                                                           const std::string& reuseIdentifier);
     // Builds the subviews and their constraints once.
     void initialize() override;
-
-    // 80, the height of a row with a picture.
-    static double heightForCell() { return 80.0; }
-
-    const std::shared_ptr<platform::ui::UILabel>& titleLabel() const { return titleLabel_; }
-    void setTitleLabel(const std::shared_ptr<platform::ui::UILabel>& v) { titleLabel_ = v; }
-    const std::shared_ptr<platform::ui::UIImageView>& avatarImageView() const { return avatarImageView_; }
-    void setAvatarImageView(const std::shared_ptr<platform::ui::UIImageView>& v) { avatarImageView_ = v; }
-
-private:
-    std::shared_ptr<platform::ui::UILabel> titleLabel_;
-    std::shared_ptr<platform::ui::UIImageView> avatarImageView_;
 };

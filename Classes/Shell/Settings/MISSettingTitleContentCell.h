@@ -1,29 +1,13 @@
 #pragma once
 // A settings row with a title (a third of the row) and a one-line content text on the
 // right, cut with "…" at its end; not selectable.
-#include "Platform/ui/UITableViewCell.h"
+#include "Shell/Settings/MISSettingRow.h"
 
-#include <memory>
-#include <string>
-
-namespace platform::ui {
-class UILabel;
-} // namespace platform::ui
-
-class MISSettingTitleContentCell : public platform::ui::UITableViewCell {
+class MISSettingTitleContentCell : public MISSettingTitleContentRow {
 public:
-    using UITableViewCell::UITableViewCell;
+    using MISSettingTitleContentRow::MISSettingTitleContentRow;
     static std::shared_ptr<MISSettingTitleContentCell> initWithStyle(platform::ui::UITableViewCellStyle style,
                                                                      const std::string& reuseIdentifier);
     // Builds the subviews and their constraints once.
     void initialize() override;
-
-    const std::shared_ptr<platform::ui::UILabel>& titleLabel() const { return titleLabel_; }
-    void setTitleLabel(const std::shared_ptr<platform::ui::UILabel>& v) { titleLabel_ = v; }
-    const std::shared_ptr<platform::ui::UILabel>& contentLabel() const { return contentLabel_; }
-    void setContentLabel(const std::shared_ptr<platform::ui::UILabel>& v) { contentLabel_ = v; }
-
-private:
-    std::shared_ptr<platform::ui::UILabel> titleLabel_;
-    std::shared_ptr<platform::ui::UILabel> contentLabel_;
 };

@@ -1,18 +1,11 @@
 #pragma once
 // A settings row whose title and content wrap by word over as many lines as they need,
 // the content taking 0.6 of the row; not selectable.
-#include "Platform/ui/UITableViewCell.h"
+#include "Shell/Settings/MISSettingRow.h"
 
-#include <memory>
-#include <string>
-
-namespace platform::ui {
-class UILabel;
-} // namespace platform::ui
-
-class MISSettingTitleContentMultiCell : public platform::ui::UITableViewCell {
+class MISSettingTitleContentMultiCell : public MISSettingTitleContentRow {
 public:
-    using UITableViewCell::UITableViewCell;
+    using MISSettingTitleContentRow::MISSettingTitleContentRow;
     static std::shared_ptr<MISSettingTitleContentMultiCell> initWithStyle(platform::ui::UITableViewCellStyle style,
                                                                           const std::string& reuseIdentifier);
     // Builds the subviews and their constraints once.
@@ -23,13 +16,4 @@ public:
     static double heightForCellWithTitle(const std::string& title, const std::string& content);
     // The platform's, then both texts empty.
     void prepareForReuse() override;
-
-    const std::shared_ptr<platform::ui::UILabel>& titleLabel() const { return titleLabel_; }
-    void setTitleLabel(const std::shared_ptr<platform::ui::UILabel>& v) { titleLabel_ = v; }
-    const std::shared_ptr<platform::ui::UILabel>& contentLabel() const { return contentLabel_; }
-    void setContentLabel(const std::shared_ptr<platform::ui::UILabel>& v) { contentLabel_ = v; }
-
-private:
-    std::shared_ptr<platform::ui::UILabel> titleLabel_;
-    std::shared_ptr<platform::ui::UILabel> contentLabel_;
 };

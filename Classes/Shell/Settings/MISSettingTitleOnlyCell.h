@@ -1,25 +1,12 @@
 #pragma once
 // A settings row with a title only; not selectable.
-#include "Platform/ui/UITableViewCell.h"
+#include "Shell/Settings/MISSettingRow.h"
 
-#include <memory>
-#include <string>
-
-namespace platform::ui {
-class UILabel;
-} // namespace platform::ui
-
-class MISSettingTitleOnlyCell : public platform::ui::UITableViewCell {
+class MISSettingTitleOnlyCell : public MISSettingRow {
 public:
-    using UITableViewCell::UITableViewCell;
+    using MISSettingRow::MISSettingRow;
     static std::shared_ptr<MISSettingTitleOnlyCell> initWithStyle(platform::ui::UITableViewCellStyle style,
                                                                   const std::string& reuseIdentifier);
     // Builds the subviews and their constraints once.
     void initialize() override;
-
-    const std::shared_ptr<platform::ui::UILabel>& titleLabel() const { return titleLabel_; }
-    void setTitleLabel(const std::shared_ptr<platform::ui::UILabel>& v) { titleLabel_ = v; }
-
-private:
-    std::shared_ptr<platform::ui::UILabel> titleLabel_;
 };
