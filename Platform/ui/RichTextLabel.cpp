@@ -219,8 +219,12 @@ void RichTextLabel::touchesEnded(const std::vector<UITouch>& touches) {
 void RichTextLabel::describe(Description& d) const {
     UIView::describe(d);
     d.kind = "richtext";
-    d.text = plain_;
     d.leaf = true;
+    if (plain_.empty()) {
+        d.omitted = true; // an empty label shows nothing
+        return;
+    }
+    d.text = plain_;
     if (!links_.empty()) {
         std::string all;
         for (const auto& l : links_) all += (all.empty() ? "" : " ") + l.target;

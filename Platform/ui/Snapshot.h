@@ -1,7 +1,7 @@
 #pragma once
 // The text snapshot of what a person sees: one line per visible view, two spaces per
 // depth: the kind (window, nav, navbar, tabbar, tab, screen, label, button, image, field,
-// textview, switch, segments, datepicker, spinner, scroll, table, header, cell, footer,
+// textview, richtext, switch, segments, datepicker, spinner, scroll, table, header, cell, footer,
 // refresh, overlay, view); "(Class)" for a class of the system (always for screens); the
 // text in double quotes, C-escaped (secure text as "•" per character, an image view's
 // image name); an input's placeholder in brackets when it holds text ("[手机号]"); the

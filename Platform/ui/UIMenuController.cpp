@@ -38,18 +38,26 @@ void UIMenuController::setTargetRect(const CGRect& rect, const std::shared_ptr<U
     targetView_ = view;
 }
 
+namespace {
+std::vector<UIMenuItem> menuAcceptedItems(const std::vector<UIMenuItem>& items) {
+    std::vector<UIMenuItem> shown;
+    for (const auto& item : items)
+        if (menuTargetFor(item.action)) shown.push_back(item);
+    return shown;
+}
+} // namespace
+
 void UIMenuController::update() {
-    shown_.clear();
     if (!visible_) return;
-    for (const auto& item : items_)
-        if (menuTargetFor(item.action)) shown_.push_back(item);
-    if (shown_.empty()) setMenuVisible(false);
+    shown_ = menuAcceptedItems(items_);
+    if (shown_.empty()) setMenuVisible(false); // it was shown: its hiding is told
 }
 
 void UIMenuController::setMenuVisible(bool visible, bool) {
     if (visible) {
-        visible_ = true;
-        update();
+        // A menu with nothing to offer does not show (and so never hides).
+        shown_ = menuAcceptedItems(items_);
+        visible_ = !shown_.empty();
         return;
     }
     if (!visible_) return;

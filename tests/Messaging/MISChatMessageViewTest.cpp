@@ -129,7 +129,7 @@ TEST_F(MISChatMessageViewTest, AReceivedTextRowStacksItsViewsAndPlacesTheAvatarA
     host(view);
     const std::string shot = driver.snapshot();
     EXPECT_NE(shot.find("richtext \"好\""), std::string::npos) << shot;
-    EXPECT_NE(shot.find("label \"刚刚\""), std::string::npos) << shot;
+    EXPECT_NE(shot.find("label (MISAutoRefreshTimeLabel) \"刚刚\""), std::string::npos) << shot;
 }
 
 TEST_F(MISChatMessageViewTest, ASentTextRowPutsItsStatusButtonLeftOfTheBubble) {
