@@ -7,7 +7,7 @@
 using testsupport::kStartTime;
 
 namespace {
-constexpr double kMinute = 60, kHour = 3600, kDay = 86400;
+constexpr double kAgeMinute = 60, kAgeHour = 3600, kAgeDay = 86400;
 } // namespace
 
 class MISAutoRefreshTimeLabelTest : public testsupport::AppFixture {
@@ -25,6 +25,8 @@ struct TimeTextCase {
     double age;
     std::string text; // at kStartTime, 2023-11-15 06:13:20 in the test time zone
 };
+inline void PrintTo(const TimeTextCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TimeTextTest : public MISAutoRefreshTimeLabelTest, public ::testing::WithParamInterface<TimeTextCase> {};
 
@@ -36,16 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeTextCase{"Now", 0, "刚刚"},
                       TimeTextCase{"TwentyNineSeconds", 29, "刚刚"},
                       TimeTextCase{"ThirtySeconds", 30, "1分钟前"},
-                      TimeTextCase{"TwentyNineMinutesForty", 29 * kMinute + 40, "30分钟前"},
-                      TimeTextCase{"ThirtyMinutes", 30 * kMinute, "1小时前"},
-                      TimeTextCase{"FourHoursTwentyNine", 4 * kHour + 29 * kMinute, "4小时前"},
-                      TimeTextCase{"FourHoursThirty", 4 * kHour + 30 * kMinute, "01:43"},
-                      TimeTextCase{"ElevenHoursFiftyNine", 11 * kHour + 59 * kMinute, "18:14"},
-                      TimeTextCase{"TwelveHours", 12 * kHour, "昨天 18:13"},
-                      TimeTextCase{"ThirtySixHours", 36 * kHour, "前天 18:13"},
-                      TimeTextCase{"SixtyHours", 60 * kHour, "11-12 18:13"},
-                      TimeTextCase{"ThreeHundredSixtyFourDays", 364 * kDay, "11-16 06:13"},
-                      TimeTextCase{"ThreeHundredSixtyFiveDays", 365 * kDay, "2022-11-15"}),
+                      TimeTextCase{"TwentyNineMinutesForty", 29 * kAgeMinute + 40, "30分钟前"},
+                      TimeTextCase{"ThirtyMinutes", 30 * kAgeMinute, "1小时前"},
+                      TimeTextCase{"FourHoursTwentyNine", 4 * kAgeHour + 29 * kAgeMinute, "4小时前"},
+                      TimeTextCase{"FourHoursThirty", 4 * kAgeHour + 30 * kAgeMinute, "01:43"},
+                      TimeTextCase{"ElevenHoursFiftyNine", 11 * kAgeHour + 59 * kAgeMinute, "18:14"},
+                      TimeTextCase{"TwelveHours", 12 * kAgeHour, "昨天 18:13"},
+                      TimeTextCase{"ThirtySixHours", 36 * kAgeHour, "前天 18:13"},
+                      TimeTextCase{"SixtyHours", 60 * kAgeHour, "11-12 18:13"},
+                      TimeTextCase{"ThreeHundredSixtyFourDays", 364 * kAgeDay, "11-16 06:13"},
+                      TimeTextCase{"ThreeHundredSixtyFiveDays", 365 * kAgeDay, "2022-11-15"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISAutoRefreshTimeLabelTest, TheTicksMoveARecentDateThroughTheRelativeTexts) {
@@ -58,25 +60,25 @@ TEST_F(MISAutoRefreshTimeLabelTest, TheTicksMoveARecentDateThroughTheRelativeTex
     EXPECT_EQ(now->text(), "刚刚");
     advance(5);
     EXPECT_EQ(now->text(), "1分钟前");
-    advance(30 * kMinute - 30);
+    advance(30 * kAgeMinute - 30);
     EXPECT_EQ(now->text(), "1小时前");
 }
 
 TEST_F(MISAutoRefreshTimeLabelTest, ARelativeTextThatGrowsOldTurnsAbsoluteAtTheTick) {
-    auto label = labelAged(4 * kHour + 29 * kMinute + 50);
+    auto label = labelAged(4 * kAgeHour + 29 * kAgeMinute + 50);
     EXPECT_EQ(label->text(), "4小时前");
     advance(5);
     EXPECT_EQ(label->text(), "4小时前");
     advance(5); // 4 h 30 min old
     EXPECT_EQ(label->text(), "01:43");
-    advance(20 * kMinute);
+    advance(20 * kAgeMinute);
     EXPECT_EQ(label->text(), "01:43");
 }
 
 TEST_F(MISAutoRefreshTimeLabelTest, EverySetDateFormatsAgainAndNoneClearsTheText) {
-    auto label = labelAged(45 * kMinute);
+    auto label = labelAged(45 * kAgeMinute);
     label->setText("x");
-    label->setDate(platform::Date{kStartTime - 45 * kMinute});
+    label->setDate(platform::Date{kStartTime - 45 * kAgeMinute});
     EXPECT_EQ(label->text(), "1小时前");
     label->setDate(std::nullopt);
     EXPECT_EQ(label->text(), "");

@@ -31,7 +31,7 @@ struct RecordingRowDelegate : MISChatMessageViewDelegate {
     void didRelayoutMessage(MISChatMessageView&) override { ++relayouts; }
 };
 
-std::shared_ptr<MISMessage> messageOf(MISMessageContentType type, const std::string& content, int64_t sender) {
+std::shared_ptr<MISMessage> bubbleMessageOf(MISMessageContentType type, const std::string& content, int64_t sender) {
     auto m = MISMessage::create();
     m->mType = type;
     m->mContent = content;
@@ -85,12 +85,14 @@ struct TextRowCase {
     CGRect bubble;
     double height;
 };
+inline void PrintTo(const TextRowCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TextRowTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<TextRowCase> {};
 
 TEST_P(TextRowTest, AOneCharacterTextGetsTheSmallestBubble) {
     const auto& c = GetParam();
-    auto view = row(messageOf(MISMessageContentType::Text, "好", c.sender), c.showTime);
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, "好", c.sender), c.showTime);
     EXPECT_EQ(view->bgBubbleImageView()->frame(), c.bubble);
     EXPECT_EQ(view->bgBubbleButton()->frame(), c.bubble);
     EXPECT_EQ(view->frame(), (CGRect{{0, 0}, {375, c.height}}));
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISChatMessageViewTest, AReceivedTextRowStacksItsViewsAndPlacesTheAvatarAndTimeTag) {
-    auto view = row(messageOf(MISMessageContentType::Text, "好", kParentA), true);
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, "好", kParentA), true);
     const std::vector<std::shared_ptr<UIView>> order{view->timeLabel(),         view->avatarImageView(),
                                                      view->replyStatusImageView(), view->avatarImageButton(),
                                                      view->bgBubbleImageView(),  view->bgBubbleButton(),
@@ -133,7 +135,7 @@ TEST_F(MISChatMessageViewTest, AReceivedTextRowStacksItsViewsAndPlacesTheAvatarA
 }
 
 TEST_F(MISChatMessageViewTest, ASentTextRowPutsItsStatusButtonLeftOfTheBubble) {
-    auto view = row(messageOf(MISMessageContentType::Text, "好", kMe));
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, "好", kMe));
     const std::vector<std::shared_ptr<UIView>> order{view->timeLabel(), view->bgBubbleImageView(), view->bgBubbleButton(),
                                                      view->contentLabel(), view->msgStatusButton()};
     EXPECT_EQ(view->subviews(), order);
@@ -144,7 +146,7 @@ TEST_F(MISChatMessageViewTest, ASentTextRowPutsItsStatusButtonLeftOfTheBubble) {
 
 TEST_F(MISChatMessageViewTest, ALongTextWrapsAt180) {
     const std::string text = "一二三四五六七八九十一二三四五六七八九十一二三四五"; // 25 wide characters at 14
-    auto view = row(messageOf(MISMessageContentType::Text, text, kParentA));
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, text, kParentA));
     // 12 a line (168 wide): 3 lines, 3 apart.
     EXPECT_EQ(view->contentLabel()->frame(), (CGRect{{68, 24}, {168, 57}}));
     EXPECT_EQ(view->bgBubbleImageView()->frame(), (CGRect{{52, 16}, {192, 73}}));
@@ -152,7 +154,7 @@ TEST_F(MISChatMessageViewTest, ALongTextWrapsAt180) {
 }
 
 TEST_F(MISChatMessageViewTest, APictureBubbleWaitsForItsThumbnailAtItsFirstSize) {
-    const auto m = messageOf(MISMessageContentType::Picture, "http://pics.example/t.png#http://pics.example/big.png", kParentA);
+    const auto m = bubbleMessageOf(MISMessageContentType::Picture, "http://pics.example/t.png#http://pics.example/big.png", kParentA);
     auto view = row(m);
     EXPECT_EQ(view->bgBubbleImageView()->frame(), (CGRect{{52, 16}, {76, 68}}));
     EXPECT_EQ(view->contentImageView()->frame(), (CGRect{{64, 20}, {60, 60}}));
@@ -163,7 +165,7 @@ TEST_F(MISChatMessageViewTest, APictureBubbleWaitsForItsThumbnailAtItsFirstSize)
     EXPECT_NE(std::find(pending.begin(), pending.end(), "http://pics.example/t.png"), pending.end());
     EXPECT_EQ(std::find(pending.begin(), pending.end(), "http://pics.example/big.png"), pending.end());
 
-    auto sent = row(messageOf(MISMessageContentType::Picture, "http://pics.example/t.png", kMe), true);
+    auto sent = row(bubbleMessageOf(MISMessageContentType::Picture, "http://pics.example/t.png", kMe), true);
     EXPECT_EQ(sent->bgBubbleImageView()->frame(), (CGRect{{287, 44}, {76, 68}}));
     EXPECT_EQ(sent->contentImageView()->frame(), (CGRect{{291, 48}, {60, 60}}));
     EXPECT_EQ(sent->frame().height(), 120);
@@ -176,12 +178,14 @@ struct ThumbCase {
     CGSize picture;
     CGSize bubble;
 };
+inline void PrintTo(const ThumbCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ThumbnailTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<ThumbCase> {};
 
 TEST_P(ThumbnailTest, TheLoadedThumbnailSizesTheBubbleAndTheOwnerIsToldOnce) {
     const auto& c = GetParam();
-    auto view = row(messageOf(MISMessageContentType::Picture, "http://pics.example/t.png#x", kParentA));
+    auto view = row(bubbleMessageOf(MISMessageContentType::Picture, "http://pics.example/t.png#x", kParentA));
     auto placeholder = view->thumbImage;
     if (c.width) ImageLoader::completeLoad("http://pics.example/t.png", testsupport::redPNG(c.width, c.height));
     else ImageLoader::failLoad("http://pics.example/t.png", "timed out");
@@ -201,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ThumbnailTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISChatMessageViewTest, ASentThumbnailEndsAtTheRightMarginAndAFreedRowIsNeverTouched) {
-    auto view = row(messageOf(MISMessageContentType::Picture, "http://pics.example/s.png", kMe), true);
+    auto view = row(bubbleMessageOf(MISMessageContentType::Picture, "http://pics.example/s.png", kMe), true);
     ImageLoader::completeLoad("http://pics.example/s.png", testsupport::redPNG(400, 200));
     EXPECT_EQ(view->bgBubbleImageView()->frame(), (CGRect{{247, 44}, {116, 58}}));
     EXPECT_EQ(view->contentImageView()->frame(), (CGRect{{251, 48}, {100, 50}}));
     EXPECT_EQ(view->msgStatusButton()->frame(), (CGRect{{211, 57}, {32, 32}}));
     EXPECT_EQ(view->frame().height(), 118);
 
-    auto gone = row(messageOf(MISMessageContentType::Picture, "http://pics.example/g.png", kMe));
+    auto gone = row(bubbleMessageOf(MISMessageContentType::Picture, "http://pics.example/g.png", kMe));
     gone.reset();
     ImageLoader::completeLoad("http://pics.example/g.png", testsupport::redPNG(4, 4));
     EXPECT_EQ(recorder->relayouts, 1);
@@ -219,11 +223,13 @@ struct FlowerCase {
     std::vector<int64_t> receivers;
     std::string text;
 };
+inline void PrintTo(const FlowerCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SentFlowerTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<FlowerCase> {};
 
 TEST_P(SentFlowerTest, NamesTheChildrenOfTheParentsRewarded) {
-    auto m = messageOf(MISMessageContentType::Flower, "", kMe);
+    auto m = bubbleMessageOf(MISMessageContentType::Flower, "", kMe);
     for (int64_t id : GetParam().receivers) {
         auto r = MISMessageRecevier::create();
         r->receiverId = id;
@@ -244,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MISChatMessageViewTest, AFlowerBubbleShowsItsTextOverTheFlower) {
     MISSetting::sharedSetting()->childName = "小明";
-    auto view = row(messageOf(MISMessageContentType::Flower, "", kTeacher), true);
+    auto view = row(bubbleMessageOf(MISMessageContentType::Flower, "", kTeacher), true);
     EXPECT_EQ(view->contentLabel()->text(), "王老师奖励了小明一朵小红花。"); // 14 wide characters
     EXPECT_EQ(view->contentLabel()->frame(), (CGRect{{68, 52}, {168, 37}}));
     EXPECT_EQ(view->bgBubbleImageView()->frame(), (CGRect{{52, 44}, {192, 121}}));
@@ -253,7 +259,7 @@ TEST_F(MISChatMessageViewTest, AFlowerBubbleShowsItsTextOverTheFlower) {
     EXPECT_EQ(view->contentImageView()->contentMode(), UIViewContentMode::ScaleAspectFit);
     EXPECT_EQ(view->frame().height(), 37 + 116 + 28);
 
-    auto sent = row(messageOf(MISMessageContentType::Flower, "", kMe));
+    auto sent = row(bubbleMessageOf(MISMessageContentType::Flower, "", kMe));
     EXPECT_EQ(sent->contentLabel()->text(), "你奖励了一朵小红花。"); // 10 wide: 140 × 17
     EXPECT_EQ(sent->bgBubbleImageView()->frame(), (CGRect{{199, 16}, {164, 101}}));
     EXPECT_EQ(sent->contentLabel()->frame(), (CGRect{{207, 24}, {140, 17}}));
@@ -266,11 +272,13 @@ struct NoLayoutCase {
     std::string content;
     ChatMessageStyle style;
 };
+inline void PrintTo(const NoLayoutCase& c, std::ostream* os) { *os << c.name; }
+
 
 class NoLayoutTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<NoLayoutCase> {};
 
 TEST_P(NoLayoutTest, LaysNothingOutAndKeepsHeightZero) {
-    auto view = row(messageOf(GetParam().type, GetParam().content, kParentA));
+    auto view = row(bubbleMessageOf(GetParam().type, GetParam().content, kParentA));
     EXPECT_EQ(view->styleWithMessage(view->message()), GetParam().style);
     EXPECT_EQ(view->frame().height(), 0);
     EXPECT_TRUE(view->subviews().empty());
@@ -289,22 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISChatMessageViewTest, StylesFollowTheContentAndTheDirection) {
-    auto view = row(messageOf(MISMessageContentType::Text, "x", kMe));
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, "x", kMe));
     EXPECT_EQ(view->styleWithMessage(view->message()), ChatMessageStyle::TextOut);
-    auto in = row(messageOf(MISMessageContentType::Flower, "", kParentA));
+    auto in = row(bubbleMessageOf(MISMessageContentType::Flower, "", kParentA));
     EXPECT_EQ(in->styleWithMessage(in->message()), ChatMessageStyle::FlowerIn);
-    auto pic = row(messageOf(MISMessageContentType::Picture, "p", kMe));
+    auto pic = row(bubbleMessageOf(MISMessageContentType::Picture, "p", kMe));
     EXPECT_EQ(pic->styleWithMessage(pic->message()), ChatMessageStyle::ImageOut);
 }
 
 TEST_F(MISChatMessageViewTest, TheSameMessageAgainIsNotLaidOutAgain) {
-    auto m = messageOf(MISMessageContentType::Text, "好", kParentA);
+    auto m = bubbleMessageOf(MISMessageContentType::Text, "好", kParentA);
     auto view = row(m);
     m->mContent = "一二三四五六七八九十";
     view->setMessage(m);
     EXPECT_EQ(view->contentLabel()->text(), "好");
     EXPECT_EQ(view->bgBubbleImageView()->frame().width(), 44);
-    auto other = messageOf(MISMessageContentType::Text, "一二三四五六七八九十", kParentA);
+    auto other = bubbleMessageOf(MISMessageContentType::Text, "一二三四五六七八九十", kParentA);
     view->setMessage(other);
     EXPECT_EQ(view->bgBubbleImageView()->frame().width(), 164);
 }
@@ -313,7 +321,7 @@ TEST_F(MISChatMessageViewTest, AFreedRowStopsObserving) {
     auto& center = platform::NotificationCenter::defaultCenter();
     const size_t status = center.observerCount(MISNotifySendMessageStatusChanged);
     const size_t menu = center.observerCount(UIMenuControllerDidHideMenuNotification);
-    auto view = row(messageOf(MISMessageContentType::Text, "好", kMe));
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, "好", kMe));
     EXPECT_EQ(center.observerCount(MISNotifySendMessageStatusChanged), status + 1);
     EXPECT_EQ(center.observerCount(UIMenuControllerDidHideMenuNotification), menu + 1);
     view.reset();
@@ -352,13 +360,13 @@ TEST_F(MISChatMessageViewTest, AnOwnFavouriteIsSentWithoutStatusAndAContactsIsRe
 }
 
 TEST_F(MISChatMessageViewTest, ASenderWhoIsNoContactGetsTheDefaultAvatarAndAPublicAccountItsOwn) {
-    auto stranger = row(messageOf(MISMessageContentType::Text, "好", 77));
+    auto stranger = row(bubbleMessageOf(MISMessageContentType::Text, "好", 77));
     EXPECT_EQ(stranger->avatarImageView()->image()->name(), "Avatar_default_small.png");
     auto account = MISContactUser::create();
     account->contactID = 88;
     account->contactType = 4;
     MISContactDataHandler::handler()->contactCache[88] = account;
-    auto pub = row(messageOf(MISMessageContentType::Text, "好", 88));
+    auto pub = row(bubbleMessageOf(MISMessageContentType::Text, "好", 88));
     EXPECT_EQ(pub->avatarImageView()->image()->name(), "Avatar_public_small.png");
 }
 
@@ -367,13 +375,15 @@ struct FontSizeCase {
     int64_t type;
     double size;
 };
+inline void PrintTo(const FontSizeCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ContentFontSizeTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<FontSizeCase> {};
 
 TEST_P(ContentFontSizeTest, FollowsTheSetting) {
     MISSetting::sharedSetting()->fontSizeType = GetParam().type;
     EXPECT_EQ(MISChatMessageView::contentFontSize(), GetParam().size);
-    auto view = row(messageOf(MISMessageContentType::Text, "好", kParentA));
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, "好", kParentA));
     EXPECT_EQ(view->contentLabel()->font().pointSize(), GetParam().size);
 }
 

@@ -22,8 +22,8 @@ public:
     void touchesEnded(const std::vector<UITouch>&) override { ++ended; }
 };
 
-const std::string kLess = "\xEE\x83\xBE";    // U+E0FE
-const std::string kGreater = "\xEE\x83\xAF"; // U+E0EF
+const std::string kRichTextTestLess = "\xEE\x83\xBE";    // U+E0FE
+const std::string kRichTextTestGreater = "\xEE\x83\xAF"; // U+E0EF
 
 } // namespace
 
@@ -57,6 +57,8 @@ struct RichTextParseCase {
     std::string plain;
     std::vector<RichTextLabel::Link> links;
 };
+inline void PrintTo(const RichTextParseCase& c, std::ostream* os) { *os << c.name; }
+
 
 class RichTextParseTest : public ::testing::TestWithParam<RichTextParseCase> {};
 
@@ -81,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextParseCase{"OpeningTagWithoutItsEndIsText", "a <a href=X", "a <a href=X", {}},
         RichTextParseCase{"OtherTagsAreText", "<b>x</b> <br>", "<b>x</b> <br>", {}},
         RichTextParseCase{"StrayClosingTagIsText", "x</a>y", "x</a>y", {}},
-        RichTextParseCase{"PlaceholdersShowAsBrackets", kLess + "b" + kGreater + "x" + kLess + "/b" + kGreater,
+        RichTextParseCase{"PlaceholdersShowAsBrackets", kRichTextTestLess + "b" + kRichTextTestGreater + "x" + kRichTextTestLess + "/b" + kRichTextTestGreater,
                           "<b>x</b>", {}},
         RichTextParseCase{"OwnThornAndDiaeresisStayAsTyped", "naïve þ ï", "naïve þ ï", {}},
         RichTextParseCase{"EscapedTextBeforeALinkKeepsItsRange",
-                          kLess + "<a href=URL:http://b.cn>http://b.cn</a>" + kGreater, "<http://b.cn>",
+                          kRichTextTestLess + "<a href=URL:http://b.cn>http://b.cn</a>" + kRichTextTestGreater, "<http://b.cn>",
                           {{"URL:http://b.cn", "http://b.cn", {1, 11}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
