@@ -327,6 +327,26 @@ void MISChatMessageView::layoutSentAccessories() {
     status->setFrame(s);
 }
 
+void MISChatMessageView::addBubbleBackViews(bool received) {
+    if (received) {
+        bubbleAdd(*this, avatarImageView());
+        bubbleAdd(*this, replyStatusImageView());
+        bubbleAdd(*this, avatarImageButton());
+    }
+    bubbleAdd(*this, bgBubbleImageView());
+    bubbleAdd(*this, bgBubbleButton());
+}
+
+void MISChatMessageView::addBubbleFrontViews(bool received, double top) {
+    bubbleAdd(*this, received ? std::static_pointer_cast<UIView>(quickReplyButton()) : msgStatusButton());
+    layoutAccessories(received, top);
+}
+
+void MISChatMessageView::layoutAccessories(bool received, double top) {
+    if (received) layoutReceivedAccessories(top, bgBubbleImageView()->frame().maxX());
+    else layoutSentAccessories();
+}
+
 void MISChatMessageView::setBubbleFrame(const CGRect& frame, bool received) {
     auto image = bgBubbleImageView();
     image->setImage(bubbleImage(received));
@@ -344,13 +364,7 @@ void MISChatMessageView::setHeight(double height) {
 
 void MISChatMessageView::layoutText(bool received) {
     const double top = layoutTimeLabel();
-    if (received) {
-        bubbleAdd(*this, avatarImageView());
-        bubbleAdd(*this, replyStatusImageView());
-        bubbleAdd(*this, avatarImageButton());
-    }
-    bubbleAdd(*this, bgBubbleImageView());
-    bubbleAdd(*this, bgBubbleButton());
+    addBubbleBackViews(received);
     auto label = contentLabel();
     bubbleAdd(*this, label);
     label->setText(message_->mContent);
@@ -361,13 +375,7 @@ void MISChatMessageView::layoutText(bool received) {
     const CGRect bubble{{x, top}, {w + 24, h + 16}};
     setBubbleFrame(bubble, received);
     label->setFrame(CGRect{{received ? 68 : bubble.minX() + 8, top + 8}, {w, h}});
-    if (received) {
-        bubbleAdd(*this, quickReplyButton());
-        layoutReceivedAccessories(top, bubble.maxX());
-    } else {
-        bubbleAdd(*this, msgStatusButton());
-        layoutSentAccessories();
-    }
+    addBubbleFrontViews(received, top);
     setHeight(std::max(bubble.height() + 32, kBubbleMinRowHeight) + (isShowTimeLabel ? kBubbleTimeTagExtra : 0));
 }
 
@@ -378,25 +386,13 @@ void MISChatMessageView::layoutStyleTextOut() { layoutText(false); }
 
 void MISChatMessageView::layoutImageFirstPass(bool received) {
     const double top = layoutTimeLabel();
-    if (received) {
-        bubbleAdd(*this, avatarImageView());
-        bubbleAdd(*this, replyStatusImageView());
-        bubbleAdd(*this, avatarImageButton());
-    }
-    bubbleAdd(*this, bgBubbleImageView());
-    bubbleAdd(*this, bgBubbleButton());
+    addBubbleBackViews(received);
     auto picture = contentImageView();
     bubbleAdd(*this, picture);
     const CGRect bubble{{received ? kBubbleReceivedX : bubbleScreenWidth() - 88, top}, {76, 68}};
     setBubbleFrame(bubble, received);
     picture->setFrame(CGRect{{bubble.minX() + (received ? 12 : 4), top + 4}, picture->frame().size});
-    if (received) {
-        bubbleAdd(*this, quickReplyButton());
-        layoutReceivedAccessories(top, bubble.maxX());
-    } else {
-        bubbleAdd(*this, msgStatusButton());
-        layoutSentAccessories();
-    }
+    addBubbleFrontViews(received, top);
     setHeight(isShowTimeLabel ? 120 : 84);
 
     // The content is "thumbnail address#picture address" or one address.
@@ -430,8 +426,7 @@ void MISChatMessageView::layoutImageSecondPass(const std::shared_ptr<UIImage>& i
                         {size.width + 16, size.height + 8}};
     setBubbleFrame(bubble, received);
     contentImageView()->setFrame(CGRect{{bubble.minX() + (received ? 12 : 4), top + 4}, size});
-    if (received) layoutReceivedAccessories(top, bubble.maxX());
-    else layoutSentAccessories();
+    layoutAccessories(received, top);
     setHeight(std::max(bubble.height() + 32, kBubbleMinRowHeight) + (isShowTimeLabel ? kBubbleTimeTagExtra : 0));
     if (auto d = delegate()) d->didRelayoutMessage(*this);
 }
@@ -461,13 +456,7 @@ std::string MISChatMessageView::flowerText(bool received) const {
 
 void MISChatMessageView::layoutFlower(bool received) {
     const double top = layoutTimeLabel();
-    if (received) {
-        bubbleAdd(*this, avatarImageView());
-        bubbleAdd(*this, replyStatusImageView());
-        bubbleAdd(*this, avatarImageButton());
-    }
-    bubbleAdd(*this, bgBubbleImageView());
-    bubbleAdd(*this, bgBubbleButton());
+    addBubbleBackViews(received);
     auto label = contentLabel();
     bubbleAdd(*this, label);
     auto flower = contentImageView();
@@ -483,13 +472,7 @@ void MISChatMessageView::layoutFlower(bool received) {
     flower->setImage(UIImage::imageNamed("Message.Bundle/MessageFlower"));
     flower->setContentMode(UIViewContentMode::ScaleAspectFit);
     flower->setFrame(CGRect{{text.minX(), text.maxY() + 8}, {60, 60}});
-    if (received) {
-        bubbleAdd(*this, quickReplyButton());
-        layoutReceivedAccessories(top, bubble.maxX());
-    } else {
-        bubbleAdd(*this, msgStatusButton());
-        layoutSentAccessories();
-    }
+    addBubbleFrontViews(received, top);
     setHeight(h + 116 + (isShowTimeLabel ? kBubbleTimeTagExtra : 0));
 }
 

@@ -166,6 +166,11 @@ private:
     void layoutReceivedAccessories(double top, double rightEdge);
     // Sent rows: the status button left of the bubble, centred on it.
     void layoutSentAccessories();
+    // Each style's views below its content (avatar, reply mark, bubble) and above it
+    // (the quick-reply or the status button, placed by the bubble).
+    void addBubbleBackViews(bool received);
+    void addBubbleFrontViews(bool received, double top);
+    void layoutAccessories(bool received, double top);
     void setBubbleFrame(const platform::ui::CGRect& frame, bool received);
     void setHeight(double height);
     void layoutText(bool received);
