@@ -46,6 +46,10 @@ fuzz_app_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decod
 fuzz_app_target(fuzz_text_helpers ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_helpers.cpp)
 fuzz_app_target(fuzz_text_layout ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_layout.cpp)
 
+# Chat rows: message contents (text with its links and markup, flowers, pictures, news
+# templates) laid out by the message bubble.
+fuzz_app_target(fuzz_message_views ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_message_views.cpp)
+
 # Files: pictures (PNG, JPEG with its EXIF orientation, WebP), flag files (property
 # lists) and stored user rows.
 fuzz_app_target(fuzz_image_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_decode.cpp)

@@ -2,6 +2,7 @@
 // The record of every animation the app asked for: its duration, delay, options
 // and the view properties it changed. Animations apply their end state at once,
 // so tests read here what a person would have seen move.
+#include <any>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct AnimationLogEntry {
     // (for example "ProgressOverlay.alpha", "UITableView.updates").
     std::vector<std::string> changes;
     bool animated = true; // false while animations are disabled
+    // A key-frame animation added to a layer: its key and the values it passes through.
+    std::string key;
+    std::vector<std::any> values;
 };
 
 class AnimationLog {

@@ -6,6 +6,7 @@
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/Renderer.h"
+#include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/TypeName.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
@@ -15,6 +16,7 @@
 #include "Platform/ui/UIDialogStack.h"
 #include "Platform/ui/UIGestureRecognizer.h"
 #include "Platform/ui/UIKitState.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
@@ -329,6 +331,7 @@ UITouch touchAt(const std::shared_ptr<UIView>& hit, CGPoint p, UITouchPhase phas
 } // namespace
 
 void Driver::deliverTap(const Reach& r) {
+    UIMenuController::sharedMenuController()->touchElsewhereInternal();
     UITouch t = touchAt(r.hit, r.point, UITouchPhase::Began);
     auto recognized = recognize(r.hit, t, UIGestureRecognizer::Kind::Tap);
     bool cancel = false;
@@ -356,8 +359,24 @@ void Driver::tapAt(const std::shared_ptr<UIView>& view, CGPoint point) {
     settle();
 }
 
+void Driver::tapLink(const std::shared_ptr<UIView>& view, const std::string& text) {
+    auto label = std::dynamic_pointer_cast<RichTextLabel>(view);
+    if (!label) fail("tapLink: " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + " is no rich-text label");
+    settle();
+    for (const auto& link : label->links()) {
+        if (link.text != text) continue;
+        auto p = label->pointOfLink(link);
+        if (!p) fail("can't tap the link \"" + text + "\" of " + Snapshot::lineFor(*label) + ": it is not shown");
+        deliverTap(reach(label, "tap a link of", label->convertPointToView(*p, nullptr)));
+        settle();
+        return;
+    }
+    fail("tapLink: " + Snapshot::lineFor(*label) + " has no link showing \"" + text + "\"");
+}
+
 void Driver::longPress(const std::shared_ptr<UIView>& view) {
     Reach r = reach(view, "long-press");
+    UIMenuController::sharedMenuController()->touchElsewhereInternal();
     UITouch t = touchAt(r.hit, r.point, UITouchPhase::Began);
     auto recognized = recognize(r.hit, t, UIGestureRecognizer::Kind::LongPress);
     bool cancel = false;
@@ -377,6 +396,7 @@ void Driver::longPress(const std::shared_ptr<UIView>& view) {
 
 void Driver::touchDown(const std::shared_ptr<UIView>& view) {
     Reach r = reach(view, "touch");
+    UIMenuController::sharedMenuController()->touchElsewhereInternal();
     held_ = HeldTouch{r.hit, r.point, r.point};
     r.hit->touchesBegan({touchAt(r.hit, r.point, UITouchPhase::Began)});
     settle();
@@ -599,6 +619,14 @@ void Driver::pickButton(int64_t index) {
         if (index < 0 || index >= s->numberOfButtons()) fail("pickButton: the sheet has no button " + std::to_string(index));
         s->userClickButtonInternal(index);
     }
+    settle();
+}
+
+void Driver::pickMenuItem(const std::string& title) {
+    settle();
+    auto menu = UIMenuController::sharedMenuController();
+    if (!menu->isMenuVisible()) fail("pickMenuItem: no menu is shown");
+    if (!menu->pickInternal(title)) fail("pickMenuItem: the menu shows no item \"" + title + "\"");
     settle();
 }
 

@@ -104,6 +104,9 @@ public:
     // spot of a panel whose centre holds a control.
     void tapAt(const std::shared_ptr<UIView>& view, CGPoint point);
     void longPress(const std::shared_ptr<UIView>& view);
+    // A tap on the first shown character of the link that shows `text` in a rich-text
+    // label (RichTextLabel).
+    void tapLink(const std::shared_ptr<UIView>& label, const std::string& text);
     // A held touch: down on a control, out of it, back in, up inside or outside.
     void touchDown(const std::shared_ptr<UIView>& view);
     void dragExit();
@@ -135,6 +138,9 @@ public:
     void pickButton(const std::string& title);
     void pickButton(int64_t index);
     void typeInAlert(size_t fieldIndex, const std::string& text);
+    // A shown item of the edit menu (UIMenuController). Every touch given while the menu
+    // is up hides it first, as a touch elsewhere does.
+    void pickMenuItem(const std::string& title);
 
     // ---- Tables and scrolling ----
     void tapRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip);

@@ -1,6 +1,7 @@
 #include "Platform/ui/Snapshot.h"
 
 #include "Platform/ui/Keyboard.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/TypeName.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
@@ -245,6 +246,11 @@ std::string Snapshot::of(const std::shared_ptr<UIWindow>& window, SnapshotOption
         CGRect f = kb->frame();
         out << "keyboard " << number(f.width()) << "x" << number(f.height()) << " return="
             << returnKeyName(kb->returnKeyType()) << "\n";
+    }
+    if (auto menu = UIMenuController::sharedMenuController(); menu->isMenuVisible()) {
+        out << "menu";
+        for (const auto& item : menu->visibleItems()) out << " \"" << escape(item.title) << "\"";
+        out << "\n";
     }
     printDialogs(o, out);
     return out.str();

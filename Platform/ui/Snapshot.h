@@ -1,14 +1,15 @@
 #pragma once
 // The text snapshot of what a person sees: one line per visible view, two spaces per
 // depth: the kind (window, nav, navbar, tabbar, tab, screen, label, button, image, field,
-// textview, switch, segments, datepicker, spinner, scroll, table, header, cell, footer,
+// textview, richtext, switch, segments, datepicker, spinner, scroll, table, header, cell, footer,
 // refresh, overlay, view); "(Class)" for a class of the system (always for screens); the
 // text in double quotes, C-escaped (secure text as "•" per character, an image view's
 // image name); an input's placeholder in brackets when it holds text ("[手机号]"); the
 // flags in a fixed order (disabled, selected, on/off, secure, focused, checked,
 // disclosure, editing, refreshing, animating); then placeholder= (an empty input's),
 // image=, badge=, message=. Cells print as "cell s.r", section headers as "header s".
-// After the window: the keyboard when it is up, then the dialogs bottom to top with their
+// After the window: the keyboard when it is up, the edit menu's shown items when it is
+// up ("menu "复制" "删除""), then the dialogs bottom to top with their
 // "button[i]" lines marked cancel or destructive. Invisible views, empty labels and plain
 // containers are left out (their children move up) unless allViews is set; frames adds
 // "@x,y wxh" in window coordinates. No addresses, no times.

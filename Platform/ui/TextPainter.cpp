@@ -256,6 +256,18 @@ CGRect TextPainter::draw(_cairo* cr, const std::string& text, const TextStyle& s
     }
     const UIColor& c = style.color;
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+    if (!style.underlines.empty()) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        const auto length = static_cast<size_t>(std::strlen(pango_layout_get_text(p.holder.layout)));
+        for (const NSRange& r : style.underlines) {
+            PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+            a->start_index = static_cast<guint>(std::min(UTF16::substring(text, NSRange{0, r.location}).size(), length));
+            a->end_index = static_cast<guint>(std::min(UTF16::substring(text, NSRange{0, r.end()}).size(), length));
+            pango_attr_list_insert(attrs, a);
+        }
+        pango_layout_set_attributes(p.holder.layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
     cairo_move_to(cr, p.origin.x, p.origin.y);
     pango_cairo_show_layout(cr, p.holder.layout);
     cairo_restore(cr);

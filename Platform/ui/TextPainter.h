@@ -8,6 +8,7 @@
 #include "Platform/ui/UIFont.h"
 
 #include <string>
+#include <vector>
 
 struct _cairo;
 
@@ -24,6 +25,8 @@ struct TextStyle {
     NSLineBreakMode lineBreak = NSLineBreakMode::ByTruncatingTail;
     // An unwrapped line wider than its rectangle shows its end (a field being edited).
     bool showEnd = false;
+    // Parts drawn underlined (UTF-16 ranges of the text): the links of a rich-text label.
+    std::vector<NSRange> underlines;
 };
 
 enum class TextVerticalPlacement { Top, Center };

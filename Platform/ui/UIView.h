@@ -20,6 +20,7 @@ namespace platform::ui {
 
 class UIWindow;
 class UIViewController;
+class CAKeyframeAnimation;
 class UIGestureRecognizer;
 class NSLayoutConstraint;
 struct UITouch;
@@ -63,6 +64,12 @@ struct CALayer {
     double shadowOpacity = 0;
     CGSize shadowOffset{0, -3};
     double shadowRadius = 3;
+
+    // Key-frame animations (CAKeyframeAnimation.h): logged, kept under the key until
+    // the next turn of the main loop.
+    void addAnimation(const std::shared_ptr<CAKeyframeAnimation>& animation, const std::string& key);
+    std::shared_ptr<CAKeyframeAnimation> animationForKey(const std::string& key) const;
+    void removeAllAnimations();
 };
 
 class UIView : public std::enable_shared_from_this<UIView> {

@@ -3,6 +3,7 @@
 #include "Platform/ui/ImagePainter.h"
 #include "Platform/ui/PageControl.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/TextPainter.h"
 #include "Platform/ui/UIActivityIndicatorView.h"
@@ -171,6 +172,17 @@ void paintLabel(cairo_t* cr, const UILabel& l) {
     s.maxLines = l.numberOfLines();
     s.lineBreak = l.lineBreakMode();
     TextPainter::draw(cr, l.text(), s, l.bounds());
+}
+
+void paintRichText(cairo_t* cr, const RichTextLabel& l) {
+    TextStyle s;
+    s.font = l.font();
+    s.color = l.textColor().value_or(UIColor::blackColor());
+    s.alignment = l.textAlignment();
+    s.maxLines = l.numberOfLines();
+    s.lineBreak = l.lineBreakMode();
+    for (const auto& link : l.links()) s.underlines.push_back(link.range);
+    TextPainter::draw(cr, l.plainText(), s, l.bounds(), TextVerticalPlacement::Top);
 }
 
 void paintImageView(cairo_t* cr, const UIImageView& v) {
@@ -616,6 +628,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
         fillRect(cr, v.bounds(), *bg, v.layer().cornerRadius);
 
     if (auto* l = dynamic_cast<const UILabel*>(&v)) return paintLabel(cr, *l);
+    if (auto* r = dynamic_cast<const RichTextLabel*>(&v)) return paintRichText(cr, *r);
     if (auto* i = dynamic_cast<const UIImageView*>(&v)) return paintImageView(cr, *i);
     if (auto* b = dynamic_cast<const UIButton*>(&v)) return paintButton(cr, *b);
     if (auto* f = dynamic_cast<const UITextField*>(&v)) return paintTextField(cr, *f);

@@ -1,0 +1,198 @@
+#pragma once
+// One row of a chat: a view as wide as the screen that shows one message as a bubble
+// whose look follows the content and the direction (sent by the signed-in user or
+// received), with the sender's avatar beside received bubbles, an optional time tag
+// centred above, and a send-status button beside sent ones. The row lays itself out
+// once, when it is given its message, and sets its own height, which its owner keeps
+// as the row height; a picture bubble lays itself out again when its thumbnail loads
+// and tells the delegate.
+//
+// Styles 1 to 4, 7 and 8 (text, picture, flower) are laid out here; the voice rows
+// (5, 6) and the news cards (1001 to 1006) are recognised and left to the voice and
+// news layouts, which lay out nothing yet. The send-status and quick-reply states and
+// every touch hand-over are the bubble's interaction part: their entry points are
+// named here and do nothing yet.
+#include "Messaging/Chat/MISMessageLable.h"
+
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+class UIButton;
+class UIGestureRecognizer;
+class UIImage;
+class UIImageView;
+class UILabel;
+} // namespace platform::ui
+
+class MISChatMessageView;
+class MISFavoriteMessage;
+class MISMessage;
+class MISMessageTimeLabel;
+
+// The layout of a row: 1 to 8 text, picture, voice and flower, odd received and even
+// sent; 1001 to 1006 the news templates; 0 anything else (nothing is laid out).
+enum class ChatMessageStyle : int64_t {
+    None = 0,
+    TextIn = 1,
+    TextOut = 2,
+    ImageIn = 3,
+    ImageOut = 4,
+    VoiceIn = 5,
+    VoiceOut = 6,
+    FlowerIn = 7,
+    FlowerOut = 8,
+    NewsSingle1 = 1001,
+    NewsSingle2 = 1002,
+    NewsSingle3 = 1003,
+    NewsMulti1 = 1004,
+    NewsMulti2 = 1005,
+    NewsMulti3 = 1006,
+};
+
+// Every call is optional.
+class MISChatMessageViewDelegate {
+public:
+    virtual ~MISChatMessageViewDelegate() = default;
+    // The avatar was tapped: the sender's id.
+    virtual void didGoUserPage(int64_t userId) { (void)userId; }
+    // A picture bubble re-laid itself out after its thumbnail arrived.
+    virtual void didRelayoutMessage(MISChatMessageView& view) { (void)view; }
+    virtual void didQuickReplyMessageWithContent(MISChatMessageView& view, const std::string& content) {
+        (void)view, (void)content;
+    }
+    virtual void didCheckMessageStatusGroupMessage(MISChatMessageView& view) { (void)view; }
+    virtual void didReSendMessage(MISChatMessageView& view) { (void)view; }
+    virtual void didClickdNewsURL(MISChatMessageView& view, const std::string& url) { (void)view, (void)url; }
+    // A bubble, its text or a news card was long-pressed: the view to point the menu at.
+    virtual void showMenuFormView(MISChatMessageView& view, const std::shared_ptr<platform::ui::UIView>& fromView,
+                                  ChatMessageStyle style) {
+        (void)view, (void)fromView, (void)style;
+    }
+    virtual void didclickedWithHttp(MISChatMessageView& view, const std::string& url) { (void)view, (void)url; }
+    virtual void didclickedWithTel(MISChatMessageView& view, const std::string& tel) { (void)view, (void)tel; }
+    virtual void didClicekWithImageView(MISChatMessageView& view,
+                                        const std::shared_ptr<platform::ui::UIImageView>& imageView) {
+        (void)view, (void)imageView;
+    }
+};
+
+class MISChatMessageView : public platform::ui::UIView, public MISMessageLableDelegate {
+public:
+    // A chat row: lays the message out at once (before the delegate is set).
+    static std::shared_ptr<MISChatMessageView> initWithMessage(const std::shared_ptr<MISMessage>& message,
+                                                               bool isMulTopic, bool isShowTime, int64_t index,
+                                                               const std::shared_ptr<MISChatMessageViewDelegate>& delegate);
+    // A saved favourite, shown with its time tag: identity 0 as the user's own message,
+    // 1 as the contact's.
+    static std::shared_ptr<MISChatMessageView> initWithMessage(const std::shared_ptr<MISFavoriteMessage>& favorite,
+                                                               const std::shared_ptr<MISChatMessageViewDelegate>& delegate);
+    ~MISChatMessageView() override;
+
+    // 14, 16 or 18 points for the setting's font size 0, 1 or 2; 14 for any other.
+    static double contentFontSize();
+    ChatMessageStyle styleWithMessage(const std::shared_ptr<MISMessage>& message) const;
+
+    const std::shared_ptr<MISMessage>& message() const { return message_; }
+    // Stores the message and lays it out by its style; the same message again does nothing.
+    void setMessage(const std::shared_ptr<MISMessage>& message);
+
+    bool isMulTopic = false;
+    bool isFavorite = false;
+    bool isShowTimeLabel = false;
+    int64_t index() const { return index_; }
+    int64_t statusType = 0;
+    int64_t qReplyType = 0;
+    // The picture a picture bubble shows: the placeholder, then the loaded thumbnail.
+    std::shared_ptr<platform::ui::UIImage> thumbImage;
+    std::shared_ptr<MISChatMessageViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<MISChatMessageViewDelegate>& d) { delegate_ = d; }
+
+    // Subviews, made on first use.
+    std::shared_ptr<platform::ui::UIImageView> avatarImageView();
+    std::shared_ptr<platform::ui::UIButton> avatarImageButton();
+    std::shared_ptr<platform::ui::UIImageView> bgBubbleImageView();
+    std::shared_ptr<platform::ui::UIButton> bgBubbleButton();
+    std::shared_ptr<MISMessageLable> contentLabel();
+    std::shared_ptr<platform::ui::UILabel> voiceLengthLabel();
+    std::shared_ptr<platform::ui::UIImageView> contentImageView();
+    std::shared_ptr<platform::ui::UIButton> quickReplyButton();
+    std::shared_ptr<platform::ui::UIImageView> replyStatusImageView();
+    std::shared_ptr<platform::ui::UIButton> msgStatusButton();
+    std::shared_ptr<MISMessageTimeLabel> timeLabel();
+    std::shared_ptr<platform::ui::UIView> newsMaskView();
+
+    // ---- Layouts by style ----
+    void layoutStyleTextIn();
+    void layoutStyleTextOut();
+    void layoutStyleImageIn();
+    void layoutStyleImageOut();
+    void layoutStyleVoiceIn();
+    void layoutStyleVoiceOut();
+    void layoutStyleFlowerIn();
+    void layoutStyleFlowerOut();
+    void layoutStyleNewsSingle1();
+    void layoutStyleNewsSingle2();
+    void layoutStyleNewsSingle3();
+    void layoutStyleNewsMulti1();
+    void layoutStyleNewsMulti2();
+    void layoutStyleNewsMulti3();
+
+    // ---- Status, quick reply and touches (the interaction part) ----
+    void checkMessageSendStatus();
+    void goUser();
+    void doQuickReplyMessage();
+    void doCheckMsgStatus();
+    void bgBubbleButtonTouchUpInside();
+    void bgBubbleButtonTouchDown();
+    void bgBubbleButtonTouchDragOutside();
+    void longPressBubbleButton(platform::ui::UIGestureRecognizer& recognizer);
+    void sendMessageStatusChanged(const platform::Notification& note);
+    void whenSharedMenuHiden();
+    // MISMessageLableDelegate
+    void didLongPressLabel(MISMessageLable& label) override;
+    void didSelectLinkWithURL(MISMessageLable& label, const std::string& url) override;
+
+private:
+    void observeNotifications();
+    // The time tag (shown or hidden) and the top of the content below it.
+    double layoutTimeLabel();
+    // Received rows: the avatar at the top, the reply mark on its corner, the hidden
+    // quick-reply button right of `rightEdge`, centred on the bubble.
+    void layoutReceivedAccessories(double top, double rightEdge);
+    // Sent rows: the status button left of the bubble, centred on it.
+    void layoutSentAccessories();
+    // Each style's views below its content (avatar, reply mark, bubble) and above it
+    // (the quick-reply or the status button, placed by the bubble).
+    void addBubbleBackViews(bool received);
+    void addBubbleFrontViews(bool received, double top);
+    void layoutAccessories(bool received, double top);
+    void setBubbleFrame(const platform::ui::CGRect& frame, bool received);
+    void setHeight(double height);
+    void layoutText(bool received);
+    void layoutImageFirstPass(bool received);
+    void layoutImageSecondPass(const std::shared_ptr<platform::ui::UIImage>& image, bool received);
+    void layoutFlower(bool received);
+    std::string flowerText(bool received) const;
+
+    std::shared_ptr<MISMessage> message_;
+    int64_t index_ = 0;
+    std::weak_ptr<MISChatMessageViewDelegate> delegate_;
+
+    std::shared_ptr<platform::ui::UIImageView> avatarImageView_;
+    std::shared_ptr<platform::ui::UIButton> avatarImageButton_;
+    std::shared_ptr<platform::ui::UIImageView> bgBubbleImageView_;
+    std::shared_ptr<platform::ui::UIButton> bgBubbleButton_;
+    std::shared_ptr<MISMessageLable> contentLabel_;
+    std::shared_ptr<platform::ui::UILabel> voiceLengthLabel_;
+    std::shared_ptr<platform::ui::UIImageView> contentImageView_;
+    std::shared_ptr<platform::ui::UIButton> quickReplyButton_;
+    std::shared_ptr<platform::ui::UIImageView> replyStatusImageView_;
+    std::shared_ptr<platform::ui::UIButton> msgStatusButton_;
+    std::shared_ptr<MISMessageTimeLabel> timeLabel_;
+    std::shared_ptr<platform::ui::UIView> newsMaskView_;
+};

@@ -1,0 +1,63 @@
+#include "Messaging/Chat/MISMessageLable.h"
+
+#include "Core/Utils.h"
+
+#include "Platform/ui/UILongPressGestureRecognizer.h"
+
+std::shared_ptr<MISMessageLable> MISMessageLable::create() { return initWithFrame(platform::ui::CGRect{}); }
+
+std::shared_ptr<MISMessageLable> MISMessageLable::initWithFrame(const platform::ui::CGRect& frame) {
+    auto v = platform::ui::create<MISMessageLable>();
+    v->setFrame(frame);
+    v->label_->setFrame(platform::ui::CGRect{{0, 0}, frame.size});
+    return v;
+}
+
+void MISMessageLable::initialize() {
+    UIView::initialize();
+    label_ = platform::ui::RichTextLabel::create();
+    label_->setBackgroundColor(platform::ui::UIColor::clearColor());
+    label_->setUserInteractionEnabled(true);
+    label_->setDelegate(platform::ui::sharedAs<platform::ui::RichTextLabelDelegate>(this));
+    label_->setLineSpacing(3);
+    addSubview(label_);
+    std::weak_ptr<MISMessageLable> weak = std::static_pointer_cast<MISMessageLable>(shared_from_this());
+    label_->addGestureRecognizer(platform::ui::UILongPressGestureRecognizer::initWithTarget(
+        [weak](platform::ui::UIGestureRecognizer& g) {
+            if (auto self = weak.lock()) self->longPressContent(g);
+        }));
+}
+
+std::string MISMessageLable::markupForText(const std::string& text) {
+    std::string marked = Utils::escapeStringWithString(text);
+    marked = Utils::stringFromText(marked, "<a href=URL:%@>%@</a>", Utils::regexHttpFromText(marked));
+    return Utils::stringFromText(marked, "<a href=TEL:%@>%@</a>", Utils::regexPhoneNumberFromText(marked));
+}
+
+void MISMessageLable::setText(const std::string& text) {
+    if (hasText_ && text == text_) return;
+    hasText_ = true;
+    text_ = text;
+    label_->setText(markupForText(text));
+}
+
+void MISMessageLable::getSize(platform::ui::CGSize* size, int64_t* lineCount,
+                              platform::ui::CGSize constrainedSize) const {
+    const auto m = label_->measure(constrainedSize);
+    if (size) *size = m.size;
+    if (lineCount) *lineCount = static_cast<int64_t>(m.lineCount);
+}
+
+void MISMessageLable::layoutSubviews() {
+    UIView::layoutSubviews();
+    label_->setFrame(bounds());
+}
+
+void MISMessageLable::longPressContent(platform::ui::UIGestureRecognizer& recognizer) {
+    if (recognizer.state() != platform::ui::UIGestureRecognizerState::Began) return;
+    if (auto d = delegate()) d->didLongPressLabel(*this);
+}
+
+void MISMessageLable::didSelectLinkWithURL(platform::ui::RichTextLabel&, const std::string& target) {
+    if (auto d = delegate()) d->didSelectLinkWithURL(*this, target);
+}

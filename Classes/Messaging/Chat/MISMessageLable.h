@@ -1,0 +1,72 @@
+#pragma once
+// The text of a text or flower bubble: the user's text with its web addresses and a
+// mobile number at its start as links, shown by a rich-text label. The user's own "<"
+// and ">" are escaped before the links are marked up, so typed text never acts as
+// markup; the label shows them as typed. Reports long presses and link taps (the link's
+// target, "URL:" or "TEL:" and the value) to its delegate, and measures the text for
+// the bubble's layout.
+#include "Platform/ui/RichTextLabel.h"
+#include "Platform/ui/UIView.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+class UIGestureRecognizer;
+}
+
+class MISMessageLable;
+
+class MISMessageLableDelegate {
+public:
+    virtual ~MISMessageLableDelegate() = default;
+    virtual void didLongPressLabel(MISMessageLable& label) { (void)label; }
+    virtual void didSelectLinkWithURL(MISMessageLable& label, const std::string& url) { (void)label, (void)url; }
+};
+
+class MISMessageLable : public platform::ui::UIView, public platform::ui::RichTextLabelDelegate {
+public:
+    static std::shared_ptr<MISMessageLable> create();
+    static std::shared_ptr<MISMessageLable> initWithFrame(const platform::ui::CGRect& frame);
+    void initialize() override;
+
+    // The plain text last given.
+    const std::string& text() const { return text_; }
+    // Rebuilds the label's content when the text differs from the one shown.
+    void setText(const std::string& text);
+
+    std::shared_ptr<MISMessageLableDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<MISMessageLableDelegate>& d) { delegate_ = d; }
+    std::shared_ptr<platform::ui::RichTextLabel> label() const { return label_; }
+
+    // The size and number of lines the content takes within the constraint.
+    void getSize(platform::ui::CGSize* size, int64_t* lineCount, platform::ui::CGSize constrainedSize) const;
+
+    double lineSpacing() const { return label_->lineSpacing(); }
+    void setLineSpacing(double s) { label_->setLineSpacing(s); }
+    const platform::ui::UIFont& font() const { return label_->font(); }
+    void setFont(const platform::ui::UIFont& f) { label_->setFont(f); }
+    const std::optional<platform::ui::UIColor>& textColor() const { return label_->textColor(); }
+    void setTextColor(std::optional<platform::ui::UIColor> c) { label_->setTextColor(std::move(c)); }
+    platform::ui::NSTextAlignment textAlignment() const { return label_->textAlignment(); }
+    void setTextAlignment(platform::ui::NSTextAlignment a) { label_->setTextAlignment(a); }
+    platform::ui::NSLineBreakMode lineBreakMode() const { return label_->lineBreakMode(); }
+    void setLineBreakMode(platform::ui::NSLineBreakMode m) { label_->setLineBreakMode(m); }
+    int numberOfLines() const { return label_->numberOfLines(); }
+    void setNumberOfLines(int n) { label_->setNumberOfLines(n); }
+
+    void layoutSubviews() override;
+    void longPressContent(platform::ui::UIGestureRecognizer& recognizer);
+    // The rich-text label's link taps.
+    void didSelectLinkWithURL(platform::ui::RichTextLabel& label, const std::string& target) override;
+
+    // The markup given to the rich-text label for a text: escaped, then its web
+    // addresses and a mobile number at its start wrapped as links.
+    static std::string markupForText(const std::string& text);
+
+private:
+    std::string text_;
+    bool hasText_ = false;
+    std::shared_ptr<platform::ui::RichTextLabel> label_;
+    std::weak_ptr<MISMessageLableDelegate> delegate_;
+};

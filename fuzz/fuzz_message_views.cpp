@@ -1,0 +1,57 @@
+// Message contents from the server through a chat row: the first byte picks the
+// content type (text, picture, flower, news, or another) and the direction, the rest is
+// the content, as a message of a contact or of the signed-in teacher. The text goes
+// through the escape, the link markup, the rich-text label's parser and its measuring;
+// a news content through the JSON template test; a picture content through the
+// thumbnail address. No input may crash, the row's height is never negative, and the
+// label's plain text never holds the markup's escape characters.
+#include "FuzzApp.h"
+
+#include "Core/MISSetting.h"
+#include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISMessageRecevier.h"
+#include "Messaging/Chat/MISChatMessageView.h"
+
+#include "Platform/ui/RichTextLabel.h"
+#include "Platform/ui/UTF16.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzapp::start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    fuzzapp::signIn();
+    static constexpr MISMessageContentType kTypes[] = {MISMessageContentType::Text, MISMessageContentType::Picture,
+                                                       MISMessageContentType::Flower, MISMessageContentType::News,
+                                                       MISMessageContentType::Voice, MISMessageContentType::Note};
+    auto message = MISMessage::create();
+    message->mType = kTypes[(data[0] & 0x7F) % std::size(kTypes)];
+    const bool own = data[0] & 0x80;
+    message->mSenderId = own ? MISSetting::sharedSetting()->userId : 7;
+    message->mContent.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    message->mRecvTime = platform::Date::now();
+    if (own) {
+        auto receiver = MISMessageRecevier::create();
+        receiver->receiverId = 7;
+        message->mReceivers.push_back(receiver);
+    }
+    auto view = MISChatMessageView::initWithMessage(message, false, data[0] & 0x40, 0, nullptr);
+    if (view->frame().height() < 0) std::abort();
+    if (message->mType == MISMessageContentType::Text) {
+        const std::string& shown = view->contentLabel()->label()->plainText();
+        if (shown.find("\xEE\x83\xBE") != std::string::npos || shown.find("\xEE\x83\xAF") != std::string::npos)
+            std::abort();
+        for (const auto& link : view->contentLabel()->label()->links())
+            if (link.range.end() > platform::ui::UTF16::length(shown)) std::abort();
+    }
+    view.reset();
+    fuzzapp::settle();
+    return 0;
+}
