@@ -1,6 +1,7 @@
 // Sent text notices and their receivers.
 #include "Store/MISSQLiteHandler.h"
 
+#include "Store/MISColumnList.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
 
@@ -13,17 +14,14 @@ namespace {
 constexpr int8_t kTipsSessionType = 4;
 
 // One notice of a tips_table row, without its receivers.
-std::shared_ptr<MISTipsMessage> tipOfRow(const MISResultSet& rs) {
-    auto message = MISTipsMessage::create();
-    message->messageId = rs.longLongIntForColumn("message_id");
-    message->author = rs.stringForColumn("message_author").value_or("");
-    message->authorName = rs.stringForColumn("message_authorName").value_or("");
-    message->content = rs.stringForColumn("message_content").value_or("");
-    message->sessionType = static_cast<int8_t>(rs.intForColumn("message_session_type"));
-    message->messageType = static_cast<int8_t>(rs.longLongIntForColumn("message_messageType"));
-    message->time = rs.dateForColumn("message_receive_time");
-    return message;
-}
+const MISColumnList<MISTipsMessage> kTipsColumns{
+    {"message_id", &MISTipsMessage::messageId}, {"message_author", &MISTipsMessage::author},
+    {"message_authorName", &MISTipsMessage::authorName}, {"message_content", &MISTipsMessage::content},
+    {"message_session_type", &MISTipsMessage::sessionType}, {"message_messageType", &MISTipsMessage::messageType},
+    {"message_receive_time", &MISTipsMessage::time},
+};
+
+std::shared_ptr<MISTipsMessage> tipOfRow(const MISResultSet& rs) { return kTipsColumns.recordOfRow(rs); }
 
 } // namespace
 
