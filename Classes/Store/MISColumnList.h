@@ -4,6 +4,7 @@
 // list's order, and the copy of a result row into a record. The SQL texts stay written
 // out where they run, so each can be found as it stands.
 #include "Platform/Clock.h"
+#include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
 
 #include <cstdint>
@@ -14,8 +15,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-class MISResultSet;
 
 namespace MISColumnRead {
 // The named column of the current row into a field of its type: 8-bit fields take the
@@ -59,6 +58,14 @@ public:
         auto record = std::make_shared<Record>();
         read(rs, *record);
         return record;
+    }
+
+    // The record of every row, in order; the result set is closed after the last.
+    std::vector<std::shared_ptr<Record>> records(const std::shared_ptr<MISResultSet>& rs) const {
+        std::vector<std::shared_ptr<Record>> out;
+        while (rs && rs->next()) out.push_back(recordOfRow(*rs));
+        if (rs) rs->close();
+        return out;
     }
 
 private:

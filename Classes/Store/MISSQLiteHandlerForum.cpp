@@ -30,6 +30,7 @@ const MISColumnList<MISComment> kCommentColumns{
 };
 
 // Read state is not copied into the model.
+const MISColumnList<MISNotice> kTopicNoticeColumns{{"forumId", &MISNotice::forumID}, {"topicId", &MISNotice::topicID}};
 const MISColumnList<MISNotice> kCommentNoticeColumns{
     {"commentId", &MISNotice::commentID}, {"commentAuthorId", &MISNotice::commentAuthorID},
     {"commentAuthorName", &MISNotice::commentAuthorName}, {"followerId", &MISNotice::followerID},
@@ -38,12 +39,6 @@ const MISColumnList<MISNotice> kCommentNoticeColumns{
     {"topicContent", &MISNotice::topicContent}, {"replyId", &MISNotice::replyID}, {"content", &MISNotice::content},
     {"date", &MISNotice::date},
 };
-
-std::shared_ptr<MISForum> forumFromRow(const MISResultSet& rs) { return kForumColumns.recordOfRow(rs); }
-std::shared_ptr<MISComment> commentFromRow(const MISResultSet& rs) { return kCommentColumns.recordOfRow(rs); }
-std::shared_ptr<MISNotice> commentNoticeFromRow(const MISResultSet& rs) {
-    return kCommentNoticeColumns.recordOfRow(rs);
-}
 
 // The topic's own columns; its forum id is not read back.
 std::shared_ptr<MISForumTopic> topicFromRow(const MISResultSet& rs) {
@@ -78,7 +73,7 @@ std::vector<std::string> linksOf(const std::shared_ptr<MISResultSet>& rs) {
 // ---- Forums ------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<MISForum>> MISSQLiteHandler::queryForums() {
-    return rowsOf<MISForum>(query("select * from  forum"), forumFromRow);
+    return kForumColumns.records(query("select * from  forum"));
 }
 
 void MISSQLiteHandler::insertIntoForumWithForums(const std::vector<std::shared_ptr<MISForum>>& forums) {
@@ -240,13 +235,11 @@ void MISSQLiteHandler::deleteCommentWithId(int64_t commentId) {
 }
 
 std::vector<std::shared_ptr<MISComment>> MISSQLiteHandler::queryCommentsWithTopicId(int64_t topicId) {
-    return rowsOf<MISComment>(query("select * from  comment where topicId = ? order by commentId", {topicId}),
-                              commentFromRow);
+    return kCommentColumns.records(query("select * from  comment where topicId = ? order by commentId", {topicId}));
 }
 
 std::shared_ptr<MISComment> MISSQLiteHandler::queryCommentWithId(int64_t commentId) {
-    auto comments =
-        rowsOf<MISComment>(query("select * from  comment where commentId = ?", {commentId}), commentFromRow);
+    auto comments = kCommentColumns.records(query("select * from  comment where commentId = ?", {commentId}));
     return comments.empty() ? nullptr : comments.front();
 }
 
@@ -268,7 +261,7 @@ std::vector<std::string> MISSQLiteHandler::queryThumbImagesWithTopicId(int64_t t
 
 void MISSQLiteHandler::insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice) {
     if (!notice) return;
-    update("replace into topicNotice(forumId, topicId) values(?,?)", {notice->forumID, notice->topicID});
+    update("replace into topicNotice(forumId, topicId) values(?,?)", kTopicNoticeColumns.values(*notice));
 }
 
 void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& n) {
@@ -291,29 +284,21 @@ void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNo
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryUnReadTopicNotices() {
-    return rowsOf<MISNotice>(query("select * from  topicNotice where unRead = 1"), [](const MISResultSet& rs) {
-        auto notice = MISNotice::create();
-        notice->forumID = rs.longLongIntForColumn("forumId");
-        notice->topicID = rs.longLongIntForColumn("topicId");
-        return notice;
-    });
+    return kTopicNoticeColumns.records(query("select * from  topicNotice where unRead = 1"));
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryUnReadCommentNotices() {
-    return rowsOf<MISNotice>(query("select * from  commentNotice where unRead = 1 order by date desc"),
-                             commentNoticeFromRow);
+    return kCommentNoticeColumns.records(query("select * from  commentNotice where unRead = 1 order by date desc"));
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryCommentNoticesWithLimit(int32_t limit) {
-    return rowsOf<MISNotice>(query("select * from  commentNotice order by date desc limit ?", {limit}),
-                             commentNoticeFromRow);
+    return kCommentNoticeColumns.records(query("select * from  commentNotice order by date desc limit ?", {limit}));
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryCommentNoticesWithMinDate(
     std::optional<platform::Date> date, int32_t limit) {
-    return rowsOf<MISNotice>(
-        query("select * from  commentNotice where date < ?  order by date desc limit ?", {date, limit}),
-        commentNoticeFromRow);
+    return kCommentNoticeColumns.records(
+        query("select * from  commentNotice where date < ?  order by date desc limit ?", {date, limit}));
 }
 
 int64_t MISSQLiteHandler::queryCommentUnReadNoticesCountWithForumId(int64_t forumId) {

@@ -51,8 +51,6 @@ std::shared_ptr<MISNoticeSendedMessage> sentFromRow(const MISResultSet& rs) {
     return m;
 }
 
-std::shared_ptr<MISNoticeMessage> receivedFromRow(const MISResultSet& rs) { return kReceivedColumns.recordOfRow(rs); }
-
 template <class Row>
 auto rowsOf(const std::shared_ptr<MISResultSet>& rs, Row fromRow) {
     std::vector<decltype(fromRow(*rs))> rows;
@@ -237,32 +235,32 @@ int64_t MISSQLiteHandler::insertMasterTipsWithTips(const std::shared_ptr<MISNoti
 // ---- Received notices ---------------------------------------------------------------------
 
 ReceivedList MISSQLiteHandler::queryAllReceivedMasterMessages(int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where zuqId = ? order by createtime desc",
-                        {zuqId}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where zuqId = ? order by createtime desc",
+              {zuqId}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedMasterMessagesWithLimit(int32_t limit, int8_t modelType, int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where type = ? and zuqId = ? "
-                        "order by createtime desc limit ?",
-                        {modelType, zuqId, limit}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where type = ? and zuqId = ? "
+              "order by createtime desc limit ?",
+              {modelType, zuqId, limit}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedMasterMessagesWithMiniId(int64_t miniId, int32_t limit,
                                                                      int8_t modelType, int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where type = ? and zuqId = ? "
-                        "and receiveMessageID < ? order by createtime desc limit ?",
-                        {modelType, zuqId, miniId, limit}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where type = ? and zuqId = ? "
+              "and receiveMessageID < ? order by createtime desc limit ?",
+              {modelType, zuqId, miniId, limit}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType,
                                                                     int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where type = ? and zuqId = ? "
-                        "and receiveMessageID <= ? and receiveMessageID >= ? order by createtime desc",
-                        {modelType, zuqId, maxId, minId}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where type = ? and zuqId = ? "
+              "and receiveMessageID <= ? and receiveMessageID >= ? order by createtime desc",
+              {modelType, zuqId, maxId, minId}));
 }
 
 void MISSQLiteHandler::insertReceivedMasterMessageWithMessages(const ReceivedList& messages, int64_t zuqId) {

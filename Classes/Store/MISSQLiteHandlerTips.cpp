@@ -21,8 +21,6 @@ const MISColumnList<MISTipsMessage> kTipsColumns{
     {"message_receive_time", &MISTipsMessage::time},
 };
 
-std::shared_ptr<MISTipsMessage> tipOfRow(const MISResultSet& rs) { return kTipsColumns.recordOfRow(rs); }
-
 } // namespace
 
 void MISSQLiteHandler::insertTipsWithNoticeMessages(const std::vector<std::shared_ptr<MISTipsMessage>>& messages) {
@@ -87,7 +85,7 @@ std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::querySendedNotice
     std::vector<std::shared_ptr<MISTipsMessage>> messages;
     std::vector<int64_t> receiverCounts;
     while (rs && rs->next()) {
-        messages.push_back(tipOfRow(*rs));
+        messages.push_back(kTipsColumns.recordOfRow(*rs));
         receiverCounts.push_back(rs->longLongIntForColumn("message_receivers"));
     }
     if (rs) rs->close();
@@ -120,10 +118,7 @@ MISSQLiteHandler::queryReceivedNoticeMessageWithLastMsgId(int64_t lastMsgId, int
                   : query("select * from tips_table where message_session_type = ? and message_receivers = ? "
                           "order by message_receive_time desc limit ?",
                           {kTipsSessionType, 0, limit});
-    std::vector<std::shared_ptr<MISTipsMessage>> messages;
-    while (rs && rs->next()) messages.push_back(tipOfRow(*rs));
-    if (rs) rs->close();
-    return messages;
+    return kTipsColumns.records(rs);
 }
 
 std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::queryTipsWithLastMsgId(int64_t lastMsgId,
@@ -135,10 +130,7 @@ std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::queryTipsWithLast
                             : query("select * from tips_table where message_session_type = ? "
                                     "order by message_receive_time desc limit ?",
                                     {sessionType, limit});
-    std::vector<std::shared_ptr<MISTipsMessage>> messages;
-    while (rs && rs->next()) messages.push_back(tipOfRow(*rs));
-    if (rs) rs->close();
-    return messages;
+    return kTipsColumns.records(rs);
 }
 
 std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::queryNoticeTipsWithLastMsgId(int64_t lastMsgId,
