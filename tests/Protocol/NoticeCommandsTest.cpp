@@ -41,8 +41,8 @@ std::vector<uint8_t> i64(int64_t v) {
     return bytesOf([&](MISMessagePacket& p) { p.appendLong(v); });
 }
 
-// A send with pictures and voice; the cases take away what they test.
-std::shared_ptr<MISSendNoticeMessageProtocol> fullSend() {
+// A send of the text alone, as a forward goes out: what every send writes first.
+std::shared_ptr<MISSendNoticeMessageProtocol> textSend() {
     auto body = MISSendNoticeMessageProtocol::create();
     body->sender = 880001;
     body->senderName = "王";
@@ -53,6 +53,12 @@ std::shared_ptr<MISSendNoticeMessageProtocol> fullSend() {
     body->receiverName = "三班";
     body->memberType = MISSendNoticeMessageProtocol::kMemberTypeParents;
     body->content = {'h', 'i'};
+    return body;
+}
+
+// A send with pictures and voice; the cases take away what they test.
+std::shared_ptr<MISSendNoticeMessageProtocol> fullSend() {
+    auto body = textSend();
     body->imageSuffixs = {"webp", "jpg"};
     body->image = {{0xA1, 0xA2}, {0xB1}};
     body->voiceSuffix = "amr";
@@ -120,16 +126,7 @@ const RequestCase kRequests[] = {
      0x6103, sendHead() + kPictures + hex("00 00  00 00 00 00  00 00 00 00") + i64(0) + i32(1) + i32(0) + i64(0)},
     {"AForwardGoesOutWithEmptyMedia",
      [](MISMessageHandler& s) {
-         auto body = MISSendNoticeMessageProtocol::create();
-         body->sender = 880001;
-         body->senderName = "王";
-         body->messageType = 1;
-         body->homeworkType = -1;
-         body->contentType = 4;
-         body->receiverIDs = R"({"classIds":[3]})";
-         body->receiverName = "三班";
-         body->memberType = 2;
-         body->content = {'h', 'i'};
+         auto body = textSend();
          body->oldSendMsgID = 0x7777;
          s.sendMasterNoticeMessageWithProtocol(body);
      },
