@@ -2,6 +2,7 @@
 
 #include "Core/MISConfig.h"
 #include "Core/MISUserLoginSetting.h"
+#include "Core/Notifications.h"
 #include "Core/TolerantValue.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessageDataHandler.h"
@@ -57,13 +58,6 @@ std::string joinClassInfos(const std::vector<std::string>& names) {
     return joined;
 }
 
-// The decoded reply a notification carries, or nullptr for any other object.
-template <class T>
-std::shared_ptr<T> replyOf(const platform::Notification& notification) {
-    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
-    return nullptr;
-}
-
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------
@@ -88,21 +82,16 @@ std::shared_ptr<MISSetting> MISSetting::create() {
     auto setting = std::make_shared<MISSetting>();
     setting->userId = MISSQLiteHandler::handler()->queryLastLoginUserId();
 
-    auto& center = platform::NotificationCenter::defaultCenter();
+    Notifications::observe(setting, {
+        {MISNotifyUserActive, &MISSetting::activeNotify},
+        {MISNotifyGetUserInfo, &MISSetting::getUserInfoNotify},
+        {MISNotifyGetHomePageTopicCount, &MISSetting::getTopicCountNotify},
+    });
     std::weak_ptr<MISSetting> weak = setting;
-    center.addObserver(setting.get(), MISNotifyUserActive, [weak](const platform::Notification& n) {
-        if (auto self = weak.lock()) self->activeNotify(n);
-    });
-    center.addObserver(setting.get(), MISNotifyGetUserInfo, [weak](const platform::Notification& n) {
-        if (auto self = weak.lock()) self->getUserInfoNotify(n);
-    });
-    center.addObserver(setting.get(), MISNotifyGetHomePageTopicCount, [weak](const platform::Notification& n) {
-        if (auto self = weak.lock()) self->getTopicCountNotify(n);
-    });
-    center.addObserver(setting.get(), platform::UIApplicationDidEnterBackgroundNotification,
-                       [weak](const platform::Notification&) {
-                           if (auto self = weak.lock()) self->saveToDB();
-                       });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        setting.get(), platform::UIApplicationDidEnterBackgroundNotification, [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->saveToDB();
+        });
     return setting;
 }
 
@@ -261,7 +250,7 @@ void MISSetting::recordLoginSucess() {
 }
 
 void MISSetting::activeNotify(const platform::Notification& notification) {
-    auto reply = replyOf<MISUserActiveProtocol>(notification);
+    auto reply = Notifications::replyOf<MISUserActiveProtocol>(notification);
     if (!reply) return;
 
     userId = reply->userId;
@@ -321,7 +310,7 @@ void MISSetting::getUserInfo() {
 void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     // Another requester's reply (a forum page asking about someone) is not ours.
     if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
-    auto reply = replyOf<MISUserInfoGetProtocol>(notification);
+    auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
     if (!reply) return;
 
     bTeacherPhoneShow = reply->bTeacherPhoneShow;
@@ -339,7 +328,7 @@ void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
 void MISSetting::getUserPageTopicCount() { MISMessageHandler::handler()->getUserTopicCountWithUserId(userId); }
 
 void MISSetting::getTopicCountNotify(const platform::Notification& notification) {
-    auto reply = replyOf<MISHomePageTopicCountProtocol>(notification);
+    auto reply = Notifications::replyOf<MISHomePageTopicCountProtocol>(notification);
     if (reply && reply->userId == userId) topicCount = reply->topicCount;
 }
 

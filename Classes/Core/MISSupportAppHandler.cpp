@@ -4,6 +4,7 @@
 #include "Core/MISHttpEngine.h"
 #include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Core/TolerantValue.h"
 #include "Core/Utils.h"
 #include "Core/ZUQClientApi.h"
@@ -38,13 +39,9 @@ std::string lowercased(std::string text) {
 std::shared_ptr<MISSupportAppHandler> MISSupportAppHandler::handler() {
     return platform::Singletons::get<MISSupportAppHandler>([] {
         auto made = std::shared_ptr<MISSupportAppHandler>(new MISSupportAppHandler());
-        std::weak_ptr<MISSupportAppHandler> weak = made;
-        auto& center = platform::NotificationCenter::defaultCenter();
-        center.addObserver(made.get(), MISNotifyLoginSucess, [weak](const platform::Notification& n) {
-            if (auto self = weak.lock()) self->loginSucessNotifaction(n);
-        });
-        center.addObserver(made.get(), MISNotifyLoginFailed, [weak](const platform::Notification& n) {
-            if (auto self = weak.lock()) self->loginFaildNotifaction(n);
+        Notifications::observe(made, {
+            {MISNotifyLoginSucess, &MISSupportAppHandler::loginSucessNotifaction},
+            {MISNotifyLoginFailed, &MISSupportAppHandler::loginFaildNotifaction},
         });
         return made;
     });

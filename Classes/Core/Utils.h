@@ -81,6 +81,13 @@ public:
     // Writes the bytes atomically to cachePathForMedia of "<seconds with six decimals>.amr"
     // and returns the file name (not the path).
     static std::string soundFileNameWithSaveData(const std::string& data);
+    // The whole contents of a regular file; nullopt for an empty path, a missing file, a
+    // folder or anything else that is no regular file, and a file that cannot be read.
+    static std::optional<std::string> contentsOfFile(const std::string& path);
+    // Replaces the file with the bytes so that no reader ever sees it half-written: they
+    // go to "<path>.part" beside it, which then takes the file's name. Whether the file
+    // now holds them; on failure the file is as it was and no ".part" file is left.
+    static bool writeFileAtomically(const std::string& path, const std::string& data);
 
     // ---- Hashing, encodings and ciphers (UtilsCrypto.cpp) -----------------
     // Bytes travel in std::string. Texts are hashed and encrypted as their UTF-8 bytes.

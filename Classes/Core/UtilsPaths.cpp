@@ -11,8 +11,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -155,21 +155,36 @@ void Utils::clearUserSqlite() {
 
 std::string Utils::soundFileNameWithSaveData(const std::string& data) {
     const std::string name = nowWithSixDecimals() + ".amr";
-    const std::string path = cachePathForMedia(name);
-    // Atomic: the bytes go to a temporary file beside the target, which then replaces it.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    writeFileAtomically(cachePathForMedia(name), data);
+    return name;
+}
+
+std::optional<std::string> Utils::contentsOfFile(const std::string& path) {
+    std::error_code ec;
+    // A folder opens as a stream but fails (throws) at the first read: refuse it first.
+    if (path.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool Utils::writeFileAtomically(const std::string& path, const std::string& data) {
+    if (path.empty()) return false;
+    const std::string part = path + ".part";
+    std::error_code ec;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.close();
         if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return name;
+            fs::remove(part, ec);
+            return false;
         }
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
-    return name;
+    fs::rename(part, path, ec);
+    if (!ec) return true;
+    fs::remove(part, ec);
+    return false;
 }

@@ -16,17 +16,8 @@
 #include "Protocol/MISMessagePacket.h"
 
 #include <any>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-// The bytes of a file; none when it cannot be read.
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
     auto body = MISUserInfoUpdateNewProtocol::create();
@@ -73,8 +64,9 @@ void MISMessageHandler::userInfoUpdateSex(int8_t sex) {
 void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
     auto body = updateOfType(MISUserInfoUpdateNewProtocol::Avatar);
     body->filename = filename;
-    const std::string path = Utils::cachePathForMedia(filename);
-    if (!path.empty()) body->content = fileBytes(path);
+    // A picture that cannot be read goes out with no content.
+    if (auto bytes = Utils::contentsOfFile(Utils::cachePathForMedia(filename)))
+        body->content.assign(bytes->begin(), bytes->end());
     handler()->userInfoUpdate(body);
 }
 

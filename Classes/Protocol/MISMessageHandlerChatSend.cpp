@@ -15,21 +15,6 @@
 #include "Protocol/Chat/MISSendMessageProtocol.h"
 #include "Protocol/MISMessagePacket.h"
 
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-// The bytes of a file; none when it cannot be read.
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
-
 // ---- Sending --------------------------------------------------------------------------------
 
 void MISMessageHandler::sendMessage(const std::shared_ptr<MISMessage>& message, const std::vector<int64_t>& receiverIds,
@@ -51,7 +36,8 @@ void MISMessageHandler::sendMessage(const std::shared_ptr<MISMessage>& message, 
         break;
     case MISMessageContentType::Voice:
         // A voice file missing from the media cache goes out with no content.
-        body->content = fileBytes(Utils::cachePathForMedia(Utils::fileNameByPath(message->mContent)));
+        if (auto bytes = Utils::contentsOfFile(Utils::cachePathForMedia(Utils::fileNameByPath(message->mContent))))
+            body->content.assign(bytes->begin(), bytes->end());
         body->suffix = "amr";
         body->length = message->length;
         break;

@@ -2,6 +2,7 @@
 // the topic and comment notices.
 #include "Store/MISSQLiteHandler.h"
 
+#include "Store/MISColumnList.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
 
@@ -14,19 +15,30 @@ namespace {
 
 std::string textOf(const MISResultSet& rs, std::string_view column) { return rs.stringForColumn(column).value_or(""); }
 
-std::shared_ptr<MISForum> forumFromRow(const MISResultSet& rs) {
-    auto forum = MISForum::create();
-    forum->forumId = rs.longLongIntForColumn("forumId");
-    forum->forumName = textOf(rs, "forumName");
-    forum->lastSpeaker = rs.longLongIntForColumn("lastSpeaker");
-    forum->lastSpeakerName = textOf(rs, "lastSpeakerName");
-    forum->lastSpeakerAvatarURL = textOf(rs, "lastSpeakerAvatarURL");
-    forum->lastContent = textOf(rs, "lastContent");
-    forum->backgroundImage = textOf(rs, "backgroundImage");
-    forum->role = rs.intForColumn("role");
-    forum->commentLimit = rs.intForColumn("commentLimit");
-    return forum;
-}
+// Each list is in the order of its table's insert.
+const MISColumnList<MISForum> kForumColumns{
+    {"forumName", &MISForum::forumName}, {"lastSpeaker", &MISForum::lastSpeaker},
+    {"lastSpeakerName", &MISForum::lastSpeakerName}, {"lastSpeakerAvatarURL", &MISForum::lastSpeakerAvatarURL},
+    {"lastContent", &MISForum::lastContent}, {"backgroundImage", &MISForum::backgroundImage},
+    {"role", &MISForum::role}, {"forumId", &MISForum::forumId}, {"commentLimit", &MISForum::commentLimit},
+};
+
+const MISColumnList<MISComment> kCommentColumns{
+    {"commentId", &MISComment::aId}, {"topicId", &MISComment::topicId}, {"author", &MISComment::author},
+    {"authorName", &MISComment::authorName}, {"replyID", &MISComment::replyID}, {"replier", &MISComment::replier},
+    {"replyName", &MISComment::replyName}, {"content", &MISComment::content}, {"time", &MISComment::time},
+};
+
+// Read state is not copied into the model.
+const MISColumnList<MISNotice> kTopicNoticeColumns{{"forumId", &MISNotice::forumID}, {"topicId", &MISNotice::topicID}};
+const MISColumnList<MISNotice> kCommentNoticeColumns{
+    {"commentId", &MISNotice::commentID}, {"commentAuthorId", &MISNotice::commentAuthorID},
+    {"commentAuthorName", &MISNotice::commentAuthorName}, {"followerId", &MISNotice::followerID},
+    {"followerName", &MISNotice::followerName}, {"followerAvatarURL", &MISNotice::followerAvatarURL},
+    {"forumId", &MISNotice::forumID}, {"topicId", &MISNotice::topicID}, {"topicWithGfx", &MISNotice::topicWithGfx},
+    {"topicContent", &MISNotice::topicContent}, {"replyId", &MISNotice::replyID}, {"content", &MISNotice::content},
+    {"date", &MISNotice::date},
+};
 
 // The topic's own columns; its forum id is not read back.
 std::shared_ptr<MISForumTopic> topicFromRow(const MISResultSet& rs) {
@@ -39,39 +51,6 @@ std::shared_ptr<MISForumTopic> topicFromRow(const MISResultSet& rs) {
     topic->setContent(textOf(rs, "content"));
     topic->time = rs.dateForColumn("time");
     return topic;
-}
-
-std::shared_ptr<MISComment> commentFromRow(const MISResultSet& rs) {
-    auto comment = MISComment::create();
-    comment->aId = rs.longLongIntForColumn("commentId");
-    comment->topicId = rs.longLongIntForColumn("topicId");
-    comment->author = rs.longLongIntForColumn("author");
-    comment->authorName = textOf(rs, "authorName");
-    comment->replier = rs.longLongIntForColumn("replier");
-    comment->replyID = rs.longLongIntForColumn("replyID");
-    comment->replyName = textOf(rs, "replyName");
-    comment->content = textOf(rs, "content");
-    comment->time = rs.dateForColumn("time");
-    return comment;
-}
-
-// Read state is not copied into the model.
-std::shared_ptr<MISNotice> commentNoticeFromRow(const MISResultSet& rs) {
-    auto notice = MISNotice::create();
-    notice->commentID = rs.longLongIntForColumn("commentId");
-    notice->commentAuthorID = rs.longLongIntForColumn("commentAuthorId");
-    notice->followerID = rs.longLongIntForColumn("followerId");
-    notice->forumID = rs.longLongIntForColumn("forumId");
-    notice->topicID = rs.longLongIntForColumn("topicId");
-    notice->replyID = rs.longLongIntForColumn("replyId");
-    notice->topicWithGfx = static_cast<int8_t>(rs.intForColumn("topicWithGfx"));
-    notice->commentAuthorName = textOf(rs, "commentAuthorName");
-    notice->followerName = textOf(rs, "followerName");
-    notice->followerAvatarURL = textOf(rs, "followerAvatarURL");
-    notice->topicContent = textOf(rs, "topicContent");
-    notice->content = textOf(rs, "content");
-    notice->date = rs.dateForColumn("date");
-    return notice;
 }
 
 template <class T, class Read>
@@ -94,7 +73,7 @@ std::vector<std::string> linksOf(const std::shared_ptr<MISResultSet>& rs) {
 // ---- Forums ------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<MISForum>> MISSQLiteHandler::queryForums() {
-    return rowsOf<MISForum>(query("select * from  forum"), forumFromRow);
+    return kForumColumns.records(query("select * from  forum"));
 }
 
 void MISSQLiteHandler::insertIntoForumWithForums(const std::vector<std::shared_ptr<MISForum>>& forums) {
@@ -104,8 +83,7 @@ void MISSQLiteHandler::insertIntoForumWithForums(const std::vector<std::shared_p
             if (!f) continue;
             update("insert into forum(forumName,lastSpeaker,lastSpeakerName,lastSpeakerAvatarURL,lastContent,"
                    "backgroundImage, role, forumId, commentLimit) values(?,?,?,?,?,?,?,?,?)",
-                   {f->forumName, f->lastSpeaker, f->lastSpeakerName, f->lastSpeakerAvatarURL, f->lastContent,
-                    f->backgroundImage, f->role, f->forumId, f->commentLimit});
+                   kForumColumns.values(*f));
         }
     });
 }
@@ -191,6 +169,10 @@ std::vector<std::shared_ptr<MISForumTopic>> completed(MISSQLiteHandler& store,
     }
     return topics;
 }
+
+std::vector<std::shared_ptr<MISForumTopic>> topicsOf(MISSQLiteHandler& store, const std::shared_ptr<MISResultSet>& rs) {
+    return completed(store, rowsOf<MISForumTopic>(rs, topicFromRow));
+}
 } // namespace
 
 std::shared_ptr<MISForumTopic> MISSQLiteHandler::queryTopicWithId(int64_t topicId) {
@@ -202,66 +184,50 @@ std::shared_ptr<MISForumTopic> MISSQLiteHandler::queryTopicWithId(int64_t topicI
 }
 
 std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithForumId(int64_t forumId, int32_t limit) {
-    return completed(*this, rowsOf<MISForumTopic>(
-                                query("select * from  topic  where forumId = ? order by topicId  desc limit ?",
-                                      {forumId, limit}),
-                                topicFromRow));
+    return topicsOf(*this, query("select * from  topic  where forumId = ? order by topicId  desc limit ?",
+                                 {forumId, limit}));
 }
 
 std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithAuthor(int64_t author, int32_t limit) {
-    return completed(*this, rowsOf<MISForumTopic>(
-                                query("select * from  topic  where author = ? order by topicId  desc limit ?",
-                                      {author, limit}),
-                                topicFromRow));
+    return topicsOf(*this, query("select * from  topic  where author = ? order by topicId  desc limit ?",
+                                 {author, limit}));
 }
 
 std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithMinIdForumIdLimit(int64_t minId,
                                                                                                int64_t forumId,
                                                                                                int32_t limit) {
-    return completed(
-        *this, rowsOf<MISForumTopic>(
-                   query("select * from  topic where topicId < ? and forumId = ? order by topicId desc limit ?",
-                         {minId, forumId, limit}),
-                   topicFromRow));
+    return topicsOf(*this, query("select * from  topic where topicId < ? and forumId = ? order by topicId desc limit ?",
+                                 {minId, forumId, limit}));
 }
 
 std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithMinIdAuthorLimit(int64_t minId,
                                                                                               int64_t author,
                                                                                               int32_t limit) {
-    return completed(
-        *this, rowsOf<MISForumTopic>(
-                   query("select * from  topic where topicId < ? and author = ? order by topicId desc limit ?",
-                         {minId, author, limit}),
-                   topicFromRow));
+    return topicsOf(*this, query("select * from  topic where topicId < ? and author = ? order by topicId desc limit ?",
+                                 {minId, author, limit}));
 }
 
 std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithMaxIdMinIdForumId(int64_t maxId,
                                                                                                int64_t minId,
                                                                                                int64_t forumId) {
-    return completed(
-        *this,
-        rowsOf<MISForumTopic>(
-            query("select * from  topic where topicId <= ? and topicId >= ? and forumId = ? order by topicId desc",
-                  {maxId, minId, forumId}),
-            topicFromRow));
+    return topicsOf(*this, query("select * from  topic where topicId <= ? and topicId >= ? and forumId = ?"
+                                 " order by topicId desc",
+                                 {maxId, minId, forumId}));
 }
 
 std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithMaxIdMinIdAuthor(int64_t maxId,
                                                                                               int64_t minId,
                                                                                               int64_t author) {
-    return completed(
-        *this,
-        rowsOf<MISForumTopic>(
-            query("select * from  topic where topicId <= ? and topicId >= ? and author = ? order by topicId desc",
-                  {maxId, minId, author}),
-            topicFromRow));
+    return topicsOf(*this, query("select * from  topic where topicId <= ? and topicId >= ? and author = ?"
+                                 " order by topicId desc",
+                                 {maxId, minId, author}));
 }
 
 void MISSQLiteHandler::insertIntoCommentWithComment(const std::shared_ptr<MISComment>& c) {
     if (!c) return;
     update("replace into comment(commentId, topicId, author, authorName, replyID, replier, replyName, content, time) "
            "values(?,?,?,?,?,?,?,?,?)",
-           {c->aId, c->topicId, c->author, c->authorName, c->replyID, c->replier, c->replyName, c->content, c->time});
+           kCommentColumns.values(*c));
 }
 
 void MISSQLiteHandler::deleteCommentWithId(int64_t commentId) {
@@ -269,12 +235,11 @@ void MISSQLiteHandler::deleteCommentWithId(int64_t commentId) {
 }
 
 std::vector<std::shared_ptr<MISComment>> MISSQLiteHandler::queryCommentsWithTopicId(int64_t topicId) {
-    return rowsOf<MISComment>(query("select * from  comment where topicId = ? order by commentId", {topicId}),
-                              commentFromRow);
+    return kCommentColumns.records(query("select * from  comment where topicId = ? order by commentId", {topicId}));
 }
 
 std::shared_ptr<MISComment> MISSQLiteHandler::queryCommentWithId(int64_t commentId) {
-    auto comments = rowsOf<MISComment>(query("select * from  comment where commentId = ?", {commentId}), commentFromRow);
+    auto comments = kCommentColumns.records(query("select * from  comment where commentId = ?", {commentId}));
     return comments.empty() ? nullptr : comments.front();
 }
 
@@ -296,7 +261,7 @@ std::vector<std::string> MISSQLiteHandler::queryThumbImagesWithTopicId(int64_t t
 
 void MISSQLiteHandler::insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice) {
     if (!notice) return;
-    update("replace into topicNotice(forumId, topicId) values(?,?)", {notice->forumID, notice->topicID});
+    update("replace into topicNotice(forumId, topicId) values(?,?)", kTopicNoticeColumns.values(*notice));
 }
 
 void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& n) {
@@ -304,9 +269,7 @@ void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNo
     update("replace into commentNotice(commentId, commentAuthorId, commentAuthorName, followerId, followerName, "
            "followerAvatarURL, forumId, topicId, topicWithGfx, topicContent, replyId, content, date) "
            "values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-           {n->commentID, n->commentAuthorID, n->commentAuthorName, n->followerID, n->followerName,
-            n->followerAvatarURL, n->forumID, n->topicID, n->topicWithGfx, n->topicContent, n->replyID, n->content,
-            n->date});
+           kCommentNoticeColumns.values(*n));
     // The comment the notice tells of, so the topic shows it before it is fetched again.
     auto comment = MISComment::create();
     comment->topicId = n->topicID;
@@ -321,29 +284,21 @@ void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNo
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryUnReadTopicNotices() {
-    return rowsOf<MISNotice>(query("select * from  topicNotice where unRead = 1"), [](const MISResultSet& rs) {
-        auto notice = MISNotice::create();
-        notice->forumID = rs.longLongIntForColumn("forumId");
-        notice->topicID = rs.longLongIntForColumn("topicId");
-        return notice;
-    });
+    return kTopicNoticeColumns.records(query("select * from  topicNotice where unRead = 1"));
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryUnReadCommentNotices() {
-    return rowsOf<MISNotice>(query("select * from  commentNotice where unRead = 1 order by date desc"),
-                             commentNoticeFromRow);
+    return kCommentNoticeColumns.records(query("select * from  commentNotice where unRead = 1 order by date desc"));
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryCommentNoticesWithLimit(int32_t limit) {
-    return rowsOf<MISNotice>(query("select * from  commentNotice order by date desc limit ?", {limit}),
-                             commentNoticeFromRow);
+    return kCommentNoticeColumns.records(query("select * from  commentNotice order by date desc limit ?", {limit}));
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryCommentNoticesWithMinDate(
     std::optional<platform::Date> date, int32_t limit) {
-    return rowsOf<MISNotice>(
-        query("select * from  commentNotice where date < ?  order by date desc limit ?", {date, limit}),
-        commentNoticeFromRow);
+    return kCommentNoticeColumns.records(
+        query("select * from  commentNotice where date < ?  order by date desc limit ?", {date, limit}));
 }
 
 int64_t MISSQLiteHandler::queryCommentUnReadNoticesCountWithForumId(int64_t forumId) {

@@ -2,6 +2,7 @@
 // drafts (pictures, voice, receivers), and the received ones with their read mark.
 #include "Store/MISSQLiteHandler.h"
 
+#include "Store/MISColumnList.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 
@@ -21,39 +22,32 @@ using SentList = std::vector<std::shared_ptr<MISNoticeSendedMessage>>;
 using ReceivedList = std::vector<std::shared_ptr<MISNoticeMessage>>;
 using Results = std::vector<std::map<std::string, std::string>>;
 
+// The columns read back as they are; a sent item's draft mark and switch follow by hand.
+using SentNotice = MISNoticeSendedMessage;
+const MISColumnList<SentNotice> kSentColumns{
+    {"sendMessageID", &SentNotice::sendMessageID}, {"type", &SentNotice::type},
+    {"homeworkType", &SentNotice::homeworkType}, {"sender", &SentNotice::sender},
+    {"receiverName", &SentNotice::receiverName}, {"createtime", &SentNotice::createtime},
+    {"contentType", &SentNotice::contentType}, {"content", &SentNotice::content},
+    {"isReceiptNum", &SentNotice::isReceiptNum}, {"isSchedule", &SentNotice::isSchedule},
+    {"scheduleTime", &SentNotice::scheduleTime}, {"systemType", &SentNotice::systemType},
+};
+
+using ReceivedNotice = MISNoticeMessage;
+const MISColumnList<ReceivedNotice> kReceivedColumns{
+    {"receiveMessageID", &ReceivedNotice::receiveMessageID}, {"type", &ReceivedNotice::type},
+    {"homeworkType", &ReceivedNotice::homeworkType}, {"senderName", &ReceivedNotice::senderName},
+    {"receiverName", &ReceivedNotice::receiverName}, {"createtime", &ReceivedNotice::createtime},
+    {"contentType", &ReceivedNotice::contentType}, {"content", &ReceivedNotice::content},
+    {"isReceiptNum", &ReceivedNotice::isReceiptNum}, {"receiverid", &ReceivedNotice::receiverid},
+    {"unRead", &ReceivedNotice::unRead},
+};
+
 std::shared_ptr<MISNoticeSendedMessage> sentFromRow(const MISResultSet& rs) {
-    auto m = MISNoticeSendedMessage::create();
-    m->sendMessageID = rs.longLongIntForColumn("sendMessageID");
-    m->type = rs.intForColumn("type");
-    m->homeworkType = rs.intForColumn("homeworkType");
-    m->sender = rs.longLongIntForColumn("sender");
-    m->receiverName = rs.stringForColumn("receiverName").value_or("");
-    m->createtime = rs.stringForColumn("createtime").value_or("");
-    m->contentType = rs.intForColumn("contentType");
-    m->content = rs.stringForColumn("content").value_or("");
-    m->isReceiptNum = rs.intForColumn("isReceiptNum");
-    m->isSchedule = static_cast<int8_t>(rs.intForColumn("isSchedule"));
-    m->scheduleTime = rs.longLongIntForColumn("scheduleTime");
-    m->systemType = rs.intForColumn("systemType");
+    auto m = kSentColumns.recordOfRow(rs);
     m->isDraft = rs.intForColumn("isDraft") != 0;
     // Only a draft's switch is its own; sent rows from the server are written 0.
     if (m->isDraft) m->hiddentag = rs.intForColumn("hiddentag");
-    return m;
-}
-
-std::shared_ptr<MISNoticeMessage> receivedFromRow(const MISResultSet& rs) {
-    auto m = MISNoticeMessage::create();
-    m->receiveMessageID = rs.longLongIntForColumn("receiveMessageID");
-    m->type = rs.intForColumn("type");
-    m->homeworkType = rs.intForColumn("homeworkType");
-    m->senderName = rs.stringForColumn("senderName").value_or("");
-    m->receiverName = rs.stringForColumn("receiverName").value_or("");
-    m->createtime = rs.stringForColumn("createtime").value_or("");
-    m->contentType = rs.intForColumn("contentType");
-    m->content = rs.stringForColumn("content").value_or("");
-    m->isReceiptNum = rs.intForColumn("isReceiptNum");
-    m->receiverid = rs.longLongIntForColumn("receiverid");
-    m->unRead = static_cast<int8_t>(rs.intForColumn("unRead"));
     return m;
 }
 
@@ -241,32 +235,32 @@ int64_t MISSQLiteHandler::insertMasterTipsWithTips(const std::shared_ptr<MISNoti
 // ---- Received notices ---------------------------------------------------------------------
 
 ReceivedList MISSQLiteHandler::queryAllReceivedMasterMessages(int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where zuqId = ? order by createtime desc",
-                        {zuqId}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where zuqId = ? order by createtime desc",
+              {zuqId}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedMasterMessagesWithLimit(int32_t limit, int8_t modelType, int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where type = ? and zuqId = ? "
-                        "order by createtime desc limit ?",
-                        {modelType, zuqId, limit}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where type = ? and zuqId = ? "
+              "order by createtime desc limit ?",
+              {modelType, zuqId, limit}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedMasterMessagesWithMiniId(int64_t miniId, int32_t limit,
                                                                      int8_t modelType, int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where type = ? and zuqId = ? "
-                        "and receiveMessageID < ? order by createtime desc limit ?",
-                        {modelType, zuqId, miniId, limit}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where type = ? and zuqId = ? "
+              "and receiveMessageID < ? order by createtime desc limit ?",
+              {modelType, zuqId, miniId, limit}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType,
                                                                     int64_t zuqId) {
-    return rowsOf(query("select * from  master_received_message_table where type = ? and zuqId = ? "
-                        "and receiveMessageID <= ? and receiveMessageID >= ? order by createtime desc",
-                        {modelType, zuqId, maxId, minId}),
-                  receivedFromRow);
+    return kReceivedColumns.records(
+        query("select * from  master_received_message_table where type = ? and zuqId = ? "
+              "and receiveMessageID <= ? and receiveMessageID >= ? order by createtime desc",
+              {modelType, zuqId, maxId, minId}));
 }
 
 void MISSQLiteHandler::insertReceivedMasterMessageWithMessages(const ReceivedList& messages, int64_t zuqId) {

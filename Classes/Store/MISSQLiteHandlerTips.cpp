@@ -1,6 +1,7 @@
 // Sent text notices and their receivers.
 #include "Store/MISSQLiteHandler.h"
 
+#include "Store/MISColumnList.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
 
@@ -13,17 +14,12 @@ namespace {
 constexpr int8_t kTipsSessionType = 4;
 
 // One notice of a tips_table row, without its receivers.
-std::shared_ptr<MISTipsMessage> tipOfRow(const MISResultSet& rs) {
-    auto message = MISTipsMessage::create();
-    message->messageId = rs.longLongIntForColumn("message_id");
-    message->author = rs.stringForColumn("message_author").value_or("");
-    message->authorName = rs.stringForColumn("message_authorName").value_or("");
-    message->content = rs.stringForColumn("message_content").value_or("");
-    message->sessionType = static_cast<int8_t>(rs.intForColumn("message_session_type"));
-    message->messageType = static_cast<int8_t>(rs.longLongIntForColumn("message_messageType"));
-    message->time = rs.dateForColumn("message_receive_time");
-    return message;
-}
+const MISColumnList<MISTipsMessage> kTipsColumns{
+    {"message_id", &MISTipsMessage::messageId}, {"message_author", &MISTipsMessage::author},
+    {"message_authorName", &MISTipsMessage::authorName}, {"message_content", &MISTipsMessage::content},
+    {"message_session_type", &MISTipsMessage::sessionType}, {"message_messageType", &MISTipsMessage::messageType},
+    {"message_receive_time", &MISTipsMessage::time},
+};
 
 } // namespace
 
@@ -89,7 +85,7 @@ std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::querySendedNotice
     std::vector<std::shared_ptr<MISTipsMessage>> messages;
     std::vector<int64_t> receiverCounts;
     while (rs && rs->next()) {
-        messages.push_back(tipOfRow(*rs));
+        messages.push_back(kTipsColumns.recordOfRow(*rs));
         receiverCounts.push_back(rs->longLongIntForColumn("message_receivers"));
     }
     if (rs) rs->close();
@@ -122,10 +118,7 @@ MISSQLiteHandler::queryReceivedNoticeMessageWithLastMsgId(int64_t lastMsgId, int
                   : query("select * from tips_table where message_session_type = ? and message_receivers = ? "
                           "order by message_receive_time desc limit ?",
                           {kTipsSessionType, 0, limit});
-    std::vector<std::shared_ptr<MISTipsMessage>> messages;
-    while (rs && rs->next()) messages.push_back(tipOfRow(*rs));
-    if (rs) rs->close();
-    return messages;
+    return kTipsColumns.records(rs);
 }
 
 std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::queryTipsWithLastMsgId(int64_t lastMsgId,
@@ -137,10 +130,7 @@ std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::queryTipsWithLast
                             : query("select * from tips_table where message_session_type = ? "
                                     "order by message_receive_time desc limit ?",
                                     {sessionType, limit});
-    std::vector<std::shared_ptr<MISTipsMessage>> messages;
-    while (rs && rs->next()) messages.push_back(tipOfRow(*rs));
-    if (rs) rs->close();
-    return messages;
+    return kTipsColumns.records(rs);
 }
 
 std::vector<std::shared_ptr<MISTipsMessage>> MISSQLiteHandler::queryNoticeTipsWithLastMsgId(int64_t lastMsgId,

@@ -97,6 +97,38 @@ TEST_F(UtilsPathsTest, PictureAndVoiceNamesComeFromTheClock) {
     EXPECT_EQ(std::distance(fs::directory_iterator(cache()), fs::directory_iterator()), 1); // no temporary left
 }
 
+TEST_F(UtilsPathsTest, WholeFilesAreReadOnlyFromRegularFiles) {
+    const std::string bytes("AMR\0\xff", 5);
+    writeAll(cache() + "/voice.amr", bytes);
+    EXPECT_EQ(Utils::contentsOfFile(cache() + "/voice.amr"), bytes);
+    writeAll(cache() + "/empty.amr", "");
+    EXPECT_EQ(Utils::contentsOfFile(cache() + "/empty.amr"), "");
+    // A folder opens as a stream but cannot be read: it counts as no file.
+    for (const std::string& path : {std::string(), cache() + "/missing.amr", cache()})
+        EXPECT_EQ(Utils::contentsOfFile(path), std::nullopt) << path;
+}
+
+TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
+    const std::string path = cache() + "/voice.amr";
+    writeAll(path, "old");
+    EXPECT_TRUE(Utils::writeFileAtomically(path, "new bytes"));
+    EXPECT_EQ(readAll(path), "new bytes");
+    EXPECT_FALSE(fs::exists(path + ".part"));
+
+    // The bytes cannot go beside the file (a folder has taken the name they go to).
+    fs::create_directories(path + ".part/inside");
+    EXPECT_FALSE(Utils::writeFileAtomically(path, "lost"));
+    EXPECT_EQ(readAll(path), "new bytes");
+    // Nor can the file be replaced (a folder holding files stands at its path).
+    fs::remove_all(path + ".part");
+    fs::remove(path);
+    fs::create_directories(path + "/inside");
+    EXPECT_FALSE(Utils::writeFileAtomically(path, "lost"));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".part")); // the bytes written beside it are removed
+    EXPECT_FALSE(Utils::writeFileAtomically("", "bytes"));
+}
+
 TEST_F(UtilsPathsTest, FlagFileReadsWritesAndIsWipedWithUsers) {
     EXPECT_FALSE(Utils::readStateWithKey("GuidePageHasShowed"));
     Utils::writeStateWithState(1, "GuidePageHasShowed");

@@ -90,9 +90,7 @@ protected:
             parent->contactID = id;
             contacts->contactCache[id] = parent;
         }
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         posted.clear();
     }
 

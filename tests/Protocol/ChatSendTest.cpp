@@ -51,9 +51,7 @@ public:
         }
         // Parent 5 was put there by the school; parent 6 added by the teacher.
         contacts->contactCache[kParentId]->isPreset = true;
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         chat = MISMessageDataHandler::handler();
         store = MISSQLiteHandler::handler();
     }

@@ -30,9 +30,7 @@ protected:
         parent->contactID = kParentId;
         parent->alias = "王妈妈";
         contacts->contactCache[kParentId] = parent;
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         posted.clear();
         chat = MISMessageDataHandler::handler();
         store = MISSQLiteHandler::handler();

@@ -103,9 +103,7 @@ class FavoritesCommandTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         posted.clear();
         store = MISSQLiteHandler::handler();
     }

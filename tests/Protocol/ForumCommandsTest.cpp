@@ -32,24 +32,8 @@ class ForumCommandsTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         posted.clear();
-    }
-
-    // What the replies announced, marks left out.
-    std::vector<std::string> announced() const {
-        std::vector<std::string> names;
-        for (const auto& n : posted)
-            if (n.name != MISNotifyLogout) names.push_back(n.name);
-        return names;
-    }
-
-    template <class T>
-    std::shared_ptr<T> objectOf(std::string_view name) const {
-        const auto* n = lastPosted(name);
-        return n ? std::any_cast<std::shared_ptr<T>>(n->object) : nullptr;
     }
 
     // Whether the screen shows an overlay of `text`, as a person would see it.

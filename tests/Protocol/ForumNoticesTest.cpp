@@ -70,9 +70,7 @@ protected:
 
     // Signed in and connected, with nothing recorded yet.
     void ready() {
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         posted.clear();
         handler->reloads = 0;
     }

@@ -4,6 +4,7 @@
 #include "Protocol/ForumWire.h"
 
 #include "support/AppFixture.h"
+#include "support/ForumNotices.h"
 
 #include "Data/Forum/MISComment.h"
 #include "Data/Forum/MISForum.h"
@@ -299,21 +300,9 @@ TEST_F(ForumRepliesTest, ACommentNoticeReadsEveryFieldInOrder) {
     auto body = MISNoticeForumCommentProtocol::create();
     EXPECT_TRUE(body->unpackFrom(packet));
     ASSERT_NE(body->notice, nullptr);
-    const auto& notice = *body->notice;
-    EXPECT_EQ(notice.followerID, 7);
-    EXPECT_EQ(notice.followerName, "小明妈妈");
-    EXPECT_EQ(notice.followerAvatarURL, "http://a/7.jpg");
-    EXPECT_EQ(notice.forumID, 3);
-    EXPECT_EQ(notice.topicID, 500);
-    EXPECT_EQ(notice.topicWithGfx, 1);
-    EXPECT_EQ(notice.topicContent, "http://a/t.jpg");
-    EXPECT_EQ(notice.commentID, 70000);
-    EXPECT_EQ(notice.commentAuthorID, 9);
-    EXPECT_EQ(notice.commentAuthorName, "张老师");
-    EXPECT_EQ(notice.replyID, 900);
-    EXPECT_EQ(notice.content, "收到");
-    EXPECT_EQ(notice.date->seconds, kMarchFirstShanghai);
-    EXPECT_EQ(notice.type, 0);
+    testsupport::expectTheCommentNotice(*body->notice);
+    EXPECT_EQ(body->notice->date->seconds, kMarchFirstShanghai);
+    EXPECT_EQ(body->notice->type, 0);
 }
 
 TEST_F(ForumRepliesTest, NoticeDatesKeepWholeSecondsCutTowardZero) {

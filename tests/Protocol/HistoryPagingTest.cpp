@@ -45,9 +45,7 @@ protected:
         cls->groupName = "一年级一班";
         cls->users = {contacts->contactCache[kParentA], contacts->contactCache[kParentB]};
         contacts->classCache[kClassId] = cls;
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         store = MISSQLiteHandler::handler();
         platform::NotificationCenter::defaultCenter().addObserver(this, MISChatMessageLoadMoreNotify,
                                                                   [this](const platform::Notification& n) {

@@ -30,9 +30,7 @@ class NoticeCommandsTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
     }
 };
 
@@ -43,8 +41,8 @@ std::vector<uint8_t> i64(int64_t v) {
     return bytesOf([&](MISMessagePacket& p) { p.appendLong(v); });
 }
 
-// A send with pictures and voice; the cases take away what they test.
-std::shared_ptr<MISSendNoticeMessageProtocol> fullSend() {
+// A send of the text alone, as a forward goes out: what every send writes first.
+std::shared_ptr<MISSendNoticeMessageProtocol> textSend() {
     auto body = MISSendNoticeMessageProtocol::create();
     body->sender = 880001;
     body->senderName = "王";
@@ -55,6 +53,12 @@ std::shared_ptr<MISSendNoticeMessageProtocol> fullSend() {
     body->receiverName = "三班";
     body->memberType = MISSendNoticeMessageProtocol::kMemberTypeParents;
     body->content = {'h', 'i'};
+    return body;
+}
+
+// A send with pictures and voice; the cases take away what they test.
+std::shared_ptr<MISSendNoticeMessageProtocol> fullSend() {
+    auto body = textSend();
     body->imageSuffixs = {"webp", "jpg"};
     body->image = {{0xA1, 0xA2}, {0xB1}};
     body->voiceSuffix = "amr";
@@ -75,6 +79,18 @@ std::vector<uint8_t> sendHead() {
 const std::vector<uint8_t> kPictures = hex("00 00 00 02") + field("webp") + field("jpg") + hex("00 00 00 02") +
                                        hex("00 00 00 02 A1 A2") + hex("00 00 00 01 B1");
 const std::vector<uint8_t> kVoice = field("amr") + hex("00 00 00 03 C1 C2 C3") + i32(5);
+
+// A page request of either list: both carry the same five fields.
+template <class Body>
+std::shared_ptr<Body> listPage(int64_t zuqid, int8_t mode, int64_t msgId, int8_t count, int32_t type) {
+    auto body = Body::create();
+    body->zuqid = zuqid;
+    body->mode = mode;
+    body->msgId = msgId;
+    body->count = count;
+    body->type = type;
+    return body;
+}
 
 struct RequestCase {
     const char* name;
@@ -110,16 +126,7 @@ const RequestCase kRequests[] = {
      0x6103, sendHead() + kPictures + hex("00 00  00 00 00 00  00 00 00 00") + i64(0) + i32(1) + i32(0) + i64(0)},
     {"AForwardGoesOutWithEmptyMedia",
      [](MISMessageHandler& s) {
-         auto body = MISSendNoticeMessageProtocol::create();
-         body->sender = 880001;
-         body->senderName = "王";
-         body->messageType = 1;
-         body->homeworkType = -1;
-         body->contentType = 4;
-         body->receiverIDs = R"({"classIds":[3]})";
-         body->receiverName = "三班";
-         body->memberType = 2;
-         body->content = {'h', 'i'};
+         auto body = textSend();
          body->oldSendMsgID = 0x7777;
          s.sendMasterNoticeMessageWithProtocol(body);
      },
@@ -137,24 +144,13 @@ const RequestCase kRequests[] = {
          i64(1709254800123LL) + i32(1) + i32(0) + i64(0)},
     {"ReceivedList",
      [](MISMessageHandler& s) {
-         auto body = MISNoticeMessageListProtocol::create();
-         body->zuqid = 0x0102030405060708LL;
-         body->mode = MISNoticeMessageListProtocol::kModeNewer;
-         body->msgId = 0;
-         body->count = 10;
-         body->type = 4;
-         s.getNoticeMessageListWithProtocol(body);
+         s.getNoticeMessageListWithProtocol(listPage<MISNoticeMessageListProtocol>(
+             0x0102030405060708LL, MISNoticeMessageListProtocol::kModeNewer, 0, 10, 4));
      },
      0x6105, hex("01 02 03 04 05 06 07 08  01  00 00 00 00 00 00 00 00  0A  00 00 00 04")},
     {"SentList",
      [](MISMessageHandler& s) {
-         auto body = MISNoticeSendedMessageProtocol::create();
-         body->zuqid = 880001;
-         body->mode = 2;
-         body->msgId = 0x4D;
-         body->count = 10;
-         body->type = 2;
-         s.getNoticeSendedMessageWithProtocol(body);
+         s.getNoticeSendedMessageWithProtocol(listPage<MISNoticeSendedMessageProtocol>(880001, 2, 0x4D, 10, 2));
      },
      0x6109, hex("00 00 00 00 00 0D 6D 81  02  00 00 00 00 00 00 00 4D  0A  00 00 00 02")},
     {"DetailOfAReceivedNotice",

@@ -83,9 +83,7 @@ class PhoneBookCommandsTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         posted.clear();
         store = MISSQLiteHandler::handler();
         pb = MISPhonebookHandler::handler();

@@ -225,6 +225,13 @@ protected:
         ASSERT_TRUE(runUntil([&] { return requestCodes(connection).size() >= 2; }));
     }
 
+    // Signed in and connected; the sign-in requests are cleared from the server.
+    void connectedTeacher() {
+        signedInTeacher();
+        connect();
+        server->clearRequests();
+    }
+
     // Pushes a reply and waits until the main loop has handled it: a logout reply
     // pushed behind it marks the point.
     void reply(int16_t code, int16_t resultCode, const std::vector<uint8_t>& body) {
@@ -255,6 +262,21 @@ protected:
         for (auto it = posted.rbegin(); it != posted.rend(); ++it)
             if (it->name == name) return &*it;
         return nullptr;
+    }
+
+    // What the replies announced, marks left out.
+    std::vector<std::string> announced() const {
+        std::vector<std::string> names;
+        for (const auto& n : posted)
+            if (n.name != MISNotifyLogout) names.push_back(n.name);
+        return names;
+    }
+
+    // The object of the last notification of the name; nullptr when none was posted.
+    template <class T>
+    std::shared_ptr<T> objectOf(std::string_view name) const {
+        const auto* n = lastPosted(name);
+        return n ? std::any_cast<std::shared_ptr<T>>(n->object) : nullptr;
     }
 
     template <class Page>

@@ -21,20 +21,12 @@ protected:
         platform::Bundle::setInfoValue("CFBundleShortVersionString", "2.3.1");
     }
 
-    // Signed in and connected; the sign-in requests are on the server.
-    void connectedTeacher() {
-        signedInTeacher();
-        connect();
-        server->clearRequests();
-    }
-
     // Waits for the `n`th request of `code` and returns its bytes in hex.
     std::string request(int16_t code, size_t n = 1) {
         EXPECT_TRUE(runUntil([&] { return server->requestCount(code) >= n; })) << code;
         auto all = server->requestsWithCode(code);
         return all.size() >= n ? toHex(all[n - 1].bytes) : "";
     }
-
 };
 
 // ---- Request bodies ------------------------------------------------------------------

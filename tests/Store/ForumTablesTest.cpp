@@ -5,6 +5,7 @@
 #include "Store/MISSQLiteHandler.h"
 
 #include "support/AppFixture.h"
+#include "support/ForumNotices.h"
 
 #include "Data/Forum/MISComment.h"
 #include "Data/Forum/MISForum.h"
@@ -15,6 +16,9 @@
 
 #include <string>
 #include <vector>
+
+using testsupport::replyIdsOf;
+using testsupport::topicNotice;
 
 namespace {
 
@@ -79,23 +83,10 @@ std::shared_ptr<MISNotice> commentNotice(int64_t replyID, int64_t forumId, doubl
     return n;
 }
 
-std::shared_ptr<MISNotice> topicNotice(int64_t forumId, int64_t topicId) {
-    auto n = MISNotice::create();
-    n->forumID = forumId;
-    n->topicID = topicId;
-    return n;
-}
-
 template <class T>
 std::vector<int64_t> idsOf(const std::vector<std::shared_ptr<T>>& items) {
     std::vector<int64_t> ids;
     for (const auto& item : items) ids.push_back(item->aId);
-    return ids;
-}
-
-std::vector<int64_t> replyIdsOf(const std::vector<std::shared_ptr<MISNotice>>& notices) {
-    std::vector<int64_t> ids;
-    for (const auto& n : notices) ids.push_back(n->replyID);
     return ids;
 }
 
@@ -333,20 +324,8 @@ TEST_F(ForumTablesTest, ACommentNoticeReadsBackWithEveryField) {
     store->insertCommentNoticeWithNotice(commentNotice(900, kForum, 1425169800));
     auto notices = store->queryUnReadCommentNotices();
     ASSERT_EQ(notices.size(), 1u);
-    const auto& n = *notices[0];
-    EXPECT_EQ(n.followerID, 7);
-    EXPECT_EQ(n.followerName, "小明妈妈");
-    EXPECT_EQ(n.followerAvatarURL, "http://a/7.jpg");
-    EXPECT_EQ(n.forumID, kForum);
-    EXPECT_EQ(n.topicID, 500);
-    EXPECT_EQ(n.topicWithGfx, 1);
-    EXPECT_EQ(n.topicContent, "http://a/t.jpg");
-    EXPECT_EQ(n.commentID, 70000);
-    EXPECT_EQ(n.commentAuthorID, 9);
-    EXPECT_EQ(n.commentAuthorName, "张老师");
-    EXPECT_EQ(n.replyID, 900);
-    EXPECT_EQ(n.content, "收到");
-    EXPECT_EQ(n.date, platform::Date{1425169800});
+    testsupport::expectTheCommentNotice(*notices[0]);
+    EXPECT_EQ(notices[0]->date, platform::Date{1425169800});
 }
 
 TEST_F(ForumTablesTest, ACommentNoticeAlsoStoresItsCommentUnderTheCommentIdElseTheReplyId) {

@@ -660,21 +660,11 @@ struct DemoSchool::State {
 
     Packets heartbeat(const Request&) { return {reply(0x0106)}; }
 
-    // A request that needs a signed-in account; the failure reply when there is none.
-    Account* requireAccount(const Request& request, int16_t replyCode, Packets& out) {
-        Account* account = signedInOn(request.connection);
-        if (!account) out.push_back(failure(replyCode, 1, "请先登录"));
-        return account;
-    }
-
-    Packets contacts(const Request& request, int16_t replyCode, bool teacherSide) {
-        Packets out;
-        Account* account = requireAccount(request, replyCode, out);
-        if (!account) return out;
-        const auto list = contactListOf(*account);
+    Packets contacts(Account& account, int16_t replyCode, bool teacherSide) {
+        const auto list = contactListOf(account);
         auto packet = reply(replyCode);
         packet->appendData(teacherSide ? list.teacherBody() : list.familyBody());
-        say(describe(static_cast<int16_t>(replyCode - 1)) + " " + std::to_string(account->userId) + ": " +
+        say(describe(static_cast<int16_t>(replyCode - 1)) + " " + std::to_string(account.userId) + ": " +
             std::to_string(list.classes.size()) + " class(es), " + std::to_string(list.parents.size()) + " parents, " +
             std::to_string(list.students.size()) + " students, " + std::to_string(list.teachers.size()) + " teachers");
         return {packet};
@@ -689,10 +679,7 @@ struct DemoSchool::State {
     // 0x1261: one item of the own profile (1 avatar, 2 name, 3 birthday, 4 sex,
     // 5 signature) changes; the reply names the item, and for an avatar where the
     // picture sent in is now served.
-    Packets profileUpdate(const Request& request) {
-        Packets out;
-        Account* account = requireAccount(request, 0x1262, out);
-        if (!account) return out;
+    Packets profileUpdate(Account& account, const Request& request) {
         auto body = request.body();
         int8_t type = 0, sex = 0;
         std::string textValue;
@@ -708,7 +695,7 @@ struct DemoSchool::State {
                 textValue = body->readUTF8String().value_or("");
             }
         });
-        const std::string who = "0x1261 " + std::to_string(account->userId);
+        const std::string who = "0x1261 " + std::to_string(account.userId);
         auto refuse = [&](const std::string& why) {
             say(who + ": refused, " + why);
             return Packets{failure(0x1262, 1, why)};
@@ -729,31 +716,31 @@ struct DemoSchool::State {
             if (!plain) kind.clear();
             std::transform(kind.begin(), kind.end(), kind.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            const std::string path = "/avatars/" + std::to_string(account->userId) + "-" +
+            const std::string path = "/avatars/" + std::to_string(account.userId) + "-" +
                                      std::to_string(++avatarCount) + (kind.empty() ? "" : "." + kind);
             const char* type = kind == "png" ? "image/png" : kind == "webp" ? "image/webp" : "image/jpeg";
             files[path] = {std::string(picture.begin(), picture.end()), type};
-            account->avatar = address(path);
-            packet->appendUTF8String(account->avatar);
+            account.avatar = address(path);
+            packet->appendUTF8String(account.avatar);
             say(who + ": avatar " + std::to_string(picture.size()) + " bytes, served at " + path);
             break;
         }
         case 2:
             if (textValue.empty()) return refuse("名字不能为空");
-            account->name = textValue;
+            account.name = textValue;
             say(who + ": name " + textValue);
             break;
         case 3:
-            account->birthday = textValue;
+            account.birthday = textValue;
             say(who + ": birthday " + textValue);
             break;
         case 4:
             if (sex != 1 && sex != 2) return refuse("性别不正确");
-            account->sex = sex;
+            account.sex = sex;
             say(who + ": sex " + std::to_string(sex));
             break;
         case 5:
-            account->signature = textValue;
+            account.signature = textValue;
             say(who + ": signature " + textValue);
             break;
         default: return refuse("未知的资料项 " + std::to_string(type));
@@ -768,18 +755,15 @@ struct DemoSchool::State {
         return account && account->popupAd.is_object() ? &account->popupAd : nullptr;
     }
 
-    Packets adInfo(const Request& request) {
-        Packets out;
-        Account* account = requireAccount(request, 0x121D, out);
-        if (!account) return out;
-        const json* ad = popupAdOf(account->userId);
+    Packets adInfo(Account& account, const Request&) {
+        const json* ad = popupAdOf(account.userId);
         auto packet = reply(0x121D);
         packet->appendInt(ad ? 1 : 0); // the ad's id
         packet->appendUTF8String(ad ? address(ad->value("imageUrl", std::string())) : "");
         packet->appendUTF8String(ad ? ad->value("url", std::string()) : "");
         packet->appendInt(ad ? 1 : 0); // open
         packet->appendUTF8String(ad ? ad->value("title", std::string()) : "");
-        say("0x121C " + std::to_string(account->userId) + (ad ? ": the pop-up ad" : ": no ad"));
+        say("0x121C " + std::to_string(account.userId) + (ad ? ": the pop-up ad" : ": no ad"));
         return {packet};
     }
 
@@ -815,10 +799,8 @@ struct DemoSchool::State {
 
     // A command whose data the school does not keep: for a signed-in account, an empty
     // list or an acknowledgement.
-    Packets plainAnswer(const Request& request) {
+    Packets plainAnswer(Account&, const Request& request) {
         Packets out;
-        Account* account = requireAccount(request, DemoPlainAnswers::replyCode(request.commandCode), out);
-        if (!account) return out;
         std::string said;
         out = plain.answer(request, said);
         say(said);
@@ -837,12 +819,9 @@ struct DemoSchool::State {
         return {packet};
     }
 
-    Packets ecCodes(const Request& request) {
-        Packets out;
-        Account* account = requireAccount(request, 0x1272, out);
-        if (!account) return out;
+    Packets ecCodes(Account& account, const Request&) {
         std::vector<std::pair<std::string, std::string>> schools;
-        for (const auto& identity : account->identities) {
+        for (const auto& identity : account.identities) {
             std::pair<std::string, std::string> school{identity.value("schoolname", std::string()),
                                                        identity.value("eccode", std::string())};
             if (std::find(schools.begin(), schools.end(), school) == schools.end()) schools.push_back(school);
@@ -903,10 +882,7 @@ struct DemoSchool::State {
         return {packet};
     }
 
-    Packets pull(const Request& request) {
-        Packets out;
-        Account* account = requireAccount(request, 0x2108, out);
-        if (!account) return out;
+    Packets pull(Account& account, const Request& request) {
         auto body = request.body();
         int8_t count = 10;
         int64_t after = 0;
@@ -916,21 +892,19 @@ struct DemoSchool::State {
         });
         const size_t batch = count > 0 ? static_cast<size_t>(count) : 10;
         std::vector<Message> waiting;
-        for (const auto& m : account->inbox)
+        for (const auto& m : account.inbox)
             if (m.id > after) waiting.push_back(m);
         const size_t sent = std::min(batch, waiting.size());
         auto packet = reply(0x2108);
         packet->appendInt(static_cast<int32_t>(waiting.size() - sent));
         writeRecords(*packet, std::vector<Message>(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(sent)));
-        say("0x2107 " + std::to_string(account->userId) + " after " + std::to_string(after) + ": " +
+        say("0x2107 " + std::to_string(account.userId) + " after " + std::to_string(after) + ": " +
             std::to_string(sent) + " message(s), " + std::to_string(waiting.size() - sent) + " still waiting");
         return {packet};
     }
 
-    Packets send(const Request& request) {
+    Packets send(Account& account, const Request& request) {
         Packets out;
-        Account* account = requireAccount(request, 0x2102, out);
-        if (!account) return out;
         auto body = request.body();
         int64_t clientMessageId = 0;
         int8_t receiverType = 0;
@@ -948,7 +922,7 @@ struct DemoSchool::State {
             content = body->readData(body->readInt());
         });
         if (!whole) {
-            say("0x2101 from " + std::to_string(account->userId) + ": cut short, not answered");
+            say("0x2101 from " + std::to_string(account.userId) + ": cut short, not answered");
             return {};
         }
         // The copies: one per person the message reaches.
@@ -960,7 +934,7 @@ struct DemoSchool::State {
         }
         const int64_t sessionId = receivers.empty() ? 0 : receivers.front();
         const std::string textContent(content.begin(), content.end());
-        const Message sent = newMessage(account->userId, receiverType, sessionId, contentType, textContent);
+        const Message sent = newMessage(account.userId, receiverType, sessionId, contentType, textContent);
 
         auto ack = reply(0x2102);
         ack->appendLong(clientMessageId);
@@ -984,7 +958,7 @@ struct DemoSchool::State {
             delivered->appendLong(nowMs());
             out.push_back(delivered);
         }
-        say("0x2101 from " + std::to_string(account->userId) + " to " + joined(receivers) + " (kind " +
+        say("0x2101 from " + std::to_string(account.userId) + " to " + joined(receivers) + " (kind " +
             std::to_string(receiverType) + "): server id " + std::to_string(sent.id) + ", " +
             std::to_string(copies.size()) + " copies");
 
@@ -994,15 +968,15 @@ struct DemoSchool::State {
             return out;
         }
         if (receiverType == kGroupSession) {
-            sessionOf(*account, kGroupSession, receivers).messages.push_back(sent);
+            sessionOf(account, kGroupSession, receivers).messages.push_back(sent);
             return out;
         }
-        sessionOf(*account, receiverType, receivers).messages.push_back(sent);
+        sessionOf(account, receiverType, receivers).messages.push_back(sent);
         if (receiverType != kPersonSession) return out;
         for (int64_t id : receivers) {
-            if (Account* colleague = accountById(id); colleague && colleague != account) {
+            if (Account* colleague = accountById(id); colleague && colleague != &account) {
                 Message copy = sent;
-                copy.sessionId = account->userId;
+                copy.sessionId = account.userId;
                 deliver(*colleague, copy);
                 continue;
             }
@@ -1010,21 +984,18 @@ struct DemoSchool::State {
             if (!p || p->kind != "parent" || p->reply.empty()) continue;
             // The parent answers at once.
             const Message answer = newMessage(p->id, kPersonSession, p->id, kTextContent, p->reply);
-            deliver(*account, answer, request.connection);
-            out.push_back(pushOf(*account, {answer}));
+            deliver(account, answer, request.connection);
+            out.push_back(pushOf(account, {answer}));
             say("  " + p->name + " replies: " + p->reply);
         }
         return out;
     }
 
-    Packets sessionList(const Request& request) {
-        Packets out;
-        Account* account = requireAccount(request, 0x2111, out);
-        if (!account) return out;
+    Packets sessionList(Account& account, const Request&) {
         auto packet = reply(0x2111);
         for (int8_t kind : {kPersonSession, kClassSession, kGroupSession}) {
             std::vector<const CloudSession*> ofKind;
-            for (const auto& s : account->sessions)
+            for (const auto& s : account.sessions)
                 if (s.type == kind) ofKind.push_back(&s);
             packet->appendInt(static_cast<int32_t>(ofKind.size()));
             for (const CloudSession* s : ofKind) {
@@ -1032,14 +1003,11 @@ struct DemoSchool::State {
                 for (int64_t id : s->ids) packet->appendLong(id);
             }
         }
-        say("0x2110 " + std::to_string(account->userId) + ": " + std::to_string(account->sessions.size()) + " session(s)");
+        say("0x2110 " + std::to_string(account.userId) + ": " + std::to_string(account.sessions.size()) + " session(s)");
         return {packet};
     }
 
-    Packets history(const Request& request) {
-        Packets out;
-        Account* account = requireAccount(request, 0x2113, out);
-        if (!account) return out;
+    Packets history(Account& account, const Request& request) {
         auto body = request.body();
         int8_t type = 0, ascending = 0, length = 10;
         int32_t index = 0;
@@ -1053,7 +1021,7 @@ struct DemoSchool::State {
         });
         const CloudSession* session = nullptr;
         int32_t position = 0;
-        for (const auto& s : account->sessions) {
+        for (const auto& s : account.sessions) {
             if (s.type != type) continue;
             if (position++ == index) {
                 session = &s;
@@ -1072,7 +1040,7 @@ struct DemoSchool::State {
         packet->appendByte(type);
         packet->appendInt(index);
         writeRecords(*packet, page);
-        say("0x2112 " + std::to_string(account->userId) + " session " + std::to_string(type) + "/" +
+        say("0x2112 " + std::to_string(account.userId) + " session " + std::to_string(type) + "/" +
             std::to_string(index) + ": " + std::to_string(page.size()) + " message(s)");
         return {packet};
     }
@@ -1236,24 +1204,33 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     on(0x1101, &State::login);
     on(0x1103, &State::logout);
     on(0x1257, &State::pushToken);
-    on(0x1203, [](State& st, const Request& r) { return st.contacts(r, 0x1204, true); });
-    on(0x1211, [](State& st, const Request& r) { return st.contacts(r, 0x1212, false); });
-    on(0x1273, [](State& st, const Request& r) { return st.contacts(r, 0x1274, false); });
+    // A command of a signed-in connection: any other is refused under the reply code.
+    using AccountWork = std::function<Packets(State&, Account&, const Request&)>;
+    auto onSignedIn = [&on](int16_t code, int16_t replyCode, AccountWork work) {
+        on(code, [replyCode, work = std::move(work)](State& st, const Request& request) {
+            Account* account = st.signedInOn(request.connection);
+            return account ? work(st, *account, request) : Packets{failure(replyCode, 1, "请先登录")};
+        });
+    };
+    onSignedIn(0x1203, 0x1204, [](State& st, Account& a, const Request&) { return st.contacts(a, 0x1204, true); });
+    onSignedIn(0x1211, 0x1212, [](State& st, Account& a, const Request&) { return st.contacts(a, 0x1212, false); });
+    onSignedIn(0x1273, 0x1274, [](State& st, Account& a, const Request&) { return st.contacts(a, 0x1274, false); });
     on(0x1205, &State::contactsAcknowledged);
     on(0x211D, &State::noticeTime);
     on(0x2122, &State::smartSilentSetting);
-    on(0x1271, &State::ecCodes);
+    onSignedIn(0x1271, 0x1272, &State::ecCodes);
     on(0x1237, &State::userInfo);
     on(0x1259, &State::topicCount);
-    on(0x2107, &State::pull);
-    on(0x2101, &State::send);
-    on(0x2110, &State::sessionList);
-    on(0x2112, &State::history);
-    on(0x1261, &State::profileUpdate);
-    on(0x121C, &State::adInfo);
+    onSignedIn(0x2107, 0x2108, &State::pull);
+    onSignedIn(0x2101, 0x2102, &State::send);
+    onSignedIn(0x2110, 0x2111, &State::sessionList);
+    onSignedIn(0x2112, 0x2113, &State::history);
+    onSignedIn(0x1261, 0x1262, &State::profileUpdate);
+    onSignedIn(0x121C, 0x121D, &State::adInfo);
     on(0x2120, &State::setNoticeTime);
     on(0x2124, &State::setSmartSilent);
-    for (int16_t code : DemoPlainAnswers::requestCodes()) on(code, &State::plainAnswer);
+    for (int16_t code : DemoPlainAnswers::requestCodes())
+        onSignedIn(code, DemoPlainAnswers::replyCode(code), &State::plainAnswer);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

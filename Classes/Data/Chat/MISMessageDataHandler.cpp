@@ -2,6 +2,7 @@
 // message list, and the notifications it answers.
 #include "Data/Chat/MISMessageDataHandler.h"
 
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISTopic.h"
@@ -27,19 +28,14 @@ std::shared_ptr<MISMessageDataHandler> MISMessageDataHandler::handler() {
 
 std::shared_ptr<MISMessageDataHandler> MISMessageDataHandler::create() {
     auto made = std::make_shared<MISMessageDataHandler>();
-    std::weak_ptr<MISMessageDataHandler> weak = made;
-    auto& center = platform::NotificationCenter::defaultCenter();
-    auto observe = [&](std::string_view name, void (MISMessageDataHandler::*action)(const platform::Notification&)) {
-        center.addObserver(made.get(), name, [weak, action](const platform::Notification& n) {
-            if (auto self = weak.lock()) ((*self).*action)(n);
-        });
-    };
-    observe(MISNotifyDeleteGroup, &MISMessageDataHandler::updateTopicWithNotication);
-    observe(MISNotifyModifyContactAlias, &MISMessageDataHandler::updateTopicWithNotication);
-    observe(MISNotifyContactUpdate, &MISMessageDataHandler::updateTopicWithNotication);
-    observe(MISNotifyDeleteContact, &MISMessageDataHandler::contactDelete);
-    observe(MISNotifyMessageUpdate, &MISMessageDataHandler::messageUpdateNotify);
-    observe(MISNotifySynHistoryMessage, &MISMessageDataHandler::synHistoryMessage);
+    Notifications::observe(made, {
+        {MISNotifyDeleteGroup, &MISMessageDataHandler::updateTopicWithNotication},
+        {MISNotifyModifyContactAlias, &MISMessageDataHandler::updateTopicWithNotication},
+        {MISNotifyContactUpdate, &MISMessageDataHandler::updateTopicWithNotication},
+        {MISNotifyDeleteContact, &MISMessageDataHandler::contactDelete},
+        {MISNotifyMessageUpdate, &MISMessageDataHandler::messageUpdateNotify},
+        {MISNotifySynHistoryMessage, &MISMessageDataHandler::synHistoryMessage},
+    });
     return made;
 }
 
@@ -55,14 +51,14 @@ void MISMessageDataHandler::setMessageArray(const std::vector<std::shared_ptr<MI
 void MISMessageDataHandler::updateTopicWithNotication(const platform::Notification& notification) {
     // An alias change retitles the changed contact's conversation, but only while the
     // open conversation is itself a one-contact conversation.
-    if (const auto* reply = std::any_cast<std::shared_ptr<MISContactAliasModifyProtocol>>(&notification.object);
-        reply && *reply && topic && topic->mReceiverType == MISTopicReceiverType::Contact) {
-        const int64_t topicId = getTopicIdFromDBWithContactRelaId((*reply)->contactId);
+    if (auto reply = Notifications::replyOf<MISContactAliasModifyProtocol>(notification);
+        reply && topic && topic->mReceiverType == MISTopicReceiverType::Contact) {
+        const int64_t topicId = getTopicIdFromDBWithContactRelaId(reply->contactId);
         // An alias taken away leaves the registered name, as for a new conversation:
         // an empty title would leave the conversation out of the rebuild below.
-        std::string title = (*reply)->alias;
+        std::string title = reply->alias;
         if (title.empty())
-            if (auto contact = MISContactDataHandler::handler()->getContactByRelaID((*reply)->contactId))
+            if (auto contact = MISContactDataHandler::handler()->getContactByRelaID(reply->contactId))
                 title = contact->contactName;
         if (auto changed = getTopicWithTopicId(topicId); changed && !title.empty()) {
             changed->mTopicTilte = title;
@@ -72,12 +68,12 @@ void MISMessageDataHandler::updateTopicWithNotication(const platform::Notificati
     loadTopics();
     // Contacts now known may have sent messages that were kept without a conversation.
     if (notification.name == MISNotifyContactUpdate) fileParkedMessages();
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 void MISMessageDataHandler::contactDelete(const platform::Notification&) {
     loadTopics();
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 bool MISMessageDataHandler::isChatScreenOpen() {
@@ -102,11 +98,11 @@ bool MISMessageDataHandler::isChatScreenOpen() {
 }
 
 void MISMessageDataHandler::messageUpdateNotify(const platform::Notification& notification) {
-    const auto* changed = std::any_cast<std::shared_ptr<MISTopic>>(&notification.object);
-    if (!changed || !*changed || !topic || (*changed)->mTopicId != topic->mTopicId) return;
+    auto changed = Notifications::replyOf<MISTopic>(notification);
+    if (!changed || !topic || changed->mTopicId != topic->mTopicId) return;
     if (!isChatScreenOpen()) return;
     // The conversation on screen: what was filed into it is read at once.
     setMessageArray(topic->mMsgs);
     clearTopicUnreadMsg(topic);
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISChatMessageRefreshNotify);
+    Notifications::post(MISChatMessageRefreshNotify);
 }

@@ -4,6 +4,7 @@
 #include "Data/Chat/MISMessageDataHandler.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Data/Chat/MISTopic.h"
@@ -22,10 +23,6 @@
 #include <tuple>
 
 namespace {
-
-void post(std::string_view name, std::any object = {}) {
-    platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
-}
 
 std::shared_ptr<MISMessageRecevier> receiverOf(const MISMessage& message, int64_t receiverId,
                                                MISReceiverState state = MISReceiverState::Sending) {
@@ -214,7 +211,7 @@ void MISMessageDataHandler::fileMessage(const std::shared_ptr<MISMessage>& messa
     else
         insertMessage(message);
     t->addMsg(message, isUnRead, isLater);
-    post(MISNotifyMessageUpdate, t);
+    Notifications::post(MISNotifyMessageUpdate, t);
 }
 
 void MISMessageDataHandler::addMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& t,
@@ -244,7 +241,7 @@ void MISMessageDataHandler::fetchRefreshMessages() {
     if (!topic) return;
     setMessageArray(topic->mMsgs);
     clearTopicUnreadMsg(topic);
-    post(MISChatMessageRefreshNotify);
+    Notifications::post(MISChatMessageRefreshNotify);
 }
 
 void MISMessageDataHandler::processSendMessageInvalidReciver(int64_t msgId) {
@@ -284,7 +281,7 @@ void MISMessageDataHandler::deleteMessage(std::shared_ptr<MISMessage> message, c
     messageCahe.erase(message->msgId);
     // One never acknowledged is on this device only: the server holds no copy.
     if (message->mOriginateMessageID() != 0) MISMessageHandler::handler()->deleteMessage(message);
-    post(MISNotifyMessageUpdate, t);
+    Notifications::post(MISNotifyMessageUpdate, t);
 }
 
 void MISMessageDataHandler::deleteNoteMessages() {
@@ -297,5 +294,5 @@ void MISMessageDataHandler::deleteNoteMessages() {
         store->deleteMessageStateWithMsgId(message->msgId);
     }
     if (topic) setMessageArray(topic->mMsgs);
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }

@@ -3,6 +3,7 @@
 // total, the newest page of a conversation and the media files of messages.
 #include "Data/Chat/MISMessageDataHandler.h"
 
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
@@ -23,10 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-void post(std::string_view name, std::any object = {}) {
-    platform::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object));
-}
 
 // The conversation of a topic_table row's kind; none for an unknown kind.
 std::shared_ptr<MISTopic> topicOfKind(int64_t topicId, int64_t receiverId, int32_t type) {
@@ -88,7 +85,7 @@ void MISMessageDataHandler::loadTopics() {
         }
     } catch (const std::exception&) {
         // The rebuild ends at the row that failed: the lists keep what they held.
-        post(MISChatMessageRefreshNotify);
+        Notifications::post(MISChatMessageRefreshNotify);
         return;
     }
     topics_ = std::move(loaded);
@@ -97,7 +94,7 @@ void MISMessageDataHandler::loadTopics() {
     // An unsaved conversation (a new one from the pickers) is not in the store: it
     // stays open, so that its first message is still stored and sent.
     if (topic && topic->mTopicId != -1) topic = getTopicWithTopicId(topic->mTopicId);
-    post(MISChatMessageRefreshNotify);
+    Notifications::post(MISChatMessageRefreshNotify);
 }
 
 void MISMessageDataHandler::loadReceiversAndUpdateTitleWithTopic(const std::shared_ptr<MISTopic>& made) {
@@ -257,7 +254,7 @@ void MISMessageDataHandler::deleteTopic(std::shared_ptr<MISTopic> t) {
     if (!t) return;
     if (t->unReadMsg() > 0) unReadMessageCount = unReadMessageCount.get() - t->unReadMsg();
     dropTopic(t);
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 void MISMessageDataHandler::deleteTopics(std::vector<std::shared_ptr<MISTopic>> list) {
@@ -269,7 +266,7 @@ void MISMessageDataHandler::deleteTopics(std::vector<std::shared_ptr<MISTopic>> 
         dropTopic(t);
     }
     unReadMessageCount = unReadMessageCount.get() - unread;
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 void MISMessageDataHandler::replaceTopicWithTopic(const std::shared_ptr<MISTopic>& t) {
@@ -299,7 +296,7 @@ void MISMessageDataHandler::clearTopicMsg(const std::shared_ptr<MISTopic>& t, bo
         }
     }
     t->mMsgs.clear();
-    if (isUpdate) post(MISNotifyMessageUpdate, t);
+    if (isUpdate) Notifications::post(MISNotifyMessageUpdate, t);
 }
 
 void MISMessageDataHandler::deleteMessageContent(const std::shared_ptr<MISMessage>& message) {
@@ -321,8 +318,8 @@ void MISMessageDataHandler::deleteMessageContent(const std::shared_ptr<MISMessag
 
 void MISMessageDataHandler::renameTopicWithId(int64_t topicId, const std::string& title) {
     MISSQLiteHandler::handler()->updateTopicWithNameTopicId(title, topicId);
-    post(MISNotifyModifyTopicTitle);
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyModifyTopicTitle);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 bool MISMessageDataHandler::setTopicTop(const std::shared_ptr<MISTopic>& t) {
@@ -330,7 +327,7 @@ bool MISMessageDataHandler::setTopicTop(const std::shared_ptr<MISTopic>& t) {
     t->isTop = true;
     MISSQLiteHandler::handler()->updateTopicWithIsTop(true, t->mTopicId);
     if (std::find(topTopics_.begin(), topTopics_.end(), t) == topTopics_.end()) topTopics_.push_back(t);
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
     return true;
 }
 
@@ -339,7 +336,7 @@ void MISMessageDataHandler::removeTopTopic(std::shared_ptr<MISTopic> t) {
     t->isTop = false;
     MISSQLiteHandler::handler()->updateTopicWithIsTop(false, t->mTopicId);
     std::erase(topTopics_, t);
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 void MISMessageDataHandler::clearTopicUnreadMsg(const std::shared_ptr<MISTopic>& t) {
@@ -347,7 +344,7 @@ void MISMessageDataHandler::clearTopicUnreadMsg(const std::shared_ptr<MISTopic>&
     const int32_t count = t->unReadMsg();
     t->setUnReadMsg(0);
     unReadMessageCount = unReadMessageCount.get() - count;
-    post(MISNotifyMessageUpdate);
+    Notifications::post(MISNotifyMessageUpdate);
 }
 
 // ---- The rest -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "Data/Forum/MISForumModel.h"
 
+#include "Core/Notifications.h"
 #include "Data/Forum/MISForum.h"
 #include "Platform/NotificationCenter.h"
 #include "Protocol/Forum/MISForumListProtocol.h"
@@ -17,13 +18,9 @@ constexpr int16_t kForumListReply = 0x4102;
 std::shared_ptr<MISForumModel> MISForumModel::initWithDelegate(const std::shared_ptr<MISForumModelDelegate>& delegate) {
     auto model = std::make_shared<MISForumModel>();
     model->delegate = delegate;
-    auto& center = platform::NotificationCenter::defaultCenter();
-    std::weak_ptr<MISForumModel> weak = model;
-    center.addObserver(model.get(), MISNotifyForumList, [weak](const platform::Notification& n) {
-        if (auto self = weak.lock()) self->forumListNotify(n);
-    });
-    center.addObserver(model.get(), MISNotifyForumRequestFailed, [weak](const platform::Notification& n) {
-        if (auto self = weak.lock()) self->forumRequestFailedNotify(n);
+    Notifications::observe(model, {
+        {MISNotifyForumList, &MISForumModel::forumListNotify},
+        {MISNotifyForumRequestFailed, &MISForumModel::forumRequestFailedNotify},
     });
     return model;
 }
@@ -45,9 +42,9 @@ void MISForumModel::readForumsFromStore() {
 }
 
 void MISForumModel::forumListNotify(const platform::Notification& notification) {
-    const auto* reply = std::any_cast<std::shared_ptr<MISForumListProtocol>>(&notification.object);
-    if (!reply || !*reply) return;
-    forumArray = (*reply)->forums;
+    auto reply = Notifications::replyOf<MISForumListProtocol>(notification);
+    if (!reply) return;
+    forumArray = reply->forums;
     MISSQLiteHandler::handler()->insertIntoForumWithForums(forumArray);
     readForumsFromStore();
 }

@@ -1,5 +1,6 @@
 #include "Data/Forum/MISTopicModel.h"
 
+#include "Core/Notifications.h"
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Forum/MISComment.h"
 #include "Data/Forum/MISForum.h"
@@ -32,13 +33,6 @@ constexpr int8_t kOperDeleted = 2;
 constexpr int16_t kForumBrowseReply = 0x4104;
 constexpr int16_t kUserPageBrowseReply = 0x4116;
 constexpr int16_t kGetTopicReply = 0x4122;
-
-// The decoded reply a notification carries, or nullptr for any other object.
-template <class T>
-std::shared_ptr<T> replyOf(const platform::Notification& notification) {
-    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
-    return nullptr;
-}
 
 } // namespace
 
@@ -85,8 +79,7 @@ MISTopicModel::~MISTopicModel() {
 }
 
 void MISTopicModel::observe() {
-    using Handler = void (MISTopicModel::*)(const platform::Notification&);
-    const std::pair<std::string_view, Handler> observations[] = {
+    Notifications::observe(std::static_pointer_cast<MISTopicModel>(shared_from_this()), {
         {MISNotifyForumBrowse, &MISTopicModel::forumBrowseNotify},
         {MISNotifyUserPageBrowse, &MISTopicModel::userPageBrowseNotify},
         {MISNotifyGetTopic, &MISTopicModel::getTopicNotify},
@@ -97,15 +90,7 @@ void MISTopicModel::observe() {
         {MISNotifyGetUserInfo, &MISTopicModel::getUserInfoNotify},
         {MISNotifyForumRequestFailed, &MISTopicModel::forumRequestFailedNotify},
         {MISNotifySocketConnectStatusChange, &MISTopicModel::socketConnectStatusChangeNotify},
-    };
-    auto& center = platform::NotificationCenter::defaultCenter();
-    std::weak_ptr<MISTopicModel> weak = std::static_pointer_cast<MISTopicModel>(shared_from_this());
-    for (const auto& observation : observations) {
-        const Handler handler = observation.second;
-        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
-            if (auto self = weak.lock()) ((*self).*handler)(n);
-        });
-    }
+    });
 }
 
 // ---- State ---------------------------------------------------------------------------------
@@ -306,7 +291,7 @@ void MISTopicModel::forumBrowseNotify(const platform::Notification& notification
         if (waitsForReply_) answerFromStore();
         return;
     }
-    if (auto reply = replyOf<MISForumBrowseProtocol>(notification)) handleBrowseReply(reply->topics);
+    if (auto reply = Notifications::replyOf<MISForumBrowseProtocol>(notification)) handleBrowseReply(reply->topics);
 }
 
 void MISTopicModel::userPageBrowseNotify(const platform::Notification& notification) {
@@ -314,7 +299,7 @@ void MISTopicModel::userPageBrowseNotify(const platform::Notification& notificat
         if (waitsForReply_) answerFromStore();
         return;
     }
-    if (auto reply = replyOf<MISForumHomepageProtocol>(notification)) handleBrowseReply(reply->topics);
+    if (auto reply = Notifications::replyOf<MISForumHomepageProtocol>(notification)) handleBrowseReply(reply->topics);
 }
 
 void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
@@ -357,7 +342,7 @@ void MISTopicModel::getTopicNotify(const platform::Notification& notification) {
         if (waitsForReply_) answerFromStore();
         return;
     }
-    auto reply = replyOf<MISForumGetTopicProtocol>(notification);
+    auto reply = Notifications::replyOf<MISForumGetTopicProtocol>(notification);
     if (!reply) return;
     waitsForReply_ = false;
     auto store = MISSQLiteHandler::handler();
@@ -383,7 +368,7 @@ void MISTopicModel::publicTopicNotify(const platform::Notification&) {
 
 void MISTopicModel::publicCommentNotify(const platform::Notification& notification) {
     if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
-    auto reply = replyOf<MISForumPublishCommentProtocol>(notification);
+    auto reply = Notifications::replyOf<MISForumPublishCommentProtocol>(notification);
     if (!reply || !tempComment) return;
     tempComment->aId = reply->commentId;
     MISSQLiteHandler::handler()->insertIntoCommentWithComment(tempComment);
@@ -409,7 +394,7 @@ void MISTopicModel::deleteCommentNotify(const platform::Notification&) {
 
 void MISTopicModel::getUserInfoNotify(const platform::Notification& notification) {
     if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
-    auto reply = replyOf<MISUserInfoGetProtocol>(notification);
+    auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
     if (!reply) return;
     userInfo = reply->user;
     if (auto d = delegate.lock()) d->didGetUserInfo(*this);

@@ -3,6 +3,7 @@
 #include "Core/MISHttpEngine.h"
 #include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Data/Notices/MISMasterClassGroup.h"
 #include "Data/Notices/MISMasterContact.h"
 #include "Data/Notices/MISMasterSchoolGroup.h"
@@ -27,13 +28,6 @@
 namespace {
 
 int64_t currentZuqId() { return MISSetting::sharedSetting()->currentZuqId(); }
-
-// The decoded reply a notification carries, or nullptr for any other object.
-template <class T>
-std::shared_ptr<T> replyOf(const platform::Notification& notification) {
-    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
-    return nullptr;
-}
 
 // The members of a stored group, in storage order.
 std::vector<std::shared_ptr<MISMasterContact>> membersFromDB(MISSQLiteHandler& store, int64_t classId,
@@ -72,22 +66,13 @@ std::shared_ptr<MISMasterNoticeHandler> MISMasterNoticeHandler::handler() {
 MISMasterNoticeHandler::~MISMasterNoticeHandler() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void MISMasterNoticeHandler::listenNotifys() {
-    using Handler = void (MISMasterNoticeHandler::*)(const platform::Notification&);
-    const std::pair<std::string_view, Handler> observations[] = {
+    Notifications::observe(shared_from_this(), {
         {MISNoticeContactSuccessNotify, &MISMasterNoticeHandler::noticeContactSuccessNotify},
         {MISReceivedNoHoEvSuccessNotification, &MISMasterNoticeHandler::receivedNoHoEvSuccessNotify},
         {MISPushedNoHoEvSuccessNotification, &MISMasterNoticeHandler::pushedNoHoEvSuccessNotify},
         {MISDeleteNoHoEvSuccessFinishedNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify},
         {MISNotifyLoginSucess, &MISMasterNoticeHandler::loginSucessNotify},
-    };
-    auto& center = platform::NotificationCenter::defaultCenter();
-    std::weak_ptr<MISMasterNoticeHandler> weak = weak_from_this();
-    for (const auto& observation : observations) {
-        const Handler handler = observation.second; // a structured binding cannot be captured
-        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
-            if (auto self = weak.lock()) ((*self).*handler)(n);
-        });
-    }
+    });
 }
 
 // ---- Requests ------------------------------------------------------------------------------
@@ -258,21 +243,21 @@ void MISMasterNoticeHandler::logout() {
 // ---- Replies and pushes ----------------------------------------------------------------------
 
 void MISMasterNoticeHandler::noticeContactSuccessNotify(const platform::Notification& notification) {
-    auto contacts = replyOf<MISMasterContactProtocol>(notification);
+    auto contacts = Notifications::replyOf<MISMasterContactProtocol>(notification);
     if (!contacts) return;
     MISSQLiteHandler::handler()->insertMasterContacts(contacts, currentZuqId());
     loadMasterContactFromDB();
 }
 
 void MISMasterNoticeHandler::receivedNoHoEvSuccessNotify(const platform::Notification& notification) {
-    auto list = replyOf<MISNoticeMessageListProtocol>(notification);
+    auto list = Notifications::replyOf<MISNoticeMessageListProtocol>(notification);
     if (!list) return;
     MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(list->messages, currentZuqId());
     loadNHEDMessagesFromDB();
 }
 
 void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notification& notification) {
-    auto pushed = replyOf<MISNoticeMessageProtocol>(notification);
+    auto pushed = Notifications::replyOf<MISNoticeMessageProtocol>(notification);
     if (!pushed) return;
     MISSQLiteHandler::handler()->insertReceivedMasterMessageWithProtocol(pushed, currentZuqId());
     loadNHEDMessagesFromDB();

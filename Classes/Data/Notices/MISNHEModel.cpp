@@ -1,6 +1,7 @@
 #include "Data/Notices/MISNHEModel.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Platform/NotificationCenter.h"
@@ -19,13 +20,6 @@
 namespace {
 
 int64_t currentZuqId() { return MISSetting::sharedSetting()->currentZuqId(); }
-
-// The decoded reply a notification carries, or nullptr for any other object.
-template <class T>
-std::shared_ptr<T> replyOf(const platform::Notification& notification) {
-    if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
-    return nullptr;
-}
 
 int64_t idOf(const std::shared_ptr<MISNoticeSendedMessage>& item) { return item ? item->sendMessageID : 0; }
 int64_t idOf(const std::shared_ptr<MISNoticeMessage>& item) { return item ? item->receiveMessageID : 0; }
@@ -64,23 +58,14 @@ MISNHEModel::~MISNHEModel() {
 }
 
 void MISNHEModel::observe() {
-    using Handler = void (MISNHEModel::*)(const platform::Notification&);
-    const std::pair<std::string_view, Handler> observations[] = {
+    Notifications::observe(std::static_pointer_cast<MISNHEModel>(shared_from_this()), {
         {MISSendedNoHoEvSuccessNotification, &MISNHEModel::sendedSuccessNotify},
         {MISSendedNoHoEvFailedNotification, &MISNHEModel::listFailedNotify},
         {MISReceivedNoHoEvSuccessNotification, &MISNHEModel::receivedSuccessNotify},
         {MISReceivedNoHoEvFailedNotification, &MISNHEModel::listFailedNotify},
         {MISDeleteNoHoEvSuccessNotification, &MISNHEModel::deleteSuccessNotify},
         {MISPushedNoHoEvSuccessNotification, &MISNHEModel::pushedSuccessNotify},
-    };
-    auto& center = platform::NotificationCenter::defaultCenter();
-    std::weak_ptr<MISNHEModel> weak = std::static_pointer_cast<MISNHEModel>(shared_from_this());
-    for (const auto& observation : observations) {
-        const Handler handler = observation.second; // a structured binding cannot be captured
-        center.addObserver(this, observation.first, [weak, handler](const platform::Notification& n) {
-            if (auto self = weak.lock()) ((*self).*handler)(n);
-        });
-    }
+    });
 }
 
 std::shared_ptr<MISNHEModelDelegate> MISNHEModel::noticeDelegate() const {
@@ -221,14 +206,14 @@ void MISNHEModel::finishListReply(const MISNHENoticeArray& replyItems) {
 }
 
 void MISNHEModel::sendedSuccessNotify(const platform::Notification& notification) {
-    auto reply = replyOf<MISNoticeSendedMessageProtocol>(notification);
+    auto reply = Notifications::replyOf<MISNoticeSendedMessageProtocol>(notification);
     if (!reply) return;
     MISSQLiteHandler::handler()->insertMasterMessageWithMessages(reply->messages);
     finishListReply(reply->messages);
 }
 
 void MISNHEModel::receivedSuccessNotify(const platform::Notification& notification) {
-    auto reply = replyOf<MISNoticeMessageListProtocol>(notification);
+    auto reply = Notifications::replyOf<MISNoticeMessageListProtocol>(notification);
     if (!reply) return;
     MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(reply->messages, currentZuqId());
     finishListReply(reply->messages);
@@ -237,7 +222,7 @@ void MISNHEModel::receivedSuccessNotify(const platform::Notification& notificati
 void MISNHEModel::listFailedNotify(const platform::Notification&) { isOperating_ = false; }
 
 void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification) {
-    auto reply = replyOf<MISDeleteNoticeProtocol>(notification);
+    auto reply = Notifications::replyOf<MISDeleteNoticeProtocol>(notification);
     if (!reply) return;
     auto store = MISSQLiteHandler::handler();
     if (isSentList())
@@ -253,7 +238,7 @@ void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification
 // newest id to the pushed one would reload a window that has nothing to do with the
 // push, and a lower pushed id would shrink the list shown.
 void MISNHEModel::pushedSuccessNotify(const platform::Notification& notification) {
-    auto pushed = replyOf<MISNoticeMessageProtocol>(notification);
+    auto pushed = Notifications::replyOf<MISNoticeMessageProtocol>(notification);
     if (!pushed || isSentList() || pushed->type != modelType) return;
     const int64_t zuqId = currentZuqId();
     MISSQLiteHandler::handler()->insertReceivedMasterMessageWithProtocol(pushed, zuqId);

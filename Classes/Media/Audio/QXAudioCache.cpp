@@ -7,47 +7,8 @@
 #include "Platform/ui/UIApplication.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
-}
-
-// Readers never see a file half-written: the bytes go beside it, then replace it.
-// Whether the file now holds the data; a key with no file name (one ending in "/") has
-// no file to write and is kept in memory only, which is no failure.
-bool writeFile(const std::string& path, const std::string& data) {
-    if (path.empty()) return true;
-    const std::string part = path + ".part" + std::to_string(::getpid());
-    std::error_code ec;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), std::streamsize(data.size()));
-        out.close();
-        if (!out) {
-            fs::remove(part, ec);
-            return false;
-        }
-    }
-    fs::rename(part, path, ec);
-    if (!ec) return true;
-    fs::remove(part, ec);
-    return false;
-}
-
-} // namespace
 
 std::shared_ptr<QXAudioCache> QXAudioCache::sharedAudioCache() {
     return platform::Singletons::get<QXAudioCache>([] {
@@ -100,7 +61,7 @@ void QXAudioCache::readForKey(const std::string& key, const std::shared_ptr<QXAu
     std::weak_ptr<QXAudioCache> weak = weak_from_this();
     // What the job holds moves on to the main thread with the answer and is let go there.
     cacheOutQueue_->async([weak, key, delegate, userInfo = std::move(userInfo)]() mutable {
-        auto audio = readFile(cachePathForKey(key));
+        auto audio = Utils::contentsOfFile(cachePathForKey(key));
         platform::DispatchQueue::main()->async([weak, key, delegate = std::move(delegate), userInfo = std::move(userInfo),
                                                 audio = std::move(audio)] {
             auto self = weak.lock();
@@ -132,7 +93,10 @@ void QXAudioCache::storeAudio(const std::optional<std::string>& audio, const std
     ++writing_[key];
     std::weak_ptr<QXAudioCache> weak = weak_from_this();
     cacheInQueue_->async([weak, key, audio = *audio, written = std::move(written)]() mutable {
-        const bool ok = writeFile(cachePathForKey(key), audio);
+        // A key with no file name (one ending in "/") has no file to write: it is kept in
+        // memory only, which is no failure.
+        const std::string path = cachePathForKey(key);
+        const bool ok = path.empty() || Utils::writeFileAtomically(path, audio);
         platform::DispatchQueue::main()->async([weak, key, ok, written = std::move(written)] {
             if (auto self = weak.lock()) self->writeDone(key, ok);
             if (written) written(ok);
@@ -161,7 +125,7 @@ std::optional<std::string> QXAudioCache::audioFromKey(const std::string& key, bo
     if (auto it = memCache_.find(key); it != memCache_.end()) return it->second;
     if (!fromDisk) return std::nullopt;
     if (writing_.count(key)) cacheInQueue_->sync([] {}); // the writes queued so far are done
-    auto audio = readFile(cachePathForKey(key));
+    auto audio = Utils::contentsOfFile(cachePathForKey(key));
     if (audio) memCache_[key] = *audio;
     return audio;
 }

@@ -1,5 +1,6 @@
 #include "Media/Audio/QXAudioPlayer.h"
 
+#include "Core/Utils.h"
 #include "Media/Audio/QXAudioConvert.h"
 #include "Platform/Bundle.h"
 #include "Platform/Log.h"
@@ -12,8 +13,6 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 using platform::media::AVAudioSession;
@@ -66,14 +65,6 @@ void applyRouteCategory() {
     } else if (auto category = modeCategory()) {
         AVAudioSession::sharedInstance()->setCategory(*category);
     }
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -133,7 +124,7 @@ void QXAudioPlayer::startPlayAudioWithPath(const std::string& path,
     applyRouteCategory();
 
     player_.reset();
-    if (auto amr = readFile(path))
+    if (auto amr = Utils::contentsOfFile(path))
         if (auto wav = QXAudioConvert::wavDataFromAmrData(*amr))
             player_ = platform::media::AVAudioPlayer::initWithData(*wav);
     if (!player_) {

@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -76,35 +74,6 @@ std::string reserveFile(const std::function<std::string(const std::string&)>& pa
         if (errno != EEXIST) return {};
     }
     return {};
-}
-
-// The bytes go to a file beside the target, which then replaces it.
-bool writeAtomically(const std::string& path, const std::string& data) {
-    const std::string part = path + ".part";
-    std::error_code ec;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), std::streamsize(data.size()));
-        out.close();
-        if (!out) {
-            fs::remove(part, ec);
-            return false;
-        }
-    }
-    fs::rename(part, path, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
 }
 
 void removeFile(const std::string& path) {
@@ -366,13 +335,13 @@ void QXAudioRecorder::encodeTask(const Take& take) {
     std::error_code ec;
     std::optional<std::string> amr;
     if (fs::exists(take.cafFilePath, ec)) {
-        if (auto caf = readFile(take.cafFilePath)) amr = QXAudioConvert::amrDataFromWaveData(*caf);
+        if (auto caf = Utils::contentsOfFile(take.cafFilePath)) amr = QXAudioConvert::amrDataFromWaveData(*caf);
     }
     removeFile(take.cafFilePath);
     std::string path;
     if (amr) {
         path = reserveFile([](const std::string& name) { return Utils::cachePathForMedia(name); }, "amr");
-        if (!path.empty() && !writeAtomically(path, *amr)) {
+        if (!path.empty() && !Utils::writeFileAtomically(path, *amr)) {
             removeFile(path);
             path.clear();
         }

@@ -85,9 +85,7 @@ class MISFavoriteManagerTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        signedInTeacher();
-        connect();
-        server->clearRequests();
+        connectedTeacher();
         store = MISSQLiteHandler::handler();
         manager = MISFavoriteManager::manager();
 

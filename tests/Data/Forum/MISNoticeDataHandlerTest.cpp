@@ -6,11 +6,15 @@
 #include "Store/MISSQLiteHandler.h"
 
 #include "support/AppFixture.h"
+#include "support/ForumNotices.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using testsupport::replyIdsOf;
+using testsupport::topicNotice;
 
 namespace {
 
@@ -29,19 +33,6 @@ std::shared_ptr<MISNotice> commentNotice(int64_t replyID, int64_t forumId, doubl
     n->content = "收到";
     n->date = platform::Date{date};
     return n;
-}
-
-std::shared_ptr<MISNotice> topicNotice(int64_t forumId, int64_t topicId) {
-    auto n = MISNotice::create();
-    n->forumID = forumId;
-    n->topicID = topicId;
-    return n;
-}
-
-std::vector<int64_t> replyIds(const std::vector<std::shared_ptr<MISNotice>>& notices) {
-    std::vector<int64_t> ids;
-    for (const auto& n : notices) ids.push_back(n->replyID);
-    return ids;
 }
 
 std::vector<int64_t> topicIds(const std::vector<std::shared_ptr<MISNotice>>& notices) {
@@ -90,7 +81,7 @@ TEST_F(MISNoticeDataHandlerTest, TheSharedHandlerStartsFromTheUnreadNoticesInThe
     EXPECT_EQ(h->unReadTopicNoticeCount.get(), 1);
     EXPECT_EQ(h->unReadCommentNoticeCount.get(), 2);
     EXPECT_EQ(h->unReadNoticeCount.get(), 3);
-    EXPECT_EQ(replyIds(*h->unReadCommentNoticeArray), (std::vector<int64_t>{5, 4}));
+    EXPECT_EQ(replyIdsOf(*h->unReadCommentNoticeArray), (std::vector<int64_t>{5, 4}));
 }
 
 TEST_F(MISNoticeDataHandlerTest, AnOlderCommentNoticeIsSortedIntoPlace) {
@@ -99,7 +90,7 @@ TEST_F(MISNoticeDataHandlerTest, AnOlderCommentNoticeIsSortedIntoPlace) {
     h->insertCommentNoticeToDBWithNotice(commentNotice(2, kForum, 10));
     h->insertCommentNoticeToDBWithNotice(commentNotice(3, kForum, 20));
     h->insertCommentNoticeToDBWithNotice(commentNotice(4, kForum, 20)); // same date: the newer arrival first
-    EXPECT_EQ(replyIds(*h->unReadCommentNoticeArray), (std::vector<int64_t>{1, 4, 3, 2}));
+    EXPECT_EQ(replyIdsOf(*h->unReadCommentNoticeArray), (std::vector<int64_t>{1, 4, 3, 2}));
     EXPECT_EQ(h->unReadCommentNoticeCount.get(), 4);
 }
 
@@ -177,7 +168,7 @@ TEST_F(MISNoticeDataHandlerTest, PerForumLookupsReadTheListsInMemory) {
     EXPECT_EQ(h->unReadCommentCountWithForumId(kForum), 2);
     EXPECT_EQ(h->latestCommentAvatarURLWithForumId(kForum), "http://a/new.jpg");
     EXPECT_EQ(h->latestCommentAvatarURLWithForumId(99), "");
-    EXPECT_EQ(replyIds(h->unReadCommentNoticesWithForumId(kForum)), (std::vector<int64_t>{2, 1}));
+    EXPECT_EQ(replyIdsOf(h->unReadCommentNoticesWithForumId(kForum)), (std::vector<int64_t>{2, 1}));
 
     // Only this one asks the store.
     store->markCommentNoticesAsRead();
@@ -195,7 +186,7 @@ TEST_F(MISNoticeDataHandlerTest, ClearingAForumsNoticesReloadsFromTheStore) {
     h->clearUnreadTopicsWithForumId(kForum);
     EXPECT_EQ(topicIds(*h->unReadTopicNoticeArray), (std::vector<int64_t>{600}));
     h->clearUnreadCommentsWithForumId(kForum);
-    EXPECT_EQ(replyIds(*h->unReadCommentNoticeArray), (std::vector<int64_t>{2}));
+    EXPECT_EQ(replyIdsOf(*h->unReadCommentNoticeArray), (std::vector<int64_t>{2}));
     EXPECT_EQ(h->unReadNoticeCount.get(), 2);
     // The comment notices are read, not gone.
     EXPECT_EQ(store->queryCommentNoticesWithLimit(10).size(), 2u);
@@ -236,7 +227,7 @@ struct RecordingDelegate : MISNoticeModelDelegate {
     void didClearAllNotices(MISNoticeModel&) override { calls.push_back("cleared"); }
     void didLoadMoreWithNoticeArray(MISNoticeModel&, const std::vector<std::shared_ptr<MISNotice>>& page) override {
         calls.push_back("more");
-        morePage = replyIds(page);
+        morePage = replyIdsOf(page);
     }
 };
 
@@ -260,7 +251,7 @@ TEST_F(MISNoticeModelTest, AForumsUnreadNoticesAreShownAndThenRead) {
     h->insertCommentNoticeToDBWithNotice(commentNotice(3, kForum, 30));
 
     model->fetchLatestUnReadNotices();
-    EXPECT_EQ(replyIds(model->noticeArray()), (std::vector<int64_t>{3, 1}));
+    EXPECT_EQ(replyIdsOf(model->noticeArray()), (std::vector<int64_t>{3, 1}));
     EXPECT_EQ(model->minDate(), platform::Date{10});
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"latest"}));
     EXPECT_EQ(h->unReadCommentCountWithForumId(kForum), 0);
