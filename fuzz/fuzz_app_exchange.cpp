@@ -7,29 +7,11 @@
 #include "Core/ZUQClientApiDelegate.h"
 #include "Core/ZUQRequest.h"
 #include "Core/ZUQResponse.h"
-#include "Platform/Clock.h"
-#include "Platform/Keychain.h"
-#include "Platform/ui/UIApplication.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-// The exchange never reaches the clock or the keychain, and answers only reach the
-// application's URL opening; these stand in for them so the target compiles only the
-// code under test.
-double platform::Clock::now() { return 0; }
-bool platform::Keychain::setPassword(const std::string&, const std::string&, const std::string&) { return false; }
-std::optional<std::string> platform::Keychain::passwordFor(const std::string&, const std::string&) {
-    return std::nullopt;
-}
-std::shared_ptr<platform::ui::UIApplication> platform::ui::UIApplication::sharedApplication() {
-    static auto app = std::make_shared<UIApplication>();
-    return app;
-}
-bool platform::ui::UIApplication::openURL(const std::string& url) { return !url.empty(); }
-bool platform::ui::UIApplication::canOpenURL(const std::string& url) const { return !url.empty(); }
 
 namespace {
 struct Keeper : ZUQClientApiDelegate {

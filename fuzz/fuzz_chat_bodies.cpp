@@ -23,20 +23,6 @@
 #include <memory>
 #include <vector>
 
-// The decoders reach these only for values they keep; stand-ins keep the target to
-// the code under test. The date helpers are the app's own: the history request writes
-// its date with them.
-double platform::Clock::now() { return 1700000000; }
-std::string Utils::messageUID() { return "00000000000000000000000000000000"; }
-size_t Utils::utf16Length(std::string_view text) {
-    size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++units;
-        if ((c & 0xF8) == 0xF0) ++units;
-    }
-    return units;
-}
-
 namespace {
 
 void check(bool ok) {
@@ -58,6 +44,8 @@ void checkMessages(const std::vector<std::shared_ptr<MISMessage>>& messages) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    // Every run reads the same time, so a finding replays as it was found.
+    platform::Clock::useManual(1700000000);
     MISMessagePacket packet(std::vector<uint8_t>(data + 1, data + size));
     // 0 to 5 and 7, 8: the bodies; 6 (and the rest): one record.
     switch (data[0] % 9) {

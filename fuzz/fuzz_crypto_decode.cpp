@@ -3,21 +3,12 @@
 // crash or read out of bounds, and every plain text handed back is UTF-8 that
 // encrypts back to the same cipher text.
 #include "Core/Utils.h"
-#include "Platform/Clock.h"
-#include "Platform/Keychain.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-// The decoders never reach the clock or the keychain; these stand in for them so
-// the target compiles only the code under test.
-double platform::Clock::now() { return 0; }
-bool platform::Keychain::setPassword(const std::string&, const std::string&, const std::string&) { return false; }
-std::optional<std::string> platform::Keychain::passwordFor(const std::string&, const std::string&) {
-    return std::nullopt;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -10,37 +10,7 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include <any>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// The bytes go to a temporary file beside the target, which then replaces it; a failed
-// write leaves no file. Whether the target now holds the bytes.
-bool writeAtomically(const std::string& path, const std::string& bytes) {
-    if (path.empty()) return false;
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (!ec) return true;
-    fs::remove(temp, ec);
-    return false;
-}
-
-} // namespace
 
 namespace MISAvatarUpdate {
 
@@ -49,7 +19,7 @@ void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(con
     platform::DispatchQueue::global()->async([picture, sent = std::move(sent)] {
         const std::string path = Utils::createImagePathForWebP();
         const auto jpeg = platform::ui::UIImageJPEGRepresentation(picture, 1.0);
-        const bool kept = jpeg && writeAtomically(path, *jpeg);
+        const bool kept = jpeg && Utils::writeFileAtomically(path, *jpeg);
         if (!kept) platform::log::error("MISAvatarUpdate", "the avatar's local copy could not be written: " + path);
         std::optional<std::string> webp = Utils::dataInWebPWithImage(picture);
         platform::DispatchQueue::main()->async([path, kept, webp = std::move(webp), sent] {
