@@ -109,11 +109,6 @@ protected:
         return row("select * from contact_table where contact_id = ?", {id});
     }
 
-    int64_t count(const std::string& sql) {
-        auto rs = row(sql);
-        return rs ? rs->longLongIntForColumnIndex(0) : -1;
-    }
-
     int64_t storedState(int64_t id) {
         auto rs = contactRow(id);
         return rs ? rs->longLongIntForColumn("contact_friend_state") : -1;

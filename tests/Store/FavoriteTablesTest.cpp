@@ -5,7 +5,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +27,7 @@ Rows rowsOf(const std::shared_ptr<MISResultSet>& rs, const char* idColumn) {
     return rows;
 }
 
-class FavoriteTablesTest : public testsupport::AppFixture {
-protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
-    int64_t count(const std::string& sql) {
-        auto rs = store->db()->executeQuery(sql);
-        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
-    }
-
-    std::shared_ptr<MISSQLiteHandler> store;
-};
+class FavoriteTablesTest : public testsupport::UserDatabaseFixture {};
 
 // A row is listed unless it is gone on the device (5 a deleted folder, 7 a removed
 // message, 3 as earlier versions wrote); it is pending unless it is 0.

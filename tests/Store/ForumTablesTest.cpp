@@ -4,7 +4,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 #include "support/ForumNotices.h"
 
 #include "Data/Forum/MISComment.h"
@@ -96,21 +96,7 @@ std::vector<int64_t> range(int64_t from, int64_t downTo) {
     return ids;
 }
 
-class ForumTablesTest : public testsupport::AppFixture {
-protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
-    int64_t count(const std::string& sql) {
-        auto rs = store->db()->executeQuery(sql);
-        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
-    }
-
-    std::shared_ptr<MISSQLiteHandler> store;
-};
+class ForumTablesTest : public testsupport::UserDatabaseFixture {};
 
 // ---- Forums -----------------------------------------------------------------------------
 

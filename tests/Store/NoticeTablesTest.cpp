@@ -4,7 +4,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Data/Notices/MISNHEDModel.h"
 #include "Data/Notices/MISNoticeMessage.h"
@@ -101,27 +101,14 @@ std::vector<int64_t> sentIds(const List& list) {
     return ids;
 }
 
-class NoticeTablesTest : public testsupport::AppFixture {
+class NoticeTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
-    int64_t count(const std::string& sql) {
-        auto rs = store->db()->executeQuery(sql);
-        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
-    }
-
     // The read mark of a received row; -1 without the row.
     int unReadOf(int64_t id) {
         auto rs = store->db()->executeQuery("select unRead from master_received_message_table where receiveMessageID = ?",
                                             {id});
         return rs && rs->next() ? rs->intForColumnIndex(0) : -1;
     }
-
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 // ---- Received notices ---------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Core/Utils.h"
 #include "Data/Notices/MISMasterClassGroup.h"
@@ -65,14 +65,8 @@ std::shared_ptr<MISMasterContactProtocol> tree(std::vector<std::shared_ptr<MISMa
     return t;
 }
 
-class NoticeTreeTablesTest : public testsupport::AppFixture {
+class NoticeTreeTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
     // (class_id, class_index) of a school's groups as the rebuild reads them.
     std::vector<std::pair<int64_t, int64_t>> classesOf(int64_t schoolId, int64_t zuqId) {
         std::vector<std::pair<int64_t, int64_t>> rows;
@@ -94,13 +88,6 @@ protected:
         while (rs && rs->next()) ids.push_back(rs->longLongIntForColumn("school_id"));
         return ids;
     }
-
-    int64_t count(const std::string& sql) {
-        auto rs = store->db()->executeQuery(sql);
-        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
-    }
-
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 TEST_F(NoticeTreeTablesTest, SchoolsOfThreeAndTwoGroupsReadBackInTheirReceivedOrder) {

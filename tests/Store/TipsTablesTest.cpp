@@ -4,7 +4,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Data/Notices/MISTipsMessage.h"
 #include "Data/Notices/MISTipsMessageReceiver.h"
@@ -50,19 +50,8 @@ std::string idsOf(const Tips& tips) {
     return out;
 }
 
-class TipsTablesTest : public testsupport::AppFixture {
+class TipsTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
-    int64_t count(const std::string& sql) {
-        auto rs = store->db()->executeQuery(sql);
-        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
-    }
-
     // "message_id user_id mobile role" of every receiver row, in storage order.
     std::vector<std::string> receiverRows() {
         std::vector<std::string> rows;
@@ -85,8 +74,6 @@ protected:
         p->parentFriendState = 1;
         store->insertContactWithContactTeacherProtocolParents({p}, false);
     }
-
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 TEST_F(TipsTablesTest, ANoticeReadsBackWithEveryFieldAndItsReceivers) {

@@ -3,7 +3,7 @@
 #include "Store/MISSQLValue.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
@@ -16,14 +16,8 @@
 
 namespace {
 
-class UserTablesTest : public testsupport::AppFixture {
+class UserTablesTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
     std::shared_ptr<MISResultSet> firstUserRow() {
         auto rs = store->queryUser();
         return rs && rs->next() ? rs : nullptr;
@@ -42,8 +36,6 @@ protected:
         t->schoolName = "实验小学";
         return t;
     }
-
-    std::shared_ptr<MISSQLiteHandler> store;
 };
 
 TEST_F(UserTablesTest, AFreshUserRowHoldsItsDefaults) {

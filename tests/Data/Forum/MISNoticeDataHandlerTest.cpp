@@ -5,7 +5,7 @@
 #include "Data/Forum/MISNoticeModel.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "support/AppFixture.h"
+#include "support/UserDatabaseFixture.h"
 #include "support/ForumNotices.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +41,8 @@ std::vector<int64_t> topicIds(const std::vector<std::shared_ptr<MISNotice>>& not
     return ids;
 }
 
-class MISNoticeDataHandlerTest : public testsupport::AppFixture {
+class MISNoticeDataHandlerTest : public testsupport::UserDatabaseFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        store = MISSQLiteHandler::handler();
-        store->setUserDBWithUserId(42);
-    }
-
     // What the counters announce, with what the lists hold at that moment.
     void recordChanges(MISNoticeDataHandler& h) {
         auto record = [this, &h](const char* name) {
@@ -64,7 +58,6 @@ protected:
         h.unReadNoticeCount.addObserver(this, record("total"));
     }
 
-    std::shared_ptr<MISSQLiteHandler> store;
     std::vector<std::string> changes;
 };
 
