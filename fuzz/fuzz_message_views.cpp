@@ -3,14 +3,20 @@
 // the content, as a message of a contact or of the signed-in teacher. The text goes
 // through the escape, the link markup, the rich-text label's parser and its measuring;
 // a news content through the JSON template test; a picture content through the
-// thumbnail address. No input may crash, the row's height is never negative, and the
-// label's plain text never holds the markup's escape characters.
+// thumbnail address. The same message is then the newest of a conversation shown in a
+// conversation row, whose preview of a news item is the first article's title. No input
+// may crash, the row's height is never negative, the label's plain text never holds the
+// markup's escape characters, and the conversation row shows the news preview as read.
 #include "FuzzApp.h"
 
 #include "Core/MISSetting.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
+#include "Data/Chat/MISTopic.h"
 #include "Messaging/Chat/MISChatMessageView.h"
+#include "Messaging/Sessions/MISTopicCell.h"
+
+#include "Platform/ui/UILabel.h"
 
 #include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/UTF16.h"
@@ -52,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (link.range.end() > platform::ui::UTF16::length(shown)) std::abort();
     }
     view.reset();
+
+    auto topic = MISTopic::initWithReceiverId(7, MISTopicReceiverType::Contact);
+    topic->mMsgs.push_back(message);
+    auto row = MISTopicCell::initWithStyle(platform::ui::UITableViewCellStyle::Default, "topic");
+    row->updateCellWithTopic(topic);
+    if (message->mType == MISMessageContentType::News &&
+        row->messageLabel()->text() != MISTopicCell::newsPreviewText(message->mContent))
+        std::abort();
+    row.reset();
     fuzzapp::settle();
     return 0;
 }

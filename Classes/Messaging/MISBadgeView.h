@@ -1,7 +1,7 @@
 #pragma once
-// A numeric red badge. Stand-in of the message list's own badge: only the settings row
-// with a badge (which no screen makes) uses it, so it holds no more than that row needs:
-// a red pill with the number in white, hidden while the number is 0.
+// The red numeric badge: 1 to 99 as they are, "99+" from 100 on, hidden at 0 and below.
+// At least 20 × 20 (a red circle for one digit), 5 points wider on each side than a
+// longer text. An optional pop animation grows it from a tenth of its size.
 #include "Platform/ui/UIView.h"
 
 #include <cstdint>
@@ -11,20 +11,24 @@ namespace platform::ui {
 class UILabel;
 }
 
+// Red of the badges and dots: RGB (255, 56, 36).
+platform::ui::UIColor MISBadgeRedColor();
+
 class MISBadgeView : public platform::ui::UIView {
 public:
+    static std::shared_ptr<MISBadgeView> create();
     // A badge made for constraints (no autoresizing mask translated).
     static std::shared_ptr<MISBadgeView> autoLayoutBadgeView();
     void initialize() override;
 
-    int64_t badgeNumber() const { return badgeNumber_; }
-    void setBadgeNumber(int64_t number);
+    int64_t badgeValue() const { return badgeValue_; }
+    void setBadgeValue(int64_t value);
+    // setBadgeValue, then, when animated, the pop animation whether or not the value changed.
+    void setBadgeValue(int64_t value, bool animated);
 
-    // The number's width plus 10, at least 20 wide; 20 high.
-    platform::ui::CGSize intrinsicContentSize() const override;
-    void layoutSubviews() override;
+    const std::shared_ptr<platform::ui::UILabel>& label() const { return label_; }
 
 private:
-    std::shared_ptr<platform::ui::UILabel> numberLabel_;
-    int64_t badgeNumber_ = 0;
+    std::shared_ptr<platform::ui::UILabel> label_;
+    int64_t badgeValue_ = 0;
 };

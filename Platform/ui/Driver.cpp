@@ -432,6 +432,24 @@ void Driver::touchUp(bool inside) {
     settle();
 }
 
+namespace {
+std::shared_ptr<UIScrollView> driverScrollViewUnder(const std::shared_ptr<UIView>& hit) {
+    for (auto v = hit; v; v = v->superview())
+        if (auto sv = std::dynamic_pointer_cast<UIScrollView>(v); sv && sv->isScrollEnabled()) return sv;
+    return nullptr;
+}
+
+bool dragsScrollViewToo(const std::shared_ptr<UIView>& hit, const std::vector<std::shared_ptr<UIGestureRecognizer>>& pans) {
+    auto sv = driverScrollViewUnder(hit);
+    if (!sv) return false;
+    auto own = sv->panGestureRecognizer();
+    return std::any_of(pans.begin(), pans.end(), [&](const std::shared_ptr<UIGestureRecognizer>& g) {
+        auto d = g->delegate();
+        return d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(*g, *own).value_or(false);
+    });
+}
+} // namespace
+
 void Driver::drag(CGPoint from, CGPoint to, int steps) {
     settle();
     auto w = window();
@@ -455,7 +473,9 @@ void Driver::drag(CGPoint from, CGPoint to, int steps) {
             g->resetInternal();
         }
         settle();
-        return;
+        // A pan that recognises together with the scroll view under the finger lets that
+        // scroll view drag its content as well.
+        if (!dragsScrollViewToo(hit, pans)) return;
     }
     for (auto v = hit; v; v = v->superview())
         if (auto sv = std::dynamic_pointer_cast<UIScrollView>(v); sv && sv->isScrollEnabled()) {

@@ -55,7 +55,7 @@ public:
     UIAlertViewStyle alertViewStyle() const { return style_; }
     void setAlertViewStyle(UIAlertViewStyle style);
     // The text inputs of the style (nullptr out of range).
-    std::shared_ptr<UITextField> textFieldAtIndex(size_t index) const;
+    virtual std::shared_ptr<UITextField> textFieldAtIndex(size_t index) const;
 
     bool isVisible() const { return visible_; }
     void show();

@@ -1,6 +1,7 @@
 #include "Platform/ui/UIScrollView.h"
 
 #include "Platform/RunLoop.h"
+#include "Platform/ui/UIPanGestureRecognizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,11 @@ void UIScrollView::userDragToInternal(CGPoint offset) {
         decelerating_ = false;
         if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
     }
+}
+
+std::shared_ptr<UIGestureRecognizer> UIScrollView::panGestureRecognizer() const {
+    if (!pan_) pan_ = UIPanGestureRecognizer::initWithTarget([](UIGestureRecognizer&) {});
+    return pan_;
 }
 
 void UIScrollView::describe(Description& d) const { d.kind = "scroll"; }

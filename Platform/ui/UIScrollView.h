@@ -80,6 +80,11 @@ public:
     // A person drags the content to `offset` (the driver).
     void userDragToInternal(CGPoint offset);
 
+    // The scroll view's own drag, as the other recogniser in a delegate's question whether
+    // a pan may recognise together with it. The driver moves the content itself; this
+    // recogniser never reports.
+    std::shared_ptr<UIGestureRecognizer> panGestureRecognizer() const;
+
 protected:
     // Called after every offset change, before the delegate's didScroll (tables place rows).
     virtual void contentOffsetDidChange() {}
@@ -93,6 +98,7 @@ private:
     UIScrollViewKeyboardDismissMode keyboardDismissMode_ = UIScrollViewKeyboardDismissMode::None;
     bool dragging_ = false, decelerating_ = false;
     std::weak_ptr<UIScrollViewDelegate> delegate_;
+    mutable std::shared_ptr<UIGestureRecognizer> pan_;
 };
 
 } // namespace platform::ui

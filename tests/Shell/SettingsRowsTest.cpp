@@ -211,7 +211,7 @@ TEST_F(SettingsRowsTest, PictureRowsAre80HighWithARoundedPictureCentred) {
 
 TEST_F(SettingsRowsTest, TheBadgeRowHasAnIndicatorARedDotAndABadge) {
     auto row = placed(MISSettingTitleRedNotifySelectCell::initWithStyle(UITableViewCellStyle::Default, ""));
-    row->badgeView()->setBadgeNumber(3);
+    row->badgeView()->setBadgeValue(3);
     driver.settle();
     const CGRect dot = frameIn(*row->notifyRedView(), *row);
     EXPECT_NEAR(dot.width(), 20, 0.001);

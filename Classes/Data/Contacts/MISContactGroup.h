@@ -20,6 +20,8 @@ public:
 
     int64_t groupId = 0;
     std::string groupName;
+    // The address of the group's picture.
+    std::string avatarUrl;
     int32_t groupType = 0;
     // The active members: neither their membership row nor their contact is soft-deleted.
     std::vector<std::shared_ptr<MISContactUser>> users;

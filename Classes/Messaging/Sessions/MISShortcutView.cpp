@@ -1,0 +1,72 @@
+#include "Messaging/Sessions/MISShortcutView.h"
+
+#include "Messaging/Sessions/MISShortcutViewItem.h"
+
+#include "Platform/ui/NSLayoutConstraint.h"
+#include "Platform/ui/UIControl.h"
+
+using namespace platform::ui;
+
+namespace {
+struct ShortcutItemSpec {
+    int64_t tag;
+    const char* title;
+    const char* image;
+};
+constexpr ShortcutItemSpec kShortcutItems[] = {
+    {1001, "通知", "MISNotification.bundle/SendNotification"},
+    {1002, "作业", "MISNotification.bundle/SendHomeWork"},
+    {1003, "评语", "MISNotification.bundle/SendEvalutaion"},
+    {1004, "聊天", "MISNotification.bundle/SendChat"},
+};
+} // namespace
+
+std::shared_ptr<MISShortcutView> MISShortcutView::initWithFrame(const CGRect& frame) {
+    auto bar = platform::ui::create<MISShortcutView>();
+    bar->setFrame(frame);
+    return bar;
+}
+
+void MISShortcutView::initialize() {
+    UIView::initialize();
+    setBackgroundColor(UIColor::clearColor());
+    setClipsToBounds(true);
+    std::map<std::string, std::shared_ptr<UIView>> views;
+    for (size_t i = 0; i < items().size(); ++i) {
+        addSubview(items_[i]);
+        views["item" + std::to_string(i + 1)] = items_[i];
+    }
+    std::vector<std::string> formats{"H:|-10-[item1]-10-[item2(item1)]-10-[item3(item1)]-10-[item4(item1)]-10-|"};
+    for (int i = 1; i <= 4; ++i) formats.push_back("V:|-10-[item" + std::to_string(i) + "]-10-|");
+    for (auto& f : formats)
+        NSLayoutConstraint::activateConstraints(NSLayoutConstraint::constraintsWithVisualFormat(f, 0, {}, views));
+}
+
+const std::vector<std::shared_ptr<MISShortcutViewItem>>& MISShortcutView::items() {
+    if (!items_.empty()) return items_;
+    std::weak_ptr<MISShortcutView> weak = std::static_pointer_cast<MISShortcutView>(shared_from_this());
+    for (const auto& spec : kShortcutItems) {
+        auto item = MISShortcutViewItem::autoLayoutShortcutViewItem();
+        item->setTitle(spec.title);
+        item->setImageName(spec.image);
+        item->setTag(spec.tag);
+        item->addTarget([weak](UIControl& button) {
+            if (auto self = weak.lock()) self->selectItem(button);
+        });
+        items_.push_back(item);
+    }
+    return items_;
+}
+
+void MISShortcutView::setSelectBlock(std::function<void(int64_t)> block) {
+    if (block) selectBlock_ = std::move(block);
+}
+
+void MISShortcutView::selectItem(const UIView& button) {
+    if (selectBlock_) selectBlock_(button.tag() - 1000);
+}
+
+void MISShortcutView::setBadgeValue(int64_t value, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(items().size())) return;
+    items_[static_cast<size_t>(index)]->setBadgeValue(value);
+}
