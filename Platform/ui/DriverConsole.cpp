@@ -8,8 +8,10 @@
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UISwitch.h"
+#include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIWindow.h"
@@ -95,6 +97,7 @@ std::string DriverConsole::help() {
            "  back                       go back\n"
            "  dragback <points>          drag from the left edge to the right\n"
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
+           "  pull                       pull the table on screen down to refresh it\n"
            "  tab <title>                select a tab\n"
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
            "  picture <file.png>         draw the screen into a PNG file\n"
@@ -263,6 +266,17 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string direction = argument("swipe left|right");
         if (direction != "left" && direction != "right") throw UsageError("usage: swipe left|right");
         driver_.swipePage(pagedScrollView(), direction == "left" ? 1 : -1);
+    } else if (command == "pull") {
+        noArgument();
+        // The front-most table that offers pull-to-refresh.
+        std::shared_ptr<UITableView> pulled;
+        for (auto& v : driver_.all(Driver::byKind<UITableView>())) {
+            auto table = std::static_pointer_cast<UITableView>(v);
+            for (auto& sub : table->subviews())
+                if (std::dynamic_pointer_cast<UIRefreshControl>(sub)) pulled = table;
+        }
+        if (!pulled) throw UsageError("no table on screen can be pulled to refresh");
+        driver_.pullToRefresh(pulled);
     } else if (command == "tab") {
         driver_.tapTab(argument("tab <title>"));
     } else if (command == "date") {

@@ -825,19 +825,39 @@ TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) 
     auto newest = history(*client, 0, 0);
     EXPECT_EQ(newest.type, 0);
     EXPECT_EQ(newest.index, 0);
+    // The teacher's flower, the parent's picture (its two sizes served under "/media/"),
+    // then the texts.
+    const std::string media = http.baseURL() + "/media/xiaoyu-homework";
     EXPECT_EQ(contentsOf(newest.messages),
-              (std::vector<std::string>{"谢谢王老师，我们会继续督促她。", "张小雨妈妈您好，小雨这周的作业完成得很好。"}));
-    EXPECT_EQ(newest.messages[0]->mSenderId, 20001);
-    EXPECT_EQ(newest.messages[1]->mSenderId, kTeacher);
-    EXPECT_EQ(newest.messages[1]->sessionID, 20001);
+              (std::vector<std::string>{"发小红花", media + "-thumb.jpg#" + media + ".jpg",
+                                        "谢谢王老师，我们会继续督促她。", "张小雨妈妈您好，小雨这周的作业完成得很好。"}));
+    ASSERT_EQ(newest.messages.size(), 4u);
+    EXPECT_EQ(newest.messages[0]->mType, MISMessageContentType::Flower);
+    EXPECT_EQ(newest.messages[0]->mSenderId, kTeacher);
+    EXPECT_EQ(newest.messages[1]->mType, MISMessageContentType::Picture);
+    EXPECT_EQ(newest.messages[1]->mSenderId, 20001);
+    EXPECT_EQ(newest.messages[2]->mSenderId, 20001);
+    EXPECT_EQ(newest.messages[3]->mSenderId, kTeacher);
+    EXPECT_EQ(newest.messages[3]->sessionID, 20001);
+    httplib::Client web("127.0.0.1", http.port());
+    for (auto [path, width] : {std::pair<const char*, double>{"/media/xiaoyu-homework-thumb.jpg", 160},
+                               {"/media/xiaoyu-homework.jpg", 640}}) {
+        auto got = web.Get(path);
+        ASSERT_TRUE(got) << path;
+        EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");
+        auto picture = platform::ui::UIImage::imageWithData(got->body);
+        ASSERT_TRUE(picture) << path;
+        EXPECT_EQ(picture->size().width, width);
+    }
 
-    const int64_t newestMs = static_cast<int64_t>(newest.messages[0]->mRecvTime->seconds * 1000);
+    const int64_t newestMs = static_cast<int64_t>(newest.messages[2]->mRecvTime->seconds * 1000);
     EXPECT_EQ(contentsOf(history(*client, 0, 0, newestMs).messages),
               (std::vector<std::string>{"张小雨妈妈您好，小雨这周的作业完成得很好。"}));
     EXPECT_EQ(contentsOf(history(*client, 1, 0, 0, 1).messages),
               (std::vector<std::string>{"明天春游，请给孩子准备好午餐和水。"}));
+    // Fifteen class messages: older history pages in.
     auto classPage = history(*client, 1, 0);
-    EXPECT_EQ(classPage.messages.size(), 2u);
+    EXPECT_EQ(classPage.messages.size(), 10u);
     EXPECT_EQ(classPage.messages[0]->sessionType, 1);
     EXPECT_EQ(classPage.messages[0]->sessionID, 3001);
     EXPECT_TRUE(history(*client, 0, 7).messages.empty());
@@ -940,7 +960,7 @@ TEST_F(DemoSchoolTest, AnswersHeldBackWaitForTheirRelease) {
     client->send(0x1249);
     client->expect(0x1250); // other codes go on
     school.release(0x2112);
-    EXPECT_EQ(historyPageOf(client->expect(0x2113)).messages.size(), 2u);
+    EXPECT_EQ(historyPageOf(client->expect(0x2113)).messages.size(), 4u);
     client->send(0x2112, &first);
     client->expect(0x2113);
 }

@@ -42,6 +42,7 @@ constexpr int8_t kGroupSession = 2;
 // Content types relayed as text: text and flower awards. Pictures and voice are
 // acknowledged, but the school keeps no copy of their bytes.
 constexpr int32_t kTextContent = 1;
+constexpr int32_t kPictureContent = 2;
 constexpr int32_t kFlowerContent = 8;
 constexpr int32_t kVoiceContent = 4;
 
@@ -61,6 +62,9 @@ struct Message {
     int64_t sessionId = 0;
     int32_t contentType = kTextContent;
     std::string content;
+    // A seeded picture's name: its two sizes are served under "/media/" and the
+    // content becomes "thumbnail address#picture address" when the school starts.
+    std::string picture;
     int64_t timeMs = 0;
     // A seeded message's age when the school starts serving, in minutes.
     double minutesAgo = 0;
@@ -206,9 +210,11 @@ std::string describe(int16_t code) {
     return text;
 }
 
-// A picture the demo's HTTP server serves (the splash, the pop-up ad): a vertical
-// gradient from `top` to `bottom` with a light band across its middle, as PNG bytes.
-std::string gradientPicture(int width, int height, const uint8_t top[3], const uint8_t bottom[3]) {
+// A picture the demo's HTTP server serves (the splash, the pop-up ad, the pictures of
+// the chat history): a vertical gradient from `top` to `bottom` with a light band
+// across its middle.
+std::shared_ptr<platform::ui::UIImage> gradientImage(int width, int height, const uint8_t top[3],
+                                                     const uint8_t bottom[3]) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
         const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
@@ -222,8 +228,19 @@ std::string gradientPicture(int width, int height, const uint8_t top[3], const u
             px[3] = 255;
         }
     }
-    auto image = platform::ui::UIImage::imageWithBitmap(width, height, std::move(rgba));
+    return platform::ui::UIImage::imageWithBitmap(width, height, std::move(rgba));
+}
+
+// As PNG bytes.
+std::string gradientPicture(int width, int height, const uint8_t top[3], const uint8_t bottom[3]) {
+    auto image = gradientImage(width, height, top, bottom);
     return image ? platform::ui::UIImagePNGRepresentation(image).value_or("") : "";
+}
+
+// As JPEG bytes, as the message server's pictures are.
+std::string gradientJPEG(int width, int height, const uint8_t top[3], const uint8_t bottom[3]) {
+    auto image = gradientImage(width, height, top, bottom);
+    return image ? platform::ui::UIImageJPEGRepresentation(image, 0.8).value_or("") : "";
 }
 
 std::string joined(const std::vector<int64_t>& ids) {
@@ -422,7 +439,21 @@ struct DemoSchool::State {
     static Message seededMessage(const json& m, const std::string& where) {
         Message message;
         message.sender = number(m, "from", where);
-        message.content = text(m, "text", where);
+        // A text, a picture ("picture": its name) or a flower ("flower": true).
+        if (m.contains("picture")) {
+            message.contentType = kPictureContent;
+            message.picture = text(m, "picture", where);
+            const bool plain = !message.picture.empty() &&
+                               std::all_of(message.picture.begin(), message.picture.end(), [](char c) {
+                                   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+                               });
+            if (!plain) badSeed(where + ": a picture's name is letters, digits and \"-\"");
+        } else if (m.contains("flower")) {
+            message.contentType = kFlowerContent;
+            message.content = "发小红花";
+        } else {
+            message.content = text(m, "text", where);
+        }
         const json& minutes = member(m, "minutesAgo", where);
         if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
         message.minutesAgo = minutes.get<double>();
@@ -1184,6 +1215,19 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         static const uint8_t sun[3] = {0xFF, 0xB3, 0x47}, dusk[3] = {0xE8, 0x5D, 0x3F};
         state_->files["/pictures/splash.png"] = {gradientPicture(750, 1334, sky, deep), "image/png"};
         state_->files["/pictures/popup-ad.png"] = {gradientPicture(480, 680, sun, dusk), "image/png"};
+        // The history's pictures: a thumbnail and the picture, green fields.
+        static const uint8_t leaf[3] = {0x8B, 0xD1, 0x6F}, field[3] = {0x2F, 0x7D, 0x32};
+        for (auto& account : state_->accounts)
+            for (auto& session : account.sessions)
+                for (auto& m : session.messages) {
+                    if (m.picture.empty()) continue;
+                    const std::string thumb = "/media/" + m.picture + "-thumb.jpg", big = "/media/" + m.picture + ".jpg";
+                    if (!state_->files.count(big)) {
+                        state_->files[thumb] = {gradientJPEG(160, 120, leaf, field), "image/jpeg"};
+                        state_->files[big] = {gradientJPEG(640, 480, leaf, field), "image/jpeg"};
+                    }
+                    m.content = state_->address(thumb) + "#" + state_->address(big);
+                }
     }
     State* s = state_.get();
     // Each answer is worked out under the lock, then held back or returned for sending.

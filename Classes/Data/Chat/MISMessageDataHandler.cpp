@@ -8,7 +8,7 @@
 #include "Data/Chat/MISTopic.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactUser.h"
-#include "Messaging/MISChatViewController.h"
+#include "Messaging/Chat/MISChatViewController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/UIApplication.h"

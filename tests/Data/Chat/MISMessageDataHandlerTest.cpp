@@ -17,7 +17,7 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactParent.h"
-#include "Messaging/MISChatViewController.h"
+#include "Messaging/Chat/MISChatViewController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/UIApplication.h"
@@ -596,9 +596,11 @@ TEST_F(ChatHandlerTest, AChatScreenInTheFirstOrLastTabDoesNotCount) {
     openChatScreen(0);
     chat->processReceiverMessage(received(11, kParentA, 2000));
     EXPECT_EQ(chat->unReadMessageCount.get(), 1);
+    // A chat screen shows its conversation when it opens, which reads what was unread.
     openChatScreen(3);
+    EXPECT_EQ(chat->unReadMessageCount.get(), 0);
     chat->processReceiverMessage(received(12, kParentA, 2001));
-    EXPECT_EQ(chat->unReadMessageCount.get(), 2);
+    EXPECT_EQ(chat->unReadMessageCount.get(), 1);
     // The campus tab opens chats too.
     openChatScreen(2);
     chat->processReceiverMessage(received(13, kParentA, 2002));

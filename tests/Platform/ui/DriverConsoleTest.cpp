@@ -11,8 +11,10 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
+#include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UISwitch.h"
+#include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIViewController.h"
@@ -395,7 +397,7 @@ TEST_F(DriverConsoleTest, ALineHoldingANulByteIsRefusedAndChangesNothing) {
 
 TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     const std::string help = run("help");
-    for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "tab",
+    for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
                                 "quit", "exit"}) {
         // Each is known to the console (no "unknown command") and named in the list.
@@ -406,4 +408,20 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
                             help.find(std::string("| ") + command + " ") != std::string::npos;
         EXPECT_TRUE(listed) << command << " is not in the list:\n" << help;
     }
+}
+
+TEST_F(DriverConsoleTest, PullRefreshesTheTableOnScreenThatOffersIt) {
+    auto vc = UIViewController::create();
+    auto table = UITableView::initWithFrame(CGRectMake(0, 0, 375, 500), UITableViewStyle::Plain);
+    vc->view()->addSubview(table);
+    show(vc);
+    console.changedSnapshot();
+    EXPECT_EQ(run("pull"), "error: no table on screen can be pulled to refresh\n");
+    EXPECT_EQ(run("pull now"), "error: pull takes nothing after it\n");
+    int pulls = 0;
+    auto refresh = UIRefreshControl::create();
+    refresh->addTarget([&pulls] { ++pulls; }, UIControlEventValueChanged);
+    table->insertSubview(refresh, 0);
+    run("pull");
+    EXPECT_EQ(pulls, 1);
 }

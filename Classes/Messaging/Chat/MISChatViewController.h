@@ -1,0 +1,170 @@
+#pragma once
+// The chat screen of the conversation open in the chat data handler: the stored
+// history in bubbles (one row each, measured once when the rows are built), older
+// history paged in by pulling down, and the input area under the table (the input
+// bar with the add pad below it) through which the teacher sends text and flowers,
+// and opens the composers and the details page. It owns no message data: sends go
+// through the data handler, and every change comes back as a refresh notification on
+// which all rows are built anew. The data handler looks for it in the main page's
+// tabs to keep the open conversation current.
+#include "Messaging/Chat/MISChatMessageView.h"
+#include "Shell/MISTableViewController.h"
+
+#include "Platform/ui/GrowingTextView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct Notification;
+}
+namespace platform::ui {
+class UIImage;
+}
+class MISAddInputPadView;
+enum class MISMessageContentType : uint64_t;
+class MISContactUser;
+class MISInputBarView;
+class MISMessage;
+class MISTopic;
+
+class MISChatViewController : public MISTableViewController,
+                              public MISChatMessageViewDelegate,
+                              public platform::ui::GrowingTextViewDelegate {
+public:
+    // The conversation the caller made current in the chat data handler.
+    static std::shared_ptr<MISChatViewController> create();
+    // The one-to-one conversation with the contact; none until the first send when
+    // the two never wrote.
+    static std::shared_ptr<MISChatViewController> initWithUser(const std::shared_ptr<MISContactUser>& user);
+    ~MISChatViewController() override;
+
+    // Input modes.
+    static constexpr int64_t kEditText = 1, kEditVoice = 2, kEditPad = 3;
+    // The room under the input bar that the keyboard or the pad takes.
+    static constexpr double kFooterRoom = 216;
+    static constexpr double kInputBarHeight = 40;
+    static constexpr double kPadHeight = 80;
+    // Gaps between messages longer than this show a time tag.
+    static constexpr double kTimeTagGap = 300;
+    // The longest text sent at once, in UTF-16 units.
+    static constexpr size_t kMaxTextLength = 190;
+
+    struct MessageItem {
+        std::shared_ptr<MISChatMessageView> view;
+        double height = 0;
+    };
+
+    // ---- State ----
+    int64_t editType() const { return editType_; }
+    // Switches the input mode with its layout; nothing when it is the current one.
+    void setEditType(int64_t type);
+    const std::vector<MessageItem>& messageItems() const { return messageItems_; }
+    // Where the screen last scrolled the table: -1 top, 1 bottom, 0 not yet.
+    int64_t offsetType = 0;
+    std::shared_ptr<MISContactUser> contactUser;
+    bool isShowFlower = false;
+    // The message whose menu is open.
+    std::weak_ptr<MISMessage> currentMessage;
+    // The last finished recording.
+    std::string voiceFileName;
+    int32_t voiceLength = 0;
+    // The user id of a contact-request alert.
+    int64_t relaContactId = 0;
+
+    // ---- Views, made on first use ----
+    // The input area under the table: the input bar at its top, the add pad below it.
+    std::shared_ptr<platform::ui::UIView> chatFooterView();
+    std::shared_ptr<MISInputBarView> inputBarView();
+    std::shared_ptr<MISAddInputPadView> addInputPadView();
+
+    // ---- Screen ----
+    void viewDidLoad() override;
+    // (0, 0, W, H − 104): the screen less the status, navigation and input bars.
+    platform::ui::CGRect tableRect() override;
+    std::shared_ptr<platform::ui::UIBarButtonItem> rightBarButtonItem() override;
+    // Back to the root of the stack, whichever screen opened the chat.
+    void goBack() override;
+
+    // ---- Input modes ----
+    void toggleLeft();
+    void toggleRight();
+    // Text mode with only the bar showing.
+    void shrinkInputPad();
+    void showKeyboardNotify(const platform::Notification& note);
+    void hideKeyboardNotify(const platform::Notification& note);
+
+    // ---- Rows ----
+    void buildMessageItems();
+    void refreshMessageNotify();
+    void loadMoreMessageNotify(const platform::Notification& note);
+    void scrollToBottom();
+    void scrollToTop();
+    void didStartRefresh() override;
+
+    // ---- Titles and contact changes ----
+    void updateView(const platform::Notification& note);
+    void updateChatViewTitle(const platform::Notification& note);
+    bool checkContactIsExistWithTopic(const std::shared_ptr<MISTopic>& topic) const;
+
+    // ---- Sending ----
+    // Makes the one-to-one conversation with `contactUser` current when none is; false
+    // when there is still none (neither conversation nor contact).
+    bool checkTopicisCreateOrNot();
+    void sendMessageWithText(const std::string& text);
+    // Picture sending fills this in.
+    void sendMessageWithImage(const std::shared_ptr<platform::ui::UIImage>& image);
+    void sendVoiceWithVoiceFileName(const std::string& fileName, int32_t length);
+    void sendFlower();
+
+    // ---- Add pad and navigation ----
+    // Picture sending fills these in.
+    void goPhotoLibrary();
+    void goCapture();
+    void goScore();
+    void goSMS();
+    void goHomework();
+    void goComment();
+    void clickChatDetail();
+    // The voice flow's cancel: resets its overlay. The voice flow fills this in.
+    void doCancel();
+
+    // ---- Table ----
+    int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
+    std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
+                                                                         const platform::ui::NSIndexPath& ip) override;
+    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
+                                                  const platform::ui::NSIndexPath& ip) override;
+    void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
+    void scrollViewWillBeginDragging(platform::ui::UIScrollView& scrollView) override;
+
+    // ---- Bubbles and the growing text ----
+    void didRelayoutMessage(MISChatMessageView& view) override;
+    void willChangeHeight(platform::ui::GrowingTextView& view, double height) override;
+    std::optional<bool> shouldReturn(platform::ui::GrowingTextView& view) override;
+
+private:
+    void commonInit();
+    void observeNotifications();
+    // "%@(%@人)": the title with the number of the conversation's contacts.
+    static std::string countTitle(const MISTopic& topic);
+    // Whether a flower may go to a group or several contacts: one of them is a preset parent.
+    static bool topicHasPresetParent(const MISTopic& topic);
+    bool showsFlowerItems() const;
+    void addPadItems();
+    std::shared_ptr<MISMessage> newMessage(MISMessageContentType type, const std::string& content) const;
+    // The composer of a group send, presented in a new navigation stack.
+    void presentComposer(const std::string& messageFrom);
+    // The table ends at `tableBottom`, the footer starts at `footerTop`; the last row
+    // stays at the bottom of the table.
+    void placeTableAndFooter(double tableBottom, double footerTop);
+    void scrollToLastRowInPlace();
+
+    int64_t editType_ = kEditText;
+    std::vector<MessageItem> messageItems_;
+    std::shared_ptr<platform::ui::UIView> footerView_;
+    std::shared_ptr<MISInputBarView> inputBarView_;
+    std::shared_ptr<MISAddInputPadView> addInputPadView_;
+};
