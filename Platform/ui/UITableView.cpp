@@ -722,7 +722,7 @@ void UITableView::applyUpdates(PendingUpdates p) {
     }
     layoutModel();
     placeVisible();
-    if (p.animated) AnimationLog::add(AnimationLogEntry{0.3, 0, 0, {"UITableView.updates"}, true});
+    if (p.animated) AnimationLog::add(AnimationLogEntry{0.3, 0, 0, {"UITableView.updates"}, true, {}, {}});
 }
 
 void UITableView::describe(Description& d) const {

@@ -107,7 +107,9 @@ TEST_F(ArtworkTest, AGlyphIsSetInItsFontInItsColourOverItsBackground) {
         for (int y = 0; y < tick->pixelHeight(); ++y)
             for (int x = 0; x < tick->pixelWidth(); ++x) {
                 const Pixel p = pixelAt(*tick, x, y);
-                if (p[3] > 0) EXPECT_EQ((Pixel{p[0], p[1], p[2], 255}), (Pixel{255, 0, 0, 255}));
+                if (p[3] > 0) {
+                    EXPECT_EQ((Pixel{p[0], p[1], p[2], 255}), (Pixel{255, 0, 0, 255}));
+                }
                 ink[scale] += p[3] / 255.0;
             }
     }
