@@ -33,19 +33,30 @@ const icu::RegexPattern* compiled(std::string_view pattern) {
     return cache.emplace(std::string(pattern), std::move(made)).first->second.get();
 }
 
-std::unique_ptr<icu::RegexMatcher> matcherFor(std::string_view pattern, const icu::UnicodeString& text) {
+// A matcher of the pattern set to the text. Each thread keeps one matcher per pattern
+// and sets it to every new text: making a matcher allocates its backtracking stack,
+// which costs more than matching the short texts of a chat's bubbles. The matcher
+// refers to the text until the next call sets it again, and is only read in between
+// by the caller that asked for it (no call here runs another match meanwhile).
+icu::RegexMatcher* matcherFor(std::string_view pattern, const icu::UnicodeString& text) {
     const icu::RegexPattern* p = compiled(pattern);
     if (!p) return nullptr;
+    thread_local std::map<const icu::RegexPattern*, std::unique_ptr<icu::RegexMatcher>> matchers;
+    auto& m = matchers[p];
+    if (m) {
+        m->reset(text);
+        return m.get();
+    }
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> m(p->matcher(text, status));
-    if (U_FAILURE(status)) return nullptr;
-    return m;
+    m.reset(p->matcher(text, status));
+    if (U_FAILURE(status)) m.reset();
+    return m.get();
 }
 } // namespace
 
 bool MISRegex::matchesWholeText(std::string_view pattern, std::string_view text) {
     const icu::UnicodeString u = fromUTF8(text);
-    auto m = matcherFor(pattern, u);
+    auto* m = matcherFor(pattern, u);
     if (!m) return false;
     UErrorCode status = U_ZERO_ERROR;
     const bool whole = m->matches(status);
@@ -55,7 +66,7 @@ bool MISRegex::matchesWholeText(std::string_view pattern, std::string_view text)
 std::vector<MISRegex::Match> MISRegex::matchesInText(std::string_view pattern, std::string_view text) {
     std::vector<Match> out;
     const icu::UnicodeString u = fromUTF8(text);
-    auto m = matcherFor(pattern, u);
+    auto* m = matcherFor(pattern, u);
     if (!m) return out;
     UErrorCode status = U_ZERO_ERROR;
     // find() steps past an empty match on its own, so the loop always ends.

@@ -69,9 +69,11 @@ bool isWideCodePoint(UChar32 c, std::string_view cluster) {
     return u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC) && containsEmojiSelector(cluster);
 }
 
-std::vector<Cluster> clustersOf(std::string_view text, double s) {
-    std::vector<Cluster> out;
-    for (auto& g : UTF16::graphemeClusters(text)) {
+// The clusters of one paragraph into `out` (emptied first), through `graphemes`.
+void clustersOf(std::string_view text, double s, std::vector<Cluster>& out, std::vector<std::string>& graphemes) {
+    UTF16::graphemeClusters(text, graphemes);
+    out.clear();
+    for (auto& g : graphemes) {
         Cluster c;
         UChar32 cp = firstCodePoint(g);
         c.width = TextMetrics::advance(g, s);
@@ -80,24 +82,45 @@ std::vector<Cluster> clustersOf(std::string_view text, double s) {
         c.text = std::move(g);
         out.push_back(std::move(c));
     }
+}
+
+// The text's paragraphs: split at "\n", a "\r" right before it dropped ("\r\n" breaks
+// once); views into the text.
+std::vector<std::string_view> paragraphsOf(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', start)) {
+        std::string_view p = text.substr(start, nl - start);
+        if (!p.empty() && p.back() == '\r') p.remove_suffix(1);
+        out.push_back(p);
+        start = nl + 1;
+    }
+    out.push_back(text.substr(start));
     return out;
 }
 
-std::vector<std::string> paragraphsOf(std::string_view text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue; // "\r\n" breaks once
-        if (text[i] == '\n') {
-            out.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur.push_back(text[i]);
-        }
+// Lists a layout fills and drops, kept per thread with their room: a chat lays out
+// hundreds of texts in a row, and lists made anew for each cost more in the allocator
+// than the layout itself (the large ones set it sorting all its small free blocks).
+// Only layout() uses them, and it calls nothing that lays out again.
+struct LayoutScratch {
+    std::vector<std::string> graphemes;
+    std::vector<std::vector<Cluster>> paragraphs; // the first `used` are this layout's
+    size_t used = 0;
+
+    std::vector<Cluster>& next() {
+        if (used == paragraphs.size()) paragraphs.emplace_back();
+        return paragraphs[used++];
     }
-    out.push_back(std::move(cur));
-    return out;
-}
+    // After a layout: the room a rare long text took is given back.
+    void trim() {
+        constexpr size_t kKeptParagraphs = 16, kKeptClusters = 4096;
+        if (paragraphs.size() > kKeptParagraphs) paragraphs.resize(kKeptParagraphs);
+        for (auto& p : paragraphs)
+            if (p.capacity() > kKeptClusters) std::vector<Cluster>().swap(p);
+        if (graphemes.capacity() > kKeptClusters) std::vector<std::string>().swap(graphemes);
+    }
+};
 
 struct MeasuredLine {
     size_t begin = 0, end = 0; // cluster indexes in the paragraph
@@ -172,8 +195,10 @@ double TextMetrics::advance(std::string_view cluster, double s) {
 }
 
 double TextMetrics::width(std::string_view text, double s) {
+    thread_local std::vector<std::string> graphemes;
+    UTF16::graphemeClusters(text, graphemes);
     double w = 0;
-    for (auto& g : UTF16::graphemeClusters(text)) w += advance(g, s);
+    for (auto& g : graphemes) w += advance(g, s);
     return w;
 }
 
@@ -192,12 +217,14 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
         size_t paragraph;
         MeasuredLine line;
     };
-    std::vector<std::vector<Cluster>> paragraphs;
+    thread_local LayoutScratch scratch;
+    scratch.used = 0;
+    auto& paragraphs = scratch.paragraphs;
     std::vector<Placed> all;
-    for (auto& p : paragraphsOf(text)) {
-        paragraphs.push_back(clustersOf(p, s));
-        for (auto& l : breakParagraph(paragraphs.back(), maxW, charWrap))
-            all.push_back(Placed{paragraphs.size() - 1, l});
+    for (auto p : paragraphsOf(text)) {
+        auto& clusters = scratch.next();
+        clustersOf(p, s, clusters, scratch.graphemes);
+        for (auto& l : breakParagraph(clusters, maxW, charWrap)) all.push_back(Placed{scratch.used - 1, l});
     }
 
     size_t keep = all.size();
@@ -237,6 +264,7 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
     double w = ceilEps(widest);
     double h = static_cast<double>(out.lines.size()) * L;
     out.size = CGSize{std::min(w, maxW), std::min(h, maxH)};
+    scratch.trim();
     return out;
 }
 

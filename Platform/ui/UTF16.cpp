@@ -44,21 +44,26 @@ std::string UTF16::substring(std::string_view utf8, NSRange range) {
 
 std::vector<std::string> UTF16::graphemeClusters(std::string_view utf8) {
     std::vector<std::string> out;
+    graphemeClusters(utf8, out);
+    return out;
+}
+
+void UTF16::graphemeClusters(std::string_view utf8, std::vector<std::string>& out) {
+    out.clear();
     icu::UnicodeString u = fromUTF8(utf8);
-    if (u.isEmpty()) return out;
+    if (u.isEmpty()) return;
     UErrorCode status = U_ZERO_ERROR;
     thread_local std::unique_ptr<icu::BreakIterator> it(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (!it) { // ICU data missing: fall back to code points
         for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1))
             out.push_back(toUTF8(u.tempSubStringBetween(i, u.moveIndex32(i, 1))));
-        return out;
+        return;
     }
     it->setText(u);
     int32_t start = it->first();
     for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
         out.push_back(toUTF8(u.tempSubStringBetween(start, end)));
-    return out;
 }
 
 } // namespace platform::ui

@@ -21,6 +21,8 @@ public:
     static std::string substring(std::string_view utf8, NSRange range);
     // User-perceived characters (extended grapheme clusters), in order.
     static std::vector<std::string> graphemeClusters(std::string_view utf8);
+    // The same into `out` (emptied first), whose room is kept for the next text.
+    static void graphemeClusters(std::string_view utf8, std::vector<std::string>& out);
 };
 
 } // namespace platform::ui

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include <thread>
 
 using platform::ui::CGSize;
 using platform::ui::NSRange;
@@ -94,6 +95,32 @@ TEST_F(UtilsTextTest, APhoneNumberIsFoundOnlyAtTheVeryStart) {
     EXPECT_TRUE(Utils::regexPhoneNumberFromText("请回电 13800138000").empty());
     EXPECT_TRUE(Utils::regexPhoneNumberFromText("电话13800138000").empty());
     EXPECT_EQ(Utils::regexPhoneNumberFromText("13800138000"), std::vector<std::string>{"13800138000"});
+}
+
+// Matchers are kept per pattern and thread and set to each new text: a text must never
+// see what an earlier, longer one or another thread left behind.
+TEST_F(UtilsTextTest, AKeptMatcherSeesOnlyTheTextOfItsCall) {
+    const std::string longText = "13800138000 " + std::string(200, 'x') + " 13900139000";
+    EXPECT_EQ(MISRegex::matchesInText(Utils::kPhonePattern, longText).size(), 1u);
+    EXPECT_TRUE(MISRegex::matchesInText(Utils::kPhonePattern, "1380").empty());
+    EXPECT_TRUE(MISRegex::matchesInText(Utils::kPhonePattern, "").empty());
+    EXPECT_TRUE(MISRegex::matchesWholeText("[0-9]+", "123"));
+    EXPECT_FALSE(MISRegex::matchesWholeText("[0-9]+", "123a"));
+    EXPECT_TRUE(MISRegex::matchesWholeText("[0-9]+", "4"));
+
+    std::vector<std::string> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&seen, t] {
+            const std::string number = "1380013800" + std::to_string(t);
+            for (int round = 0; round < 200; ++round) {
+                auto found = MISRegex::componentsMatchedByRegex(number + " 回电", Utils::kPhonePattern);
+                if (found.size() != 1 || found[0] != number) return;
+            }
+            seen[t] = number;
+        });
+    for (auto& thread : threads) thread.join();
+    for (size_t t = 0; t < seen.size(); ++t) EXPECT_EQ(seen[t], "1380013800" + std::to_string(t));
 }
 
 TEST_F(UtilsTextTest, EmailAddressesAreFoundInText) {

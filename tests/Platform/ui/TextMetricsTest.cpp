@@ -82,6 +82,30 @@ TEST(TextMetricsTest, LineFeedsSplitParagraphsAndCarriageReturnLineFeedCountsOnc
     EXPECT_EQ(l.size.height, 36);
 }
 
+TEST(TextMetricsTest, ACarriageReturnNotBeforeALineFeedStaysInItsLine) {
+    auto l = TextMetrics::layout("a\rb\r\r\nc\n", UIFont::systemFontOfSize(10), CGSize{});
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"a\rb\r", "c", ""}));
+}
+
+// Layouts reuse their working lists: one text's layout never depends on the texts laid
+// out before it, however long or many-lined those were.
+TEST(TextMetricsTest, ALayoutIsTheSameWhateverWasLaidOutBefore) {
+    const auto font = UIFont::systemFontOfSize(14);
+    const std::string shortText = "明天上午九点 parents' meeting";
+    const auto first = TextMetrics::layout(shortText, font, CGSize{120, 0});
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += std::string(i * 3, 'w') + "长\n";
+    const auto big = TextMetrics::layout(std::string(6000, 'a') + "\n" + many, font, CGSize{200, 0});
+    EXPECT_GT(big.lines.size(), 40u);
+    const auto again = TextMetrics::layout(shortText, font, CGSize{120, 0});
+    EXPECT_EQ(again.lines, first.lines);
+    EXPECT_EQ(again.size, first.size);
+    EXPECT_EQ(TextMetrics::layout("", font, CGSize{}).lines.size(), 0u);
+    const double narrow = TextMetrics::width("ab", 10);
+    EXPECT_GT(TextMetrics::width(std::string(5000, 'm'), 10), 100 * narrow);
+    EXPECT_EQ(TextMetrics::width("ab", 10), narrow);
+}
+
 TEST(TextMetricsTest, DroppedLinesTruncateTheLastKeptLineWithAnEllipsis) {
     // Two lines fit in height 30 at 12 pt (L = 15); the second runs on and is cut.
     auto l = TextMetrics::layout("aaaa bbbb cccc", UIFont::systemFontOfSize(12), CGSize{30, 30}, 0,
