@@ -22,3 +22,12 @@ public:
     // "<MISImagePickerAlbum, 0x…, title:…, assets:(…), posterImage:…>"
     std::string description() const;
 };
+
+// Lists of assets as the picker's pages share them. Two entries are the same asset when
+// they hold the same platform object.
+namespace MISImagePickerAssets {
+bool same(const std::any& a, const std::any& b);
+bool contains(const std::vector<std::any>& list, const std::any& asset);
+// Removes every entry of the asset.
+void remove(std::vector<std::any>& list, const std::any& asset);
+} // namespace MISImagePickerAssets
