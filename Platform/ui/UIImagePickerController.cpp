@@ -98,15 +98,6 @@ public:
                                UIControlStateNormal);
                 tile->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
                 tile->setClipsToBounds(true);
-                if (item->isVideo) {
-                    auto length = UILabel::create();
-                    length->setText(imagePickerDurationText(item->duration));
-                    length->setFont(UIFont::systemFontOfSize(12));
-                    length->setTextColor(UIColor::whiteColor());
-                    length->setTextAlignment(NSTextAlignment::Right);
-                    length->setFrame(CGRect{{0, side - 18}, {side - 4, 16}});
-                    tile->addSubview(length);
-                }
                 std::weak_ptr<UIImagePickerController> weak = picker_;
                 const std::string identifier = item->identifier;
                 tile->addTarget(
@@ -122,6 +113,17 @@ public:
                     },
                     UIControlEventTouchUpInside);
                 grid->addSubview(tile);
+                if (item->isVideo) {
+                    // The movie's length over the tile's lower edge; taps go through it.
+                    auto length = UILabel::create();
+                    length->setText(imagePickerDurationText(item->duration));
+                    length->setFont(UIFont::systemFontOfSize(12));
+                    length->setTextColor(UIColor::whiteColor());
+                    length->setTextAlignment(NSTextAlignment::Right);
+                    const CGRect f = tile->frame();
+                    length->setFrame(CGRect{{f.minX(), f.maxY() - 18}, {side - 4, 16}});
+                    grid->addSubview(length);
+                }
                 ++shown;
             }
         grid->setContentSize(CGSize{screen.width(), gap + std::ceil(shown / 4.0) * (side + gap)});

@@ -23,6 +23,7 @@
 
 namespace platform::ui {
 
+class UIImage;
 class UIImagePickerController;
 
 enum UIImagePickerControllerSourceType : int64_t {

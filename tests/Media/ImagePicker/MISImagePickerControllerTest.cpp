@@ -33,12 +33,12 @@ protected:
         p->presentImagePickerInViewController(screen);
         runUntil([&] { return driver.topAlert() != nullptr; });
         driver.settle();
-        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        EXPECT_EQ(presented(), nullptr);
         return driver.topAlert();
     }
 
     std::shared_ptr<UIImagePickerController> systemPicker() {
-        return std::dynamic_pointer_cast<UIImagePickerController>(screen->presentedViewController());
+        return std::dynamic_pointer_cast<UIImagePickerController>(presented());
     }
 
     // What a movie pick hands back.
@@ -52,7 +52,7 @@ protected:
         auto p = picker(source);
         p->setPickVideoFinishBlock([this](const std::string& path, int64_t size, const Image& thumb, int64_t seconds) {
             videos.push_back({path, size, thumb, seconds});
-            pickerGoneBeforeBlock = screen->presentedViewController() == nullptr;
+            pickerGoneBeforeBlock = presented() == nullptr;
         });
         return p;
     }
@@ -105,7 +105,7 @@ TEST_F(MISImagePickerControllerTest, WithoutTheLibraryNothingOpensAndRefusedAcce
         picker(source)->presentImagePickerInViewController(screen);
         runUntil([] { return false; }, 0.2);
         driver.settle();
-        EXPECT_EQ(screen->presentedViewController(), nullptr) << source;
+        EXPECT_EQ(presented(), nullptr) << source;
         EXPECT_EQ(driver.topAlert(), nullptr) << source;
     }
 
@@ -188,7 +188,7 @@ TEST_F(MISImagePickerControllerTest, AnUnknownSourceOpensNothingButStillTakesThe
         driver.settle();
         EXPECT_TRUE(before.expired()) << source;
         EXPECT_FALSE(after.expired()) << source;
-        EXPECT_EQ(screen->presentedViewController(), nullptr) << source;
+        EXPECT_EQ(presented(), nullptr) << source;
         EXPECT_EQ(driver.topAlert(), nullptr) << source;
         EXPECT_TRUE(picked.empty());
     }
@@ -201,7 +201,7 @@ TEST_F(MISImagePickerControllerTest, APictureFromTheAlbumIsEnlargedIntoTheBoxAnd
     p->setSelectedFinishBlock([&](const std::vector<Image>& images) {
         picked.push_back(images);
         blockThread = std::this_thread::get_id();
-        pickerGoneBeforeBlock = screen->presentedViewController() == nullptr;
+        pickerGoneBeforeBlock = presented() == nullptr;
     });
     ASSERT_TRUE(presentAndWait(p));
     ASSERT_TRUE(systemPicker());
@@ -252,7 +252,7 @@ TEST_F(MISImagePickerControllerTest, CancelClosesTheSystemPickerAndCallsNothing)
     // The picker outlives its maker while it is on screen.
     p.reset();
     driver.tap(Driver::byText("取消"));
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(picked.empty());
 }
 
@@ -310,7 +310,7 @@ TEST_F(MISImagePickerControllerTest, AMovieNotSentIsDeletedAndNothingIsCalled) {
     ASSERT_TRUE(alert);
     ASSERT_EQ(cachedMovies().size(), 1u);
     driver.pickButton("取消");
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(videos.empty());
     EXPECT_TRUE(cachedMovies().empty());
 }
@@ -367,7 +367,7 @@ TEST_F(MISImagePickerControllerTest, SourceFourOpensTheOwnCameraWithTheCropBlock
     EXPECT_TRUE(cropped);
     EXPECT_NE(driver.snapshot().find("navbar \"拍照\""), std::string::npos) << driver.snapshot();
     driver.tap(Driver::byText("取消"));
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(presented(), nullptr);
 }
 
 TEST_F(MISImagePickerControllerTest, TheCacheFolderIsMadeOnFirstReadAndKept) {

@@ -23,10 +23,7 @@ namespace {
 
 class MISImagePickerGridTest : public testsupport::PickerPagesFixture {
 protected:
-    void SetUp() override {
-        UIScreen::mainScreen()->setBounds(CGRect{{0, 0}, {320, 568}});
-        PickerPagesFixture::SetUp();
-    }
+    CGSize screenSize() const override { return {320, 568}; }
 
     // The grid of the one album of `count` pictures, opened by a picker of `max`.
     std::shared_ptr<MISImagePickerThumbController> openGrid(int count, int64_t max = 9) {
@@ -136,7 +133,7 @@ TEST_F(MISImagePickerGridTest, WithoutAlbumsTheListIsEmptyAndNoGridOpens) {
     auto albums = std::dynamic_pointer_cast<MISImagePickerAlbumsController>(presentedStack()[0]);
     EXPECT_EQ(albums->table()->numberOfRowsInSection(0), 0);
     driver.tap(Driver::byText("取消"));
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(presented(), nullptr);
 }
 
 TEST_F(MISImagePickerGridTest, ATenthCheckAtNineIsUndoneWithTheMaximumAlert) {
@@ -234,7 +231,7 @@ TEST_F(MISImagePickerGridTest, FinishingWithoutABlockOnlyCloses) {
     ASSERT_TRUE(grid);
     check(grid, 0);
     driver.tap(grid->footerView()->confirmButton());
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(driver.overlays().empty());
 }
 

@@ -120,6 +120,7 @@ TEST_F(MISImagePickerPreviewTest, AcrossTwentyPagesOnlyTheShownPagesAndTwoSpares
     EXPECT_LE(made.size(), 4u);
     EXPECT_EQ(preview->currentIndex, 19);
     // The pages shown hold the pictures of their places.
+    driver.settle();
     EXPECT_EQ(pictureWidth(preview, 19), 59);
     driver.swipePage(preview->scrollView(), -1);
     EXPECT_EQ(preview->currentIndex, 18);

@@ -7,6 +7,8 @@
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Media/ImagePicker/MISImagePickerThumbController.h"
 #include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UIWindow.h"
 #include "Platform/ui/UIViewController.h"
 
 #include <string>
@@ -19,10 +21,17 @@ protected:
     void SetUp() override {
         ImagePickerFixture::SetUp();
         library->setAuthorizationStatus(3);
+        const platform::ui::CGRect bounds{{0, 0}, screenSize()};
+        platform::ui::UIScreen::mainScreen()->setBounds(bounds);
+        window->setFrame(bounds);
         screen = platform::ui::UIViewController::create();
         screen->setTitle("我的信息");
-        show(platform::ui::UINavigationController::initWithRootViewController(screen));
+        nav = platform::ui::UINavigationController::initWithRootViewController(screen);
+        show(nav);
     }
+
+    // The main screen's size (and the window's) for the test.
+    virtual platform::ui::CGSize screenSize() const { return {375, 667}; }
 
     // An album of `count` pictures, the i-th (from 0) 40 + i pixels wide and 30 high,
     // dated in the order added; returns the album's identifier.
@@ -35,15 +44,15 @@ protected:
     // Presents the picker and waits until something is presented over the screen.
     bool presentAndWait(const std::shared_ptr<MISImagePickerController>& picker) {
         picker->presentImagePickerInViewController(screen);
-        const bool shown = runUntil([&] { return screen->presentedViewController() != nullptr; });
+        const bool shown = runUntil([&] { return presented() != nullptr; });
         driver.settle();
         return shown;
     }
 
     // The presented navigation stack.
     std::vector<std::shared_ptr<platform::ui::UIViewController>> presentedStack() {
-        auto nav = std::dynamic_pointer_cast<platform::ui::UINavigationController>(screen->presentedViewController());
-        return nav ? nav->viewControllers() : std::vector<std::shared_ptr<platform::ui::UIViewController>>{};
+        auto stack = std::dynamic_pointer_cast<platform::ui::UINavigationController>(presented());
+        return stack ? stack->viewControllers() : std::vector<std::shared_ptr<platform::ui::UIViewController>>{};
     }
 
     // Waits for the grid the album page pushes once its albums are loaded, and for its
@@ -60,12 +69,16 @@ protected:
         auto p = MISImagePickerController::create();
         p->setSelectedFinishBlock([this](const std::vector<MISImagePickerController::Image>& images) {
             picked.push_back(images);
-            pickerGoneBeforeBlock = screen->presentedViewController() == nullptr;
+            pickerGoneBeforeBlock = presented() == nullptr;
         });
         return p;
     }
 
+    // What the screen's stack presents (nullptr when nothing).
+    std::shared_ptr<platform::ui::UIViewController> presented() const { return nav->presentedViewController(); }
+
     std::shared_ptr<platform::ui::UIViewController> screen;
+    std::shared_ptr<platform::ui::UINavigationController> nav;
     std::vector<std::vector<MISImagePickerController::Image>> picked;
     bool pickerGoneBeforeBlock = false;
 };

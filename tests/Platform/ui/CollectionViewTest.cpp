@@ -58,7 +58,6 @@ protected:
     // A grid as the picker lays it out on a screen 320 points wide: 5 points of spacing,
     // the view inset by 5 from the screen's sides.
     void SetUp() override {
-        UIScreen::mainScreen()->setBounds(CGRect{{0, 0}, {320, 568}});
         UIFixture::SetUp();
         auto layout = UICollectionViewFlowLayout::create();
         layout->itemSize = CGSize{73.75, 73.75};
@@ -105,9 +104,9 @@ TEST_F(CollectionViewTest, AFullRowSharesItsLeftoverAmongItsGapsAndTheLastRowKee
     numbers->counts = {6};
     numbers->firstItemSize = CGSize{70, 70};
     grid->reloadData();
-    // 306 points for four items of 70: 26 left over, shared by three gaps.
+    // 306 points for four items of 70 and three gaps of 5: 11 left over, shared by the gaps.
     EXPECT_EQ(frameOf(0), (CGRect{{2, 10}, {70, 70}}));
-    EXPECT_DOUBLE_EQ(frameOf(1).minX(), 2 + 70 + 5 + 26.0 / 3);
+    EXPECT_DOUBLE_EQ(frameOf(1).minX(), 2 + 70 + 5 + 11.0 / 3);
     EXPECT_DOUBLE_EQ(frameOf(3).maxX(), 308);
     // Smaller items sit in the middle of their row's height.
     EXPECT_EQ(frameOf(1).minY(), 20);
@@ -155,7 +154,8 @@ TEST_F(CollectionViewTest, ScrollingToAnItemPutsItWhereAskedWithinTheContent) {
     grid->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(8, 0), UICollectionViewScrollPositionNone, false);
     EXPECT_EQ(grid->contentOffset().y, 0);
     grid->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(30, 0), UICollectionViewScrollPositionNone, false);
-    EXPECT_EQ(grid->contentOffset().y, 8 * 78.75 - 300 + 73.75);
+    // Row 7 brought up from below: its bottom at the view's bottom.
+    EXPECT_EQ(grid->contentOffset().y, 7 * 78.75 + 73.75 - 300);
     grid->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(40, 0), UICollectionViewScrollPositionTop, false);
     EXPECT_EQ(takeUIErrors(), 1u);
 }
