@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadMovie{"Empty", ""}, BadMovie{"NotBoxes", "just some text"},
                       BadMovie{"CutShort", validMovieBytes().substr(0, 30)},
                       BadMovie{"SizeBelowHeader", std::string("\0\0\0\4ftyp", 8)},
-                      BadMovie{"SizePastEnd", std::string("\0\0\1\0ftypqt  \0\0\0\0", 16)},
+                      BadMovie{"SizePastEnd", [] {
+                                   // The media data says it is longer than the file.
+                                   std::string b = validMovieBytes();
+                                   b.replace(b.find("mdat") - 4, 4, std::string("\0\0\x10\0", 4));
+                                   return b;
+                               }()},
                       BadMovie{"NoTime", std::string("\0\0\0\x10" "ftypqt  \0\0\0\0", 16)},
                       BadMovie{"ZeroTimescale", [] {
                                    std::string b = validMovieBytes();
