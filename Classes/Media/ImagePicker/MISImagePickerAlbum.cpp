@@ -68,4 +68,15 @@ void remove(std::vector<std::any>& list, const std::any& asset) {
     std::erase_if(list, [&](const std::any& entry) { return same(entry, asset); });
 }
 
+void check(std::vector<std::any>& list, const std::any& asset, bool checked, int64_t max,
+           const std::function<void(int64_t maxCount, bool* showAlert)>& limitBlock,
+           const std::function<void()>& refused, const std::function<void()>& showAlert) {
+    if (!checked) return remove(list, asset);
+    if (int64_t(list.size()) < max) return list.push_back(asset);
+    if (refused) refused();
+    bool show = true;
+    if (limitBlock) limitBlock(max, &show);
+    if (show && showAlert) showAlert();
+}
+
 } // namespace MISImagePickerAssets

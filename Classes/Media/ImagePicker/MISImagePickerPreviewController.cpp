@@ -227,20 +227,9 @@ void MISImagePickerPreviewController::toggleChrome() {
 
 void MISImagePickerPreviewController::checkPhotoView(bool checked) {
     if (currentIndex < 0 || currentIndex >= int64_t(assets.size())) return;
-    const std::any& asset = assets[size_t(currentIndex)];
-    if (checked) {
-        // At or past the maximum (which a caller may even have set below 0) nothing more is
-        // chosen.
-        if (int64_t(selectedAssets->size()) >= maxImageCount) {
-            bool showAlert = true;
-            if (seletedLimitBlock) seletedLimitBlock(maxImageCount, &showAlert);
-            if (showAlert) showMaxAlertView();
-        } else {
-            selectedAssets->push_back(asset);
-        }
-    } else {
-        MISImagePickerAssets::remove(*selectedAssets, asset);
-    }
+    // A refused check shows the button unselected again through updateHeaderView.
+    MISImagePickerAssets::check(*selectedAssets, assets[size_t(currentIndex)], checked, maxImageCount,
+                                seletedLimitBlock, nullptr, [this] { showMaxAlertView(); });
     updateFooterView();
     updateHeaderView();
 }

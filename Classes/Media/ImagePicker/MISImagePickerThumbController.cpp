@@ -136,21 +136,11 @@ void MISImagePickerThumbController::didSelectItemAtIndexPath(UICollectionView&, 
 
 void MISImagePickerThumbController::checkWithIndex(int64_t index, bool checked) {
     if (index < 0 || index >= int64_t(assets.size())) return;
-    const std::any& asset = assets[size_t(index)];
-    if (checked) {
-        // At or past the maximum (which a caller may even have set below 0) nothing more is
-        // checked.
-        if (int64_t(selectedAssets->size()) >= maxImageCount) {
-            collectionView()->reloadItemsAtIndexPaths({NSIndexPath::indexPathForItem(index, 0)});
-            bool showAlert = true;
-            if (seletedLimitBlock) seletedLimitBlock(maxImageCount, &showAlert);
-            if (showAlert) showMaxAlertView();
-        } else {
-            selectedAssets->push_back(asset);
-        }
-    } else {
-        MISImagePickerAssets::remove(*selectedAssets, asset);
-    }
+    MISImagePickerAssets::check(
+        *selectedAssets, assets[size_t(index)], checked, maxImageCount, seletedLimitBlock,
+        // The refused item shows unchecked again.
+        [this, index] { collectionView()->reloadItemsAtIndexPaths({NSIndexPath::indexPathForItem(index, 0)}); },
+        [this] { showMaxAlertView(); });
     updateFooterView();
 }
 
