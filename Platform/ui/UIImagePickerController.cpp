@@ -91,8 +91,11 @@ public:
                 auto tile = UIButton::create();
                 tile->setFrame(CGRect{{gap + double(shown % 4) * (side + gap), gap + double(shown / 4) * (side + gap)},
                                       {side, side}});
-                tile->setBackgroundImage(media::fittedPicture(library->pictureOf(item->identifier), {pixels, pixels}, true),
-                                         UIControlStateNormal);
+                // The middle square of the picture, as the platform's grid shows it.
+                if (auto covering = media::fittedPicture(library->pictureOf(item->identifier), {pixels, pixels}, true)) {
+                    CGRect crop;
+                    tile->setBackgroundImage(imagePickerSquare(covering, crop), UIControlStateNormal);
+                }
                 tile->setTitle(item->isVideo ? "视频" + std::to_string(++movieCount)
                                              : "照片" + std::to_string(++pictureCount),
                                UIControlStateNormal);
