@@ -31,18 +31,49 @@ PHImageRequestID PHImageManager::requestImageForAsset(const std::shared_ptr<PHAs
         resultHandler(final, finalInfo);
         return id;
     }
-    auto main = DispatchQueue::main();
     if (final && options.deliveryMode == PHImageRequestOptionsDeliveryModeOpportunistic) {
         const ui::CGSize upright = final->size();
         const ui::CGSize quarter{std::max(1.0, std::floor(upright.width * final->scale() / 4)),
                                  std::max(1.0, std::floor(upright.height * final->scale() / 4))};
         auto degraded = fittedPicture(final, quarter);
-        main->async([resultHandler, degraded] {
+        deliver([resultHandler, degraded] {
             resultHandler(degraded, {{std::string(PHImageResultIsDegradedKey), true}});
         });
     }
-    main->async([resultHandler, final, finalInfo] { resultHandler(final, finalInfo); });
+    deliver([resultHandler, final, finalInfo] { resultHandler(final, finalInfo); });
     return id;
+}
+
+void PHImageManager::deliver(std::function<void()> delivery) {
+    {
+        std::lock_guard<std::mutex> lock(heldMutex_);
+        if (holds_) {
+            held_.push_back(std::move(delivery));
+            return;
+        }
+    }
+    DispatchQueue::main()->async(std::move(delivery));
+}
+
+void PHImageManager::setHoldsResults(bool holds) {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    holds_ = holds;
+}
+
+size_t PHImageManager::heldResultCount() const {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    return held_.size();
+}
+
+void PHImageManager::deliverHeldResult(size_t index) {
+    std::function<void()> delivery;
+    {
+        std::lock_guard<std::mutex> lock(heldMutex_);
+        if (index >= held_.size()) return;
+        delivery = std::move(held_[index]);
+        held_.erase(held_.begin() + std::ptrdiff_t(index));
+    }
+    delivery();
 }
 
 } // namespace platform::media

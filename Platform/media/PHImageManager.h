@@ -5,7 +5,8 @@
 // opportunistic asynchronous request first delivers a degraded picture, a quarter of the
 // final one each way, then the final one; every other request delivers once. An asset
 // without a picture is answered once with nothing. Every request is recorded in the
-// library (PhotoLibrary::imageRequests).
+// library (PhotoLibrary::imageRequests). Tests may hold the asynchronous deliveries and
+// hand them over one by one, in any order, as a device's late answers come.
 #include "Platform/ui/Geometry.h"
 
 #include <any>
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,8 +61,20 @@ public:
                                           int64_t contentMode, const PHImageRequestOptions& options,
                                           ResultHandler resultHandler);
 
+    // While held, asynchronous deliveries wait instead of going to the main queue.
+    void setHoldsResults(bool holds);
+    size_t heldResultCount() const;
+    // Runs the held delivery at `index` (in the order they were made) on the calling
+    // thread and drops it; nothing for an index out of range.
+    void deliverHeldResult(size_t index);
+
 private:
+    void deliver(std::function<void()> delivery);
+
     std::atomic<PHImageRequestID> nextRequest_{1};
+    mutable std::mutex heldMutex_;
+    bool holds_ = false;
+    std::vector<std::function<void()>> held_;
 };
 
 } // namespace platform::media

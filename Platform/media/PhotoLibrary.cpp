@@ -81,6 +81,16 @@ std::shared_ptr<ui::UIImage> PhotoLibrary::pictureOf(const std::string& identifi
     return ui::UIImage::imageWithData(found->bytes);
 }
 
+bool PhotoLibrary::isAvailable() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return available_;
+}
+
+void PhotoLibrary::setAvailable(bool available) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    available_ = available;
+}
+
 int64_t PhotoLibrary::authorizationStatus() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return status_;
@@ -137,9 +147,7 @@ std::vector<LibraryImageRequest> PhotoLibrary::imageRequests() const {
     return requests_;
 }
 
-namespace {
-// A generated photo: a sky-to-ground gradient with a coloured sun, as JPEG.
-std::string samplePicture(int w, int h, int hue) {
+std::string generatedPhotoJPEG(int w, int h, int hue) {
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     const int sunX = w / 3 + (hue * 37) % (w / 3), sunY = h / 3, sunR = std::min(w, h) / 8;
     for (int y = 0; y < h; ++y)
@@ -159,17 +167,17 @@ std::string samplePicture(int w, int h, int hue) {
         }
     return ui::UIImageJPEGRepresentation(ui::UIImage::imageWithBitmap(w, h, std::move(px)), 0.85).value_or("");
 }
-} // namespace
 
 void PhotoLibrary::fillWithSampleAlbums() {
     const double day = 24 * 3600, now = Clock::now();
     const auto roll = addAlbum("相机胶卷", 2, 209);
-    addPhoto(roll, samplePicture(640, 480, 0), now - 9 * day);
-    addPhoto(roll, samplePicture(480, 640, 1), now - 6 * day);
-    addPhoto(roll, samplePicture(640, 480, 2), now - 2 * day);
+    addPhoto(roll, generatedPhotoJPEG(640, 480, 0), now - 9 * day);
+    addPhoto(roll, generatedPhotoJPEG(480, 640, 1), now - 6 * day);
+    addPhoto(roll, generatedPhotoJPEG(640, 480, 2), now - 2 * day);
+    addVideo(roll, generatedPhotoJPEG(640, 360, 5), now - 1.5 * day, 75);
     const auto classAlbum = addAlbum("班级活动", 1, 2);
-    addPhoto(classAlbum, samplePicture(800, 600, 3), now - 5 * day);
-    addPhoto(classAlbum, samplePicture(600, 800, 4), now - 1 * day);
+    addPhoto(classAlbum, generatedPhotoJPEG(800, 600, 3), now - 5 * day);
+    addPhoto(classAlbum, generatedPhotoJPEG(600, 800, 4), now - 1 * day);
     addAlbum("空相册", 1, 2);
 }
 

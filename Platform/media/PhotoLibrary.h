@@ -69,9 +69,13 @@ public:
     // The item's picture, decoded (nil when it has none).
     std::shared_ptr<ui::UIImage> pictureOf(const std::string& item) const;
 
-    // The app's own library when it runs outside the tests: generated pictures in a
-    // camera roll and a user album, and an empty user album.
+    // The app's own library when it runs outside the tests: generated pictures and a
+    // 75-second movie in a camera roll, pictures in a user album, and an empty user album.
     void fillWithSampleAlbums();
+
+    // Whether the device offers its library to the system's image picker (yes until set).
+    bool isAvailable() const;
+    void setAvailable(bool available);
 
     // ---- Access (one privacy setting behind both interfaces) ----
     // 0 not determined, 1 restricted, 2 denied, 3 authorized; any other value is kept as
@@ -107,8 +111,13 @@ private:
     int64_t answer_ = 3;
     int questions_ = 0;
     bool enumerationFails_ = false;
+    bool available_ = true;
     std::vector<LibraryImageRequest> requests_;
 };
+
+// A generated photo as JPEG bytes, `w` × `h` pixels: a sky over the ground with a sun
+// whose place and colour follow `hue` (0, 1, 2, …).
+std::string generatedPhotoJPEG(int w, int h, int hue);
 
 // A picture fitted into `target` pixels (aspect fit, or aspect fill when `fill`), never
 // enlarged, drawn upright at scale 1; the same image when it already fits. Nil for nil.

@@ -13,6 +13,7 @@
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UICollectionView.h"
 #include "Platform/ui/UIDialogStack.h"
 #include "Platform/ui/UIGestureRecognizer.h"
 #include "Platform/ui/UIKitState.h"
@@ -330,9 +331,10 @@ UITouch touchAt(const std::shared_ptr<UIView>& hit, CGPoint p, UITouchPhase phas
 }
 } // namespace
 
-void Driver::deliverTap(const Reach& r) {
+void Driver::deliverTap(const Reach& r, int tapCount) {
     UIMenuController::sharedMenuController()->touchElsewhereInternal();
     UITouch t = touchAt(r.hit, r.point, UITouchPhase::Began);
+    t.tapCount = tapCount;
     auto recognized = recognize(r.hit, t, UIGestureRecognizer::Kind::Tap);
     bool cancel = false;
     for (auto& g : recognized) {
@@ -356,6 +358,15 @@ void Driver::tap(const std::shared_ptr<UIView>& view) {
 void Driver::tapAt(const std::shared_ptr<UIView>& view, CGPoint point) {
     if (!view) fail("can't tap: no view");
     deliverTap(reach(view, "tap", view->convertPointToView(point, nullptr)));
+    settle();
+}
+
+void Driver::doubleTap(const std::shared_ptr<UIView>& view, std::optional<CGPoint> point) {
+    if (!view) fail("can't double-tap: no view");
+    std::optional<CGPoint> at;
+    if (point) at = view->convertPointToView(*point, nullptr);
+    deliverTap(reach(view, "double-tap", at), 1);
+    deliverTap(reach(view, "double-tap", at), 2);
     settle();
 }
 
@@ -672,6 +683,21 @@ void Driver::tapRow(const std::shared_ptr<UITableView>& table, const NSIndexPath
     settle();
     auto cell = table->cellForRowAtIndexPath(ip);
     if (!cell) fail("tapRow: row " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " has no cell");
+    tap(cell);
+}
+
+void Driver::tapItem(const std::shared_ptr<UICollectionView>& cv, const NSIndexPath& ip) {
+    settle();
+    if (!cv) fail("tapItem: no collection view");
+    if (ip.section < 0 || ip.section >= cv->numberOfSections() || ip.row < 0 ||
+        ip.row >= cv->numberOfItemsInSection(ip.section))
+        fail("tapItem: the collection view has no item " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+    reach(cv, "tap an item of");
+    if (!cv->cellForItemAtIndexPath(ip) || !Snapshot::isVisible(*cv->cellForItemAtIndexPath(ip)))
+        cv->scrollToItemAtIndexPath(ip, UICollectionViewScrollPositionNone, false);
+    settle();
+    auto cell = cv->cellForItemAtIndexPath(ip);
+    if (!cell) fail("tapItem: item " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " has no cell");
     tap(cell);
 }
 

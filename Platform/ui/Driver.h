@@ -24,6 +24,7 @@ class UIView;
 class UIWindow;
 class UIViewController;
 class UITableView;
+class UICollectionView;
 class UIAlertView;
 class UIActionSheet;
 class ProgressOverlay;
@@ -103,6 +104,10 @@ public:
     // A tap at a point of the view (its own coordinates) rather than its centre: an empty
     // spot of a panel whose centre holds a control.
     void tapAt(const std::shared_ptr<UIView>& view, CGPoint point);
+    // Two taps at the view's centre (or at `point`, in its coordinates) in quick
+    // succession: the second touch carries tap count 2. No time passes between them.
+    void doubleTap(const std::shared_ptr<UIView>& view, std::optional<CGPoint> point = std::nullopt);
+    void doubleTap(const Query& q) { doubleTap(get(q)); }
     void longPress(const std::shared_ptr<UIView>& view);
     // A tap on the first shown character of the link that shows `text` in a rich-text
     // label (RichTextLabel).
@@ -155,6 +160,8 @@ public:
     // left to the next page (a swipe to the left), −1 right to the one before.
     void swipePage(const std::shared_ptr<UIView>& scrollView, int pages);
     void tapIndex(const std::shared_ptr<UITableView>& table, const std::string& title);
+    // Scrolls the item into view when it is not shown, then taps its cell.
+    void tapItem(const std::shared_ptr<UICollectionView>& collectionView, const NSIndexPath& ip);
 
     // ---- Navigation ----
     void tapTab(const std::string& title);
@@ -199,7 +206,7 @@ private:
         std::shared_ptr<UIView> hit;
     };
     Reach reach(const std::shared_ptr<UIView>& view, const char* action, std::optional<CGPoint> at = std::nullopt);
-    void deliverTap(const Reach& r);
+    void deliverTap(const Reach& r, int tapCount = 1);
     void focus(const std::shared_ptr<UIView>& input);
     bool replace(const std::shared_ptr<UIView>& input, NSRange range, const std::string& text, bool marked);
 

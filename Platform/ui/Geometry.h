@@ -96,6 +96,9 @@ inline constexpr size_t NSNotFound = static_cast<size_t>(-1);
 struct NSIndexPath {
     int64_t section = 0, row = 0;
     static NSIndexPath indexPathForRow(int64_t row, int64_t section) { return {section, row}; }
+    // A collection view's item: the row by another name.
+    static NSIndexPath indexPathForItem(int64_t item, int64_t section) { return {section, item}; }
+    int64_t item() const { return row; }
     auto operator<=>(const NSIndexPath&) const = default;
 };
 

@@ -66,7 +66,12 @@ void UINavigationController::loadView() {
     auto bar = navigationBar();
     bar->setHidden(barHidden_);
     v->addSubview(bar);
-    if (auto top = topViewController()) v->insertSubviewBelowSubview(top->view(), bar);
+    if (auto top = topViewController()) {
+        // Loading the top's view may push another controller over it (a page that opens
+        // its first child at once): the top after that is the one shown.
+        top->view();
+        v->insertSubviewBelowSubview(topViewController()->view(), bar);
+    }
     layoutChildViewsInternal();
 }
 

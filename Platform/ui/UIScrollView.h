@@ -4,6 +4,14 @@
 // (the driver) is: willBeginDragging, the offset clamped to the content plus insets
 // (didScroll), willEndDragging, didEndDragging (decelerating when paging or when the
 // delegate moved the target), then the snap (didScroll) and didEndDecelerating.
+//
+// Zooming scales the delegate's viewForZoomingInScrollView by a transform of the zoom
+// scale (kept between the minimum and the maximum, 1 and 1 at first): the view's frame
+// moves to the content's origin, the content size becomes the frame's size, the offset
+// keeps the point zoomed around in the middle of the view as far as the content allows
+// (didScroll when it moves), then scrollViewDidZoom. Without a view to zoom, nothing
+// changes. Animated, the change is an animation (AnimationLog) and
+// scrollViewDidEndZooming follows on the next turn.
 #include "Platform/ui/UIView.h"
 
 #include <memory>
@@ -27,7 +35,15 @@ public:
     virtual void scrollViewDidEndDecelerating(UIScrollView&) {}
     virtual void scrollViewDidEndScrollingAnimation(UIScrollView&) {}
     virtual std::optional<bool> scrollViewShouldScrollToTop(UIScrollView&) { return std::nullopt; }
+    virtual std::shared_ptr<UIView> viewForZoomingInScrollView(UIScrollView&) { return nullptr; }
+    virtual void scrollViewDidZoom(UIScrollView&) {}
+    virtual void scrollViewDidEndZooming(UIScrollView&, const std::shared_ptr<UIView>& view, double scale) {
+        (void)view, (void)scale;
+    }
 };
+
+inline constexpr double UIScrollViewDecelerationRateNormal = 0.998;
+inline constexpr double UIScrollViewDecelerationRateFast = 0.99;
 
 enum class UIScrollViewKeyboardDismissMode { None, OnDrag, Interactive };
 
@@ -64,6 +80,8 @@ public:
     void setScrollsToTop(bool on) { scrollsToTop_ = on; }
     UIScrollViewKeyboardDismissMode keyboardDismissMode() const { return keyboardDismissMode_; }
     void setKeyboardDismissMode(UIScrollViewKeyboardDismissMode m) { keyboardDismissMode_ = m; }
+    double decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(double rate) { decelerationRate_ = rate; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
@@ -74,6 +92,18 @@ public:
     CGPoint minimumContentOffset() const;
     CGPoint maximumContentOffset() const;
     void scrollRectToVisible(const CGRect& rect, bool animated);
+
+    // ---- Zooming (UIScrollViewZooming.cpp) ----
+    double minimumZoomScale() const { return minimumZoomScale_; }
+    void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
+    double maximumZoomScale() const { return maximumZoomScale_; }
+    void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
+    double zoomScale() const { return zoomScale_; }
+    // Zooms around the middle of what the view shows.
+    void setZoomScale(double scale, bool animated = false);
+    // Zooms so that `rect` (in the zoomed view's own coordinates) fills the view as far as
+    // the limits allow, around the rectangle's middle.
+    void zoomToRect(const CGRect& rect, bool animated);
 
     void describe(Description& d) const override;
 
@@ -90,6 +120,9 @@ protected:
     virtual void contentOffsetDidChange() {}
 
 private:
+    // Scales `view` to `scale`, keeping `focus` (in the view's own coordinates) in the middle.
+    void zoomView(const std::shared_ptr<UIView>& view, double scale, CGPoint focus, bool animated);
+
     CGSize contentSize_;
     UIEdgeInsets contentInset_, indicatorInsets_;
     bool scrollEnabled_ = true, pagingEnabled_ = false, bounces_ = true;
@@ -97,6 +130,8 @@ private:
     bool showsVertical_ = true, showsHorizontal_ = true, scrollsToTop_ = true;
     UIScrollViewKeyboardDismissMode keyboardDismissMode_ = UIScrollViewKeyboardDismissMode::None;
     bool dragging_ = false, decelerating_ = false;
+    double decelerationRate_ = UIScrollViewDecelerationRateNormal;
+    double minimumZoomScale_ = 1, maximumZoomScale_ = 1, zoomScale_ = 1;
     std::weak_ptr<UIScrollViewDelegate> delegate_;
     mutable std::shared_ptr<UIGestureRecognizer> pan_;
 };

@@ -58,8 +58,14 @@ void UIView::setFrame(const CGRect& f) {
     if (transform_.isIdentity()) {
         position_ = f.origin;
         bounds_.size = CGSize{std::max(0.0, f.size.width), std::max(0.0, f.size.height)};
+    } else if (transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0) {
+        // A transform that only scales (a zoomed view): the bounds become the rectangle's
+        // size undone by the scale, so that the view scaled covers the rectangle.
+        bounds_.size = CGSize{std::max(0.0, f.size.width / std::abs(transform_.a)),
+                              std::max(0.0, f.size.height / std::abs(transform_.d))};
+        position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
     } else {
-        // With a transform the size stays; the view is centred in the rectangle.
+        // With any other transform the size stays; the view is centred in the rectangle.
         position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
     }
     if (old != bounds_.size) boundsSizeDidChange(old);

@@ -9,6 +9,7 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
+#include "Platform/media/PhotoLibrary.h"
 #include "Platform/Paths.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIActionSheet.h"
@@ -95,6 +96,11 @@ protected:
                 titles.push_back(sheet->buttonTitleAtIndex(i));
         return titles;
     }
+    // A picture of the device's photo library, the first its picker lists.
+    static void addLibraryPicture(int w, int h) {
+        auto library = platform::media::PhotoLibrary::shared();
+        library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(w, h), 1);
+    }
     // The avatar row, the album, the first picture; waits for the update to go out.
     void pickAvatarFromAlbum(size_t updatesBefore) {
         tapRow(0, 0);
@@ -168,7 +174,7 @@ TEST_F(ProfilePageTest, WithoutACameraTheAvatarSheetOnlyOffersTheAlbum) {
 }
 
 TEST_F(ProfilePageTest, APickedAvatarIsKeptAsJPEGAndSentAsWebP) {
-    MISImagePickerController::setDevicePictures({UIImage::imageWithData(testsupport::redPNG(64, 48))});
+    addLibraryPicture(64, 48);
     openPage();
     pickAvatarFromAlbum(0);
 
@@ -188,15 +194,16 @@ TEST_F(ProfilePageTest, APickedAvatarIsKeptAsJPEGAndSentAsWebP) {
     ASSERT_EQ(u.bytes.size(), static_cast<size_t>(u.length));
     EXPECT_EQ(u.bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(u.bytes.substr(8, 4), "WEBP");
-    // The picture sent is the picker's, fitted into 1280 × 1280.
+    // The picture sent is the picker's edited square of the 64 × 48 picture, fitted into
+    // 1280 × 1280.
     auto sent = UIImage::imageWithData(u.bytes);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->pixelWidth(), 1280);
-    EXPECT_EQ(sent->pixelHeight(), 960);
+    EXPECT_EQ(sent->pixelHeight(), 1280);
 }
 
 TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAnnounced) {
-    MISImagePickerController::setDevicePictures({UIImage::imageWithData(testsupport::redPNG(32, 32))});
+    addLibraryPicture(32, 32);
     openPage();
     ASSERT_EQ(setting->avatarURL.get(), "");
     pickAvatarFromAlbum(0);
@@ -219,7 +226,7 @@ TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAn
 }
 
 TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) {
-    MISImagePickerController::setDevicePictures({UIImage::imageWithData(testsupport::redPNG(32, 32))});
+    addLibraryPicture(32, 32);
     setting->avatarURL = "http://a/old.jpg";
     openPage();
     pickAvatarFromAlbum(0);

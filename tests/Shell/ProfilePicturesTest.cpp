@@ -9,6 +9,7 @@
 
 #include "Core/MISSetting.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
+#include "Platform/media/PhotoLibrary.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UITableView.h"
@@ -39,7 +40,8 @@ protected:
 };
 
 TEST_F(ProfilePicturesTest, EachProfileScreenIsDrawn) {
-    MISImagePickerController::setDevicePictures({UIImage::imageWithData(testsupport::redPNG(64, 48))});
+    auto library = platform::media::PhotoLibrary::shared();
+    library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(64, 48), 1);
     auto page = open(MISUserInfoViewController::create());
     picture("profile");
     tapRow(page->table(), 0, 0);

@@ -4,6 +4,7 @@
 #include "Platform/media/PHAsset.h"
 #include "Platform/ui/UIImage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,3 +44,39 @@ std::string MISImagePickerAlbum::description() const {
     return "<MISImagePickerAlbum, " + address(this) + ", title:" + title + ", assets:" + list +
            ", posterImage:" + describeImage(posterImage) + ">";
 }
+
+namespace MISImagePickerAssets {
+
+namespace {
+const void* objectOf(const std::any& asset) {
+    if (const auto* ph = std::any_cast<std::shared_ptr<platform::media::PHAsset>>(&asset)) return ph->get();
+    if (const auto* al = std::any_cast<std::shared_ptr<platform::media::ALAsset>>(&asset)) return al->get();
+    return nullptr;
+}
+} // namespace
+
+bool same(const std::any& a, const std::any& b) {
+    const void* object = objectOf(a);
+    return object != nullptr && object == objectOf(b);
+}
+
+bool contains(const std::vector<std::any>& list, const std::any& asset) {
+    return std::any_of(list.begin(), list.end(), [&](const std::any& entry) { return same(entry, asset); });
+}
+
+void remove(std::vector<std::any>& list, const std::any& asset) {
+    std::erase_if(list, [&](const std::any& entry) { return same(entry, asset); });
+}
+
+void check(std::vector<std::any>& list, const std::any& asset, bool checked, int64_t max,
+           const std::function<void(int64_t maxCount, bool* showAlert)>& limitBlock,
+           const std::function<void()>& refused, const std::function<void()>& showAlert) {
+    if (!checked) return remove(list, asset);
+    if (int64_t(list.size()) < max) return list.push_back(asset);
+    if (refused) refused();
+    bool show = true;
+    if (limitBlock) limitBlock(max, &show);
+    if (show && showAlert) showAlert();
+}
+
+} // namespace MISImagePickerAssets

@@ -1,108 +1,59 @@
 #include "Media/ImagePicker/MISImagePickerController.h"
 
+#include "Media/ImagePicker/MISImagePickerAlbumsController.h"
+#include "Media/ImagePicker/MISImagePickerCameraViewController.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
 #include "Platform/Bundle.h"
+#include "Platform/Paths.h"
 #include "Platform/Singletons.h"
+#include "Platform/media/Camera.h"
 #include "Platform/ui/UIAlertView.h"
-#include "Platform/ui/UIBarButtonItem.h"
-#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UINavigationController.h"
-#include "Platform/ui/UINavigationItem.h"
-#include "Platform/ui/UIScreen.h"
-#include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UIViewController.h"
-#include "Platform/ui/WeakAction.h"
 #include "Shell/MISHUD.h"
+#include "Shell/UIAlertView+Block.h"
 
 #include <algorithm>
-#include <cmath>
-#include <string>
+#include <cstdio>
+#include <filesystem>
 
 using namespace platform::ui;
 
 namespace {
 
-// The class's slot: the last picker presented, and the pictures on the device.
-struct PickerState {
+// The class's one slot: the picker presented last.
+struct MISImagePickerSlot {
     std::shared_ptr<MISImagePickerController> presented;
-    std::vector<MISImagePickerController::Image> pictures;
-    bool picturesSet = false;
 };
 
-std::shared_ptr<PickerState> state() {
-    return platform::Singletons::get<PickerState>([] { return std::make_shared<PickerState>(); });
+std::shared_ptr<MISImagePickerSlot> pickerSlot() {
+    return platform::Singletons::get<MISImagePickerSlot>([] { return std::make_shared<MISImagePickerSlot>(); });
 }
 
-// A 640 × 480 picture for a device nobody gave pictures: a sky over a green field.
-MISImagePickerController::Image generatedPicture() {
-    constexpr int w = 640, h = 480;
-    std::vector<uint8_t> px(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            const double t = double(y) / h;
-            if (y < h * 2 / 3) {
-                p[0] = uint8_t(90 + 100 * t);
-                p[1] = uint8_t(150 + 80 * t);
-                p[2] = 240;
-            } else {
-                p[0] = uint8_t(60 + 30 * std::sin(x / 20.0));
-                p[1] = uint8_t(150 + 40 * t);
-                p[2] = 70;
-            }
-            p[3] = 255;
-        }
-    return UIImage::imageWithBitmap(w, h, std::move(px));
+void showNoCameraAlert(const std::string& message) {
+    UIAlertView::initWithTitle("提示!", message, nullptr, std::string("确定"))->show();
 }
 
-// The picker's screen: the device's pictures in a grid of four a row, "取消" on the right.
-class PickerScreen : public UIViewController {
-public:
-    PickerScreen(std::weak_ptr<MISImagePickerController> owner, std::string title)
-        : owner_(std::move(owner)), title_(std::move(title)) {}
+constexpr char kNoPhotoCamera[] = "该设备不支持拍照功能!";
+constexpr char kNoVideoCamera[] = "该设备不支持摄像功能!";
 
-    void viewDidLoad() override {
-        UIViewController::viewDidLoad();
-        setTitle(title_);
-        setEdgesForExtendedLayout(UIRectEdgeNone);
-        std::weak_ptr<MISImagePickerController> owner = owner_;
-        navigationItem()->setRightBarButtonItem(
-            UIBarButtonItem::initWithTitle("取消", UIBarButtonItemStyle::Plain, [owner] {
-                if (auto o = owner.lock()) o->didCancel();
-            }));
-        view()->setBackgroundColor(UIColor::whiteColor());
-        const CGRect screen = UIScreen::mainScreen()->bounds();
-        auto grid = UIScrollView::initWithFrame(CGRect{{0, 0}, {screen.width(), screen.height() - 64}});
-        grid->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-        const auto pictures = MISImagePickerController::devicePictures();
-        constexpr double gap = 5;
-        const double side = (screen.width() - gap * 5) / 4;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            auto tile = UIButton::create();
-            tile->setFrame(
-                CGRect{{gap + double(i % 4) * (side + gap), gap + double(i / 4) * (side + gap)}, {side, side}});
-            tile->setBackgroundImage(pictures[i], UIControlStateNormal);
-            tile->setTitle("照片" + std::to_string(i + 1), UIControlStateNormal);
-            tile->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-            tile->setClipsToBounds(true);
-            auto picture = pictures[i];
-            tile->addTarget(
-                [owner, picture] {
-                    if (auto o = owner.lock()) o->didPickImage(picture);
-                },
-                UIControlEventTouchUpInside);
-            grid->addSubview(tile);
-        }
-        const double rows = std::ceil(double(pictures.size()) / 4);
-        grid->setContentSize(CGSize{screen.width(), gap + rows * (side + gap)});
-        view()->addSubview(grid);
-    }
+// "视频压缩后文件大小为…, 确定要发送吗？": kilobytes up to 1023, megabytes with two decimals above.
+std::string videoSizeQuestion(int64_t sizeKB) {
+    char text[160];
+    if (sizeKB <= 1023)
+        std::snprintf(text, sizeof text, "视频压缩后文件大小为%ldK, 确定要发送吗？", long(sizeKB));
+    else
+        std::snprintf(text, sizeof text, "视频压缩后文件大小为%.2fM, 确定要发送吗？", double(float(sizeKB) / 1024.0f));
+    return text;
+}
 
-private:
-    std::weak_ptr<MISImagePickerController> owner_;
-    std::string title_;
-};
+MISImagePickerController::Image imageOf(const UIImagePickerInfo& info, std::string_view key) {
+    const auto it = info.find(std::string(key));
+    if (it == info.end()) return nullptr;
+    const auto* image = std::any_cast<MISImagePickerController::Image>(&it->second);
+    return image ? *image : nullptr;
+}
 
 } // namespace
 
@@ -110,58 +61,153 @@ std::shared_ptr<MISImagePickerController> MISImagePickerController::create() {
     return std::make_shared<MISImagePickerController>();
 }
 
-bool MISImagePickerController::isCameraAvailable() { return platform::Device::isCameraAvailable(); }
+bool MISImagePickerController::isPhotosLibraryAvailable() {
+    return UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypePhotoLibrary);
+}
+
+bool MISImagePickerController::isCameraAvailable() {
+    return UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera);
+}
 
 void MISImagePickerController::setCameraAvailable(bool available) { platform::Device::setCameraAvailable(available); }
 
-std::vector<MISImagePickerController::Image> MISImagePickerController::devicePictures() {
-    auto s = state();
-    if (!s->picturesSet) {
-        s->pictures = {generatedPicture()};
-        s->picturesSet = true;
+const std::string& MISImagePickerController::defaultCachePath() {
+    if (defaultCachePath_.empty()) {
+        defaultCachePath_ = platform::paths::documents() + "/Cache";
+        std::error_code ignored;
+        std::filesystem::create_directories(defaultCachePath_, ignored);
     }
-    return s->pictures;
+    return defaultCachePath_;
 }
 
-void MISImagePickerController::setDevicePictures(std::vector<Image> pictures) {
-    auto s = state();
-    s->pictures = std::move(pictures);
-    s->picturesSet = true;
-}
-
-void MISImagePickerController::presentImagePickerInViewController(
-    const std::shared_ptr<UIViewController>& viewController) {
-    state()->presented = shared_from_this();
+void MISImagePickerController::presentImagePickerInViewController(const std::shared_ptr<UIViewController>& viewController) {
+    pickerSlot()->presented = shared_from_this();
     parentController_ = viewController;
-    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    auto open = [weak] {
-        if (auto self = weak.lock()) self->openPicker();
-    };
-    auto manager = MISImagePickerManager::defaultManager();
     switch (sourceType_) {
-    case PhotoAlbum: manager->albumAuthorizationWithAvailableCompletion(open); break;
-    case Camera:
-        if (!isCameraAvailable()) {
-            UIAlertView::initWithTitle("提示!", "该设备不支持拍照功能!", nullptr, std::string("确定"))->show();
-            return;
-        }
-        manager->cameraAuthorizationWithAvailableCompletion(open);
-        break;
+    case MultiImage: openMultiImagePicker(); break;
+    case PhotoAlbum: openAlbumImagePicker(); break;
+    case Camera: openCameraImagePicker(); break;
+    case VideoCamera: openVideoImagePicker(); break;
+    case CustomCamera: openCustomCameraPicker(); break;
+    case AlbumVideo: openAlbumVideoPicker(); break;
     default: break;
     }
 }
 
-void MISImagePickerController::openPicker() {
-    auto parent = parentController();
-    if (!parent) return;
-    auto screen = platform::ui::create<PickerScreen>(weak_from_this(), sourceType_ == Camera ? "拍照" : "照片");
-    auto nav = UINavigationController::initWithRootViewController(screen);
-    picker_ = nav;
-    parent->presentViewController(nav, true);
+// ---- Opening ----
+
+void MISImagePickerController::openMultiImagePicker() {
+    if (!isPhotosLibraryAvailable()) return;
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion([weak] {
+        auto self = weak.lock();
+        auto parent = self ? self->parentController() : nullptr;
+        if (!parent) return;
+        auto albums = MISImagePickerAlbumsController::create();
+        albums->selectedFinishBlock = self->selectedFinishBlock_;
+        albums->seletedLimitBlock = self->seletedLimitBlock_;
+        albums->maxImageCount = self->maxImageCount_;
+        albums->scaleAspectFitSize = self->scaleAspectFitSize_;
+        albums->scale = self->scale_;
+        parent->presentViewController(UINavigationController::initWithRootViewController(albums), true);
+    });
 }
 
-void MISImagePickerController::didPickImage(const Image& image) {
+void MISImagePickerController::openAlbumImagePicker() {
+    if (!isPhotosLibraryAvailable()) return;
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion([weak] {
+        if (auto self = weak.lock()) self->presentSystemPicker(UIImagePickerControllerSourceTypePhotoLibrary, {}, false);
+    });
+}
+
+void MISImagePickerController::openCameraImagePicker() {
+    if (!isCameraAvailable()) return showNoCameraAlert(kNoPhotoCamera);
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    MISImagePickerManager::defaultManager()->cameraAuthorizationWithAvailableCompletion([weak] {
+        if (auto self = weak.lock()) self->presentSystemPicker(UIImagePickerControllerSourceTypeCamera, {}, false);
+    });
+}
+
+void MISImagePickerController::openVideoImagePicker() {
+    if (!isCameraAvailable()) return showNoCameraAlert(kNoVideoCamera);
+    // The movie type is looked for by its name: a camera that only takes photos records nothing.
+    const auto types = UIImagePickerController::availableMediaTypesForSourceType(UIImagePickerControllerSourceTypeCamera);
+    if (std::find(types.begin(), types.end(), platform::media::kUTTypeMovie) == types.end())
+        return showNoCameraAlert(kNoVideoCamera);
+    auto manager = MISImagePickerManager::defaultManager();
+    manager->setDefaultCachePath(defaultCachePath());
+    manager->videoMaximumDuration = videoMaximumDuration_;
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    manager->cameraAuthorizationWithAvailableCompletion([weak] {
+        if (auto self = weak.lock())
+            self->presentSystemPicker(UIImagePickerControllerSourceTypeCamera,
+                                      {std::string(platform::media::kUTTypeMovie)}, true);
+    });
+}
+
+void MISImagePickerController::openCustomCameraPicker() {
+    if (!isCameraAvailable()) return showNoCameraAlert(kNoPhotoCamera);
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    MISImagePickerManager::defaultManager()->cameraAuthorizationWithAvailableCompletion([weak] {
+        auto self = weak.lock();
+        auto parent = self ? self->parentController() : nullptr;
+        if (!parent) return;
+        auto camera = MISImagePickerCameraViewController::create();
+        camera->cropFinishBlock = self->cropFinishBlock_;
+        parent->presentViewController(UINavigationController::initWithRootViewController(camera), true);
+    });
+}
+
+void MISImagePickerController::openAlbumVideoPicker() {
+    if (!isPhotosLibraryAvailable()) return;
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto manager = MISImagePickerManager::defaultManager();
+        manager->setDefaultCachePath(self->defaultCachePath());
+        manager->videoMaximumDuration = self->videoMaximumDuration_;
+        self->presentSystemPicker(UIImagePickerControllerSourceTypePhotoLibrary,
+                                  {std::string(platform::media::kUTTypeMovie)}, false);
+    });
+}
+
+void MISImagePickerController::presentSystemPicker(int64_t source, const std::vector<std::string>& mediaTypes,
+                                                   bool limitsDuration) {
+    auto parent = parentController();
+    if (!parent) return;
+    auto picker = UIImagePickerController::create();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(allowsEditing_);
+    if (limitsDuration) {
+        picker->setVideoMaximumDuration(double(videoMaximumDuration_));
+        picker->setVideoQuality(UIImagePickerControllerQualityTypeMedium);
+    }
+    if (!mediaTypes.empty()) picker->setMediaTypes(mediaTypes);
+    picker->setDelegate(std::static_pointer_cast<UIImagePickerControllerDelegate>(shared_from_this()));
+    parent->presentViewController(picker, true);
+}
+
+// ---- What the system picker hands back ----
+
+void MISImagePickerController::dismissPicker(UIImagePickerController& picker, std::function<void()> then) {
+    if (auto parent = parentController())
+        parent->dismissViewControllerAnimated(true, std::move(then));
+    else
+        picker.dismissViewControllerAnimated(true, std::move(then));
+}
+
+void MISImagePickerController::didFinishPickingMediaWithInfo(UIImagePickerController& picker,
+                                                             const UIImagePickerInfo& info) {
+    if (sourceType_ == VideoCamera || sourceType_ == AlbumVideo) {
+        const auto it = info.find(std::string(UIImagePickerControllerMediaURL));
+        const auto* url = it == info.end() ? nullptr : std::any_cast<std::string>(&it->second);
+        return pickVideoWithURL(picker, url ? *url : std::string());
+    }
     if (!selectedFinishBlock_) return;
+    const Image image = imageOf(info, allowsEditing_ ? UIImagePickerControllerEditedImage
+                                                     : UIImagePickerControllerOriginalImage);
     auto parent = parentController();
     if (parent) MISHUD::showWait(*parent);
     Image scaled;
@@ -170,15 +216,45 @@ void MISImagePickerController::didPickImage(const Image& image) {
     if (parent) MISHUD::hideWait(*parent);
     // A picture that cannot be scaled is no pick: the picker stays open.
     if (!scaled) return;
-    auto picker = picker_.lock();
-    if (!picker) return;
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    picker->dismissViewControllerAnimated(true, [weak, scaled] {
+    dismissPicker(picker, [weak, scaled] {
         auto self = weak.lock();
         if (self && self->selectedFinishBlock_) self->selectedFinishBlock_({scaled});
     });
 }
 
-void MISImagePickerController::didCancel() {
-    if (auto picker = picker_.lock()) picker->dismissViewControllerAnimated(true);
+void MISImagePickerController::imagePickerControllerDidCancel(UIImagePickerController& picker) {
+    dismissPicker(picker, nullptr);
+}
+
+void MISImagePickerController::pickVideoWithURL(UIImagePickerController& picker, const std::string& url) {
+    if (auto parent = parentController()) MISHUD::showWait(*parent);
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    std::weak_ptr<UIViewController> weakPicker = picker.shared_from_this();
+    MISImagePickerManager::defaultManager()->encodeVideoWithURL(
+        url, [weak, weakPicker](const std::string& path, int64_t sizeKB, const Image& thumbnail, int64_t seconds) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto parent = self->parentController()) MISHUD::hideWait(*parent);
+            // A failed export says nothing and leaves the picker open.
+            if (sizeKB == -1 || path.empty()) return;
+            auto alert = UIAlertView::initWithTitle("提示", videoSizeQuestion(sizeKB), nullptr, std::string("取消"),
+                                                    {"发送"});
+            Block::showWithCompletion(alert, [weak, weakPicker, path, sizeKB, thumbnail, seconds](int64_t index) {
+                auto self = weak.lock();
+                auto picker = std::dynamic_pointer_cast<UIImagePickerController>(weakPicker.lock());
+                if (!self || !picker) return;
+                if (index == 1) {
+                    return self->dismissPicker(*picker, [weak, path, sizeKB, thumbnail, seconds] {
+                        auto self = weak.lock();
+                        if (self && self->pickVideoFinishBlock_)
+                            self->pickVideoFinishBlock_(path, sizeKB, thumbnail, seconds);
+                    });
+                }
+                // A movie not sent is not kept either.
+                std::error_code ignored;
+                std::filesystem::remove(path, ignored);
+                self->dismissPicker(*picker, nullptr);
+            });
+        });
 }

@@ -27,7 +27,8 @@ struct Notification;
 }
 namespace platform::media {
 class ALAssetsLibrary;
-}
+class AVURLAsset;
+} // namespace platform::media
 namespace platform::ui {
 class UIImage;
 }
@@ -39,6 +40,10 @@ class MISImagePickerManager : public platform::media::PHPhotoLibraryChangeObserv
 public:
     using Albums = std::vector<std::shared_ptr<MISImagePickerAlbum>>;
     using Image = std::shared_ptr<platform::ui::UIImage>;
+    // An exported movie: its path, its size in KB, a picture of it and its length in whole
+    // seconds; "", −1, nil and 0 when the export failed.
+    using VideoCompletion =
+        std::function<void(const std::string& path, int64_t sizeKB, const Image& thumbnail, int64_t seconds)>;
 
     // The one instance, made on first use; making it registers its observers.
     static std::shared_ptr<MISImagePickerManager> defaultManager();
@@ -78,6 +83,11 @@ public:
     void scaleImage(const Image& image, platform::ui::CGSize maxSize, double scale,
                     const std::function<void(Image)>& completion);
 
+    // Exports the movie at `url` as an MP4 file of medium quality, named after the current
+    // time ("%f.mp4") in defaultCachePath, cut to videoMaximumDuration seconds when longer;
+    // the export runs on the platform's export queue and `completion` on the main thread.
+    void encodeVideoWithURL(const std::string& url, VideoCompletion completion);
+
     // Runs `completion` on the main thread when the photo library may be used (asking the
     // person from version 8 on); shows the album alert when access is refused.
     void albumAuthorizationWithAvailableCompletion(std::function<void()> completion);
@@ -97,6 +107,8 @@ public:
     Image imageWithImage(const Image& image, double scale);
     // The file's size in KB (bytes ÷ 1024); −1 when it is missing or cannot be read.
     static int64_t fileSizeAtPath(const std::string& path);
+    // The movie's picture at 1/60 s, upright; nil when there is none.
+    Image thumbImageForVedioWithAsset(const std::shared_ptr<platform::media::AVURLAsset>& asset);
     Albums albumsFetchedFromResult(const platform::media::PHFetchResult<platform::media::PHAssetCollection>& result);
     void fetchAlbumsInPHPhotoLibraryWithCompletion(std::function<void(Albums)> completion);
     void fetchAlbumsInALAssetsLibraryWithCompletion(std::function<void(Albums)> completion);

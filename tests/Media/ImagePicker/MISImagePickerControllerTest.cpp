@@ -1,141 +1,383 @@
-// The picker entry object over its stand-in screen: the device's pictures listed, a pick
-// fitted into the box and handed over after the picker closed, a cancel that calls
-// nothing, the camera's absence, refused access and pictures that cannot be scaled.
-#include "support/Pictures.h"
-#include "support/UIFixture.h"
+// The picker entry object, source by source: what opens, what a missing source or refused
+// access shows, and what comes back (a fitted picture after the picker has closed; an
+// exported movie after the size question).
+#include "Media/ImagePicker/PickerPagesFixture.h"
 
-#include "Media/ImagePicker/MISImagePickerController.h"
-#include "Platform/Bundle.h"
+#include "Media/ImagePicker/MISImagePickerCameraViewController.h"
+#include "Platform/Paths.h"
 #include "Platform/media/AVCaptureDevice.h"
-#include "Platform/media/PhotoLibrary.h"
-#include "Platform/ui/ProgressOverlay.h"
+#include "Platform/media/Camera.h"
+#include "Platform/media/MovieFile.h"
 #include "Platform/ui/UIAlertView.h"
-#include "Platform/ui/UIButton.h"
-#include "Platform/ui/UIImage.h"
-#include "Platform/ui/UIViewController.h"
-#include "Platform/ui/UIWindow.h"
+#include "Platform/ui/UIImagePickerController.h"
 
+#include <filesystem>
 #include <thread>
 
 using namespace platform::ui;
+using platform::media::Camera;
 using Image = MISImagePickerController::Image;
 
-class MISImagePickerControllerTest : public testsupport::UIFixture {
-protected:
-    void SetUp() override {
-        UIFixture::SetUp();
-        screen = UIViewController::create();
-        screen->setTitle("我的信息");
-        show(screen);
-    }
+namespace {
 
-    // A picker of the source whose block records what it gets, where and when.
-    std::shared_ptr<MISImagePickerController> picker(int64_t sourceType) {
-        auto p = MISImagePickerController::create();
-        p->setSourceType(sourceType);
-        p->setSelectedFinishBlock([this](const std::vector<Image>& images) {
-            picked.push_back(images);
-            onMainThread = std::this_thread::get_id() == mainThread;
-            pickerGoneBeforeBlock = screen->presentedViewController() == nullptr;
-        });
+class MISImagePickerControllerTest : public testsupport::PickerPagesFixture {
+protected:
+    std::shared_ptr<MISImagePickerController> picker(int64_t source) {
+        auto p = multiPicker();
+        p->setSourceType(source);
         return p;
     }
 
-    // Presents the picker and waits until it is on screen (the album's access answer comes
-    // from another thread).
-    bool opens(const std::shared_ptr<MISImagePickerController>& p) {
+    // Presents the picker and waits for the alert that tells why nothing opened.
+    std::shared_ptr<UIAlertView> refusal(const std::shared_ptr<MISImagePickerController>& p) {
         p->presentImagePickerInViewController(screen);
-        const bool shown = runUntil([&] { return screen->presentedViewController() != nullptr; });
+        runUntil([&] { return driver.topAlert() != nullptr; });
         driver.settle();
-        return shown;
-    }
-    // Presents the picker and waits for the alert that says why it did not open.
-    bool refuses(const std::shared_ptr<MISImagePickerController>& p) {
-        p->presentImagePickerInViewController(screen);
-        const bool alerted = runUntil([&] { return driver.topAlert() != nullptr; });
-        driver.settle();
-        return alerted && screen->presentedViewController() == nullptr;
+        EXPECT_EQ(presented(), nullptr);
+        return driver.topAlert();
     }
 
-    static Image pictureOf(int w, int h) { return UIImage::imageWithData(testsupport::redPNG(w, h)); }
+    std::shared_ptr<UIImagePickerController> systemPicker() {
+        return std::dynamic_pointer_cast<UIImagePickerController>(presented());
+    }
 
-    std::shared_ptr<UIViewController> screen;
-    std::vector<std::vector<Image>> picked;
-    std::thread::id mainThread = std::this_thread::get_id();
-    bool onMainThread = false;
-    bool pickerGoneBeforeBlock = false;
+    // What a movie pick hands back.
+    struct Video {
+        std::string path;
+        int64_t sizeKB = 0;
+        Image thumbnail;
+        int64_t seconds = 0;
+    };
+    std::shared_ptr<MISImagePickerController> videoPicker(int64_t source) {
+        auto p = picker(source);
+        p->setPickVideoFinishBlock([this](const std::string& path, int64_t size, const Image& thumb, int64_t seconds) {
+            videos.push_back({path, size, thumb, seconds});
+            pickerGoneBeforeBlock = presented() == nullptr;
+        });
+        return p;
+    }
+    // Picks the library's only movie and waits for the size question.
+    std::shared_ptr<UIAlertView> pickMovie(const std::shared_ptr<MISImagePickerController>& p) {
+        EXPECT_TRUE(presentAndWait(p));
+        driver.tap(Driver::byText("视频1"));
+        runUntil([&] { return driver.topAlert() != nullptr; });
+        driver.settle();
+        return driver.topAlert();
+    }
+    std::vector<std::string> cachedMovies() {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(platform::paths::documents() + "/Cache"))
+            if (e.path().extension() == ".mp4") out.push_back(e.path().string());
+        return out;
+    }
+
+    std::vector<Video> videos;
 };
 
-TEST_F(MISImagePickerControllerTest, APickedPictureIsFittedAndHandedOverOnceThePickerHasClosed) {
-    MISImagePickerController::setDevicePictures({pictureOf(64, 48), pictureOf(640, 480)});
-    ASSERT_TRUE(opens(picker(MISImagePickerController::PhotoAlbum)));
-    const std::string shown = driver.snapshot();
-    EXPECT_NE(shown.find("navbar \"照片\""), std::string::npos) << shown;
-    EXPECT_NE(shown.find("button \"照片1\""), std::string::npos) << shown;
-    EXPECT_NE(shown.find("button \"照片2\""), std::string::npos) << shown;
+TEST_F(MISImagePickerControllerTest, SourceZeroOpensTheAlbumListWithTheLargestAlbumsGridOnTopAndItsDefaults) {
+    albumOf("小相册", 2);
+    albumOf("相机胶卷", 5, 2, 209);
+    auto p = MISImagePickerController::create();
+    EXPECT_EQ(p->sourceType(), 0);
+    EXPECT_EQ(p->maxImageCount(), 9);
+    EXPECT_EQ(p->scaleAspectFitSize(), (CGSize{1280, 1280}));
+    EXPECT_EQ(p->scale(), 0);
+    EXPECT_EQ(p->videoMaximumDuration(), 60);
+    EXPECT_FALSE(p->allowsEditing());
+    p->setSelectedFinishBlock([](const std::vector<Image>&) {});
+    ASSERT_TRUE(presentAndWait(p));
+    EXPECT_EQ(p->parentController(), screen);
+    auto grid = waitForGrid();
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MISImagePickerAlbumsController>(presentedStack()[0]));
+    EXPECT_EQ(grid->title(), "相机胶卷");
+    EXPECT_EQ(grid->maxImageCount, 9);
+    EXPECT_EQ(grid->scaleAspectFitSize, (CGSize{1280, 1280}));
+    EXPECT_EQ(grid->scale, 0);
+    EXPECT_TRUE(grid->selectedFinishBlock);
+}
 
-    driver.tap(Driver::byText("照片2"));
+TEST_F(MISImagePickerControllerTest, WithoutTheLibraryNothingOpensAndRefusedAccessShowsTheManagersAlert) {
+    albumOf("相机胶卷", 2);
+    library->setAvailable(false);
+    EXPECT_FALSE(MISImagePickerController::isPhotosLibraryAvailable());
+    for (int64_t source : {0, 1, 5}) {
+        picker(source)->presentImagePickerInViewController(screen);
+        runUntil([] { return false; }, 0.2);
+        driver.settle();
+        EXPECT_EQ(presented(), nullptr) << source;
+        EXPECT_EQ(driver.topAlert(), nullptr) << source;
+    }
+
+    library->setAvailable(true);
+    library->setAuthorizationStatus(2);
+    for (int64_t source : {0, 1, 5}) {
+        auto alert = refusal(picker(source));
+        ASSERT_TRUE(alert) << source;
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->message(), "请在iPhone的\"设置-稳私-照片\"选项中，允许家校通访问你的手机相册。");
+        driver.pickButton("确定");
+    }
+    platform::media::AVCaptureDevice::setAuthorizationStatusForMediaType(platform::media::AVMediaTypeVideo, 1);
+    for (int64_t source : {2, 3, 4}) {
+        auto alert = refusal(picker(source));
+        ASSERT_TRUE(alert) << source;
+        EXPECT_EQ(alert->message(), "请在iPhone的\"设置-稳私-相机\"选项中，允许家校通访问你的相机。");
+        driver.pickButton("确定");
+    }
+}
+
+struct NoCamera {
+    const char* name;
+    int64_t source;
+    const char* message;
+};
+
+class NoCameraTest : public MISImagePickerControllerTest, public ::testing::WithParamInterface<NoCamera> {};
+
+INSTANTIATE_TEST_SUITE_P(Sources, NoCameraTest,
+                         ::testing::Values(NoCamera{"Photo", 2, "该设备不支持拍照功能!"},
+                                           NoCamera{"Video", 3, "该设备不支持摄像功能!"},
+                                           NoCamera{"OwnCamera", 4, "该设备不支持拍照功能!"}),
+                         [](const ::testing::TestParamInfo<NoCamera>& info) { return std::string(info.param.name); });
+
+TEST_P(NoCameraTest, ADeviceWithoutACameraOnlySaysSo) {
+    MISImagePickerController::setCameraAvailable(false);
+    EXPECT_FALSE(MISImagePickerController::isCameraAvailable());
+    auto alert = refusal(picker(GetParam().source));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示!");
+    EXPECT_EQ(alert->message(), GetParam().message);
+    EXPECT_EQ(alert->numberOfButtons(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+}
+
+TEST_F(MISImagePickerControllerTest, ACameraThatTakesNoMoviesCannotRecordOne) {
+    Camera::setMediaTypes({"public.image"});
+    auto alert = refusal(picker(3));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示!");
+    EXPECT_EQ(alert->message(), "该设备不支持摄像功能!");
+    driver.pickButton("确定");
+    // With the movie type listed first, the camera records all the same.
+    Camera::setMediaTypes({"public.movie", "public.image"});
+    ASSERT_TRUE(presentAndWait(picker(3)));
+    ASSERT_TRUE(systemPicker());
+    EXPECT_EQ(systemPicker()->mediaTypes(), (std::vector<std::string>{"public.movie"}));
+}
+
+TEST_F(MISImagePickerControllerTest, AnUnknownSourceOpensNothingButStillTakesTheSlot) {
+    albumOf("相机胶卷", 1);
+    for (int64_t source : {6, -1}) {
+        std::weak_ptr<MISImagePickerController> before;
+        {
+            auto first = picker(0);
+            before = first;
+            ASSERT_TRUE(presentAndWait(first));
+            screen->dismissViewControllerAnimated(false);
+        }
+        // The slot keeps the first picker alive until another is presented.
+        EXPECT_FALSE(before.expired());
+        std::weak_ptr<MISImagePickerController> after;
+        {
+            auto unknown = picker(source);
+            after = unknown;
+            unknown->presentImagePickerInViewController(screen);
+        }
+        runUntil([] { return false; }, 0.1);
+        driver.settle();
+        EXPECT_TRUE(before.expired()) << source;
+        EXPECT_FALSE(after.expired()) << source;
+        EXPECT_EQ(presented(), nullptr) << source;
+        EXPECT_EQ(driver.topAlert(), nullptr) << source;
+        EXPECT_TRUE(picked.empty());
+    }
+}
+
+TEST_F(MISImagePickerControllerTest, APictureFromTheAlbumIsEnlargedIntoTheBoxAndHandedOverAfterThePickerClosed) {
+    library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(640, 480), 1);
+    std::thread::id blockThread;
+    auto p = picker(1);
+    p->setSelectedFinishBlock([&](const std::vector<Image>& images) {
+        picked.push_back(images);
+        blockThread = std::this_thread::get_id();
+        pickerGoneBeforeBlock = presented() == nullptr;
+    });
+    ASSERT_TRUE(presentAndWait(p));
+    ASSERT_TRUE(systemPicker());
+    EXPECT_FALSE(systemPicker()->allowsEditing());
+    EXPECT_EQ(systemPicker()->sourceType(), UIImagePickerControllerSourceTypePhotoLibrary);
+    driver.tap(Driver::byText("照片1"));
     ASSERT_EQ(picked.size(), 1u);
     ASSERT_EQ(picked[0].size(), 1u);
-    // 640 × 480 fills the 1280 × 1280 box as 1280 × 960.
     EXPECT_EQ(picked[0][0]->size(), (CGSize{1280, 960}));
-    EXPECT_TRUE(onMainThread);
     EXPECT_TRUE(pickerGoneBeforeBlock);
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(blockThread, std::this_thread::get_id());
     EXPECT_TRUE(driver.overlays().empty());
 }
 
-TEST_F(MISImagePickerControllerTest, CancelClosesThePickerAndCallsNothing) {
-    auto p = picker(MISImagePickerController::Camera);
-    ASSERT_TRUE(opens(p));
-    EXPECT_NE(driver.snapshot().find("navbar \"拍照\""), std::string::npos) << driver.snapshot();
+TEST_F(MISImagePickerControllerTest, WithEditingTheEditedPictureIsTheOneFitted) {
+    Camera::setNextShot(UIImage::imageWithData(testsupport::redPNG(640, 480)));
+    auto p = picker(2);
+    p->setAllowsEditing(true);
+    ASSERT_TRUE(presentAndWait(p));
+    EXPECT_TRUE(systemPicker()->allowsEditing());
+    EXPECT_EQ(systemPicker()->sourceType(), UIImagePickerControllerSourceTypeCamera);
+    driver.tap(Driver::byText("拍照").within(driver.topController()->view()));
+    ASSERT_EQ(picked.size(), 1u);
+    // The centred 480 × 480 square, enlarged to the box.
+    EXPECT_EQ(picked[0][0]->size(), (CGSize{1280, 1280}));
+}
+
+TEST_F(MISImagePickerControllerTest, APickIsIgnoredWithoutABlockAndAPictureThatCannotBeScaledLeavesThePickerOpen) {
+    Camera::setNextShot(UIImage::placeholder("empty", CGSize{0, 0}));
+    ASSERT_TRUE(presentAndWait(picker(2)));
+    driver.tap(Driver::byText("拍照").within(driver.topController()->view()));
+    EXPECT_TRUE(picked.empty());
+    EXPECT_TRUE(systemPicker());
+    EXPECT_TRUE(driver.overlays().empty());
+    screen->dismissViewControllerAnimated(false);
+
+    auto silent = MISImagePickerController::create();
+    silent->setSourceType(2);
+    ASSERT_TRUE(presentAndWait(silent));
+    Camera::setNextShot(UIImage::imageWithData(testsupport::redPNG(64, 48)));
+    driver.tap(Driver::byText("拍照").within(driver.topController()->view()));
+    EXPECT_TRUE(systemPicker());
+}
+
+TEST_F(MISImagePickerControllerTest, CancelClosesTheSystemPickerAndCallsNothing) {
+    auto p = picker(1);
+    ASSERT_TRUE(presentAndWait(p));
     // The picker outlives its maker while it is on screen.
     p.reset();
     driver.tap(Driver::byText("取消"));
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(picked.empty());
 }
 
-TEST_F(MISImagePickerControllerTest, WithoutACameraTheCameraSourceOnlySaysSo) {
-    MISImagePickerController::setCameraAvailable(false);
-    EXPECT_FALSE(MISImagePickerController::isCameraAvailable());
-    EXPECT_FALSE(platform::Device::isCameraAvailable());
-    ASSERT_TRUE(refuses(picker(MISImagePickerController::Camera)));
-    auto alert = driver.topAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title(), "提示!");
-    EXPECT_EQ(alert->message(), "该设备不支持拍照功能!");
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-    // The album still opens.
-    driver.pickButton("确定");
-    EXPECT_TRUE(opens(picker(MISImagePickerController::PhotoAlbum)));
-}
-
-TEST_F(MISImagePickerControllerTest, RefusedAccessOpensNothing) {
-    platform::media::AVCaptureDevice::setAuthorizationStatusForMediaType(platform::media::AVMediaTypeVideo, 2);
-    EXPECT_TRUE(refuses(picker(MISImagePickerController::Camera)));
-    driver.pickButton(0);
-
-    platform::media::PhotoLibrary::shared()->setAuthorizationStatus(2);
-    EXPECT_TRUE(refuses(picker(MISImagePickerController::PhotoAlbum)));
-}
-
-TEST_F(MISImagePickerControllerTest, APictureThatCannotBeScaledLeavesThePickerOpen) {
-    MISImagePickerController::setDevicePictures({UIImage::placeholder("empty", CGSize{0, 0})});
-    ASSERT_TRUE(opens(picker(MISImagePickerController::PhotoAlbum)));
-    driver.tap(Driver::byText("照片1"));
-    EXPECT_TRUE(picked.empty());
-    EXPECT_NE(screen->presentedViewController(), nullptr);
+TEST_F(MISImagePickerControllerTest, AnAlbumMovieIsExportedAsItsFirstMinuteAndSentWhenThePersonSaysSo) {
+    library->addVideo(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(32, 18), 1, 90);
+    auto p = videoPicker(5);
+    auto alert = pickMovie(p);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(systemPicker()->mediaTypes(), (std::vector<std::string>{"public.movie"}));
     EXPECT_TRUE(driver.overlays().empty());
+    // 60 s at the medium preset's 64 bytes per 1/600 s.
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "视频压缩后文件大小为2.20M, 确定要发送吗？");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "发送");
+    driver.pickButton("发送");
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_TRUE(pickerGoneBeforeBlock);
+    EXPECT_EQ(videos[0].seconds, 60);
+    EXPECT_EQ(videos[0].sizeKB, 2250);
+    ASSERT_TRUE(videos[0].thumbnail);
+    EXPECT_EQ(videos[0].thumbnail->size(), (CGSize{32, 18}));
+    EXPECT_EQ(videos[0].path, p->defaultCachePath() + "/1700000000.000000.mp4");
+    const auto file = platform::media::MovieFile::read(videos[0].path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->brand, "mp42");
+    EXPECT_EQ(file->duration, platform::media::CMTimeMake(36000, 600));
 }
 
-TEST_F(MISImagePickerControllerTest, OtherSourcesOpenNothingAndTheDeviceHasAGeneratedPictureByDefault) {
-    picker(6)->presentImagePickerInViewController(screen);
-    driver.settle();
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
-    const auto pictures = MISImagePickerController::devicePictures();
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0]->size(), (CGSize{640, 480}));
-    EXPECT_EQ(MISImagePickerController::create()->maxImageCount(), 9);
-    EXPECT_EQ(MISImagePickerController::create()->scaleAspectFitSize(), (CGSize{1280, 1280}));
+struct SizeAnnouncement {
+    const char* name;
+    int64_t ticks; // 1/600 s of movie, 64 bytes each at the medium preset
+    const char* message;
+};
+
+class VideoSizeTest : public MISImagePickerControllerTest, public ::testing::WithParamInterface<SizeAnnouncement> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VideoSizeTest,
+    ::testing::Values(SizeAnnouncement{"KilobytesUpTo1023", 16368, "视频压缩后文件大小为1023K, 确定要发送吗？"},
+                      SizeAnnouncement{"MegabytesFrom1024", 16384, "视频压缩后文件大小为1.00M, 确定要发送吗？"}),
+    [](const ::testing::TestParamInfo<SizeAnnouncement>& info) { return std::string(info.param.name); });
+
+TEST_P(VideoSizeTest, TheSizeIsAnnouncedInKilobytesOrMegabytes) {
+    library->addVideo(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(32, 18), 1,
+                      double(GetParam().ticks) / 600);
+    auto alert = pickMovie(videoPicker(5));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), GetParam().message);
 }
+
+TEST_F(MISImagePickerControllerTest, AMovieNotSentIsDeletedAndNothingIsCalled) {
+    library->addVideo(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(32, 18), 1, 20);
+    auto alert = pickMovie(videoPicker(5));
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(cachedMovies().size(), 1u);
+    driver.pickButton("取消");
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_TRUE(videos.empty());
+    EXPECT_TRUE(cachedMovies().empty());
+}
+
+TEST_F(MISImagePickerControllerTest, TheCameraRecordsUpToTheMaximumAndAShortMovieGoesWhole) {
+    Camera::setNextRecording({testsupport::redPNG(16, 9), 12.5});
+    auto p = videoPicker(3);
+    p->setVideoMaximumDuration(30);
+    ASSERT_TRUE(presentAndWait(p));
+    auto recorder = systemPicker();
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->sourceType(), UIImagePickerControllerSourceTypeCamera);
+    EXPECT_EQ(recorder->videoMaximumDuration(), 30);
+    EXPECT_EQ(recorder->videoQuality(), UIImagePickerControllerQualityTypeMedium);
+    driver.tap(Driver::byText("录像").within(driver.topController()->view()));
+    runUntil([&] { return driver.topAlert() != nullptr; });
+    driver.settle();
+    ASSERT_TRUE(driver.topAlert());
+    // 12.5 s whole: 7500 ticks of 64 bytes.
+    EXPECT_EQ(driver.topAlert()->message(), "视频压缩后文件大小为468K, 确定要发送吗？");
+    driver.pickButton("发送");
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].seconds, 12);
+    // The file sent stays.
+    EXPECT_TRUE(std::filesystem::exists(videos[0].path));
+}
+
+TEST_F(MISImagePickerControllerTest, AFailedExportSaysNothingAndLeavesThePickerOpen) {
+    library->addVideo(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(32, 18), 1, 20);
+    auto p = videoPicker(5);
+    // A folder stands where the export's file would go.
+    std::filesystem::create_directories(p->defaultCachePath() + "/1700000000.000000.mp4");
+    ASSERT_TRUE(presentAndWait(p));
+    driver.tap(Driver::byText("视频1"));
+    runUntil([&] { return driver.overlays().empty(); });
+    runUntil([] { return false; }, 0.2);
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_TRUE(systemPicker());
+    EXPECT_TRUE(videos.empty());
+}
+
+TEST_F(MISImagePickerControllerTest, SourceFourOpensTheOwnCameraWithTheCropBlock) {
+    auto p = picker(4);
+    bool cropped = false;
+    p->setCropFinishBlock([&](const Image&) { cropped = true; });
+    ASSERT_TRUE(presentAndWait(p));
+    ASSERT_EQ(presentedStack().size(), 1u);
+    auto camera = std::dynamic_pointer_cast<MISImagePickerCameraViewController>(presentedStack()[0]);
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(camera->cropFinishBlock);
+    camera->cropFinishBlock(nullptr);
+    EXPECT_TRUE(cropped);
+    EXPECT_NE(driver.snapshot().find("navbar \"拍照\""), std::string::npos) << driver.snapshot();
+    driver.tap(Driver::byText("取消"));
+    EXPECT_EQ(presented(), nullptr);
+}
+
+TEST_F(MISImagePickerControllerTest, TheCacheFolderIsMadeOnFirstReadAndKept) {
+    auto p = MISImagePickerController::create();
+    const std::string folder = platform::paths::documents() + "/Cache";
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(p->defaultCachePath(), folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    p->setDefaultCachePath("/elsewhere");
+    EXPECT_EQ(p->defaultCachePath(), "/elsewhere");
+}
+
+} // namespace

@@ -318,13 +318,15 @@ TEST_F(PhotoLibraryTest, CameraAccessIsSetPerMediaTypeAndStartsUndecided) {
     EXPECT_EQ(AVCaptureDevice::authorizationStatusForMediaType(AVMediaTypeVideo), AVAuthorizationStatusNotDetermined);
 }
 
-TEST_F(PhotoLibraryTest, TheAppsOwnLibraryHasPicturesInTwoAlbumsAndOneEmptyAlbum) {
+TEST_F(PhotoLibraryTest, TheAppsOwnLibraryHasPicturesInTwoAlbumsAMovieInTheRollAndOneEmptyAlbum) {
     library->fillWithSampleAlbums();
     const auto albums = library->albums();
     ASSERT_EQ(albums.size(), 3u);
     EXPECT_EQ(albums[0].type, 2);
     EXPECT_EQ(albums[0].subtype, 209);
-    EXPECT_EQ(albums[0].items.size(), 3u);
+    ASSERT_EQ(albums[0].items.size(), 4u);
+    EXPECT_TRUE(albums[0].items[3]->isVideo);
+    EXPECT_EQ(albums[0].items[3]->duration, 75);
     EXPECT_EQ(albums[1].type, 1);
     EXPECT_EQ(albums[1].items.size(), 2u);
     EXPECT_EQ(albums[2].type, 1);

@@ -1,0 +1,115 @@
+#include "Platform/media/AVAssetExportSession.h"
+
+#include "Platform/DispatchQueue.h"
+#include "Platform/Singletons.h"
+#include "Platform/media/AVURLAsset.h"
+#include "Platform/media/MovieFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace platform::media {
+
+namespace {
+
+// The platform's one export queue.
+struct ExportQueue {
+    std::shared_ptr<DispatchQueue> queue = DispatchQueue::createSerial("com.apple.avfoundation.export");
+};
+
+std::shared_ptr<DispatchQueue> exportQueue() {
+    return Singletons::get<ExportQueue>([] { return std::make_shared<ExportQueue>(); })->queue;
+}
+
+// Exported movies count time in 1/600 s, as the platform's movie files do.
+constexpr int32_t kExportTimescale = 600;
+
+NSError exportError(int64_t code, const std::string& why) {
+    return NSError{std::string(AVFoundationErrorDomain), code, why};
+}
+
+std::string exportPath(const std::string& url) {
+    constexpr std::string_view scheme = "file://";
+    return url.rfind(scheme, 0) == 0 ? url.substr(scheme.size()) : url;
+}
+
+} // namespace
+
+std::shared_ptr<AVAssetExportSession> AVAssetExportSession::exportSessionWithAsset(std::shared_ptr<AVURLAsset> asset,
+                                                                                   std::string_view presetName) {
+    if (!asset || bytesPerTickForPreset(presetName) == 0) return nullptr;
+    auto session = std::make_shared<AVAssetExportSession>();
+    session->asset_ = std::move(asset);
+    session->preset_ = std::string(presetName);
+    return session;
+}
+
+int64_t AVAssetExportSession::bytesPerTickForPreset(std::string_view presetName) {
+    if (presetName == AVAssetExportPresetLowQuality) return 16;
+    if (presetName == AVAssetExportPresetMediumQuality) return 64;
+    if (presetName == AVAssetExportPresetHighestQuality) return 256;
+    return 0;
+}
+
+std::optional<NSError> AVAssetExportSession::error() const {
+    std::lock_guard<std::mutex> lock(errorMutex_);
+    return error_;
+}
+
+void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::function<void()> handler) {
+    auto self = shared_from_this();
+    AVAssetExportSessionStatus expected = AVAssetExportSessionStatusUnknown;
+    const bool first = status_.compare_exchange_strong(expected, AVAssetExportSessionStatusWaiting);
+    exportQueue()->async([self, first, handler = std::move(handler)] {
+        if (first) self->run();
+        if (handler) handler();
+    });
+}
+
+void AVAssetExportSession::cancelExport() { cancelled_ = true; }
+
+void AVAssetExportSession::finish(AVAssetExportSessionStatus status, std::optional<NSError> error) {
+    {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        error_ = std::move(error);
+    }
+    status_ = status;
+}
+
+void AVAssetExportSession::run() {
+    if (cancelled_) return finish(AVAssetExportSessionStatusCancelled, exportError(-11822, "The export was cancelled"));
+    status_ = AVAssetExportSessionStatusExporting;
+    const auto& source = asset_->movieInternal();
+    if (!source) return finish(AVAssetExportSessionStatusFailed, exportError(-11800, "The movie cannot be read"));
+    const bool mp4 = outputFileType == AVFileTypeMPEG4;
+    if (!mp4 && outputFileType != AVFileTypeQuickTimeMovie)
+        return finish(AVAssetExportSessionStatusFailed, exportError(-11838, "The file type is not supported"));
+    const std::string path = exportPath(outputURL);
+    std::error_code ec;
+    if (path.empty()) return finish(AVAssetExportSessionStatusFailed, exportError(-11823, "There is no output file"));
+    if (std::filesystem::exists(path, ec))
+        return finish(AVAssetExportSessionStatusFailed, exportError(-11823, "A file is already at the output address"));
+
+    const double movieEnd = CMTimeGetSeconds(source->duration);
+    const double start = std::max(0.0, CMTimeGetSeconds(timeRange.start));
+    const double rangeEnd = timeRange.duration == kCMTimePositiveInfinity
+                                ? movieEnd
+                                : start + std::max(0.0, CMTimeGetSeconds(timeRange.duration));
+    const double end = std::min(movieEnd, rangeEnd);
+    if (!(start < movieEnd) || !(end > start))
+        return finish(AVAssetExportSessionStatusFailed, exportError(-11800, "The time range holds none of the movie"));
+
+    MovieFile out;
+    out.brand = std::string(mp4 ? kMovieBrandMPEG4 : kMovieBrandQuickTime);
+    out.duration = CMTimeMake(std::llround((end - start) * kExportTimescale), kExportTimescale);
+    out.firstFrame = source->firstFrame;
+    const uint64_t bytes = uint64_t(out.duration.value) * uint64_t(bytesPerTickForPreset(preset_));
+    if (!out.write(path, bytes)) {
+        std::filesystem::remove(path, ec);
+        return finish(AVAssetExportSessionStatusFailed, exportError(-11800, "The file cannot be written"));
+    }
+    finish(AVAssetExportSessionStatusCompleted, std::nullopt);
+}
+
+} // namespace platform::media

@@ -1,0 +1,257 @@
+// The stand-in's movies: the movie file, the asset over it, its pictures and its export
+// on the export queue (length, size by preset, the cut of a time range, the failures).
+#include "support/AppFixture.h"
+#include "support/Pictures.h"
+
+#include "Platform/DispatchQueue.h"
+#include "Platform/Paths.h"
+#include "Platform/media/AVAssetExportSession.h"
+#include "Platform/media/AVAssetImageGenerator.h"
+#include "Platform/media/AVURLAsset.h"
+#include "Platform/media/MovieFile.h"
+#include "Platform/media/PhotoLibrary.h"
+#include "Platform/ui/UIImage.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+using namespace platform::media;
+
+namespace {
+
+class MovieServicesTest : public testsupport::AppFixture {
+protected:
+    std::string path(const std::string& name) { return platform::paths::temporary() + "/" + name; }
+
+    // A movie file of `ticks` 1/600 s starting with a 64 × 48 red frame.
+    std::string movie(const std::string& name, int64_t ticks) {
+        MovieFile m;
+        m.duration = CMTimeMake(ticks, 600);
+        m.firstFrame = testsupport::redPNG(64, 48);
+        EXPECT_TRUE(m.write(path(name)));
+        return path(name);
+    }
+
+    // Exports and waits for the handler, which must run on the export queue.
+    bool exportNow(const std::shared_ptr<AVAssetExportSession>& session) {
+        std::atomic<bool> done{false}, offMain{false};
+        session->exportAsynchronouslyWithCompletionHandler([&] {
+            offMain = !platform::isMainThread();
+            done = true;
+        });
+        const bool finished = runUntil([&] { return done.load(); });
+        EXPECT_TRUE(offMain.load());
+        return finished;
+    }
+
+    std::shared_ptr<AVAssetExportSession> session(const std::string& source, const std::string& out,
+                                                  std::string_view preset = AVAssetExportPresetMediumQuality) {
+        auto s = AVAssetExportSession::exportSessionWithAsset(AVURLAsset::URLAssetWithURL(source), preset);
+        s->outputURL = out;
+        s->outputFileType = std::string(AVFileTypeMPEG4);
+        return s;
+    }
+};
+
+TEST_F(MovieServicesTest, AMovieFileKeepsItsLengthAndFirstFrameAndGrowsToTheLengthAsked) {
+    MovieFile m;
+    m.brand = std::string(kMovieBrandMPEG4);
+    m.duration = CMTimeMake(54000, 600);
+    m.firstFrame = "frame bytes";
+    const std::string bytes = m.encode(4096);
+    EXPECT_EQ(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.substr(4, 8), "ftypmp42");
+    const auto back = MovieFile::decode(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->brand, "mp42");
+    EXPECT_EQ(back->duration, CMTimeMake(54000, 600));
+    EXPECT_EQ(back->firstFrame, "frame bytes");
+    // Without a length asked for, the boxes alone.
+    EXPECT_LT(m.encode().size(), 100u);
+    ASSERT_TRUE(m.write(path("a.mp4"), 5000));
+    EXPECT_EQ(std::filesystem::file_size(path("a.mp4")), 5000u);
+    EXPECT_EQ(MovieFile::read(path("a.mp4"))->duration, CMTimeMake(54000, 600));
+}
+
+struct BadMovie {
+    const char* name;
+    std::string bytes;
+};
+
+class MovieFileRejectsTest : public ::testing::TestWithParam<BadMovie> {};
+
+std::string validMovieBytes() {
+    MovieFile m;
+    m.duration = CMTimeMake(600, 600);
+    return m.encode();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, MovieFileRejectsTest,
+    ::testing::Values(BadMovie{"Empty", ""}, BadMovie{"NotBoxes", "just some text"},
+                      BadMovie{"CutShort", validMovieBytes().substr(0, 30)},
+                      BadMovie{"SizeBelowHeader", std::string("\0\0\0\4ftyp", 8)},
+                      BadMovie{"SizePastEnd", [] {
+                                   // The media data says it is longer than the file.
+                                   std::string b = validMovieBytes();
+                                   b.replace(b.find("mdat") - 4, 4, std::string("\0\0\x10\0", 4));
+                                   return b;
+                               }()},
+                      BadMovie{"NoTime", std::string("\0\0\0\x10" "ftypqt  \0\0\0\0", 16)},
+                      BadMovie{"ZeroTimescale", [] {
+                                   std::string b = validMovieBytes();
+                                   // The timescale's four bytes follow "mvhd".
+                                   const size_t at = b.find("mvhd") + 4;
+                                   b.replace(at, 4, std::string(4, '\0'));
+                                   return b;
+                               }()}),
+    [](const ::testing::TestParamInfo<BadMovie>& info) { return std::string(info.param.name); });
+
+TEST_P(MovieFileRejectsTest, IsNoMovie) { EXPECT_FALSE(MovieFile::decode(GetParam().bytes)); }
+
+TEST_F(MovieServicesTest, AnAssetReadsItsMovieAndAFileThatIsNoneHasNoDuration) {
+    auto asset = AVURLAsset::URLAssetWithURL("file://" + movie("m.MOV", 1200),
+                                             {{std::string(AVURLAssetPreferPreciseDurationAndTimingKey), false}});
+    EXPECT_EQ(asset->duration(), CMTimeMake(1200, 600));
+    EXPECT_TRUE(asset->isExportable());
+    EXPECT_FALSE(asset->options().at(std::string(AVURLAssetPreferPreciseDurationAndTimingKey)));
+
+    std::ofstream(path("text.MOV")) << "no movie";
+    for (const std::string& url : {path("text.MOV"), path("missing.MOV")}) {
+        auto none = AVURLAsset::URLAssetWithURL(url);
+        EXPECT_FALSE(none->duration().isValid()) << url;
+        EXPECT_EQ(none->duration().timescale, 0) << url;
+        EXPECT_FALSE(none->isExportable()) << url;
+    }
+}
+
+TEST_F(MovieServicesTest, TheGeneratorGivesTheFirstFrameWithinTheMovieOnly) {
+    auto generator = AVAssetImageGenerator::assetImageGeneratorWithAsset(AVURLAsset::URLAssetWithURL(movie("m.MOV", 600)));
+    CMTime actual{5, 5};
+    platform::NSError error;
+    auto frame = generator->copyCGImageAtTime(CMTimeMake(1, 60), &actual, &error);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), (platform::ui::CGSize{64, 48}));
+    EXPECT_EQ(actual, kCMTimeZero);
+    EXPECT_FALSE(generator->copyCGImageAtTime(CMTimeMake(601, 600), nullptr, &error));
+    EXPECT_EQ(error.domain, "AVFoundationErrorDomain");
+    EXPECT_FALSE(generator->copyCGImageAtTime(kCMTimeInvalid, nullptr, nullptr));
+
+    // A movie without a frame, and no movie at all.
+    MovieFile blank;
+    blank.duration = CMTimeMake(600, 600);
+    ASSERT_TRUE(blank.write(path("blank.MOV")));
+    EXPECT_FALSE(AVAssetImageGenerator::assetImageGeneratorWithAsset(AVURLAsset::URLAssetWithURL(path("blank.MOV")))
+                     ->copyCGImageAtTime(kCMTimeZero, nullptr, nullptr));
+    EXPECT_FALSE(AVAssetImageGenerator::assetImageGeneratorWithAsset(AVURLAsset::URLAssetWithURL(path("none")))
+                     ->copyCGImageAtTime(kCMTimeZero, nullptr, nullptr));
+}
+
+TEST_F(MovieServicesTest, TheGeneratorTurnsAFrameUprightOnlyWhenAskedTo) {
+    // A 40 × 20 JPEG frame stored with EXIF 6 (a quarter turn): upright it is 20 × 40.
+    auto turned = platform::ui::UIImage::imageWithBitmap(40, 20, std::vector<uint8_t>(40 * 20 * 4, 200), 1,
+                                                         platform::ui::UIImageOrientation::Right);
+    MovieFile m;
+    m.duration = CMTimeMake(600, 600);
+    m.firstFrame = *platform::ui::UIImageJPEGRepresentation(turned, 0.9);
+    ASSERT_TRUE(m.write(path("turned.MOV")));
+    auto generator = AVAssetImageGenerator::assetImageGeneratorWithAsset(AVURLAsset::URLAssetWithURL(path("turned.MOV")));
+    EXPECT_EQ(generator->copyCGImageAtTime(kCMTimeZero, nullptr, nullptr)->size(), (platform::ui::CGSize{40, 20}));
+    generator->appliesPreferredTrackTransform = true;
+    EXPECT_EQ(generator->copyCGImageAtTime(kCMTimeZero, nullptr, nullptr)->size(), (platform::ui::CGSize{20, 40}));
+}
+
+struct PresetSize {
+    const char* name;
+    std::string_view preset;
+    uint64_t bytesPerTick;
+};
+
+class ExportPresetTest : public MovieServicesTest, public ::testing::WithParamInterface<PresetSize> {};
+
+INSTANTIATE_TEST_SUITE_P(Presets, ExportPresetTest,
+                         ::testing::Values(PresetSize{"Low", AVAssetExportPresetLowQuality, 16},
+                                           PresetSize{"Medium", AVAssetExportPresetMediumQuality, 64},
+                                           PresetSize{"Highest", AVAssetExportPresetHighestQuality, 256}),
+                         [](const ::testing::TestParamInfo<PresetSize>& info) { return std::string(info.param.name); });
+
+TEST_P(ExportPresetTest, TheFileIsAsLongAsThePresetsBytesForTheMoviesLength) {
+    auto s = session(movie("m.MOV", 3000), path("out.mp4"), GetParam().preset);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->status(), AVAssetExportSessionStatusUnknown);
+    ASSERT_TRUE(exportNow(s));
+    EXPECT_EQ(s->status(), AVAssetExportSessionStatusCompleted);
+    EXPECT_FALSE(s->error());
+    EXPECT_EQ(std::filesystem::file_size(path("out.mp4")), 3000 * GetParam().bytesPerTick);
+    const auto out = MovieFile::read(path("out.mp4"));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->brand, "mp42");
+    EXPECT_EQ(out->duration, CMTimeMake(3000, 600));
+    EXPECT_EQ(out->firstFrame, testsupport::redPNG(64, 48));
+}
+
+TEST_F(MovieServicesTest, ATimeRangeCutsTheMovieAndARangeBeyondItsEndOnlyTakesWhatThereIs) {
+    // 90 s, cut to its first 60 s as ranges at timescale 30 give them.
+    auto cut = session(movie("long.MOV", 54000), path("cut.mp4"));
+    cut->timeRange = CMTimeRangeMake(CMTimeMake(0, 30), CMTimeMake(60 * 30, 30));
+    ASSERT_TRUE(exportNow(cut));
+    EXPECT_EQ(MovieFile::read(path("cut.mp4"))->duration, CMTimeMake(36000, 600));
+    EXPECT_EQ(std::filesystem::file_size(path("cut.mp4")), 36000u * 64);
+
+    auto past = session(movie("short.MOV", 600), path("past.mp4"));
+    past->timeRange = CMTimeRangeMake(CMTimeMake(15, 30), CMTimeMake(60 * 30, 30));
+    ASSERT_TRUE(exportNow(past));
+    EXPECT_EQ(MovieFile::read(path("past.mp4"))->duration, CMTimeMake(300, 600));
+}
+
+TEST_F(MovieServicesTest, AnExportThatCannotBeDoneFailsWithAnErrorAndWritesNothing) {
+    const std::string source = movie("m.MOV", 600);
+    std::ofstream(path("taken.mp4")) << "already here";
+    std::ofstream(path("text.MOV")) << "no movie";
+    struct Case {
+        std::string what;
+        std::shared_ptr<AVAssetExportSession> session;
+        std::string out;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no movie", session(path("text.MOV"), path("a.mp4")), path("a.mp4")});
+    cases.push_back({"a file already there", session(source, path("taken.mp4")), ""});
+    cases.push_back({"no output", session(source, ""), ""});
+    cases.push_back({"a folder that does not exist", session(source, path("none/b.mp4")), path("none/b.mp4")});
+    auto badType = session(source, path("c.mp4"));
+    badType->outputFileType = "public.jpeg";
+    cases.push_back({"a type that is no movie", badType, path("c.mp4")});
+    auto late = session(source, path("d.mp4"));
+    late->timeRange = CMTimeRangeMake(CMTimeMake(1, 1), kCMTimePositiveInfinity);
+    cases.push_back({"a range after the end", late, path("d.mp4")});
+    for (auto& c : cases) {
+        ASSERT_TRUE(exportNow(c.session)) << c.what;
+        EXPECT_EQ(c.session->status(), AVAssetExportSessionStatusFailed) << c.what;
+        ASSERT_TRUE(c.session->error()) << c.what;
+        EXPECT_EQ(c.session->error()->domain, "AVFoundationErrorDomain") << c.what;
+        if (!c.out.empty()) EXPECT_FALSE(std::filesystem::exists(c.out)) << c.what;
+    }
+    EXPECT_EQ(std::ifstream(path("taken.mp4")).get(), 'a');
+
+    // Unknown presets and missing assets make no session.
+    EXPECT_FALSE(AVAssetExportSession::exportSessionWithAsset(AVURLAsset::URLAssetWithURL(source), "AVAssetExportPreset640x480"));
+    EXPECT_FALSE(AVAssetExportSession::exportSessionWithAsset(nullptr, AVAssetExportPresetMediumQuality));
+}
+
+TEST_F(MovieServicesTest, ACancelledSessionEndsCancelledAndExportsOnce) {
+    auto s = session(movie("m.MOV", 600), path("out.mp4"));
+    s->cancelExport();
+    ASSERT_TRUE(exportNow(s));
+    EXPECT_EQ(s->status(), AVAssetExportSessionStatusCancelled);
+    EXPECT_FALSE(std::filesystem::exists(path("out.mp4")));
+
+    auto once = session(movie("n.MOV", 600), path("once.mp4"));
+    ASSERT_TRUE(exportNow(once));
+    std::filesystem::remove(path("once.mp4"));
+    ASSERT_TRUE(exportNow(once));
+    EXPECT_EQ(once->status(), AVAssetExportSessionStatusCompleted);
+    EXPECT_FALSE(std::filesystem::exists(path("once.mp4")));
+}
+
+} // namespace
