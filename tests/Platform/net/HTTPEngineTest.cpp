@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "Platform/net/HTTPEngine.h"
+#include "Platform/net/URLRequest.h"
 
 #include <optional>
 
@@ -245,6 +246,66 @@ TEST_F(HTTPEngineTest, FormEncodingKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(HTTPEngine::formEncode({}), "");
     EXPECT_EQ(HTTPEngine::formEncode({{"a", "-._~AZaz09"}, {"b", "!*'();:@&=+$,/?#[] %"}}),
               "a=-._~AZaz09&b=%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%23%5B%5D%20%25");
+}
+
+TEST_F(HTTPEngineTest, HeaderFieldsGoWithTheRequestAnEmptyOneIncluded) {
+    server.answer("/h", 200, "ok");
+    Outcome outcome;
+    engine->request(
+        "POST", server.baseURL() + "/h", {{"a", "1"}},
+        [&outcome](const std::string& body) {
+            ++outcome.completions;
+            outcome.body = body;
+        },
+        [&outcome](const HTTPError& error) {
+            ++outcome.failures;
+            outcome.error = error;
+        },
+        {{"sid", "S1"}, {"platform", "ios"}, {"empty", ""}});
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome.completions, 1);
+    const auto request = server.requests().at(0);
+    EXPECT_EQ(request.header("sid"), "S1");
+    EXPECT_EQ(request.header("Platform"), "ios");
+    EXPECT_TRUE(request.hasHeader("empty"));
+    EXPECT_EQ(request.header("empty"), "");
+    EXPECT_EQ(request.params.at("a"), "1"); // the form body as before
+}
+
+TEST_F(HTTPEngineTest, AURLRequestSendsItsMethodFieldsAndBodyAsTheyStand) {
+    server.answer("/raw", 200, "done");
+    platform::net::URLRequest request = platform::net::URLRequest::requestWithURL(server.baseURL() + "/raw");
+    request.httpMethod = "PUT";
+    request.httpBody = "{\"x\":1}";
+    request.setValueForHTTPHeaderField("application/json", "Content-Type");
+    request.setValueForHTTPHeaderField("1", "X-One");
+    request.setValueForHTTPHeaderField("2", "x-one"); // the same field, whatever the case
+    Outcome outcome;
+    engine->send(
+        request, [&outcome](const std::string& body) { ++outcome.completions, outcome.body = body; },
+        [&outcome](const HTTPError& error) { ++outcome.failures, outcome.error = error; });
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome.body, "done");
+    const auto got = server.requests().at(0);
+    EXPECT_EQ(got.method, "PUT");
+    EXPECT_EQ(got.body, "{\"x\":1}");
+    EXPECT_EQ(got.contentType, "application/json");
+    EXPECT_EQ(got.header("x-one"), "2");
+    EXPECT_EQ(request.allHTTPHeaderFields.size(), 2u);
+}
+
+TEST_F(HTTPEngineTest, AHeaderFieldThatWouldBreakTheRequestIsRefused) {
+    const HTTPEngine::Headers bad[] = {{{"X-Evil", "a\r\nX-Injected: 1"}}, {{"Bad:Name", "v"}}, {{"", "v"}}};
+    for (const auto& headers : bad) {
+        Outcome outcome;
+        engine->request(
+            "GET", server.baseURL() + "/x", {}, [&outcome](const std::string&) { ++outcome.completions; },
+            [&outcome](const HTTPError& error) { ++outcome.failures, outcome.error = error; }, headers);
+        ASSERT_TRUE(waitFor(outcome));
+        EXPECT_EQ(outcome.failures, 1);
+        EXPECT_EQ(outcome.error->kind, HTTPError::Kind::BadRequest);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 } // namespace
