@@ -103,16 +103,20 @@ void UIWebView::navigate(const std::string& url, UIWebViewNavigationType type) {
 
 void UIWebView::goBack() {
     if (!canGoBack()) return;
-    if (startNavigation(history_[historyIndex_ - 1], UIWebViewNavigationType::BackForward)) --historyIndex_;
+    const net::URLRequest target = history_[historyIndex_ - 1]; // the delegate may change the history
+    if (startNavigation(target, UIWebViewNavigationType::BackForward) && historyIndex_ > 0) --historyIndex_;
 }
 
 void UIWebView::goForward() {
     if (!canGoForward()) return;
-    if (startNavigation(history_[historyIndex_ + 1], UIWebViewNavigationType::BackForward)) ++historyIndex_;
+    const net::URLRequest target = history_[historyIndex_ + 1];
+    if (startNavigation(target, UIWebViewNavigationType::BackForward) && canGoForward()) ++historyIndex_;
 }
 
 void UIWebView::reload() {
-    if (request_) startNavigation(*request_, UIWebViewNavigationType::Reload);
+    if (!request_) return;
+    const net::URLRequest current = *request_;
+    startNavigation(current, UIWebViewNavigationType::Reload);
 }
 
 void UIWebView::stopLoading() { cancelFrames(); }

@@ -156,6 +156,18 @@ TEST_F(MISWebViewControllerTest, AnInteractiveDocumentRaisesTheCapInjectsTheLoad
     EXPECT_LE(progress(), 0.9);
 }
 
+TEST_F(MISWebViewControllerTest, WithoutContextMenusAnInteractiveDocumentLosesItsLongPressCallout) {
+    WebPages::script(kPage, scriptedPage("A", 1, {"interactive"}));
+    below = UIViewController::create();
+    show(below);
+    browser = MISWebViewController::initWithURLString(kPage);
+    browser->disableContextualPopupMenu = true;
+    below->presentViewController(MISNavigationViewController::initWithRootViewController(browser), false);
+    driver.settle();
+    const auto& scripts = browser->webView()->evaluatedScripts();
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), "document.body.style.webkitTouchCallout='none';"), 1);
+}
+
 TEST_F(MISWebViewControllerTest, TheListenersCompletionMarkerIsRefusedFinishesTheBarAndStaysOutOfTheHistory) {
     // Interactive first, then complete: the window's load event fires the listener.
     WebPages::script(kPage, scriptedPage("A", 2, {"interactive", "complete"}, true));

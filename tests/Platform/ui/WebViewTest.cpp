@@ -11,6 +11,9 @@
 #include "Platform/ui/UIWebView.h"
 #include "Platform/ui/WebPages.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace platform::ui;
 using platform::net::URLRequest;
 using testsupport::LoopbackHttpServer;
