@@ -19,9 +19,9 @@ struct URLRequest {
     // Upper case: "GET", "POST".
     std::string httpMethod = "GET";
     // In the order set; one entry per name (names compare without regard to case).
-    std::vector<std::pair<std::string, std::string>> allHTTPHeaderFields;
-    std::string httpBody;
-    std::string mainDocumentURL;
+    std::vector<std::pair<std::string, std::string>> allHTTPHeaderFields{};
+    std::string httpBody{};
+    std::string mainDocumentURL{};
 
     // A GET of the URL, its own main document.
     static URLRequest requestWithURL(std::string url);

@@ -121,8 +121,11 @@ void UIWebView::reload() {
 
 void UIWebView::stopLoading() { cancelFrames(); }
 
-bool UIWebView::isJumpWithinPage(const std::string& url) const {
-    return request_ && url.find('#') != std::string::npos && withoutFragment(url) == withoutFragment(request_->url);
+bool UIWebView::isJumpWithinPage(const std::string& url, bool historyMove) const {
+    if (!request_ || withoutFragment(url) != withoutFragment(request_->url)) return false;
+    // A new navigation stays in the document when it names a fragment; a step through
+    // the history stays in it between entries of one document.
+    return historyMove ? url != request_->url || url.find('#') != std::string::npos : url.find('#') != std::string::npos;
 }
 
 bool UIWebView::startNavigation(const net::URLRequest& request, UIWebViewNavigationType type) {
@@ -133,7 +136,7 @@ bool UIWebView::startNavigation(const net::URLRequest& request, UIWebViewNavigat
     }
     const bool historyMove = type == UIWebViewNavigationType::BackForward;
     const bool sameEntry = type == UIWebViewNavigationType::Reload;
-    const bool jump = !sameEntry && isJumpWithinPage(request.url);
+    const bool jump = !sameEntry && isJumpWithinPage(request.url, historyMove);
     if (!historyMove && !sameEntry) {
         if (!history_.empty()) history_.resize(historyIndex_ + 1);
         history_.push_back(request);

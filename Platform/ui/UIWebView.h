@@ -6,8 +6,9 @@
 // frames start (webViewDidStartLoad each) on the main loop, then end (webViewDidFinishLoad,
 // or didFailLoadWithError) there too, or when the page's side calls finishFrame.
 //
-// - A jump within the page (the same URL but for a "#" fragment) loads nothing: the
-//   request and the history change, no frame starts.
+// - A jump within the page (the same URL with a "#" fragment, or a step through the
+//   history between entries of one document) loads nothing: the request and the
+//   history change, no frame starts.
 // - A scheme the view cannot show (other than http, https, file, about and data)
 //   fails with NSURLErrorUnsupportedURL, without a start, and changes nothing.
 // - A new top-level load, stopLoading and the view's end cancel the frames still open:
@@ -137,7 +138,7 @@ private:
     void cancelFrames();
     void fetch(const net::URLRequest& request);
     void fireWindowLoad();
-    bool isJumpWithinPage(const std::string& url) const;
+    bool isJumpWithinPage(const std::string& url, bool historyMove) const;
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<UIScrollView> scrollView_;

@@ -29,7 +29,7 @@ using platform::sdk::WXWebpageObject;
 
 namespace {
 
-constexpr const char* kPage = "http://pages.test/share";
+constexpr const char* kSharePage = "http://pages.test/share";
 constexpr const char* kShareAnswer = R"({"title":"T","url":"http://u","desp":5})";
 
 struct StyleCase {
@@ -55,7 +55,7 @@ protected:
         driver.settle();
         return sheet;
     }
-    std::vector<std::string> shownTexts() const {
+    std::vector<std::string> shownTexts() {
         std::vector<std::string> texts;
         for (const auto& v : driver.all(Driver::byKind<UILabel>().within(sheet))) {
             auto label = std::static_pointer_cast<UILabel>(v);
@@ -153,7 +153,7 @@ protected:
         WebPageScript page;
         page.title = "分享页";
         page.answers["getShareToWeChat()"] = kShareAnswer;
-        WebPages::script(kPage, page);
+        WebPages::script(kSharePage, page);
         WXApi::registerApp("wx-test", "QLTeacherPVL");
     }
     void signIn() {
@@ -162,7 +162,7 @@ protected:
         setting->sid = "S1";
     }
     // The browser pushed over a first page, its page loaded.
-    void openBrowser(const std::string& url = kPage) {
+    void openBrowser(const std::string& url = kSharePage) {
         first = UIViewController::create();
         nav = MISNavigationViewController::initWithRootViewController(first);
         show(nav);
@@ -222,25 +222,25 @@ TEST_F(MISWebBrowserSheetTest, RefreshReloadsThePageOnceTheSheetIsHidden) {
     openBrowser();
     const size_t scriptsBefore = browser->webView()->evaluatedScripts().size();
     tapMore();
-    driver.tap(Driver::byText("刷新"));
+    driver.tap(Driver::byImage("Web.bundle/MISActionRefresh"));
     EXPECT_EQ(driver.all(Driver::byKind<MISWebActionSheet>()).size(), 0u);
     // The reload loaded the page again: its share function was read once more.
     const auto& scripts = browser->webView()->evaluatedScripts();
     EXPECT_EQ(std::count(scripts.begin() + static_cast<long>(scriptsBefore), scripts.end(), "getShareToWeChat()"), 1);
-    EXPECT_EQ(browser->webView()->historyURLs(), std::vector<std::string>{kPage});
+    EXPECT_EQ(browser->webView()->historyURLs(), std::vector<std::string>{kSharePage});
 }
 
 TEST_F(MISWebBrowserSheetTest, BackToHomePopsTheBrowser) {
     openBrowser();
     tapMore();
-    driver.tap(Driver::byText("返回主页"));
+    driver.tap(Driver::byImage("Web.bundle/MISActionBack"));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(MISWebBrowserSheetTest, TheWeChatItemsShareThePagesLink) {
     signIn();
     openBrowser();
-    const std::pair<const char*, int> items[] = {{"微信好友", 0}, {"朋友圈", 1}};
+    const std::pair<const char*, int> items[] = {{"Web.bundle/MISShare2WXSession", 0}, {"Web.bundle/MISShare2WXTimeLine", 1}};
     auto icon = Utils::resourceFilePath("TeacherAppIcon60x60@2x", "png");
     ASSERT_TRUE(icon);
     const std::string iconBytes = Utils::contentsOfFile(*icon).value_or("");
@@ -248,7 +248,7 @@ TEST_F(MISWebBrowserSheetTest, TheWeChatItemsShareThePagesLink) {
     size_t sent = 0;
     for (const auto& [item, scene] : items) {
         tapMore();
-        driver.tap(Driver::byText(item));
+        driver.tap(Driver::byImage(item));
         const auto requests = WXApi::sentRequests();
         ASSERT_EQ(requests.size(), ++sent) << item;
         auto request = std::dynamic_pointer_cast<SendMessageToWXReq>(requests.back());
@@ -272,7 +272,7 @@ TEST_F(MISWebBrowserSheetTest, WithoutWeChatAShareSaysSoAndSendsNothing) {
     WXApi::setWXAppInstalled(false);
     openBrowser();
     tapMore();
-    driver.tap(Driver::byText("微信好友"));
+    driver.tap(Driver::byImage("Web.bundle/MISShare2WXSession"));
     auto alert = driver.topAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "提示");
@@ -310,10 +310,10 @@ TEST_F(MISWebBrowserSheetTest, TheLinkSheetCopiesTheLinkOrOpensItInSafari) {
     EXPECT_EQ(linkSheet->buttonTitleAtIndex(1), "用 Safari 打开");
     EXPECT_EQ(linkSheet->buttonTitleAtIndex(linkSheet->cancelButtonIndex()), "取消");
     driver.pickButton("复制链接");
-    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), kPage);
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), kSharePage);
     browser->actionButtonTapped();
     driver.pickButton("用 Safari 打开");
-    EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{kPage});
+    EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{kSharePage});
     browser->actionButtonTapped();
     driver.pickButton("取消");
     EXPECT_EQ(driver.openedURLs().size(), 1u);

@@ -24,7 +24,7 @@ struct IconCase {
 void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
 
 // Pixels of each kind: fully clear, and coloured (any alpha above zero).
-int countPixels(const UIImage& image, const std::function<bool(const Pixel&)>& test) {
+int iconPixelCount(const UIImage& image, const std::function<bool(const Pixel&)>& test) {
     int n = 0;
     for (int y = 0; y < image.pixelHeight(); ++y)
         for (int x = 0; x < image.pixelWidth(); ++x)
@@ -33,7 +33,7 @@ int countPixels(const UIImage& image, const std::function<bool(const Pixel&)>& t
 }
 
 // The first row (from the top) that holds a pixel of the colour.
-int firstRowWith(const UIImage& image, const std::function<bool(const Pixel&)>& test) {
+int iconFirstRowWith(const UIImage& image, const std::function<bool(const Pixel&)>& test) {
     for (int y = 0; y < image.pixelHeight(); ++y)
         for (int x = 0; x < image.pixelWidth(); ++x)
             if (test(pixelAt(image, x, y))) return y;
@@ -55,9 +55,9 @@ TEST_P(WebViewControllerIconsTest, FromSystemSevenTheGlyphIsFlatBlackOnItsCanvas
     EXPECT_EQ(image->size(), GetParam().flat);
     EXPECT_EQ(image->scale(), 2);
     // Only black, opaque where covered, and clear elsewhere: the tint is not used.
-    EXPECT_GT(countPixels(*image, isOpaqueBlack), 20);
-    EXPECT_EQ(countPixels(*image, [](const Pixel& p) { return p[3] != 0 && !isOpaqueBlack(p); }), 0);
-    EXPECT_GT(countPixels(*image, [](const Pixel& p) { return p[3] == 0; }), 20);
+    EXPECT_GT(iconPixelCount(*image, isOpaqueBlack), 20);
+    EXPECT_EQ(iconPixelCount(*image, [](const Pixel& p) { return p[3] != 0 && !isOpaqueBlack(p); }), 0);
+    EXPECT_GT(iconPixelCount(*image, [](const Pixel& p) { return p[3] == 0; }), 20);
 }
 
 TEST_P(WebViewControllerIconsTest, BeforeSevenAWhiteGlyphMovesDownOverABlackBevel) {
@@ -65,13 +65,13 @@ TEST_P(WebViewControllerIconsTest, BeforeSevenAWhiteGlyphMovesDownOverABlackBeve
     auto image = GetParam().draw({});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), GetParam().bevelled);
-    EXPECT_GT(countPixels(*image, isOpaqueWhite), 20);
+    EXPECT_GT(iconPixelCount(*image, isOpaqueWhite), 20);
     // The shadow shows a point (two pixels) above the glyph, at half opacity by default.
-    const int shadowTop = firstRowWith(*image, isBlackShadow);
-    const int glyphTop = firstRowWith(*image, isOpaqueWhite);
+    const int shadowTop = iconFirstRowWith(*image, isBlackShadow);
+    const int glyphTop = iconFirstRowWith(*image, isOpaqueWhite);
     EXPECT_EQ(glyphTop - shadowTop, 2);
-    EXPECT_EQ(countPixels(*image, [](const Pixel& p) { return isBlackShadow(p) && p[3] == 128; }),
-              countPixels(*image, isBlackShadow));
+    EXPECT_EQ(iconPixelCount(*image, [](const Pixel& p) { return isBlackShadow(p) && p[3] == 128; }),
+              iconPixelCount(*image, isBlackShadow));
 }
 
 TEST_P(WebViewControllerIconsTest, BeforeSevenADarkGlyphGetsAWhiteBevelBelowIt) {
@@ -81,11 +81,11 @@ TEST_P(WebViewControllerIconsTest, BeforeSevenADarkGlyphGetsAWhiteBevelBelowIt) 
     ASSERT_TRUE(image);
     const auto isGlyph = [](const Pixel& p) { return p == Pixel{20, 40, 160, 255}; };
     const auto isBevel = [](const Pixel& p) { return p == Pixel{255, 255, 255, 255}; };
-    EXPECT_GT(countPixels(*image, isGlyph), 20);
-    EXPECT_GT(countPixels(*image, isBevel), 0);
+    EXPECT_GT(iconPixelCount(*image, isGlyph), 20);
+    EXPECT_GT(iconPixelCount(*image, isBevel), 0);
     // The glyph starts at the top of the canvas; the bevel is under it, never above.
-    EXPECT_LT(firstRowWith(*image, isGlyph), firstRowWith(*image, isBevel));
-    EXPECT_EQ(countPixels(*image, isBlackShadow), 0);
+    EXPECT_LT(iconFirstRowWith(*image, isGlyph), iconFirstRowWith(*image, isBevel));
+    EXPECT_EQ(iconPixelCount(*image, isBlackShadow), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +105,7 @@ TEST_F(WebViewControllerMirroredIconTest, TheForwardGlyphIsTheBackGlyphMirrored)
     auto forward = MISWebViewControllerIcon_forwardButtonWithAttributes({});
     // The same amount of ink (pixels on an edge may fall either way), the tip on the other side.
     const auto ink = [](const UIImage& image) {
-        return countPixels(image, [](const Pixel& p) { return p[3] != 0; });
+        return iconPixelCount(image, [](const Pixel& p) { return p[3] != 0; });
     };
     EXPECT_NEAR(ink(*back), ink(*forward), back->pixelHeight());
     const int middleRow = back->pixelHeight() / 2, nearLeft = 2, nearRight = back->pixelWidth() - 1 - nearLeft;
