@@ -37,9 +37,10 @@ void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 class MISWebViewControllerActionsTest : public testsupport::UIFixture {
 protected:
     // The browser presented in a stack over a plain page, on a page answering `answers`.
-    void openOn(const std::map<std::string, std::string>& answers = {}) {
+    void openOn(const std::map<std::string, std::string>& answers = {}, bool waits = false) {
         WebPageScript page;
         page.answers = answers;
+        page.waitsForFinish = waits;
         WebPages::script("http://pages.test/", page);
         below = UIViewController::create();
         show(below);
@@ -62,14 +63,7 @@ TEST_F(MISWebViewControllerActionsTest, BackAndForwardWalkTheHistory) {
 }
 
 TEST_F(MISWebViewControllerActionsTest, ReloadOrStopStopsALoadingPageAndReloadsAStillOne) {
-    WebPageScript slow;
-    slow.waitsForFinish = true;
-    WebPages::script("http://slow.test/", slow);
-    below = UIViewController::create();
-    show(below);
-    browser = MISWebViewController::initWithURLString("http://slow.test/1");
-    below->presentViewController(MISNavigationViewController::initWithRootViewController(browser), false);
-    driver.settle();
+    openOn({}, true);
     ASSERT_TRUE(browser->webView()->isLoading());
     browser->reloadStopButtonTapped();
     EXPECT_FALSE(browser->webView()->isLoading());

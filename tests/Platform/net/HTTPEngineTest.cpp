@@ -30,7 +30,7 @@ struct Outcome {
 class HTTPEngineTest : public testsupport::AppFixture {
 protected:
     void send(const std::string& method, const std::string& url, const HTTPEngine::Parameters& parameters,
-              Outcome& outcome) {
+              Outcome& outcome, const HTTPEngine::Headers& headers = {}) {
         engine->request(
             method, url, parameters,
             [&outcome](const std::string& body) {
@@ -40,7 +40,8 @@ protected:
             [&outcome](const HTTPError& error) {
                 ++outcome.failures;
                 outcome.error = error;
-            });
+            },
+            headers);
     }
     bool waitFor(const Outcome& outcome) {
         return runUntil([&] { return outcome.calls() > 0; });
@@ -257,17 +258,7 @@ TEST_F(HTTPEngineTest, FormEncodingKeepsOnlyUnreservedCharacters) {
 TEST_F(HTTPEngineTest, HeaderFieldsGoWithTheRequest) {
     server.answer("/h", 200, "ok");
     Outcome outcome;
-    engine->request(
-        "POST", server.baseURL() + "/h", {{"a", "1"}},
-        [&outcome](const std::string& body) {
-            ++outcome.completions;
-            outcome.body = body;
-        },
-        [&outcome](const HTTPError& error) {
-            ++outcome.failures;
-            outcome.error = error;
-        },
-        {{"sid", "S1"}, {"platform", "ios"}});
+    send("POST", server.baseURL() + "/h", {{"a", "1"}}, outcome, {{"sid", "S1"}, {"platform", "ios"}});
     ASSERT_TRUE(waitFor(outcome));
     EXPECT_EQ(outcome.completions, 1);
     const auto request = server.requests().at(0);
@@ -303,11 +294,8 @@ TEST_F(HTTPEngineTest, AnEmptyHeaderFieldIsSentAsAFieldWithoutValue) {
         ::close(connection);
     });
     Outcome outcome;
-    engine->request(
-        "GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/h", {},
-        [&outcome](const std::string& body) { ++outcome.completions, outcome.body = body; },
-        [&outcome](const HTTPError& error) { ++outcome.failures, outcome.error = error; },
-        {{"sid", ""}, {"platform", "ios"}});
+    send("GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/h", {}, outcome,
+         {{"sid", ""}, {"platform", "ios"}});
     const bool answered = waitFor(outcome);
     taker.join();
     ::close(listener);
@@ -343,9 +331,7 @@ TEST_F(HTTPEngineTest, AHeaderFieldThatWouldBreakTheRequestIsRefused) {
     const HTTPEngine::Headers bad[] = {{{"X-Evil", "a\r\nX-Injected: 1"}}, {{"Bad:Name", "v"}}, {{"", "v"}}};
     for (const auto& headers : bad) {
         Outcome outcome;
-        engine->request(
-            "GET", server.baseURL() + "/x", {}, [&outcome](const std::string&) { ++outcome.completions; },
-            [&outcome](const HTTPError& error) { ++outcome.failures, outcome.error = error; }, headers);
+        send("GET", server.baseURL() + "/x", {}, outcome, headers);
         ASSERT_TRUE(waitFor(outcome));
         EXPECT_EQ(outcome.failures, 1);
         EXPECT_EQ(outcome.error->kind, HTTPError::Kind::BadRequest);
