@@ -16,6 +16,7 @@
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/WebPages.h"
 
 #include <atomic>
 #include <cerrno>
@@ -133,6 +134,8 @@ int main() {
 
     // The device's photo library holds a few generated pictures to pick from.
     platform::media::PhotoLibrary::shared()->fillWithSampleAlbums();
+    // Web pages come from their servers (tests script theirs instead).
+    platform::ui::WebPages::setFetchesUnscripted(true);
     // Made before the launch so that it hears the launch notification.
     MISImagePickerManager::load();
 

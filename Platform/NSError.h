@@ -27,6 +27,7 @@ inline constexpr int64_t NSURLErrorUnsupportedURL = -1002;
 inline constexpr int64_t NSURLErrorCannotFindHost = -1003;
 inline constexpr int64_t NSURLErrorCannotConnectToHost = -1004;
 inline constexpr int64_t NSURLErrorNetworkConnectionLost = -1005;
+inline constexpr int64_t NSURLErrorBadServerResponse = -1011;
 inline constexpr int64_t NSURLErrorDataLengthExceedsMaximum = -1103;
 
 } // namespace platform

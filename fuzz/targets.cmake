@@ -63,3 +63,7 @@ fuzz_app_target(fuzz_voice_caf ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_caf.cpp)
 fuzz_app_target(fuzz_voice_3gp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_3gp.cpp)
 fuzz_app_target(fuzz_voice_amr_frames ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_amr_frames.cpp)
 fuzz_app_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp)
+
+# Web pages: a page's share answer and title read by the browser, and the settings
+# texts written into the page bridge's user-info tokens.
+fuzz_app_target(fuzz_page_bridge ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_page_bridge.cpp)

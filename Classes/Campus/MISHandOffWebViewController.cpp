@@ -10,13 +10,13 @@ constexpr std::string_view kRegisterSuccess = "register_success_to_login";
 
 std::shared_ptr<MISHandOffWebViewController> MISHandOffWebViewController::initWithURLString(
     const std::string& urlString) {
-    auto page = platform::ui::create<MISHandOffWebViewController>();
-    page->setUp(urlString, false);
-    return page;
+    return withRequest<MISHandOffWebViewController>(requestWithURL(urlString, false));
 }
 
-bool MISHandOffWebViewController::shouldStartLoadWithURL(const std::string& urlString) {
-    if (!std::string_view(urlString).ends_with(kRegisterSuccess)) return true;
+bool MISHandOffWebViewController::shouldStartLoadWithRequest(platform::ui::UIWebView&,
+                                                             const platform::net::URLRequest& request,
+                                                             platform::ui::UIWebViewNavigationType) {
+    if (!std::string_view(request.url).ends_with(kRegisterSuccess)) return true;
     if (auto stack = navigationController())
         stack->dismissViewControllerAnimated(true);
     else

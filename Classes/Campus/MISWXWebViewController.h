@@ -2,8 +2,8 @@
 // STAND-IN of the in-app browser variant that the splash page opens for its advert.
 // Only what the splash page relies on is here: the address and whether the page is
 // opened with the signed-in user's session data, the three settings, and the way back.
-// The browser itself (the web view, the page bridge that carries the user's data, the
-// action button and its sheet) comes with the campus browser and replaces this class.
+// The web-app browser itself (a MISWebViewController with its own load decision, the
+// action button and its sheet) replaces this class.
 #include "Shell/MISViewController.h"
 
 #include <functional>

@@ -67,6 +67,12 @@ inline constexpr char kPasswordAESKey[] = "6A1F0C93D27E4B58A0E3F96C1D742B85";
 inline constexpr char zuq_aes_key[] = "d27a9c04e1b8f63a5c0e7d29b4f1a86e";
 inline constexpr char zuq_aes_iv[] = "3f8e0a6d2c9b7e1f4a5d0c3b8e6f2a91";
 
+// Key and IV (the same text) of the user-info token that web pages are opened with:
+// 32 hex digits, AES-128-CBC; the pages' server decrypts the token with it.
+inline constexpr char kWebPageAESKey[] = "9e4c2a7f1b0d8e6c3a5f7b1d9e2c4a60";
+// The province's telephone area code, sent to the web pages as "province": four digits.
+inline constexpr char kProvinceAreaCode[] = "0351";
+
 // ---- Outside services ----
 // WeChat: the app id (also the URL scheme WeChat opens the app with), its secret for
 // the sharing SDK, and the description the app registers with.

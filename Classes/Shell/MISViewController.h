@@ -4,6 +4,7 @@
 #include "Platform/ui/UIViewController.h"
 
 #include <memory>
+#include <string>
 
 namespace platform::ui {
 class UIBarButtonItem;
@@ -27,6 +28,14 @@ public:
     virtual void goBack();
     // Yes in the base; the navigation container decides by the touch and the stack alone.
     virtual bool canDragBack();
+
+    // ---- Link shares to WeChat (MISViewController+WeChat.cpp) ----
+    // A link with its title, description and the app icon as thumbnail, to a WeChat chat
+    // (scene 0) or to the moments (scene 1); nothing without WeChat (canShareToWX).
+    void shareToWXSessionTitle(const std::string& title, const std::string& urlString, const std::string& description);
+    void shareToWXTimeLineTitle(const std::string& title, const std::string& urlString, const std::string& description);
+    // WeChat is installed; otherwise the alert "您尚未安装微信，不可使用此功能" and false.
+    bool canShareToWX();
 
 protected:
     // The first element of the navigation controller's stack is this screen.

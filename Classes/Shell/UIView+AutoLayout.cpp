@@ -8,6 +8,7 @@
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
+#include "Platform/ui/UIWebView.h"
 #include "Shell/XButton.h"
 
 using namespace platform::ui;
@@ -37,5 +38,6 @@ std::shared_ptr<UITableView> autoLayoutGroupedTableView() {
     return forConstraints(UITableView::initWithFrame(CGRectZero, UITableViewStyle::Grouped));
 }
 std::shared_ptr<UISwitch> autoLayoutSwitch() { return forConstraints(UISwitch::create()); }
+std::shared_ptr<UIWebView> autoLayoutWebView() { return forConstraints(UIWebView::create()); }
 
 } // namespace AutoLayout

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
+#include "Platform/net/URLRequest.h"
 
 #include <curl/curl.h>
 
@@ -342,7 +343,21 @@ std::string HTTPEngine::formEncode(const Parameters& parameters) {
 }
 
 void HTTPEngine::request(const std::string& method, const std::string& url, const Parameters& parameters,
-                         Completion completion, Failure failure) {
+                         Completion completion, Failure failure, const Headers& headers) {
+    start(method, url, formEncode(parameters), "application/x-www-form-urlencoded; charset=utf-8", headers,
+          impl_->timeoutInterval, std::move(completion), std::move(failure));
+}
+
+void HTTPEngine::send(const URLRequest& request, Completion completion, Failure failure) {
+    const double timeout = request.timeoutInterval > 0 ? request.timeoutInterval : impl_->timeoutInterval;
+    // The request's own fields carry its content type, when it names one.
+    start(request.httpMethod, request.url, sendsQuery(request.httpMethod) ? std::string() : request.httpBody, "",
+          request.allHTTPHeaderFields, timeout, std::move(completion), std::move(failure));
+}
+
+void HTTPEngine::start(const std::string& method, const std::string& url, const std::string& payload,
+                       const std::string& contentType, const Headers& headers, double timeout,
+                       Completion completion, Failure failure) {
     auto pending = std::make_shared<Pending>();
     pending->engine = impl_;
     pending->completion = std::move(completion);
@@ -354,6 +369,14 @@ void HTTPEngine::request(const std::string& method, const std::string& url, cons
         Impl::deliverFailure(pending, HTTPError{HTTPError::Kind::BadRequest, 0, "Unsupported method \"" + method + "\"."});
         return;
     }
+    // A field's name or value may not break the request's head into further lines.
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos) {
+            Impl::deliverFailure(pending, HTTPError{HTTPError::Kind::BadRequest, 0, "Bad header field \"" + name + "\"."});
+            return;
+        }
+    }
 
     auto t = std::make_unique<Transfer>();
     t->pending = pending;
@@ -362,9 +385,8 @@ void HTTPEngine::request(const std::string& method, const std::string& url, cons
         Impl::deliverFailure(pending, HTTPError{HTTPError::Kind::Transport, 0, "The request could not be started."});
         return;
     }
-    const std::string encoded = formEncode(parameters);
     std::string fullURL = url;
-    if (sendsQuery(method) && !encoded.empty()) fullURL += (url.find('?') == std::string::npos ? "?" : "&") + encoded;
+    if (sendsQuery(method) && !payload.empty()) fullURL += (url.find('?') == std::string::npos ? "?" : "&") + payload;
 
     CURL* e = t->easy;
     applyTransferOptions(e, fullURL);
@@ -377,12 +399,17 @@ void HTTPEngine::request(const std::string& method, const std::string& url, cons
     } else if (sendsQuery(method)) {
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else {
-        t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(encoded.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, encoded.c_str());
+        if (!contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, payload.c_str());
         if (!isPost) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
+    for (const auto& [name, value] : headers) {
+        // "Name;" is libcurl's way to send a field with an empty value ("Name:" removes it).
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t->headers = curl_slist_append(t->headers, line.c_str());
+    }
+    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
     uint64_t id;
     {
@@ -392,10 +419,10 @@ void HTTPEngine::request(const std::string& method, const std::string& url, cons
         impl_->toAdd.push_back(std::move(t));
         curl_multi_wakeup(impl_->multi);
     }
-    if (impl_->timeoutInterval > 0) {
+    if (timeout > 0) {
         std::weak_ptr<Pending> weakPending = pending;
         std::weak_ptr<Impl> weakImpl = impl_;
-        pending->timer = RunLoop::main().performAfter(impl_->timeoutInterval, [weakPending, weakImpl, id] {
+        pending->timer = RunLoop::main().performAfter(timeout, [weakPending, weakImpl, id] {
             auto p = weakPending.lock();
             auto impl = weakImpl.lock();
             if (!p || !impl || p->finished) return;

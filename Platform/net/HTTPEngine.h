@@ -1,8 +1,8 @@
 #pragma once
 // The platform's HTTP request engine (stand-in on libcurl). A request carries its
-// full URL, a method and parameters: POST (and any method other than GET, HEAD or
-// DELETE) sends them as a form-encoded UTF-8 body, GET, HEAD and DELETE as the
-// query string. Transfers run on the engine's own thread; exactly one of the two
+// full URL, a method, parameters and header fields: POST (and any method other than
+// GET, HEAD or DELETE) sends the parameters as a form-encoded UTF-8 body, GET, HEAD
+// and DELETE as the query string. A URL request (send) carries its own body instead. Transfers run on the engine's own thread; exactly one of the two
 // blocks is called per request, on the main run loop: the completion with the
 // reply body (possibly empty) for a 2xx status, or the failure with an error for
 // a transport failure, a non-2xx status, an over-long reply or the time-out.
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace platform::net {
+
+struct URLRequest;
 
 struct HTTPError {
     enum class Kind {
@@ -38,6 +40,9 @@ struct HTTPError {
 class HTTPEngine {
 public:
     using Parameters = std::vector<std::pair<std::string, std::string>>;
+    // Header fields sent as they stand, after the engine's own (a field named again
+    // replaces the engine's).
+    using Headers = std::vector<std::pair<std::string, std::string>>;
     using Completion = std::function<void(const std::string& body)>;
     using Failure = std::function<void(const HTTPError& error)>;
 
@@ -56,7 +61,11 @@ public:
 
     // Main thread only. `method` is the HTTP verb in upper case ("POST", "GET").
     void request(const std::string& method, const std::string& url, const Parameters& parameters,
-                 Completion completion, Failure failure);
+                 Completion completion, Failure failure, const Headers& headers = {});
+    // Main thread only. The URL request's method, header fields and body as they stand
+    // (a body only for a method that sends one); its own time-out when above 0, else
+    // the engine's.
+    void send(const URLRequest& request, Completion completion, Failure failure);
 
     // ---- Streaming GET (the URL connection) ----
     struct StreamResponse {
@@ -89,6 +98,11 @@ public:
 
 private:
     HTTPEngine();
+    // Starts a transfer: `payload` is the query (GET, HEAD, DELETE) or the body, sent
+    // with `contentType` when that is not empty.
+    void start(const std::string& method, const std::string& url, const std::string& payload,
+               const std::string& contentType, const Headers& headers, double timeout, Completion completion,
+               Failure failure);
     std::shared_ptr<Impl> impl_;
 };
 

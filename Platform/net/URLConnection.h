@@ -8,6 +8,7 @@
 // or cancel); a cancelled connection tells its delegate nothing more. Main thread only.
 #include "Platform/NSError.h"
 #include "Platform/RunLoop.h"
+#include "Platform/net/URLRequest.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,14 +16,6 @@
 #include <string>
 
 namespace platform::net {
-
-enum class URLRequestCachePolicy { UseProtocolCachePolicy, ReloadIgnoringLocalCacheData };
-
-struct URLRequest {
-    std::string url;
-    URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
-    double timeoutInterval = 60;
-};
 
 struct URLResponse {
     std::string url;

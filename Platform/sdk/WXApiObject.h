@@ -4,6 +4,7 @@
 // (WXApiDelegate::onReq); responses come back from WeChat through a URL that the
 // app hands to WXApi::handleOpenURL. Their class tells them apart.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform::sdk {
@@ -64,6 +65,49 @@ public:
 };
 
 class AddCardToWXCardPackageResp : public BaseResp {};
+
+// Where a shared message goes in WeChat.
+enum WXScene : int {
+    WXSceneSession = 0,  // a chat
+    WXSceneTimeline = 1, // the moments
+    WXSceneFavorite = 2,
+};
+
+// The content object of a media message; the kind of object is the kind of share.
+class WXMediaObject {
+public:
+    virtual ~WXMediaObject() = default;
+};
+
+// A link to a web page.
+class WXWebpageObject : public WXMediaObject {
+public:
+    static std::shared_ptr<WXWebpageObject> object() { return std::make_shared<WXWebpageObject>(); }
+    std::string webpageUrl;
+};
+
+// A message with a title, a description, a thumbnail picture (its file bytes) and a
+// content object.
+class WXMediaMessage {
+public:
+    static std::shared_ptr<WXMediaMessage> message() { return std::make_shared<WXMediaMessage>(); }
+    std::string title;
+    std::string description;
+    std::string thumbData;
+    std::string mediaTagName;
+    std::string messageExt;
+    std::string messageAction;
+    std::shared_ptr<WXMediaObject> mediaObject;
+};
+
+// A message the app shares into WeChat: a plain text (bText) or a media message.
+class SendMessageToWXReq : public BaseReq {
+public:
+    std::string text;
+    std::shared_ptr<WXMediaMessage> message;
+    bool bText = false;
+    int scene = WXSceneSession;
+};
 
 // Requests WeChat sends to the app.
 class GetMessageFromWXReq : public BaseReq {

@@ -104,6 +104,8 @@ std::string DriverConsole::help() {
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
+           "  page link|go <url>         the web page on screen: a link tapped, or the page going there\n"
+           "  page back                  the web page on screen goes back in its history\n"
            "  background | foreground    leave the screen, come back\n"
            "  help                       this list\n"
            "  quit | exit                end the app (so does the end of the input)\n"
@@ -339,6 +341,11 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         for (const auto& entry : reports.entries())
             if (entry.level >= log::Level::Info) out += "open: " + entry.tag + ": " + entry.message + "\n";
         out += handled ? "open: the app answered YES\n" : "open: the app answered NO\n";
+    } else if (command == "page") {
+        std::string action, url;
+        if (!takeWord(rest, action, url) || !wholeArgument(url, url))
+            throw UsageError("usage: page link <url> | page go <url> | page back");
+        runPage(action, url);
     } else if (command == "background") {
         noArgument();
         UIApplication::sharedApplication()->enterBackground();

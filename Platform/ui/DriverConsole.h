@@ -23,6 +23,9 @@
 //   open <url>                another app opens this one with the URL; prints what the
 //                             app's parts reported (log entries of level Info and up)
 //                             and the app's answer (YES or NO)
+//   page link <url>           the web page on screen: a person taps a link to the URL
+//   page go <url>             the web page on screen goes to the URL by itself
+//   page back                 the web page on screen goes back one page of its history
 //   background, foreground    the app leaves the screen and comes back
 //   help                      the list of commands
 //   quit, exit                ends the app (so does the end of the input)
@@ -61,6 +64,9 @@ private:
                                                       const std::function<bool(const UIView&)>& kind);
     // The field or text view a fill names; throws when none or several are named.
     std::shared_ptr<UIView> inputNamed(const std::string& name);
+    // The page commands on the front-most web view on screen (DriverConsolePage.cpp);
+    // throws when there is none or the action is unknown.
+    void runPage(const std::string& action, const std::string& url);
 
     Driver driver_;
     std::string lastSnapshot_;

@@ -90,6 +90,41 @@ void UIGraphicsImageContext::fillRect(const CGRect& rect, const UIColor& color) 
             if (rect.contains(pointOfPixel(x, y))) blend(x, y, rgba);
 }
 
+void UIGraphicsImageContext::fillPath(const std::vector<std::vector<CGPoint>>& outlines, const UIColor& color,
+                                       CGPoint offset) {
+    if (isEmpty()) return;
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const auto& outline : outlines) {
+        for (const CGPoint& p : outline) {
+            minX = std::min(minX, p.x + offset.x), maxX = std::max(maxX, p.x + offset.x);
+            minY = std::min(minY, p.y + offset.y), maxY = std::max(maxY, p.y + offset.y);
+        }
+    }
+    if (!(minX <= maxX) || !(minY <= maxY)) return;
+    const float rgba[4] = {float(color.red()), float(color.green()), float(color.blue()), float(color.alpha())};
+    int x0, x1, y0, y1;
+    pixelSpan(minX, maxX, scale_, width_, x0, x1);
+    pixelSpan(minY, maxY, scale_, height_, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const CGPoint c = pointOfPixel(x, y);
+            // Winding number of the outlines around the pixel's centre.
+            int winding = 0;
+            for (const auto& outline : outlines) {
+                const size_t n = outline.size();
+                for (size_t i = 0; i < n && n >= 3; ++i) {
+                    const CGPoint a{outline[i].x + offset.x, outline[i].y + offset.y};
+                    const CGPoint b{outline[(i + 1) % n].x + offset.x, outline[(i + 1) % n].y + offset.y};
+                    const double side = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                    if (a.y <= c.y && b.y > c.y && side > 0) ++winding;
+                    else if (a.y > c.y && b.y <= c.y && side < 0) --winding;
+                }
+            }
+            if (winding != 0) blend(x, y, rgba);
+        }
+    }
+}
+
 void UIGraphicsImageContext::drawImage(const UIImage& image, const CGRect& rect, const CGAffineTransform& t) {
     const int sw = image.pixelWidth(), sh = image.pixelHeight();
     if (isEmpty() || rect.isEmpty() || sw <= 0 || sh <= 0) return;

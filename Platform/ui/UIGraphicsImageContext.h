@@ -26,6 +26,9 @@ public:
     int pixelHeight() const { return height_; }
 
     void fillRect(const CGRect& rect, const UIColor& color);
+    // Fills a path of closed outlines (each a list of points; curves come as many short
+    // lines) by the nonzero winding rule, moved by `offset` points.
+    void fillPath(const std::vector<std::vector<CGPoint>>& outlines, const UIColor& color, CGPoint offset = {0, 0});
     // The image stretched into `rect` upright (turned by its orientation), then moved by
     // `transform` (points to canvas points), the way a context's transformation matrix
     // places a drawing.

@@ -104,7 +104,12 @@ public:
     const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<UIColor> color);
     const std::optional<UIColor>& tintColor() const { return tintColor_; }
-    void setTintColor(std::optional<UIColor> color) { tintColor_ = std::move(color); }
+    // Setting the tint tells the view (tintColorDidChange).
+    void setTintColor(std::optional<UIColor> color) {
+        tintColor_ = std::move(color);
+        tintColorDidChange();
+    }
+    virtual void tintColorDidChange() {}
     bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
     CALayer& layer() { return layer_; }

@@ -23,7 +23,9 @@
 #include "Platform/ui/UITableViewHeaderFooterView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
+#include "Platform/ui/UIWebView.h"
 #include "Platform/ui/UIWindow.h"
+#include "Platform/ui/WebViewPainter.h"
 #include "Platform/ui/UTF16.h"
 
 #include "Platform/Calendar.h"
@@ -648,6 +650,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* t = dynamic_cast<const UITabBar*>(&v)) return paintTabBar(cr, *t);
     if (auto* c = dynamic_cast<const UITableViewCell*>(&v)) return paintCell(cr, *c);
     if (auto* o = dynamic_cast<const ProgressOverlay*>(&v)) return paintOverlay(cr, *o);
+    if (auto* w = dynamic_cast<const UIWebView*>(&v)) return WebViewPainter::paint(cr, *w);
 }
 
 void ViewPainter::paintAbove(_cairo* cr, const UIView& v) {

@@ -25,6 +25,7 @@
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIWindow.h"
+#include "Platform/ui/WebPages.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Shell/MISIntroductionPageViewController.h"
 #include "Shell/MISLoginViewController.h"
@@ -374,4 +375,27 @@ TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(pushFromAnotherParent());
     ASSERT_NO_FATAL_FAILURE(signOutByTheServer());
     ASSERT_NO_FATAL_FAILURE(signInAgain());
+}
+
+TEST_F(DemoWalkTest, TheFeedbackPageIsAskedForWithTheTeachersWebSession) {
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::EduCloudWeb, http.baseURL());
+    platform::ui::WebPages::setFetchesUnscripted(true); // as the app's entry does
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    // The main page asks for the web session id once more; let its answer land.
+    runUntil([] { return false; }, 0.3);
+    driver.settle();
+    const std::string sid = MISSetting::sharedSetting()->sid;
+    ASSERT_FALSE(sid.empty());
+
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonSetting"));
+    driver.tap(Driver::byText("意见反馈"));
+    const std::string path = "/feed/feedback/sid/platform:ios/" + sid;
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(path) == 1; })) << driver.snapshot();
+    EXPECT_EQ(http.requestsTo(path)[0].method, "GET");
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return onScreen("navbar \"意见反馈\"");
+    })) << driver.snapshot();
+    EXPECT_TRUE(onScreen("web \"" + http.baseURL() + path + "\" title=\"意见反馈\"")) << driver.snapshot();
 }

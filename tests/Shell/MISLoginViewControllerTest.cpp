@@ -20,6 +20,8 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UITabBarController.h"
+#include "Platform/ui/UIWebView.h"
+#include "Platform/ui/WebPages.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
 #include "Shell/MISHUD.h"
 #include "Shell/MISLoginViewController.h"
@@ -583,6 +585,11 @@ TEST_F(MISLoginViewControllerTest, ThePhoneFieldShowsTheCurrentNumberElseTheReme
 
 TEST_F(MISLoginViewControllerTest, RegisterDuringACountEmptiesThePasswordEndsTheStepAndShowsTheRegistrationPage) {
     MISConfig::setHttpServerURL(MISConfig::HttpServer::WebSite, "http://site.test");
+    // The site's page takes its time, so the page's own title shows until it has loaded.
+    WebPageScript site;
+    site.title = "手机注册";
+    site.waitsForFinish = true;
+    WebPages::script("http://site.test/Reg2/", site);
     auto page = showLoginPage();
     openCodeStep();
     driver.advance(5);
@@ -600,14 +607,17 @@ TEST_F(MISLoginViewControllerTest, RegisterDuringACountEmptiesThePasswordEndsThe
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->title(), "注册");
     EXPECT_TRUE(web->hidesBottomBarWhenPushed());
-    EXPECT_EQ(web->currentURLString(), "http://site.test/Reg2/regMobile/role/1");
+    EXPECT_EQ(web->webView()->request()->url, "http://site.test/Reg2/regMobile/role/1");
     EXPECT_NE(driver.query(Driver::byText("http://site.test/Reg2/regMobile/role/1")), nullptr);
+    web->webView()->finishFrame();
+    EXPECT_EQ(web->title(), "手机注册");
 
     // The site's last page of a registration closes the stack instead of loading.
-    web->loadURLString("http://site.test/Reg2/done/register_success_to_login");
+    web->webView()->navigate("http://site.test/Reg2/done/register_success_to_login",
+                             UIWebViewNavigationType::FormSubmitted);
     driver.settle();
     EXPECT_EQ(page->presentedViewController(), nullptr);
-    EXPECT_EQ(web->currentURLString(), "http://site.test/Reg2/regMobile/role/1");
+    EXPECT_EQ(web->webView()->request()->url, "http://site.test/Reg2/regMobile/role/1");
     auto events = platform::sdk::Analytics::events();
     EXPECT_EQ(events.back(), "event_register");
 }
@@ -622,7 +632,7 @@ TEST_F(MISLoginViewControllerTest, ThePasswordPageComesInTheDragBackContainerWit
     auto web = std::dynamic_pointer_cast<MISWebViewController>(stack->topViewController());
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->title(), "");
-    EXPECT_EQ(web->currentURLString(), "http://site.test/UserPwd/index/");
+    EXPECT_EQ(web->webView()->request()->url, "http://site.test/UserPwd/index/");
     EXPECT_EQ(page->passwordTextField()->text(), "");
     EXPECT_EQ(platform::sdk::Analytics::events().back(), "event_forget_pwd");
     // Its cancel item closes it.
@@ -632,6 +642,9 @@ TEST_F(MISLoginViewControllerTest, ThePasswordPageComesInTheDragBackContainerWit
 
 TEST_F(MISLoginViewControllerTest, TheAdministratorPageIsTheAdministratorsServersSignIn) {
     MISConfig::setHttpServerURL(MISConfig::HttpServer::AdminWeb, "http://10.0.0.1:8089");
+    WebPageScript admin;
+    admin.waitsForFinish = true;
+    WebPages::script("http://10.0.0.1:8089/", admin);
     auto page = showLoginPage();
     page->doAdminiLogin();
     driver.settle();
@@ -640,7 +653,7 @@ TEST_F(MISLoginViewControllerTest, TheAdministratorPageIsTheAdministratorsServer
     auto web = std::dynamic_pointer_cast<MISWebViewController>(stack->topViewController());
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->title(), "管理员登录");
-    EXPECT_EQ(web->currentURLString(), "http://10.0.0.1:8089/QlSendMesHtml5/");
+    EXPECT_EQ(web->webView()->request()->url, "http://10.0.0.1:8089/QlSendMesHtml5/");
     EXPECT_TRUE(platform::sdk::Analytics::events().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UITabBar.h"
 #include "Platform/ui/UITabBarController.h"
+#include "Platform/ui/UIWebView.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 #include "Shell/Settings/MISMeViewController.h"
 #include "Shell/Settings/MISSettingViewController.h"
@@ -166,9 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "event_setting_class_info"},
         PersonalRow{"Feedback", 2, 1,
                     [](const auto& vc) {
+                        // With the user's data: the session has no web session id yet.
                         auto web = std::dynamic_pointer_cast<MISWebViewController>(vc);
-                        return web && web->urlString() == MISConfig::feedbackPageURL() &&
-                               web->urlString().ends_with("/feed/feedback") && web->hasUserInfo();
+                        return web && web->webView() && web->webView()->request() &&
+                               web->webView()->request()->url ==
+                                   MISConfig::feedbackPageURL() + "/sid/platform:ios" &&
+                               MISConfig::feedbackPageURL().ends_with("/feed/feedback");
                     },
                     "event_setting_feedback"}),
     [](const ::testing::TestParamInfo<PersonalRow>& info) { return std::string(info.param.name); });

@@ -112,19 +112,20 @@ TEST_F(TabBarsTest, TheVisitorTabBarOpensOnStudyWithSignInPagesOnTheMiddleTabs) 
     EXPECT_EQ(campus->alertView()->delegate().get(), static_cast<MISAlertLoginViewDelegate*>(campus.get()));
 }
 
-TEST_F(TabBarsTest, TheBrowserPageShowsItsAddressFromEitherInitialiser) {
+TEST_F(TabBarsTest, TheBrowserPageLoadsItsAddressFromEitherInitialiser) {
+    // Nobody is signed in: the page with the user's data carries the bare sid path.
     auto byText = MISWebViewController::initWithURLString("http://a.test/x");
     auto byURL = MISWebViewController::initWithURL("http://b.test/y", true);
-    EXPECT_FALSE(byText->hasUserInfo());
-    EXPECT_TRUE(byURL->hasUserInfo());
-    for (const auto& [page, address] : {std::pair{byText, "http://a.test/x"}, std::pair{byURL, "http://b.test/y"}}) {
+    for (const auto& [page, address] :
+         {std::pair{byText, "http://a.test/x"}, std::pair{byURL, "http://b.test/y/sid/platform:ios"}}) {
         show(MISNavigationViewController::initWithRootViewController(page));
-        EXPECT_EQ(page->urlString(), address);
-        EXPECT_EQ(page->currentURLString(), address);
-        EXPECT_EQ(driver.get<UILabel>(Driver::byText(address)), page->addressLabel());
+        ASSERT_TRUE(page->webView()->request());
+        EXPECT_EQ(page->webView()->request()->url, address);
+        EXPECT_EQ(driver.get(Driver::byText(address)), page->webView());
     }
-    byURL->loadURLString("http://b.test/z");
-    EXPECT_EQ(byURL->addressLabel()->text(), "http://b.test/z");
+    byURL->webView()->followLink("http://b.test/z");
+    driver.settle();
+    EXPECT_EQ(byURL->webView()->request()->url, "http://b.test/z");
 }
 
 TEST_F(TabBarsTest, TheRegistrationPageClosesItsPresentedStackWhenARegistrationEnds) {
@@ -133,13 +134,14 @@ TEST_F(TabBarsTest, TheRegistrationPageClosesItsPresentedStackWhenARegistrationE
     auto page = MISHandOffWebViewController::initWithURLString("http://site.test/Reg2/regMobile/role/1");
     below->presentViewController(UINavigationController::initWithRootViewController(page), false);
     driver.settle();
-    page->loadURLString("http://site.test/Reg2/step2");
-    EXPECT_EQ(page->currentURLString(), "http://site.test/Reg2/step2");
+    auto web = page->webView();
+    web->followLink("http://site.test/Reg2/step2");
+    EXPECT_EQ(web->request()->url, "http://site.test/Reg2/step2");
     EXPECT_NE(below->presentedViewController(), nullptr);
-    page->loadURLString("http://site.test/register_success_to_login?x=1"); // does not end with it
+    web->followLink("http://site.test/register_success_to_login?x=1"); // does not end with it
     EXPECT_NE(below->presentedViewController(), nullptr);
-    page->loadURLString("http://site.test/Reg2/register_success_to_login");
+    web->followLink("http://site.test/Reg2/register_success_to_login");
     driver.settle();
     EXPECT_EQ(below->presentedViewController(), nullptr);
-    EXPECT_EQ(page->currentURLString(), "http://site.test/register_success_to_login?x=1");
+    EXPECT_EQ(web->request()->url, "http://site.test/register_success_to_login?x=1");
 }

@@ -331,7 +331,7 @@ TEST_F(VisitorPagesTest, RegisterAndPasswordPagesArePushedOnThePagesOwnStack) {
     ASSERT_EQ(stack.size(), 2u);
     auto web = std::dynamic_pointer_cast<MISWebViewController>(stack.back());
     ASSERT_NE(web, nullptr);
-    EXPECT_EQ(web->currentURLString(), "http://site.test/Reg2/regMobile/role/1");
+    EXPECT_EQ(web->webView()->request()->url, "http://site.test/Reg2/regMobile/role/1");
     EXPECT_EQ(driver.query(Driver::byKind<UITabBar>()), nullptr); // the tab bar hides
     EXPECT_EQ(setting->visitorPassword, "");
     driver.back();
@@ -339,7 +339,7 @@ TEST_F(VisitorPagesTest, RegisterAndPasswordPagesArePushedOnThePagesOwnStack) {
     driver.tap(Driver::byText("找回密码"));
     web = std::dynamic_pointer_cast<MISWebViewController>(driver.navigationStack().back());
     ASSERT_NE(web, nullptr);
-    EXPECT_EQ(web->currentURLString(), "http://site.test/UserPwd/index/");
+    EXPECT_EQ(web->webView()->request()->url, "http://site.test/UserPwd/index/");
 }
 
 TEST_F(VisitorPagesTest, TheKeyboardRaisesTheCardOnlyOverTheLoginButtonAndATapBringsItBack) {

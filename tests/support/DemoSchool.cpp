@@ -1,4 +1,5 @@
 #include "support/DemoSchool.h"
+#include "support/DemoWebPages.h"
 
 #include "Platform/ui/UIImage.h"
 #include "Protocol/ContactWire.h"
@@ -1325,6 +1326,11 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         if (auto file = s->files.find(request.path); file != s->files.end()) {
             s->say(request.method + " " + request.path + ": " + std::to_string(file->second.first.size()) + " bytes");
             return LoopbackHttpServer::Reply{200, file->second.first, file->second.second, {}};
+        }
+        std::string said;
+        if (auto page = demoWebPage(request, said)) {
+            s->say(said);
+            return *page;
         }
         s->say("error: not answered: " + request.method + " " + request.path);
         return LoopbackHttpServer::Reply{404, "", "text/plain", {}};

@@ -33,7 +33,20 @@ std::string percentDecode(const std::string& text) {
     return out;
 }
 
+std::string loopbackLowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 } // namespace
+
+std::string LoopbackHttpServer::Request::header(const std::string& name) const {
+    auto it = headers.find(loopbackLowerCase(name));
+    return it == headers.end() ? std::string() : it->second;
+}
+
+bool LoopbackHttpServer::Request::hasHeader(const std::string& name) const { return headers.count(loopbackLowerCase(name)) > 0; }
 
 struct LoopbackHttpServer::Impl {
     httplib::Server server;
@@ -54,6 +67,7 @@ struct LoopbackHttpServer::Impl {
         if (auto q = r.target.find('?'); q != std::string::npos) request.query = r.target.substr(q + 1);
         request.body = r.body;
         request.contentType = r.get_header_value("Content-Type");
+        for (const auto& [name, value] : r.headers) request.headers[loopbackLowerCase(name)] = value;
         request.params = request.contentType.rfind("application/x-www-form-urlencoded", 0) == 0
                              ? decodeForm(request.body)
                              : decodeForm(request.query);

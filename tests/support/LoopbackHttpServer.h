@@ -30,6 +30,11 @@ public:
         std::string contentType; // the Content-Type header; empty when none
         // The decoded form parameters: of the body for a form-encoded body, else of the query.
         std::map<std::string, std::string> params;
+        // Every header field as it came, names in lower case (a repeated name: its last value).
+        std::map<std::string, std::string> headers;
+        // The value of a header field (any case of its name); "" when absent.
+        std::string header(const std::string& name) const;
+        bool hasHeader(const std::string& name) const;
     };
     struct Reply {
         int status = 200;

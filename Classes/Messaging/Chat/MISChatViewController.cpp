@@ -21,6 +21,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"

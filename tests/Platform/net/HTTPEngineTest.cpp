@@ -2,8 +2,15 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "Platform/net/HTTPEngine.h"
+#include "Platform/net/URLRequest.h"
 
 #include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using platform::net::HTTPEngine;
 using platform::net::HTTPError;
@@ -23,7 +30,7 @@ struct Outcome {
 class HTTPEngineTest : public testsupport::AppFixture {
 protected:
     void send(const std::string& method, const std::string& url, const HTTPEngine::Parameters& parameters,
-              Outcome& outcome) {
+              Outcome& outcome, const HTTPEngine::Headers& headers = {}) {
         engine->request(
             method, url, parameters,
             [&outcome](const std::string& body) {
@@ -33,7 +40,8 @@ protected:
             [&outcome](const HTTPError& error) {
                 ++outcome.failures;
                 outcome.error = error;
-            });
+            },
+            headers);
     }
     bool waitFor(const Outcome& outcome) {
         return runUntil([&] { return outcome.calls() > 0; });
@@ -245,6 +253,90 @@ TEST_F(HTTPEngineTest, FormEncodingKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(HTTPEngine::formEncode({}), "");
     EXPECT_EQ(HTTPEngine::formEncode({{"a", "-._~AZaz09"}, {"b", "!*'();:@&=+$,/?#[] %"}}),
               "a=-._~AZaz09&b=%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%23%5B%5D%20%25");
+}
+
+TEST_F(HTTPEngineTest, HeaderFieldsGoWithTheRequest) {
+    server.answer("/h", 200, "ok");
+    Outcome outcome;
+    send("POST", server.baseURL() + "/h", {{"a", "1"}}, outcome, {{"sid", "S1"}, {"platform", "ios"}});
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome.completions, 1);
+    const auto request = server.requests().at(0);
+    EXPECT_EQ(request.header("sid"), "S1");
+    EXPECT_EQ(request.header("Platform"), "ios");
+    EXPECT_EQ(request.params.at("a"), "1"); // the form body as before
+}
+
+// The loopback server's library drops a header field without a value, so a plain socket
+// takes this request and keeps its head as it came.
+TEST_F(HTTPEngineTest, AnEmptyHeaderFieldIsSentAsAFieldWithoutValue) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string head;
+    std::thread taker([listener, &head] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        if (connection < 0) return;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            head.append(buffer, static_cast<size_t>(n));
+        }
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        (void)::send(connection, reply.data(), reply.size(), 0);
+        ::close(connection);
+    });
+    Outcome outcome;
+    send("GET", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/h", {}, outcome,
+         {{"sid", ""}, {"platform", "ios"}});
+    const bool answered = waitFor(outcome);
+    taker.join();
+    ::close(listener);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(outcome.body, "ok");
+    EXPECT_NE(head.find("\r\nsid:\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nplatform: ios\r\n"), std::string::npos) << head;
+}
+
+TEST_F(HTTPEngineTest, AURLRequestSendsItsMethodFieldsAndBodyAsTheyStand) {
+    server.answer("/raw", 200, "done");
+    platform::net::URLRequest request = platform::net::URLRequest::requestWithURL(server.baseURL() + "/raw");
+    request.httpMethod = "PUT";
+    request.httpBody = "{\"x\":1}";
+    request.setValueForHTTPHeaderField("application/json", "Content-Type");
+    request.setValueForHTTPHeaderField("1", "X-One");
+    request.setValueForHTTPHeaderField("2", "x-one"); // the same field, whatever the case
+    Outcome outcome;
+    engine->send(
+        request, [&outcome](const std::string& body) { ++outcome.completions, outcome.body = body; },
+        [&outcome](const HTTPError& error) { ++outcome.failures, outcome.error = error; });
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome.body, "done");
+    const auto got = server.requests().at(0);
+    EXPECT_EQ(got.method, "PUT");
+    EXPECT_EQ(got.body, "{\"x\":1}");
+    EXPECT_EQ(got.contentType, "application/json");
+    EXPECT_EQ(got.header("x-one"), "2");
+    EXPECT_EQ(request.allHTTPHeaderFields.size(), 2u);
+}
+
+TEST_F(HTTPEngineTest, AHeaderFieldThatWouldBreakTheRequestIsRefused) {
+    const HTTPEngine::Headers bad[] = {{{"X-Evil", "a\r\nX-Injected: 1"}}, {{"Bad:Name", "v"}}, {{"", "v"}}};
+    for (const auto& headers : bad) {
+        Outcome outcome;
+        send("GET", server.baseURL() + "/x", {}, outcome, headers);
+        ASSERT_TRUE(waitFor(outcome));
+        EXPECT_EQ(outcome.failures, 1);
+        EXPECT_EQ(outcome.error->kind, HTTPError::Kind::BadRequest);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,336 @@
+#include "Platform/ui/UIWebView.h"
+
+#include "Platform/RunLoop.h"
+#include "Platform/net/HTTPEngine.h"
+#include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/WebPages.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::ui {
+namespace {
+
+std::string schemeOf(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+bool showsScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" || scheme == "data";
+}
+
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+// The "src" a load listener gives the frame it adds: the quoted text after "src" and "=".
+std::optional<std::string> listenerFrameSource(const std::string& script) {
+    if (script.find("addEventListener('load'") == std::string::npos &&
+        script.find("addEventListener(\"load\"") == std::string::npos)
+        return std::nullopt;
+    for (size_t at = script.find(".src"); at != std::string::npos; at = script.find(".src", at + 1)) {
+        size_t i = at + 4;
+        while (i < script.size() && script[i] == ' ') ++i;
+        if (i >= script.size() || script[i] != '=') continue;
+        ++i;
+        while (i < script.size() && script[i] == ' ') ++i;
+        if (i >= script.size() || (script[i] != '\'' && script[i] != '"')) continue;
+        const size_t end = script.find(script[i], i + 1);
+        if (end == std::string::npos) return std::nullopt;
+        return script.substr(i + 1, end - i - 1);
+    }
+    return std::nullopt;
+}
+
+NSError errorOfReply(const net::HTTPError& error) {
+    using Kind = net::HTTPError::Kind;
+    int64_t code = NSURLErrorUnknown;
+    switch (error.kind) {
+    case Kind::Transport: code = NSURLErrorCannotConnectToHost; break;
+    case Kind::Status: code = NSURLErrorBadServerResponse; break;
+    case Kind::TimedOut: code = NSURLErrorTimedOut; break;
+    case Kind::ReplyTooLarge: code = NSURLErrorDataLengthExceedsMaximum; break;
+    case Kind::BadRequest: code = NSURLErrorBadURL; break;
+    }
+    return NSError{std::string(NSURLErrorDomain), code, error.localizedDescription};
+}
+
+} // namespace
+
+std::shared_ptr<UIWebBrowserView> UIWebBrowserView::create() { return platform::ui::create<UIWebBrowserView>(); }
+
+std::shared_ptr<UIWebView> UIWebView::create() { return platform::ui::create<UIWebView>(); }
+
+std::shared_ptr<UIWebView> UIWebView::initWithFrame(const CGRect& frame) {
+    auto view = create();
+    view->setFrame(frame);
+    return view;
+}
+
+void UIWebView::initialize() {
+    UIView::initialize();
+    scrollView_ = UIScrollView::create();
+    scrollView_->setFrame(bounds());
+    scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    auto document = UIWebBrowserView::create();
+    document->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    scrollView_->addSubview(document);
+    addSubview(scrollView_);
+}
+
+UIWebView::~UIWebView() = default;
+
+bool UIWebView::isLoading() const {
+    return std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) { return f.started; });
+}
+
+void UIWebView::loadRequest(const net::URLRequest& request) {
+    net::URLRequest topLevel = request;
+    if (topLevel.mainDocumentURL.empty()) topLevel.mainDocumentURL = topLevel.url;
+    startNavigation(topLevel, UIWebViewNavigationType::Other);
+}
+
+void UIWebView::followLink(const std::string& url) { navigate(url, UIWebViewNavigationType::LinkClicked); }
+
+void UIWebView::navigate(const std::string& url, UIWebViewNavigationType type) {
+    startNavigation(net::URLRequest::requestWithURL(url), type);
+}
+
+void UIWebView::goBack() {
+    if (!canGoBack()) return;
+    const net::URLRequest target = history_[historyIndex_ - 1]; // the delegate may change the history
+    if (startNavigation(target, UIWebViewNavigationType::BackForward) && historyIndex_ > 0) --historyIndex_;
+}
+
+void UIWebView::goForward() {
+    if (!canGoForward()) return;
+    const net::URLRequest target = history_[historyIndex_ + 1];
+    if (startNavigation(target, UIWebViewNavigationType::BackForward) && canGoForward()) ++historyIndex_;
+}
+
+void UIWebView::reload() {
+    if (!request_) return;
+    const net::URLRequest current = *request_;
+    startNavigation(current, UIWebViewNavigationType::Reload);
+}
+
+void UIWebView::stopLoading() { cancelFrames(); }
+
+bool UIWebView::isJumpWithinPage(const std::string& url, bool historyMove) const {
+    if (!request_ || withoutFragment(url) != withoutFragment(request_->url)) return false;
+    // A new navigation stays in the document when it names a fragment; a step through
+    // the history stays in it between entries of one document.
+    return historyMove ? url != request_->url || url.find('#') != std::string::npos : url.find('#') != std::string::npos;
+}
+
+bool UIWebView::startNavigation(const net::URLRequest& request, UIWebViewNavigationType type) {
+    if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return false;
+    if (!showsScheme(schemeOf(request.url))) {
+        postFailure(NSError{std::string(NSURLErrorDomain), NSURLErrorUnsupportedURL, "unsupported URL"});
+        return true;
+    }
+    const bool historyMove = type == UIWebViewNavigationType::BackForward;
+    const bool sameEntry = type == UIWebViewNavigationType::Reload;
+    const bool jump = !sameEntry && isJumpWithinPage(request.url, historyMove);
+    if (!historyMove && !sameEntry) {
+        if (!history_.empty()) history_.resize(historyIndex_ + 1);
+        history_.push_back(request);
+        historyIndex_ = history_.size() - 1;
+    }
+    if (jump) {
+        request_ = request;
+        return true;
+    }
+    cancelFrames();
+    request_ = request;
+    beginPage(request);
+    return true;
+}
+
+void UIWebView::beginPage(const net::URLRequest& request) {
+    loadListenerFrames_.clear();
+    pageFramesEnded_ = 0;
+    readyState_ = "loading";
+    if (auto page = WebPages::scriptFor(request.url)) {
+        title_ = page->title;
+        readyStates_ = page->readyStates;
+        answers_ = page->answers;
+        pageFrames_ = page->frames;
+        for (int i = 0; i < page->frames; ++i) addFrame(false, page->waitsForFinish, false, page->failure);
+    } else {
+        title_.clear();
+        readyStates_ = {"complete"};
+        answers_.clear();
+        pageFrames_ = 1;
+        const std::string scheme = schemeOf(request.url);
+        const bool fetched = WebPages::fetchesUnscripted() && (scheme == "http" || scheme == "https");
+        addFrame(false, false, fetched, std::nullopt);
+        if (fetched) fetch(request);
+    }
+    RunLoop::main().post([weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()))] {
+        if (auto self = weak.lock()) self->startFrames();
+    });
+}
+
+void UIWebView::addFrame(bool subframe, bool waits, bool fetched, const std::optional<NSError>& failure) {
+    Frame frame;
+    frame.id = nextFrame_++;
+    frame.subframe = subframe;
+    frame.waits = waits;
+    frame.fetched = fetched;
+    frame.failure = failure;
+    frames_.push_back(frame);
+}
+
+void UIWebView::startFrames() {
+    std::vector<uint64_t> ending;
+    std::vector<uint64_t> started;
+    for (auto& frame : frames_) {
+        if (frame.started) continue;
+        frame.started = true;
+        started.push_back(frame.id);
+        if (!frame.waits && !frame.fetched) ending.push_back(frame.id);
+    }
+    auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
+    for (size_t i = 0; i < started.size(); ++i)
+        if (auto d = delegate()) d->webViewDidStartLoad(*this);
+    for (uint64_t id : ending) {
+        RunLoop::main().post([weak, id] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto it = std::find_if(self->frames_.begin(), self->frames_.end(), [id](const Frame& f) { return f.id == id; });
+            if (it != self->frames_.end()) self->endFrame(id, it->failure);
+        });
+    }
+}
+
+bool UIWebView::finishFrame() {
+    for (const auto& frame : frames_) {
+        if (frame.started && frame.waits) {
+            endFrame(frame.id, frame.failure);
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIWebView::endFrame(uint64_t id, std::optional<NSError> failure) {
+    auto it = std::find_if(frames_.begin(), frames_.end(), [id](const Frame& f) { return f.id == id; });
+    if (it == frames_.end()) return;
+    const bool subframe = it->subframe;
+    frames_.erase(it);
+    bool loaded = false;
+    if (!subframe) {
+        ++pageFramesEnded_;
+        if (!failure) {
+            const size_t index = std::min<size_t>(static_cast<size_t>(pageFramesEnded_ - 1), readyStates_.size() - 1);
+            readyState_ = readyStates_[index];
+            loaded = pageFramesEnded_ == pageFrames_ && readyState_ == "complete";
+        }
+    }
+    auto d = delegate();
+    if (failure) {
+        if (d) d->didFailLoadWithError(*this, *failure);
+    } else if (d) {
+        d->webViewDidFinishLoad(*this);
+    }
+    if (loaded) {
+        RunLoop::main().post([weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()))] {
+            if (auto self = weak.lock()) self->fireWindowLoad();
+        });
+    }
+}
+
+void UIWebView::fireWindowLoad() {
+    const auto sources = loadListenerFrames_;
+    for (const auto& source : sources) loadFrame(source);
+}
+
+void UIWebView::cancelFrames() {
+    for (const auto& frame : frames_)
+        if (frame.started) postFailure(NSError{std::string(NSURLErrorDomain), NSURLErrorCancelled, "cancelled"});
+    frames_.clear();
+    // A cancelled fetch answers nobody.
+    engine_.reset();
+}
+
+void UIWebView::postFailure(const NSError& error) {
+    RunLoop::main().post([weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this())), error] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto d = self->delegate()) d->didFailLoadWithError(*self, error);
+    });
+}
+
+void UIWebView::fetch(const net::URLRequest& request) {
+    if (!engine_) engine_ = net::HTTPEngine::create();
+    const uint64_t id = frames_.back().id;
+    auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
+    auto end = [weak, id](const std::optional<std::string>& body, const std::optional<NSError>& failure) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto it = std::find_if(self->frames_.begin(), self->frames_.end(), [id](const Frame& f) { return f.id == id; });
+        if (it == self->frames_.end()) return;
+        if (!it->started) self->startFrames(); // the reply came before the frame's start
+        if (body) self->title_ = WebPages::titleOfHTML(*body);
+        self->endFrame(id, failure);
+    };
+    engine_->send(
+        request, [end](const std::string& body) { end(body, std::nullopt); },
+        [end](const net::HTTPError& error) {
+            // A status below 400 that is no success (a redirect left unfollowed, say) still shows a page.
+            if (error.kind == net::HTTPError::Kind::Status && error.statusCode > 0 && error.statusCode < 400)
+                end(std::string(), std::nullopt);
+            else
+                end(std::nullopt, errorOfReply(error));
+        });
+}
+
+void UIWebView::loadFrame(const std::string& url) {
+    if (!request_) return;
+    net::URLRequest request = net::URLRequest::requestWithURL(url);
+    request.mainDocumentURL = request_->url;
+    if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, request, UIWebViewNavigationType::Other)) return;
+    if (!showsScheme(schemeOf(url))) {
+        postFailure(NSError{std::string(NSURLErrorDomain), NSURLErrorUnsupportedURL, "unsupported URL"});
+        return;
+    }
+    addFrame(true, false, false, std::nullopt);
+    RunLoop::main().post([weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()))] {
+        if (auto self = weak.lock()) self->startFrames();
+    });
+}
+
+std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    scripts_.push_back(script);
+    if (!request_) return {};
+    if (script == "document.title") return title_;
+    if (script == "document.readyState") return readyState_;
+    if (auto source = listenerFrameSource(script)) {
+        loadListenerFrames_.push_back(*source);
+        return {};
+    }
+    auto it = answers_.find(script);
+    return it == answers_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> UIWebView::historyURLs() const {
+    std::vector<std::string> urls;
+    for (const auto& request : history_) urls.push_back(request.url);
+    return urls;
+}
+
+void UIWebView::describe(Description& d) const {
+    d.kind = "web";
+    if (request_) d.text = request_->url;
+    if (isLoading()) d.flags.push_back("loading");
+    if (!title_.empty()) d.extras.emplace_back("title", title_);
+    d.leaf = true;
+}
+
+} // namespace platform::ui

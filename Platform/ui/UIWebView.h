@@ -1,0 +1,164 @@
+#pragma once
+// The web view. Nothing renders: what a page does when it loads comes from WebPages
+// (scripted by URL, or fetched in the app). Every load the view or its page starts asks
+// the delegate first (shouldStartLoadWithRequest, with its navigation type); an allowed
+// top-level load becomes the view's request and a page of its history at once, and its
+// frames start (webViewDidStartLoad each) on the main loop, then end (webViewDidFinishLoad,
+// or didFailLoadWithError) there too, or when the page's side calls finishFrame.
+//
+// - A jump within the page (the same URL with a "#" fragment, or a step through the
+//   history between entries of one document) loads nothing: the request and the
+//   history change, no frame starts.
+// - A scheme the view cannot show (other than http, https, file, about and data)
+//   fails with NSURLErrorUnsupportedURL, without a start, and changes nothing.
+// - A new top-level load, stopLoading and the view's end cancel the frames still open:
+//   each one that has started fails with NSURLErrorCancelled on the main loop.
+// - A frame inside the page (loadFrame) is asked for with the page as its main
+//   document; allowed, it starts and finishes like one more frame of the page and
+//   leaves the request and the history alone.
+// - When the page's last frame ends with the document "complete", the window's load
+//   event fires: a load listener that a script added ("window.addEventListener('load',
+//   …)") and that sets a frame's "src = '<url>'" loads that frame.
+//
+// Scripts are recorded in order. Main thread only.
+#include "Platform/NSError.h"
+#include "Platform/net/URLRequest.h"
+#include "Platform/ui/UIView.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+class HTTPEngine;
+}
+
+namespace platform::ui {
+
+class UIScrollView;
+class UIWebView;
+
+enum class UIWebViewNavigationType {
+    LinkClicked = 0,
+    FormSubmitted = 1,
+    BackForward = 2,
+    Reload = 3,
+    FormResubmitted = 4,
+    Other = 5,
+};
+
+class UIWebViewDelegate {
+public:
+    virtual ~UIWebViewDelegate() = default;
+    virtual bool shouldStartLoadWithRequest(UIWebView& webView, const net::URLRequest& request,
+                                            UIWebViewNavigationType navigationType) {
+        (void)webView, (void)request, (void)navigationType;
+        return true;
+    }
+    virtual void webViewDidStartLoad(UIWebView& webView) { (void)webView; }
+    virtual void webViewDidFinishLoad(UIWebView& webView) { (void)webView; }
+    virtual void didFailLoadWithError(UIWebView& webView, const NSError& error) { (void)webView, (void)error; }
+};
+
+// The document's view inside the web view's scroll view.
+class UIWebBrowserView : public UIView {
+public:
+    static std::shared_ptr<UIWebBrowserView> create();
+};
+
+class UIWebView : public UIView {
+public:
+    static std::shared_ptr<UIWebView> create();
+    static std::shared_ptr<UIWebView> initWithFrame(const CGRect& frame);
+    void initialize() override;
+    ~UIWebView() override;
+
+    std::shared_ptr<UIWebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UIWebViewDelegate>& d) { delegate_ = d; }
+    const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+
+    // A top-level load of the request (navigation type Other).
+    void loadRequest(const net::URLRequest& request);
+    // The request of the page shown or loading; nullopt before the first load.
+    const std::optional<net::URLRequest>& request() const { return request_; }
+    // A frame has started and not ended.
+    bool isLoading() const;
+    bool canGoBack() const { return historyIndex_ > 0; }
+    bool canGoForward() const { return historyIndex_ + 1 < history_.size(); }
+    void goBack();
+    void goForward();
+    void reload();
+    void stopLoading();
+    // The page's answer ("" when there is no page or no answer); recorded.
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+    // The URLs of the history's pages, oldest first, and the position of the shown one.
+    std::vector<std::string> historyURLs() const;
+    size_t historyIndex() const { return historyIndex_; }
+
+    // ---- The page's side ----
+    // A person taps a link on the page.
+    void followLink(const std::string& url);
+    // The page goes to the URL by itself (a script, a form, a redirect).
+    void navigate(const std::string& url, UIWebViewNavigationType type);
+    // The page loads a frame inside it (an iframe).
+    void loadFrame(const std::string& url);
+    // Ends the oldest started frame that waits; false when none waits.
+    bool finishFrame();
+    const std::string& pageTitle() const { return title_; }
+    const std::string& readyState() const { return readyState_; }
+
+    // "web", the request's URL, flags "loading", extras title=.
+    void describe(Description& d) const override;
+
+private:
+    struct Frame {
+        uint64_t id = 0;
+        bool subframe = false;
+        bool waits = false;
+        bool started = false;
+        bool fetched = false; // ended by the HTTP reply
+        std::optional<NSError> failure;
+    };
+    // Asks the delegate, then loads a page, jumps within it or fails an unsupported
+    // scheme; whether the delegate allowed it.
+    bool startNavigation(const net::URLRequest& request, UIWebViewNavigationType type);
+    void beginPage(const net::URLRequest& request);
+    void addFrame(bool subframe, bool waits, bool fetched, const std::optional<NSError>& failure);
+    void postFailure(const NSError& error);
+    void startFrames();
+    // The frame ends (its failure taken by value: the frame goes before the callbacks).
+    void endFrame(uint64_t id, std::optional<NSError> failure);
+    void cancelFrames();
+    void fetch(const net::URLRequest& request);
+    void fireWindowLoad();
+    bool isJumpWithinPage(const std::string& url, bool historyMove) const;
+
+    std::weak_ptr<UIWebViewDelegate> delegate_;
+    std::shared_ptr<UIScrollView> scrollView_;
+    bool scalesPageToFit_ = false;
+    std::optional<net::URLRequest> request_;
+    std::vector<net::URLRequest> history_;
+    size_t historyIndex_ = 0; // meaningful while history_ is not empty
+    std::vector<std::string> scripts_;
+
+    // The page shown: its title, answers, ready state and frames.
+    std::string title_;
+    std::string readyState_ = "uninitialized";
+    std::vector<std::string> readyStates_;
+    std::map<std::string, std::string> answers_;
+    int pageFramesEnded_ = 0;
+    int pageFrames_ = 0;
+    std::vector<std::string> loadListenerFrames_;
+    std::deque<Frame> frames_;
+    uint64_t nextFrame_ = 1;
+    std::shared_ptr<net::HTTPEngine> engine_;
+};
+
+} // namespace platform::ui
