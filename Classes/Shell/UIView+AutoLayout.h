@@ -14,6 +14,7 @@ class UITextView;
 class UIScrollView;
 class UITableView;
 class UISwitch;
+class UISlider;
 } // namespace platform::ui
 
 class XButton;
@@ -32,5 +33,6 @@ std::shared_ptr<platform::ui::UIScrollView> autoLayoutScrollView();
 std::shared_ptr<platform::ui::UITableView> autoLayoutPlainTableView();
 std::shared_ptr<platform::ui::UITableView> autoLayoutGroupedTableView();
 std::shared_ptr<platform::ui::UISwitch> autoLayoutSwitch();
+std::shared_ptr<platform::ui::UISlider> autoLayoutSlider();
 
 } // namespace AutoLayout
