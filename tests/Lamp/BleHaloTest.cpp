@@ -320,6 +320,22 @@ TEST_F(BleHaloTest, ASilentLampGetsTheNextWriteAfter100Milliseconds) {
     EXPECT_FALSE(halo->ledBusy());
 }
 
+TEST_F(BleHaloTest, AWriteThatReachesNoLampDoesNotHoldUpTheNext) {
+    addLamp(kLampA, "EyeLamp-01");
+    addLamp(kLampB, "EyeLamp-02");
+    scanning();
+    connectTo("EyeLamp-01");
+    radio->clearCalls();
+    BleHalo::Peripheral notConnected;
+    for (const auto& p : halo->discoveredPeripherals())
+        if (p->identifier() == kLampB) notConnected = p;
+    ASSERT_TRUE(notConnected);
+    EXPECT_TRUE(halo->writeRawBin({0xBB, 0x01}, notConnected));
+    EXPECT_TRUE(halo->writeRawBin({0xBB, 0x02}));
+    settle(); // no time passes
+    EXPECT_EQ(configWrites(), std::vector<std::string>{"BB 02"});
+}
+
 TEST_F(BleHaloTest, AWriteWithResponseIsReadBackAndTheReadAnswersIt) {
     auto lamp = addLamp(kLampA, "EyeLamp-01", -60,
                         CBCharacteristicPropertyRead | CBCharacteristicPropertyWrite | CBCharacteristicPropertyNotify);

@@ -156,6 +156,7 @@ TEST_F(BluetoothRadioTest, ANewCentralIsToldTheStateOnItsQueueAfterTheDelay) {
 
 TEST_F(BluetoothRadioTest, AScanReportsAtItsStartOnDemandAndEveryHalfSecondWithDuplicates) {
     makeCentral();
+    listener->take();
     ScriptedLamp::addTo(radio, kLampOne, "EyeLamp-01", -55);
     ScriptedLamp::addTo(radio, kLampTwo, std::nullopt, -80);
     radio->addPeripheral(RadioPeripheral{"33333333-0000-4000-8000-000000000003", "Watch", -40, {{"180D", {}}}, nullptr});
