@@ -6,6 +6,7 @@
 #include "Lamp/BleHaloLog.h"
 #include "Platform/Log.h"
 #include "Platform/bluetooth/CBPeripheral.h"
+#include "Platform/ui/UIColor.h"
 
 using namespace lamptest;
 using namespace platform::bluetooth;
@@ -250,6 +251,9 @@ TEST_F(BleHaloTest, WritesAreRefusedUnlessPoweredOnConnectedAndNotEmpty) {
     EXPECT_FALSE(halo->writeRawBin({0xBB, 0x10})); // driver state 0
     scanning();
     EXPECT_FALSE(halo->writeRawBin({0xBB, 0x10})); // idle
+    // A command whose write was refused says so, a long one too.
+    EXPECT_FALSE(halo->bleHaloSetBrightness(10));
+    EXPECT_FALSE(halo->bleHaloSetColorArray({platform::ui::UIColor::colorWithRed(1, 0, 0)}));
     connectTo("EyeLamp-01");
     EXPECT_FALSE(halo->writeRawBin({}));
     EXPECT_TRUE(halo->writeRawBin({0xBB, 0x10}));
