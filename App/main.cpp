@@ -12,6 +12,7 @@
 #include "Platform/Paths.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
+#include "Platform/bluetooth/ScriptedLamp.h"
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
@@ -136,6 +137,11 @@ int main() {
     platform::media::PhotoLibrary::shared()->fillWithSampleAlbums();
     // Web pages come from their servers (tests script theirs instead).
     platform::ui::WebPages::setFetchesUnscripted(true);
+    // The device's Bluetooth (MIS_BLUETOOTH: on, off, unsupported) with two lamps in range.
+    const char* bluetooth = std::getenv("MIS_BLUETOOTH");
+    if (!platform::bluetooth::setUpAppRadio(bluetooth ? bluetooth : ""))
+        std::fprintf(stderr, "mis-teacher: MIS_BLUETOOTH is on, off or unsupported; \"%s\" is taken as on.\n",
+                     bluetooth);
     // Made before the launch so that it hears the launch notification.
     MISImagePickerManager::load();
 

@@ -35,6 +35,8 @@ fuzz_app_target(fuzz_app_detail ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_detail.cpp)
 fuzz_app_target(fuzz_identities ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_identities.cpp)
 fuzz_app_target(fuzz_reply_dates ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_reply_dates.cpp)
 fuzz_app_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_list.cpp)
+# Values the eye-care lamp sends on each characteristic, and command hex texts.
+fuzz_app_target(fuzz_lamp_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lamp_replies.cpp)
 
 # URLs and texts from outside: partner-app exchange URLs, avatar and WeChat return URLs,
 # Base64 and AES, and the text helpers (search, markup, emoji, trimming, cutting, pinyin)

@@ -4,6 +4,7 @@
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
@@ -39,5 +40,6 @@ std::shared_ptr<UITableView> autoLayoutGroupedTableView() {
 }
 std::shared_ptr<UISwitch> autoLayoutSwitch() { return forConstraints(UISwitch::create()); }
 std::shared_ptr<UIWebView> autoLayoutWebView() { return forConstraints(UIWebView::create()); }
+std::shared_ptr<UISlider> autoLayoutSlider() { return forConstraints(UISlider::create()); }
 
 } // namespace AutoLayout

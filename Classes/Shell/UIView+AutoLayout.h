@@ -15,6 +15,7 @@ class UIScrollView;
 class UITableView;
 class UISwitch;
 class UIWebView;
+class UISlider;
 } // namespace platform::ui
 
 class XButton;
@@ -34,5 +35,6 @@ std::shared_ptr<platform::ui::UITableView> autoLayoutPlainTableView();
 std::shared_ptr<platform::ui::UITableView> autoLayoutGroupedTableView();
 std::shared_ptr<platform::ui::UISwitch> autoLayoutSwitch();
 std::shared_ptr<platform::ui::UIWebView> autoLayoutWebView();
+std::shared_ptr<platform::ui::UISlider> autoLayoutSlider();
 
 } // namespace AutoLayout

@@ -24,6 +24,7 @@
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITabBar.h"
 #include "Platform/ui/UITabBarController.h"
@@ -617,6 +618,14 @@ void Driver::pickDate(const std::shared_ptr<UIView>& view, Date date) {
     if (!picker) fail("pickDate: not a date picker");
     reach(picker, "pick a date on");
     picker->userPickDateInternal(date);
+    settle();
+}
+
+void Driver::slide(const std::shared_ptr<UIView>& view, float value) {
+    auto slider = std::dynamic_pointer_cast<UISlider>(view);
+    if (!slider) fail("slide: not a slider");
+    reach(slider, "slide");
+    slider->userSlideInternal(value, 5);
     settle();
 }
 

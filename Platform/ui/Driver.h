@@ -138,6 +138,8 @@ public:
     // Turns a date picker's wheels to the date: it keeps the date clamped to its earliest
     // and latest date, then sends value-changed.
     void pickDate(const std::shared_ptr<UIView>& datePicker, Date date);
+    // Drags a slider's thumb to the value (clamped into its range), in a few moves.
+    void slide(const std::shared_ptr<UIView>& slider, float value);
 
     // ---- Dialogs (the top one) ----
     void pickButton(const std::string& title);

@@ -10,6 +10,7 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
@@ -92,6 +93,7 @@ std::string DriverConsole::help() {
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
            "                             or in the row showing that label\n"
            "  toggle <text>              flip the switch in the row showing the text\n"
+           "  slider <value>             drag the slider on screen to the value\n"
            "  return                     press the return key\n"
            "  alert <button>             pick a button of the top dialog (title or index)\n"
            "  back                       go back\n"
@@ -243,6 +245,15 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (found.size() > 1) throw UsageError("several switches are in rows showing \"" + label + "\"");
         if (found.empty()) throw UsageError("no switch is in a row showing \"" + label + "\"");
         driver_.toggle(found.front());
+    } else if (command == "slider") {
+        const std::string amount = argument("slider <value>");
+        char* end = nullptr;
+        const double value = std::strtod(amount.c_str(), &end);
+        if (end == amount.c_str() || *end != '\0' || !std::isfinite(value)) throw UsageError("usage: slider <value>");
+        // The front-most one.
+        auto sliders = driver_.all(Driver::byKind<UISlider>());
+        if (sliders.empty()) throw UsageError("no slider is on screen");
+        driver_.slide(sliders.back(), static_cast<float>(value));
     } else if (command == "return") {
         noArgument();
         driver_.pressReturn();

@@ -11,6 +11,7 @@
 //                             placeholder, else holding that text, else in the row
 //                             showing that label
 //   toggle <text>             flips the switch in the row showing the text
+//   slider <value>            drags the slider on screen (the front-most) to the value
 //   return                    the return key of the focused field
 //   alert <button>            picks a button of the top dialog by title (or index)
 //   back                      the left bar item, else the back button
