@@ -63,3 +63,7 @@ fuzz_app_target(fuzz_voice_caf ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_caf.cpp)
 fuzz_app_target(fuzz_voice_3gp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_3gp.cpp)
 fuzz_app_target(fuzz_voice_amr_frames ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_voice_amr_frames.cpp)
 fuzz_app_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp)
+
+# The notice recipient tree: a notice-contacts reply through the notice handler, then the
+# selection's build and a run of expand, collapse and check steps.
+fuzz_app_target(fuzz_recipient_tree ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_recipient_tree.cpp)
