@@ -15,9 +15,12 @@ const std::shared_ptr<UILabel>& MISContactClassCheckCell::selectedCountLabel() {
         selectedCountLabel_ = AutoLayout::autoLayoutLabel();
         selectedCountLabel_->setFont(UIFont::systemFontOfSize(12));
         selectedCountLabel_->setTextAlignment(NSTextAlignment::Right);
-        // The count keeps its width; a long title gives way.
+        // The count keeps its own width; the title takes the room left, and a long title
+        // gives way.
         selectedCountLabel_->setContentCompressionResistancePriority(UILayoutPriorityRequired,
                                                                      UILayoutConstraintAxis::Horizontal);
+        selectedCountLabel_->setContentHuggingPriority(UILayoutPriorityDefaultHigh + 1,
+                                                       UILayoutConstraintAxis::Horizontal);
     }
     return selectedCountLabel_;
 }

@@ -84,8 +84,8 @@ void MISContactsMultiSelectedViewController::viewDidLoad() {
     auto strip = contactsFooterView();
     view()->addSubview(strip);
     const std::map<std::string, std::shared_ptr<UIView>> views{{"table", tree}, {"strip", strip}};
-    const std::map<std::string, double> metrics{{"strip", MISSelectedUsersFooterView::kHeight}};
-    for (const char* format : {"H:|[table]|", "H:|[strip]|", "V:|[table][strip(strip)]|"})
+    const std::map<std::string, double> metrics{{"stripHeight", MISSelectedUsersFooterView::kHeight}};
+    for (const char* format : {"H:|[table]|", "H:|[strip]|", "V:|[table][strip(stripHeight)]|"})
         view()->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat(format, 0, metrics, views));
 
     if (isForword && selection_->items.empty())

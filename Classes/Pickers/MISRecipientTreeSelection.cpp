@@ -13,12 +13,9 @@
 
 namespace {
 
-using Item = MISRecipientTreeSelection::Item;
-using ItemList = MISRecipientTreeSelection::ItemList;
-
 // The top node of one list of groups, its groups and their members below it: top nodes
 // start expanded, groups collapsed, nothing checked.
-Item recipientTreeTopItem(const MISMasterClassGroupList& groups, int64_t schoolId, int64_t kind,
+MISRecipientTreeSelection::Item recipientTreeTopItem(const MISMasterClassGroupList& groups, int64_t schoolId, int64_t kind,
                           const std::string& title) {
     auto top = MISContactTreeItem::create();
     top->type = MISRecipientTreeSelection::kLevelTop;
@@ -53,7 +50,7 @@ Item recipientTreeTopItem(const MISMasterClassGroupList& groups, int64_t schoolI
 
 // The rows a node shows below itself (its walk less the node), counted while its
 // expanded descendants are collapsed.
-size_t recipientTreeCollapseBelow(const Item& item) {
+size_t recipientTreeCollapseBelow(const MISRecipientTreeSelection::Item& item) {
     size_t rows = 0;
     for (const auto& child : item->subItems) {
         ++rows;
@@ -86,7 +83,7 @@ std::string MISReceiverIDsJSON::JSONString() const {
 
 // ---- Building ----------------------------------------------------------------------------------
 
-const ItemList& MISRecipientTreeSelection::topItems() const {
+const MISRecipientTreeSelection::ItemList& MISRecipientTreeSelection::topItems() const {
     static const ItemList kNoTopItems;
     const auto* built = std::get_if<ItemList>(&schools);
     return built ? *built : kNoTopItems;

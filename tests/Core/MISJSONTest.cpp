@@ -64,9 +64,9 @@ TEST(MISJSONTest, DeeplyNestedInputDoesNotExhaustTheStack) {
 
 TEST(MISJSONTest, AnOrderedDictionaryKeepsItsKeyOrder) {
     nlohmann::ordered_json d;
-    d["zeta"] = json::array({int64_t(1) << 40, -7});
+    d["zeta"] = nlohmann::ordered_json::array({int64_t(1) << 40, -7});
     d["alpha"] = "王老师";
-    d["mid"] = json::array();
+    d["mid"] = nlohmann::ordered_json::array();
     EXPECT_EQ(MISJSON::JSONString(d), R"({"zeta":[1099511627776,-7],"alpha":"王老师","mid":[]})");
     // The sorted form of the same keys is unchanged for every other caller.
     EXPECT_EQ(MISJSON::JSONString(json::parse(d.dump())), R"({"alpha":"王老师","mid":[],"zeta":[1099511627776,-7]})");

@@ -327,3 +327,17 @@ TEST_F(RecipientTreePageTest, APageLeftWhileBuildingIsNotKeptByTheBuild) {
     driver.settle();
     EXPECT_EQ(driver.topController(), composer);
 }
+
+// Every picture the rows and the strip name is drawn by the project's artwork.
+TEST_F(RecipientTreePageTest, ThePageShowsNoPictureTheBundleLacks) {
+    openForward({school(3301, {group(401, "语文组", false, {{10001, 0, "王芳"}})},
+                        {group(501, "一班", true, {{20001, 3001, "张丽"}, {20002, 3002, "刘强"}}),
+                         group(503, "空班", true, {})})});
+    tapRowTitled("一班");
+    tapRowTitled("刘强");
+    std::vector<std::string> lightBoxes;
+    auto picture = driver.picture(root() + "/recipient-tree.png", &lightBoxes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(lightBoxes, std::vector<std::string>{});
+    EXPECT_EQ(picture->pixelWidth(), 750);
+}

@@ -42,7 +42,7 @@ struct SelectionRecorder : MISRecipientTreeSelectionDelegate {
     }
 };
 
-const std::string kNothing = R"({"classIds":[],"members":[],"childrens":[],"groupIds":[]})";
+const std::string kNoReceiversJSON = R"({"classIds":[],"members":[],"childrens":[],"groupIds":[]})";
 
 } // namespace
 
@@ -83,7 +83,7 @@ TEST_P(RecipientTreeBuildTest, OffersTheListsOfTheKindFromTheFirstSchool) {
     s->calcCheckedResult();
     if (c.rows.empty()) {
         EXPECT_EQ(s->selectedUsersCount, 0);
-        EXPECT_EQ(s->selectedIdsJSONString, kNothing);
+        EXPECT_EQ(s->selectedIdsJSONString, kNoReceiversJSON);
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(RecipientTreeSelectionTest, UncheckingTheLastChoiceClearsTheResultAndTheK
     check(*s, "刘强");
     EXPECT_EQ(s->selectedUsersCount, 0);
     EXPECT_EQ(s->memberType, 0u);
-    EXPECT_EQ(s->selectedIdsJSONString, kNothing);
+    EXPECT_EQ(s->selectedIdsJSONString, kNoReceiversJSON);
     EXPECT_EQ(s->selectedNamesString, "");
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"redraw all", "strip  | 0"}));
 }

@@ -19,7 +19,7 @@ using namespace platform::ui;
 using namespace recipienttree;
 
 namespace {
-std::string shownImage(const std::shared_ptr<UIImageView>& view) {
+std::string rowImageName(const std::shared_ptr<UIImageView>& view) {
     return view->image() ? view->image()->name() : "";
 }
 } // namespace
@@ -92,22 +92,22 @@ TEST_F(RecipientTreeRowsTest, TopRowsShowTheirCheckAndArrow) {
     auto classes = node(*tree, "班级(全选)");
     fill(top, classes);
     EXPECT_EQ(top->titleLabel()->text(), "班级(全选)");
-    EXPECT_EQ(shownImage(top->checkImageView()), "ContactUnselected");
+    EXPECT_EQ(rowImageName(top->checkImageView()), "ContactUnselected");
     EXPECT_FALSE(top->expandImageView()->isHidden());
-    EXPECT_EQ(shownImage(top->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectUpArrow");
+    EXPECT_EQ(rowImageName(top->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectUpArrow");
     EXPECT_EQ(top->expandImageView()->frame().maxX(), 365);
 
     tree->checkItem(classes);
     tree->collapsItemAtIndexPath(rowOf(*tree, "班级(全选)"));
     fill(top, classes);
-    EXPECT_EQ(shownImage(top->checkImageView()), "ContactSelected");
-    EXPECT_EQ(shownImage(top->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectDownArrow");
+    EXPECT_EQ(rowImageName(top->checkImageView()), "ContactSelected");
+    EXPECT_EQ(rowImageName(top->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectDownArrow");
 
     auto bare = MISContactTreeItem::create();
     bare->title = "教师组(全选)";
     fill(top, bare);
     EXPECT_TRUE(top->expandImageView()->isHidden());
-    EXPECT_EQ(shownImage(top->checkImageView()), "ContactUnselected");
+    EXPECT_EQ(rowImageName(top->checkImageView()), "ContactUnselected");
 }
 
 TEST_F(RecipientTreeRowsTest, AGroupRowCountsItsChosenMembers) {
@@ -122,8 +122,8 @@ TEST_F(RecipientTreeRowsTest, AGroupRowCountsItsChosenMembers) {
     EXPECT_FALSE(cls->selectedCountLabel()->isHidden());
     EXPECT_EQ(cls->selectedCountLabel()->font().pointSize(), 12);
     EXPECT_EQ(cls->selectedCountLabel()->textAlignment(), NSTextAlignment::Right);
-    EXPECT_EQ(shownImage(cls->checkImageView()), "ContactUnselected");
-    EXPECT_EQ(shownImage(cls->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectDownArrow");
+    EXPECT_EQ(rowImageName(cls->checkImageView()), "ContactUnselected");
+    EXPECT_EQ(rowImageName(cls->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectDownArrow");
     // The count sits just left of the arrow, the title before it.
     EXPECT_EQ(cls->expandImageView()->frame().maxX(), 365);
     EXPECT_EQ(cls->selectedCountLabel()->frame().maxX(), cls->expandImageView()->frame().minX() - 5);
@@ -133,8 +133,8 @@ TEST_F(RecipientTreeRowsTest, AGroupRowCountsItsChosenMembers) {
     tree->expandItemAtIndexPath(rowOf(*tree, "一班"));
     fill(cls, one);
     EXPECT_EQ(cls->selectedCountLabel()->text(), "(5/5)");
-    EXPECT_EQ(shownImage(cls->checkImageView()), "ContactSelected");
-    EXPECT_EQ(shownImage(cls->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectUpArrow");
+    EXPECT_EQ(rowImageName(cls->checkImageView()), "ContactSelected");
+    EXPECT_EQ(rowImageName(cls->expandImageView()), "MISNotification.bundle/MISSendNotifiSelectUpArrow");
 }
 
 TEST_F(RecipientTreeRowsTest, AGroupWithoutMembersShowsNoArrowOrCountAndItsTitleRunsToTheEdge) {
@@ -142,7 +142,8 @@ TEST_F(RecipientTreeRowsTest, AGroupWithoutMembersShowsNoArrowOrCountAndItsTitle
     auto cls = row<MISContactClassCheckCell>();
     auto empty = built({school(1, {}, {group(503, "空班", true, {})})});
     fill(cls, node(*tree, "一班"));
-    ASSERT_LT(cls->titleLabel()->frame().maxX(), 300);
+    ASSERT_GT(cls->selectedCountLabel()->frame().width(), 0);
+    ASSERT_EQ(cls->titleLabel()->frame().maxX(), cls->selectedCountLabel()->frame().minX() - 5);
     // The same row reused for the empty class.
     fill(cls, node(*empty, "空班"));
     EXPECT_TRUE(cls->expandImageView()->isHidden());
@@ -161,8 +162,8 @@ TEST_F(RecipientTreeRowsTest, AMemberRowShowsTheAvatarPlaceholderUntilThePicture
     auto member = row<MISContactUserCheckCell>();
     fill(member, node(*tree, "甲"));
     EXPECT_EQ(member->titleLabel()->text(), "甲");
-    EXPECT_EQ(shownImage(member->checkImageView()), "ContactUnselected");
-    EXPECT_EQ(shownImage(member->avatarImageView()), "Avatar_default_medium");
+    EXPECT_EQ(rowImageName(member->checkImageView()), "ContactUnselected");
+    EXPECT_EQ(rowImageName(member->avatarImageView()), "Avatar_default_medium");
     EXPECT_EQ(ImageLoader::pendingURLs(), (std::vector<std::string>{"http://pics.example/jia.png"}));
     EXPECT_EQ(member->avatarImageView()->layer().cornerRadius, 15);
 
@@ -170,13 +171,13 @@ TEST_F(RecipientTreeRowsTest, AMemberRowShowsTheAvatarPlaceholderUntilThePicture
     // picture does not land on the other member's row.
     tree->checkItem(node(*tree, "乙"));
     fill(member, node(*tree, "乙"));
-    EXPECT_EQ(shownImage(member->checkImageView()), "ContactSelected");
+    EXPECT_EQ(rowImageName(member->checkImageView()), "ContactSelected");
     ASSERT_TRUE(ImageLoader::completeLoad("http://pics.example/jia.png", testsupport::redPNG(4, 4)));
     driver.settle();
-    EXPECT_EQ(shownImage(member->avatarImageView()), "Avatar_default_medium");
+    EXPECT_EQ(rowImageName(member->avatarImageView()), "Avatar_default_medium");
 
     fill(member, node(*tree, "甲"));
-    EXPECT_NE(shownImage(member->avatarImageView()), "Avatar_default_medium");
+    EXPECT_NE(rowImageName(member->avatarImageView()), "Avatar_default_medium");
 }
 
 TEST_F(RecipientTreeRowsTest, ATapOnTheCheckImageCallsTheBlock) {
