@@ -1,6 +1,7 @@
 #include "support/UIFixture.h"
 
 #include "Pickers/MISContactClassCheckCell.h"
+#include "Pickers/MISContactSchoolCheckCell.h"
 #include "Pickers/MISContactsMultiSelectedViewController.h"
 #include "Pickers/MISSelectedUsersFooterView.h"
 #include "Pickers/RecipientTreeSources.h"
@@ -41,8 +42,8 @@ protected:
 
     // Pushes the page with the opener's callbacks recorded; unless `settle`, nothing
     // posted to the main loop has run when it returns.
-    void open(const std::shared_ptr<Page>& p, bool settle = true) {
-        page = p;
+    void open(std::shared_ptr<Page> p, bool settle = true) {
+        page = std::move(p);
         page->selectedBlock = [this](const std::string& json, const std::string& names, int64_t count, uint64_t kind) {
             calls.push_back("selected " + json + " " + names + " " + std::to_string(count) + " " +
                             std::to_string(kind));
@@ -98,9 +99,13 @@ protected:
         driver.tap(cell->checkImageView());
     }
     std::string buttonTitle() { return page->contactsFooterView()->selectedConfirmButton()->currentTitle(); }
+    // The text of the newest overlay on the page, a toast on its way out included (read
+    // without running the main loop).
     std::string overlayText() {
-        auto shown = driver.overlays();
-        return shown.empty() ? "" : shown.back()->labelText();
+        std::string text;
+        for (const auto& v : page->view()->subviews())
+            if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(v)) text = overlay->labelText();
+        return text;
     }
     bool pageOnTop() { return driver.topController() == page; }
 
@@ -144,7 +149,34 @@ TEST_F(RecipientTreePageTest, TheSnapshotShowsTheRowsAndTheStrip) {
     tapRowTitled("一班");
     tapRowTitled("刘强");
     EXPECT_EQ(driver.snapshot(),
-              "");
+              "window 375x667\n"
+              "  nav (MISNavigationViewController)\n"
+              "    navbar \"修改联系人\"\n"
+              "      button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
+              "    screen (MISContactsMultiSelectedViewController) \"修改联系人\"\n"
+              "      table\n"
+              "        cell 0.0 (MISContactSchoolCheckCell)\n"
+              "          image \"ContactUnselected\"\n"
+              "          label \"班级(全选)\"\n"
+              "          image \"MISNotification.bundle/MISSendNotifiSelectUpArrow\"\n"
+              "        cell 0.1 (MISContactClassCheckCell)\n"
+              "          image \"ContactUnselected\"\n"
+              "          label \"一班\"\n"
+              "          label \"(1/2)\"\n"
+              "          image \"MISNotification.bundle/MISSendNotifiSelectUpArrow\"\n"
+              "        cell 0.2 (MISContactUserCheckCell)\n"
+              "          image \"ContactUnselected\"\n"
+              "          image \"Avatar_default_medium\"\n"
+              "          label \"张丽\"\n"
+              "        cell 0.3 (MISContactUserCheckCell)\n"
+              "          image \"ContactSelected\"\n"
+              "          image \"Avatar_default_medium\"\n"
+              "          label \"刘强\"\n"
+              "      view (MISSelectedUsersFooterView)\n"
+              "        label \"已选择:\"\n"
+              "        scroll\n"
+              "          label \"刘强\"\n"
+              "        button \"确认(1)\"\n");
 }
 
 TEST_F(RecipientTreePageTest, ReopeningShowsTheHandedNodesAsTheyWereLeft) {
@@ -157,7 +189,8 @@ TEST_F(RecipientTreePageTest, ReopeningShowsTheHandedNodesAsTheyWereLeft) {
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"教师组(全选)", "语文组", "数学组", "班级(全选)", "一班", "张丽",
                                                        "刘强", "陈静", "二班"}));
     EXPECT_EQ(buttonTitle(), "确认(3)");
-    EXPECT_EQ(page->contactsFooterView()->selectedUsersLabel()->text(), "二班,刘强");
+    // In tree order: the member of 一班, then the whole 二班.
+    EXPECT_EQ(page->contactsFooterView()->selectedUsersLabel()->text(), "刘强,二班");
     EXPECT_EQ(page->memberType(), 2u);
     EXPECT_EQ(page->selectedIdsJSONString(),
               R"({"classIds":[502],"members":[20002],"childrens":[3002],"groupIds":[]})");
@@ -315,7 +348,7 @@ TEST_F(RecipientTreePageTest, AForwardWithoutATreeShowsAnEmptyList) {
 TEST_F(RecipientTreePageTest, APageLeftWhileBuildingIsNotKeptByTheBuild) {
     auto p = Page::initWithItems({}, std::vector{sunnySchool()}, 0);
     p->isForword = true;
-    open(p, false);
+    open(std::move(p), false);
     std::weak_ptr<Page> weak = page;
     nav->popViewControllerAnimated(false);
     page.reset();

@@ -390,7 +390,7 @@ TEST_F(RecipientTreeSelectionTest, RowsThatCannotExpandOrCollapseChangeNothing) 
     s->collapsItemAtIndexPath(rowOf(*s, "空班"));
     s->expandItemAtIndexPath(rowOf(*s, "一班"));   // already expanded
     s->collapsItemAtIndexPath(rowOf(*s, "甲"));
-    for (int64_t outside : {-1, int64_t(rows.size()), int64_t(99)}) {
+    for (int64_t outside : {int64_t(-1), int64_t(rows.size()), int64_t(99)}) {
         s->operateItemAtIndexPath(outside);
         s->expandItemAtIndexPath(outside);
         s->collapsItemAtIndexPath(outside);
