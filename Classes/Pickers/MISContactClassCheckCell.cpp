@@ -15,8 +15,8 @@ const std::shared_ptr<UILabel>& MISContactClassCheckCell::selectedCountLabel() {
         selectedCountLabel_ = AutoLayout::autoLayoutLabel();
         selectedCountLabel_->setFont(UIFont::systemFontOfSize(12));
         selectedCountLabel_->setTextAlignment(NSTextAlignment::Right);
-        // The count keeps its own width; the title takes the room left, and a long title
-        // gives way.
+        // The count keeps its own width (at least room for "(99/99)" as the screen's font
+        // sets it); the title takes the room left, and a long title gives way.
         selectedCountLabel_->setContentCompressionResistancePriority(UILayoutPriorityRequired,
                                                                      UILayoutConstraintAxis::Horizontal);
         selectedCountLabel_->setContentHuggingPriority(UILayoutPriorityDefaultHigh + 1,
@@ -47,7 +47,7 @@ void MISContactClassCheckCell::layoutCell() {
                                                                {"title", titleLabel()},
                                                                {"count", selectedCountLabel()},
                                                                {"arrow", expandImageView()}};
-    for (const char* format : {"H:|-20-[check(40)][title]", "H:[count]-5-[arrow(20)]-10-|", "V:|[check]|",
+    for (const char* format : {"H:|-20-[check(40)][title]", "H:[count(>=44)]-5-[arrow(20)]-10-|", "V:|[check]|",
                                "V:|[title]|", "V:|[count]|", "V:|[arrow]|"})
         contentView()->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat(format, 0, {}, views));
     titleBeforeCount_ = NSLayoutConstraint::constraintsWithVisualFormat("H:[title]-5-[count]", 0, {}, views);
