@@ -23,6 +23,7 @@ MISRecipientTreeSelection::Item recipientTreeTopItem(const MISMasterClassGroupLi
     top->ID = schoolId;
     top->title = title;
     top->isExpand = true;
+    top->subItems.reserve(groups.size());
     for (const auto& group : groups) {
         if (!group) continue;
         auto node = MISContactTreeItem::create();
@@ -31,6 +32,7 @@ MISRecipientTreeSelection::Item recipientTreeTopItem(const MISMasterClassGroupLi
         node->ID = group->classId;
         node->title = group->className;
         node->superItem = top;
+        node->subItems.reserve(group->members.size());
         for (const auto& member : group->members) {
             if (!member) continue;
             auto leaf = MISContactTreeItem::create();
@@ -216,6 +218,10 @@ void MISRecipientTreeSelection::calcCheckedResult() {
     MISReceiverIDsJSON ids;
     std::vector<std::string> names;
     std::unordered_set<int64_t> distinctUsers;
+    size_t members = 0;
+    for (const auto& top : topItems())
+        for (const auto& group : top->subItems) members += group->subItems.size();
+    distinctUsers.reserve(members);
     for (const auto& top : topItems()) {
         for (const auto& group : top->subItems) {
             if (group->isChecked) {
