@@ -69,3 +69,7 @@ fuzz_app_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp)
 # Web pages: a page's share answer and title read by the browser, and the settings
 # texts written into the page bridge's user-info tokens.
 fuzz_app_target(fuzz_page_bridge ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_page_bridge.cpp)
+
+# The notice recipient tree: a notice-contacts reply through the notice handler, then the
+# selection's build and a run of expand, collapse and check steps.
+fuzz_app_target(fuzz_recipient_tree ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_recipient_tree.cpp)

@@ -10,16 +10,17 @@ using nlohmann::json;
 namespace {
 // Whether every value can be written as JSON; walks with an explicit stack so that
 // a deeply nested value cannot exhaust the call stack.
-bool representable(const json& root) {
-    std::vector<const json*> pending{&root};
+template <class Json>
+bool representable(const Json& root) {
+    std::vector<const Json*> pending{&root};
     while (!pending.empty()) {
-        const json* v = pending.back();
+        const Json* v = pending.back();
         pending.pop_back();
         switch (v->type()) {
         case json::value_t::binary:
         case json::value_t::discarded: return false;
         case json::value_t::number_float:
-            if (!std::isfinite(v->get<double>())) return false;
+            if (!std::isfinite(v->template get<double>())) return false;
             break;
         case json::value_t::object:
         case json::value_t::array:
@@ -30,9 +31,11 @@ bool representable(const json& root) {
     }
     return true;
 }
-} // namespace
 
-std::optional<std::string> JSONData(const json& dictionary) {
+// Compact text of either kind of dictionary: sorted keys (json) or keys in their
+// given order (ordered_json).
+template <class Json>
+std::optional<std::string> compactText(const Json& dictionary) {
     if (!dictionary.is_object() && !dictionary.is_array()) return std::nullopt;
     if (!representable(dictionary)) return std::nullopt;
     try {
@@ -42,8 +45,13 @@ std::optional<std::string> JSONData(const json& dictionary) {
         return std::nullopt;
     }
 }
+} // namespace
+
+std::optional<std::string> JSONData(const json& dictionary) { return compactText(dictionary); }
 
 std::optional<std::string> JSONString(const json& dictionary) { return JSONData(dictionary); }
+
+std::optional<std::string> JSONString(const nlohmann::ordered_json& dictionary) { return compactText(dictionary); }
 
 std::optional<json> JSONObject(std::string_view bytes) {
     json value = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);

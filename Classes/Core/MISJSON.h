@@ -14,6 +14,9 @@ namespace MISJSON {
 std::optional<std::string> JSONData(const nlohmann::json& dictionary);
 // The same text; nullopt whenever JSONData is.
 std::optional<std::string> JSONString(const nlohmann::json& dictionary);
+// The same text of a dictionary that keeps its keys in the order they were put in:
+// for texts whose readers compare them as written, key order included.
+std::optional<std::string> JSONString(const nlohmann::ordered_json& dictionary);
 
 // The parsed value of JSON bytes (or UTF-8 text); its top level must be an array
 // or a dictionary. nullopt on any parse error or another top level.

@@ -61,3 +61,17 @@ TEST(MISJSONTest, DeeplyNestedInputDoesNotExhaustTheStack) {
     EXPECT_TRUE(v->is_array());
     EXPECT_FALSE(MISJSON::JSONObject(std::string(depth, '[')));
 }
+
+TEST(MISJSONTest, AnOrderedDictionaryKeepsItsKeyOrder) {
+    nlohmann::ordered_json d;
+    d["zeta"] = nlohmann::ordered_json::array({int64_t(1) << 40, -7});
+    d["alpha"] = "王老师";
+    d["mid"] = nlohmann::ordered_json::array();
+    EXPECT_EQ(MISJSON::JSONString(d), R"({"zeta":[1099511627776,-7],"alpha":"王老师","mid":[]})");
+    // The sorted form of the same keys is unchanged for every other caller.
+    EXPECT_EQ(MISJSON::JSONString(json::parse(d.dump())), R"({"alpha":"王老师","mid":[],"zeta":[1099511627776,-7]})");
+    nlohmann::ordered_json bad;
+    bad["x"] = std::string("\xff");
+    EXPECT_FALSE(MISJSON::JSONString(bad));
+    EXPECT_FALSE(MISJSON::JSONString(nlohmann::ordered_json(3)));
+}

@@ -109,6 +109,8 @@ TEST_F(DemoRunTest, ATeacherGoesThroughTheGuideAndSignsInToTheMainPage) {
     const std::string demo = log();
     EXPECT_NE(demo.find("0x1101 10001: signed in on a new device"), std::string::npos) << demo;
     EXPECT_NE(demo.find("0x2107 10001 after 0: 2 message(s)"), std::string::npos) << demo;
+    // The main page loads the notice recipients of the chosen identity.
+    EXPECT_NE(demo.find("/getContactList 900001: 1 school, 2 groups"), std::string::npos) << demo;
 }
 
 TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {

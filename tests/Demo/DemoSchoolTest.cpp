@@ -10,6 +10,9 @@
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
+#include "Data/Notices/MISMasterClassGroup.h"
+#include "Data/Notices/MISMasterContact.h"
+#include "Data/Notices/MISMasterSchoolGroup.h"
 #include "Platform/ui/UIImage.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
@@ -37,6 +40,7 @@
 #include "Protocol/MISFrameCutter.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
@@ -51,6 +55,7 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <sys/socket.h>
+#include <tuple>
 #include <unistd.h>
 
 #include <algorithm>
@@ -441,8 +446,10 @@ TEST_F(DemoSchoolTest, TheOtherServersPathsAnswer) {
     EXPECT_EQ(sid.value("error_code", -1), 0);
     EXPECT_FALSE(sid.value("sid", "").empty());
     EXPECT_EQ(post("/sid/searchInfo.do", {{"phonenumber", "13700000000"}}).value("error_code", 0), 1);
-    auto recipients = post("/getContactList", {{"zuqId", "900001"}});
-    EXPECT_EQ(recipients.at("groups"), json::array());
+    // The colleague's identities send no notices.
+    for (const char* zuqId : {"900002", "900003", "1", ""})
+        EXPECT_EQ(post("/getContactList", {{"zuqId", zuqId}}).at("groups"), json::array()) << zuqId;
+    EXPECT_TRUE(logged("/getContactList 900002: no notice recipients"));
     for (const char* list : {"/querySendedSms", "/queryReceivedSms"}) {
         auto notices = post(list, {{"mode", "1"}});
         EXPECT_EQ(notices.value("status", -1), 0) << list;
@@ -452,6 +459,38 @@ TEST_F(DemoSchoolTest, TheOtherServersPathsAnswer) {
     EXPECT_EQ(post("/thirdPartyApp/searchAppInfo.do", {{"appId", "a1"}}).value("status", 0), 1);
     EXPECT_EQ(post("/thirdPartyAppIntegral/save.do", {{"userId", "10001"}}).value("status", -1), 0);
     EXPECT_FALSE(logged("not answered"));
+}
+
+// What the notice pickers offer the first number: its school's teacher group and class.
+TEST_F(DemoSchoolTest, TheFirstNumbersNoticeRecipientsAreItsTeacherGroupAndItsClassesParents) {
+    auto reply = post("/getContactList", {{"zuqId", "900001"}});
+    auto tree = MISMasterContactProtocol::create();
+    tree->clientUnpackJSONObject(reply);
+    ASSERT_EQ(tree->groups.size(), 1u) << reply.dump();
+    const auto& school = tree->groups[0];
+    EXPECT_EQ(school->schoolId, 3301);
+    EXPECT_EQ(school->schoolName, "阳光实验小学");
+    EXPECT_EQ(school->senderName, "阳光实验小学王芳");
+    ASSERT_TRUE(school->flatGroups());
+    const auto& groups = *school->flatGroups();
+    ASSERT_EQ(groups.size(), 2u);
+
+    const auto& teachers = groups[0];
+    EXPECT_EQ(teachers->className, "语文教研组");
+    EXPECT_FALSE(teachers->isClass());
+    std::vector<std::pair<int64_t, std::string>> teacherMembers;
+    for (const auto& m : teachers->members) teacherMembers.emplace_back(m->userId, m->userName);
+    EXPECT_EQ(teacherMembers, (std::vector<std::pair<int64_t, std::string>>{{kTeacher, "王芳"}, {kColleague, "李明"}}));
+
+    const auto& cls = groups[1];
+    EXPECT_EQ(cls->classId, 3001);
+    EXPECT_EQ(cls->className, "三年级二班");
+    EXPECT_EQ(cls->classType, 1);
+    std::vector<std::tuple<int64_t, int64_t, std::string>> parents;
+    for (const auto& m : cls->members) parents.emplace_back(m->userId, m->childrenId, m->userName);
+    EXPECT_EQ(parents, (std::vector<std::tuple<int64_t, int64_t, std::string>>{
+                           {20001, 30001, "张小雨妈妈"}, {20002, 30002, "刘子涵爸爸"}, {20003, 30003, "陈一鸣妈妈"}}));
+    EXPECT_TRUE(logged("/getContactList 900001: 1 school, 2 groups"));
 }
 
 TEST_F(DemoSchoolTest, ActivationAndLoginCheckTheAccountAndANewDeviceGetsTheWholeContactList) {

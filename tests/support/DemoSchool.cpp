@@ -77,8 +77,23 @@ struct CloudSession {
     std::vector<Message> messages; // oldest first
 };
 
+// A school in which an account sends notices, as the notice-contacts service answers
+// for it: its teacher groups (of accounts) and its classes (whose parents are offered).
+struct NoticeSchool {
+    struct TeacherGroup {
+        int64_t id = 0;
+        std::string name;
+        std::vector<int64_t> teachers;
+    };
+    int64_t id = 0;
+    std::string senderName;
+    std::vector<TeacherGroup> teacherGroups;
+    std::vector<int64_t> classes;
+};
+
 struct Account {
     std::string phone, password, smsCode, name, pinyin, birthday, signature, avatar;
+    std::vector<NoticeSchool> noticeSchools;
     int64_t userId = 0;
     int8_t sex = 0;
     int32_t topicCount = 0;
@@ -384,6 +399,21 @@ struct DemoSchool::State {
             if (made.identities.empty()) badSeed(where + " has no identity");
             made.classes = ids(a, "classes", where);
             made.colleagues = ids(a, "colleagues", where);
+            for (const auto& n : list(a, "noticeSchools", where)) {
+                NoticeSchool school;
+                school.id = number(n, "schoolId", where + " noticeSchools");
+                const std::string at = where + " notice school " + std::to_string(school.id);
+                school.senderName = text(n, "senderName", at);
+                for (const auto& g : list(n, "teacherGroups", at)) {
+                    NoticeSchool::TeacherGroup group;
+                    group.id = number(g, "id", at);
+                    group.name = text(g, "name", at);
+                    group.teachers = ids(g, "teachers", at);
+                    school.teacherGroups.push_back(std::move(group));
+                }
+                school.classes = ids(n, "classes", at);
+                made.noticeSchools.push_back(std::move(school));
+            }
             if (a.contains("popupAd")) {
                 made.popupAd = a.at("popupAd");
                 if (!made.popupAd.is_object()) badSeed(where + ": \"popupAd\" is not an object");
@@ -1107,6 +1137,55 @@ struct DemoSchool::State {
                           {"url", ad->value("url", std::string())}});
     }
 
+    // The notice recipients of the identity `zuqId` asks for: the schools of its account
+    // with their teacher groups (group type 2) and classes (group type 1, the parents of
+    // the class, each with the child it stands for), as the notice-contacts service
+    // writes them. An identity of no account, or one that sends no notices, has none.
+    Reply noticeContacts(const LoopbackHttpServer::Request& r) {
+        const std::string zuqId = param(r, "zuqId");
+        const Account* account = nullptr;
+        for (const auto& a : accounts)
+            for (const auto& identity : a.identities)
+                if (!zuqId.empty() && identity.value("zuq_userid", std::string()) == zuqId) account = &a;
+        json schools = json::array();
+        size_t groupCount = 0;
+        for (const auto& school : account ? account->noticeSchools : std::vector<NoticeSchool>{}) {
+            json groups = json::array();
+            for (const auto& g : school.teacherGroups) {
+                json members = json::array();
+                for (int64_t id : g.teachers)
+                    if (const Account* teacher = accountById(id))
+                        members.push_back({{"userId", id}, {"childrenId", 0}, {"userName", teacher->name},
+                                           {"role", 1}, {"avatar", address(teacher->avatar)},
+                                           {"pinyin", teacher->pinyin}, {"groupId", g.id}, {"classId", g.id}});
+                groups.push_back({{"groupId", g.id}, {"groupName", g.name}, {"groupType", 2}, {"members", members}});
+            }
+            for (int64_t classId : school.classes) {
+                const SchoolClass* c = schoolClass(classId);
+                if (!c) continue;
+                json members = json::array();
+                for (int64_t id : c->members) {
+                    const Person* p = person(id);
+                    if (!p || p->kind != "parent") continue;
+                    members.push_back({{"userId", id}, {"childrenId", p->child},
+                                       {"userName", p->alias.empty() ? p->name : p->alias}, {"role", 2},
+                                       {"avatar", ""}, {"pinyin", p->pinyin}, {"groupId", classId},
+                                       {"classId", classId}});
+                }
+                groups.push_back({{"groupId", classId}, {"groupName", c->name}, {"groupType", 1}, {"members", members}});
+            }
+            groupCount += groups.size();
+            schools.push_back({{"groupId", school.id}, {"groupName", schoolName}, {"isMaster", 0},
+                               {"senderName", school.senderName}, {"groups", groups}});
+        }
+        if (schools.empty())
+            say("/getContactList " + zuqId + ": no notice recipients");
+        else
+            say("/getContactList " + zuqId + ": " + std::to_string(schools.size()) + " school, " +
+                std::to_string(groupCount) + " groups");
+        return jsonReply({{"groups", schools}});
+    }
+
     // The web session id of a number that signed in.
     Reply webSessionId(const LoopbackHttpServer::Request& r) {
         const std::string phone = param(r, "phonenumber");
@@ -1296,13 +1375,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     path("/sid/searchInfo.do", &State::webSessionId);
     path("/si/startoverImage.do", [](State& st, const HttpRequest&) { return st.splashReply(); });
     path("/api/ad.do", &State::popupAdReply);
-    // The other servers of the app, all at this one address: the notice recipients and
-    // the text-notice lists (empty), and the partner apps (none of them known, each
-    // asking for the user's data authorised, a use of one recorded).
-    path("/getContactList", [](State& st, const HttpRequest&) {
-        st.say("/getContactList: no notice recipients");
-        return State::jsonReply({{"groups", json::array()}});
-    });
+    // The other servers of the app, all at this one address: the notice recipients, the
+    // text-notice lists (empty), and the partner apps (none of them known, each asking
+    // for the user's data authorised, a use of one recorded).
+    path("/getContactList", &State::noticeContacts);
     for (const char* list : {"/querySendedSms", "/queryReceivedSms"}) {
         path(list, [list](State& st, const HttpRequest&) {
             st.say(std::string(list) + ": no text notices");

@@ -7,7 +7,8 @@
 //
 // The seed holds the accounts that sign in (number, password, an SMS code for those
 // asked for one, identities, profile, classes, colleagues, messages waiting for them,
-// their cloud chat history and the pop-up ad an account is shown), the classes, the
+// their cloud chat history, the pop-up ad an account is shown and the schools whose
+// teacher groups and classes it sends notices to), the classes, the
 // parents and students, and the splash's reply. Addresses in the seed that start with
 // "/" are on the HTTP server, which also serves the seed's pictures and the avatars sent
 // in. The commands whose data the school does not keep (forum, notices, phone books,
