@@ -41,9 +41,14 @@ protected:
     void longPress(const std::string& name) { driver.longPress(rowLabel(name)); }
     std::shared_ptr<UIBarButtonItem> rightItem() { return page->navigationItem()->rightBarButtonItem(); }
     std::shared_ptr<UIBarButtonItem> leftItem() { return page->navigationItem()->leftBarButtonItem(); }
+    // The toasts on screen, as the snapshot lists them.
     std::vector<std::string> overlayTexts() {
         std::vector<std::string> texts;
-        for (const auto& o : driver.overlays()) texts.push_back(o->labelText());
+        const std::string shot = driver.snapshot();
+        for (size_t at = shot.find("  overlay \""); at != std::string::npos; at = shot.find("  overlay \"", at + 1)) {
+            const size_t from = at + 11;
+            texts.push_back(shot.substr(from, shot.find('"', from) - from));
+        }
         return texts;
     }
     std::vector<std::string> results() {

@@ -9,6 +9,7 @@
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
 #include "Messaging/Sessions/MISShortcutView.h"
+#include "Messaging/Sessions/MISShortcutViewItem.h"
 #include "Notices/MISReceivedNotificationMessageListController.h"
 #include "Notices/MISSendMasterNoticeViewController.h"
 #include "Pickers/MISMessageSelectContactGroupViewController.h"
@@ -236,7 +237,7 @@ class QuickSendTest : public MessageListFixture, public ::testing::WithParamInte
 TEST_P(QuickSendTest, AQuickSendItemOpensThePageOfItsKind) {
     const auto& c = GetParam();
     const size_t mark = platform::sdk::Analytics::events().size();
-    page->shortcutsView()->selectItem(*page->shortcutsView()->items().at(size_t(c.item - 1)));
+    driver.tap(page->shortcutsView()->items().at(size_t(c.item - 1))->button());
     driver.settle();
     EXPECT_EQ(eventsSince(mark), c.events);
     if (c.picker) {
@@ -287,10 +288,10 @@ TEST_F(MessageListTest, ASelfRegisteredUserGetsOneAlertAndNothingOpensFromEveryE
     setting->isRegisterUser = 1;
     reload();
     const std::vector<std::function<void()>> entries = {
-        [&] { page->shortcutsView()->selectItem(*page->shortcutsView()->items().at(0)); },
-        [&] { page->shortcutsView()->selectItem(*page->shortcutsView()->items().at(1)); },
-        [&] { page->shortcutsView()->selectItem(*page->shortcutsView()->items().at(2)); },
-        [&] { page->shortcutsView()->selectItem(*page->shortcutsView()->items().at(3)); },
+        [&] { driver.tap(page->shortcutsView()->items().at(0)->button()); },
+        [&] { driver.tap(page->shortcutsView()->items().at(1)->button()); },
+        [&] { driver.tap(page->shortcutsView()->items().at(2)->button()); },
+        [&] { driver.tap(page->shortcutsView()->items().at(3)->button()); },
         [&] { driver.tap(Driver::byText("发通知").within(page->table())); },
         [&] {
             driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonFuction"));

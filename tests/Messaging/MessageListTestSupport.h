@@ -4,16 +4,19 @@
 // the notice handler, and what the list shows.
 #include "Messaging/ChatScreenTestSupport.h"
 
+#include "Contacts/MISContactHeaderView.h"
 #include "Core/Utils.h"
 #include "Data/Chat/SessionInfo.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Messaging/MISMessageViewController.h"
+#include "Messaging/Sessions/MISMessagePopViewController.h"
 #include "Messaging/Sessions/MISTopicCell.h"
 
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITabBarController.h"
 
