@@ -10,6 +10,7 @@
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
+#include "Data/Notices/MISNoticeMessage.h"
 #include "Platform/ui/UIImage.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"

@@ -120,10 +120,14 @@ protected:
             if (r.connection == connection) codes.push_back(r.commandCode);
         return codes;
     }
+    // The message tab carries the unread total as its badge.
     std::string mainTabBar() const {
-        return "    tabbar\n"
-               "      tab \"精选\"\n"
-               "      tab \"互动\" selected\n"
+        const int64_t unread = MISMessageDataHandler::handler()->unReadMessageCount.get();
+        return std::string("    tabbar\n"
+                           "      tab \"精选\"\n"
+                           "      tab \"互动\" selected") +
+               (unread > 0 ? " badge=\"" + std::to_string(unread) + "\"" : "") +
+               "\n"
                "      tab \"校园\"\n"
                "      tab \"学习\"\n";
     }
