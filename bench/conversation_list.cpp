@@ -11,6 +11,7 @@
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNoticeMessage.h"
+#include "Platform/Clock.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 #include "Platform/ui/UITableView.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int64_t kListTeacher = 42;
-constexpr double kListNow = 1600000000;
 
 std::filesystem::path listBenchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-conversation-list"; }
 
@@ -65,8 +65,10 @@ void prepareListApp() {
     notices->receiveEvaluationCount.setSilently(1);
 }
 
-// `count` stored conversations, each with one text, a minute apart.
+// `count` stored conversations, each with one text, a minute apart, the newest now (so
+// that the list holds rows from today and no empty-today row).
 void storeConversations(int64_t count) {
+    const double now = platform::Clock::now();
     auto db = MISSQLiteHandler::handler()->db();
     db->executeUpdate("delete from topic_table", {});
     db->executeUpdate("delete from message_table", {});
@@ -75,7 +77,7 @@ void storeConversations(int64_t count) {
         const bool group = i % 5 == 0;
         const std::string title = group ? "三年级二班家长委员会与任课老师联络群" + std::to_string(i)
                                         : "家长" + std::to_string(i);
-        const double time = kListNow - 60.0 * double(i);
+        const double time = now - 60.0 * double(i);
         db->executeUpdate("insert into topic_table (topic_name, topic_receiver_id, topic_receiver_type, "
                           "topic_create_time, topic_is_top, topic_unread_count) values (?,?,?,?,?,?)",
                           {title, 1000 + i, group ? 1 : 100, time, i % 97 == 1 && i < 300 ? 1 : 0, i % 7 == 0 ? 2 : 0});
@@ -96,10 +98,11 @@ void BM_ConversationList(benchmark::State& state) {
     auto page = MISMessageViewController::create();
     page->view(); // loads the conversations from the store: the first rebuild
     auto table = page->table();
+    page->updateUI(); // the table loads (it is in no window)
     int64_t rows = 0;
     for (int64_t s = 0; s < table->numberOfSections(); ++s) rows += table->numberOfRowsInSection(s);
     if (rows != count + 3) {
-        state.SkipWithError("the list did not show every conversation and notice row");
+        state.SkipWithError(("the list did not show every conversation and notice row: " + std::to_string(rows) + " rows, " + std::to_string(MISMessageDataHandler::handler()->topics().size()) + " loaded").c_str());
         return;
     }
     const auto start = std::chrono::steady_clock::now();

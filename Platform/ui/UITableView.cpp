@@ -265,8 +265,18 @@ void UITableView::placeVisible() {
         if (!shows(rectForSection(s))) continue;
         if (shows(rectForHeaderInSection(s))) headers.insert(s);
         if (shows(rectForFooterInSection(s))) footers.insert(s);
-        for (int64_t r = 0; r < numberOfRowsInSection(s); ++r)
-            if (shows(rectForRowAtIndexPath({s, r}))) wanted.push_back({s, r});
+        // The rows lie top to bottom: start at the last one that begins above the top
+        // edge and stop at the first below the bottom, so a scroll costs the rows shown,
+        // not the rows held.
+        const auto& sec = model_[static_cast<size_t>(s)];
+        const double firstRowTop = sec.top + sec.headerHeight;
+        auto from = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), top - firstRowTop);
+        int64_t r = std::max<int64_t>(0, static_cast<int64_t>(from - sec.rowTops.begin()) - 1);
+        for (; r < numberOfRowsInSection(s); ++r) {
+            const CGRect rect = rectForRowAtIndexPath({s, r});
+            if (rect.minY() >= bottom) break;
+            if (shows(rect)) wanted.push_back({s, r});
+        }
     }
     for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
         if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {

@@ -144,6 +144,8 @@ struct TitleCase {
     bool incomplete;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
 class GroupTitleTest : public MessageListFixture, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(GroupTitleTest, ACustomGroupTitleTooWideLosesWholeCharacters) {
@@ -231,6 +233,8 @@ struct SendCase {
     bool picker;
     std::vector<std::string> events;
 };
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
 
 class QuickSendTest : public MessageListFixture, public ::testing::WithParamInterface<SendCase> {};
 
