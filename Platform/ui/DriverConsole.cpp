@@ -11,6 +11,7 @@
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UISlider.h"
+#include "Platform/ui/UISearchBar.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
@@ -99,6 +100,10 @@ std::string DriverConsole::help() {
            "  back                       go back\n"
            "  dragback <points>          drag from the left edge to the right\n"
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
+           "  swipe row <text>           swipe the table row showing the text open to its delete button\n"
+           "  longpress <text>           hold a finger on the view showing the text\n"
+           "  drag <dx> <dy>             drag a finger from the screen's centre by so many points\n"
+           "  search <text>              type the text into the search bar on screen\n"
            "  pull                       pull the table on screen down to refresh it\n"
            "  tab <title>                select a tab\n"
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
@@ -153,6 +158,15 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::inRowShowing(const std::stri
         }
     }
     return found;
+}
+
+std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text) {
+    auto views = driver_.all(Driver::byText(text));
+    if (views.empty()) views = driver_.all(Driver::byText(text).contains());
+    // A picture without text (an image button) goes by the picture's name.
+    if (views.empty()) views = driver_.all(Driver::byImage(text));
+    if (views.empty()) views = driver_.all(Driver::byImage(text).contains());
+    return views;
 }
 
 std::shared_ptr<UIView> DriverConsole::inputNamed(const std::string& name) {
@@ -225,11 +239,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         out += help();
     } else if (command == "tap") {
         const std::string title = argument("tap <text>");
-        auto views = driver_.all(Driver::byText(title));
-        if (views.empty()) views = driver_.all(Driver::byText(title).contains());
-        // A picture without text (an image button) goes by the picture's name.
-        if (views.empty()) views = driver_.all(Driver::byImage(title));
-        if (views.empty()) views = driver_.all(Driver::byImage(title).contains());
+        auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.tap(views.front());
     } else if (command == "fill") {
@@ -275,6 +285,46 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (end == amount.c_str() || *end != '\0' || !std::isfinite(points) || points < 0 || points > width)
             throw UsageError("usage: dragback <points>, from 0 to the window's width");
         driver_.dragBack(points);
+    } else if (command == "swipe" && rest.rfind("row", 0) == 0 &&
+               (rest.size() == 3 || std::isspace(static_cast<unsigned char>(rest[3])))) {
+        std::string row;
+        if (!wholeArgument(rest.substr(3), row) || row.empty()) throw UsageError("usage: swipe row <text>");
+        auto views = shownViews(row);
+        if (views.empty()) throw UsageError("nothing on screen shows \"" + row + "\"");
+        std::shared_ptr<UITableViewCell> cell;
+        for (auto v = views.front(); v && !cell; v = v->superview()) cell = std::dynamic_pointer_cast<UITableViewCell>(v);
+        auto table = cell ? cell->tableInternal() : nullptr;
+        auto at = cell ? cell->indexPathInternal() : std::nullopt;
+        if (!table || !at) throw UsageError("\"" + row + "\" is not in a table row");
+        driver_.swipeToDelete(table, *at, false);
+    } else if (command == "longpress") {
+        const std::string title = argument("longpress <text>");
+        auto views = shownViews(title);
+        if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        driver_.longPress(views.front());
+    } else if (command == "drag") {
+        std::string dx, afterX, dy, extra;
+        if (!takeWord(rest, dx, afterX) || !takeWord(afterX, dy, extra) || !extra.empty())
+            throw UsageError("usage: drag <dx> <dy>");
+        auto points = [](const std::string& word, double& value) {
+            char* end = nullptr;
+            value = std::strtod(word.c_str(), &end);
+            return !word.empty() && end != word.c_str() && *end == '\0' && std::isfinite(value) &&
+                   std::fabs(value) <= 10000;
+        };
+        double x = 0, y = 0;
+        if (!points(dx, x) || !points(dy, y)) throw UsageError("usage: drag <dx> <dy>, in points");
+        auto window = driver_.window();
+        if (!window) throw UsageError("no window is on screen");
+        const CGPoint centre{window->bounds().width() / 2, window->bounds().height() / 2};
+        driver_.drag(centre, CGPoint{centre.x + x, centre.y + y});
+    } else if (command == "search") {
+        const std::string key = argument("search <text>");
+        auto bars = driver_.all(Driver::byKind<UISearchBar>());
+        if (bars.empty()) throw UsageError("no search bar is on screen");
+        auto field = std::static_pointer_cast<UISearchBar>(bars.back())->textField();
+        if (!field->text().empty()) driver_.clear(field);
+        driver_.type(field, key);
     } else if (command == "swipe") {
         const std::string direction = argument("swipe left|right");
         if (direction != "left" && direction != "right") throw UsageError("usage: swipe left|right");

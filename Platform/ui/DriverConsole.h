@@ -17,6 +17,12 @@
 //   back                      the left bar item, else the back button
 //   dragback <points>         a drag from the left edge that many points to the right
 //   swipe left|right          pages the scroll view on screen by one page (left: the next)
+//   swipe row <text>          swipes the table row showing the text (else one containing
+//                             it) open to its delete button, which it does not tap
+//   longpress <text>          holds a finger on the view showing the text (as tap finds it)
+//   drag <dx> <dy>            a finger from the screen's centre moved by dx, dy points
+//   search <text>             types the text into the search bar on screen (its old text
+//                             cleared first), focusing it with a tap
 //   tab <title>               selects a tab of the tab bar
 //   picture <file.png>        draws the screen into a PNG file (Renderer)
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
@@ -63,6 +69,9 @@ private:
     // one holds only one.
     std::vector<std::shared_ptr<UIView>> inRowShowing(const std::string& text,
                                                       const std::function<bool(const UIView&)>& kind);
+    // The views showing the text, else containing it, else showing the picture of
+    // that name (or containing the name), in tree order.
+    std::vector<std::shared_ptr<UIView>> shownViews(const std::string& text);
     // The field or text view a fill names; throws when none or several are named.
     std::shared_ptr<UIView> inputNamed(const std::string& name);
     // The page commands on the front-most web view on screen (DriverConsolePage.cpp);

@@ -33,6 +33,12 @@ public:
     void setHighlightedTextColor(std::optional<UIColor> c) { highlightedTextColor_ = std::move(c); }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
     void setAdjustsFontSizeToFitWidth(bool on) { adjustsFontSizeToFitWidth_ = on; }
+    // The text's shadow: drawn in this colour under the text, moved by the offset
+    // (none without a colour). The platform's offset is (0, -1) until set.
+    const std::optional<UIColor>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<UIColor> c) { shadowColor_ = std::move(c); }
+    CGSize shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(CGSize offset) { shadowOffset_ = offset; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
 
@@ -55,6 +61,8 @@ private:
     bool highlighted_ = false;
     std::optional<UIColor> highlightedTextColor_;
     bool adjustsFontSizeToFitWidth_ = false;
+    std::optional<UIColor> shadowColor_;
+    CGSize shadowOffset_{0, -1};
     bool enabled_ = true;
 };
 

@@ -16,6 +16,7 @@ public:
     }
     void textFieldDidBeginEditing(UITextField&) override {
         if (auto d = bar_->delegate()) d->searchBarTextDidBeginEditing(*bar_);
+        if (auto display = bar_->display_.lock()) display->searchBarTextDidBeginEditing(*bar_);
     }
     void textFieldDidEndEditing(UITextField&) override {
         if (auto d = bar_->delegate()) d->searchBarTextDidEndEditing(*bar_);
@@ -48,7 +49,10 @@ void UISearchBar::initialize() {
     field_->setDelegate(fieldDelegate_);
     field_->addTarget(
         [this] {
-            if (auto d = delegate()) d->textDidChange(*this, field_->text());
+            auto keep = shared_from_this();
+            const std::string text = field_->text();
+            if (auto display = display_.lock()) display->textDidChange(*this, text);
+            if (auto d = delegate()) d->textDidChange(*this, text);
         },
         UIControlEventEditingChanged);
     addSubview(field_);
@@ -56,7 +60,9 @@ void UISearchBar::initialize() {
     cancel_->setTitle(std::string("取消"), UIControlStateNormal);
     cancel_->addTarget(
         [this] {
+            auto keep = shared_from_this();
             if (auto d = delegate()) d->searchBarCancelButtonClicked(*this);
+            if (auto display = display_.lock()) display->searchBarCancelButtonClicked(*this);
         },
         UIControlEventTouchUpInside);
     cancel_->setHidden(true);

@@ -43,6 +43,11 @@ public:
     std::shared_ptr<UISearchBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UISearchBarDelegate>& d) { delegate_ = d; }
 
+    // The search display controller over the bar (UISearchDisplayController): it hears
+    // of the bar's editing, text changes and cancel button after the delegate's
+    // begin-editing call and before its text and cancel calls.
+    void setSearchDisplayInternal(const std::weak_ptr<UISearchBarDelegate>& display) { display_ = display; }
+
     // The field inside the bar and the cancel button (hidden while not shown).
     const std::shared_ptr<UITextField>& textField() const { return field_; }
     const std::shared_ptr<UIButton>& cancelButton() const { return cancel_; }
@@ -58,6 +63,7 @@ private:
     std::shared_ptr<FieldDelegate> fieldDelegate_;
     bool showsCancelButton_ = false;
     std::weak_ptr<UISearchBarDelegate> delegate_;
+    std::weak_ptr<UISearchBarDelegate> display_;
 };
 
 } // namespace platform::ui

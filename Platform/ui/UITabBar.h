@@ -23,6 +23,8 @@ public:
     void setBackgroundImage(const std::shared_ptr<UIImage>& image) { backgroundImage_ = image; }
     const std::optional<UIColor>& barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<UIColor> c) { barTintColor_ = std::move(c); }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool t) { translucent_ = t; }
     // The button of a tab (nullptr out of range).
     std::shared_ptr<UIControl> buttonAtIndex(size_t index) const;
 
@@ -39,6 +41,7 @@ private:
     size_t selected_ = static_cast<size_t>(-1);
     std::shared_ptr<UIImage> backgroundImage_;
     std::optional<UIColor> barTintColor_;
+    bool translucent_ = true;
     std::function<void(size_t)> onSelect_;
 };
 

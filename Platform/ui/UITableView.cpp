@@ -80,16 +80,25 @@ void UITableView::setEditing(bool editing, bool) {
     if (!editing) endSwipe();
     const bool was = editing_;
     editing_ = editing;
-    const bool marks = editing && allowsMultipleSelectionDuringEditing_;
-    if (was && !editing && allowsMultipleSelectionDuringEditing_) {
+    // The ticks of a multi-select editing session go with it.
+    if (was && !editing) {
         for (auto& ip : selected_)
             if (auto c = cellForRowAtIndexPath(ip)) c->setSelected(false);
         selected_.clear();
     }
     for (auto& [ip, cell] : visibleCells_) {
         cell->setEditing(editing);
-        cell->setShowsSelectionMarkInternal(marks);
+        cell->setShowsSelectionMarkInternal(showsSelectionMark(ip));
     }
+}
+
+bool UITableView::showsSelectionMark(const NSIndexPath& ip) {
+    if (!editing_) return false;
+    if (auto ds = dataSource(); ds && !ds->canEditRowAtIndexPath(*this, ip).value_or(true)) return false;
+    if (allowsMultipleSelectionDuringEditing_) return true;
+    auto d = delegate();
+    const auto style = d ? d->editingStyleForRowAtIndexPath(*this, ip) : std::nullopt;
+    return style == (UITableViewCellEditingStyle::Delete | UITableViewCellEditingStyle::Insert);
 }
 
 // ---- Model ------------------------------------------------------------------------------
@@ -256,8 +265,18 @@ void UITableView::placeVisible() {
         if (!shows(rectForSection(s))) continue;
         if (shows(rectForHeaderInSection(s))) headers.insert(s);
         if (shows(rectForFooterInSection(s))) footers.insert(s);
-        for (int64_t r = 0; r < numberOfRowsInSection(s); ++r)
-            if (shows(rectForRowAtIndexPath({s, r}))) wanted.push_back({s, r});
+        // The rows lie top to bottom: start at the last one that begins above the top
+        // edge and stop at the first below the bottom, so a scroll costs the rows shown,
+        // not the rows held.
+        const auto& sec = model_[static_cast<size_t>(s)];
+        const double firstRowTop = sec.top + sec.headerHeight;
+        auto from = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), top - firstRowTop);
+        int64_t r = std::max<int64_t>(0, static_cast<int64_t>(from - sec.rowTops.begin()) - 1);
+        for (; r < numberOfRowsInSection(s); ++r) {
+            const CGRect rect = rectForRowAtIndexPath({s, r});
+            if (rect.minY() >= bottom) break;
+            if (shows(rect)) wanted.push_back({s, r});
+        }
     }
     for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
         if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {
@@ -271,7 +290,6 @@ void UITableView::placeVisible() {
             ++it;
         }
     }
-    const bool marks = editing_ && allowsMultipleSelectionDuringEditing_;
     for (auto& ip : wanted) {
         auto found = visibleCells_.find(ip);
         if (found != visibleCells_.end()) {
@@ -289,7 +307,7 @@ void UITableView::placeVisible() {
         cell->setFrame(rectForRowAtIndexPath(ip));
         cell->setSelected(selected_.count(ip) != 0);
         cell->setEditing(editing_);
-        cell->setShowsSelectionMarkInternal(marks);
+        cell->setShowsSelectionMarkInternal(showsSelectionMark(ip));
         if (cell->superview() != self) addSubview(cell);
         visibleCells_[ip] = cell;
         if (d) d->willDisplayCell(*this, cell, ip);
@@ -437,7 +455,7 @@ void UITableView::registerHeaderFooterFactory(
 
 void UITableView::selectRowAtIndexPath(const NSIndexPath& ip, bool animated, UITableViewScrollPosition position) {
     if (!validIndexPath(ip)) return;
-    const bool multi = allowsMultipleSelection_ || (editing_ && allowsMultipleSelectionDuringEditing_);
+    const bool multi = allowsMultipleSelection_ || showsSelectionMark(ip);
     if (!multi) {
         for (auto& old : selected_)
             if (auto c = cellForRowAtIndexPath(old)) c->setSelected(false);
@@ -470,7 +488,9 @@ void UITableView::userTapRowInternal(const NSIndexPath& ip) {
         endSwipe();
         return;
     }
-    const bool multiEditing = editing_ && allowsMultipleSelectionDuringEditing_;
+    // In editing, a row with a selection mark toggles its tick; one without (a row that
+    // cannot be edited, or one of the delete style) takes none.
+    const bool multiEditing = showsSelectionMark(ip);
     if (editing_ && !multiEditing && !allowsSelectionDuringEditing_) return;
     if (!editing_ && !allowsSelection_) return;
     if (d && d->shouldHighlightRowAtIndexPath(*this, ip) == false) return;

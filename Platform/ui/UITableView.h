@@ -124,6 +124,9 @@ public:
     bool allowsMultipleSelectionDuringEditing() const { return allowsMultipleSelectionDuringEditing_; }
     void setAllowsMultipleSelectionDuringEditing(bool on) { allowsMultipleSelectionDuringEditing_ = on; }
     bool isEditing() const { return editing_; }
+    // In editing, a row shows a selection mark (and a tap ticks or unticks it) when it
+    // can be edited and either the table allows multiple selection during editing or
+    // the delegate gives the row the style delete | insert.
     void setEditing(bool editing, bool animated = false);
 
     // ---- Data ----
@@ -228,6 +231,7 @@ private:
     void queueUpdate(const std::function<void(PendingUpdates&)>& add, UITableViewRowAnimation animation);
     std::shared_ptr<UIView> makeSectionView(int64_t section, bool header);
     bool validIndexPath(const NSIndexPath& ip) const;
+    bool showsSelectionMark(const NSIndexPath& ip);
     CGPoint clampedOffset(CGPoint p) const;
 
     UITableViewStyle style_;

@@ -16,7 +16,12 @@ class UITableView;
 enum class UITableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class UITableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
 enum class UITableViewCellSelectionStyle { None, Blue, Gray, Default };
-enum class UITableViewCellEditingStyle { None, Delete, Insert };
+enum class UITableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2 };
+// Styles combine as the platform's bit masks do: delete | insert is the multi-select
+// style, whose rows show a selection mark while the table is editing.
+constexpr UITableViewCellEditingStyle operator|(UITableViewCellEditingStyle a, UITableViewCellEditingStyle b) {
+    return static_cast<UITableViewCellEditingStyle>(static_cast<int>(a) | static_cast<int>(b));
+}
 
 class UITableViewCell : public UIView {
 public:

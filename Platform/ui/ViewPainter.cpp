@@ -173,6 +173,14 @@ void paintLabel(cairo_t* cr, const UILabel& l) {
     s.alignment = l.textAlignment();
     s.maxLines = l.numberOfLines();
     s.lineBreak = l.lineBreakMode();
+    if (l.shadowColor()) {
+        TextStyle shadow = s;
+        shadow.color = *l.shadowColor();
+        if (!l.isEnabled()) shadow.color = shadow.color.colorWithAlphaComponent(shadow.color.alpha() * 0.45);
+        const CGRect b = l.bounds();
+        TextPainter::draw(cr, l.text(), shadow,
+                          CGRect{{b.minX() + l.shadowOffset().width, b.minY() + l.shadowOffset().height}, b.size});
+    }
     TextPainter::draw(cr, l.text(), s, l.bounds());
 }
 

@@ -366,7 +366,7 @@ TEST_F(AppLaunchTest, AutoLoginWithoutNetworkShowsTheMainPageAtOnce) {
     ASSERT_TRUE(runUntil([&] { return server.connectionsAccepted() == 1; }));
     ASSERT_TRUE(runUntil([&] { return MISSetting::sharedSetting()->sid == "abcd"; }));
     EXPECT_EQ(requestsTo("/sid/searchInfo.do"), 1u);
-    EXPECT_EQ(driver.snapshot(), testsupport::kSignedInMainPageSnapshot);
+    EXPECT_EQ(driver.snapshot(), testsupport::signedInMainPageSnapshot(testsupport::kNoAvatarEmptyListRows, true));
 }
 
 TEST_F(AppLaunchTest, AutoLoginWithNoServerReachableShowsOneAlertForTheSessionId) {

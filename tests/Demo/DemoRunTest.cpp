@@ -105,7 +105,7 @@ TEST_F(DemoRunTest, ATeacherGoesThroughTheGuideAndSignsInToTheMainPage) {
         << output;
     const std::string screen = lastScreen(output);
     EXPECT_NE(screen.find("  screen (MISMainViewController)\n"), std::string::npos) << output;
-    EXPECT_NE(screen.find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    EXPECT_NE(screen.find("      tab \"互动\" selected"), std::string::npos) << output;
     const std::string demo = log();
     EXPECT_NE(demo.find("0x1101 10001: signed in on a new device"), std::string::npos) << demo;
     EXPECT_NE(demo.find("0x2107 10001 after 0: 2 message(s)"), std::string::npos) << demo;
@@ -137,7 +137,7 @@ TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {
         << output;
     const std::string screen = lastScreen(output);
     EXPECT_NE(screen.find("  screen (MISMainViewController)\n"), std::string::npos) << output;
-    EXPECT_NE(screen.find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    EXPECT_NE(screen.find("      tab \"互动\" selected"), std::string::npos) << output;
     const std::string demo = log();
     EXPECT_NE(demo.find("/user/checkVerifyCode.do 13800000002: code accepted"), std::string::npos) << demo;
     EXPECT_NE(demo.find("/sid/updateInfo.do 13800000002: identity 900002 at 阳光实验小学"), std::string::npos) << demo;
@@ -156,7 +156,7 @@ TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
     ASSERT_NE(first.find("0x2107 10001 after 0: 2 message(s)"), std::string::npos) << first;
 
     const std::string output = runApp(home, "wait 4\n");
-    EXPECT_NE(lastScreen(output).find("      tab \"互动\" selected\n"), std::string::npos) << output;
+    EXPECT_NE(lastScreen(output).find("      tab \"互动\" selected"), std::string::npos) << output;
     const std::string next = log().substr(first.size());
     EXPECT_NE(next.find("0x1101 10001: signed in\n"), std::string::npos) << next;
     EXPECT_EQ(next.find("0x1201"), std::string::npos) << next;

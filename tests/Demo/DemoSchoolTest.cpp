@@ -13,6 +13,7 @@
 #include "Data/Notices/MISMasterClassGroup.h"
 #include "Data/Notices/MISMasterContact.h"
 #include "Data/Notices/MISMasterSchoolGroup.h"
+#include "Data/Notices/MISNoticeMessage.h"
 #include "Platform/ui/UIImage.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
@@ -60,6 +61,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -330,6 +332,9 @@ TEST(DemoSchoolSeedTest, ASeedWithoutWhatTheSchoolNeedsIsRefused) {
         {"a history of no known kind", without([](json& s) { s["accounts"][0]["history"][0]["type"] = "forum"; })},
         {"a history session without ids", without([](json& s) { s["accounts"][0]["history"][0]["ids"] = json::array(); })},
         {"a message without its age", without([](json& s) { s["accounts"][0]["waiting"][0].erase("minutesAgo"); })},
+        {"a received item of no known kind", without([](json& s) { s["accounts"][0]["received"][0]["kind"] = 3; })},
+        {"a received item without its text", without([](json& s) { s["accounts"][0]["received"][0].erase("text"); })},
+        {"a received item without its age", without([](json& s) { s["accounts"][0]["received"][0].erase("minutesAgo"); })},
         {"a reminding window of three values", without([](json& s) { s["settings"]["notifyTime"] = {1, 2, 3}; })},
         {"no splash reply", without([](json& s) { s["http"].erase("splash"); })},
     };
@@ -687,8 +692,7 @@ TEST_F(DemoSchoolTest, CommandsWithoutDataGetEmptyListsAndAcknowledgements) {
     auto notices = decoded<MISNoticeMessageListProtocol>(client->expect(0x6106));
     EXPECT_EQ(notices->mode, 1);
     EXPECT_EQ(notices->type, 2);
-    EXPECT_TRUE(notices->messages.empty());
-    EXPECT_EQ(notices->noReadNum, 0);
+    EXPECT_EQ(notices->messages.size(), 2u); // the seeded homeworks (ReceivedItemsAreTheSeeds)
 
     auto forumNotices = MISPullForumNoticeProtocol::create();
     client->send(0x412B, forumNotices.get());
@@ -735,12 +739,59 @@ TEST_F(DemoSchoolTest, CommandsWithoutDataGetEmptyListsAndAcknowledgements) {
     detail->sendMessageID = 5;
     client->send(0x6111, detail.get());
     EXPECT_EQ(text(client->expect(0x6112, 1)), "该通知不存在");
-    EXPECT_TRUE(logged("0x6105: received notices: none"));
 
     // Without a session, refused like every account command.
     RawClient stranger(messages.port());
     stranger.send(0x6105, received.get());
     EXPECT_EQ(text(stranger.expect(0x6106, 1)), "请先登录");
+}
+
+TEST_F(DemoSchoolTest, ReceivedItemsAreTheSeedsOfTheirKindNewestFirst) {
+    auto client = signedIn();
+    auto ask = [&](int8_t mode, int64_t boundary, int8_t count, int32_t kind) {
+        auto request = MISNoticeMessageListProtocol::create();
+        request->zuqid = 900001;
+        request->mode = mode;
+        request->msgId = boundary;
+        request->count = count;
+        request->type = kind;
+        client->send(0x6105, request.get());
+        return decoded<MISNoticeMessageListProtocol>(client->expect(0x6106));
+    };
+    auto homeworks = ask(1, 0, 10, 2);
+    ASSERT_EQ(homeworks->messages.size(), 2u);
+    EXPECT_EQ(homeworks->messages[0]->content, "数学：完成练习册第12页。");
+    EXPECT_EQ(homeworks->messages[0]->senderName, "李明");
+    EXPECT_EQ(homeworks->messages[0]->type, 2);
+    EXPECT_EQ(homeworks->messages[1]->content, "数学：预习第三单元。");
+    EXPECT_GT(homeworks->messages[0]->receiveMessageID, homeworks->messages[1]->receiveMessageID);
+    // Dated by the school's clock, in local time: 300 and 1700 minutes back.
+    const auto at = [](double minutes) {
+        const std::time_t when = static_cast<std::time_t>(kNow - minutes * 60);
+        std::tm local{};
+        localtime_r(&when, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    EXPECT_EQ(homeworks->messages[0]->createtime, at(300));
+    EXPECT_EQ(homeworks->messages[1]->createtime, at(1700));
+    EXPECT_EQ(homeworks->noReadNum, 2);
+    EXPECT_EQ(homeworks->type, 2);
+
+    // Older than the newest: the other one; newer than the newest: none; a count caps the page.
+    auto older = ask(2, homeworks->messages[0]->receiveMessageID, 10, 2);
+    ASSERT_EQ(older->messages.size(), 1u);
+    EXPECT_EQ(older->messages[0]->receiveMessageID, homeworks->messages[1]->receiveMessageID);
+    EXPECT_TRUE(ask(1, homeworks->messages[0]->receiveMessageID, 10, 2)->messages.empty());
+    EXPECT_EQ(ask(1, 0, 1, 2)->messages.size(), 1u);
+
+    auto notices = ask(1, 0, 10, 1);
+    ASSERT_EQ(notices->messages.size(), 1u);
+    EXPECT_EQ(notices->messages[0]->senderName, "教务处");
+    EXPECT_EQ(notices->messages[0]->createtime, at(30));
+    EXPECT_TRUE(ask(1, 0, 10, 4)->messages.empty());
+    EXPECT_TRUE(logged("0x6105 10001: 1 received item(s) of kind 1"));
 }
 
 TEST_F(DemoSchoolTest, ProfileEditsChangeTheAccountAndAnAvatarIsServed) {

@@ -18,7 +18,15 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactUser.h"
+#include "Data/Notices/MISNoticeMessage.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
+#include "Messaging/Chat/MISChatViewController.h"
+#include "Messaging/Chat/MISInputBarView.h"
+#include "Messaging/MISBadgeView.h"
+#include "Messaging/MISMessageViewController.h"
+#include "Messaging/Sessions/MISTopicCell.h"
+#include "Platform/ui/GrowingTextView.h"
+#include "Platform/ui/UITabBarItem.h"
 #include "Platform/ui/Driver.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
@@ -113,10 +121,14 @@ protected:
             if (r.connection == connection) codes.push_back(r.commandCode);
         return codes;
     }
+    // The message tab carries the unread total as its badge.
     std::string mainTabBar() const {
-        return "    tabbar\n"
-               "      tab \"精选\"\n"
-               "      tab \"互动\" selected\n"
+        const int64_t unread = MISMessageDataHandler::handler()->unReadMessageCount.get();
+        return std::string("    tabbar\n"
+                           "      tab \"精选\"\n"
+                           "      tab \"互动\" selected") +
+               (unread > 0 ? " badge=\"" + std::to_string(unread) + "\"" : "") +
+               "\n"
                "      tab \"校园\"\n"
                "      tab \"学习\"\n";
     }
@@ -203,6 +215,66 @@ protected:
         // The two waiting messages are pulled once the main page is there.
         ASSERT_TRUE(serverGot(0x2107));
         ASSERT_TRUE(runUntil([] { return MISMessageDataHandler::handler()->unReadMessageCount.get() == 2; }));
+    }
+
+    // The message tab after sign-in: the avatar prompt (the teacher has none), one row per
+    // seeded waiting sender and history session, the received notice from today, and the
+    // unread badge of the parent who wrote.
+    void messageTab() {
+        ASSERT_TRUE(runUntil([&] { return messages.requestCount(0x6105) >= 3; }));
+        std::shared_ptr<MISMessageViewController> list;
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
+            return list && driver.query(Driver::byText("本周五下午全校大扫除，请各班主任组织学生参加。")) != nullptr;
+        }));
+        std::vector<std::string> titles;
+        for (const auto& section : list->sections()) titles.push_back(section.title);
+        EXPECT_EQ(titles, (std::vector<std::string>{"提示", "新收取的消息"}));
+        std::vector<std::string> rows;
+        for (const auto& row : list->sections().back().topics) {
+            if (auto* t = std::get_if<std::shared_ptr<MISTopic>>(&row)) rows.push_back((*t)->mTopicTilte);
+            else if (auto* n = std::get_if<std::shared_ptr<MISNoticeMessage>>(&row)) rows.push_back("notice " + std::to_string((*n)->type));
+        }
+        // One row each, whatever their order.
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "陈一鸣妈妈"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "李明"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "张小雨妈妈"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "三年级二班"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 1"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 2"), 1) << ::testing::PrintToString(rows);
+        EXPECT_TRUE(onScreen("label \"本周五下午全校大扫除，请各班主任组织学生参加。\"")) << driver.snapshot();
+        auto cellOf = [&](const std::string& name) -> std::shared_ptr<MISTopicCell> {
+            for (auto v = driver.get(Driver::byText(name).within(list->table())); v; v = v->superview())
+                if (auto cell = std::dynamic_pointer_cast<MISTopicCell>(v)) return cell;
+            return nullptr;
+        };
+        auto yiming = cellOf("陈一鸣妈妈");
+        ASSERT_TRUE(yiming);
+        EXPECT_EQ(yiming->unreadLabel()->badgeValue(), 1);
+        EXPECT_EQ(list->tabBarItem()->badgeValue(), std::optional<std::string>("2"));
+    }
+
+    // From the list: 陈一鸣妈妈's chat opened, a text sent, her answer shown.
+    void chatFromTheList() {
+        auto list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
+        ASSERT_TRUE(list);
+        driver.tap(Driver::byText("陈一鸣妈妈").within(list->table()));
+        auto chatScreen = std::dynamic_pointer_cast<MISChatViewController>(Utils::currentViewController());
+        ASSERT_TRUE(chatScreen);
+        EXPECT_TRUE(onScreen("王老师，一鸣今天有点发烧，想请假一天。"));
+        const size_t sends = messages.requestCount(0x2101);
+        driver.type(chatScreen->inputBarView()->textView()->internalTextView(), "好的，祝一鸣早日康复。");
+        driver.pressReturn();
+        ASSERT_TRUE(serverGot(0x2101, sends + 1));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return onScreen("收到，麻烦老师了。");
+        })) << driver.snapshot();
+        EXPECT_TRUE(onScreen("好的，祝一鸣早日康复。"));
+        driver.back();
+        driver.settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController()));
     }
 
     // Becomes driver steps on the contacts tab once its screens are there.
@@ -370,6 +442,8 @@ protected:
 TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(firstLaunch());
     ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(messageTab());
+    ASSERT_NO_FATAL_FAILURE(chatFromTheList());
     ASSERT_NO_FATAL_FAILURE(contactsPresent());
     ASSERT_NO_FATAL_FAILURE(textToAParent());
     ASSERT_NO_FATAL_FAILURE(pushFromAnotherParent());

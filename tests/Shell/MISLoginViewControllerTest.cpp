@@ -118,7 +118,7 @@ TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessi
     EXPECT_EQ(platform::sdk::Analytics::events(), (std::vector<std::string>{"event_teacher_login"}));
     EXPECT_EQ(setting->mutiIdentifyModel->zuq_userId->get<std::string>(), "9007199254740993");
     EXPECT_TRUE(driver.overlays().empty());
-    EXPECT_EQ(driver.snapshot(), testsupport::kSignedInMainPageSnapshot);
+    EXPECT_EQ(driver.snapshot(), testsupport::signedInMainPageSnapshot(testsupport::kEmptyListRows));
 }
 
 TEST_F(MISLoginViewControllerTest, TheIdentitysServiceIdGoesAsItsTextAndAMissingOneAsEmptyText) {

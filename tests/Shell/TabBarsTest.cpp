@@ -75,7 +75,12 @@ TEST_F(TabBarsTest, TheMainTabBarOpensOnTheMessageTabWhichIsItsDelegate) {
     auto message = std::dynamic_pointer_cast<MISMessageViewController>(rootOf(main->viewControllers()[1]));
     EXPECT_EQ(main->delegate().get(), static_cast<UITabBarControllerDelegate*>(message.get()));
     EXPECT_FALSE(message->canDragBack());
-    EXPECT_EQ(message->navigationItem()->leftBarButtonItem(), nullptr);
+    // Its left item is the "+" menu's button.
+    auto plus = message->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(plus, nullptr);
+    auto plusButton = std::dynamic_pointer_cast<UIButton>(plus->customView());
+    ASSERT_NE(plusButton, nullptr);
+    EXPECT_EQ(plusButton->imageForState(UIControlStateNormal)->name(), "NavigationAndTabBar.bundle/NavigationButtonFuction");
 
     // The tab roots have no left item.
     for (const char* title : {"精选", "校园", "学习"}) {

@@ -22,19 +22,62 @@ inline constexpr int kClosedServerPort = 9;
 inline constexpr const char* kClosedServerURL = "http://127.0.0.1:9";
 
 // The driver's snapshot of the main page as a sign-in or an automatic login leaves it:
-// the 互动 tab chosen, its message page shown.
-inline constexpr const char* kSignedInMainPageSnapshot =
-    "window 375x667\n"
-    "  screen (MISMainViewController)\n"
-    "    nav (MISNavigationViewController)\n"
-    "      navbar \"互动\"\n"
-    "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
-    "      screen (MISMessageViewController) \"互动\"\n"
-    "    tabbar\n"
-    "      tab \"精选\"\n"
-    "      tab \"互动\" selected\n"
-    "      tab \"校园\"\n"
-    "      tab \"学习\"\n";
+// the 互动 tab chosen, its message page shown with the list's rows given (what lies
+// in its table after the quick-send bar: the sections a new user's list has).
+inline std::string signedInMainPageSnapshot(const std::string& rows, bool offline = false) {
+    return std::string("window 375x667\n"
+                       "  screen (MISMainViewController)\n"
+                       "    nav (MISNavigationViewController)\n"
+                       "      navbar \"互动\"\n"
+                       "        button image=\"NavigationAndTabBar.bundle/NavigationButtonFuction\"\n"
+                       "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
+                       "      screen (MISMessageViewController) \"互动\"\n"
+                       "        table\n") +
+           (offline ? "          image \"Errorbar_bg.png\"\n"
+                      "          image \"Error_icon.png\"\n"
+                      "          label \"无法连接，请检查网络\"\n"
+                    : "") +
+           "          view (MISShortcutView)\n"
+           "            view (MISShortcutViewItem)\n"
+           "              button image=\"MISNotification.bundle/SendNotification\"\n"
+           "              label \"通知\"\n"
+           "            view (MISShortcutViewItem)\n"
+           "              button image=\"MISNotification.bundle/SendHomeWork\"\n"
+           "              label \"作业\"\n"
+           "            view (MISShortcutViewItem)\n"
+           "              button image=\"MISNotification.bundle/SendEvalutaion\"\n"
+           "              label \"评语\"\n"
+           "            view (MISShortcutViewItem)\n"
+           "              button image=\"MISNotification.bundle/SendChat\"\n"
+           "              label \"聊天\"\n" +
+           rows +
+           "        searchbar\n"
+           "          field\n"
+           "    tabbar\n"
+           "      tab \"精选\"\n"
+           "      tab \"互动\" selected\n"
+           "      tab \"校园\"\n"
+           "      tab \"学习\"\n";
+}
+// The rows of a list that holds nothing, and of one whose user has no avatar.
+inline constexpr const char* kEmptyListRows = "          header 0 (MISContactHeaderView)\n"
+                                              "            image \"TableViewSectionTitleBg\"\n"
+                                              "            label \"今天的消息\"\n"
+                                              "          cell 0.0\n"
+                                              "            label \"今天还没有消息噢，您要发一条吗？\"\n"
+                                              "            button \"发通知\" image=\"bitmap 1x1\"\n";
+inline constexpr const char* kNoAvatarEmptyListRows = "          header 0 (MISContactHeaderView)\n"
+                                                      "            image \"TableViewSectionTitleBg\"\n"
+                                                      "            label \"提示\"\n"
+                                                      "          cell 0.0\n"
+                                                      "            image \"Avatar_default_medium.png\"\n"
+                                                      "            label \"设置一下头像，让家长和好友更容易认出您\"\n"
+                                                      "          header 1 (MISContactHeaderView)\n"
+                                                      "            image \"TableViewSectionTitleBg\"\n"
+                                                      "            label \"今天的消息\"\n"
+                                                      "          cell 1.0\n"
+                                                      "            label \"今天还没有消息噢，您要发一条吗？\"\n"
+                                                      "            button \"发通知\" image=\"bitmap 1x1\"\n";
 
 class AppFixture : public ::testing::Test {
 protected:

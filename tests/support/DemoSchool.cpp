@@ -3,6 +3,7 @@
 
 #include "Platform/ui/UIImage.h"
 #include "Protocol/ContactWire.h"
+#include "Protocol/MISByteField.h"
 #include "Protocol/MISMessagePacket.h"
 #include "support/DemoPlainAnswers.h"
 #include "support/FakeMessageServer.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -91,9 +93,19 @@ struct NoticeSchool {
     std::vector<int64_t> classes;
 };
 
+// A school notice, homework or evaluation the account has received.
+struct ReceivedItem {
+    int64_t id = 0;
+    int32_t kind = 1; // 1 notice, 2 homework, 4 evaluation
+    std::string sender, content;
+    double minutesAgo = 0;
+    std::string createtime; // local time "yyyy-MM-dd HH:mm:ss", set with the messages' times
+};
+
 struct Account {
     std::string phone, password, smsCode, name, pinyin, birthday, signature, avatar;
     std::vector<NoticeSchool> noticeSchools;
+    std::vector<ReceivedItem> received; // newest first
     int64_t userId = 0;
     int8_t sex = 0;
     int32_t topicCount = 0;
@@ -414,6 +426,22 @@ struct DemoSchool::State {
                 school.classes = ids(n, "classes", at);
                 made.noticeSchools.push_back(std::move(school));
             }
+            for (const auto& r : list(a, "received", where)) {
+                ReceivedItem item;
+                item.kind = static_cast<int32_t>(number(r, "kind", where + " received"));
+                if (item.kind != 1 && item.kind != 2 && item.kind != 4)
+                    badSeed(where + ": a received item's kind is 1, 2 or 4");
+                item.sender = text(r, "sender", where + " received");
+                item.content = text(r, "text", where + " received");
+                const json& minutes = member(r, "minutesAgo", where + " received");
+                if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
+                item.minutesAgo = minutes.get<double>();
+                made.received.push_back(std::move(item));
+            }
+            std::stable_sort(made.received.begin(), made.received.end(),
+                             [](const ReceivedItem& x, const ReceivedItem& y) { return x.minutesAgo < y.minutesAgo; });
+            for (size_t k = 0; k < made.received.size(); ++k)
+                made.received[k].id = static_cast<int64_t>(800000 + made.received.size() - k);
             if (a.contains("popupAd")) {
                 made.popupAd = a.at("popupAd");
                 if (!made.popupAd.is_object()) badSeed(where + ": \"popupAd\" is not an object");
@@ -505,7 +533,62 @@ struct DemoSchool::State {
             for (auto& session : account.sessions)
                 for (auto& m : session.messages) set(m);
             for (auto& m : account.inbox) set(m);
+            for (auto& item : account.received) {
+                const std::time_t when = static_cast<std::time_t>(base - item.minutesAgo * 60);
+                std::tm local{};
+                localtime_r(&when, &local);
+                char text[32];
+                std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+                item.createtime = text;
+            }
         }
+    }
+
+    // 0x6105: a page of the account's received items of one kind, newest first: newer
+    // than the id given (mode 1, every one for 0) or older (mode 2).
+    Packets receivedItems(Account& account, const Request& request) {
+        auto body = request.body();
+        int8_t mode = 0, count = 0;
+        int64_t boundary = 0;
+        int32_t kind = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            body->readLong(); // the identity
+            mode = body->readByte();
+            boundary = body->readLong();
+            count = body->readByte();
+            kind = body->readInt();
+        });
+        if (!whole) {
+            say("0x6105: cut short, refused");
+            return {failure(0x6106, 1, "请求不完整")};
+        }
+        setTimes();
+        std::vector<const ReceivedItem*> page;
+        for (const auto& item : account.received) {
+            if (item.kind != kind) continue;
+            const bool wanted = mode == 2 ? item.id < boundary : (boundary == 0 || item.id > boundary);
+            if (wanted && static_cast<int>(page.size()) < std::max<int>(count, 0)) page.push_back(&item);
+        }
+        auto packet = reply(0x6106);
+        packet->appendByte(mode);
+        packet->appendByte(static_cast<int8_t>(page.size()));
+        for (const auto* item : page) {
+            packet->appendLong(item->id);
+            packet->appendInt(item->kind);
+            packet->appendInt(item->kind == 1 ? -1 : 0); // a notice has no subject
+            packet->appendUTF8String(item->sender);
+            packet->appendUTF8String(account.name);
+            packet->appendUTF8String(item->createtime);
+            packet->appendInt(1); // text
+            MISByteField::appendText(*packet, item->content);
+            packet->appendInt(0); // no receipt asked
+            packet->appendLong(account.userId);
+        }
+        packet->appendInt(static_cast<int32_t>(page.size()));
+        packet->appendInt(kind);
+        say("0x6105 " + std::to_string(account.userId) + ": " + std::to_string(page.size()) + " received item(s) of kind " +
+            std::to_string(kind));
+        return {packet};
     }
 
     // ---- conversations ----
@@ -1355,6 +1438,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     on(0x2124, &State::setSmartSilent);
     for (int16_t code : DemoPlainAnswers::requestCodes())
         onSignedIn(code, DemoPlainAnswers::replyCode(code), &State::plainAnswer);
+    // The received items the seed gives an account, in place of the plain empty list.
+    onSignedIn(0x6105, 0x6106, &State::receivedItems);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

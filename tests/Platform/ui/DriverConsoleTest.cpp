@@ -399,7 +399,7 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     const std::string help = run("help");
     for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
-                                "quit", "exit"}) {
+                                "quit", "exit", "longpress", "drag", "search"}) {
         // Each is known to the console (no "unknown command") and named in the list.
         std::string out;
         console.execute(command, out);

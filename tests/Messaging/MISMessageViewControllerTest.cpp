@@ -1,0 +1,428 @@
+// The message tab as the teacher sees it: its sections and rows, the shortened group
+// titles, the tab badge, the network warning above the quick-send bar, the sends it
+// starts, the taps on its rows, the favourites entry and the tab switches.
+#include "Messaging/MessageListTestSupport.h"
+
+#include "Core/MISUMEvent.h"
+#include "Data/Contacts/SchoolEcCodeInfo.h"
+#include "Contacts/MISContactHeaderView.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Messaging/Favorites/MISFavoriteViewController.h"
+#include "Messaging/Sessions/MISShortcutView.h"
+#include "Messaging/Sessions/MISShortcutViewItem.h"
+#include "Notices/MISReceivedNotificationMessageListController.h"
+#include "Notices/MISSendMasterNoticeViewController.h"
+#include "Pickers/MISMessageSelectContactGroupViewController.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/MISTabBarSelection.h"
+#include "Shell/Profile/MISUserInfoViewController.h"
+
+#include "Platform/net/Reachability.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UITabBarItem.h"
+
+#include <gtest/gtest.h>
+
+using namespace messagelisttest;
+using namespace platform::ui;
+
+class MessageListTest : public MessageListFixture {};
+
+// ---- Sections ------------------------------------------------------------------------------------
+
+TEST_F(MessageListTest, WithAnAvatarAndNothingHeldOnlyTheEmptyTodayRowShows) {
+    reload();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"今天的消息"}));
+    EXPECT_EQ(shownHeaders(), (std::vector<std::string>{"今天的消息"}));
+    const std::string shot = driver.snapshot();
+    EXPECT_NE(shot.find("label \"今天还没有消息噢，您要发一条吗？\""), std::string::npos) << shot;
+    EXPECT_NE(shot.find("button \"发通知\""), std::string::npos) << shot;
+}
+
+TEST_F(MessageListTest, WithoutAnAvatarThePromptComesFirstAndOpensTheOwnProfile) {
+    setting->avatarURL = std::string();
+    addTopic("张小雨妈妈", kPresetParent, 100, kDayAgo);
+    reload();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"提示", "今天的消息", "新收取的消息"}));
+    EXPECT_EQ(shownHeaders().front(), "提示");
+    driver.tap(Driver::byText("设置一下头像，让家长和好友更容易认出您"));
+    EXPECT_NE(std::dynamic_pointer_cast<MISUserInfoViewController>(topScreen()), nullptr);
+    EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
+}
+
+TEST_F(MessageListTest, APinnedConversationFromTodayIsEnoughToLeaveTheTodayRowOut) {
+    addTopic("张小雨妈妈", kPresetParent, 100, kHourAgo, true);
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    reload();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"置顶的消息", "新收取的消息"}));
+    EXPECT_EQ(shownHeaders(), sectionTitles());
+    EXPECT_EQ(rowNames(0), (std::vector<std::string>{"张小雨妈妈"}));
+    EXPECT_EQ(rowNames(1), (std::vector<std::string>{"李爸爸"}));
+}
+
+TEST_F(MessageListTest, AReceivedNoticeFromTodayAloneIsEnoughToLeaveTheTodayRowOut) {
+    holdNotices({notice(1, timeText(kHourAgo), "明天放假")});
+    reload();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"新收取的消息"}));
+    EXPECT_EQ(rowNames(0), (std::vector<std::string>{"通知"}));
+    // An older one alone is not.
+    holdNotices({notice(1, timeText(kDayAgo), "明天放假")});
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"今天的消息", "新收取的消息"}));
+}
+
+TEST_F(MessageListTest, OfFiveHomeworksTheNewestIsOneRowSortedByItsTimeAmongTheConversations) {
+    addTopic("张小雨妈妈", kPresetParent, 100, kStartTime - 600);
+    addTopic("李爸爸", kOwnParent, 100, kStartTime - 7200);
+    std::vector<std::shared_ptr<MISNoticeMessage>> homeworks;
+    for (int i = 0; i < 5; ++i) homeworks.push_back(notice(2, timeText(kStartTime - 1800 - 3600.0 * i), "作业" + std::to_string(i)));
+    holdNotices({}, homeworks);
+    reload();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"新收取的消息"}));
+    EXPECT_EQ(rowNames(0), (std::vector<std::string>{"张小雨妈妈", "作业", "李爸爸"}));
+    EXPECT_TRUE(rowShows("作业0"));
+    EXPECT_FALSE(rowShows("作业1"));
+}
+
+TEST_F(MessageListTest, ANoticeTimeThatDoesNotReadSortsOldestAndIsNeverFromToday) {
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    holdNotices({notice(1, "今天上午", "明天放假")});
+    reload();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"今天的消息", "新收取的消息"}));
+    EXPECT_EQ(rowNames(1), (std::vector<std::string>{"李爸爸", "通知"}));
+}
+
+TEST_F(MessageListTest, WhenTheLastReceivedCountFallsToZeroTheNoticeRowGoes) {
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    holdNotices({notice(1, timeText(kDayAgo + 60), "明天放假")});
+    reload();
+    EXPECT_EQ(rowNames(1), (std::vector<std::string>{"通知", "李爸爸"}));
+    // The handler empties its list, then its count: the row must not stay behind.
+    noticeHandler->receivedNotices.clear();
+    noticeHandler->receiveNoticeCount = 0;
+    driver.settle();
+    EXPECT_EQ(rowNames(1), (std::vector<std::string>{"李爸爸"}));
+    EXPECT_FALSE(rowShows("明天放假"));
+}
+
+TEST_F(MessageListTest, TheListRebuildsOnAConversationChangeAndOnAChatPush) {
+    reload();
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    chat->loadTopics();
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"今天的消息"})); // the load alone announces no change
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyMessageUpdate);
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"今天的消息", "新收取的消息"}));
+    addTopic("张小雨妈妈", kPresetParent, 100, kHourAgo);
+    chat->loadTopics();
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISPushChatMessageSuccessNotify);
+    EXPECT_EQ(sectionTitles(), (std::vector<std::string>{"新收取的消息"}));
+}
+
+TEST_F(MessageListTest, APublicAccountsConversationIsMarkedAsSuch) {
+    auto account = addParent(7, "校园公众号", false);
+    account->contactType = 4;
+    addTopic("校园公众号", 7, 100, kDayAgo);
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    reload();
+    for (const auto& t : chat->topics()) EXPECT_EQ(t->isSendToPublicAcount, t->mReceiverId == 7) << t->mTopicTilte;
+}
+
+TEST_F(MessageListTest, TheLatestMessageTimeIsKept) {
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    addTopic("张小雨妈妈", kPresetParent, 100, kHourAgo);
+    reload();
+    EXPECT_DOUBLE_EQ(chat->loadLastMessageTime().seconds, kHourAgo);
+}
+
+// ---- Group titles --------------------------------------------------------------------------------
+
+struct TitleCase {
+    const char* name;
+    int type;
+    std::string title, shown;
+    bool incomplete;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupTitleTest : public MessageListFixture, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(GroupTitleTest, ACustomGroupTitleTooWideLosesWholeCharacters) {
+    const auto& c = GetParam();
+    auto t = MISTopic::initWithReceiverId(9, static_cast<MISTopicReceiverType>(c.type));
+    t->mTopicTilte = c.title;
+    page->topicModify(t);
+    EXPECT_EQ(t->mTopicTilte, c.shown);
+    EXPECT_EQ(t->isTitleIncomplete, c.incomplete);
+    // A shortened title fits: the next rebuild leaves it alone.
+    page->topicModify(t);
+    EXPECT_EQ(t->mTopicTilte, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, GroupTitleTest,
+    ::testing::Values(
+        // 165 points: ceil(41 / 15) = 3 characters go.
+        TitleCase{"ElevenWideCharactersLoseThree", 1, "一二三四五六七八九十壹", "一二三四五六七八", true},
+        TitleCase{"OneHundredTwentyPointsStay", 1, "一二三四五六七八", "一二三四五六七八", false},
+        TitleCase{"AHalfCharacterOverCostsOne", 1, "一二三四五六七八a", "一二三四五六七八", true},
+        // 135 points: one unit goes, which would split the emoji: it goes whole.
+        TitleCase{"AnEmojiAtTheCutGoesWhole", 1, "一二三四五六七八😀", "一二三四五六七八", true},
+        TitleCase{"AClassKeepsItsTitle", 0, "一二三四五六七八九十壹", "一二三四五六七八九十壹", false},
+        TitleCase{"AContactKeepsItsTitle", 100, "一二三四五六七八九十壹", "一二三四五六七八九十壹", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageListTest, AShortenedGroupRowShowsItsEllipsisBeforeTheMemberCount) {
+    addTopic("一二三四五六七八九十壹", 55, 1, kDayAgo);
+    reload();
+    EXPECT_NE(driver.snapshot().find("label \"一二三四五六七八...(0人)\""), std::string::npos) << driver.snapshot();
+}
+
+// ---- Badge and header ---------------------------------------------------------------------------------
+
+TEST_F(MessageListTest, TheTabBadgeFollowsTheUnreadTotal) {
+    auto item = page->tabBarItem();
+    chat->unReadMessageCount = 150;
+    EXPECT_EQ(item->badgeValue(), std::optional<std::string>("150"));
+    chat->unReadMessageCount = 0;
+    EXPECT_EQ(item->badgeValue(), std::nullopt);
+    chat->unReadMessageCount = 3;
+    chat->unReadMessageCount = -1;
+    EXPECT_EQ(item->badgeValue(), std::nullopt);
+}
+
+TEST_F(MessageListTest, TheNetworkWarningLiesAboveTheQuickSendBarWhileOffline) {
+    auto list = page->table();
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifySocketConnectStatusChange);
+    driver.settle();
+    EXPECT_EQ(list->tableHeaderView()->frame().height(), 134);
+    EXPECT_EQ(page->netErrorView()->frame().height(), 44);
+    EXPECT_EQ(page->shortcutsView()->frame().origin.y, 44);
+    EXPECT_EQ(list->rectForSection(0).minY(), 134);
+    EXPECT_NE(driver.snapshot().find("label \"无法连接，请检查网络\""), std::string::npos);
+
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::ReachableViaWiFi);
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifySocketConnectStatusChange);
+    driver.settle();
+    EXPECT_EQ(list->tableHeaderView()->frame().height(), 90);
+    EXPECT_EQ(page->netErrorView()->frame().height(), 0);
+    EXPECT_EQ(page->shortcutsView()->frame().origin.y, 0);
+    EXPECT_EQ(list->rectForSection(0).minY(), 90);
+    EXPECT_EQ(driver.snapshot().find("无法连接"), std::string::npos);
+
+    // The app becoming active lays it out as well.
+    platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+    platform::NotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(list->tableHeaderView()->frame().height(), 134);
+}
+
+TEST_F(MessageListTest, TheListFillsTheScreenBetweenTheBars) {
+    EXPECT_EQ(page->table()->frame(), CGRectMake(0, 0, 375, 667 - 113));
+    EXPECT_EQ(page->table()->style(), UITableViewStyle::Plain);
+    EXPECT_EQ(page->searchBar()->frame(), CGRectMake(0, -44, 375, 44));
+}
+
+// ---- Sends -----------------------------------------------------------------------------------------
+
+struct SendCase {
+    const char* name;
+    int64_t item; // quick-send item 1 to 4
+    int64_t tag;
+    bool picker;
+    std::vector<std::string> events;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
+class QuickSendTest : public MessageListFixture, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(QuickSendTest, AQuickSendItemOpensThePageOfItsKind) {
+    const auto& c = GetParam();
+    const size_t mark = platform::sdk::Analytics::events().size();
+    driver.tap(page->shortcutsView()->items().at(size_t(c.item - 1))->button());
+    driver.settle();
+    EXPECT_EQ(eventsSince(mark), c.events);
+    if (c.picker) {
+        auto presented = std::dynamic_pointer_cast<UINavigationController>(main->presentedViewController());
+        ASSERT_NE(presented, nullptr);
+        auto picker = std::dynamic_pointer_cast<MISMessageSelectContactGroupViewController>(presented->viewControllers().front());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->pipeType(), c.tag);
+        EXPECT_EQ(picker->title(), "发布通知");
+    } else {
+        auto home = std::dynamic_pointer_cast<MISSendMasterNoticeViewController>(topScreen());
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->controllerType(), c.tag);
+        EXPECT_TRUE(home->hidesBottomBarWhenPushed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, QuickSendTest,
+                         ::testing::Values(SendCase{"Notice", 1, 2, false, {"event_notify_send"}},
+                                           SendCase{"Homework", 2, 3, false, {}},
+                                           SendCase{"Evaluation", 3, 4, false, {}},
+                                           SendCase{"Chat", 4, 5, true, {"event_send_chat_message"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageListTest, TagOnePresentsTheGroupPickerForAChat) {
+    page->sendMessageWithTag(1);
+    driver.settle();
+    auto presented = std::dynamic_pointer_cast<UINavigationController>(main->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto picker = std::dynamic_pointer_cast<MISMessageSelectContactGroupViewController>(presented->viewControllers().front());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->pipeType(), 1);
+}
+
+TEST_F(MessageListTest, TheMenuAndTheEmptyTodayButtonOpenTheNoticePage) {
+    reload();
+    driver.tap(Driver::byText("发通知").within(page->table()));
+    ASSERT_NE(std::dynamic_pointer_cast<MISSendMasterNoticeViewController>(topScreen()), nullptr);
+    EXPECT_EQ(topScreen()->title(), "发通知");
+    driver.back();
+    driver.settle();
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonFuction"));
+    driver.tap(Driver::byText("发通知").within(page->popViewController()->view()));
+    EXPECT_NE(std::dynamic_pointer_cast<MISSendMasterNoticeViewController>(topScreen()), nullptr);
+}
+
+TEST_F(MessageListTest, ASelfRegisteredUserGetsOneAlertAndNothingOpensFromEveryEntry) {
+    setting->isRegisterUser = 1;
+    reload();
+    const std::vector<std::function<void()>> entries = {
+        [&] { driver.tap(page->shortcutsView()->items().at(0)->button()); },
+        [&] { driver.tap(page->shortcutsView()->items().at(1)->button()); },
+        [&] { driver.tap(page->shortcutsView()->items().at(2)->button()); },
+        [&] { driver.tap(page->shortcutsView()->items().at(3)->button()); },
+        [&] { driver.tap(Driver::byText("发通知").within(page->table())); },
+        [&] {
+            driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonFuction"));
+            driver.tap(Driver::byText("发通知").within(page->popViewController()->view()));
+        },
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        entries[i]();
+        driver.settle();
+        ASSERT_EQ(driver.dialogs().size(), 1u);
+        EXPECT_EQ(driver.topAlert()->message(), "注册用户不可用此功能");
+        EXPECT_EQ(stack->viewControllers().size(), 1u);
+        EXPECT_EQ(main->presentedViewController(), nullptr);
+        driver.pickButton("取消");
+    }
+}
+
+// ---- Taps --------------------------------------------------------------------------------------------
+
+TEST_F(MessageListTest, ATappedNoticeOpensTheReceivedListOfItsKind) {
+    holdNotices({}, {}, {notice(4, timeText(kHourAgo), "表现很好")});
+    reload();
+    const size_t mark = platform::sdk::Analytics::events().size();
+    driver.tap(rowLabel("评语"));
+    auto list = std::dynamic_pointer_cast<MISReceivedNotificationMessageListController>(topScreen());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->modelType(), 4);
+    EXPECT_EQ(list->title(), "评价记录");
+    EXPECT_TRUE(list->hidesBottomBarWhenPushed());
+    EXPECT_EQ(eventsSince(mark), (std::vector<std::string>{"event_notify_review"}));
+}
+
+TEST_F(MessageListTest, ATappedConversationOpensItsChatWithTheTabBarHidden) {
+    const int64_t id = addTopic("张小雨妈妈", kPresetParent, 100, kHourAgo);
+    addMessage(id, 1, "老师好", kHourAgo);
+    reload();
+    driver.tap(rowLabel("张小雨妈妈"));
+    ASSERT_NE(page->topic, nullptr);
+    EXPECT_EQ(page->topic->mTopicId, id);
+    EXPECT_EQ(chat->topic, page->topic);
+    auto chatScreen = std::dynamic_pointer_cast<MISChatViewController>(topScreen());
+    ASSERT_NE(chatScreen, nullptr);
+    EXPECT_TRUE(chatScreen->hidesBottomBarWhenPushed());
+    EXPECT_NE(driver.snapshot().find("老师好"), std::string::npos);
+}
+
+TEST_F(MessageListTest, TheEmptyTodayRowItselfOpensNothing) {
+    reload();
+    driver.tap(Driver::byText("今天还没有消息噢，您要发一条吗？"));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(MessageListTest, FavouritesAreCheckedReplayedAndOpenedInBrowseMode) {
+    store->insertFavoriteInfoWithFavoriteId(88, "家长会", false, 4);
+    MISFavoriteManager::manager()->favoriteAction = MISFavoriteManager::kActionMoveMessages;
+    const size_t mark = platform::sdk::Analytics::events().size();
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonFuction"));
+    driver.tap(Driver::byText("收藏夹").within(page->popViewController()->view()));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1227) >= 2; }));
+    const auto requests = server->requestsWithCode(0x1227);
+    EXPECT_EQ(requests[0].body()->readByte(), 1); // the check
+    EXPECT_EQ(requests[1].body()->readByte(), 4); // the pending rename, replayed
+    auto folders = std::dynamic_pointer_cast<MISFavoriteViewController>(topScreen());
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->title(), "收藏夹");
+    EXPECT_TRUE(folders->hidesBottomBarWhenPushed());
+    EXPECT_EQ(MISFavoriteManager::manager()->favoriteAction, MISFavoriteManager::kActionOpen);
+    EXPECT_EQ(eventsSince(mark), (std::vector<std::string>{"event_interact_Favorite"}));
+}
+
+TEST_F(MessageListTest, TheSettingsButtonOpensThePersonalPage) {
+    const size_t mark = platform::sdk::Analytics::events().size();
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonSetting"));
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
+    EXPECT_EQ(eventsSince(mark), (std::vector<std::string>{"event_setting"}));
+}
+
+// ---- Tab switches ---------------------------------------------------------------------------------------
+
+namespace {
+struct AnsweringRoot : UIViewController, MISTabBarSelection {
+    int selections = 0;
+    void didSelectTabBar() override { ++selections; }
+};
+} // namespace
+
+TEST_F(MessageListTest, ATabSwitchReachesTheChosenTabsFirstPageWhenItAnswers) {
+    auto root = platform::ui::create<AnsweringRoot>();
+    auto container = UINavigationController::initWithRootViewController(root);
+    auto other = UIViewController::create();
+    container->pushViewController(other, false);
+    page->didSelectViewController(*main, container);
+    EXPECT_EQ(root->selections, 1);
+    // A page that does not answer is left alone; so is a tab that is no navigation stack.
+    page->didSelectViewController(*main, UINavigationController::initWithRootViewController(UIViewController::create()));
+    page->didSelectViewController(*main, root);
+    EXPECT_EQ(root->selections, 2);
+}
+
+TEST_F(MessageListTest, TheUnusedPagesOpenAsTheyWould) {
+    page->showStatementPage();
+    driver.settle();
+    auto presented = std::dynamic_pointer_cast<UINavigationController>(main->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    EXPECT_EQ(presented->viewControllers().front()->title(), "免责声明");
+    main->dismissViewControllerAnimated(false);
+    driver.settle();
+
+    setting->setIsHidenSafeStatement(true);
+    page->showStatementPage();
+    driver.settle();
+    EXPECT_EQ(topScreen()->title(), "安全使用");
+    setting->setIsHidenSafeStatement(false);
+
+    setting->hasSafeNotice = true;
+    page->goSafePage(); // no school: nothing
+    EXPECT_TRUE(setting->hasSafeNotice.get());
+    auto school = std::make_shared<SchoolEcCodeInfo>();
+    school->schoolname = "阳光实验小学";
+    setting->ecCodeInfos = {school, school};
+    page->goSafePage();
+    driver.settle();
+    ASSERT_TRUE(driver.topSheet());
+    EXPECT_EQ(driver.topSheet()->title(), "选择学校");
+    EXPECT_EQ(driver.topSheet()->buttonTitleAtIndex(2), "取消");
+    driver.pickButton(0);
+    EXPECT_FALSE(setting->hasSafeNotice.get());
+}
