@@ -230,7 +230,9 @@ TEST_F(MovieServicesTest, AnExportThatCannotBeDoneFailsWithAnErrorAndWritesNothi
         EXPECT_EQ(c.session->status(), AVAssetExportSessionStatusFailed) << c.what;
         ASSERT_TRUE(c.session->error()) << c.what;
         EXPECT_EQ(c.session->error()->domain, "AVFoundationErrorDomain") << c.what;
-        if (!c.out.empty()) EXPECT_FALSE(std::filesystem::exists(c.out)) << c.what;
+        if (!c.out.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(c.out)) << c.what;
+        }
     }
     EXPECT_EQ(std::ifstream(path("taken.mp4")).get(), 'a');
 
