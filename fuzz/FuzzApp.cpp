@@ -2,6 +2,7 @@
 
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
 #include "Platform/DispatchQueue.h"
@@ -68,6 +69,15 @@ void signIn() {
     activation->userName = "王老师";
     activation->role = 1;
     platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserActive, activation);
+}
+
+void signInWithIdentity(int64_t zuqId) {
+    signIn();
+    auto setting = MISSetting::sharedSetting();
+    if (setting->currentZuqId() == zuqId) return;
+    auto identity = MISMutiIdentifyModel::create();
+    identity->zuq_userId = MISMutiIdentifyModel::textValue(std::to_string(zuqId));
+    setting->mutiIdentifyModel = identity;
 }
 
 void settle() {

@@ -3,6 +3,8 @@
 // classes: its data in a fresh temporary folder, the stand-in clock, every server on
 // a closed loopback port, picture loads held (nothing reaches the network), the log
 // silenced. Main thread only.
+#include <cstdint>
+
 namespace fuzzapp {
 
 // Once, from LLVMFuzzerInitialize.
@@ -10,6 +12,9 @@ void start();
 // A teacher signed in on this device (user 42, database open), again whenever an
 // input signed the user out.
 void signIn();
+// signIn(), with the given identity (zuq id) current, as the notice servers' answers
+// are read for it.
+void signInWithIdentity(int64_t zuqId);
 // After each input: runs what the input left on the main loop, fails the picture
 // loads it started and takes every dialog it showed off the screen, so inputs do not
 // pile up state.

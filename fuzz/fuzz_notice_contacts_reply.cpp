@@ -5,8 +5,6 @@
 // and its classes apart; the tree of every input is gone again after the sign-out step.
 #include "FuzzApp.h"
 
-#include "Core/MISSetting.h"
-#include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Notices/MISMasterClassGroup.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISMasterSchoolGroup.h"
@@ -30,13 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzapp::signIn();
-    auto setting = MISSetting::sharedSetting();
-    if (setting->currentZuqId() != kZuqId) {
-        auto identity = MISMutiIdentifyModel::create();
-        identity->zuq_userId = MISMutiIdentifyModel::textValue(std::to_string(kZuqId));
-        setting->mutiIdentifyModel = identity;
-    }
+    fuzzapp::signInWithIdentity(kZuqId);
     auto handler = MISMasterNoticeHandler::handler();
     handler->noticeContactsReplyReceived(std::string(reinterpret_cast<const char*>(data), size), kZuqId);
     for (const auto& school : handler->masterSchools) {

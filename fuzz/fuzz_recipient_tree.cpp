@@ -10,8 +10,6 @@
 #include "FuzzApp.h"
 
 #include "Core/MISJSON.h"
-#include "Core/MISSetting.h"
-#include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Notices/MISContactTreeItem.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Pickers/MISRecipientTreeSelection.h"
@@ -86,13 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string reply = input.substr(0, cut);
     const std::string steps = cut == std::string::npos ? std::string() : input.substr(cut + 1);
 
-    fuzzapp::signIn();
-    auto setting = MISSetting::sharedSetting();
-    if (setting->currentZuqId() != kZuqId) {
-        auto identity = MISMutiIdentifyModel::create();
-        identity->zuq_userId = MISMutiIdentifyModel::textValue(std::to_string(kZuqId));
-        setting->mutiIdentifyModel = identity;
-    }
+    fuzzapp::signInWithIdentity(kZuqId);
     auto handler = MISMasterNoticeHandler::handler();
     handler->noticeContactsReplyReceived(reply, kZuqId);
 
