@@ -463,6 +463,10 @@ TEST_F(DemoWalkTest, TheFeedbackPageIsAskedForWithTheTeachersWebSession) {
     ASSERT_FALSE(sid.empty());
 
     driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonSetting"));
+    // The settings page asks the servers for what its rows show and reloads on their
+    // answers; a row found before they land may be gone when the tap reaches it.
+    runUntil([] { return false; }, 0.3);
+    driver.settle();
     driver.tap(Driver::byText("意见反馈"));
     const std::string path = "/feed/feedback/sid/platform:ios/" + sid;
     ASSERT_TRUE(runUntil([&] { return http.requestCount(path) == 1; })) << driver.snapshot();
