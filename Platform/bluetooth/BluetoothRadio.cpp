@@ -120,6 +120,12 @@ BluetoothRadio::Link* BluetoothRadio::linkOf(const CBCentralManager* central) {
     return nullptr;
 }
 
+RadioPeripheral* BluetoothRadio::linkedLocked(const CBCentralManager* central, const std::string& identifier) {
+    Link* link = linkOf(central);
+    if (!link || !link->isConnected(identifier)) return nullptr;
+    return impl_->find(identifier);
+}
+
 std::shared_ptr<CBPeripheral> BluetoothRadio::objectFor(Link& link, const RadioPeripheral& peripheral) {
     auto& object = link.objects[peripheral.identifier];
     if (!object)
@@ -466,9 +472,8 @@ void BluetoothRadio::discoverServices(const std::shared_ptr<CBPeripheral>& perip
     auto central = peripheral->centralInternal();
     if (!central) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    Link* link = linkOf(central.get());
-    auto* p = impl_->find(id);
-    if (!link || !p || !link->isConnected(id)) return;
+    auto* p = linkedLocked(central.get(), id);
+    if (!p) return;
     std::optional<NSError> error;
     if (auto e = impl_->serviceErrors.find(id); e != impl_->serviceErrors.end()) error = e->second;
     std::vector<CBUUID> found;
@@ -495,9 +500,8 @@ void BluetoothRadio::discoverCharacteristics(const std::shared_ptr<CBPeripheral>
     auto central = peripheral->centralInternal();
     if (!central) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    Link* link = linkOf(central.get());
-    auto* p = impl_->find(id);
-    if (!link || !p || !link->isConnected(id)) return;
+    auto* p = linkedLocked(central.get(), id);
+    if (!p) return;
     std::optional<NSError> error;
     if (auto e = impl_->characteristicErrors.find({id, service->UUID()}); e != impl_->characteristicErrors.end())
         error = e->second;
@@ -537,9 +541,8 @@ void BluetoothRadio::readValue(const std::shared_ptr<CBPeripheral>& peripheral,
     auto central = peripheral->centralInternal();
     if (!central) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    Link* link = linkOf(central.get());
-    auto* p = impl_->find(id);
-    if (!link || !p || !link->isConnected(id)) return;
+    auto* p = linkedLocked(central.get(), id);
+    if (!p) return;
     const auto* stored = findCharacteristic(*p, characteristic->UUID().UUIDString());
     if (!stored) return;
     const Bytes value = stored->value;
@@ -564,9 +567,8 @@ void BluetoothRadio::writeValue(const std::shared_ptr<CBPeripheral>& peripheral,
     std::shared_ptr<RadioDevice> device;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        Link* link = linkOf(central.get());
-        auto* p = impl_->find(id);
-        if (!link || !p || !link->isConnected(id)) return;
+        auto* p = linkedLocked(central.get(), id);
+        if (!p) return;
         const unsigned properties = characteristic->properties();
         if (type == CBCharacteristicWriteWithResponse) {
             std::optional<NSError> error;

@@ -178,6 +178,8 @@ private:
     static void deliver(const std::shared_ptr<CBCentralManager>& central, double delay, std::function<void()> task);
     // Both under the lock.
     Link* linkOf(const CBCentralManager* central);
+    // The peripheral in range that the central is connected to; null when it is not.
+    RadioPeripheral* linkedLocked(const CBCentralManager* central, const std::string& identifier);
     std::shared_ptr<CBPeripheral> objectFor(Link& link, const RadioPeripheral& peripheral);
     void reportLocked(Link& link, const RadioPeripheral& peripheral);
     void updateScanTimerLocked();
