@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -11,7 +12,8 @@ namespace platform {
 namespace {
 struct Entry {
     NotificationCenter::Owner owner;
-    std::string name;
+    // Interned: owners come and go in numbers under a few names (a chat's bubbles).
+    const std::string* name;
     NotificationCenter::Handler handler;
     std::atomic<bool> alive{true};
 };
@@ -23,8 +25,12 @@ struct NotificationCenter::Impl {
     // stay (marked dead) until they are more than half, so that owners that come and go
     // in numbers (a chat's bubbles) cost each removal only its own entries.
     std::vector<std::shared_ptr<Entry>> entries;
-    std::unordered_map<NotificationCenter::Owner, std::vector<std::shared_ptr<Entry>>> byOwner;
+    std::unordered_multimap<NotificationCenter::Owner, std::shared_ptr<Entry>> byOwner;
+    // Every name ever observed; few and kept for the life of the center.
+    std::unordered_set<std::string> names;
     size_t dead = 0;
+
+    const std::string* intern(std::string_view name) { return &*names.emplace(name).first; }
 
     void compactIfMostlyDead() {
         if (dead <= 64 || dead * 2 <= entries.size()) return;
@@ -45,35 +51,37 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 void NotificationCenter::addObserver(Owner owner, std::string_view name, Handler handler) {
     auto e = std::make_shared<Entry>();
     e->owner = owner;
-    e->name = std::string(name);
     e->handler = std::move(handler);
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->byOwner[owner].push_back(e);
+    e->name = impl_->intern(name);
+    impl_->byOwner.emplace(owner, e);
     impl_->entries.push_back(std::move(e));
 }
 
 void NotificationCenter::removeObserver(Owner owner) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto it = impl_->byOwner.find(owner);
-    if (it == impl_->byOwner.end()) return;
-    for (auto& e : it->second) e->alive = false; // a post already running skips it
-    impl_->dead += it->second.size();
-    impl_->byOwner.erase(it);
+    auto [first, last] = impl_->byOwner.equal_range(owner);
+    if (first == last) return;
+    for (auto it = first; it != last; ++it) {
+        it->second->alive = false; // a post already running skips it
+        ++impl_->dead;
+    }
+    impl_->byOwner.erase(first, last);
     impl_->compactIfMostlyDead();
 }
 
 void NotificationCenter::removeObserver(Owner owner, std::string_view name) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto it = impl_->byOwner.find(owner);
-    if (it == impl_->byOwner.end()) return;
-    auto& own = it->second;
-    for (auto& e : own)
-        if (e->name == name) {
-            e->alive = false;
+    auto [it, last] = impl_->byOwner.equal_range(owner);
+    while (it != last) {
+        if (*it->second->name == name) {
+            it->second->alive = false;
             ++impl_->dead;
+            it = impl_->byOwner.erase(it);
+        } else {
+            ++it;
         }
-    own.erase(std::remove_if(own.begin(), own.end(), [](const auto& e) { return !e->alive; }), own.end());
-    if (own.empty()) impl_->byOwner.erase(it);
+    }
     impl_->compactIfMostlyDead();
 }
 
@@ -87,7 +95,7 @@ void NotificationCenter::post(const Notification& note) {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         for (auto& e : impl_->entries)
-            if (e->alive && (e->name.empty() || e->name == note.name)) matching.push_back(e);
+            if (e->alive && (e->name->empty() || *e->name == note.name)) matching.push_back(e);
     }
     for (auto& e : matching)
         if (e->alive) e->handler(note);
@@ -96,7 +104,7 @@ void NotificationCenter::post(const Notification& note) {
 size_t NotificationCenter::observerCount(std::string_view name) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     return std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                         [&](const auto& e) { return e->alive && e->name == name; });
+                         [&](const auto& e) { return e->alive && *e->name == name; });
 }
 
 void NotificationCenter::reset() {

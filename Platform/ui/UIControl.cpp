@@ -10,13 +10,19 @@ std::shared_ptr<UIControl> UIControl::create() { return ui::create<UIControl>();
 
 size_t UIControl::addTarget(std::function<void()> action, unsigned events) {
     if (!action) return 0;
-    return addTargetWithSender([a = std::move(action)](UIControl&) { a(); }, events);
+    return addTargetEntry(Target{0, events, std::move(action), nullptr});
 }
 
 size_t UIControl::addTargetWithSender(std::function<void(UIControl&)> action, unsigned events) {
     if (!action) return 0;
-    targets_.push_back(Target{nextToken_, events, std::move(action)});
-    return nextToken_++;
+    return addTargetEntry(Target{0, events, nullptr, std::move(action)});
+}
+
+size_t UIControl::addTargetEntry(Target target) {
+    if (targets_.empty()) targets_.reserve(4); // a button has a few: one allocation for them
+    target.token = nextToken_++;
+    targets_.push_back(std::move(target));
+    return targets_.back().token;
 }
 
 void UIControl::removeTarget(size_t token) {
@@ -36,7 +42,9 @@ void UIControl::sendActionsForControlEvents(unsigned events) {
     for (auto& t : targets)
         if (t.events & events) {
             bool still = std::any_of(targets_.begin(), targets_.end(), [&](const Target& x) { return x.token == t.token; });
-            if (still) t.action(*this);
+            if (!still) continue;
+            if (t.action) t.action();
+            else t.actionWithSender(*this);
         }
 }
 

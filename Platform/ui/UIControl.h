@@ -54,11 +54,14 @@ protected:
 private:
     bool isInsideForTracking(const UITouch& t) const;
 
+    // One of the two actions is set (kept as given, not wrapped in another function).
     struct Target {
         size_t token;
         unsigned events;
-        std::function<void(UIControl&)> action;
+        std::function<void()> action;
+        std::function<void(UIControl&)> actionWithSender;
     };
+    size_t addTargetEntry(Target target);
     std::vector<Target> targets_;
     size_t nextToken_ = 1;
     bool enabled_ = true, selected_ = false, highlighted_ = false;

@@ -104,6 +104,11 @@ void UIView::boundsSizeDidChange(CGSize oldSize) {
 void UIView::autoresizeSubviews(CGSize oldSize) {
     if (!autoresizesSubviews_) return;
     const CGSize now = bounds_.size;
+    auto resizes = [](const std::shared_ptr<UIView>& sub) {
+        return sub->translatesAutoresizing_ && sub->autoresizingMask_ != UIViewAutoresizingNone;
+    };
+    // Most views hold no resizing subview: then there is nothing to copy and walk.
+    if (std::none_of(subviews_.begin(), subviews_.end(), resizes)) return;
     for (auto& sub : std::vector<std::shared_ptr<UIView>>(subviews_)) {
         const unsigned m = sub->autoresizingMask_;
         if (!sub->translatesAutoresizing_ || m == UIViewAutoresizingNone) continue;
