@@ -13,8 +13,8 @@ namespace testsupport {
 // An entry; an empty mobile is written as "1390000" and the id's last four digits.
 struct PhoneBookWireEntry {
     int64_t userId = 0;
-    std::string name;
-    std::string mobile;
+    std::string name{};
+    std::string mobile{};
     int32_t flag = 0;
     std::string pinyin = "pinyin";
     int8_t role = 2;
