@@ -173,6 +173,25 @@ TEST_F(PhoneBookClassListTest, ALateReplyForAnotherClassIsFiledAsItsOwnAndLeaves
     EXPECT_EQ(shownBook(), book);
 }
 
+TEST_F(PhoneBookClassListTest, OnlyTheClassBeingOpenedOpensWhenTwoRequestsAreOut) {
+    storeClasses({{kClassA, "一班"}, {kClassB, "二班"}});
+    auto page = openClassList();
+    tapClass(page, 0); // A asked for, then left waiting
+    driver.back();
+    page = openClassList();
+    tapClass(page, 1); // B asked for
+    EXPECT_EQ(sent(0x5103), (std::vector<std::string>{classRequest(kClassA), classRequest(kClassB)}));
+
+    reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 61, .name = "一班家长", .pinyin = "yi"}}, 2));
+    EXPECT_FALSE(shownBook());
+    EXPECT_TRUE(waits());
+    EXPECT_EQ(store->getUpdateTimeWithClassId(kClassA), kToday);
+    reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 62, .name = "二班家长", .pinyin = "er"}}, 2));
+    ASSERT_TRUE(shownBook());
+    EXPECT_TRUE(shows("navbar \"二班\"")) << driver.snapshot();
+    EXPECT_EQ(names(shownBook()->table()), std::vector<std::string>{"二班家长"});
+}
+
 TEST_F(PhoneBookClassListTest, AClassWhoseIdIsABookKeyIsNeverFreshAndStampsNothing) {
     // Class 1 shares its key with the school book, which is of today.
     storeClasses({{1, "一班"}});

@@ -6,6 +6,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UISearchBar.h"
 #include "Platform/ui/UITextField.h"
 
@@ -149,6 +150,19 @@ TEST_F(PhoneBookPageTest, TheClassBookRefreshesItsOwnClass) {
     reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 23, .name = "新家长", .pinyin = "xin"}}, 2));
     EXPECT_EQ(names(page->table()), std::vector<std::string>{"新家长"});
     EXPECT_EQ(store->getUpdateTimeWithClassId(7), kToday);
+}
+
+TEST_F(PhoneBookPageTest, UpdateLeftBarButtonItemSetsTheItemAgainAndRedrawsTheRows) {
+    auto entry = pbEntry(21, "小红家长", "xiaohong", "13500000021");
+    auto page = openClassBook({entry});
+    page->navigationItem()->setLeftBarButtonItem(nullptr);
+    entry->username = "小红妈妈";
+    driver.settle();
+    EXPECT_FALSE(shows("NavigationButtonBack\"")) << driver.snapshot();
+    page->updateLeftBarButtonItem();
+    driver.settle();
+    EXPECT_TRUE(shows("button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"")) << driver.snapshot();
+    EXPECT_EQ(names(page->table()), std::vector<std::string>{"小红妈妈"});
 }
 
 // ---- Other books' replies -------------------------------------------------------------------------
