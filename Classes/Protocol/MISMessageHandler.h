@@ -603,9 +603,10 @@ public:
     // 0x5101, 0x5105: the parent class book and the school book.
     virtual void requestParentClassPhoneBook();
     virtual void requestTeacherSchoolPhoneBook();
-    // 0x5103: with 0 the teacher's classes, with a class id that class's entries (the
-    // caller has stored the same id in MISSetting's currentPBClassId, under which the
-    // reply's entries are filed).
+    // 0x5103: with 0 the teacher's classes, with a class id that class's entries. The
+    // request is kept until its reply comes (none is kept while the socket is down):
+    // the reply's entries are filed under the id of the request it answers, which the
+    // announced reply carries as its classId.
     virtual void requestTeacherClassPhoneBook(int64_t classId);
     // 0x5107: whether the user has subscribed to the service.
     virtual void queryUserGetSubscribeStateWithSynType(int32_t synType);

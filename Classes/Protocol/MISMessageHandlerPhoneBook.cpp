@@ -74,7 +74,8 @@ void MISMessageHandler::requestTeacherSchoolPhoneBook() { sendRequest("requestTe
 void MISMessageHandler::requestTeacherClassPhoneBook(int64_t classId) {
     auto body = MISTeacherClassPhoneBookProtocol::create();
     body->classId = classId;
-    sendRequest("requestTeacherClassPhoneBook", body.get());
+    // Kept until answered: the reply does not name its class.
+    sendAwaitedRequest("requestTeacherClassPhoneBook", body);
 }
 
 void MISMessageHandler::queryUserGetSubscribeStateWithSynType(int32_t synType) {
@@ -139,6 +140,12 @@ void MISMessageHandler::processTeacherSchoolPhoneBook(const Packet& packet) {
 }
 
 void MISMessageHandler::processTeacherClassPhoneBook(const Packet& packet) {
+    // The server answers in turn, so the reply, taken or refused, answers the oldest
+    // request still out. Entries with none out (a request of an earlier connection) go
+    // to the class the list screen picked last.
+    auto request = std::static_pointer_cast<MISTeacherClassPhoneBookProtocol>(
+        answeredRequest("requestTeacherClassPhoneBook"));
+    const int64_t classId = request ? request->classId : MISSetting::sharedSetting()->currentPBClassId;
     if (readResultCode(*packet) != 0) {
         post(MISTeacherClassPhoneBookErrorNotify, readErrorText(*packet));
         return;
@@ -148,6 +155,7 @@ void MISMessageHandler::processTeacherClassPhoneBook(const Packet& packet) {
         post(MISTeacherClassPhoneBookErrorNotify, std::string());
         return;
     }
+    body->classId = classId;
     auto store = MISSQLiteHandler::handler();
     if (body->type == kClassListType) {
         if (body->classes.empty()) {
@@ -161,9 +169,6 @@ void MISMessageHandler::processTeacherClassPhoneBook(const Packet& packet) {
             store->insertTeacherPBWithClassesInfo(body->classes);
         }
     } else {
-        // The reply does not name its class: the entries are filed under the class the
-        // list screen picked last, read now.
-        const int64_t classId = MISSetting::sharedSetting()->currentPBClassId;
         mergeEntries(
             body->contacts,
             {[&] { store->deleteTeacherClassPBContactWithClassId(classId); },

@@ -3,6 +3,7 @@
 // invitation days, empty books), the class book's filing by the picked class, the
 // subscription state and invitations.
 #include "Protocol/SessionTestSupport.h"
+#include "support/PhoneBookWire.h"
 
 #include "Data/Contacts/MISClassInfo.h"
 #include "Data/Contacts/MISPhoneBookContact.h"
@@ -28,44 +29,14 @@ using Days = std::map<int64_t, std::optional<std::string>>;
 
 constexpr int64_t kBig = 5000000012; // above 2^32
 
-// An entry as the server writes it.
-struct Entry {
-    int64_t userId;
-    std::string name;
+using Entry = testsupport::PhoneBookWireEntry;
 
-    void write(MISMessagePacket& p, bool withRole) const {
-        p.appendLong(userId);
-        p.appendUTF8String(name);
-        p.appendUTF8String("1390000" + std::to_string(userId % 10000));
-        p.appendInt(0);
-        p.appendUTF8String("pinyin");
-        p.appendUTF8String("http://a/" + std::to_string(userId) + ".jpg");
-        if (withRole) p.appendByte(2);
-    }
-};
-
-void writeEntries(MISMessagePacket& p, const std::vector<Entry>& entries, bool withRole) {
-    p.appendInt(static_cast<int32_t>(entries.size()));
-    for (const auto& e : entries) e.write(p, withRole);
-}
-
-// The body of 0x5102 (with roles) or 0x5106.
 std::vector<uint8_t> bookBody(const std::vector<Entry>& entries, bool withRole) {
-    return bytesOf([&](MISMessagePacket& p) { writeEntries(p, entries, withRole); });
+    return testsupport::phoneBookBody(entries, withRole);
 }
-
-// The body of 0x5104: classes, entries, kind.
 std::vector<uint8_t> classBookBody(const std::vector<std::pair<int64_t, std::string>>& classes,
                                    const std::vector<Entry>& entries, int32_t type) {
-    return bytesOf([&](MISMessagePacket& p) {
-        p.appendInt(static_cast<int32_t>(classes.size()));
-        for (const auto& [id, name] : classes) {
-            p.appendLong(id);
-            p.appendUTF8String(name);
-        }
-        writeEntries(p, entries, false);
-        p.appendInt(type);
-    });
+    return testsupport::classPhoneBookBody(classes, entries, type);
 }
 
 std::shared_ptr<MISPhoneBookContact> storedEntry(int64_t userId, std::optional<std::string> day) {
@@ -310,15 +281,71 @@ TEST_F(PhoneBookCommandsTest, TheClassListAddsNewClassesAndDeletesJustTheDropped
     EXPECT_EQ(postedCount(MISTeacherClassPhoneBookNotify), 4u);
 }
 
-TEST_F(PhoneBookCommandsTest, EntriesAreFiledUnderTheClassPickedWhenTheReplyArrives) {
+TEST_F(PhoneBookCommandsTest, EntriesAreFiledUnderTheClassOfTheRequestTheyAnswerInTurn) {
+    // Class 5 asked first, then class 7 picked and asked: the first reply is 5's, even
+    // though 7 is the class picked when it arrives.
     setting->currentPBClassId = 5;
     session->requestTeacherClassPhoneBook(5);
     setting->currentPBClassId = 7;
+    session->requestTeacherClassPhoneBook(7);
     reply(0x5104, 0, classBookBody({{99, "不是班级表"}}, {{21, "二一"}}, 2));
-    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{21});
-    EXPECT_TRUE(stored(Book::Class, 5).empty());
+    EXPECT_EQ(idsOf(stored(Book::Class, 5)), std::vector<int64_t>{21});
+    EXPECT_TRUE(stored(Book::Class, 7).empty());
+    // The announced reply names the class it was filed under.
+    auto first = objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->classId, 5);
     // Not a class list: its classes are not stored.
     EXPECT_TRUE(storedClasses().empty());
+
+    reply(0x5104, 0, classBookBody({}, {{22, "二二"}}, 2));
+    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{22});
+    EXPECT_EQ(objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify)->classId, 7);
+    EXPECT_EQ(idsOf(stored(Book::Class, 5)), std::vector<int64_t>{21});
+
+    // No request out: the entries go to the class picked last.
+    reply(0x5104, 0, classBookBody({}, {{23, "二三"}}, 2));
+    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{23});
+    EXPECT_EQ(objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify)->classId, 7);
+}
+
+TEST_F(PhoneBookCommandsTest, ARefusedOrUnreadableClassReplyAnswersItsOwnRequest) {
+    session->requestTeacherClassPhoneBook(4);
+    session->requestTeacherClassPhoneBook(5);
+    session->requestTeacherClassPhoneBook(6);
+    setting->currentPBClassId = 9;
+    reply(0x5104, 3, errorText("班级不存在"));
+    reply(0x5104, 0, hex("00 00 00 00 00 00 00 02")); // two entries announced, none written
+    reply(0x5104, 0, classBookBody({}, {{31, "三一"}}, 2));
+    EXPECT_TRUE(stored(Book::Class, 4).empty());
+    EXPECT_TRUE(stored(Book::Class, 5).empty());
+    EXPECT_EQ(idsOf(stored(Book::Class, 6)), std::vector<int64_t>{31});
+    EXPECT_TRUE(stored(Book::Class, 9).empty());
+}
+
+TEST_F(PhoneBookCommandsTest, TheClassListAnswersItsRequestAndKeepsTheRequestedIdOfZero) {
+    session->requestTeacherClassPhoneBook(0);
+    session->requestTeacherClassPhoneBook(8);
+    reply(0x5104, 0, classBookBody({{8, "八班"}}, {}, 1));
+    EXPECT_EQ(objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify)->classId, 0);
+    reply(0x5104, 0, classBookBody({}, {{41, "四一"}}, 2));
+    EXPECT_EQ(idsOf(stored(Book::Class, 8)), std::vector<int64_t>{41});
+}
+
+TEST_F(PhoneBookCommandsTest, RequestsOfAClosedConnectionAreAnsweredByNothing) {
+    session->requestTeacherClassPhoneBook(5);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x5103) == 1; }));
+    session->disconnect();
+    connect();
+    // Asked while the socket was down: dropped, so nothing waits for it either.
+    session->disconnect();
+    session->requestTeacherClassPhoneBook(6);
+    connect();
+    setting->currentPBClassId = 7;
+    reply(0x5104, 0, classBookBody({}, {{51, "五一"}}, 2));
+    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{51});
+    EXPECT_TRUE(stored(Book::Class, 5).empty());
+    EXPECT_TRUE(stored(Book::Class, 6).empty());
 }
 
 TEST_F(PhoneBookCommandsTest, APersonInTwoClassesIsListedInBothAndDroppedFromOneStaysInTheOther) {

@@ -1,7 +1,8 @@
 #pragma once
 // The teacher class phone book, 0x5103 with reply 0x5104: with class id 0 the list of
 // the teacher's classes, with a class id that class's entries. The reply does not
-// name the class it answers.
+// name the class it answers: the message handler fills `classId` of a decoded reply
+// with the id of the request it answers.
 #include "Protocol/MISProtocol.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ public:
         return std::make_shared<MISTeacherClassPhoneBookProtocol>();
     }
 
-    // ---- request ----
+    // The request's class id (0: the class list). In a decoded reply, the class id of
+    // the request it answers; the class its entries are filed under.
     int64_t classId = 0;
 
     // ---- reply, in wire order ----

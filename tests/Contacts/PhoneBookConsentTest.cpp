@@ -1,0 +1,134 @@
+// The phone-visibility consent panel of the phone books: when it shows, its first
+// choice, its layout, and what "完成" sends and keeps.
+#include "Contacts/PhoneBookTestSupport.h"
+
+#include "Contacts/MISPhoneBookConsentPanel.h"
+#include "Contacts/MISPhoneBookDay.h"
+
+using namespace phonebooktest;
+using namespace platform::ui;
+
+namespace {
+
+constexpr char kQuestion[] = "是否同意您的学生家长通过手机号联系您？\\n您以后也可在\\\"设置\\\"中进行修改";
+
+class PhoneBookConsentTest : public PhoneBookFixture {
+protected:
+    void SetUp() override {
+        PhoneBookFixture::SetUp();
+        platform::UserDefaults::standardUserDefaults()->removeObjectForKey(kTeacherPhone);
+        // Every book of today, so that no page waits for the server.
+        for (int64_t key : {MISPhoneBookDay::kClassListKey, MISPhoneBookDay::kSchoolBookKey, MISPhoneBookDay::kParentBookKey})
+            store->updatePhonebookWithClassId(key, kToday);
+    }
+    bool panelShown() { return shows(std::string("label \"") + kQuestion + "\""); }
+    static std::string consentSent(const char* bytes) { return requestHex(0x1235, testsupport::hex(bytes)); }
+};
+
+TEST_F(PhoneBookConsentTest, TheSchoolBookAndTheClassListAskTheOtherBooksDoNot) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"school", [&] { openBook(2); }, true},
+        {"class list", [&] { openClassList(); }, true},
+        {"class book", [&] { openBook(1); }, false},
+        {"parent side", [&] { openBook(3); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        EXPECT_EQ(panelShown(), c.asks) << driver.snapshot();
+        driver.back();
+    }
+}
+
+TEST_F(PhoneBookConsentTest, ThePanelStartsOnDisagreementAndFollowsTheTaps) {
+    setting->bTeacherPhoneShow = 1;
+    auto page = openBook(2);
+    auto panel = page->consentPanel();
+    auto state = [&] {
+        return std::string(panel->agreeButton()->isSelected() ? "agree " : "") +
+               (panel->disAgreeButton()->isSelected() ? "disagree " : "") + panel->agreeButton()->currentImage()->name() +
+               "/" + panel->disAgreeButton()->currentImage()->name() + " " + std::to_string(setting->bTeacherPhoneShow);
+    };
+    EXPECT_EQ(state(), "disagree Disagree/Agree 0");
+    driver.tap(panel->agreeButton());
+    EXPECT_EQ(state(), "agree Agree/Disagree 1");
+    driver.tap(panel->agreeButton());
+    EXPECT_EQ(state(), "agree Agree/Disagree 1");
+    driver.tap(panel->disAgreeButton());
+    EXPECT_EQ(state(), "disagree Disagree/Agree 0");
+    EXPECT_TRUE(shows("label \"不同意\"")) << driver.snapshot();
+    EXPECT_TRUE(shows("label \"同意\""));
+}
+
+TEST_F(PhoneBookConsentTest, TheBoxIs280WideCentredAndAsHighAsItsContent) {
+    auto page = openBook(2);
+    auto panel = page->consentPanel();
+    EXPECT_EQ(panel->modalBgView()->frame(), CGRectMake(0, 0, 375, 667 - 49));
+    EXPECT_TRUE(panel->modalBgView()->clipsToBounds());
+    EXPECT_EQ(panel->alphaView()->frame(), CGRectMake(0, 0, 375, 667 - 49));
+    EXPECT_EQ(panel->alphaView()->alpha(), 0.5);
+    auto box = panel->remindShowPhoneView();
+    EXPECT_EQ(box->layer().cornerRadius, 8);
+    // The top-left corner of a 280 × 230 box centred at (375 / 2, (667 − 64) / 2).
+    EXPECT_EQ(box->frame().origin, (CGPoint{47.5, 186.5}));
+    EXPECT_EQ(box->frame().width(), 280);
+    auto question = driver.get<UILabel>(Driver::byText("是否同意您的学生家长通过手机号联系您？\n您以后也可在\"设置\"中进行修改"));
+    EXPECT_EQ(question->frame().origin, (CGPoint{10, 15}));
+    EXPECT_EQ(question->frame().width(), 260);
+    EXPECT_GT(question->frame().height(), 16);
+    const double choices = question->frame().maxY() + 10;
+    EXPECT_EQ(panel->disAgreeButton()->frame(), CGRectMake(20, choices, 25, 25));
+    EXPECT_EQ(panel->agreeButton()->frame(), CGRectMake(190, choices, 25, 25));
+    auto done = driver.get<UIButton>(Driver::byText("完成"));
+    EXPECT_EQ(done->frame(), CGRectMake(0, choices + 25 + 5 + 0.5 + 10, 280, 40));
+    EXPECT_EQ(done->titleColorForState(UIControlStateNormal), UIColor::rgb(14, 110, 238));
+    EXPECT_EQ(done->titleColorForState(UIControlStateHighlighted), UIColor::whiteColor());
+    EXPECT_EQ(box->frame().height(), done->frame().maxY());
+}
+
+// Whichever the choice, "完成" sends it with the other two switches, keeps it under the
+// phone number and the panel is not asked again on either page.
+struct DoneCase {
+    const char* name;
+    bool agree;
+    const char* sent;
+    int64_t kept;
+};
+void PrintTo(const DoneCase& c, std::ostream* os) { *os << c.name; }
+
+class PhoneBookConsentDoneTest : public PhoneBookConsentTest, public ::testing::WithParamInterface<DoneCase> {};
+
+TEST_P(PhoneBookConsentDoneTest, DoneSendsTheSwitchesKeepsTheChoiceAndNeverAsksAgain) {
+    const DoneCase& c = GetParam();
+    setting->bAddFriendCheck = 1;
+    setting->bSearchPhoneCheck = 0;
+    auto page = openClassList();
+    if (c.agree) driver.tap(page->consentPanel()->agreeButton());
+    driver.tap(Driver::byText("完成"));
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(sent(0x1235), std::vector<std::string>{consentSent(c.sent)});
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    ASSERT_TRUE(defaults->hasKey(kTeacherPhone));
+    EXPECT_EQ(defaults->integerForKey(kTeacherPhone), c.kept);
+
+    // Not again, on either page, even before the server answers.
+    driver.back();
+    openClassList();
+    EXPECT_FALSE(panelShown());
+    driver.back();
+    openBook(2);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(setting->bTeacherPhoneShow, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PhoneBookConsentDoneTest,
+                         ::testing::Values(DoneCase{"Agreed", true, "01 00 01", 1},
+                                           DoneCase{"Disagreed", false, "01 00 00", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
