@@ -437,6 +437,10 @@ TEST_F(ChatVoiceTest, ClosingTheChatMidTakeCancelsItAndForgetsTheScreen) {
     settleVoice();
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(recorder->delegate());
-    pass(2);
+    // The take was cancelled: its file is gone, and the limit that would have ended it
+    // makes no voice.
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(platform::paths::temporary(), ec));
+    pass(61);
     EXPECT_TRUE(cacheFiles(".amr").empty());
 }
