@@ -261,6 +261,26 @@ TEST_F(ChatVoiceTest, PlayingThePreviewTwiceThenSendingSendsTheSameTake) {
     EXPECT_EQ(sent.content, readWholeFile(Utils::cachePathForMedia(file)));
 }
 
+TEST_F(ChatVoiceTest, ABubblePlayedAfterASentPreviewLeavesTheOverlayHidden) {
+    openVoiceChat();
+    record(2);
+    driver.tap(overlay()->controlButton());
+    ASSERT_EQ(state(), VoiceRecordPanelStatePlaying);
+    driver.tap(Driver::byText("发送"));
+    sentBody();
+    driver.settle();
+    ASSERT_EQ(state(), VoiceRecordPanelStateHidden);
+    // The sent voice's bubble finds its file in the cache and plays it.
+    auto icon = screen->messageItems().back().view->contentVoiceView();
+    ASSERT_TRUE(runUntil([&] { return icon->state() == VoicePlayStateReady; }));
+    icon->togglePlayOrStop();
+    EXPECT_EQ(icon->state(), VoicePlayStatePlaying);
+    EXPECT_EQ(state(), VoiceRecordPanelStateHidden);
+    EXPECT_TRUE(overlay()->isHidden());
+    icon->togglePlayOrStop();
+    EXPECT_TRUE(overlay()->isHidden());
+}
+
 TEST_F(ChatVoiceTest, CancellingWhilePlayingStopsThePreviewAndKeepsTheFile) {
     openVoiceChat();
     record(2);

@@ -203,6 +203,8 @@ private:
     // The recorder's take starts with the overlay hidden and the button saying "松开 试听".
     void startVoiceRecord();
     void showMicrophoneDeniedAlert();
+    // The overlay shows a finished take (states 3, 4, 5 and 7).
+    bool isPreviewShown();
     // Ends the recorder's and the preview's work for this screen as it goes.
     void endVoiceFlow();
 

@@ -165,11 +165,33 @@ void MISChatViewController::didCancelRecord() { voiceStatusView()->setState(Voic
 
 // ---- The preview ------------------------------------------------------------------------------
 
-void MISChatViewController::didPlayingWithLength(int64_t seconds) { voiceStatusView()->setLength(seconds); }
+// The player keeps the screen as its delegate after the preview is gone; the next voice
+// played (a bubble's) stops "it" again. Only a preview on screen follows the player, so
+// the overlay never comes back over the chat for a voice that is not the preview.
+bool MISChatViewController::isPreviewShown() {
+    switch (voiceStatusView()->state()) {
+    case VoiceRecordPanelStateRecorded:
+    case VoiceRecordPanelStatePlaying:
+    case VoiceRecordPanelStatePlayStopped:
+    case VoiceRecordPanelStateRecordedToMax:
+        return true;
+    default:
+        return false;
+    }
+}
 
-void MISChatViewController::didStartPlay() { voiceStatusView()->setState(VoiceRecordPanelStatePlaying); }
+void MISChatViewController::didPlayingWithLength(int64_t seconds) {
+    if (voiceStatusView()->state() == VoiceRecordPanelStatePlaying) voiceStatusView()->setLength(seconds);
+}
 
-void MISChatViewController::didStopPlay() { voiceStatusView()->setState(VoiceRecordPanelStatePlayStopped); }
+void MISChatViewController::didStartPlay() {
+    if (isPreviewShown()) voiceStatusView()->setState(VoiceRecordPanelStatePlaying);
+}
+
+void MISChatViewController::didStopPlay() {
+    if (voiceStatusView()->state() == VoiceRecordPanelStatePlaying)
+        voiceStatusView()->setState(VoiceRecordPanelStatePlayStopped);
+}
 
 void MISChatViewController::doPlay() {
     QXAudioPlayer::sharePlayer()->startPlayAudioWithPath(Utils::cachePathForMedia(voiceFileName),

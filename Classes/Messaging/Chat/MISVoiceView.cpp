@@ -94,7 +94,9 @@ void MISVoiceView::fetch() {
     if (fetch_) manager->cancelForDelegate(fetch_);
     fetch_ = std::make_shared<Fetch>(std::static_pointer_cast<MISVoiceView>(shared_from_this()));
     setState(VoicePlayStateDownloading);
-    manager->downloadWithURL(soundURL_, fetch_);
+    // Held here: an answer from memory comes inside the call and lets go of fetch_.
+    const auto request = fetch_;
+    manager->downloadWithURL(soundURL_, request);
 }
 
 void MISVoiceView::setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) {
