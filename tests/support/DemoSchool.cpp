@@ -503,6 +503,12 @@ struct DemoSchool::State {
         if (!splash.is_object()) badSeed("http: \"splash\" is not an object");
     }
 
+    // A seeded file's name, which goes into an address: letters, digits and "-".
+    static bool isPlainMediaName(const std::string& name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+        });
+    }
     static Message seededMessage(const json& m, const std::string& where) {
         Message message;
         message.sender = number(m, "from", where);
@@ -511,22 +517,14 @@ struct DemoSchool::State {
         if (m.contains("voice")) {
             message.contentType = kVoiceContent;
             message.voice = text(m, "voice", where);
-            const bool plain = !message.voice.empty() &&
-                               std::all_of(message.voice.begin(), message.voice.end(), [](char c) {
-                                   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
-                               });
-            if (!plain) badSeed(where + ": a voice's name is letters, digits and \"-\"");
+            if (!isPlainMediaName(message.voice)) badSeed(where + ": a voice's name is letters, digits and \"-\"");
             const int64_t seconds = number(m, "seconds", where);
             if (seconds < 1 || seconds > 60) badSeed(where + ": a voice lasts 1 to 60 seconds");
             message.length = static_cast<int32_t>(seconds);
         } else if (m.contains("picture")) {
             message.contentType = kPictureContent;
             message.picture = text(m, "picture", where);
-            const bool plain = !message.picture.empty() &&
-                               std::all_of(message.picture.begin(), message.picture.end(), [](char c) {
-                                   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
-                               });
-            if (!plain) badSeed(where + ": a picture's name is letters, digits and \"-\"");
+            if (!isPlainMediaName(message.picture)) badSeed(where + ": a picture's name is letters, digits and \"-\"");
         } else if (m.contains("flower")) {
             message.contentType = kFlowerContent;
             message.content = "发小红花";

@@ -125,59 +125,40 @@ void MISVoiceStatusView::build() {
     addSubview(statusLabel_);
 }
 
+void MISVoiceStatusView::showSubviews(const VoicePanelShown& shown) {
+    timeLabel_->setHidden(!shown.time);
+    controlButton_->setHidden(!shown.control);
+    controlLabel_->setHidden(!shown.control);
+    cancelButton_->setHidden(!shown.halves);
+    sendButton_->setHidden(!shown.halves);
+    modelView_->setHidden(!shown.microphone);
+    metersView_->setHidden(!shown.microphone);
+    cancelView_->setHidden(!shown.cancelSign);
+    statusLabel_->setHidden(!shown.status);
+    setHidden(!shown.overlay);
+}
+
 void MISVoiceStatusView::showPreview(bool playing) {
-    timeLabel_->setHidden(false);
     if (!playing) timeLabel_->setText(voicePanelText("录音时长:", voiceLength_));
-    controlButton_->setHidden(false);
-    controlLabel_->setHidden(false);
-    if (playing) {
-        controlButton_->setImage(UIImage::imageNamed("VoiceRecord.bundle/record_view_stop_bt.png"), UIControlStateNormal);
-        controlButton_->setImage(UIImage::imageNamed("VoiceRecord.bundle/record_view_stop_bt_HL.png"),
-                                 UIControlStateHighlighted);
-        controlLabel_->setText("停止");
-    } else {
-        controlButton_->setImage(UIImage::imageNamed("VoiceRecord.bundle/record_view_play_bt.png"), UIControlStateNormal);
-        controlButton_->setImage(UIImage::imageNamed("VoiceRecord.bundle/record_view_play_bt_HL.png"),
-                                 UIControlStateHighlighted);
-        controlLabel_->setText("试听");
-    }
-    cancelButton_->setHidden(false);
-    sendButton_->setHidden(false);
-    modelView_->setHidden(true);
-    metersView_->setHidden(true);
-    cancelView_->setHidden(true);
-    statusLabel_->setHidden(true);
-    setHidden(false);
+    const char* image = playing ? "VoiceRecord.bundle/record_view_stop_bt.png" : "VoiceRecord.bundle/record_view_play_bt.png";
+    const char* highlighted =
+        playing ? "VoiceRecord.bundle/record_view_stop_bt_HL.png" : "VoiceRecord.bundle/record_view_play_bt_HL.png";
+    controlButton_->setImage(UIImage::imageNamed(image), UIControlStateNormal);
+    controlButton_->setImage(UIImage::imageNamed(highlighted), UIControlStateHighlighted);
+    controlLabel_->setText(playing ? "停止" : "试听");
+    showSubviews({.time = true, .control = true, .halves = true, .overlay = true});
 }
 
 void MISVoiceStatusView::setState(int64_t state) {
     state_ = state;
     switch (state) {
     case VoiceRecordPanelStateHidden:
-        timeLabel_->setHidden(true);
-        controlButton_->setHidden(true);
-        controlLabel_->setHidden(true);
-        cancelButton_->setHidden(true);
-        sendButton_->setHidden(true);
-        modelView_->setHidden(true);
-        metersView_->setHidden(true);
-        cancelView_->setHidden(true);
-        statusLabel_->setHidden(true);
         statusLabel_->setText("");
-        setHidden(true);
+        showSubviews({});
         break;
     case VoiceRecordPanelStateRecording:
-        timeLabel_->setHidden(false);
-        controlButton_->setHidden(true);
-        controlLabel_->setHidden(true);
-        cancelButton_->setHidden(true);
-        sendButton_->setHidden(true);
-        modelView_->setHidden(false);
-        metersView_->setHidden(false);
-        cancelView_->setHidden(true);
-        statusLabel_->setHidden(false);
         statusLabel_->setText("手指上滑，取消发送");
-        setHidden(false);
+        showSubviews({.time = true, .microphone = true, .status = true, .overlay = true});
         break;
     case VoiceRecordPanelStateRecorded:
     case VoiceRecordPanelStatePlayStopped:
@@ -188,17 +169,8 @@ void MISVoiceStatusView::setState(int64_t state) {
         showPreview(true);
         break;
     case VoiceRecordPanelStateReleaseToCancel:
-        timeLabel_->setHidden(true);
-        controlButton_->setHidden(true);
-        controlLabel_->setHidden(true);
-        cancelButton_->setHidden(true);
-        sendButton_->setHidden(true);
-        modelView_->setHidden(true);
-        metersView_->setHidden(true);
-        cancelView_->setHidden(false);
-        statusLabel_->setHidden(false);
         statusLabel_->setText("松开手指，取消发送");
-        setHidden(false);
+        showSubviews({.cancelSign = true, .status = true, .overlay = true});
         break;
     default:
         break;

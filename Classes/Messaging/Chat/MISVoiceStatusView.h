@@ -74,7 +74,14 @@ public:
     void toggleSend();
 
 private:
+    // Which subviews a state shows (the control button with its label, the two halves,
+    // the microphone with its meter), and whether the overlay itself is shown.
+    struct VoicePanelShown {
+        bool time = false, control = false, halves = false, microphone = false, cancelSign = false, status = false,
+             overlay = false;
+    };
     void build();
+    void showSubviews(const VoicePanelShown& shown);
     void showPreview(bool playing);
 
     int64_t state_ = 0;
