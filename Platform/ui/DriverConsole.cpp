@@ -102,6 +102,9 @@ std::string DriverConsole::help() {
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  swipe row <text>           swipe the table row showing the text open to its delete button\n"
            "  longpress <text>           hold a finger on the view showing the text\n"
+           "  hold <text>                put a finger down on the control showing the text, and keep it\n"
+           "  slide out|in               move the held finger off the control or back onto it\n"
+           "  release [outside]          lift the held finger, on the control or off it\n"
            "  drag <dx> <dy>             drag a finger from the screen's centre by so many points\n"
            "  search <text>              type the text into the search bar on screen\n"
            "  pull                       pull the table on screen down to refresh it\n"
@@ -302,6 +305,19 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.longPress(views.front());
+    } else if (command == "hold") {
+        const std::string title = argument("hold <text>");
+        auto views = shownViews(title);
+        if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        driver_.touchDown(views.front());
+    } else if (command == "slide") {
+        const std::string way = argument("slide out|in");
+        if (way == "out") driver_.dragExit();
+        else if (way == "in") driver_.dragEnter();
+        else throw UsageError("usage: slide out|in");
+    } else if (command == "release") {
+        if (!rest.empty() && rest != "outside") throw UsageError("usage: release [outside]");
+        driver_.touchUp(rest.empty());
     } else if (command == "drag") {
         std::string dx, afterX, dy, extra;
         if (!takeWord(rest, dx, afterX) || !takeWord(afterX, dy, extra) || !extra.empty())

@@ -20,6 +20,10 @@
 //   swipe row <text>          swipes the table row showing the text (else one containing
 //                             it) open to its delete button, which it does not tap
 //   longpress <text>          holds a finger on the view showing the text (as tap finds it)
+//   hold <text>               puts a finger down on the control showing the text (as tap
+//                             finds it) and keeps it there
+//   slide out, slide in       the held finger moves off the control, or back onto it
+//   release [outside]         the held finger lifts, on the control or off it
 //   drag <dx> <dy>            a finger from the screen's centre moved by dx, dy points
 //   search <text>             types the text into the search bar on screen (its old text
 //                             cleared first), focusing it with a tap

@@ -54,6 +54,15 @@ std::optional<UIColor> UIButton::titleColorForState(unsigned state) const {
     return type_ == UIButtonType::Custom ? UIColor::whiteColor() : UIColor::colorWithRed(0, 122 / 255.0, 1);
 }
 
+void UIButton::setTitleShadowColor(const std::optional<UIColor>& color, unsigned state) {
+    titleShadowColors_[state] = color;
+    stateDidChange();
+}
+
+std::optional<UIColor> UIButton::titleShadowColorForState(unsigned state) const {
+    return lookup<std::optional<UIColor>>(titleShadowColors_, state, std::nullopt);
+}
+
 void UIButton::setImage(const std::shared_ptr<UIImage>& image, unsigned state) {
     images_[state] = image;
     stateDidChange();
@@ -75,6 +84,7 @@ std::shared_ptr<UIImage> UIButton::backgroundImageForState(unsigned state) const
 
 std::string UIButton::currentTitle() const { return titleForState(state()).value_or(""); }
 std::optional<UIColor> UIButton::currentTitleColor() const { return titleColorForState(state()); }
+std::optional<UIColor> UIButton::currentTitleShadowColor() const { return titleShadowColorForState(state()); }
 std::shared_ptr<UIImage> UIButton::currentImage() const { return imageForState(state()); }
 std::shared_ptr<UIImage> UIButton::currentBackgroundImage() const { return backgroundImageForState(state()); }
 
@@ -122,6 +132,7 @@ void UIButton::stateDidChange() {
     if (titleLabel_) {
         titleLabel_->setText(title);
         titleLabel_->setTextColor(currentTitleColor());
+        if (!titleShadowColors_.empty()) titleLabel_->setShadowColor(currentTitleShadowColor());
     }
     auto image = currentImage();
     if (image && !imageView_) {

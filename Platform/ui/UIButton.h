@@ -1,6 +1,8 @@
 #pragma once
-// A button: title, title colour, image and background image per state (a missing
-// state falls back to normal); the title label and image view are made on first use.
+// A button: title, title colour, title shadow colour, image and background image per
+// state (a missing state falls back to normal); the title label and image view are made
+// on first use. The title label's shadow colour follows the state once a shadow colour
+// is set for any state; its shadow offset is the label's own.
 #include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIFont.h"
 
@@ -28,6 +30,8 @@ public:
     std::optional<std::string> titleForState(unsigned state) const;
     void setTitleColor(const std::optional<UIColor>& color, unsigned state);
     std::optional<UIColor> titleColorForState(unsigned state) const;
+    void setTitleShadowColor(const std::optional<UIColor>& color, unsigned state);
+    std::optional<UIColor> titleShadowColorForState(unsigned state) const;
     void setImage(const std::shared_ptr<UIImage>& image, unsigned state);
     std::shared_ptr<UIImage> imageForState(unsigned state) const;
     void setBackgroundImage(const std::shared_ptr<UIImage>& image, unsigned state);
@@ -36,6 +40,7 @@ public:
     // For the current state.
     std::string currentTitle() const;
     std::optional<UIColor> currentTitleColor() const;
+    std::optional<UIColor> currentTitleShadowColor() const;
     std::shared_ptr<UIImage> currentImage() const;
     std::shared_ptr<UIImage> currentBackgroundImage() const;
 
@@ -67,6 +72,7 @@ private:
     UIButtonType type_ = UIButtonType::Custom;
     std::map<unsigned, std::optional<std::string>> titles_;
     std::map<unsigned, std::optional<UIColor>> titleColors_;
+    std::map<unsigned, std::optional<UIColor>> titleShadowColors_;
     std::map<unsigned, std::shared_ptr<UIImage>> images_, backgrounds_;
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIImageView> imageView_;

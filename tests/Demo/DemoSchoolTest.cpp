@@ -915,20 +915,24 @@ TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) 
     auto newest = history(*client, 0, 0);
     EXPECT_EQ(newest.type, 0);
     EXPECT_EQ(newest.index, 0);
-    // The teacher's flower, the parent's picture (its two sizes served under "/media/"),
-    // then the texts.
+    // The teacher's flower, the parent's voice (served under "/media/"), her picture (its
+    // two sizes served there too), then the texts.
     const std::string media = http.baseURL() + "/media/xiaoyu-homework";
+    const std::string voice = http.baseURL() + "/media/xiaoyu-voice.amr";
     EXPECT_EQ(contentsOf(newest.messages),
-              (std::vector<std::string>{"发小红花", media + "-thumb.jpg#" + media + ".jpg",
+              (std::vector<std::string>{"发小红花", voice, media + "-thumb.jpg#" + media + ".jpg",
                                         "谢谢王老师，我们会继续督促她。", "张小雨妈妈您好，小雨这周的作业完成得很好。"}));
-    ASSERT_EQ(newest.messages.size(), 4u);
+    ASSERT_EQ(newest.messages.size(), 5u);
     EXPECT_EQ(newest.messages[0]->mType, MISMessageContentType::Flower);
     EXPECT_EQ(newest.messages[0]->mSenderId, kTeacher);
-    EXPECT_EQ(newest.messages[1]->mType, MISMessageContentType::Picture);
+    EXPECT_EQ(newest.messages[1]->mType, MISMessageContentType::Voice);
     EXPECT_EQ(newest.messages[1]->mSenderId, 20001);
+    EXPECT_EQ(newest.messages[1]->length, 3);
+    EXPECT_EQ(newest.messages[2]->mType, MISMessageContentType::Picture);
     EXPECT_EQ(newest.messages[2]->mSenderId, 20001);
-    EXPECT_EQ(newest.messages[3]->mSenderId, kTeacher);
-    EXPECT_EQ(newest.messages[3]->sessionID, 20001);
+    EXPECT_EQ(newest.messages[3]->mSenderId, 20001);
+    EXPECT_EQ(newest.messages[4]->mSenderId, kTeacher);
+    EXPECT_EQ(newest.messages[4]->sessionID, 20001);
     httplib::Client web("127.0.0.1", http.port());
     for (auto [path, width] : {std::pair<const char*, double>{"/media/xiaoyu-homework-thumb.jpg", 160},
                                {"/media/xiaoyu-homework.jpg", 640}}) {
@@ -940,7 +944,14 @@ TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) 
         EXPECT_EQ(picture->size().width, width);
     }
 
-    const int64_t newestMs = static_cast<int64_t>(newest.messages[2]->mRecvTime->seconds * 1000);
+    // Three seconds of AMR: its header and 150 frames of 32 bytes.
+    auto amr = web.Get("/media/xiaoyu-voice.amr");
+    ASSERT_TRUE(amr);
+    EXPECT_EQ(amr->get_header_value("Content-Type"), "audio/amr");
+    EXPECT_EQ(amr->body.rfind("#!AMR\n", 0), 0u);
+    EXPECT_EQ(amr->body.size(), 6u + 150 * 32);
+
+    const int64_t newestMs = static_cast<int64_t>(newest.messages[3]->mRecvTime->seconds * 1000);
     EXPECT_EQ(contentsOf(history(*client, 0, 0, newestMs).messages),
               (std::vector<std::string>{"张小雨妈妈您好，小雨这周的作业完成得很好。"}));
     EXPECT_EQ(contentsOf(history(*client, 1, 0, 0, 1).messages),
@@ -989,6 +1000,41 @@ TEST_F(DemoSchoolTest, ATextToAParentIsAcknowledgedDeliveredAndAnsweredAndJoinsT
               (std::vector<std::string>{"好的，谢谢老师，我们在家会注意的。", "刘子涵爸爸您好，子涵今天表现很好。"}));
     auto pulled = pull(*client, ack->originateMessageID);
     EXPECT_EQ(contentsOf(pulled->messages), (std::vector<std::string>{"好的，谢谢老师，我们在家会注意的。"}));
+}
+
+TEST_F(DemoSchoolTest, ASentVoiceIsServedAndKeptInTheHistoryByItsAddress) {
+    auto client = signedIn();
+    const std::string amr = "#!AMR\n" + std::string(64, '\x3c');
+    auto body = MISSendMessageProtocol::create();
+    body->clientMessageID = 9;
+    body->receiverType = 0;
+    body->receiverIDs = {20001};
+    body->contentType = 4;
+    body->suffix = "amr";
+    body->length = 2;
+    body->content.assign(amr.begin(), amr.end());
+    client->send(0x2101, body.get());
+    auto ack = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    EXPECT_EQ(ack->clientMessageID, 9);
+    client->expect(0x2105);
+    while (client->next(0.3)) {
+    } // the parent's answer, if she gives one
+
+    // The newest own voice of the conversation (the parent may answer after it).
+    auto newest = history(*client, 0, 0);
+    std::shared_ptr<MISMessage> kept;
+    for (const auto& m : newest.messages)
+        if (!kept && m->mSenderId == kTeacher && m->mType == MISMessageContentType::Voice) kept = m;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->mSenderId, kTeacher);
+    EXPECT_EQ(kept->length, 2);
+    const std::string prefix = http.baseURL() + "/media/";
+    ASSERT_EQ(kept->mContent.rfind(prefix, 0), 0u);
+    httplib::Client web("127.0.0.1", http.port());
+    auto got = web.Get(kept->mContent.substr(http.baseURL().size()));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, amr);
 }
 
 TEST_F(DemoSchoolTest, AClassTextReachesEveryMemberAndJoinsTheClassHistory) {
@@ -1050,7 +1096,7 @@ TEST_F(DemoSchoolTest, AnswersHeldBackWaitForTheirRelease) {
     client->send(0x1249);
     client->expect(0x1250); // other codes go on
     school.release(0x2112);
-    EXPECT_EQ(historyPageOf(client->expect(0x2113)).messages.size(), 4u);
+    EXPECT_EQ(historyPageOf(client->expect(0x2113)).messages.size(), 5u);
     client->send(0x2112, &first);
     client->expect(0x2113);
 }

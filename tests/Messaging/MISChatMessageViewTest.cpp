@@ -291,9 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoLayoutCase{"NewsNotJSON", MISMessageContentType::News, "x", ChatMessageStyle::None},
                       NoLayoutCase{"NewsWithoutTemplate", MISMessageContentType::News, "{}", ChatMessageStyle::None},
                       NoLayoutCase{"NewsTemplateThreeIsLeftToTheCards", MISMessageContentType::News,
-                                   R"({"template":"3"})", ChatMessageStyle::NewsSingle3},
-                      NoLayoutCase{"VoiceIsLeftToTheVoiceRow", MISMessageContentType::Voice, "v.amr",
-                                   ChatMessageStyle::VoiceIn}),
+                                   R"({"template":"3"})", ChatMessageStyle::NewsSingle3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISChatMessageViewTest, StylesFollowTheContentAndTheDirection) {

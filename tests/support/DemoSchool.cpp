@@ -1,5 +1,8 @@
 #include "support/DemoSchool.h"
 #include "support/DemoWebPages.h"
+#include "support/VoiceSamples.h"
+
+#include "Media/Audio/QXAudioConvert.h"
 
 #include "Platform/ui/UIImage.h"
 #include "Protocol/ContactWire.h"
@@ -42,8 +45,9 @@ constexpr int8_t kPersonSession = 0;
 constexpr int8_t kClassSession = 1;
 constexpr int8_t kGroupSession = 2;
 
-// Content types relayed as text: text and flower awards. Pictures and voice are
-// acknowledged, but the school keeps no copy of their bytes.
+// Content types relayed as text: text and flower awards. Pictures are acknowledged,
+// but the school keeps no copy of their bytes; a voice is kept as a file it serves
+// under "/media/" and relayed by its address.
 constexpr int32_t kTextContent = 1;
 constexpr int32_t kPictureContent = 2;
 constexpr int32_t kFlowerContent = 8;
@@ -68,6 +72,10 @@ struct Message {
     // A seeded picture's name: its two sizes are served under "/media/" and the
     // content becomes "thumbnail address#picture address" when the school starts.
     std::string picture;
+    // A voice's length in seconds; a seeded voice's name: its AMR file, made when the
+    // school starts, is served as "/media/<name>.amr", which becomes the content.
+    int32_t length = 0;
+    std::string voice;
     int64_t timeMs = 0;
     // A seeded message's age when the school starts serving, in minutes.
     double minutesAgo = 0;
@@ -205,7 +213,7 @@ void writeRecord(MISMessagePacket& p, const Message& m) {
     p.appendByte(m.sessionType);
     p.appendLong(m.sessionId);
     p.appendInt(m.contentType);
-    if (m.contentType & kVoiceContent) p.appendInt(0);
+    if (m.contentType & kVoiceContent) p.appendInt(m.length);
     p.appendLong(m.timeMs);
     p.appendInt(static_cast<int32_t>(m.content.size()));
     p.appendData(reinterpret_cast<const uint8_t*>(m.content.data()), m.content.size());
@@ -495,18 +503,28 @@ struct DemoSchool::State {
         if (!splash.is_object()) badSeed("http: \"splash\" is not an object");
     }
 
+    // A seeded file's name, which goes into an address: letters, digits and "-".
+    static bool isPlainMediaName(const std::string& name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+        });
+    }
     static Message seededMessage(const json& m, const std::string& where) {
         Message message;
         message.sender = number(m, "from", where);
-        // A text, a picture ("picture": its name) or a flower ("flower": true).
-        if (m.contains("picture")) {
+        // A text, a picture ("picture": its name), a voice ("voice": its name, with its
+        // "seconds") or a flower ("flower": true).
+        if (m.contains("voice")) {
+            message.contentType = kVoiceContent;
+            message.voice = text(m, "voice", where);
+            if (!isPlainMediaName(message.voice)) badSeed(where + ": a voice's name is letters, digits and \"-\"");
+            const int64_t seconds = number(m, "seconds", where);
+            if (seconds < 1 || seconds > 60) badSeed(where + ": a voice lasts 1 to 60 seconds");
+            message.length = static_cast<int32_t>(seconds);
+        } else if (m.contains("picture")) {
             message.contentType = kPictureContent;
             message.picture = text(m, "picture", where);
-            const bool plain = !message.picture.empty() &&
-                               std::all_of(message.picture.begin(), message.picture.end(), [](char c) {
-                                   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
-                               });
-            if (!plain) badSeed(where + ": a picture's name is letters, digits and \"-\"");
+            if (!isPlainMediaName(message.picture)) badSeed(where + ": a picture's name is letters, digits and \"-\"");
         } else if (m.contains("flower")) {
             message.contentType = kFlowerContent;
             message.content = "发小红花";
@@ -1055,6 +1073,7 @@ struct DemoSchool::State {
         int8_t receiverType = 0;
         std::vector<int64_t> receivers;
         int32_t contentType = 0;
+        int32_t voiceLength = 0;
         std::vector<uint8_t> content;
         const bool whole = MISMessagePacket::readGuarded([&] {
             clientMessageId = body->readLong();
@@ -1063,7 +1082,7 @@ struct DemoSchool::State {
             for (int16_t i = 0; i < count; ++i) receivers.push_back(body->readLong());
             contentType = body->readInt();
             if (contentType & 6) body->readUTF8String(); // suffix of a picture or voice
-            if (contentType & kVoiceContent) body->readInt(); // voice length
+            if (contentType & kVoiceContent) voiceLength = body->readInt();
             content = body->readData(body->readInt());
         });
         if (!whole) {
@@ -1078,8 +1097,15 @@ struct DemoSchool::State {
             if (const SchoolClass* c = schoolClass(receivers.front())) reached = c->members;
         }
         const int64_t sessionId = receivers.empty() ? 0 : receivers.front();
-        const std::string textContent(content.begin(), content.end());
-        const Message sent = newMessage(account.userId, receiverType, sessionId, contentType, textContent);
+        std::string textContent(content.begin(), content.end());
+        if (contentType == kVoiceContent) {
+            // The voice is kept as a file of its own, and the message carries its address.
+            const std::string path = "/media/voice-" + std::to_string(nextMessageId) + ".amr";
+            files[path] = {textContent, "audio/amr"};
+            textContent = address(path);
+        }
+        Message sent = newMessage(account.userId, receiverType, sessionId, contentType, textContent);
+        sent.length = voiceLength;
 
         auto ack = reply(0x2102);
         ack->appendLong(clientMessageId);
@@ -1107,7 +1133,8 @@ struct DemoSchool::State {
             std::to_string(receiverType) + "): server id " + std::to_string(sent.id) + ", " +
             std::to_string(copies.size()) + " copies");
 
-        const bool relayed = contentType == kTextContent || contentType == kFlowerContent;
+        const bool relayed =
+            contentType == kTextContent || contentType == kFlowerContent || contentType == kVoiceContent;
         if (!relayed) {
             say("  content type " + std::to_string(contentType) + " acknowledged; no copy of its bytes is kept");
             return out;
@@ -1390,6 +1417,19 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
                         state_->files[big] = {gradientJPEG(640, 480, leaf, field), "image/jpeg"};
                     }
                     m.content = state_->address(thumb) + "#" + state_->address(big);
+                }
+        // The history's voices: a few seconds of a tone each, as the recorder would send them.
+        for (auto& account : state_->accounts)
+            for (auto& session : account.sessions)
+                for (auto& m : session.messages) {
+                    if (m.voice.empty()) continue;
+                    const std::string path = "/media/" + m.voice + ".amr";
+                    if (!state_->files.count(path)) {
+                        const auto pcm = testsupport::pcmBytes(testsupport::tone(
+                            static_cast<size_t>(m.length) * 8000, 523.25, 0.4));
+                        state_->files[path] = {QXAudioConvert::amrDataFromWaveData(pcm).value_or(""), "audio/amr"};
+                    }
+                    m.content = state_->address(path);
                 }
     }
     State* s = state_.get();

@@ -2,6 +2,7 @@
 
 #include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
+#include "Platform/ui/UIApplication.h"
 
 std::shared_ptr<QXAudioDownloader> QXAudioDownloader::downloaderWithURL(
     const std::string& url, std::weak_ptr<QXAudioDownloaderDelegate> delegate, std::any userInfo) {
@@ -21,7 +22,9 @@ std::shared_ptr<QXAudioDownloader> QXAudioDownloader::downloaderWithURL(
 void QXAudioDownloader::start() {
     using platform::net::URLRequestCachePolicy;
     const platform::net::URLRequest request{url_, URLRequestCachePolicy::ReloadIgnoringLocalCacheData, kTimeoutInterval};
-    connection_ = platform::net::URLConnection::initWithRequest(request, shared_from_this(), false);
+    // A reference without a scheme (a bare file name) names no server to ask.
+    if (platform::ui::UIApplication::isWellFormedURL(url_))
+        connection_ = platform::net::URLConnection::initWithRequest(request, shared_from_this(), false);
     if (!connection_) {
         // Told on the next turn, so that whoever made the downloader has it in hand by then.
         std::weak_ptr<QXAudioDownloader> weak = weak_from_this();

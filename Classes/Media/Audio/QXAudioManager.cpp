@@ -4,10 +4,24 @@
 #include "Platform/ui/UIApplication.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 // The download arrived but its file could not be written to the media cache folder.
 const platform::NSError kNotStoredError{"NSCocoaErrorDomain", 512, "The voice could not be saved."};
+
+// A reference without a scheme, such as the bare file name ("1765620000.amr") by which a
+// sender's own voice messages name their file: a URL relative to no base, whose text is
+// its cache key, so the recorded file is found in the media cache folder.
+bool audioManagerIsRelativeReference(const std::string& text) {
+    if (text.empty()) return false;
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos && colon < text.find('/')) return false; // a scheme, or not a reference
+    static const std::string allowed = "-._~:/?#[]@!$&'()*+,;=%";
+    for (unsigned char c : text)
+        if (c >= 0x80 || (!std::isalnum(c) && allowed.find(char(c)) == std::string::npos)) return false;
+    return true;
+}
 } // namespace
 
 std::shared_ptr<QXAudioManager> QXAudioManager::sharedManager() {
@@ -15,7 +29,8 @@ std::shared_ptr<QXAudioManager> QXAudioManager::sharedManager() {
 }
 
 void QXAudioManager::downloadWithURL(const std::string& url, const std::shared_ptr<QXAudioManagerDelegate>& delegate) {
-    if (!delegate || !platform::ui::UIApplication::isWellFormedURL(url)) return;
+    if (!delegate) return;
+    if (!platform::ui::UIApplication::isWellFormedURL(url) && !audioManagerIsRelativeReference(url)) return;
     cacheDelegates_.push_back(delegate);
     cacheURLs_.push_back(url);
     QXAudioCache::sharedAudioCache()->queryDiskCacheForKey(cacheKeyForURL(url), shared_from_this(),

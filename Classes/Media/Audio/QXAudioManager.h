@@ -31,7 +31,9 @@ class QXAudioManager : public QXAudioCacheDelegate,
 public:
     static std::shared_ptr<QXAudioManager> sharedManager();
 
-    // Nothing happens without a delegate or for a text that is no URL. The delegate is
+    // Nothing happens without a delegate or for a text that is no URL; a reference without
+    // a scheme (a bare file name) is a URL relative to no base: found in the cache or
+    // failed, never fetched. The delegate is
     // kept until it is answered or cancelled.
     void downloadWithURL(const std::string& url, const std::shared_ptr<QXAudioManagerDelegate>& delegate);
     // Forgets every pending lookup and download of the delegate; a download nobody waits

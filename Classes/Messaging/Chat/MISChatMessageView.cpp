@@ -1,5 +1,6 @@
 #include "Messaging/Chat/MISChatMessageView.h"
 
+#include "Core/MISCommen.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
@@ -7,7 +8,9 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactParent.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
+#include "Media/Audio/QXAudioRecorder.h"
 #include "Messaging/Chat/MISMessageTimeLabel.h"
+#include "Messaging/Chat/MISVoiceView.h"
 
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIButton.h"
@@ -240,6 +243,14 @@ std::shared_ptr<UIImageView> MISChatMessageView::contentImageView() {
     contentImageView_->layer().cornerRadius = 5;
     contentImageView_->setClipsToBounds(true);
     return contentImageView_;
+}
+
+std::shared_ptr<MISVoiceView> MISChatMessageView::contentVoiceView() {
+    if (contentVoiceView_) return contentVoiceView_;
+    contentVoiceView_ = MISVoiceView::create();
+    contentVoiceView_->setFrame(CGRect{{0, 16}, {21, 21}});
+    contentVoiceView_->setBackgroundColor(UIColor::clearColor());
+    return contentVoiceView_;
 }
 
 std::shared_ptr<UIButton> MISChatMessageView::quickReplyButton() {
@@ -479,10 +490,63 @@ void MISChatMessageView::layoutFlower(bool received) {
 void MISChatMessageView::layoutStyleFlowerIn() { layoutFlower(true); }
 void MISChatMessageView::layoutStyleFlowerOut() { layoutFlower(false); }
 
-// ---- Voice rows and news cards: laid out by the voice and news layouts ----------------------
+// ---- Voice --------------------------------------------------------------------------------------
 
-void MISChatMessageView::layoutStyleVoiceIn() {}
-void MISChatMessageView::layoutStyleVoiceOut() {}
+void MISChatMessageView::layoutVoice(bool received) {
+    const double top = layoutTimeLabel();
+    addBubbleBackViews(received);
+    auto voice = contentVoiceView();
+    bubbleAdd(*this, voice);
+    auto label = voiceLengthLabel();
+    bubbleAdd(*this, label);
+
+    const char* frames = received ? "Message.Bundle/MessageVoiceInPlayFrame0" : "Message.Bundle/MessageVoiceOutPlayFrame0";
+    std::vector<std::shared_ptr<UIImage>> images;
+    for (int i = 1; i <= 3; ++i) images.push_back(UIImage::imageNamed(frames + std::to_string(i) + ".png"));
+    voice->setAnimationImages(images);
+    voice->setNormalImage(images.back());
+    voice->setSoundURL(message_->mContent);
+
+    // The label shows the length as it came; the bubble grows with it only up to the
+    // longest voice a recording can make, so no length from outside stretches a row
+    // past the screen or gives it a negative width.
+    label->setText(std::to_string(message_->length) + "\"");
+    const double lw = MISCommen::mis_widthWithFont(label->text(), label->font(), CGSize{1000, 15});
+    const double max = static_cast<double>(std::max<int64_t>(1, QXAudioRecorder::maxVoiceLength()));
+    const double seconds = std::clamp(static_cast<double>(message_->length), 0.0, max);
+    constexpr double kVoiceBubbleHeight = 37, kVoiceLabelHeight = 15, kVoiceIconSide = 21;
+
+    CGRect bubble;
+    CGRect icon;
+    CGRect length;
+    if (received) {
+        bubble = CGRect{{kBubbleReceivedX, top}, {seconds * 159 / max + 45, kVoiceBubbleHeight}};
+        icon = CGRect{{bubble.minX() + 16, top + 8}, {kVoiceIconSide, kVoiceIconSide}};
+        length = CGRect{{bubble.maxX() + 4, bubble.midY() - kVoiceLabelHeight / 2}, {lw, kVoiceLabelHeight}};
+    } else {
+        const double inner = (lw + kVoiceIconSide) + (kBubbleTextWidth - (lw + kVoiceIconSide)) * seconds / max;
+        bubble = CGRect{{bubbleScreenWidth() - 36 - inner, top}, {inner + 24, kVoiceBubbleHeight}};
+        icon = CGRect{{bubble.minX() + 8 + inner - kVoiceIconSide, top + 8}, {kVoiceIconSide, kVoiceIconSide}};
+        length = CGRect{{icon.minX() - lw, bubble.midY() - kVoiceLabelHeight / 2}, {lw, kVoiceLabelHeight}};
+    }
+    setBubbleFrame(bubble, received);
+    voice->setFrame(icon);
+    label->setFrame(length);
+    if (received) {
+        bubbleAdd(*this, quickReplyButton());
+        layoutReceivedAccessories(top, length.maxX());
+    } else {
+        bubbleAdd(*this, msgStatusButton());
+        layoutSentAccessories();
+    }
+    setHeight(69 + (isShowTimeLabel ? kBubbleTimeTagExtra : 0));
+}
+
+void MISChatMessageView::layoutStyleVoiceIn() { layoutVoice(true); }
+void MISChatMessageView::layoutStyleVoiceOut() { layoutVoice(false); }
+
+// ---- News cards: laid out by the news layouts ---------------------------------------------------
+
 void MISChatMessageView::layoutStyleNewsSingle1() {}
 void MISChatMessageView::layoutStyleNewsSingle2() {}
 void MISChatMessageView::layoutStyleNewsSingle3() {}

@@ -7,11 +7,11 @@
 // as the row height; a picture bubble lays itself out again when its thumbnail loads
 // and tells the delegate.
 //
-// Styles 1 to 4, 7 and 8 (text, picture, flower) are laid out here; the voice rows
-// (5, 6) and the news cards (1001 to 1006) are recognised and left to the voice and
-// news layouts, which lay out nothing yet. The send-status and quick-reply states and
-// every touch hand-over are the bubble's interaction part: their entry points are
-// named here and do nothing yet.
+// Styles 1 to 8 (text, picture, voice, flower) are laid out here, a voice row around
+// its icon (MISVoiceView), which fetches and plays the voice itself; the news cards
+// (1001 to 1006) are recognised and left to the news layouts, which lay out nothing
+// yet. The send-status and quick-reply states and every touch hand-over are the
+// bubble's interaction part: their entry points are named here and do nothing yet.
 #include "Messaging/Chat/MISMessageLable.h"
 
 #include "Platform/NotificationCenter.h"
@@ -33,6 +33,7 @@ class MISChatMessageView;
 class MISFavoriteMessage;
 class MISMessage;
 class MISMessageTimeLabel;
+class MISVoiceView;
 
 // The layout of a row: 1 to 8 text, picture, voice and flower, odd received and even
 // sent; 1001 to 1006 the news templates; 0 anything else (nothing is laid out).
@@ -120,6 +121,7 @@ public:
     std::shared_ptr<MISMessageLable> contentLabel();
     std::shared_ptr<platform::ui::UILabel> voiceLengthLabel();
     std::shared_ptr<platform::ui::UIImageView> contentImageView();
+    std::shared_ptr<MISVoiceView> contentVoiceView();
     std::shared_ptr<platform::ui::UIButton> quickReplyButton();
     std::shared_ptr<platform::ui::UIImageView> replyStatusImageView();
     std::shared_ptr<platform::ui::UIButton> msgStatusButton();
@@ -177,6 +179,8 @@ private:
     void layoutImageFirstPass(bool received);
     void layoutImageSecondPass(const std::shared_ptr<platform::ui::UIImage>& image, bool received);
     void layoutFlower(bool received);
+    // The voice icon, the length label and a bubble as long as the voice.
+    void layoutVoice(bool received);
     std::string flowerText(bool received) const;
 
     std::shared_ptr<MISMessage> message_;
@@ -190,6 +194,7 @@ private:
     std::shared_ptr<MISMessageLable> contentLabel_;
     std::shared_ptr<platform::ui::UILabel> voiceLengthLabel_;
     std::shared_ptr<platform::ui::UIImageView> contentImageView_;
+    std::shared_ptr<MISVoiceView> contentVoiceView_;
     std::shared_ptr<platform::ui::UIButton> quickReplyButton_;
     std::shared_ptr<platform::ui::UIImageView> replyStatusImageView_;
     std::shared_ptr<platform::ui::UIButton> msgStatusButton_;

@@ -86,6 +86,7 @@ std::shared_ptr<MISChatViewController> MISChatViewController::initWithUser(const
 
 MISChatViewController::~MISChatViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    endVoiceFlow();
 }
 
 void MISChatViewController::commonInit() {
@@ -93,6 +94,7 @@ void MISChatViewController::commonInit() {
     messageItems_.reserve(10);
     editType_ = kEditText;
     observeNotifications();
+    setUpVoiceFlow();
 }
 
 void MISChatViewController::observeNotifications() {
@@ -140,6 +142,8 @@ void MISChatViewController::viewDidLoad() {
     setTable(table);
     MISTableViewController::viewDidLoad();
     view()->addSubview(chatFooterView());
+    // Above everything: while shown it covers the table and the input bar.
+    view()->addSubview(voiceStatusView());
     chatData()->fetchRefreshMessages();
 }
 
@@ -177,6 +181,7 @@ std::shared_ptr<MISInputBarView> MISChatViewController::inputBarView() {
         text->setDelegate(sharedAs<GrowingTextViewDelegate>(this));
         text->setPlaceholder("输入上限190字");
         text->setPlaceholderColor(UIColor::grayColor());
+        wireVoiceButton(inputBarView_->voiceInputButton());
     }
     return inputBarView_;
 }
@@ -567,4 +572,3 @@ void MISChatViewController::clickChatDetail() {
     if (auto stack = navigationController()) stack->pushViewController(details, true);
 }
 
-void MISChatViewController::doCancel() {}

@@ -7,7 +7,15 @@
 // through the data handler, and every change comes back as a refresh notification on
 // which all rows are built anew. The data handler looks for it in the main page's
 // tabs to keep the open conversation current.
+//
+// Voice (the hold-to-record button of the input bar): holding it records through the
+// voice recorder while an overlay shows the level and the time; sliding off and letting
+// go cancels; letting go on the button gives a preview that can be played, cancelled or
+// sent. A recorder failure leaves the overlay hidden and the button ready.
+#include "Media/Audio/QXAudioPlayer.h"
+#include "Media/Audio/QXAudioRecorder.h"
 #include "Messaging/Chat/MISChatMessageView.h"
+#include "Messaging/Chat/MISVoiceStatusView.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/GrowingTextView.h"
@@ -32,7 +40,10 @@ class MISTopic;
 
 class MISChatViewController : public MISTableViewController,
                               public MISChatMessageViewDelegate,
-                              public platform::ui::GrowingTextViewDelegate {
+                              public platform::ui::GrowingTextViewDelegate,
+                              public QXAudioRecorderDelegate,
+                              public QXAudioPlayerDelegate,
+                              public MISVoiceStatusViewDelegate {
 public:
     // The conversation the caller made current in the chat data handler.
     static std::shared_ptr<MISChatViewController> create();
@@ -128,8 +139,6 @@ public:
     void goHomework();
     void goComment();
     void clickChatDetail();
-    // The voice flow's cancel: resets its overlay. The voice flow fills this in.
-    void doCancel();
 
     // ---- Table ----
     int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
@@ -139,6 +148,33 @@ public:
                                                   const platform::ui::NSIndexPath& ip) override;
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
     void scrollViewWillBeginDragging(platform::ui::UIScrollView& scrollView) override;
+
+    // ---- Voice: the hold-to-record button, the recorder, the preview ----
+    // The recording and preview overlay, (0, 0, W, H − 64), made on first use.
+    std::shared_ptr<MISVoiceStatusView> voiceStatusView();
+    // The hold-to-record button's touch down, up inside, drag exit, drag inside and up outside.
+    void buttonEventDown();
+    void buttonEventUp();
+    void buttonEventLeave();
+    void buttonEventDragInside();
+    void buttonEventLeaveUp();
+    // QXAudioRecorderDelegate
+    void didStartRecord() override;
+    void didRecordFailedWithError(int64_t code) override;
+    void didRecordingWithMeters(float meters) override;
+    void didRecordingWithLength(double length) override;
+    void didRecordFinishedWithFilePath(const std::string& path, int64_t length) override;
+    void didCancelRecord() override;
+    // QXAudioPlayerDelegate: the preview.
+    void didPlayingWithLength(int64_t seconds) override;
+    void didStartPlay() override;
+    void didStopPlay() override;
+    // MISVoiceStatusViewDelegate
+    void doPlay() override;
+    void doStopPlay() override;
+    // Stops the recorder and the preview and hides the overlay (also before the details open).
+    void doCancel() override;
+    void doSend() override;
 
     // ---- Bubbles and the growing text ----
     void didRelayoutMessage(MISChatMessageView& view) override;
@@ -161,10 +197,21 @@ private:
     // stays at the bottom of the table.
     void placeTableAndFooter(double tableBottom, double footerTop);
     void scrollToLastRowInPlace();
+    // Voice: the screen hears the recorder from its creation; the button's events.
+    void setUpVoiceFlow();
+    void wireVoiceButton(const std::shared_ptr<platform::ui::UIButton>& button);
+    // The recorder's take starts with the overlay hidden and the button saying "松开 试听".
+    void startVoiceRecord();
+    void showMicrophoneDeniedAlert();
+    // The overlay shows a finished take (states 3, 4, 5 and 7).
+    bool isPreviewShown();
+    // Ends the recorder's and the preview's work for this screen as it goes.
+    void endVoiceFlow();
 
     int64_t editType_ = kEditText;
     std::vector<MessageItem> messageItems_;
     std::shared_ptr<platform::ui::UIView> footerView_;
     std::shared_ptr<MISInputBarView> inputBarView_;
     std::shared_ptr<MISAddInputPadView> addInputPadView_;
+    std::shared_ptr<MISVoiceStatusView> voiceStatusView_;
 };

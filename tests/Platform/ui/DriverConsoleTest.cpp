@@ -399,7 +399,7 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     const std::string help = run("help");
     for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
-                                "quit", "exit", "longpress", "drag", "search"}) {
+                                "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release"}) {
         // Each is known to the console (no "unknown command") and named in the list.
         std::string out;
         console.execute(command, out);
@@ -408,6 +408,36 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
                             help.find(std::string("| ") + command + " ") != std::string::npos;
         EXPECT_TRUE(listed) << command << " is not in the list:\n" << help;
     }
+}
+
+TEST_F(DriverConsoleTest, HoldSlideAndReleaseAreOneFingerOnAControl) {
+    auto vc = UIViewController::create();
+    auto button = UIButton::initWithFrame(CGRectMake(20, 500, 300, 40));
+    button->setTitle(std::string("按住 录音"), UIControlStateNormal);
+    std::vector<std::string> events;
+    for (const auto& [event, name] : {std::pair{UIControlEventTouchDown, "down"}, {UIControlEventTouchDragExit, "exit"},
+                                      {UIControlEventTouchDragEnter, "enter"}, {UIControlEventTouchUpInside, "up"},
+                                      {UIControlEventTouchUpOutside, "up outside"}})
+        button->addTarget([&events, name = std::string(name)] { events.push_back(name); }, event);
+    vc->view()->addSubview(button);
+    show(vc);
+    console.changedSnapshot();
+
+    EXPECT_EQ(run("release"), "error: touchUp: no touch is held\n");
+    EXPECT_EQ(run("slide out"), "error: dragExit: no touch is held\n");
+    run("hold 按住 录音");
+    EXPECT_TRUE(button->isHighlighted());
+    run("slide out");
+    run("slide in");
+    run("slide out");
+    EXPECT_EQ(run("slide up"), "error: usage: slide out|in\n");
+    EXPECT_EQ(run("release now"), "error: usage: release [outside]\n");
+    run("release outside");
+    EXPECT_FALSE(button->isHighlighted());
+    run("hold 按住 录音");
+    run("release");
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "exit", "enter", "exit", "up outside", "down", "up"}));
+    EXPECT_EQ(run("hold 松开"), "error: nothing on screen shows \"松开\"\n");
 }
 
 TEST_F(DriverConsoleTest, PullRefreshesTheTableOnScreenThatOffersIt) {

@@ -104,6 +104,29 @@ TEST_F(ViewTest, SnapshotOptionsShowFramesAndEveryView) {
     EXPECT_NE(all.find("    label @10,40 10x10\n"), std::string::npos) << all;
 }
 
+TEST_F(ViewTest, AButtonsTitleShadowColourFollowsItsState) {
+    auto button = UIButton::initWithFrame(CGRectMake(0, 0, 100, 30));
+    button->setTitle(std::string("取消"), UIControlStateNormal);
+    // No shadow colour set: the label's own shadow is left as it is.
+    button->titleLabel()->setShadowColor(UIColor::redColor());
+    button->setHighlighted(true);
+    EXPECT_EQ(button->titleLabel()->shadowColor(), UIColor::redColor());
+    button->setHighlighted(false);
+
+    button->setTitleShadowColor(UIColor::whiteColor(), UIControlStateNormal);
+    button->setTitleShadowColor(UIColor::grayColor(), UIControlStateHighlighted);
+    EXPECT_EQ(button->titleShadowColorForState(UIControlStateNormal), UIColor::whiteColor());
+    EXPECT_EQ(button->titleShadowColorForState(UIControlStateDisabled), UIColor::whiteColor()); // falls back to normal
+    EXPECT_EQ(button->currentTitleShadowColor(), UIColor::whiteColor());
+    EXPECT_EQ(button->titleLabel()->shadowColor(), UIColor::whiteColor());
+    button->setHighlighted(true);
+    EXPECT_EQ(button->currentTitleShadowColor(), UIColor::grayColor());
+    EXPECT_EQ(button->titleLabel()->shadowColor(), UIColor::grayColor());
+    button->setHighlighted(false);
+    EXPECT_EQ(button->titleLabel()->shadowColor(), UIColor::whiteColor());
+    EXPECT_FALSE(UIButton::create()->titleShadowColorForState(UIControlStateNormal));
+}
+
 TEST_F(ViewTest, AButtonPlacesItsTitleByItsHorizontalAlignment) {
     struct Case {
         UIControlContentHorizontalAlignment alignment;
