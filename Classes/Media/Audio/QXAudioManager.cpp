@@ -65,6 +65,11 @@ void QXAudioManager::didNotFindAudioForKey(QXAudioCache&, const std::string&, co
     std::shared_ptr<QXAudioDownloader> downloader;
     if (auto it = downloaderForURL_.find(lookup->url); it != downloaderForURL_.end()) {
         downloader = it->second;
+    } else if (auto stored = QXAudioCache::sharedAudioCache()->audioFromKey(cacheKeyForURL(lookup->url), false)) {
+        // The disk was read before a download of the URL ended; it is stored now (a
+        // download stays listed until its file is written), so nothing is fetched twice.
+        lookup->delegate->didFinishWithAudio(*this, *stored);
+        return;
     } else {
         downloader = QXAudioDownloader::downloaderWithURL(lookup->url, weak_from_this(), *lookup);
         downloaderForURL_[lookup->url] = downloader;
@@ -100,10 +105,9 @@ void QXAudioManager::forgetDownloader(const std::shared_ptr<QXAudioDownloader>& 
 
 void QXAudioManager::audioDownloaderDidFinish(QXAudioDownloader& finished) {
     auto downloader = finished.shared_from_this();
-    // Later callers of the URL find it in the cache from now on.
-    forgetDownloader(downloader);
     const auto audio = downloader->audioData();
     if (!audio) {
+        forgetDownloader(downloader);
         answerDownload(downloader.get(), std::nullopt, std::nullopt);
         return;
     }
@@ -114,6 +118,9 @@ void QXAudioManager::audioDownloaderDidFinish(QXAudioDownloader& finished) {
         audio, cacheKeyForURL(downloader->url()), true, [weak, downloader, audio](bool written) {
             auto self = weak.lock();
             if (!self) return;
+            // Until now callers of the URL joined this download (a disk lookup under way
+            // may not see the file yet); from now on they find it in the cache.
+            self->forgetDownloader(downloader);
             if (written)
                 self->answerDownload(downloader.get(), audio, std::nullopt);
             else
