@@ -102,6 +102,7 @@ std::string DriverConsole::help() {
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  swipe row <text>           swipe the table row showing the text open to its delete button\n"
            "  longpress <text>           hold a finger on the view showing the text\n"
+           "  doubletap <text>           tap the view showing the text twice, quickly\n"
            "  drag <dx> <dy>             drag a finger from the screen's centre by so many points\n"
            "  search <text>              type the text into the search bar on screen\n"
            "  pull                       pull the table on screen down to refresh it\n"
@@ -302,6 +303,11 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.longPress(views.front());
+    } else if (command == "doubletap") {
+        const std::string title = argument("doubletap <text>");
+        auto views = shownViews(title);
+        if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        driver_.doubleTap(views.front());
     } else if (command == "drag") {
         std::string dx, afterX, dy, extra;
         if (!takeWord(rest, dx, afterX) || !takeWord(afterX, dy, extra) || !extra.empty())

@@ -84,10 +84,13 @@ TEST_F(UtilsPathsTest, FileNameByPath) {
 
 TEST_F(UtilsPathsTest, PictureAndVoiceNamesComeFromTheClock) {
     EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.000000.webp");
-    EXPECT_EQ(Utils::createImagePathForWebP(), Utils::createImagePathForWebP());
+    // Names asked for at the same instant are the next free ones, each file made empty.
+    EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.000001.webp");
+    EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.000002.webp");
+    EXPECT_TRUE(fs::exists(cache() + "/1700000000.000001.webp"));
+    EXPECT_EQ(fs::file_size(cache() + "/1700000000.000001.webp"), 0u);
     advance(0.25);
     EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.250000.webp");
-    EXPECT_FALSE(fs::exists(cache() + "/1700000000.250000.webp"));
 
     advance(0.000002);
     const std::string voice("#!AMR\n\0\x01\x02", 9);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,13 +115,24 @@ public:
     // when there is still none (neither conversation nor contact).
     bool checkTopicisCreateOrNot();
     void sendMessageWithText(const std::string& text);
-    // Picture sending fills this in.
+    // One picture as a picture message: its JPEG form kept in the media cache and its
+    // WebP form sent, encoded off the main thread. Pictures reach the data handler in
+    // the order they were given; an empty picture sends nothing.
     void sendMessageWithImage(const std::shared_ptr<platform::ui::UIImage>& image);
+    // The work of one picture off the main thread: a new "%f.webp" file of the media
+    // cache holding the picture's JPEG form at quality 1.0, and the WebP form made from
+    // those same JPEG bytes. No WebP and no file when either step fails. Any thread.
+    struct EncodedPicture {
+        std::string path;
+        std::optional<std::string> webp;
+    };
+    static EncodedPicture encodePictureForSending(const std::shared_ptr<platform::ui::UIImage>& image);
     void sendVoiceWithVoiceFileName(const std::string& fileName, int32_t length);
     void sendFlower();
 
     // ---- Add pad and navigation ----
-    // Picture sending fills these in.
+    // The pad's "相册" (the multi-select picker) and "拍照" (the system camera): every
+    // picture returned is sent, in the order returned, while the screen is still there.
     void goPhotoLibrary();
     void goCapture();
     void goScore();
@@ -142,6 +154,11 @@ public:
 
     // ---- Bubbles and the growing text ----
     void didRelayoutMessage(MISChatMessageView& view) override;
+    // A picture opens full screen in the photo browser, growing out of its bubble.
+    void didClicekWithImageView(MISChatMessageView& view,
+                                const std::shared_ptr<platform::ui::UIImageView>& imageView) override;
+    // A failed message goes out again; its row is measured again.
+    void didReSendMessage(MISChatMessageView& view) override;
     void willChangeHeight(platform::ui::GrowingTextView& view, double height) override;
     std::optional<bool> shouldReturn(platform::ui::GrowingTextView& view) override;
 
@@ -161,10 +178,16 @@ private:
     // stays at the bottom of the table.
     void placeTableAndFooter(double tableBottom, double footerTop);
     void scrollToLastRowInPlace();
+    // Picture sending.
+    void openImagePicker(int64_t sourceType);
+    struct PendingPicture;
+    void deliverEncodedPictures();
 
     int64_t editType_ = kEditText;
     std::vector<MessageItem> messageItems_;
     std::shared_ptr<platform::ui::UIView> footerView_;
     std::shared_ptr<MISInputBarView> inputBarView_;
     std::shared_ptr<MISAddInputPadView> addInputPadView_;
+    // Pictures being encoded, in the order given; each leaves once it and all before it are done.
+    std::vector<std::shared_ptr<PendingPicture>> pendingPictures_;
 };
