@@ -227,8 +227,11 @@ TEST_F(PhotoBrowserTest, ADoubleTapZoomsToTwoAndASecondReturnsToTheMinimum) {
     auto p = page(b, 0);
     driver.doubleTap(p, CGPoint{160, 284});
     EXPECT_DOUBLE_EQ(p->zoomScale(), 2.0);
-    driver.doubleTap(p, CGPoint{160, 284});
+    // Where the page shows now, whatever it scrolled to.
+    driver.doubleTap(p);
     EXPECT_DOUBLE_EQ(p->zoomScale(), 0.32);
+    driver.advance(1);
+    EXPECT_EQ(b->view()->superview(), window); // neither double tap closed it
 }
 
 TEST_F(PhotoBrowserTest, ADoubleTapRightAfterATapDoesNotClose) {

@@ -5,6 +5,8 @@
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
 #include "Messaging/Chat/MISChatMessageView.h"
+#include "Messaging/Chat/MISMessageLable.h"
+#include "Platform/ui/RichTextLabel.h"
 
 #include "Platform/Clock.h"
 #include "Platform/NotificationCenter.h"
@@ -264,12 +266,12 @@ TEST_P(PressedLookTest, TouchDownPressesOnlyPicturesAndDraggingOutReleases) {
     const auto& c = GetParam();
     auto v = row(touchMessageOf(c.type, c.sender));
     const std::string normal = bubbleImageName(*v);
-    driver.touchDown(v->bgBubbleButton());
+    // The bubble button's own events (a text's label covers most of its bubble).
+    v->bgBubbleButtonTouchDown();
     EXPECT_EQ(bubbleImageName(*v), c.pressed);
     EXPECT_EQ(v->bgBubbleImageView()->image()->capInsets().left, c.cap);
-    driver.dragExit();
+    v->bgBubbleButtonTouchDragOutside();
     EXPECT_EQ(bubbleImageName(*v), normal);
-    driver.touchUp(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BubbleInteractionTest, TappingAPictureReleasesItAndHandsOverItsPictureView) {
     auto v = row(touchMessageOf(MISMessageContentType::Picture, kParent));
-    driver.tap(v->bgBubbleButton());
+    driver.touchDown(v->bgBubbleButton());
+    EXPECT_EQ(bubbleImageName(*v), "Message.Bundle/MessageBubbleInBgHL");
+    driver.touchUp();
     EXPECT_EQ(bubbleImageName(*v), "Message.Bundle/MessageBubbleInBg");
     EXPECT_EQ(touches->calls, std::vector<std::string>{"picture"});
     EXPECT_EQ(touches->tappedPicture, v->contentImageView());
@@ -294,7 +298,7 @@ TEST_F(BubbleInteractionTest, TappingAPictureReleasesItAndHandsOverItsPictureVie
 
 TEST_F(BubbleInteractionTest, TappingATextBubbleHandsNothingOver) {
     auto v = row(touchMessageOf(MISMessageContentType::Text, kParent));
-    driver.tap(v->bgBubbleButton());
+    driver.tapAt(v->bgBubbleButton(), CGPoint{3, 3});
     EXPECT_TRUE(touches->calls.empty());
 }
 
@@ -308,11 +312,11 @@ TEST_F(BubbleInteractionTest, TheAvatarOpensTheSendersPage) {
 // ---- Long presses ----------------------------------------------------------------------------------
 
 TEST_F(BubbleInteractionTest, ALongPressPressesTheBubbleAndAsksForTheMenuUntilTheMenuHides) {
-    auto v = row(touchMessageOf(MISMessageContentType::Text, kMine, {RS::Accepted}));
+    auto v = row(touchMessageOf(MISMessageContentType::Picture, kMine, {RS::Accepted}));
     driver.longPress(v->bgBubbleButton());
     EXPECT_EQ(touches->calls, std::vector<std::string>{"menu"});
     EXPECT_EQ(touches->menuView, v->bgBubbleButton());
-    EXPECT_EQ(touches->menuStyle, ChatMessageStyle::TextOut);
+    EXPECT_EQ(touches->menuStyle, ChatMessageStyle::ImageOut);
     EXPECT_EQ(bubbleImageName(*v), "Message.Bundle/MessageBubbleOutBgHL");
     platform::NotificationCenter::defaultCenter().postNotificationName(UIMenuControllerDidHideMenuNotification);
     EXPECT_EQ(bubbleImageName(*v), "Message.Bundle/MessageBubbleOutBg");
@@ -390,7 +394,7 @@ TEST_F(BubbleInteractionTest, ATappedLinkInTheTextReachesTheDelegate) {
     auto m = touchMessageOf(MISMessageContentType::Text, kParent);
     m->mContent = "看 http://school.example/a 吧";
     auto v = row(m);
-    driver.tapLink(v->contentLabel(), "http://school.example/a");
+    driver.tapLink(v->contentLabel()->label(), "http://school.example/a");
     EXPECT_EQ(touches->calls, std::vector<std::string>{"http"});
     EXPECT_EQ(touches->http, "http://school.example/a");
 }

@@ -231,14 +231,14 @@ TEST_F(ChatPicturesTest, ANewContactsConversationIsStoredBeforeItsPictureGoesOut
 TEST_F(ChatPicturesTest, TappingAReceivedPictureOpensItsBigPictureInTheBrowser) {
     ImageLoader::setHoldsLoads(true);
     auto topic = MISTopic::initWithReceiverId(kPresetParent, MISTopicReceiverType::Contact);
-    openTopic(topic);
     auto m = MISMessage::create();
     m->mType = MISMessageContentType::Picture;
     m->mSenderId = kPresetParent;
     m->mContent = "http://pics.example/small.png#http://pics.example/big.png";
     m->mRecvTime = platform::Date::now();
-    chat->processReceiverMessage(m);
-    ASSERT_TRUE(runUntil([&] { return screen->messageItems().size() == 1; }));
+    topic->mMsgs = {m};
+    openTopic(topic);
+    ASSERT_EQ(screen->messageItems().size(), 1u);
     auto row = screen->messageItems()[0].view;
     driver.tap(row->bgBubbleButton());
     std::shared_ptr<MISPhotoBrowserController> browser;
