@@ -270,6 +270,7 @@ TEST_P(PressedLookTest, TouchDownPressesOnlyPicturesAndDraggingOutReleases) {
     v->bgBubbleButtonTouchDown();
     EXPECT_EQ(bubbleImageName(*v), c.pressed);
     EXPECT_EQ(v->bgBubbleImageView()->image()->capInsets().left, c.cap);
+    EXPECT_EQ(v->bgBubbleImageView()->image()->capInsets().top, 10);
     v->bgBubbleButtonTouchDragOutside();
     EXPECT_EQ(bubbleImageName(*v), normal);
 }

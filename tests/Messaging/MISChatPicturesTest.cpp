@@ -178,9 +178,12 @@ TEST_F(ChatPicturesTest, TheSentBubbleShowsThePixelsOfItsFile) {
 }
 
 TEST_F(ChatPicturesTest, AnEmptyPictureSendsNothingAndWritesNoFile) {
-    openTopic(MISTopic::initWithReceiverId(kPresetParent, MISTopicReceiverType::Contact));
+    openContact(kOwnParent);
     screen->sendMessageWithImage(UIImage::imageWithBitmap(0, 0, {}));
     screen->sendMessageWithImage(nullptr);
+    // Not even the conversation of a contact never written to is made for it.
+    EXPECT_EQ(chat->topic, nullptr);
+    EXPECT_EQ(count("select count(*) from topic_table where topic_receiver_id = ?", {kOwnParent}), 0);
     screen->sendMessageWithImage(UIImage::imageWithData(testsupport::redPNG(8, 8)));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2101) == 1; }));
     EXPECT_EQ(chat->messageArray().size(), 1u);

@@ -4,6 +4,7 @@
 #include "Shell/UIActionSheet+Block.h"
 
 #include "Platform/ui/Create.h"
+#include "Media/MISZoomPage.h"
 #include "Platform/ui/DelayedPerform.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/ProgressOverlay.h"
@@ -180,12 +181,7 @@ void MISPhotoView::adjustFrame() {
 
 std::shared_ptr<UIView> MISPhotoView::viewForZoomingInScrollView(UIScrollView&) { return imageView(); }
 
-void MISPhotoView::scrollViewDidZoom(UIScrollView&) {
-    const CGSize content = contentSize();
-    const CGSize page = bounds().size;
-    imageView()->setCenter(CGPoint{(content.width + std::max(page.width - content.width, 0.0)) / 2,
-                                   (content.height + std::max(page.height - content.height, 0.0)) / 2});
-}
+void MISPhotoView::scrollViewDidZoom(UIScrollView&) { MISZoomPage::centreZoomedView(*this, *imageView()); }
 
 // ---- Taps --------------------------------------------------------------------------------------------------
 
@@ -206,10 +202,7 @@ void MISPhotoView::touchesEnded(const std::vector<UITouch>& touches) {
     });
 }
 
-void MISPhotoView::handleDoubleTap(CGPoint point) {
-    if (zoomScale() != maximumZoomScale()) zoomToRect(CGRect{point, {1, 1}}, true);
-    else setZoomScale(minimumZoomScale(), true);
-}
+void MISPhotoView::handleDoubleTap(CGPoint point) { MISZoomPage::toggleZoomAt(*this, point); }
 
 void MISPhotoView::handleSingleTap() {
     setContentOffset(CGPoint{0, 0});

@@ -83,7 +83,6 @@ void MISChatViewController::sendMessageWithImage(const std::shared_ptr<UIImage>&
 MISChatViewController::EncodedPicture MISChatViewController::encodePictureForSending(
     const std::shared_ptr<UIImage>& image) {
     EncodedPicture out;
-    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return out;
     out.path = Utils::createImagePathForWebP();
     // One JPEG encoding serves both the kept file and the WebP pass.
     if (auto jpeg = UIImageJPEGRepresentation(image, 1.0); jpeg && Utils::writeFileAtomically(out.path, *jpeg))
