@@ -130,17 +130,24 @@ PictureTimes sendPick() {
     const auto& pictures = benchPictures();
     PictureTimes t;
     for (int i = 0; i < kPictures; ++i) {
-        const auto a = Clock::now();
-        auto encoded = MISChatViewController::encodePictureForSending(pictures.images[size_t(i)]);
-        const auto b = Clock::now();
-        benchmark::DoNotOptimize(encoded.webp);
-        const size_t bare = bareSend(pictures.pixels[size_t(i)], picturesBenchRoot() / "bare.jpg");
-        const auto c = Clock::now();
-        benchmark::DoNotOptimize(bare);
-        std::error_code ec;
-        std::filesystem::remove(encoded.path, ec);
-        t.job += std::chrono::duration<double>(b - a).count();
-        t.bare += std::chrono::duration<double>(c - b).count();
+        // Each goes first on every other picture, so that neither always finds the
+        // caches as the other left them.
+        auto job = [&] {
+            const auto a = Clock::now();
+            auto encoded = MISChatViewController::encodePictureForSending(pictures.images[size_t(i)]);
+            t.job += std::chrono::duration<double>(Clock::now() - a).count();
+            benchmark::DoNotOptimize(encoded.webp);
+            std::error_code ec;
+            std::filesystem::remove(encoded.path, ec);
+        };
+        auto bare = [&] {
+            const auto a = Clock::now();
+            const size_t size = bareSend(pictures.pixels[size_t(i)], picturesBenchRoot() / "bare.jpg");
+            t.bare += std::chrono::duration<double>(Clock::now() - a).count();
+            benchmark::DoNotOptimize(size);
+        };
+        if (i % 2 == 0) job(), bare();
+        else bare(), job();
     }
     return t;
 }
