@@ -172,14 +172,17 @@ TEST_F(PhotoBrowserTest, PagingThroughTwentyKeepsAtMostTwoPagesInReserve) {
 
 TEST_F(PhotoBrowserTest, APageLeavingTheScreenStopsItsLoad) {
     auto b = open(3, 0);
-    b->scrollView()->setContentOffset(CGPoint{340, 0});
-    auto second = page(b, 1);
-    ASSERT_NE(second, nullptr);
+    auto first = page(b, 0);
+    ASSERT_NE(first, nullptr);
     driver.advance(0.3); // the grow animation ends and the full picture is asked for
-    b->scrollView()->setContentOffset(CGPoint{680, 0});
-    // The page went to the reserve and its picture no longer comes to it.
-    ImageLoader::completeLoad(browserURL(1), testsupport::redPNG(10, 10));
-    EXPECT_EQ(second->imageView()->image(), nullptr);
+    // Half way, both pages show; then the first leaves for the reserve, unused.
+    b->scrollView()->setContentOffset(CGPoint{170, 0});
+    b->scrollView()->setContentOffset(CGPoint{340, 0});
+    ASSERT_EQ(b->reusablePhotoViewSet().count(first), 1u);
+    ImageLoader::completeLoad(browserURL(0), testsupport::redPNG(10, 10));
+    driver.settle();
+    // Its picture no longer comes to it.
+    EXPECT_EQ(first->imageView()->image(), thumb->image());
 }
 
 // ---- Loading -----------------------------------------------------------------------------------------
