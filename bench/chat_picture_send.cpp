@@ -7,15 +7,13 @@
 // benchmark each, so that the machine's load falls on both alike; the goal is that the
 // send job takes at most 1.15 times the bare steps ("x_bare" of BM_SendPictures).
 #include "Messaging/Chat/MISChatViewController.h"
+#include "BareJPEG.h"
 
 #include "Platform/Paths.h"
 #include "Platform/ui/UIImage.h"
 
 #include <benchmark/benchmark.h>
 #include <webp/encode.h>
-
-#include <cstdio>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,47 +70,13 @@ const BenchPictures& benchPictures() {
 
 // The same steps on the bare libraries; the file is written to `path`.
 size_t bareSend(const std::vector<uint8_t>& px, const std::filesystem::path& path) {
-    jpeg_error_mgr errors;
-    jpeg_compress_struct c{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* jpeg = nullptr;
-    unsigned long jpegSize = 0;
-    jpeg_mem_dest(&c, &jpeg, &jpegSize);
-    c.image_width = kPictureWidth;
-    c.image_height = kPictureHeight;
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_RGBX;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        auto* row = const_cast<unsigned char*>(px.data() + size_t(c.next_scanline) * kPictureWidth * 4);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
+    const std::string jpeg = benchjpeg::encode(px, kPictureWidth, kPictureHeight, 100);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(jpeg), std::streamsize(jpegSize));
+        out.write(jpeg.data(), std::streamsize(jpeg.size()));
     }
-
     std::vector<uint8_t> flat(px.size());
-    jpeg_decompress_struct d{};
-    d.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, jpeg, jpegSize);
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&d);
-    while (d.output_scanline < d.output_height) {
-        unsigned char* row = flat.data() + size_t(d.output_scanline) * kPictureWidth * 4;
-        jpeg_read_scanlines(&d, &row, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    std::free(jpeg);
-
+    benchjpeg::decode(jpeg, kPictureWidth, flat);
     uint8_t* webp = nullptr;
     const size_t size = WebPEncodeRGBA(flat.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4, 75, &webp);
     WebPFree(webp);
