@@ -12,8 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <webp/encode.h>
 
-#include <cstdio>
-#include <jpeglib.h>
+#include "BareJPEG.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,42 +58,7 @@ void BM_JPEGPassThenWebPDirect(benchmark::State& state) {
     const auto& px = picturePixels();
     std::vector<uint8_t> flat(px.size());
     for (auto _ : state) {
-        jpeg_error_mgr errors;
-        jpeg_compress_struct c{};
-        c.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&c);
-        unsigned char* jpeg = nullptr;
-        unsigned long jpegSize = 0;
-        jpeg_mem_dest(&c, &jpeg, &jpegSize);
-        c.image_width = kSide;
-        c.image_height = kSide;
-        c.input_components = 4;
-        c.in_color_space = JCS_EXT_RGBX;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 100, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            auto* row = const_cast<unsigned char*>(px.data() + size_t(c.next_scanline) * kSide * 4);
-            jpeg_write_scanlines(&c, &row, 1);
-        }
-        jpeg_finish_compress(&c);
-        jpeg_destroy_compress(&c);
-
-        jpeg_decompress_struct d{};
-        d.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, jpeg, jpegSize);
-        jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_EXT_RGBA;
-        jpeg_start_decompress(&d);
-        while (d.output_scanline < d.output_height) {
-            unsigned char* row = flat.data() + size_t(d.output_scanline) * kSide * 4;
-            jpeg_read_scanlines(&d, &row, 1);
-        }
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
-        std::free(jpeg);
-
+        benchjpeg::decode(benchjpeg::encode(px, kSide, kSide, 100), kSide, flat);
         uint8_t* out = nullptr;
         const size_t size = WebPEncodeRGBA(flat.data(), kSide, kSide, kSide * 4, 75, &out);
         benchmark::DoNotOptimize(size);

@@ -45,8 +45,15 @@ public:
     // operation on it fails), when it is empty, "." or ".." or holds a zero byte: the
     // result never lies outside "Cache", and never is "Cache" itself.
     static std::string cachePathForMedia(const std::string& nameOrPath);
-    // cachePathForMedia of "<seconds since 1970 with six decimals>.webp" (file not created).
+    // cachePathForMedia of "<seconds since 1970 with six decimals>.webp": the first such
+    // name from now on, in steps of 0.000001 s, whose file did not exist, created empty
+    // and exclusively, so that pictures written at the same instant (on any thread) never
+    // share a file. The first name tried when the folder cannot take a file at all.
     static std::string createImagePathForWebP();
+    // Where the picture or voice of a message content is loaded from: the content itself
+    // when it is an address ("://"), else the file URL of the media-cache file it names
+    // (the user's own pictures are kept there under their name); "" when it names none.
+    static std::string mediaAddressForContent(const std::string& content);
     // The text after the last "/"; the whole text when it holds none.
     static std::string fileNameByPath(const std::string& path);
     // Stores a property-list value under the key in Users/"appInfo.plist" (rewritten whole, atomically).
@@ -229,6 +236,10 @@ public:
     // 75. nullopt for a nil image, one of no pixels, when the JPEG pass gives no bitmap
     // or when the WebP encoder gives nothing (a side over 16383 pixels). Safe on any thread.
     static std::optional<std::string> dataInWebPWithImage(const std::shared_ptr<platform::ui::UIImage>& image);
+    // The WebP pass of dataInWebPWithImage on JPEG bytes already made: callers that keep
+    // the JPEG form too encode the picture once. nullopt when the bytes decode to no
+    // picture or the encoder gives nothing. Safe on any thread.
+    static std::optional<std::string> dataInWebPWithJPEG(const std::string& jpeg);
     // dataInWebPWithImage on a background queue; `completion` gets the bytes on the main loop.
     static void dataInWebPWithImageAsync(std::shared_ptr<platform::ui::UIImage> image,
                                          std::function<void(std::optional<std::string>)> completion);

@@ -60,15 +60,17 @@ std::optional<std::string> urlOf(std::string_view text) {
 
 std::optional<std::string> Utils::dataInWebPWithImage(const std::shared_ptr<UIImage>& image) {
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
-    // The JPEG pass turns any picture into one plain opaque bitmap. The JPEG bytes go
-    // before the WebP encoder starts, so that the pipeline holds one picture at a time.
-    std::shared_ptr<UIImage> flat;
-    {
-        const auto jpeg = platform::ui::UIImageJPEGRepresentation(image, 1.0);
-        if (!jpeg) return std::nullopt;
-        flat = UIImage::imageWithData(*jpeg);
-    }
-    if (!flat) return std::nullopt;
+    // The JPEG pass turns any picture into one plain opaque bitmap.
+    const auto jpeg = platform::ui::UIImageJPEGRepresentation(image, 1.0);
+    if (!jpeg) return std::nullopt;
+    return dataInWebPWithJPEG(*jpeg);
+}
+
+std::optional<std::string> Utils::dataInWebPWithJPEG(const std::string& jpeg) {
+    // The JPEG bytes are dropped by the caller only after this returns, so the pipeline
+    // holds the bytes and one bitmap at a time.
+    const auto flat = UIImage::imageWithData(jpeg);
+    if (!flat || flat->pixelWidth() <= 0 || flat->pixelHeight() <= 0) return std::nullopt;
     const int width = flat->pixelWidth(), height = flat->pixelHeight();
     const auto rgba = flat->bitmap(); // a decoded picture always has its pixels
     if (!rgba) return std::nullopt;

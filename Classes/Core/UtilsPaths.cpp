@@ -8,7 +8,12 @@
 #include "Platform/PropertyList.h"
 #include "Protocol/MISNetworkMonitor.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +27,8 @@ constexpr const char* kUsersFolder = "Users";
 constexpr const char* kCacheFolder = "Cache";
 constexpr const char* kFlagFile = "appInfo.plist";
 constexpr const char* kImageCacheFolder = "ImageCache";
+// How many taken picture names are stepped over before giving up (one second's worth).
+constexpr long long kUtilsWebPNameProbeLimit = 1000000;
 
 fs::path folderInDocuments(const char* name, bool create) {
     fs::path dir = fs::path(platform::paths::documents()) / name;
@@ -56,7 +63,31 @@ std::string Utils::cachePathForMedia(const std::string& nameOrPath) {
     return (folderInDocuments(kCacheFolder, true) / name).string();
 }
 
-std::string Utils::createImagePathForWebP() { return cachePathForMedia(nowWithSixDecimals() + ".webp"); }
+std::string Utils::createImagePathForWebP() {
+    // Whole microseconds, so that each step is exactly the next "%f" name.
+    const auto start = static_cast<long long>(std::llround(platform::Clock::now() * 1e6));
+    std::string first;
+    for (long long micros = start;; ++micros) {
+        const long long whole = micros / 1000000, fraction = micros % 1000000;
+        char name[64];
+        std::snprintf(name, sizeof name, "%lld.%06lld.webp", whole, fraction < 0 ? -fraction : fraction);
+        const std::string path = cachePathForMedia(name);
+        if (first.empty()) first = path;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        // Only a taken name is worth stepping over; any other failure repeats for every name.
+        if (errno != EEXIST || micros - start >= kUtilsWebPNameProbeLimit) return first;
+    }
+}
+
+std::string Utils::mediaAddressForContent(const std::string& content) {
+    if (content.find("://") != std::string::npos) return content;
+    const std::string path = cachePathForMedia(content);
+    return path.empty() ? std::string() : "file://" + path;
+}
 
 std::string Utils::fileNameByPath(const std::string& path) {
     const auto slash = path.rfind('/');

@@ -55,6 +55,24 @@ std::string PhotoLibrary::addVideo(const std::string& album, std::string frameBy
     return addItem(album, std::move(item));
 }
 
+std::string PhotoLibrary::saveToCameraRoll(std::string bytes, double creationDate) {
+    std::string roll;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (writesFail_) return {};
+        auto it = std::find_if(albums_.begin(), albums_.end(),
+                               [](const LibraryAlbum& a) { return a.type == 2 && a.subtype == 209; });
+        if (it != albums_.end()) roll = it->identifier;
+    }
+    if (roll.empty()) roll = addAlbum("相机胶卷", 2, 209);
+    return addPhoto(roll, std::move(bytes), creationDate);
+}
+
+void PhotoLibrary::setWritesFail(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writesFail_ = fails;
+}
+
 std::vector<LibraryAlbum> PhotoLibrary::albums() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return albums_;

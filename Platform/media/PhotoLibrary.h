@@ -97,6 +97,14 @@ public:
     // Returns once both are delivered.
     void change();
 
+    // ---- Saving (UIImageWriteToSavedPhotosAlbum) ----
+    // Adds the picture's bytes to the camera roll (the smart album of subtype 209, made
+    // as "相机胶卷" when there is none) and returns the new item's identifier; "" when
+    // writes fail.
+    std::string saveToCameraRoll(std::string bytes, double creationDate);
+    // Every later write fails, as a full device's would.
+    void setWritesFail(bool fails);
+
     // ---- Record ----
     void recordImageRequest(LibraryImageRequest request);
     std::vector<LibraryImageRequest> imageRequests() const;
@@ -112,6 +120,7 @@ private:
     int questions_ = 0;
     bool enumerationFails_ = false;
     bool available_ = true;
+    bool writesFail_ = false;
     std::vector<LibraryImageRequest> requests_;
 };
 

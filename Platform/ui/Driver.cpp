@@ -247,6 +247,26 @@ void Driver::advance(double seconds) {
 
 // ---- Reaching a view -----------------------------------------------------------------------------
 
+namespace {
+// Whether `back` is drawn before (under) `front`: their branches below the nearest view
+// that holds both, in that view's order of subviews.
+bool driverLiesBehind(const UIView& back, const UIView& front) {
+    for (const UIView* b = &back; b; b = b->superview().get()) {
+        const auto parent = b->superview();
+        if (!parent) return false;
+        for (const UIView* f = &front; f; f = f->superview().get()) {
+            if (f->superview() != parent) continue;
+            const auto& order = parent->subviews();
+            auto at = [&](const UIView* v) {
+                return std::find_if(order.begin(), order.end(), [v](const auto& s) { return s.get() == v; });
+            };
+            return at(b) < at(f);
+        }
+    }
+    return false;
+}
+} // namespace
+
 Driver::Reach Driver::reach(const std::shared_ptr<UIView>& view, const char* action, std::optional<CGPoint> at) {
     settle();
     if (!view) fail(std::string("can't ") + action + ": no view");
@@ -279,6 +299,9 @@ Driver::Reach Driver::reach(const std::shared_ptr<UIView>& view, const char* act
         bool through = view->isDescendantOfView(hit.get());
         for (auto v = view; through && v && v != hit; v = v->superview())
             if (v->isUserInteractionEnabled()) through = false;
+        // A view that takes no touches lets them through to what lies under it (a picture
+        // over the button that carries it), never to what lies in front of it.
+        if (!through && !view->isUserInteractionEnabled()) through = driverLiesBehind(*hit, *view);
         if (!through)
             fail(std::string("can't ") + action + " " + line + ": it is covered by " + Snapshot::lineFor(*hit) +
                  " (or lies outside its parent)");

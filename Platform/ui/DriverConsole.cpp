@@ -105,6 +105,7 @@ std::string DriverConsole::help() {
            "  hold <text>                put a finger down on the control showing the text, and keep it\n"
            "  slide out|in               move the held finger off the control or back onto it\n"
            "  release [outside]          lift the held finger, on the control or off it\n"
+           "  doubletap <text>           tap the view showing the text twice, quickly\n"
            "  drag <dx> <dy>             drag a finger from the screen's centre by so many points\n"
            "  search <text>              type the text into the search bar on screen\n"
            "  pull                       pull the table on screen down to refresh it\n"
@@ -318,6 +319,11 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "release") {
         if (!rest.empty() && rest != "outside") throw UsageError("usage: release [outside]");
         driver_.touchUp(rest.empty());
+    } else if (command == "doubletap") {
+        const std::string title = argument("doubletap <text>");
+        auto views = shownViews(title);
+        if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        driver_.doubleTap(views.front());
     } else if (command == "drag") {
         std::string dx, afterX, dy, extra;
         if (!takeWord(rest, dx, afterX) || !takeWord(afterX, dy, extra) || !extra.empty())

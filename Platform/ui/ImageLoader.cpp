@@ -1,5 +1,8 @@
 #include "Platform/ui/ImageLoader.h"
 
+#include "Platform/DispatchQueue.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/Paths.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Platform/net/HTTPEngine.h"
@@ -10,6 +13,11 @@
 #include <algorithm>
 #include <any>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -18,42 +26,135 @@ namespace platform::ui {
 namespace {
 
 constexpr const char* kViewURLKey = "ImageLoader.url";
+// Enough for two 12-megapixel photos (48 MB each decoded) and the small pictures around them.
+constexpr size_t kImageLoaderDefaultCacheLimit = size_t{128} << 20;
+// A reply larger than this is no picture the app shows.
+constexpr size_t kImageLoaderMaxBodyBytes = size_t{64} << 20;
+
+struct ImageLoaderWaiter {
+    ImageLoader::Completion completion;
+    ImageLoader::Progress progress;
+};
+
+struct ImageLoaderLoad {
+    std::string url;
+    std::vector<ImageLoaderWaiter> waiters;
+    uint64_t stream = 0;
+    long status = 0;
+    int64_t expected = -1;
+    std::string body;
+};
+
+struct ImageLoaderCacheEntry {
+    std::string url;
+    std::shared_ptr<UIImage> image;
+    size_t cost = 0;
+};
 
 struct State {
     std::mutex mutex;
     bool hold = false;
-    // URL → completions waiting for it, in the order the URLs were first asked for.
-    std::vector<std::pair<std::string, std::vector<ImageLoader::Completion>>> pending;
-    std::vector<std::pair<std::string, std::shared_ptr<UIImage>>> cache;
+    // Loads waiting for their picture, in the order their URLs were first asked for.
+    std::vector<std::shared_ptr<ImageLoaderLoad>> pending;
+    // Most recently used first.
+    std::list<ImageLoaderCacheEntry> cache;
+    size_t cost = 0;
+    size_t limit = kImageLoaderDefaultCacheLimit;
+    std::map<std::string, unsigned> options;
     // Fetches the pictures; dropped with the state, which abandons its transfers.
     std::shared_ptr<net::HTTPEngine> engine;
+
+    ~State() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+    // Under the mutex.
+    void trimTo(size_t bound) {
+        while (cost > bound && !cache.empty()) {
+            cost -= cache.back().cost;
+            cache.pop_back();
+        }
+    }
+    std::shared_ptr<UIImage> cached(const std::string& url, bool touch) {
+        auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.url == url; });
+        if (it == cache.end()) return nullptr;
+        if (touch) cache.splice(cache.begin(), cache, it);
+        return it->image;
+    }
+    void keep(const std::string& url, const std::shared_ptr<UIImage>& image) {
+        const size_t bytes = static_cast<size_t>(std::max(image->pixelWidth(), 0)) *
+                             static_cast<size_t>(std::max(image->pixelHeight(), 0)) * 4;
+        auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.url == url; });
+        if (it != cache.end()) {
+            cost -= it->cost;
+            cache.erase(it);
+        }
+        if (bytes > limit) return;
+        cache.push_front({url, image, bytes});
+        cost += bytes;
+        trimTo(limit);
+    }
+    std::shared_ptr<ImageLoaderLoad> findPending(const std::string& url) {
+        auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& l) { return l->url == url; });
+        return it == pending.end() ? nullptr : *it;
+    }
 };
 
 std::shared_ptr<State> state() {
-    return Singletons::get<State>([] { return std::make_shared<State>(); });
+    return Singletons::get<State>([] {
+        auto s = std::make_shared<State>();
+        std::weak_ptr<State> weak = s;
+        NotificationCenter::defaultCenter().addObserver(s.get(), UIApplicationDidReceiveMemoryWarningNotification,
+                                                        [weak](const Notification&) {
+                                                            if (auto st = weak.lock()) {
+                                                                std::lock_guard<std::mutex> lock(st->mutex);
+                                                                st->trimTo(0);
+                                                            }
+                                                        });
+        return s;
+    });
+}
+
+std::string imageLoaderScheme(const std::string& url) {
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
 }
 
 bool isWebURL(const std::string& url) {
     if (!UIApplication::isWellFormedURL(url)) return false;
-    std::string scheme = url.substr(0, url.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string scheme = imageLoaderScheme(url);
     return scheme == "http" || scheme == "https";
+}
+
+// The file a "file://" URL names, when it lies inside the app's own folders (the root of
+// Documents, Library, Caches and the temporary folder); nothing else of the device.
+std::optional<std::filesystem::path> imageLoaderFilePath(const std::string& url) {
+    constexpr std::string_view prefix = "file://";
+    if (url.size() <= prefix.size() || url.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(fs::path(url.substr(prefix.size())), ec);
+    if (ec) return std::nullopt;
+    const fs::path root = fs::weakly_canonical(fs::path(paths::root()), ec);
+    if (ec || root.empty()) return std::nullopt;
+    const auto rel = file.lexically_relative(root);
+    if (rel.empty() || rel.native().rfind("..", 0) == 0 || rel == ".") return std::nullopt;
+    return file;
 }
 
 // Ends the waiting loads of `url` with the picture (nil: with the error), on the main loop.
 bool finish(const std::shared_ptr<State>& s, const std::string& url, const std::shared_ptr<UIImage>& image,
             const std::string& error) {
-    std::vector<ImageLoader::Completion> waiting;
+    std::vector<ImageLoaderWaiter> waiting;
     {
         std::lock_guard<std::mutex> lock(s->mutex);
-        auto it = std::find_if(s->pending.begin(), s->pending.end(), [&](const auto& p) { return p.first == url; });
+        auto it = std::find_if(s->pending.begin(), s->pending.end(), [&](const auto& l) { return l->url == url; });
         if (it == s->pending.end()) return false;
-        waiting = std::move(it->second);
+        waiting = std::move((*it)->waiters);
         s->pending.erase(it);
-        if (image) s->cache.emplace_back(url, image);
+        if (image) s->keep(url, image);
     }
-    for (auto& completion : waiting)
-        if (completion) completion(image, image ? std::string() : error);
+    for (auto& waiter : waiting)
+        if (waiter.completion) waiter.completion(image, image ? std::string() : error);
     return true;
 }
 
@@ -62,68 +163,224 @@ bool finishWithBytes(const std::shared_ptr<State>& s, const std::string& url, co
     return finish(s, url, image, image ? std::string() : "the data is no picture");
 }
 
+// Decodes on the global queue and finishes on the main loop.
+void imageLoaderFinishOffMain(const std::weak_ptr<State>& weak, const std::string& url, std::string bytes) {
+    DispatchQueue::global()->async([weak, url, bytes = std::move(bytes)] {
+        auto image = UIImage::imageWithData(bytes);
+        RunLoop::main().post([weak, url, image] {
+            if (auto s = weak.lock()) finish(s, url, image, image ? std::string() : "the data is no picture");
+        });
+    });
+}
+
+bool imageLoaderReport(const std::shared_ptr<State>& s, const std::string& url, int64_t received, int64_t expected) {
+    std::vector<ImageLoader::Progress> progress;
+    {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        auto load = s->findPending(url);
+        if (!load) return false;
+        for (const auto& w : load->waiters)
+            if (w.progress) progress.push_back(w.progress);
+    }
+    for (auto& p : progress) p(received, expected);
+    return true;
+}
+
 void later(ImageLoader::Completion completion, std::shared_ptr<UIImage> image, std::string error) {
     RunLoop::main().post([completion = std::move(completion), image = std::move(image), error = std::move(error)] {
         if (completion) completion(image, error);
     });
 }
 
+void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url) {
+    if (!s->engine) s->engine = net::HTTPEngine::create();
+    std::weak_ptr<State> weak = s;
+    net::HTTPEngine::StreamHandlers handlers;
+    handlers.response = [weak, url](const net::HTTPEngine::StreamResponse& response) {
+        auto s = weak.lock();
+        if (!s) return;
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            auto load = s->findPending(url);
+            if (!load) return;
+            load->status = response.statusCode;
+            load->expected = response.expectedContentLength;
+        }
+        if (response.statusCode >= 200 && response.statusCode < 300)
+            imageLoaderReport(s, url, 0, response.expectedContentLength);
+    };
+    handlers.data = [weak, url](const std::string& chunk) {
+        auto s = weak.lock();
+        if (!s) return;
+        int64_t received = 0, expected = -1;
+        bool tooLarge = false, ok = false;
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            auto load = s->findPending(url);
+            if (!load) return;
+            ok = load->status >= 200 && load->status < 300;
+            if (load->body.size() + chunk.size() > kImageLoaderMaxBodyBytes) tooLarge = true;
+            else load->body += chunk;
+            received = static_cast<int64_t>(load->body.size());
+            expected = load->expected;
+            if (tooLarge && s->engine) s->engine->cancelStream(load->stream);
+        }
+        if (tooLarge) finish(s, url, nullptr, "the picture is too large");
+        else if (ok) imageLoaderReport(s, url, received, expected);
+    };
+    handlers.finished = [weak, url] {
+        auto s = weak.lock();
+        if (!s) return;
+        long status = 0;
+        std::string body;
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            auto load = s->findPending(url);
+            if (!load) return;
+            status = load->status;
+            body = std::move(load->body);
+        }
+        if (status < 200 || status >= 300) {
+            finish(s, url, nullptr, "HTTP status " + std::to_string(status));
+            return;
+        }
+        imageLoaderFinishOffMain(weak, url, std::move(body));
+    };
+    handlers.failed = [weak, url](net::HTTPEngine::StreamFailure, const std::string& description) {
+        if (auto s = weak.lock()) finish(s, url, nullptr, description);
+    };
+    const uint64_t id = s->engine->stream(url, std::move(handlers));
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (auto load = s->findPending(url)) load->stream = id;
+}
+
+void imageLoaderStartFile(const std::shared_ptr<State>& s, const std::string& url, const std::filesystem::path& file) {
+    std::weak_ptr<State> weak = s;
+    DispatchQueue::global()->async([weak, url, file] {
+        std::error_code ec;
+        std::optional<std::string> bytes;
+        if (std::filesystem::is_regular_file(file, ec) &&
+            std::filesystem::file_size(file, ec) <= kImageLoaderMaxBodyBytes && !ec) {
+            std::ifstream in(file, std::ios::binary);
+            if (in) bytes.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        auto image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
+        const std::string error = !bytes ? "the file cannot be read" : image ? "" : "the data is no picture";
+        RunLoop::main().post([weak, url, image, error] {
+            if (auto s = weak.lock()) finish(s, url, image, error);
+        });
+    });
+}
+
 } // namespace
 
 void ImageLoader::loadImageWithURL(const std::string& url, Completion completion) {
-    if (!isWebURL(url)) return later(std::move(completion), nullptr, "unsupported URL");
+    loadImageWithURL(url, 0, nullptr, std::move(completion));
+}
+
+void ImageLoader::loadImageWithURL(const std::string& url, unsigned options, Progress progress,
+                                   Completion completion) {
+    const auto file = imageLoaderFilePath(url);
+    if (!file && !isWebURL(url)) return later(std::move(completion), nullptr, "unsupported URL");
     auto s = state();
     bool start = false;
     {
         std::lock_guard<std::mutex> lock(s->mutex);
-        auto cached = std::find_if(s->cache.begin(), s->cache.end(), [&](const auto& p) { return p.first == url; });
-        if (cached != s->cache.end()) return later(std::move(completion), cached->second, {});
-        auto it = std::find_if(s->pending.begin(), s->pending.end(), [&](const auto& p) { return p.first == url; });
-        if (it == s->pending.end()) {
-            s->pending.emplace_back(url, std::vector<Completion>{});
-            it = std::prev(s->pending.end());
-            start = !s->hold;
+        s->options[url] = options;
+        if (auto cached = s->cached(url, true)) return later(std::move(completion), cached, {});
+        auto load = s->findPending(url);
+        if (!load) {
+            load = std::make_shared<ImageLoaderLoad>();
+            load->url = url;
+            s->pending.push_back(load);
+            start = file || !s->hold;
         }
-        it->second.push_back(std::move(completion));
+        load->waiters.push_back({std::move(completion), std::move(progress)});
     }
     if (!start) return;
-    if (!s->engine) s->engine = net::HTTPEngine::create();
-    std::weak_ptr<State> weak = s;
-    s->engine->request(
-        "GET", url, {},
-        [weak, url](const std::string& body) {
-            if (auto s = weak.lock()) finishWithBytes(s, url, body);
-        },
-        [weak, url](const net::HTTPError& error) {
-            auto s = weak.lock();
-            if (!s) return;
-            finish(s, url, nullptr,
-                   error.kind == net::HTTPError::Kind::Status ? "HTTP status " + std::to_string(error.statusCode)
-                                                              : error.localizedDescription);
-        });
+    if (file) imageLoaderStartFile(s, url, *file);
+    else imageLoaderStartWeb(s, url);
 }
 
 void ImageLoader::setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::string& url,
                                   const std::shared_ptr<UIImage>& placeholder, Completion completion) {
+    setImageWithURL(view, url, placeholder, 0, nullptr, std::move(completion));
+}
+
+namespace {
+// Whether the view still waits for `url`.
+bool imageLoaderViewWants(const UIImageView& view, const std::string& url) {
+    const std::any* wanted = view.associatedValue(kViewURLKey);
+    const auto* wantedURL = wanted ? std::any_cast<std::string>(wanted) : nullptr;
+    return wantedURL && *wantedURL == url;
+}
+} // namespace
+
+void ImageLoader::setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::string& url,
+                                  const std::shared_ptr<UIImage>& placeholder, unsigned options, Progress progress,
+                                  Completion completion) {
     if (!view) return;
     view->setAssociatedValue(kViewURLKey, url);
     if (placeholder) view->setImage(placeholder);
     std::weak_ptr<UIImageView> weakView = view;
-    loadImageWithURL(url, [weakView, url, completion = std::move(completion)](const std::shared_ptr<UIImage>& image,
-                                                                               const std::string& error) {
-        auto view = weakView.lock();
-        if (!view) return;
-        const std::any* wanted = view->associatedValue(kViewURLKey);
-        const auto* wantedURL = wanted ? std::any_cast<std::string>(wanted) : nullptr;
-        if (!wantedURL || *wantedURL != url) return; // the view moved on
-        if (image) view->setImage(image);
-        if (completion) completion(image, error);
-    });
+    Progress viewProgress;
+    if (progress)
+        viewProgress = [weakView, url, progress = std::move(progress)](int64_t received, int64_t expected) {
+            auto view = weakView.lock();
+            if (view && imageLoaderViewWants(*view, url)) progress(received, expected);
+        };
+    loadImageWithURL(url, options, std::move(viewProgress),
+                     [weakView, url, completion = std::move(completion)](const std::shared_ptr<UIImage>& image,
+                                                                         const std::string& error) {
+                         auto view = weakView.lock();
+                         if (!view || !imageLoaderViewWants(*view, url)) return; // the view moved on
+                         if (image) view->setImage(image);
+                         if (completion) completion(image, error);
+                     });
 }
 
 void ImageLoader::cancelImageLoad(const std::shared_ptr<UIImageView>& view) {
     if (view) view->setAssociatedValue(kViewURLKey, std::string());
 }
+
+void ImageLoader::prefetchURL(const std::string& url, unsigned options) {
+    loadImageWithURL(url, options, nullptr, nullptr);
+}
+
+// ---- Memory cache ----
+
+void ImageLoader::setMemoryCacheLimit(size_t bytes) {
+    auto s = state();
+    std::lock_guard<std::mutex> lock(s->mutex);
+    s->limit = bytes;
+    s->trimTo(bytes);
+}
+
+size_t ImageLoader::memoryCacheLimit() {
+    auto s = state();
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->limit;
+}
+
+size_t ImageLoader::memoryCacheCost() {
+    auto s = state();
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->cost;
+}
+
+bool ImageLoader::isCached(const std::string& url) {
+    auto s = state();
+    std::lock_guard<std::mutex> lock(s->mutex);
+    return s->cached(url, false) != nullptr;
+}
+
+void ImageLoader::clearMemory() {
+    auto s = state();
+    std::lock_guard<std::mutex> lock(s->mutex);
+    s->trimTo(0);
+}
+
+// ---- Tests ----
 
 void ImageLoader::setHoldsLoads(bool hold) {
     auto s = state();
@@ -135,8 +392,19 @@ std::vector<std::string> ImageLoader::pendingURLs() {
     auto s = state();
     std::lock_guard<std::mutex> lock(s->mutex);
     std::vector<std::string> urls;
-    for (const auto& p : s->pending) urls.push_back(p.first);
+    for (const auto& l : s->pending) urls.push_back(l->url);
     return urls;
+}
+
+unsigned ImageLoader::optionsForURL(const std::string& url) {
+    auto s = state();
+    std::lock_guard<std::mutex> lock(s->mutex);
+    auto it = s->options.find(url);
+    return it == s->options.end() ? 0 : it->second;
+}
+
+bool ImageLoader::reportProgress(const std::string& url, int64_t receivedSize, int64_t expectedSize) {
+    return imageLoaderReport(state(), url, receivedSize, expectedSize);
 }
 
 bool ImageLoader::completeLoad(const std::string& url, const std::string& bytes) {

@@ -2,6 +2,7 @@
 
 #include "Platform/ui/ImagePainter.h"
 #include "Platform/ui/PageControl.h"
+#include "Platform/ui/UIPageControl.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/Snapshot.h"
@@ -377,6 +378,21 @@ void paintPageControl(cairo_t* cr, const PageControl& pc) {
     }
 }
 
+// The platform's dots: white, the current one opaque and the others faint, as over a
+// dark picture.
+void paintPageDots(cairo_t* cr, const UIPageControl& dots) {
+    const int64_t n = dots.numberOfPages();
+    if (n <= 0) return;
+    const CGRect b = dots.bounds();
+    const double gap = 9, dot = 7;
+    double x = b.midX() - (static_cast<double>(n) * dot + static_cast<double>(n - 1) * gap) / 2;
+    for (int64_t i = 0; i < n; ++i, x += dot + gap) {
+        cairo_arc(cr, x + dot / 2, b.midY(), dot / 2, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::colorWithWhite(1, i == dots.currentPage() ? 1 : 0.35));
+        cairo_fill(cr);
+    }
+}
+
 // Wheels: one column per part of the date (year, month, day; hour, minute), the chosen
 // value in the band across the middle, its neighbours fading above and below.
 void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
@@ -647,6 +663,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* s = dynamic_cast<const UISegmentedControl*>(&v)) return paintSegments(cr, *s);
     if (auto* d = dynamic_cast<const UIDatePicker*>(&v)) return paintDatePicker(cr, *d);
     if (auto* p = dynamic_cast<const PageControl*>(&v)) return paintPageControl(cr, *p);
+    if (auto* p = dynamic_cast<const UIPageControl*>(&v)) return paintPageDots(cr, *p);
     if (auto* a = dynamic_cast<const UIActivityIndicatorView*>(&v)) return paintSpinner(cr, *a);
     if (auto* r = dynamic_cast<const UIRefreshControl*>(&v)) {
         if (r->isRefreshing())

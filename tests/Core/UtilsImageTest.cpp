@@ -265,3 +265,12 @@ TEST_F(UtilsImageTest, CircleImagesClipToTheInsetEllipseWithARedOutline) {
     EXPECT_EQ(pixelAt(*empty, 3, 3), kClear);
     EXPECT_EQ(Utils::circleImage(nullptr, 1), nullptr);
 }
+
+TEST_F(UtilsImageTest, TheWebPPassOfJPEGBytesMatchesTheWholePipeline) {
+    auto image = paintedBitmap(64, 48, [](int x, int) { return x < 32 ? kRed : kBlue; });
+    const auto jpeg = platform::ui::UIImageJPEGRepresentation(image, 1.0);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(Utils::dataInWebPWithJPEG(*jpeg), Utils::dataInWebPWithImage(image));
+    EXPECT_FALSE(Utils::dataInWebPWithJPEG("not a picture"));
+    EXPECT_FALSE(Utils::dataInWebPWithJPEG(""));
+}

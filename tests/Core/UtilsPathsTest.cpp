@@ -8,6 +8,8 @@
 #include "Protocol/MISNetworkMonitor.h"
 
 #include <filesystem>
+#include <set>
+#include <thread>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -84,17 +86,22 @@ TEST_F(UtilsPathsTest, FileNameByPath) {
 
 TEST_F(UtilsPathsTest, PictureAndVoiceNamesComeFromTheClock) {
     EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.000000.webp");
-    EXPECT_EQ(Utils::createImagePathForWebP(), Utils::createImagePathForWebP());
+    // Names asked for at the same instant are the next free ones, each file made empty.
+    EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.000001.webp");
+    EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.000002.webp");
+    EXPECT_TRUE(fs::exists(cache() + "/1700000000.000001.webp"));
+    EXPECT_EQ(fs::file_size(cache() + "/1700000000.000001.webp"), 0u);
     advance(0.25);
     EXPECT_EQ(Utils::createImagePathForWebP(), cache() + "/1700000000.250000.webp");
-    EXPECT_FALSE(fs::exists(cache() + "/1700000000.250000.webp"));
 
     advance(0.000002);
     const std::string voice("#!AMR\n\0\x01\x02", 9);
     const std::string name = Utils::soundFileNameWithSaveData(voice);
     EXPECT_EQ(name, "1700000000.250002.amr");
     EXPECT_EQ(readAll(cache() + "/" + name), voice);
-    EXPECT_EQ(std::distance(fs::directory_iterator(cache()), fs::directory_iterator()), 1); // no temporary left
+    // The four pictures' files and the voice; no temporary left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache()), fs::directory_iterator()), 5);
+    EXPECT_FALSE(fs::exists(cache() + "/" + name + ".part"));
 }
 
 TEST_F(UtilsPathsTest, WholeFilesAreReadOnlyFromRegularFiles) {
@@ -246,4 +253,25 @@ TEST_F(UtilsPathsTest, CacheFoldersOfTheLibrary) {
     Utils::cleanWebCache();
     EXPECT_FALSE(fs::exists(Utils::cachePath("com.mis.teacher")));
     EXPECT_TRUE(fs::exists(Utils::cachePath("other/c")));
+}
+
+TEST_F(UtilsPathsTest, PictureNamesAskedForAtOnceOnManyThreadsAreAllDifferent) {
+    std::vector<std::string> names(16);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < names.size(); ++i)
+        threads.emplace_back([&names, i] { names[i] = Utils::createImagePathForWebP(); });
+    for (auto& t : threads) t.join();
+    std::set<std::string> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    EXPECT_TRUE(distinct.count(cache() + "/1700000000.000000.webp"));
+    EXPECT_TRUE(distinct.count(cache() + "/1700000000.000015.webp"));
+}
+
+TEST_F(UtilsPathsTest, AMessageContentNamesAnAddressOrAMediaCacheFile) {
+    EXPECT_EQ(Utils::mediaAddressForContent("http://pics.example/a.jpg"), "http://pics.example/a.jpg");
+    EXPECT_EQ(Utils::mediaAddressForContent("1700000000.000000.webp"), "file://" + cache() + "/1700000000.000000.webp");
+    // Only the name counts: a path cannot lead out of the media cache.
+    EXPECT_EQ(Utils::mediaAddressForContent("../../etc/passwd"), "file://" + cache() + "/passwd");
+    EXPECT_EQ(Utils::mediaAddressForContent(""), "");
+    EXPECT_EQ(Utils::mediaAddressForContent(".."), "");
 }

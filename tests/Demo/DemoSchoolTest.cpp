@@ -935,7 +935,7 @@ TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) 
     EXPECT_EQ(newest.messages[4]->sessionID, 20001);
     httplib::Client web("127.0.0.1", http.port());
     for (auto [path, width] : {std::pair<const char*, double>{"/media/xiaoyu-homework-thumb.jpg", 160},
-                               {"/media/xiaoyu-homework.jpg", 640}}) {
+                               {"/media/xiaoyu-homework.jpg", 1600}}) {
         auto got = web.Get(path);
         ASSERT_TRUE(got) << path;
         EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");

@@ -232,11 +232,13 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     pickAvatarFromAlbum(0);
     EXPECT_EQ(page->imageName, "1700000000.000000.webp");
 
-    // A folder stands where the next copy is to go: its JPEG cannot be written.
+    // A folder stands where the next copy is written first: its JPEG cannot be written.
     advance(1);
-    std::filesystem::create_directories(Utils::cachePathForMedia("1700000001.000000.webp") + "/taken");
+    std::filesystem::create_directories(Utils::cachePathForMedia("1700000001.000000.webp.part") + "/taken");
     pickAvatarFromAlbum(1);
     EXPECT_EQ(page->imageName, "");
+    // The name taken for it is given up again.
+    EXPECT_FALSE(std::filesystem::exists(Utils::cachePathForMedia("1700000001.000000.webp")));
     // The picture still went to the server.
     EXPECT_EQ(avatarUpdateOf(server->requestsWithCode(0x1261).at(1)).type, 1);
     // Its confirmation without an address names no file; one with the address takes it.

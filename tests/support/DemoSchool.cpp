@@ -1414,7 +1414,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
                     const std::string thumb = "/media/" + m.picture + "-thumb.jpg", big = "/media/" + m.picture + ".jpg";
                     if (!state_->files.count(big)) {
                         state_->files[thumb] = {gradientJPEG(160, 120, leaf, field), "image/jpeg"};
-                        state_->files[big] = {gradientJPEG(640, 480, leaf, field), "image/jpeg"};
+                        state_->files[big] = {gradientJPEG(1600, 1200, leaf, field), "image/jpeg"};
                     }
                     m.content = state_->address(thumb) + "#" + state_->address(big);
                 }

@@ -85,8 +85,10 @@ public:
     // The server id; 0 until the acknowledgement of the send request (or as received).
     int64_t mOriginateMessageID() const { return mOriginateMessageID_; }
     // Stores a new server id. When a delivery check is running it ends there and
-    // MISNotifySendMessageStatusChanged is posted; with no check running (never
-    // started, or already run out) nothing is posted. The same id again does nothing.
+    // MISNotifySendMessageStatusChanged is posted; after a check that ran out the
+    // notification is posted too, so that a late acknowledgement clears the failure it
+    // left shown. With no check ever started nothing is posted. The same id again does
+    // nothing.
     void setMOriginateMessageID(int64_t originateMessageID);
 
     // Reads one chat message record into this message, the time converted with
@@ -116,4 +118,6 @@ private:
     void setReceiversState(MISReceiverState state);
 
     int64_t mOriginateMessageID_ = 0;
+    // The delivery check ran out without an acknowledgement.
+    bool checkRanOut_ = false;
 };

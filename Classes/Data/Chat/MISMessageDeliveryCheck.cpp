@@ -17,9 +17,13 @@ constexpr double kCheckInterval = 60.0;
 void MISMessage::setMOriginateMessageID(int64_t originateMessageID) {
     if (originateMessageID == mOriginateMessageID_) return;
     mOriginateMessageID_ = originateMessageID;
-    if (checkTimer && checkTimer->isValid()) {
+    const bool running = checkTimer && checkTimer->isValid();
+    if (running) {
         checkTimer->invalidate();
         checkTimer.reset();
+    }
+    if (running || checkRanOut_) {
+        checkRanOut_ = false;
         platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifySendMessageStatusChanged,
                                                                           shared_from_this());
     }
@@ -66,6 +70,7 @@ void MISMessage::doCheckMsgRecevierState() {
     // The one-shot timer is spent; dropping it lets the message go.
     checkTimer.reset();
     if (answeredInStore(msgId)) return;
+    checkRanOut_ = true;
     setReceiversState(MISReceiverState::NoAck);
     updateSQLMsgStateWithMessageState(MISReceiverState::NoAck);
     platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifySendMessageStatusChanged,

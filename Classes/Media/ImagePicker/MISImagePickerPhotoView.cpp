@@ -1,6 +1,7 @@
 #include "Media/ImagePicker/MISImagePickerPhotoView.h"
 
 #include "Media/ImagePicker/MISImagePickerManager.h"
+#include "Media/MISZoomPage.h"
 #include "Platform/ui/DelayedPerform.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -89,13 +90,7 @@ void MISImagePickerPhotoView::showImage() {
 
 std::shared_ptr<UIView> MISImagePickerPhotoView::viewForZoomingInScrollView(UIScrollView&) { return imageView(); }
 
-void MISImagePickerPhotoView::scrollViewDidZoom(UIScrollView&) {
-    // A picture smaller than the page stays in its middle.
-    const CGSize content = contentSize();
-    const CGSize page = bounds().size;
-    imageView()->setCenter(CGPoint{(content.width + std::max(page.width - content.width, 0.0)) / 2,
-                                   (content.height + std::max(page.height - content.height, 0.0)) / 2});
-}
+void MISImagePickerPhotoView::scrollViewDidZoom(UIScrollView&) { MISZoomPage::centreZoomedView(*this, *imageView()); }
 
 void MISImagePickerPhotoView::touchesBegan(const std::vector<UITouch>& touches) {
     if (touches.empty() || touches.front().view.lock().get() != this) return UIScrollView::touchesBegan(touches);
@@ -115,9 +110,4 @@ void MISImagePickerPhotoView::touchesEnded(const std::vector<UITouch>& touches) 
     });
 }
 
-void MISImagePickerPhotoView::handleDoubleTap(CGPoint point) {
-    if (zoomScale() != maximumZoomScale())
-        zoomToRect(CGRect{point, {1, 1}}, true);
-    else
-        setZoomScale(minimumZoomScale(), true);
-}
+void MISImagePickerPhotoView::handleDoubleTap(CGPoint point) { MISZoomPage::toggleZoomAt(*this, point); }

@@ -325,7 +325,7 @@ void MISChatMessageView::layoutReceivedAccessories(double top, double rightEdge)
     r.origin.x = rightEdge;
     r.origin.y = bgBubbleImageView()->frame().midY() - r.height() / 2;
     reply->setFrame(r);
-    reply->setHidden(true);
+    updateQuickReplyType();
 }
 
 void MISChatMessageView::layoutSentAccessories() {
@@ -406,10 +406,12 @@ void MISChatMessageView::layoutImageFirstPass(bool received) {
     addBubbleFrontViews(received, top);
     setHeight(isShowTimeLabel ? 120 : 84);
 
-    // The content is "thumbnail address#picture address" or one address.
+    // The content is "thumbnail address#picture address", one address, or the name of
+    // an own picture's file in the media cache.
     const std::string& content = message_->mContent;
     const size_t hash = content.find('#');
-    const std::string address = hash == std::string::npos ? content : content.substr(0, hash);
+    const std::string address =
+        Utils::mediaAddressForContent(hash == std::string::npos ? content : content.substr(0, hash));
     thumbImage = UIImage::imageNamed("Message.Bundle/Thumb_Placeholder");
     std::weak_ptr<MISChatMessageView> weak = std::static_pointer_cast<MISChatMessageView>(shared_from_this());
     ImageLoader::setImageWithURL(picture, address, thumbImage,
@@ -553,18 +555,3 @@ void MISChatMessageView::layoutStyleNewsSingle3() {}
 void MISChatMessageView::layoutStyleNewsMulti1() {}
 void MISChatMessageView::layoutStyleNewsMulti2() {}
 void MISChatMessageView::layoutStyleNewsMulti3() {}
-
-// ---- Status, quick reply and touches: the bubble's interaction part ----------------------------
-
-void MISChatMessageView::checkMessageSendStatus() {}
-void MISChatMessageView::goUser() {}
-void MISChatMessageView::doQuickReplyMessage() {}
-void MISChatMessageView::doCheckMsgStatus() {}
-void MISChatMessageView::bgBubbleButtonTouchUpInside() {}
-void MISChatMessageView::bgBubbleButtonTouchDown() {}
-void MISChatMessageView::bgBubbleButtonTouchDragOutside() {}
-void MISChatMessageView::longPressBubbleButton(UIGestureRecognizer&) {}
-void MISChatMessageView::sendMessageStatusChanged(const platform::Notification&) {}
-void MISChatMessageView::whenSharedMenuHiden() {}
-void MISChatMessageView::didLongPressLabel(MISMessageLable&) {}
-void MISChatMessageView::didSelectLinkWithURL(MISMessageLable&, const std::string&) {}

@@ -10,8 +10,8 @@
 // Styles 1 to 8 (text, picture, voice, flower) are laid out here, a voice row around
 // its icon (MISVoiceView), which fetches and plays the voice itself; the news cards
 // (1001 to 1006) are recognised and left to the news layouts, which lay out nothing
-// yet. The send-status and quick-reply states and every touch hand-over are the
-// bubble's interaction part: their entry points are named here and do nothing yet.
+// yet. The send-status and quick-reply states, the pressed look and every touch
+// hand-over live in MISChatMessageViewInteraction.cpp.
 #include "Messaging/Chat/MISMessageLable.h"
 
 #include "Platform/NotificationCenter.h"
@@ -106,7 +106,12 @@ public:
     bool isFavorite = false;
     bool isShowTimeLabel = false;
     int64_t index() const { return index_; }
+    // The send-status button's state: 0 shown without an icon (no receivers), 1 hidden,
+    // 2 failed (taps offer resending), 3 sent to a group (taps open its status).
+    // Changed through setStatusType, which shows it.
     int64_t statusType = 0;
+    // The quick-reply button's and reply mark's state: 1 neither, 2 the button, 3 to 5
+    // the mark of the chosen phrase. Changed through setQReplyType, which shows it.
     int64_t qReplyType = 0;
     // The picture a picture bubble shows: the placeholder, then the loaded thumbnail.
     std::shared_ptr<platform::ui::UIImage> thumbImage;
@@ -145,7 +150,16 @@ public:
     void layoutStyleNewsMulti3();
 
     // ---- Status, quick reply and touches (the interaction part) ----
+    // Sent bubbles: failed (2) when any receiver failed or went unacknowledged, else
+    // 3 in a group conversation and 1 in a one-to-one; nothing without receivers.
     void checkMessageSendStatus();
+    // Both do nothing when the value does not change.
+    void setStatusType(int64_t type);
+    void setQReplyType(int64_t type);
+    // Received bubbles: the quick-reply button stays hidden.
+    void updateQuickReplyType();
+    // The pressed look of text, picture, voice and flower bubbles.
+    void setBgBubbleImageViewHighlighted(bool highlighted);
     void goUser();
     void doQuickReplyMessage();
     void doCheckMsgStatus();
@@ -153,6 +167,8 @@ public:
     void bgBubbleButtonTouchDown();
     void bgBubbleButtonTouchDragOutside();
     void longPressBubbleButton(platform::ui::UIGestureRecognizer& recognizer);
+    // A news card's article was long-pressed: the card's mask and the menu.
+    void longPressNewsBg(platform::ui::UIGestureRecognizer& recognizer);
     void sendMessageStatusChanged(const platform::Notification& note);
     void whenSharedMenuHiden();
     // MISMessageLableDelegate

@@ -506,8 +506,6 @@ void MISChatViewController::sendMessageWithText(const std::string& text) {
     chatData()->sendMessage(message);
 }
 
-void MISChatViewController::sendMessageWithImage(const std::shared_ptr<UIImage>&) {}
-
 void MISChatViewController::sendVoiceWithVoiceFileName(const std::string& fileName, int32_t length) {
     if (!checkTopicisCreateOrNot()) return;
     auto message = newMessage(MISMessageContentType::Voice, fileName);
@@ -540,10 +538,6 @@ std::optional<bool> MISChatViewController::shouldReturn(GrowingTextView& view) {
 }
 
 // ---- Add pad and navigation ---------------------------------------------------------------------------
-
-void MISChatViewController::goPhotoLibrary() {}
-
-void MISChatViewController::goCapture() {}
 
 void MISChatViewController::presentComposer(const std::string& messageFrom) {
     // A contact's first send from the composer needs the conversation too.

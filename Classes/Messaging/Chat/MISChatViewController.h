@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,24 @@ public:
     // when there is still none (neither conversation nor contact).
     bool checkTopicisCreateOrNot();
     void sendMessageWithText(const std::string& text);
-    // Picture sending fills this in.
+    // One picture as a picture message: its JPEG form kept in the media cache and its
+    // WebP form sent, encoded off the main thread. Pictures reach the data handler in
+    // the order they were given; an empty picture sends nothing.
     void sendMessageWithImage(const std::shared_ptr<platform::ui::UIImage>& image);
+    // The work of one picture off the main thread: a new "%f.webp" file of the media
+    // cache holding the picture's JPEG form at quality 1.0, and the WebP form made from
+    // those same JPEG bytes. No WebP and no file when either step fails. Any thread.
+    struct EncodedPicture {
+        std::string path;
+        std::optional<std::string> webp;
+    };
+    static EncodedPicture encodePictureForSending(const std::shared_ptr<platform::ui::UIImage>& image);
     void sendVoiceWithVoiceFileName(const std::string& fileName, int32_t length);
     void sendFlower();
 
     // ---- Add pad and navigation ----
-    // Picture sending fills these in.
+    // The pad's "相册" (the multi-select picker) and "拍照" (the system camera): every
+    // picture returned is sent, in the order returned, while the screen is still there.
     void goPhotoLibrary();
     void goCapture();
     void goScore();
@@ -178,6 +190,11 @@ public:
 
     // ---- Bubbles and the growing text ----
     void didRelayoutMessage(MISChatMessageView& view) override;
+    // A picture opens full screen in the photo browser, growing out of its bubble.
+    void didClicekWithImageView(MISChatMessageView& view,
+                                const std::shared_ptr<platform::ui::UIImageView>& imageView) override;
+    // A failed message goes out again; its row is measured again.
+    void didReSendMessage(MISChatMessageView& view) override;
     void willChangeHeight(platform::ui::GrowingTextView& view, double height) override;
     std::optional<bool> shouldReturn(platform::ui::GrowingTextView& view) override;
 
@@ -207,6 +224,10 @@ private:
     bool isPreviewShown();
     // Ends the recorder's and the preview's work for this screen as it goes.
     void endVoiceFlow();
+    // Picture sending.
+    void openImagePicker(int64_t sourceType);
+    struct PendingPicture;
+    void deliverEncodedPictures();
 
     int64_t editType_ = kEditText;
     std::vector<MessageItem> messageItems_;
@@ -214,4 +235,6 @@ private:
     std::shared_ptr<MISInputBarView> inputBarView_;
     std::shared_ptr<MISAddInputPadView> addInputPadView_;
     std::shared_ptr<MISVoiceStatusView> voiceStatusView_;
+    // Pictures being encoded, in the order given; each leaves once it and all before it are done.
+    std::vector<std::shared_ptr<PendingPicture>> pendingPictures_;
 };

@@ -10,6 +10,7 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include <any>
+#include <filesystem>
 #include <optional>
 
 namespace MISAvatarUpdate {
@@ -20,7 +21,11 @@ void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(con
         const std::string path = Utils::createImagePathForWebP();
         const auto jpeg = platform::ui::UIImageJPEGRepresentation(picture, 1.0);
         const bool kept = jpeg && Utils::writeFileAtomically(path, *jpeg);
-        if (!kept) platform::log::error("MISAvatarUpdate", "the avatar's local copy could not be written: " + path);
+        if (!kept) {
+            platform::log::error("MISAvatarUpdate", "the avatar's local copy could not be written: " + path);
+            std::error_code ec;
+            std::filesystem::remove(path, ec); // the name was taken for it, empty
+        }
         std::optional<std::string> webp = Utils::dataInWebPWithImage(picture);
         platform::DispatchQueue::main()->async([path, kept, webp = std::move(webp), sent] {
             // Without a picture the update would only clear the avatar on the server.

@@ -385,13 +385,21 @@ TEST_F(DeliveryCheckTest, WithTheNetworkReachableEveryReceiverIsUnacknowledgedAf
     EXPECT_EQ(posts, 2);
 }
 
-TEST_F(DeliveryCheckTest, AnAcknowledgementAfterTheCheckRanOutPostsNothing) {
+TEST_F(DeliveryCheckTest, AnAcknowledgementAfterTheCheckRanOutPostsOnceSoTheFailureCanClear) {
     message->startWaitForCheckStatus();
     advance(61);
     ASSERT_EQ(posts, 2);
     message->setMOriginateMessageID(77);
     EXPECT_EQ(message->mOriginateMessageID(), 77);
-    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(posts, 3);
+    // Only the first late acknowledgement ends the check that ran out.
+    message->setMOriginateMessageID(78);
+    EXPECT_EQ(posts, 3);
+}
+
+TEST_F(DeliveryCheckTest, AnIdGivenWithoutACheckPostsNothing) {
+    message->setMOriginateMessageID(77);
+    EXPECT_EQ(posts, 0);
 }
 
 TEST_F(DeliveryCheckTest, AnAcknowledgementInTimeEndsTheCheckWithOnePost) {

@@ -8,7 +8,10 @@
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIDatePicker.h"
+#include "Platform/ui/Create.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UITouch.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
 #include "Platform/ui/UIRefreshControl.h"
@@ -399,7 +402,7 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     const std::string help = run("help");
     for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
-                                "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release"}) {
+                                "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release", "doubletap"}) {
         // Each is known to the console (no "unknown command") and named in the list.
         std::string out;
         console.execute(command, out);
@@ -454,4 +457,30 @@ TEST_F(DriverConsoleTest, PullRefreshesTheTableOnScreenThatOffersIt) {
     table->insertSubview(refresh, 0);
     run("pull");
     EXPECT_EQ(pulls, 1);
+}
+
+namespace {
+// Counts the second touches of double taps it receives.
+struct DoubleTapCounter : UIView {
+    int doubleTaps = 0;
+    void touchesBegan(const std::vector<UITouch>& touches) override {
+        if (!touches.empty() && touches.front().tapCount == 2) ++doubleTaps;
+    }
+};
+} // namespace
+
+TEST_F(DriverConsoleTest, DoubletapTapsTheViewShowingTheTextTwice) {
+    auto vc = UIViewController::create();
+    auto target = platform::ui::create<DoubleTapCounter>();
+    target->setFrame(CGRectMake(20, 100, 200, 200));
+    auto mark = UIImageView::initWithImage(UIImage::imageNamed("Zoom"));
+    mark->setFrame(CGRectMake(0, 0, 200, 200));
+    target->addSubview(mark);
+    vc->view()->addSubview(target);
+    show(vc);
+    console.changedSnapshot();
+    EXPECT_EQ(run("doubletap Zoom"), "");
+    EXPECT_EQ(target->doubleTaps, 1);
+    EXPECT_EQ(run("doubletap nothing-here"), "error: nothing on screen shows \"nothing-here\"\n");
+    EXPECT_EQ(target->doubleTaps, 1);
 }

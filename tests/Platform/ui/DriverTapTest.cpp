@@ -171,3 +171,23 @@ TEST_F(DriverTapTest, HeldTouchesSendDragAndUpEventsInOrder) {
     driver.touchUp(false);
     EXPECT_EQ(events, (std::vector<std::string>{"down", "exit", "enter", "exit", "upOutside"}));
 }
+
+TEST_F(DriverTapTest, APictureThatTakesNoTouchesPassesATapToTheButtonUnderItButNotToOneInFront) {
+    auto vc = UIViewController::create();
+    int taps = 0;
+    auto under = UIButton::initWithFrame(CGRectMake(20, 100, 100, 100));
+    under->addTarget([&] { ++taps; }, UIControlEventTouchUpInside);
+    auto picture = UIImageView::initWithFrame(CGRectMake(30, 110, 80, 80));
+    picture->setImage(UIImage::imageNamed("Photo"));
+    vc->view()->addSubview(under);
+    vc->view()->addSubview(picture);
+    show(vc);
+    driver.tap(Driver::byImage("Photo"));
+    EXPECT_EQ(taps, 1);
+
+    // A button in front of the picture covers it.
+    auto front = UIButton::initWithFrame(CGRectMake(20, 100, 100, 100));
+    vc->view()->addSubview(front);
+    EXPECT_THROW(driver.tap(Driver::byImage("Photo")), DriverError);
+    EXPECT_EQ(taps, 1);
+}

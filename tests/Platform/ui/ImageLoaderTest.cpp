@@ -2,7 +2,11 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/Pictures.h"
 
+#include <fstream>
+
+#include "Platform/Paths.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 
@@ -152,4 +156,108 @@ TEST_F(ImageLoaderTest, ACancelledViewKeepsItsPictureWhileTheLoadStillFillsTheCa
     EXPECT_EQ(again.calls, 1);
     EXPECT_EQ(view->image(), other.image);
     ImageLoader::cancelImageLoad(nullptr); // nothing to cancel: no effect
+}
+
+// ---- Progress, options, prefetching, files and the bounded memory cache ----
+
+TEST_F(ImageLoaderTest, AFetchReportsItsBytesAsTheyArriveThenThePicture) {
+    testsupport::LoopbackHttpServer server;
+    const std::string png = redPNG(40, 30);
+    server.answer("/big.png", 200, png, "image/png");
+    auto view = UIImageView::create();
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    Result r;
+    ImageLoader::setImageWithURL(
+        view, server.baseURL() + "/big.png", nullptr, ImageLoaderLowPriority,
+        [&](int64_t received, int64_t expected) { reports.emplace_back(received, expected); }, into(r));
+    ASSERT_TRUE(runUntil([&] { return r.calls == 1; }));
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(view->image(), r.image);
+    ASSERT_GE(reports.size(), 2u);
+    const auto size = static_cast<int64_t>(png.size());
+    EXPECT_EQ(reports.front(), (std::pair<int64_t, int64_t>{0, size}));
+    EXPECT_EQ(reports.back(), (std::pair<int64_t, int64_t>{size, size}));
+    EXPECT_EQ(ImageLoader::optionsForURL(server.baseURL() + "/big.png"), ImageLoaderLowPriority);
+}
+
+TEST_F(ImageLoaderTest, ProgressReachesOnlyAViewStillWaiting) {
+    ImageLoader::setHoldsLoads(true);
+    auto waiting = UIImageView::create(), cancelled = UIImageView::create();
+    std::vector<int64_t> seenWaiting, seenCancelled;
+    ImageLoader::setImageWithURL(waiting, "http://pics.example/r.png", nullptr, ImageLoaderRetryFailed,
+                                 [&](int64_t received, int64_t) { seenWaiting.push_back(received); }, nullptr);
+    ImageLoader::setImageWithURL(cancelled, "http://pics.example/r.png", nullptr, 0,
+                                 [&](int64_t received, int64_t) { seenCancelled.push_back(received); }, nullptr);
+    ImageLoader::cancelImageLoad(cancelled);
+    EXPECT_TRUE(ImageLoader::reportProgress("http://pics.example/r.png", 50, 100));
+    EXPECT_EQ(seenWaiting, std::vector<int64_t>{50});
+    EXPECT_TRUE(seenCancelled.empty());
+    EXPECT_FALSE(ImageLoader::reportProgress("http://pics.example/none.png", 1, 2));
+}
+
+TEST_F(ImageLoaderTest, APrefetchFillsTheCacheWithoutAView) {
+    ImageLoader::setHoldsLoads(true);
+    ImageLoader::prefetchURL("http://pics.example/next.png", ImageLoaderRetryFailed | ImageLoaderLowPriority);
+    EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{"http://pics.example/next.png"});
+    EXPECT_EQ(ImageLoader::optionsForURL("http://pics.example/next.png"),
+              ImageLoaderRetryFailed | ImageLoaderLowPriority);
+    ImageLoader::completeLoad("http://pics.example/next.png", redPNG(4, 4));
+    EXPECT_TRUE(ImageLoader::isCached("http://pics.example/next.png"));
+}
+
+TEST_F(ImageLoaderTest, AFileOfTheAppsFoldersIsReadAndDecodedOffTheMainThread) {
+    ImageLoader::setHoldsLoads(true); // files are never held
+    const std::string path = platform::paths::documents() + "/own.png";
+    std::ofstream(path, std::ios::binary) << redPNG(9, 5);
+    Result r;
+    ImageLoader::loadImageWithURL("file://" + path, into(r));
+    EXPECT_EQ(r.calls, 0);
+    ASSERT_TRUE(runUntil([&] { return r.calls == 1; }));
+    ASSERT_TRUE(r.image);
+    EXPECT_EQ(r.image->size(), (CGSize{9, 5}));
+
+    Result missing, outside;
+    ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/gone.png", into(missing));
+    ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/../../outside.png", into(outside));
+    ASSERT_TRUE(runUntil([&] { return missing.calls == 1 && outside.calls == 1; }));
+    EXPECT_FALSE(missing.image);
+    EXPECT_EQ(missing.error, "the file cannot be read");
+    EXPECT_EQ(outside.error, "unsupported URL");
+}
+
+TEST_F(ImageLoaderTest, TheMemoryCacheKeepsTheRecentlyUsedWithinItsBoundAndEmptiesOnAWarning) {
+    ImageLoader::setHoldsLoads(true);
+    // 10 × 10 pixels: 400 bytes each; room for two.
+    ImageLoader::setMemoryCacheLimit(800);
+    auto load = [](const std::string& url) {
+        Result r;
+        ImageLoader::loadImageWithURL(url, into(r));
+        ImageLoader::completeLoad(url, redPNG(10, 10));
+        drain();
+        return r.calls;
+    };
+    load("http://pics.example/1.png");
+    load("http://pics.example/2.png");
+    EXPECT_EQ(ImageLoader::memoryCacheCost(), 800u);
+    // A use of the first makes the second the oldest.
+    Result again;
+    ImageLoader::loadImageWithURL("http://pics.example/1.png", into(again));
+    drain();
+    EXPECT_EQ(again.calls, 1);
+    load("http://pics.example/3.png");
+    EXPECT_TRUE(ImageLoader::isCached("http://pics.example/1.png"));
+    EXPECT_FALSE(ImageLoader::isCached("http://pics.example/2.png"));
+    EXPECT_TRUE(ImageLoader::isCached("http://pics.example/3.png"));
+    EXPECT_EQ(ImageLoader::memoryCacheCost(), 800u);
+
+    // Larger than the whole bound: handed over, never kept.
+    Result big;
+    ImageLoader::loadImageWithURL("http://pics.example/big.png", into(big));
+    ImageLoader::completeLoad("http://pics.example/big.png", redPNG(20, 20));
+    EXPECT_TRUE(big.image);
+    EXPECT_FALSE(ImageLoader::isCached("http://pics.example/big.png"));
+
+    UIApplication::sharedApplication()->receiveMemoryWarning();
+    EXPECT_EQ(ImageLoader::memoryCacheCost(), 0u);
+    EXPECT_FALSE(ImageLoader::isCached("http://pics.example/1.png"));
 }

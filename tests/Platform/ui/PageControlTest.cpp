@@ -1,6 +1,7 @@
 #include "support/UIFixture.h"
 
 #include "Platform/ui/PageControl.h"
+#include "Platform/ui/UIPageControl.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIViewController.h"
 
@@ -57,4 +58,37 @@ TEST_F(PageControlTest, TheCurrentPageStaysAmongThePagesAndTheSnapshotCountsFrom
     EXPECT_EQ(dots->currentPage(), 1);
     dots->setKeyString("");
     EXPECT_EQ(dots->currentPage(), 0);
+}
+
+// ---- The platform's page dots ----
+
+TEST_F(PageControlTest, PageDotsHideForASinglePageWhenAskedAndKeepTheCurrentPageInRange) {
+    auto dots = UIPageControl::initWithFrame(CGRectMake(0, 528, 320, 20));
+    dots->setHidesForSinglePage(true);
+    dots->setNumberOfPages(1);
+    EXPECT_TRUE(dots->isHidden());
+    dots->setNumberOfPages(5);
+    EXPECT_FALSE(dots->isHidden());
+    dots->setCurrentPage(3);
+    EXPECT_EQ(dots->currentPage(), 3);
+    dots->setCurrentPage(9);
+    EXPECT_EQ(dots->currentPage(), 4);
+    dots->setNumberOfPages(2);
+    EXPECT_EQ(dots->currentPage(), 1);
+    // Hidden as asked stays hidden whatever the count.
+    dots->setHidden(true);
+    dots->setNumberOfPages(3);
+    EXPECT_TRUE(dots->isHidden());
+    dots->setHidden(false);
+    EXPECT_FALSE(dots->isHidden());
+    dots->setHidesForSinglePage(false);
+    dots->setNumberOfPages(1);
+    EXPECT_FALSE(dots->isHidden());
+
+    auto vc = UIViewController::create();
+    dots->setNumberOfPages(5);
+    dots->setCurrentPage(3);
+    vc->view()->addSubview(dots);
+    show(vc);
+    EXPECT_NE(driver.snapshot().find("dots 4/5"), std::string::npos) << driver.snapshot();
 }
