@@ -124,6 +124,15 @@ TEST_F(ReceiverPickerTest, APersonInTwoClassesIsOneObjectCountedOnce) {
     EXPECT_EQ(*page->selectedContacts(), (ReceiverPage::ContactList{p2}));
 }
 
+TEST_F(ReceiverPickerTest, APersonTheHandlerListsTwiceIsSelectedOnce) {
+    addFamilies();
+    contacts->contacts.push_back(p3);
+    open();
+    tick(p3);
+    EXPECT_EQ(*page->selectedContacts(), (ReceiverPage::ContactList{p3}));
+    EXPECT_EQ(confirmTitle(), "确定(1人)");
+}
+
 TEST_F(ReceiverPickerTest, UntickingEveryoneDisablesConfirmAndHidesTheSelectedArea) {
     addFamilies();
     open();
