@@ -121,6 +121,10 @@ void ImageLoader::setImageWithURL(const std::shared_ptr<UIImageView>& view, cons
     });
 }
 
+void ImageLoader::cancelImageLoad(const std::shared_ptr<UIImageView>& view) {
+    if (view) view->setAssociatedValue(kViewURLKey, std::string());
+}
+
 void ImageLoader::setHoldsLoads(bool hold) {
     auto s = state();
     std::lock_guard<std::mutex> lock(s->mutex);

@@ -25,6 +25,10 @@ public:
     // it is shown and the completion runs, unless the view was given another URL first.
     static void setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::string& url,
                                 const std::shared_ptr<UIImage>& placeholder, Completion completion);
+    // The view stops waiting: a picture arriving later is neither shown in it nor handed to
+    // its completion (a reused row must not show its previous contact's face). The load
+    // itself goes on for anyone else waiting and fills the cache.
+    static void cancelImageLoad(const std::shared_ptr<UIImageView>& view);
 
     // ---- Tests ----
     // Held loads wait for completeLoad or failLoad instead of going to the network

@@ -2,6 +2,8 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -64,6 +66,44 @@ void UTF16::graphemeClusters(std::string_view utf8, std::vector<std::string>& ou
     int32_t start = it->first();
     for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
         out.push_back(toUTF8(u.tempSubStringBetween(start, end)));
+}
+
+std::string UTF16::folded(std::string_view utf8) {
+    // Plain ASCII (names in pinyin, numbers) needs neither decomposition nor full folding.
+    bool ascii = true;
+    for (unsigned char c : utf8)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        std::string out(utf8);
+        for (auto& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    icu::UnicodeString text = fromUTF8(utf8);
+    if (U_FAILURE(status)) return toUTF8(text.foldCase());
+    icu::UnicodeString decomposed = nfd->normalize(text, status);
+    icu::UnicodeString bare;
+    for (int32_t i = 0; i < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(i);
+        const int8_t type = u_charType(c);
+        if (type != U_NON_SPACING_MARK && type != U_ENCLOSING_MARK && type != U_COMBINING_SPACING_MARK)
+            bare.append(c);
+        i += U16_LENGTH(c);
+    }
+    bare.foldCase();
+    icu::UnicodeString composed = nfc->normalize(bare, status);
+    return toUTF8(U_SUCCESS(status) ? composed : bare);
+}
+
+bool UTF16::foldedContains(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return true;
+    return folded(haystack).find(folded(needle)) != std::string::npos;
 }
 
 } // namespace platform::ui

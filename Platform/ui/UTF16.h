@@ -23,6 +23,15 @@ public:
     static std::vector<std::string> graphemeClusters(std::string_view utf8);
     // The same into `out` (emptied first), whose room is kept for the next text.
     static void graphemeClusters(std::string_view utf8, std::vector<std::string>& out);
+
+    // The text as searches compare it, ignoring case and diacritics: case-folded, with the
+    // combining marks of its decomposition removed ("Zoë" → "zoe", "ÉCOLE" → "ecole").
+    // Invalid bytes become U+FFFD.
+    static std::string folded(std::string_view utf8);
+    // Whether `needle` occurs in `haystack` when both are folded; the empty needle occurs
+    // in every text. A search over many texts folds its needle once and compares with
+    // `folded` texts through std::string::find instead.
+    static bool foldedContains(std::string_view haystack, std::string_view needle);
 };
 
 } // namespace platform::ui

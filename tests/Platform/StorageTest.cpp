@@ -108,3 +108,20 @@ TEST_F(StorageTest, LogCaptureSeesEveryLevel) {
     EXPECT_TRUE(cap.contains("quiet line"));
     EXPECT_EQ(cap.count(log::Level::Error), 1u);
 }
+
+TEST_F(StorageTest, KeychainSeesItsFileChangedOrRemovedBehindItsBack) {
+    ASSERT_TRUE(Keychain::setPassword("svc", "acct", "first"));
+    EXPECT_EQ(Keychain::passwordFor("svc", "acct"), "first");
+
+    // Another writer replaces the file: the next read takes the new items.
+    json items = json::object();
+    items[std::string("svc\x1f") + "acct"] = json::binary(std::vector<uint8_t>{'s', 'e', 'c', 'o', 'n', 'd', '!'});
+    ASSERT_TRUE(plist::writeFile(Keychain::filePath(), items));
+    EXPECT_EQ(Keychain::passwordFor("svc", "acct"), "second!");
+
+    std::filesystem::remove(Keychain::filePath());
+    EXPECT_FALSE(Keychain::passwordFor("svc", "acct").has_value());
+    ASSERT_TRUE(Keychain::setPassword("svc", "other", "x"));
+    EXPECT_FALSE(Keychain::passwordFor("svc", "acct").has_value()); // not revived from memory
+    EXPECT_EQ(Keychain::passwordFor("svc", "other"), "x");
+}

@@ -130,3 +130,26 @@ TEST_F(ImageLoaderTest, PicturesAreFetchedOverHTTP) {
     EXPECT_FALSE(missing.image);
     EXPECT_EQ(missing.error, "HTTP status 404");
 }
+
+TEST_F(ImageLoaderTest, ACancelledViewKeepsItsPictureWhileTheLoadStillFillsTheCache) {
+    ImageLoader::setHoldsLoads(true);
+    auto view = UIImageView::create();
+    auto placeholder = UIImage::placeholder("wait", {10, 10});
+    Result cancelled, other;
+    ImageLoader::setImageWithURL(view, "http://pics.example/face.png", placeholder, into(cancelled));
+    ImageLoader::loadImageWithURL("http://pics.example/face.png", into(other));
+    ImageLoader::cancelImageLoad(view);
+
+    EXPECT_TRUE(ImageLoader::completeLoad("http://pics.example/face.png", redPNG(3, 3)));
+    EXPECT_EQ(cancelled.calls, 0);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(other.calls, 1);
+
+    // The view can load again after a cancel, and the cache serves it.
+    Result again;
+    ImageLoader::setImageWithURL(view, "http://pics.example/face.png", nullptr, into(again));
+    drain();
+    EXPECT_EQ(again.calls, 1);
+    EXPECT_EQ(view->image(), other.image);
+    ImageLoader::cancelImageLoad(nullptr); // nothing to cancel: no effect
+}

@@ -144,3 +144,29 @@ TEST(TextMetricsTest, UTF16RangesReplaceWholeCharacters) {
     EXPECT_EQ(UTF16::substring("a登c", NSRange{1, 5}), "登c");
     EXPECT_EQ(UTF16::graphemeClusters("ae\xCC\x81登"), (std::vector<std::string>{"a", "e\xCC\x81", "登"}));
 }
+
+TEST(TextMetricsTest, FoldedTextsIgnoreCaseAndDiacritics) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zhang Wei", "zhang wei"},   // ASCII upper case
+        {"Zoë", "zoe"},               // precomposed letter with a mark
+        {"Zoe\xCC\x88", "zoe"},       // the same letter decomposed
+        {"ÉCOLE", "ecole"},           // upper case with a mark
+        {"Straße", "strasse"},        // full case folding, not only lower case
+        {"张小雨", "张小雨"},         // nothing to fold
+        {"ZH\xFF", "zh\xEF\xBF\xBD"}, // an invalid byte becomes U+FFFD
+        {"", ""},
+    };
+    for (auto [text, want] : cases) EXPECT_EQ(UTF16::folded(text), want) << text;
+}
+
+TEST(TextMetricsTest, FoldedContainsMatchesAnywhereInTheText) {
+    EXPECT_TRUE(UTF16::foldedContains("Zhang San", "zh"));
+    EXPECT_TRUE(UTF16::foldedContains("ZH老师", "zh"));
+    EXPECT_TRUE(UTF16::foldedContains("Zoë Li", "ZOE"));
+    EXPECT_TRUE(UTF16::foldedContains("13800000001", "0000"));
+    EXPECT_TRUE(UTF16::foldedContains("三年级二班", "二班"));
+    EXPECT_TRUE(UTF16::foldedContains("anything", ""));
+    EXPECT_FALSE(UTF16::foldedContains("Zhang", "zha ng"));
+    EXPECT_FALSE(UTF16::foldedContains("", "a"));
+    EXPECT_FALSE(UTF16::foldedContains("Li", "Lii"));
+}
