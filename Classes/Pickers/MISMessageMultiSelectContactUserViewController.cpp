@@ -253,11 +253,13 @@ std::vector<Page::Section> Page::sectionsWithContacts(const ContactList& contact
 }
 
 Page::ContactList Page::contactsMatching(const ContactList& contacts, std::string_view searchText) {
+    // The text is folded once; each person's two names as they are compared.
+    const std::string needle = UTF16::folded(searchText);
     ContactList found;
     for (const auto& contact : contacts) {
         if (!contact) continue;
-        if (UTF16::foldedContains(contact->pinyinName, searchText) ||
-            UTF16::foldedContains(contact->displayName().value_or(""), searchText))
+        if (UTF16::folded(contact->pinyinName).find(needle) != std::string::npos ||
+            UTF16::folded(contact->displayName().value_or("")).find(needle) != std::string::npos)
             found.push_back(contact);
     }
     return found;

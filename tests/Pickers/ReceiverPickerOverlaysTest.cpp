@@ -212,15 +212,20 @@ TEST_F(ReceiverOverlaysTest, ThreePersonsSlideUpToTheBottomBarOverADimmedLayer) 
     EXPECT_EQ(page->arrowImageView()->image()->name(), "FooterbuttonPush.png");
 }
 
-TEST_F(ReceiverOverlaysTest, TwelvePersonsStart64FromTheTopAndScroll) {
+TEST_F(ReceiverOverlaysTest, ElevenOrTwelvePersonsStart64FromTheTopAndScroll) {
     addTeachers(12);
     open();
-    tickFirst(12);
-    openPopUp();
-    EXPECT_EQ(popUpFrame(), CGRectMake(0, 64, kScreenWidth, kScreenHeight - 113));
-    EXPECT_EQ(popUp()->table()->frame().height(), kScreenHeight - 113);
-    EXPECT_EQ(popUp()->table()->contentSize().height, 12 * 55);
-    EXPECT_TRUE(popUp()->table()->isScrollEnabled());
+    // Eleven rows would start 13 points from the top, twelve above the screen.
+    for (int count : {11, 12}) {
+        tickFirst(count);
+        openPopUp();
+        EXPECT_EQ(popUpFrame(), CGRectMake(0, 64, kScreenWidth, kScreenHeight - 113)) << count;
+        EXPECT_EQ(popUp()->table()->frame().height(), kScreenHeight - 113) << count;
+        EXPECT_EQ(popUp()->table()->contentSize().height, count * 55) << count;
+        EXPECT_TRUE(popUp()->table()->isScrollEnabled());
+        driver.tap(page->selectedFooterButton());
+        for (const auto& person : persons) person->checked = false;
+    }
 }
 
 TEST_F(ReceiverOverlaysTest, DeletingTheMiddleOfThreeKeepsTheOrderAndLowersThePopUpByARow) {
