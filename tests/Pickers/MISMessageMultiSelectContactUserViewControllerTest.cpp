@@ -52,6 +52,25 @@ TEST_F(ReceiverPickerTest, ThePageOpensOnAllContactsWithNothingTicked) {
     EXPECT_EQ(list()->tableHeaderView(), page->searchBar());
 }
 
+TEST_F(ReceiverPickerTest, TheSnapshotShowsTheFilterTheRowsAndTheBottomBar) {
+    addParent(1, "张三妈妈", "zhangsan", {"一年级-一班", "二年级-二班"});
+    addTeacher(2, "王老师", "wang", "好好学习");
+    open();
+    tick(contacts->contactCache.at(1));
+    const std::string shot = driver.snapshot();
+    for (const char* line : {"    navbar \"选择接收人\"\n",
+                             "      button image=\"NavigationAndTabBar.bundle/NavigationButtonSelectContact\"\n",
+                             "      label \"全部联系人\"\n",
+                             "        header 1 (MISContactHeaderView)\n          image \"TableViewSectionTitleBg\"\n"
+                             "          label \"Z\"\n",
+                             "        cell 1.0 (MISContactTitleSignSelectCell)\n          image \"ContactSelected\"\n"
+                             "          image \"Avatar_default_small\"\n          label \"张三妈妈\"\n"
+                             "          view (MISSignView)\n            label \"一班\\n二班\"\n",
+                             "        label \"查看已选接收人\"\n",
+                             "        button \"确定(1人)\" image=\"ConfirmPressed.png\"\n"})
+        EXPECT_NE(shot.find(line), std::string::npos) << line << shot;
+}
+
 TEST_F(ReceiverPickerTest, SectionsAreHeadedByTheirNamesWhichTheIndexListsAndLeadsTo) {
     for (int i = 0; i < 8; ++i) addTeacher(100 + i, "A" + std::to_string(i), "a" + std::to_string(i));
     for (int i = 0; i < 8; ++i) addTeacher(200 + i, "B" + std::to_string(i), "b" + std::to_string(i));
