@@ -35,7 +35,7 @@
 #include <unordered_set>
 
 using namespace platform::ui;
-using Page = MISMessageMultiSelectContactUserViewController;
+using PersonPicker = MISMessageMultiSelectContactUserViewController;
 
 namespace {
 constexpr const char* kReceiverPickerHeaderIdentifier = "MISContactHeaderView";
@@ -45,13 +45,13 @@ constexpr const char* kReceiverPickerOtherSection = "*";
 CGRect receiverPickerScreen() { return UIScreen::mainScreen()->bounds(); }
 } // namespace
 
-std::shared_ptr<Page> Page::create() {
-    auto page = platform::ui::create<Page>();
+std::shared_ptr<PersonPicker> PersonPicker::create() {
+    auto page = platform::ui::create<PersonPicker>();
     page->contacts_ = MISContactDataHandler::handler()->contacts;
     return page;
 }
 
-Page::~Page() {
+MISMessageMultiSelectContactUserViewController::~MISMessageMultiSelectContactUserViewController() {
     if (searchController_) {
         searchController_->setDelegate(nullptr);
         searchController_->setSearchResultsDataSource(nullptr);
@@ -63,7 +63,7 @@ Page::~Page() {
 
 // ---- Parts -------------------------------------------------------------------------------------------
 
-const std::shared_ptr<MISSelectGroupPopViewController>& Page::selectPopViewController() {
+const std::shared_ptr<MISSelectGroupPopViewController>& PersonPicker::selectPopViewController() {
     if (!selectPopViewController_) {
         selectPopViewController_ = MISSelectGroupPopViewController::create();
         selectPopViewController_->setGroups(groupArray_);
@@ -72,7 +72,7 @@ const std::shared_ptr<MISSelectGroupPopViewController>& Page::selectPopViewContr
     return selectPopViewController_;
 }
 
-const std::shared_ptr<MISMessageSelectedContactsFooterPopViewController>& Page::footerPopViewController() {
+const std::shared_ptr<MISMessageSelectedContactsFooterPopViewController>& PersonPicker::footerPopViewController() {
     if (!footerPopViewController_) {
         footerPopViewController_ = MISMessageSelectedContactsFooterPopViewController::create();
         footerPopViewController_->delegate = sharedAs<MISFooterPopViewControllerDelegate>(this);
@@ -80,12 +80,12 @@ const std::shared_ptr<MISMessageSelectedContactsFooterPopViewController>& Page::
     return footerPopViewController_;
 }
 
-const std::shared_ptr<UISearchBar>& Page::searchBar() {
+const std::shared_ptr<UISearchBar>& PersonPicker::searchBar() {
     if (!searchBar_) searchBar_ = UISearchBar::initWithFrame(CGRectMake(0, 0, receiverPickerScreen().width(), kSearchBarHeight));
     return searchBar_;
 }
 
-const std::shared_ptr<UISearchDisplayController>& Page::searchController() {
+const std::shared_ptr<UISearchDisplayController>& PersonPicker::searchController() {
     if (!searchController_) {
         searchController_ = UISearchDisplayController::initWithSearchBar(searchBar(), sharedAs<UIViewController>(this));
         searchController_->setDelegate(sharedAs<UISearchDisplayDelegate>(this));
@@ -98,7 +98,7 @@ const std::shared_ptr<UISearchDisplayController>& Page::searchController() {
     return searchController_;
 }
 
-const std::shared_ptr<UILabel>& Page::selectedGroupLabel() {
+const std::shared_ptr<UILabel>& PersonPicker::selectedGroupLabel() {
     if (!selectedGroupLabel_) {
         selectedGroupLabel_ = UILabel::create();
         selectedGroupLabel_->setFont(UIFont::boldSystemFontOfSize(8));
@@ -111,17 +111,17 @@ const std::shared_ptr<UILabel>& Page::selectedGroupLabel() {
     return selectedGroupLabel_;
 }
 
-void Page::fitSelectedGroupLabel() {
+void PersonPicker::fitSelectedGroupLabel() {
     const CGSize fitted = MISCommen::mis_sizeWithFont(groupName_, selectedGroupLabel_->font(), CGSize{40, 44});
     selectedGroupLabel_->setFrame(CGRectMake(0, 27, fitted.width, fitted.height));
 }
 
-const std::shared_ptr<UIView>& Page::selectedContactsFooterView() {
+const std::shared_ptr<UIView>& PersonPicker::selectedContactsFooterView() {
     if (!selectedContactsFooterView_) buildBottomBar();
     return selectedContactsFooterView_;
 }
 
-void Page::buildBottomBar() {
+void PersonPicker::buildBottomBar() {
     const double width = receiverPickerScreen().width();
     auto bar = UIImageView::initWithImage(UIImage::imageNamed("TabBarBg"));
     bar->setUserInteractionEnabled(true);
@@ -153,21 +153,21 @@ void Page::buildBottomBar() {
     selectedFooterArea_->addSubview(footerDisplayLabel_);
     selectedFooterButton_ = UIButton::initWithFrame(CGRectMake(0, 0, 200, 40));
     selectedFooterButton_->setBackgroundColor(UIColor::clearColor());
-    selectedFooterButton_->addTarget(weakAction(this, &Page::clickSelectedFooterButton), UIControlEventTouchUpInside);
+    selectedFooterButton_->addTarget(weakAction(this, &PersonPicker::clickSelectedFooterButton), UIControlEventTouchUpInside);
     selectedFooterArea_->addSubview(selectedFooterButton_);
 
     confirmButton_ = UIButton::initWithFrame(CGRectMake(width - 100, (kBottomBarHeight - 40) / 2, 90, 40));
     confirmButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     confirmButton_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
     confirmButton_->setBackgroundImage(UIImage::imageNamed("ConfirmPressed.png"), UIControlStateHighlighted);
-    confirmButton_->addTarget(weakAction(this, &Page::clickOK), UIControlEventTouchUpInside);
+    confirmButton_->addTarget(weakAction(this, &PersonPicker::clickOK), UIControlEventTouchUpInside);
     bar->addSubview(confirmButton_);
     updateConfirmButton();
 }
 
 // ---- Life cycle -------------------------------------------------------------------------------------
 
-void Page::viewDidLoad() {
+void PersonPicker::viewDidLoad() {
     const CGRect screen = receiverPickerScreen();
     auto list = UITableView::initWithFrame(CGRectMake(0, 0, screen.width(), screen.height() - kTopLimit - kBottomBarHeight),
                                            UITableViewStyle::Plain);
@@ -195,7 +195,7 @@ void Page::viewDidLoad() {
     buildSections();
 }
 
-void Page::viewWillAppear(bool animated) {
+void PersonPicker::viewWillAppear(bool animated) {
     MISTableViewController::viewWillAppear(animated);
     uncheckAllContacts();
     selectedContacts_->clear();
@@ -203,18 +203,18 @@ void Page::viewWillAppear(bool animated) {
     table()->reloadData();
 }
 
-std::shared_ptr<UIBarButtonItem> Page::leftBarButtonItem() {
-    return Utils::backItemWith(weakAction(this, &Page::leftbarButtonClicked));
+std::shared_ptr<UIBarButtonItem> PersonPicker::leftBarButtonItem() {
+    return Utils::backItemWith(weakAction(this, &PersonPicker::leftbarButtonClicked));
 }
 
-std::shared_ptr<UIBarButtonItem> Page::rightBarButtonItem() {
+std::shared_ptr<UIBarButtonItem> PersonPicker::rightBarButtonItem() {
     auto holder = UIView::initWithFrame(CGRectMake(0, 0, 70, 44));
     auto filterButton = UIButton::initWithFrame(CGRectMake(40, 0, 30, 44));
     filterButton->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonSelectContact"),
                            UIControlStateNormal);
     filterButton->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonSelectContactHL"),
                            UIControlStateHighlighted);
-    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(shared_from_this());
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
     filterButton->addTarget(
         [weak] {
             if (auto self = weak.lock()) self->selectPopViewController()->toggleHisView();
@@ -227,7 +227,7 @@ std::shared_ptr<UIBarButtonItem> Page::rightBarButtonItem() {
 
 // ---- Sections and search ---------------------------------------------------------------------------
 
-std::string Page::sectionNameForPinyin(std::string_view pinyinName) {
+std::string PersonPicker::sectionNameForPinyin(std::string_view pinyinName) {
     if (pinyinName.empty()) return kReceiverPickerOtherSection;
     const auto first = static_cast<unsigned char>(pinyinName.front());
     // A name that starts with no ASCII character has no letter key.
@@ -237,7 +237,7 @@ std::string Page::sectionNameForPinyin(std::string_view pinyinName) {
     return kReceiverPickerOtherSection;
 }
 
-std::vector<Page::Section> Page::sectionsWithContacts(const ContactList& contacts) {
+std::vector<PersonPicker::Section> PersonPicker::sectionsWithContacts(const ContactList& contacts) {
     // Keys are single ASCII characters, so the map's order is the code-unit order.
     std::map<std::string, ContactList> byKey;
     for (const auto& contact : contacts)
@@ -252,7 +252,7 @@ std::vector<Page::Section> Page::sectionsWithContacts(const ContactList& contact
     return sections;
 }
 
-Page::ContactList Page::contactsMatching(const ContactList& contacts, std::string_view searchText) {
+PersonPicker::ContactList PersonPicker::contactsMatching(const ContactList& contacts, std::string_view searchText) {
     // The text is folded once; each person's two names as they are compared.
     const std::string needle = UTF16::folded(searchText);
     ContactList found;
@@ -265,30 +265,30 @@ Page::ContactList Page::contactsMatching(const ContactList& contacts, std::strin
     return found;
 }
 
-void Page::buildSections() { sections_ = sectionsWithContacts(contacts_); }
+void PersonPicker::buildSections() { sections_ = sectionsWithContacts(contacts_); }
 
-std::optional<bool> Page::shouldReloadTableForSearchString(UISearchDisplayController&, const std::string& searchString) {
+std::optional<bool> PersonPicker::shouldReloadTableForSearchString(UISearchDisplayController&, const std::string& searchString) {
     searchedDisplayList_ = contactsMatching(contacts_, searchString);
     return true;
 }
 
-bool Page::shouldReloadTableForSearchScope(UISearchDisplayController& controller, int64_t) {
+bool PersonPicker::shouldReloadTableForSearchScope(UISearchDisplayController& controller, int64_t) {
     return shouldReloadTableForSearchString(controller, searchBar()->text()).value_or(true);
 }
 
-void Page::searchDisplayControllerDidEndSearch(UISearchDisplayController&) {
+void PersonPicker::searchDisplayControllerDidEndSearch(UISearchDisplayController&) {
     // Ticks made in the results show in the list under them.
     table()->reloadData();
 }
 
 // ---- Selection --------------------------------------------------------------------------------------
 
-void Page::uncheckAllContacts() {
+void PersonPicker::uncheckAllContacts() {
     for (const auto& contact : MISContactDataHandler::handler()->contacts)
         if (contact) contact->checked = false;
 }
 
-void Page::statisticsSelectedContacts() {
+void PersonPicker::statisticsSelectedContacts() {
     auto selected = std::make_shared<ContactList>();
     std::unordered_set<const MISContactUser*> listed;
     for (const auto& contact : MISContactDataHandler::handler()->contacts)
@@ -297,7 +297,7 @@ void Page::statisticsSelectedContacts() {
     setSelectCount(static_cast<int64_t>(selected->size()));
 }
 
-void Page::setSelectCount(int64_t count) {
+void PersonPicker::setSelectCount(int64_t count) {
     if (count == selectCount_) return;
     selectCount_ = count;
     selectedContactsFooterView();
@@ -305,7 +305,7 @@ void Page::setSelectCount(int64_t count) {
     updateConfirmButton();
 }
 
-void Page::updateConfirmButton() {
+void PersonPicker::updateConfirmButton() {
     selectedContactsFooterView();
     if (selectCount_ < 1) {
         confirmButton_->setTitle("确定", UIControlStateNormal);
@@ -320,7 +320,7 @@ void Page::updateConfirmButton() {
 
 // ---- Filter ---------------------------------------------------------------------------------------------
 
-void Page::updateUIWithSelectedGroup(const std::shared_ptr<MISContactGroup>& group) {
+void PersonPicker::updateUIWithSelectedGroup(const std::shared_ptr<MISContactGroup>& group) {
     selectPopViewController()->hideHisView();
     if (!group) return;
     contacts_ = group->users;
@@ -334,7 +334,7 @@ void Page::updateUIWithSelectedGroup(const std::shared_ptr<MISContactGroup>& gro
 
 // ---- Bottom bar and pop-up ----------------------------------------------------------------------------
 
-void Page::clickSelectedFooterButton() {
+void PersonPicker::clickSelectedFooterButton() {
     auto popUp = footerPopViewController();
     popUp->setContacts(selectedContacts_);
     if (selectedContacts_->empty()) {
@@ -347,7 +347,7 @@ void Page::clickSelectedFooterButton() {
         showFooterModalView();
 }
 
-void Page::showFooterModalView() {
+void PersonPicker::showFooterModalView() {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (!window) return;
     auto popUp = footerPopViewController();
@@ -364,7 +364,7 @@ void Page::showFooterModalView() {
         alphaView_ = UIView::initWithFrame(layer);
         alphaView_->setBackgroundColor(UIColor::blackColor());
         // The tap that hides the pop-up still reaches what lies under it.
-        auto tap = UITapGestureRecognizer::initWithTarget(weakAction(this, &Page::hideFooterModalView));
+        auto tap = UITapGestureRecognizer::initWithTarget(weakAction(this, &PersonPicker::hideFooterModalView));
         tap->setCancelsTouchesInView(false);
         alphaView_->addGestureRecognizer(tap);
         modalBgView_->addSubview(alphaView_);
@@ -380,7 +380,7 @@ void Page::showFooterModalView() {
     panel->setFrame(CGRectMake(0, layer.height(), screen.width(), height));
     popUp->setContacts(selectedContacts_);
 
-    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(shared_from_this());
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
     UIView::animateWithDuration(kAnimationDuration, [weak, layer, height] {
         auto self = weak.lock();
         if (!self) return;
@@ -398,14 +398,14 @@ void Page::showFooterModalView() {
     });
 }
 
-void Page::hideFooterModalView() {
+void PersonPicker::hideFooterModalView() {
     auto popUp = footerPopViewController();
     popUp->isShowing = false;
     selectedContactsFooterView();
     arrowImageView_->setImage(UIImage::imageNamed("FooterbuttonPush.png"));
     footerDisplayLabel_->setText(kShowSelectedText);
     if (!modalBgView_) return;
-    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(shared_from_this());
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
     UIView::animateWithDuration(
         kAnimationDuration,
         [weak] {
@@ -424,7 +424,7 @@ void Page::hideFooterModalView() {
         });
 }
 
-void Page::updateSelectedContactsWithDeleteUser(const std::shared_ptr<MISContactUser>& contact) {
+void PersonPicker::updateSelectedContactsWithDeleteUser(const std::shared_ptr<MISContactUser>& contact) {
     if (!contact) return;
     for (const auto& person : MISContactDataHandler::handler()->contacts) {
         if (!person || person->contactID != contact->contactID || !person->checked) continue;
@@ -439,7 +439,7 @@ void Page::updateSelectedContactsWithDeleteUser(const std::shared_ptr<MISContact
 
 // ---- Confirm and back -----------------------------------------------------------------------------------
 
-void Page::clickOK() {
+void PersonPicker::clickOK() {
     if (footerPopViewController()->isShowing) hideFooterModalView();
     // Keeps the page while the stack it lies in is dismissed under it.
     auto keep = shared_from_this();
@@ -460,20 +460,20 @@ void Page::clickOK() {
     nav->pushViewController(composer, true);
 }
 
-void Page::leftbarButtonClicked() {
+void PersonPicker::leftbarButtonClicked() {
     if (selectCount_ < 1) {
         clearSelectedContactsAndGoback();
         return;
     }
     auto alert = UIAlertView::initWithTitle("", kBackAlertMessage, nullptr, "取消", {"确定"});
-    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(shared_from_this());
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
     Block::showWithCompletion(alert, [weak](int64_t buttonIndex) {
         auto self = weak.lock();
         if (self && buttonIndex == 1) self->clearSelectedContactsAndGoback();
     });
 }
 
-void Page::clearSelectedContactsAndGoback() {
+void PersonPicker::clearSelectedContactsAndGoback() {
     if (!selectedContacts_->empty()) {
         uncheckAllContacts();
         selectedContacts_->clear();
@@ -483,11 +483,11 @@ void Page::clearSelectedContactsAndGoback() {
 
 // ---- Table ---------------------------------------------------------------------------------------------
 
-bool Page::isSearchTable(const UITableView& tableView) const {
+bool PersonPicker::isSearchTable(const UITableView& tableView) const {
     return searchController_ && searchController_->searchResultsTableView().get() == &tableView;
 }
 
-std::shared_ptr<MISContactUser> Page::contactAt(const UITableView& tableView, const NSIndexPath& ip) const {
+std::shared_ptr<MISContactUser> PersonPicker::contactAt(const UITableView& tableView, const NSIndexPath& ip) const {
     if (isSearchTable(tableView)) {
         if (ip.row < 0 || ip.row >= static_cast<int64_t>(searchedDisplayList_.size())) return nullptr;
         return searchedDisplayList_[static_cast<size_t>(ip.row)];
@@ -498,18 +498,18 @@ std::shared_ptr<MISContactUser> Page::contactAt(const UITableView& tableView, co
     return items[static_cast<size_t>(ip.row)];
 }
 
-std::optional<int64_t> Page::numberOfSectionsInTableView(UITableView& tableView) {
+std::optional<int64_t> PersonPicker::numberOfSectionsInTableView(UITableView& tableView) {
     if (isSearchTable(tableView)) return 1;
     return static_cast<int64_t>(sections_.size());
 }
 
-int64_t Page::numberOfRowsInSection(UITableView& tableView, int64_t section) {
+int64_t PersonPicker::numberOfRowsInSection(UITableView& tableView, int64_t section) {
     if (isSearchTable(tableView)) return static_cast<int64_t>(searchedDisplayList_.size());
     if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
     return static_cast<int64_t>(sections_[static_cast<size_t>(section)].items.size());
 }
 
-std::shared_ptr<UITableViewCell> Page::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
+std::shared_ptr<UITableViewCell> PersonPicker::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
     auto cell = std::static_pointer_cast<MISContactTitleSignSelectCell>(
         tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignSelectCell::kReuseIdentifier, ip));
     if (auto contact = contactAt(tableView, ip)) {
@@ -519,14 +519,14 @@ std::shared_ptr<UITableViewCell> Page::cellForRowAtIndexPath(UITableView& tableV
     return cell;
 }
 
-std::optional<double> Page::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return kRowHeight; }
+std::optional<double> PersonPicker::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return kRowHeight; }
 
-std::optional<double> Page::heightForHeaderInSection(UITableView& tableView, int64_t) {
+std::optional<double> PersonPicker::heightForHeaderInSection(UITableView& tableView, int64_t) {
     if (isSearchTable(tableView)) return 0.0;
     return MISContactHeaderView::heightForHeader();
 }
 
-std::shared_ptr<UIView> Page::viewForHeaderInSection(UITableView& tableView, int64_t section) {
+std::shared_ptr<UIView> PersonPicker::viewForHeaderInSection(UITableView& tableView, int64_t section) {
     if (isSearchTable(tableView) || section < 0 || section >= static_cast<int64_t>(sections_.size())) return nullptr;
     auto header = std::static_pointer_cast<MISContactHeaderView>(
         tableView.dequeueReusableHeaderFooterViewWithIdentifier(kReceiverPickerHeaderIdentifier));
@@ -535,7 +535,7 @@ std::shared_ptr<UIView> Page::viewForHeaderInSection(UITableView& tableView, int
     return header;
 }
 
-std::optional<std::vector<std::string>> Page::sectionIndexTitlesForTableView(UITableView& tableView) {
+std::optional<std::vector<std::string>> PersonPicker::sectionIndexTitlesForTableView(UITableView& tableView) {
     if (isSearchTable(tableView)) return std::nullopt;
     std::vector<std::string> titles;
     titles.reserve(sections_.size());
@@ -543,11 +543,11 @@ std::optional<std::vector<std::string>> Page::sectionIndexTitlesForTableView(UIT
     return titles;
 }
 
-std::optional<int64_t> Page::sectionForSectionIndexTitle(UITableView&, const std::string&, int64_t index) {
+std::optional<int64_t> PersonPicker::sectionForSectionIndexTitle(UITableView&, const std::string&, int64_t index) {
     return index;
 }
 
-void Page::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
+void PersonPicker::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
     tableView.deselectRowAtIndexPath(ip, true);
     auto contact = contactAt(tableView, ip);
     if (!contact) return;
