@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class MISMessageSelectContactGroupViewController : public MISTableViewController {
 public:
@@ -19,6 +20,10 @@ public:
 
     int64_t pipeType() const { return pipeType_; }
     void setPipeType(int64_t type) { pipeType_ = type; }
+
+    // The kind word of the text composer a pipe type leads to ("通知", "作业", "评语",
+    // "聊天", any other "短信"); pipe type 1 leads to the chat screen instead.
+    static std::string messageFromForPipeType(int64_t pipeType);
 
 private:
     int64_t pipeType_ = 0;

@@ -39,7 +39,7 @@ std::shared_ptr<UITableView> UISearchDisplayController::searchResultsTableView()
 
 bool UISearchDisplayController::isShowingResultsInternal() const { return results_ && results_->superview(); }
 
-void UISearchDisplayController::showResults(bool show) {
+void UISearchDisplayController::showResults(bool show, bool reload) {
     auto contents = contents_.lock();
     if (!show || !contents || !searchBar_) {
         if (results_) results_->removeFromSuperview();
@@ -54,7 +54,7 @@ void UISearchDisplayController::showResults(bool show) {
     table->setFrame(CGRect{{0, top}, {view->bounds().width(), std::max(0.0, view->bounds().height() - top)}});
     if (table->superview() != view) view->addSubview(table);
     else view->bringSubviewToFront(table);
-    table->reloadData();
+    if (reload) table->reloadData();
 }
 
 void UISearchDisplayController::setActive(bool visible, bool) {
@@ -86,7 +86,10 @@ void UISearchDisplayController::searchBarTextDidBeginEditing(UISearchBar&) { set
 
 void UISearchDisplayController::textDidChange(UISearchBar&, const std::string& searchText) {
     if (!active_) return;
-    showResults(!searchText.empty());
+    auto keep = shared_from_this();
+    auto d = delegate();
+    const bool reload = d ? d->shouldReloadTableForSearchString(*this, searchText).value_or(true) : true;
+    showResults(!searchText.empty(), reload);
 }
 
 void UISearchDisplayController::searchBarCancelButtonClicked(UISearchBar&) { setActive(false); }

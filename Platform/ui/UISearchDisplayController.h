@@ -6,9 +6,13 @@
 // empty text takes the results table away. The cancel button (or setActive(false))
 // ends the search: the text is cleared, the bar gives up the keyboard, the results
 // table goes, the cancel button hides, and the delegate hears will- and did-end.
+// Every change of the text asks the delegate whether the results table should reload
+// (the delegate finds its results there); no answer reloads it.
 #include "Platform/ui/UISearchBar.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform::ui {
 
@@ -25,6 +29,11 @@ public:
     virtual void searchDisplayControllerDidBeginSearch(UISearchDisplayController&) {}
     virtual void searchDisplayControllerWillEndSearch(UISearchDisplayController&) {}
     virtual void searchDisplayControllerDidEndSearch(UISearchDisplayController&) {}
+    virtual std::optional<bool> shouldReloadTableForSearchString(UISearchDisplayController&,
+                                                                 const std::string& searchString) {
+        (void)searchString;
+        return std::nullopt;
+    }
 };
 
 class UISearchDisplayController : public UISearchBarDelegate,
@@ -54,7 +63,7 @@ public:
     void searchBarCancelButtonClicked(UISearchBar&) override;
 
 private:
-    void showResults(bool show);
+    void showResults(bool show, bool reload = true);
 
     std::shared_ptr<UISearchBar> searchBar_;
     std::weak_ptr<UIViewController> contents_;

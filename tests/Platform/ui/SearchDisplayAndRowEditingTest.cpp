@@ -179,6 +179,37 @@ TEST_F(SearchDisplayAndRowEditingTest, TheCancelButtonEndsTheSearch) {
     EXPECT_EQ(s.searching->calls, (std::vector<std::string>{"willEnd", "didEnd"}));
 }
 
+namespace {
+// Finds its results when asked whether to reload, and answers as told.
+struct ReloadAnswering : UISearchDisplayDelegate {
+    std::shared_ptr<EditingRows> rows;
+    bool answer = true;
+    std::vector<std::string> asked;
+    std::optional<bool> shouldReloadTableForSearchString(UISearchDisplayController&, const std::string& text) override {
+        asked.push_back(text);
+        rows->results = {text + "老师"};
+        return answer;
+    }
+};
+} // namespace
+
+TEST_F(SearchDisplayAndRowEditingTest, EveryTextChangeAsksTheDelegateWhetherTheResultsReload) {
+    SearchListScreen s;
+    auto answering = std::make_shared<ReloadAnswering>();
+    answering->rows = s.rows;
+    s.display->setDelegate(answering);
+    show(s.vc);
+    driver.type(s.bar->textField(), "王");
+    EXPECT_EQ(answering->asked, (std::vector<std::string>{"王"}));
+    EXPECT_NE(driver.snapshot().find("label \"王老师\""), std::string::npos) << driver.snapshot();
+    // A refusal keeps the rows drawn before.
+    answering->answer = false;
+    driver.type(s.bar->textField(), "李");
+    EXPECT_EQ(answering->asked, (std::vector<std::string>{"王", "王李"}));
+    EXPECT_NE(driver.snapshot().find("label \"王老师\""), std::string::npos) << driver.snapshot();
+    EXPECT_EQ(driver.snapshot().find("label \"王李老师\""), std::string::npos) << driver.snapshot();
+}
+
 // ---- Label shadow -------------------------------------------------------------------------------------
 
 TEST_F(SearchDisplayAndRowEditingTest, ALabelsShadowIsDrawnInItsColourAtItsOffset) {

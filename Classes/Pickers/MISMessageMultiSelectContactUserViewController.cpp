@@ -1,0 +1,557 @@
+#include "Pickers/MISMessageMultiSelectContactUserViewController.h"
+
+#include "Contacts/MISContactHeaderView.h"
+#include "Core/MISCommen.h"
+#include "Core/Utils.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactGroup.h"
+#include "Data/Contacts/MISContactGroupClass.h"
+#include "Data/Contacts/MISContactUser.h"
+#include "Messaging/Chat/MISChatViewController.h"
+#include "Messaging/Chat/MISPostSMSViewController.h"
+#include "Pickers/MISContactTitleSignSelectCell.h"
+#include "Pickers/MISMessageSelectContactGroupViewController.h"
+#include "Shell/UIAlertView+Block.h"
+#include "Shell/UITableView+HiddenExtraCellLine.h"
+
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIBarButtonItem.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UITapGestureRecognizer.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UTF16.h"
+#include "Platform/ui/UIWindow.h"
+#include "Platform/ui/WeakAction.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+using namespace platform::ui;
+using PersonPicker = MISMessageMultiSelectContactUserViewController;
+
+namespace {
+constexpr const char* kReceiverPickerHeaderIdentifier = "MISContactHeaderView";
+// The section of every pinyin name that starts with no letter and no "#".
+constexpr const char* kReceiverPickerOtherSection = "*";
+
+CGRect receiverPickerScreen() { return UIScreen::mainScreen()->bounds(); }
+} // namespace
+
+std::shared_ptr<PersonPicker> PersonPicker::create() {
+    auto page = platform::ui::create<PersonPicker>();
+    page->contacts_ = MISContactDataHandler::handler()->contacts;
+    return page;
+}
+
+MISMessageMultiSelectContactUserViewController::~MISMessageMultiSelectContactUserViewController() {
+    if (searchController_) {
+        searchController_->setDelegate(nullptr);
+        searchController_->setSearchResultsDataSource(nullptr);
+        searchController_->setSearchResultsDelegate(nullptr);
+    }
+    // A layer left in the window would outlive the page.
+    if (modalBgView_) modalBgView_->removeFromSuperview();
+}
+
+// ---- Parts -------------------------------------------------------------------------------------------
+
+const std::shared_ptr<MISSelectGroupPopViewController>& PersonPicker::selectPopViewController() {
+    if (!selectPopViewController_) {
+        selectPopViewController_ = MISSelectGroupPopViewController::create();
+        selectPopViewController_->setGroups(groupArray_);
+        selectPopViewController_->delegate = sharedAs<MISSelectGroupPopViewDelegate>(this);
+    }
+    return selectPopViewController_;
+}
+
+const std::shared_ptr<MISMessageSelectedContactsFooterPopViewController>& PersonPicker::footerPopViewController() {
+    if (!footerPopViewController_) {
+        footerPopViewController_ = MISMessageSelectedContactsFooterPopViewController::create();
+        footerPopViewController_->delegate = sharedAs<MISFooterPopViewControllerDelegate>(this);
+    }
+    return footerPopViewController_;
+}
+
+const std::shared_ptr<UISearchBar>& PersonPicker::searchBar() {
+    if (!searchBar_) searchBar_ = UISearchBar::initWithFrame(CGRectMake(0, 0, receiverPickerScreen().width(), kSearchBarHeight));
+    return searchBar_;
+}
+
+const std::shared_ptr<UISearchDisplayController>& PersonPicker::searchController() {
+    if (!searchController_) {
+        searchController_ = UISearchDisplayController::initWithSearchBar(searchBar(), sharedAs<UIViewController>(this));
+        searchController_->setDelegate(sharedAs<UISearchDisplayDelegate>(this));
+        searchController_->setSearchResultsDataSource(sharedAs<UITableViewDataSource>(this));
+        searchController_->setSearchResultsDelegate(sharedAs<UITableViewDelegate>(this));
+        auto results = searchController_->searchResultsTableView();
+        results->setRowHeight(kRowHeight);
+        results->registerClass<MISContactTitleSignSelectCell>(MISContactTitleSignSelectCell::kReuseIdentifier);
+    }
+    return searchController_;
+}
+
+const std::shared_ptr<UILabel>& PersonPicker::selectedGroupLabel() {
+    if (!selectedGroupLabel_) {
+        selectedGroupLabel_ = UILabel::create();
+        selectedGroupLabel_->setFont(UIFont::boldSystemFontOfSize(8));
+        selectedGroupLabel_->setTextColor(UIColor::whiteColor());
+        selectedGroupLabel_->setTextAlignment(NSTextAlignment::Right);
+        selectedGroupLabel_->setBackgroundColor(UIColor::clearColor());
+        selectedGroupLabel_->setText(groupName_);
+        fitSelectedGroupLabel();
+    }
+    return selectedGroupLabel_;
+}
+
+void PersonPicker::fitSelectedGroupLabel() {
+    const CGSize fitted = MISCommen::mis_sizeWithFont(groupName_, selectedGroupLabel_->font(), CGSize{40, 44});
+    selectedGroupLabel_->setFrame(CGRectMake(0, 27, fitted.width, fitted.height));
+}
+
+const std::shared_ptr<UIView>& PersonPicker::selectedContactsFooterView() {
+    if (!selectedContactsFooterView_) buildBottomBar();
+    return selectedContactsFooterView_;
+}
+
+void PersonPicker::buildBottomBar() {
+    const double width = receiverPickerScreen().width();
+    auto bar = UIImageView::initWithImage(UIImage::imageNamed("TabBarBg"));
+    bar->setUserInteractionEnabled(true);
+    bar->setFrame(CGRectMake(0, receiverPickerScreen().height() - kTopLimit - kBottomBarHeight, width, kBottomBarHeight));
+    selectedContactsFooterView_ = bar;
+
+    // The selected-persons area: its background, the arrow, the label and a clear button
+    // over them.
+    selectedFooterArea_ = UIView::initWithFrame(CGRectMake(10, 5, width - 120, 40));
+    selectedFooterArea_->setHidden(true);
+    bar->addSubview(selectedFooterArea_);
+    auto areaBackground = UIImageView::create();
+    if (auto image = UIImage::imageNamed("footerViewBg.png")) {
+        const CGSize size = image->size();
+        areaBackground->setImage(image->stretchableImageWithLeftCapWidth(static_cast<int>(size.width / 2),
+                                                                         static_cast<int>(size.height / 2)));
+    }
+    areaBackground->setFrame(selectedFooterArea_->bounds());
+    selectedFooterArea_->addSubview(areaBackground);
+    arrowImageView_ = UIImageView::initWithImage(UIImage::imageNamed("FooterbuttonPush.png"));
+    arrowImageView_->setFrame(CGRectMake(15, 12.5, 24, 15));
+    selectedFooterArea_->addSubview(arrowImageView_);
+    footerDisplayLabel_ = UILabel::create();
+    footerDisplayLabel_->setFrame(CGRectMake(50, 0, 150, 40));
+    footerDisplayLabel_->setFont(UIFont::boldSystemFontOfSize(16));
+    footerDisplayLabel_->setTextColor(UIColor::darkGrayColor());
+    footerDisplayLabel_->setBackgroundColor(UIColor::clearColor());
+    footerDisplayLabel_->setText(kShowSelectedText);
+    selectedFooterArea_->addSubview(footerDisplayLabel_);
+    selectedFooterButton_ = UIButton::initWithFrame(CGRectMake(0, 0, 200, 40));
+    selectedFooterButton_->setBackgroundColor(UIColor::clearColor());
+    selectedFooterButton_->addTarget(weakAction(this, &PersonPicker::clickSelectedFooterButton), UIControlEventTouchUpInside);
+    selectedFooterArea_->addSubview(selectedFooterButton_);
+
+    confirmButton_ = UIButton::initWithFrame(CGRectMake(width - 100, (kBottomBarHeight - 40) / 2, 90, 40));
+    confirmButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    confirmButton_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
+    confirmButton_->setBackgroundImage(UIImage::imageNamed("ConfirmPressed.png"), UIControlStateHighlighted);
+    confirmButton_->addTarget(weakAction(this, &PersonPicker::clickOK), UIControlEventTouchUpInside);
+    bar->addSubview(confirmButton_);
+    updateConfirmButton();
+}
+
+// ---- Life cycle -------------------------------------------------------------------------------------
+
+void PersonPicker::viewDidLoad() {
+    const CGRect screen = receiverPickerScreen();
+    auto list = UITableView::initWithFrame(CGRectMake(0, 0, screen.width(), screen.height() - kTopLimit - kBottomBarHeight),
+                                           UITableViewStyle::Plain);
+    list->setDataSource(sharedAs<UITableViewDataSource>(this));
+    list->setDelegate(sharedAs<UITableViewDelegate>(this));
+    list->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
+    list->setBackgroundColor(UIColor::whiteColor());
+    list->setRowHeight(kRowHeight);
+    list->registerClass<MISContactTitleSignSelectCell>(MISContactTitleSignSelectCell::kReuseIdentifier);
+    list->registerHeaderFooterFactory(kReceiverPickerHeaderIdentifier, [](const std::string& reuseId) {
+        return std::static_pointer_cast<UITableViewHeaderFooterView>(MISContactHeaderView::initWithReuseIdentifier(reuseId));
+    });
+    HiddenExtraCellLine::setExtraCellLineHidden(list);
+    list->setTableHeaderView(searchBar());
+    setTable(list);
+
+    for (const auto& group : MISContactDataHandler::handler()->classes) groupArray_.push_back(group);
+    MISTableViewController::viewDidLoad();
+    setTitle(kTitle);
+
+    view()->addSubview(selectPopViewController()->view());
+    footerPopViewController();
+    view()->addSubview(selectedContactsFooterView());
+    searchController();
+    buildSections();
+}
+
+void PersonPicker::viewWillAppear(bool animated) {
+    MISTableViewController::viewWillAppear(animated);
+    uncheckAllContacts();
+    selectedContacts_->clear();
+    setSelectCount(0);
+    table()->reloadData();
+}
+
+std::shared_ptr<UIBarButtonItem> PersonPicker::leftBarButtonItem() {
+    return Utils::backItemWith(weakAction(this, &PersonPicker::leftbarButtonClicked));
+}
+
+std::shared_ptr<UIBarButtonItem> PersonPicker::rightBarButtonItem() {
+    auto holder = UIView::initWithFrame(CGRectMake(0, 0, 70, 44));
+    auto filterButton = UIButton::initWithFrame(CGRectMake(40, 0, 30, 44));
+    filterButton->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonSelectContact"),
+                           UIControlStateNormal);
+    filterButton->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonSelectContactHL"),
+                           UIControlStateHighlighted);
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
+    filterButton->addTarget(
+        [weak] {
+            if (auto self = weak.lock()) self->selectPopViewController()->toggleHisView();
+        },
+        UIControlEventTouchUpInside);
+    holder->addSubview(filterButton);
+    holder->addSubview(selectedGroupLabel());
+    return UIBarButtonItem::initWithCustomView(holder);
+}
+
+// ---- Sections and search ---------------------------------------------------------------------------
+
+std::string PersonPicker::sectionNameForPinyin(std::string_view pinyinName) {
+    if (pinyinName.empty()) return kReceiverPickerOtherSection;
+    const auto first = static_cast<unsigned char>(pinyinName.front());
+    // A name that starts with no ASCII character has no letter key.
+    if (first >= 0x80) return kReceiverPickerOtherSection;
+    const char key = static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
+    if (key == '#' || (key >= 'A' && key <= 'Z')) return std::string(1, key);
+    return kReceiverPickerOtherSection;
+}
+
+std::vector<PersonPicker::Section> PersonPicker::sectionsWithContacts(const ContactList& contacts) {
+    // Keys are single ASCII characters, so the map's order is the code-unit order.
+    std::map<std::string, ContactList> byKey;
+    for (const auto& contact : contacts)
+        if (contact) byKey[sectionNameForPinyin(contact->pinyinName)].push_back(contact);
+    std::vector<Section> sections;
+    sections.reserve(byKey.size());
+    for (auto& [key, items] : byKey) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a->pinyinName < b->pinyinName; });
+        sections.push_back(Section{key, std::move(items)});
+    }
+    return sections;
+}
+
+PersonPicker::ContactList PersonPicker::contactsMatching(const ContactList& contacts, std::string_view searchText) {
+    // The text is folded once; each person's two names as they are compared.
+    const std::string needle = UTF16::folded(searchText);
+    ContactList found;
+    for (const auto& contact : contacts) {
+        if (!contact) continue;
+        if (UTF16::folded(contact->pinyinName).find(needle) != std::string::npos ||
+            UTF16::folded(contact->displayName().value_or("")).find(needle) != std::string::npos)
+            found.push_back(contact);
+    }
+    return found;
+}
+
+void PersonPicker::buildSections() { sections_ = sectionsWithContacts(contacts_); }
+
+std::optional<bool> PersonPicker::shouldReloadTableForSearchString(UISearchDisplayController&, const std::string& searchString) {
+    searchedDisplayList_ = contactsMatching(contacts_, searchString);
+    return true;
+}
+
+bool PersonPicker::shouldReloadTableForSearchScope(UISearchDisplayController& controller, int64_t) {
+    return shouldReloadTableForSearchString(controller, searchBar()->text()).value_or(true);
+}
+
+void PersonPicker::searchDisplayControllerDidEndSearch(UISearchDisplayController&) {
+    // Ticks made in the results show in the list under them.
+    table()->reloadData();
+}
+
+// ---- Selection --------------------------------------------------------------------------------------
+
+void PersonPicker::uncheckAllContacts() {
+    for (const auto& contact : MISContactDataHandler::handler()->contacts)
+        if (contact) contact->checked = false;
+}
+
+void PersonPicker::statisticsSelectedContacts() {
+    auto selected = std::make_shared<ContactList>();
+    std::unordered_set<const MISContactUser*> listed;
+    for (const auto& contact : MISContactDataHandler::handler()->contacts)
+        if (contact && contact->checked && listed.insert(contact.get()).second) selected->push_back(contact);
+    selectedContacts_ = selected;
+    setSelectCount(static_cast<int64_t>(selected->size()));
+}
+
+void PersonPicker::setSelectCount(int64_t count) {
+    if (count == selectCount_) return;
+    selectCount_ = count;
+    selectedContactsFooterView();
+    selectedFooterArea_->setHidden(count == 0);
+    updateConfirmButton();
+}
+
+void PersonPicker::updateConfirmButton() {
+    selectedContactsFooterView();
+    if (selectCount_ < 1) {
+        confirmButton_->setTitle("确定", UIControlStateNormal);
+        confirmButton_->setBackgroundImage(UIImage::imageNamed("ConfirmNoPressed.png"), UIControlStateNormal);
+        confirmButton_->setEnabled(false);
+    } else {
+        confirmButton_->setTitle("确定(" + std::to_string(selectCount_) + "人)", UIControlStateNormal);
+        confirmButton_->setBackgroundImage(UIImage::imageNamed("ConfirmPressed.png"), UIControlStateNormal);
+        confirmButton_->setEnabled(true);
+    }
+}
+
+// ---- Filter ---------------------------------------------------------------------------------------------
+
+void PersonPicker::updateUIWithSelectedGroup(const std::shared_ptr<MISContactGroup>& group) {
+    selectPopViewController()->hideHisView();
+    if (!group) return;
+    contacts_ = group->users;
+    buildSections();
+    groupName_ = group->groupName;
+    selectedGroupLabel()->setText(groupName_);
+    fitSelectedGroupLabel();
+    statisticsSelectedContacts();
+    table()->reloadData();
+}
+
+// ---- Bottom bar and pop-up ----------------------------------------------------------------------------
+
+void PersonPicker::clickSelectedFooterButton() {
+    auto popUp = footerPopViewController();
+    popUp->setContacts(selectedContacts_);
+    if (selectedContacts_->empty()) {
+        Utils::showAlert(kNothingSelectedAlert);
+        return;
+    }
+    if (popUp->isShowing)
+        hideFooterModalView();
+    else
+        showFooterModalView();
+}
+
+void PersonPicker::showFooterModalView() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window) return;
+    auto popUp = footerPopViewController();
+    popUp->isShowing = true;
+    selectedContactsFooterView();
+    arrowImageView_->setImage(UIImage::imageNamed("FooterbuttonPop.png"));
+    footerDisplayLabel_->setText(kHideSelectedText);
+
+    const CGRect screen = receiverPickerScreen();
+    const CGRect layer = CGRectMake(0, 0, screen.width(), screen.height() - kBottomBarHeight);
+    if (!modalBgView_) {
+        modalBgView_ = UIView::initWithFrame(layer);
+        modalBgView_->setClipsToBounds(true);
+        alphaView_ = UIView::initWithFrame(layer);
+        alphaView_->setBackgroundColor(UIColor::blackColor());
+        // The tap that hides the pop-up still reaches what lies under it.
+        auto tap = UITapGestureRecognizer::initWithTarget(weakAction(this, &PersonPicker::hideFooterModalView));
+        tap->setCancelsTouchesInView(false);
+        alphaView_->addGestureRecognizer(tap);
+        modalBgView_->addSubview(alphaView_);
+    }
+    modalBgView_->setFrame(layer);
+    alphaView_->setFrame(layer);
+    alphaView_->setAlpha(0);
+    auto panel = popUp->view();
+    if (panel->superview() != modalBgView_) modalBgView_->addSubview(panel);
+    window->addSubview(modalBgView_);
+
+    const double height = static_cast<double>(selectedContacts_->size()) * kRowHeight;
+    panel->setFrame(CGRectMake(0, layer.height(), screen.width(), height));
+    popUp->setContacts(selectedContacts_);
+
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
+    UIView::animateWithDuration(kAnimationDuration, [weak, layer, height] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->alphaView_->setAlpha(kDimmedAlpha);
+        CGRect frame = CGRectMake(0, layer.height() - height, layer.width(), height);
+        if (frame.origin.y < kTopLimit) {
+            frame.origin.y = kTopLimit;
+            frame.size.height = receiverPickerScreen().height() - kTopLimit - kBottomBarHeight;
+        }
+        auto popUpView = self->footerPopViewController()->view();
+        popUpView->setFrame(frame);
+        auto list = self->footerPopViewController()->table();
+        list->setFrame(CGRectMake(0, 0, frame.width(), frame.height()));
+        list->reloadData();
+    });
+}
+
+void PersonPicker::hideFooterModalView() {
+    auto popUp = footerPopViewController();
+    popUp->isShowing = false;
+    selectedContactsFooterView();
+    arrowImageView_->setImage(UIImage::imageNamed("FooterbuttonPush.png"));
+    footerDisplayLabel_->setText(kShowSelectedText);
+    if (!modalBgView_) return;
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
+    UIView::animateWithDuration(
+        kAnimationDuration,
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->alphaView_->setAlpha(0);
+            auto panel = self->footerPopViewController()->view();
+            CGRect frame = panel->frame();
+            frame.origin.y = self->modalBgView_->bounds().height();
+            panel->setFrame(frame);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            // Shown again before the slide ended: the layer stays.
+            if (self && !self->footerPopViewController()->isShowing) self->modalBgView_->removeFromSuperview();
+        });
+}
+
+void PersonPicker::updateSelectedContactsWithDeleteUser(const std::shared_ptr<MISContactUser>& contact) {
+    if (!contact) return;
+    for (const auto& person : MISContactDataHandler::handler()->contacts) {
+        if (!person || person->contactID != contact->contactID || !person->checked) continue;
+        person->checked = false;
+        setSelectCount(selectCount_ - 1);
+        auto& selected = *selectedContacts_;
+        selected.erase(std::remove(selected.begin(), selected.end(), person), selected.end());
+    }
+    if (selectedContacts_->empty() && footerPopViewController()->isShowing) hideFooterModalView();
+    table()->reloadData();
+}
+
+// ---- Confirm and back -----------------------------------------------------------------------------------
+
+void PersonPicker::clickOK() {
+    if (footerPopViewController()->isShowing) hideFooterModalView();
+    // Keeps the page while the stack it lies in is dismissed under it.
+    auto keep = shared_from_this();
+    dismissViewControllerAnimated(true);
+    if (!MISMessageDataHandler::handler()->setTopicTitle()) return;
+    auto nav = Utils::navigationController();
+    if (!nav) return;
+    if (pipeType_ == 1) {
+        auto chat = MISChatViewController::create();
+        chat->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(chat, true);
+        return;
+    }
+    auto composer = MISPostSMSViewController::create();
+    composer->messageFrom = MISMessageSelectContactGroupViewController::messageFromForPipeType(pipeType_);
+    composer->isPopView = true;
+    composer->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(composer, true);
+}
+
+void PersonPicker::leftbarButtonClicked() {
+    if (selectCount_ < 1) {
+        clearSelectedContactsAndGoback();
+        return;
+    }
+    auto alert = UIAlertView::initWithTitle("", kBackAlertMessage, nullptr, "取消", {"确定"});
+    std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
+    Block::showWithCompletion(alert, [weak](int64_t buttonIndex) {
+        auto self = weak.lock();
+        if (self && buttonIndex == 1) self->clearSelectedContactsAndGoback();
+    });
+}
+
+void PersonPicker::clearSelectedContactsAndGoback() {
+    if (!selectedContacts_->empty()) {
+        uncheckAllContacts();
+        selectedContacts_->clear();
+    }
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+// ---- Table ---------------------------------------------------------------------------------------------
+
+bool PersonPicker::isSearchTable(const UITableView& tableView) const {
+    return searchController_ && searchController_->searchResultsTableView().get() == &tableView;
+}
+
+std::shared_ptr<MISContactUser> PersonPicker::contactAt(const UITableView& tableView, const NSIndexPath& ip) const {
+    if (isSearchTable(tableView)) {
+        if (ip.row < 0 || ip.row >= static_cast<int64_t>(searchedDisplayList_.size())) return nullptr;
+        return searchedDisplayList_[static_cast<size_t>(ip.row)];
+    }
+    if (ip.section < 0 || ip.section >= static_cast<int64_t>(sections_.size())) return nullptr;
+    const auto& items = sections_[static_cast<size_t>(ip.section)].items;
+    if (ip.row < 0 || ip.row >= static_cast<int64_t>(items.size())) return nullptr;
+    return items[static_cast<size_t>(ip.row)];
+}
+
+std::optional<int64_t> PersonPicker::numberOfSectionsInTableView(UITableView& tableView) {
+    if (isSearchTable(tableView)) return 1;
+    return static_cast<int64_t>(sections_.size());
+}
+
+int64_t PersonPicker::numberOfRowsInSection(UITableView& tableView, int64_t section) {
+    if (isSearchTable(tableView)) return static_cast<int64_t>(searchedDisplayList_.size());
+    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
+    return static_cast<int64_t>(sections_[static_cast<size_t>(section)].items.size());
+}
+
+std::shared_ptr<UITableViewCell> PersonPicker::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
+    auto cell = std::static_pointer_cast<MISContactTitleSignSelectCell>(
+        tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignSelectCell::kReuseIdentifier, ip));
+    if (auto contact = contactAt(tableView, ip)) {
+        cell->showContact(*contact);
+        cell->setIsChecked(contact->checked);
+    }
+    return cell;
+}
+
+std::optional<double> PersonPicker::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return kRowHeight; }
+
+std::optional<double> PersonPicker::heightForHeaderInSection(UITableView& tableView, int64_t) {
+    if (isSearchTable(tableView)) return 0.0;
+    return MISContactHeaderView::heightForHeader();
+}
+
+std::shared_ptr<UIView> PersonPicker::viewForHeaderInSection(UITableView& tableView, int64_t section) {
+    if (isSearchTable(tableView) || section < 0 || section >= static_cast<int64_t>(sections_.size())) return nullptr;
+    auto header = std::static_pointer_cast<MISContactHeaderView>(
+        tableView.dequeueReusableHeaderFooterViewWithIdentifier(kReceiverPickerHeaderIdentifier));
+    if (!header) header = MISContactHeaderView::initWithReuseIdentifier(kReceiverPickerHeaderIdentifier);
+    header->setTitle(sections_[static_cast<size_t>(section)].sectionName);
+    return header;
+}
+
+std::optional<std::vector<std::string>> PersonPicker::sectionIndexTitlesForTableView(UITableView& tableView) {
+    if (isSearchTable(tableView)) return std::nullopt;
+    std::vector<std::string> titles;
+    titles.reserve(sections_.size());
+    for (const auto& section : sections_) titles.push_back(section.sectionName);
+    return titles;
+}
+
+std::optional<int64_t> PersonPicker::sectionForSectionIndexTitle(UITableView&, const std::string&, int64_t index) {
+    return index;
+}
+
+void PersonPicker::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
+    tableView.deselectRowAtIndexPath(ip, true);
+    auto contact = contactAt(tableView, ip);
+    if (!contact) return;
+    contact->checked = !contact->checked;
+    statisticsSelectedContacts();
+    tableView.reloadRowsAtIndexPaths({ip}, UITableViewRowAnimation::Automatic);
+}
