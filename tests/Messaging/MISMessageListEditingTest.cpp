@@ -9,6 +9,7 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UISearchDisplayController.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UITextField.h"
 
 #include <gtest/gtest.h>

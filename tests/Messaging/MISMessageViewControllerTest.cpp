@@ -27,6 +27,7 @@
 
 using namespace messagelisttest;
 using namespace platform::ui;
+using testsupport::kStartTime;
 
 class MessageListTest : public MessageListFixture {};
 
