@@ -35,6 +35,7 @@ const NSError kStillInactiveError{"AVFoundationErrorDomain", -11803, "没有活�
 void AVCaptureStillImageOutput::captureStillImageAsynchronouslyFromConnection(
     const std::shared_ptr<AVCaptureConnection>& connection, CompletionHandler handler) {
     if (!handler) return;
+    ++capturesRequested_;
     std::shared_ptr<CMSampleBuffer> buffer;
     std::optional<NSError> error;
     const bool ours = connection && connection->outputInternal() == this;

@@ -52,6 +52,9 @@ public:
     // The JPEG bytes of a JPEG buffer; nullopt for none or another codec.
     static std::optional<std::string> jpegStillImageNSDataRepresentation(const std::shared_ptr<CMSampleBuffer>& buffer);
 
+    // How many stills were asked of this output (for tests).
+    size_t capturesRequestedInternal() const { return capturesRequested_; }
+
     // ---- The lens, as tests script it ----
     static void setNextStill(std::string jpegBytes);
     static void setNextStillBringsNothing();
@@ -60,6 +63,7 @@ public:
 
 private:
     std::shared_ptr<DispatchQueue> queue_;
+    size_t capturesRequested_ = 0;
 };
 
 } // namespace platform::media

@@ -280,23 +280,34 @@ TEST_F(MISImagePickerCameraTest, AStillThatIsNoPictureOrHasNoPixelsOpensNothing)
     EXPECT_TRUE(watch->pushes.empty());
 }
 
-TEST_F(MISImagePickerCameraTest, ASecondCaptureWhileOneIsUnderWayOrOverTheCropPageDoesNothing) {
+TEST_F(MISImagePickerCameraTest, ASecondCaptureWhileOneIsUnderWayOrOverTheCropPageAsksForNothing) {
     AVCaptureStillImageOutput::setNextStill(stillJPEG(32, 24, UIImageOrientation::Right));
     auto camera = openCamera();
     ASSERT_TRUE(camera);
     camera->takePhoto();
     camera->takePhoto();
+    EXPECT_EQ(camera->stillImageOutput()->capturesRequestedInternal(), 1u);
     runUntil([&] { return cropPage() != nullptr; });
-    runUntil([] { return false; }, 0.3);
     driver.settle();
-    EXPECT_EQ(presentedStack().size(), 2u);
     EXPECT_EQ(watch->pushes.size(), 1u);
     // Over the crop page a capture starts nothing.
     camera->takePhoto();
+    EXPECT_EQ(camera->stillImageOutput()->capturesRequestedInternal(), 1u);
+}
+
+TEST_F(MISImagePickerCameraTest, AStillArrivingOverAnOpenCropPageOpensNoSecondOne) {
+    AVCaptureStillImageOutput::setNextStill(stillJPEG(32, 24, UIImageOrientation::Right));
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    camera->takePhoto();
+    // An album pick gets there first.
+    camera->openCropViewWithImage(UIImage::imageWithData(testsupport::redPNG(40, 30)));
     runUntil([] { return false; }, 0.3);
     driver.settle();
     EXPECT_EQ(presentedStack().size(), 2u);
     EXPECT_EQ(watch->pushes.size(), 1u);
+    ASSERT_TRUE(cropPage());
+    EXPECT_EQ(cropPage()->image->size(), (CGSize{40, 30}));
 }
 
 // ---- The album ----
