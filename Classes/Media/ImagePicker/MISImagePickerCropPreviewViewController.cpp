@@ -314,9 +314,8 @@ void MISImagePickerCropPreviewViewController::retake() {
 }
 
 void MISImagePickerCropPreviewViewController::finishCrop() {
-    if (finishing_) return;
-    finishing_ = true;
-    // The page is held until the stack has gone: the result is made from it afterwards.
+    // The page is held until the stack has gone: the result is made from it afterwards. A
+    // second confirm meanwhile finds nothing presented and gets no completion.
     auto self = std::static_pointer_cast<MISImagePickerCropPreviewViewController>(shared_from_this());
     dismissViewControllerAnimated(true, [self] {
         if (!self->cropFinishBlock || !self->image) return;

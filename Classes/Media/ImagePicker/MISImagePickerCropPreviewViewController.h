@@ -80,5 +80,4 @@ private:
     std::shared_ptr<platform::ui::CAShapeLayer> maskLayer_;
     // The tag of the view being dragged (0: no drag); other views' drags wait for its end.
     int64_t draggingTag_ = 0;
-    bool finishing_ = false;
 };

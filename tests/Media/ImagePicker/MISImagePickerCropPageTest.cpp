@@ -292,8 +292,8 @@ TEST_F(MISImagePickerCropPageTest, RetakeGoesBackToTheLiveCamera) {
 TEST_F(MISImagePickerCropPageTest, ConfirmClosesTheCameraFirstThenHandsTheResultOnce) {
     auto page = openCrop(quarteredBitmap(40, 30));
     ASSERT_TRUE(page);
-    const auto confirmButton = driver.all(Driver::byKind<UIButton>().within(page->footerView()))[2];
-    driver.tap(confirmButton);
+    // A second confirm before the stack has gone asks for nothing more.
+    page->finishCrop();
     page->finishCrop();
     runUntil([&] { return !cropped.empty(); });
     driver.settle();
@@ -365,7 +365,7 @@ TEST_F(MISImagePickerCropPageTest, WithoutACallbackConfirmOnlyClosesTheCamera) {
     auto page = openCrop(quarteredBitmap(40, 30));
     ASSERT_TRUE(page);
     page->cropFinishBlock = nullptr;
-    confirm(page);
+    driver.tap(driver.all(Driver::byKind<UIButton>().within(page->footerView()))[2]);
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(cropped.empty());
 }
