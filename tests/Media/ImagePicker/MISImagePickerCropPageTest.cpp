@@ -326,6 +326,19 @@ TEST_F(MISImagePickerCropPageTest, ABackCameraPhotoCroppedWholeComesBackAsItsBit
     EXPECT_EQ(pixelAt(*result, 740, 552), kWhitePixel);
 }
 
+TEST_F(MISImagePickerCropPageTest, TheStartRectangleCutsWholePixelsOfALargePhoto) {
+    // Shown at 325 / 404 of its size: the rectangle's edges, pixels 101 and 303, come
+    // out of the two scalings a hair off.
+    auto page = openCrop(quarteredBitmap(404, 303));
+    ASSERT_TRUE(page);
+    auto cutOut = page->imageCropedWithImage(page->image, page->cropAreaInImage());
+    ASSERT_TRUE(cutOut);
+    EXPECT_EQ(cutOut->pixelWidth(), 202);
+    EXPECT_EQ(cutOut->pixelHeight(), 303);
+    EXPECT_EQ(pixelAt(*cutOut, 100, 0), kRedPixel);
+    EXPECT_EQ(pixelAt(*cutOut, 101, 0), kGreenPixel);
+}
+
 struct CropCutOutCase {
     const char* name;
     double scale;
