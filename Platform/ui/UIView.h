@@ -55,7 +55,8 @@ enum class UILayoutConstraintAxis { Horizontal = 0, Vertical = 1 };
 
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
-// The layer's look (CALayer): kept; pictures (Renderer) draw its radius and border.
+// The layer's look (CALayer): kept; pictures (Renderer) draw its radius and border, its
+// sublayers' pictures and its mask (a CAShapeLayer).
 struct CALayer {
     double cornerRadius = 0;
     double borderWidth = 0;
