@@ -11,17 +11,16 @@
 using namespace platform::ui;
 
 namespace {
-// A button of the picker's bundle: the picture and its highlighted one ("…HL").
-std::shared_ptr<UIButton> cameraMaskButton(const CGRect& frame, const std::string& picture) {
-    auto button = UIButton::initWithFrame(frame);
-    button->setImage(UIImage::imageNamed("MISImagePicker.bundle/" + picture), UIControlStateNormal);
-    button->setImage(UIImage::imageNamed("MISImagePicker.bundle/" + picture + "HL"), UIControlStateHighlighted);
-    return button;
-}
-
+// A picture of the picker's bundle and its highlighted one ("…HL").
 void setCameraMaskImages(UIButton& button, const std::string& picture) {
     button.setImage(UIImage::imageNamed("MISImagePicker.bundle/" + picture), UIControlStateNormal);
     button.setImage(UIImage::imageNamed("MISImagePicker.bundle/" + picture + "HL"), UIControlStateHighlighted);
+}
+
+std::shared_ptr<UIButton> cameraMaskButton(const CGRect& frame, const std::string& picture) {
+    auto button = UIButton::initWithFrame(frame);
+    setCameraMaskImages(*button, picture);
+    return button;
 }
 } // namespace
 
