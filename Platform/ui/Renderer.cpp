@@ -1,5 +1,6 @@
 #include "Platform/ui/Renderer.h"
 
+#include "Platform/ui/CAShapeLayer.h"
 #include "Platform/ui/ImagePainter.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/ScreenChrome.h"
@@ -87,18 +88,46 @@ std::vector<std::shared_ptr<UIView>> shownSubviews(const UIView& v) {
     return {subs.begin() + static_cast<std::ptrdiff_t>(first), subs.end()};
 }
 
+// A sublayer's picture in its frame, placed by its gravity and clipped to the frame.
+void drawSublayer(cairo_t* cr, const CALayer& layer) {
+    const auto image = layer.contentsImageInternal();
+    if (!image || layer.frame.isEmpty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, layer.frame.minX(), layer.frame.minY(), layer.frame.width(), layer.frame.height());
+    cairo_clip(cr);
+    ImagePainter::draw(cr, *image, layer.frame, layer.contentsGravityInternal());
+    cairo_restore(cr);
+}
+
+// Keeps what a shape layer's filled path covers (nothing when it has no path).
+void clipToMask(cairo_t* cr, const CAShapeLayer& mask) {
+    cairo_new_path(cr);
+    if (mask.path)
+        for (const auto& outline : mask.path->outlines()) {
+            if (outline.size() < 3) continue;
+            cairo_move_to(cr, outline[0].x + mask.frame.minX(), outline[0].y + mask.frame.minY());
+            for (size_t i = 1; i < outline.size(); ++i)
+                cairo_line_to(cr, outline[i].x + mask.frame.minX(), outline[i].y + mask.frame.minY());
+            cairo_close_path(cr);
+        }
+    cairo_set_fill_rule(cr, mask.fillRule == kCAFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+}
+
 // Draws a view and its subviews in the view's own coordinates (the context is entered).
 void drawTree(cairo_t* cr, const UIView& v) {
     if (v.isHidden() || v.alpha() < 0.01) return;
     cairo_save(cr);
     const bool translucent = v.alpha() < 1;
-    if (translucent) cairo_push_group(cr);
+    const auto* mask = dynamic_cast<const CAShapeLayer*>(v.layer().mask.get());
+    if (translucent || mask) cairo_push_group(cr);
     ViewPainter::paintBelow(cr, v);
     cairo_save(cr);
     if (v.clipsToBounds()) {
         ViewPainter::boundsPath(cr, v);
         cairo_clip(cr);
     }
+    for (auto& layer : v.layer().sublayers) drawSublayer(cr, *layer);
     for (auto& child : shownSubviews(v)) {
         cairo_save(cr);
         enter(cr, *child);
@@ -108,8 +137,9 @@ void drawTree(cairo_t* cr, const UIView& v) {
     ViewPainter::paintAbove(cr, v);
     cairo_restore(cr);
     ViewPainter::paintBorder(cr, v);
-    if (translucent) {
+    if (translucent || mask) {
         cairo_pop_group_to_source(cr);
+        if (mask) clipToMask(cr, *mask);
         cairo_paint_with_alpha(cr, v.alpha());
     }
     cairo_restore(cr);

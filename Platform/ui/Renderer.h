@@ -6,8 +6,10 @@
 // it, at the screen's scale (750 × 1334 pixels for 375 × 667 points at 2×). Text is set
 // in a real font while the app's layout keeps its fixed metric, so the picture shows
 // where the two part ways. Pictures the bundle does not have are light boxes with their
-// name. Tooling of the stand-in: drawing reads the views and changes nothing. Tests
-// assert on snapshots, never on whole pictures.
+// name. A view's sublayers show their pictures (a camera's live picture) under its
+// subviews; a shape layer as its mask keeps only what its filled path covers. Tooling of
+// the stand-in: drawing reads the views and changes nothing. Tests assert on snapshots,
+// never on whole pictures.
 #include <memory>
 #include <string>
 #include <vector>

@@ -377,6 +377,42 @@ std::shared_ptr<UIImage> UIImage::placeholder(const std::string& name, CGSize si
     return img;
 }
 
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(const std::shared_ptr<UIImage>& image, double scale,
+                                                   UIImageOrientation orientation) {
+    if (!image) return nullptr;
+    auto img = std::make_shared<UIImage>();
+    img->pixelWidth_ = image->pixelWidth_;
+    img->pixelHeight_ = image->pixelHeight_;
+    img->pixels_ = image->pixels_;
+    img->scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+    const int o = static_cast<int>(orientation);
+    img->orientation_ = o >= 0 && o <= 7 ? orientation : UIImageOrientation::Up;
+    if (image->isPlaceholder()) img->name_ = image->name_;
+    return img;
+}
+
+std::shared_ptr<UIImage> UIImage::imageByCroppingToPixelRect(const CGRect& rect) const {
+    const double ax = rect.minX(), bx = rect.maxX(), ay = rect.minY(), by = rect.maxY();
+    if (!std::isfinite(ax) || !std::isfinite(bx) || !std::isfinite(ay) || !std::isfinite(by)) return nullptr;
+    // A rectangle of negative size covers the same pixels as its mirror of positive size.
+    const double x0 = std::max(0.0, std::floor(std::min(ax, bx))), y0 = std::max(0.0, std::floor(std::min(ay, by)));
+    const double x1 = std::min(double(pixelWidth_), std::ceil(std::max(ax, bx)));
+    const double y1 = std::min(double(pixelHeight_), std::ceil(std::max(ay, by)));
+    if (!(x1 > x0) || !(y1 > y0)) return nullptr;
+    const int left = int(x0), top = int(y0), w = int(x1 - x0), h = int(y1 - y0);
+    if (!pixels_) {
+        auto img = placeholder(name_, CGSize{double(w), double(h)}, 1);
+        img->scale_ = scale_;
+        img->orientation_ = orientation_;
+        return img;
+    }
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    const size_t rowBytes = size_t(w) * 4, stride = size_t(pixelWidth_) * 4;
+    const uint8_t* src = pixels_->data() + size_t(top) * stride + size_t(left) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(out.data() + size_t(y) * rowBytes, src + size_t(y) * stride, rowBytes);
+    return imageWithBitmap(w, h, std::move(out), scale_, orientation_);
+}
+
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     if (name.empty()) return nullptr;
     auto c = cache();

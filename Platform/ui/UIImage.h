@@ -48,6 +48,14 @@ public:
                                                     double scale = 1,
                                                     UIImageOrientation orientation = UIImageOrientation::Up);
     static std::shared_ptr<UIImage> placeholder(const std::string& name, CGSize size, double scale = 2);
+    // The same stored pixels (shared, not copied) seen at another scale and orientation;
+    // a placeholder stays one. Nil for a nil image.
+    static std::shared_ptr<UIImage> imageWithCGImage(const std::shared_ptr<UIImage>& image, double scale,
+                                                     UIImageOrientation orientation);
+    // The stored pixels inside `rect` (pixels of the bitmap as stored, not turned), its
+    // edges rounded outwards and kept within the bitmap, copied row by row into an image
+    // of the same scale and orientation; nil when nothing of the bitmap is inside.
+    std::shared_ptr<UIImage> imageByCroppingToPixelRect(const CGRect& rect) const;
 
     // The name it was asked for, or its file's ("" for images made from bytes or bitmaps).
     const std::string& name() const { return name_; }

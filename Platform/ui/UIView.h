@@ -20,6 +20,7 @@ namespace platform::ui {
 
 class UIWindow;
 class UIViewController;
+class UIImage;
 class CAKeyframeAnimation;
 class UIGestureRecognizer;
 class NSLayoutConstraint;
@@ -54,7 +55,8 @@ enum class UILayoutConstraintAxis { Horizontal = 0, Vertical = 1 };
 
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
-// The layer's look (CALayer): kept; pictures (Renderer) draw its radius and border.
+// The layer's look (CALayer): kept; pictures (Renderer) draw its radius and border, its
+// sublayers' pictures and its mask (a CAShapeLayer).
 struct CALayer {
     double cornerRadius = 0;
     double borderWidth = 0;
@@ -70,6 +72,23 @@ struct CALayer {
     void addAnimation(const std::shared_ptr<CAKeyframeAnimation>& animation, const std::string& key);
     std::shared_ptr<CAKeyframeAnimation> animationForKey(const std::string& key) const;
     void removeAllAnimations();
+
+    virtual ~CALayer() = default;
+    // A sublayer's or a mask's place in its owner's bounds coordinates (a view's own layer
+    // is placed by the view's frame).
+    CGRect frame;
+    // Drawn over the view's own look and under its subviews, first to last, each clipped
+    // to its frame.
+    std::vector<std::shared_ptr<CALayer>> sublayers;
+    void addSublayer(const std::shared_ptr<CALayer>& layer) { insertSublayer(layer, sublayers.size()); }
+    // At `index` from the bottom (past the end: on top); a layer already there moves.
+    void insertSublayer(const std::shared_ptr<CALayer>& layer, size_t index);
+    // Only what the mask covers of the view (a shape layer's filled path) is drawn.
+    std::shared_ptr<CALayer> mask;
+    // What a sublayer shows in its frame and how it fills it (kinds of layer that show
+    // pictures say); nil: nothing.
+    virtual std::shared_ptr<UIImage> contentsImageInternal() const { return nullptr; }
+    virtual UIViewContentMode contentsGravityInternal() const { return UIViewContentMode::ScaleToFill; }
 };
 
 class UIView : public std::enable_shared_from_this<UIView> {

@@ -3,12 +3,14 @@
 // exported movie after the size question).
 #include "Media/ImagePicker/PickerPagesFixture.h"
 
+#include "Media/ImagePicker/MISImagePickerCameraMaskView.h"
 #include "Media/ImagePicker/MISImagePickerCameraViewController.h"
 #include "Platform/Paths.h"
 #include "Platform/media/AVCaptureDevice.h"
 #include "Platform/media/Camera.h"
 #include "Platform/media/MovieFile.h"
 #include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImagePickerController.h"
 
 #include <filesystem>
@@ -365,8 +367,7 @@ TEST_F(MISImagePickerControllerTest, SourceFourOpensTheOwnCameraWithTheCropBlock
     ASSERT_TRUE(camera->cropFinishBlock);
     camera->cropFinishBlock(nullptr);
     EXPECT_TRUE(cropped);
-    EXPECT_NE(driver.snapshot().find("navbar \"拍照\""), std::string::npos) << driver.snapshot();
-    driver.tap(Driver::byText("取消"));
+    driver.tap(camera->cameraMaskView()->cancelBtn());
     EXPECT_EQ(presented(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // file it writes, its picture, and the answer to a movie that cannot be exported.
 #include "Media/ImagePicker/ImagePickerFixture.h"
 
+#include "Platform/DispatchQueue.h"
 #include "Platform/Paths.h"
 #include "Platform/media/AVURLAsset.h"
 #include "Platform/media/MovieFile.h"
