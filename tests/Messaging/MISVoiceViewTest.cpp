@@ -569,3 +569,16 @@ TEST_F(VoiceRowTest, TheRowsStackTheirViewsInOrder) {
                                                    sent->voiceLengthLabel(), sent->msgStatusButton()};
     EXPECT_EQ(sent->subviews(), out);
 }
+
+TEST_F(VoiceRowTest, ATapOnTheBubblePlaysItsVoiceAndTheNextStopsItWithoutADelegate) {
+    ASSERT_TRUE(Utils::writeFileAtomically(Utils::cachePathForMedia("1700000002.amr"),
+                                           testsupport::amrFile(testsupport::tone(16000, 440, 0.5))));
+    auto r = MISChatMessageView::initWithMessage(voiceMessage(kVoiceParent, 2, "1700000002.amr"), false, false, 0,
+                                                 nullptr);
+    auto icon = r->contentVoiceView();
+    ASSERT_TRUE(runUntil([&] { return icon->state() == VoicePlayStateReady; }));
+    r->bgBubbleButton()->sendActionsForControlEvents(platform::ui::UIControlEventTouchUpInside);
+    EXPECT_EQ(icon->state(), VoicePlayStatePlaying);
+    r->bgBubbleButton()->sendActionsForControlEvents(platform::ui::UIControlEventTouchUpInside);
+    EXPECT_EQ(icon->state(), VoicePlayStateReady);
+}
