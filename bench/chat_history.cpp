@@ -18,6 +18,8 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "BenchAppRoot.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,7 +36,6 @@ constexpr int64_t kReceiver = 5;
 // Other conversations' messages around the measured one, as a real database has them.
 constexpr int64_t kOtherMessages = 1000;
 
-std::filesystem::path benchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-chat-history"; }
 
 // The user whose database holds a conversation of `messages` messages.
 int64_t userFor(int64_t messages) { return messages; }
@@ -71,12 +72,7 @@ std::shared_ptr<MISSQLiteHandler> openDatabase(int64_t messages) {
     // function more than once); the folder goes at exit.
     static bool made = false;
     if (!made) {
-        std::filesystem::remove_all(benchRoot());
-        platform::paths::setRoot(benchRoot().string());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(benchRoot(), ignored);
-        });
+        benchapp::useFreshAppRoot("mis-bench-chat-history");
         made = true;
     }
     static std::map<int64_t, bool> filled;

@@ -17,6 +17,8 @@
 #include "Platform/ui/UITableView.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "BenchAppRoot.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,20 +32,13 @@ namespace {
 constexpr int64_t kTeacher = 42;
 constexpr int64_t kParent = 5;
 
-std::filesystem::path rowsBenchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-chat-rows"; }
 
 // The signed-in teacher with one parent contact; the store opened once.
 void prepareApp() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    platform::NotificationCenter::defaultCenter();
-    std::filesystem::remove_all(rowsBenchRoot());
-    platform::paths::setRoot(rowsBenchRoot().string());
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(rowsBenchRoot(), ignored);
-    });
+    benchapp::useFreshAppRoot("mis-bench-chat-rows");
     MISSetting::sharedSetting()->userId = kTeacher;
     MISSQLiteHandler::handler()->setUserDBWithUserId(kTeacher);
     auto parent = MISContactParent::create();

@@ -18,6 +18,8 @@
 #include "Store/MISDatabase.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "BenchAppRoot.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,7 +32,6 @@ namespace {
 
 constexpr int64_t kListTeacher = 42;
 
-std::filesystem::path listBenchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-conversation-list"; }
 
 // The signed-in teacher with an avatar (no prompt row); the store opened once; the three
 // received kinds held, their counts set without telling anyone.
@@ -38,13 +39,7 @@ void prepareListApp() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    platform::NotificationCenter::defaultCenter();
-    std::filesystem::remove_all(listBenchRoot());
-    platform::paths::setRoot(listBenchRoot().string());
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(listBenchRoot(), ignored);
-    });
+    benchapp::useFreshAppRoot("mis-bench-conversation-list");
     auto setting = MISSetting::sharedSetting();
     setting->userId = kListTeacher;
     setting->avatarURL.setSilently("http://a/big.jpg#http://a/small.jpg");

@@ -18,6 +18,8 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIWindow.h"
 
+#include "BenchAppRoot.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,7 +38,6 @@ using platform::ui::UIImageOrientation;
 constexpr int kCropPhotoWidth = 4032, kCropPhotoHeight = 3024;
 const CGSize kCropResult{750, 563};
 
-std::filesystem::path cropBenchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-crop-photo"; }
 
 struct CropBench {
     std::shared_ptr<UIImage> photo;
@@ -50,13 +51,7 @@ CropBench& cropBench() {
     static CropBench bench = [] {
         CropBench b;
         platform::markMainThread();
-        platform::NotificationCenter::defaultCenter();
-        std::filesystem::remove_all(cropBenchRoot());
-        platform::paths::setRoot(cropBenchRoot().string());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(cropBenchRoot(), ignored);
-        });
+        benchapp::useFreshAppRoot("mis-bench-crop-photo");
         std::vector<uint8_t> px(size_t(kCropPhotoWidth) * kCropPhotoHeight * 4);
         uint32_t noise = 1234567u;
         for (size_t i = 0; i < px.size(); i += 4) {

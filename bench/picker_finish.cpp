@@ -20,6 +20,8 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIWindow.h"
 
+#include "BenchAppRoot.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,7 +39,6 @@ using platform::ui::UIImage;
 constexpr int kPhotoWidth = 3648, kPhotoHeight = 2736;
 constexpr int kPhotos = 9;
 
-std::filesystem::path pickerBenchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-picker-finish"; }
 
 // A camera photo as the sensor stores it, sideways: gradients, a disc and grain, turned
 // upright by its EXIF orientation 6. Each photo's tint differs a little.
@@ -72,13 +73,7 @@ PickerBench& pickerBench() {
     static PickerBench bench = [] {
         PickerBench b;
         platform::markMainThread();
-        platform::NotificationCenter::defaultCenter();
-        std::filesystem::remove_all(pickerBenchRoot());
-        platform::paths::setRoot(pickerBenchRoot().string());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pickerBenchRoot(), ignored);
-        });
+        benchapp::useFreshAppRoot("mis-bench-picker-finish");
         platform::Device::setSystemVersion("9.3");
         auto library = platform::media::PhotoLibrary::shared();
         library->setAuthorizationStatus(3);

@@ -23,6 +23,8 @@
 #include "Shell/MISViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "BenchAppRoot.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,7 +37,6 @@ namespace {
 
 using Picker = MISMessageMultiSelectContactUserViewController;
 
-std::filesystem::path receiverBenchRoot() { return std::filesystem::temp_directory_path() / "mis-bench-receiver-picker"; }
 
 struct ReceiverBench {
     std::shared_ptr<platform::ui::UIWindow> window;
@@ -46,13 +47,7 @@ ReceiverBench& receiverBench() {
     static ReceiverBench bench = [] {
         ReceiverBench b;
         platform::markMainThread();
-        platform::NotificationCenter::defaultCenter();
-        std::filesystem::remove_all(receiverBenchRoot());
-        platform::paths::setRoot(receiverBenchRoot().string());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(receiverBenchRoot(), ignored);
-        });
+        benchapp::useFreshAppRoot("mis-bench-receiver-picker");
         MISSetting::sharedSetting()->userId = 42;
         MISSQLiteHandler::handler()->setUserDBWithUserId(42);
         // Avatars wait for a completion that never comes: nothing goes to the network.
