@@ -8,6 +8,16 @@ using namespace platform::ui;
 
 namespace MISZoomPage {
 
+void setUpPage(UIScrollView& page, const std::shared_ptr<UIView>& picture) {
+    page.setClipsToBounds(true);
+    page.setBackgroundColor(UIColor::clearColor());
+    page.setShowsHorizontalScrollIndicator(false);
+    page.setShowsVerticalScrollIndicator(false);
+    page.setDecelerationRate(UIScrollViewDecelerationRateFast);
+    page.setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    page.addSubview(picture);
+}
+
 void centreZoomedView(UIScrollView& page, UIView& zoomed) {
     const CGSize content = page.contentSize();
     const CGSize bounds = page.bounds().size;

@@ -4,6 +4,8 @@
 // tap zooms in around the finger or, at the maximum, back out.
 #include "Platform/ui/Geometry.h"
 
+#include <memory>
+
 namespace platform::ui {
 class UIScrollView;
 class UIView;
@@ -11,6 +13,9 @@ class UIView;
 
 namespace MISZoomPage {
 
+// A page's look: clipped, clear, no scroll indicators, fast deceleration, resized with its
+// parent; the picture view is added as its only child.
+void setUpPage(platform::ui::UIScrollView& page, const std::shared_ptr<platform::ui::UIView>& picture);
 // The zoomed view's centre: the content's middle, moved to the page's middle along each
 // side where the content is smaller than the page.
 void centreZoomedView(platform::ui::UIScrollView& page, platform::ui::UIView& zoomed);

@@ -32,14 +32,8 @@ std::shared_ptr<MISImagePickerPhotoView> MISImagePickerPhotoView::initWithFrame(
 
 void MISImagePickerPhotoView::initialize() {
     UIScrollView::initialize();
-    setClipsToBounds(true);
-    setBackgroundColor(UIColor::clearColor());
-    setShowsHorizontalScrollIndicator(false);
-    setShowsVerticalScrollIndicator(false);
-    setDecelerationRate(UIScrollViewDecelerationRateFast);
-    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setDelegate(sharedAs<UIScrollViewDelegate>(this));
-    addSubview(imageView());
+    MISZoomPage::setUpPage(*this, imageView());
 }
 
 const std::shared_ptr<UIImageView>& MISImagePickerPhotoView::imageView() {

@@ -53,14 +53,8 @@ std::shared_ptr<MISPhotoView> MISPhotoView::initWithFrame(const CGRect& frame) {
 
 void MISPhotoView::initialize() {
     UIScrollView::initialize();
-    setClipsToBounds(true);
-    setBackgroundColor(UIColor::clearColor());
-    setShowsHorizontalScrollIndicator(false);
-    setShowsVerticalScrollIndicator(false);
-    setDecelerationRate(UIScrollViewDecelerationRateFast);
-    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setDelegate(sharedAs<UIScrollViewDelegate>(this));
-    addSubview(imageView());
+    MISZoomPage::setUpPage(*this, imageView());
     addGestureRecognizer(UILongPressGestureRecognizer::initWithTarget(weakAction(this, &MISPhotoView::longPress)));
 }
 
