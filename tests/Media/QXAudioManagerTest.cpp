@@ -391,3 +391,17 @@ TEST_F(QXAudioManagerTest, TheCacheStoresFindsAndRemovesByTheTextAfterTheLastSla
 }
 
 } // namespace
+
+TEST_F(QXAudioManagerTest, ALookupThatMissedTheFileWhileTheVoiceWasStoredTakesTheStoredVoice) {
+    server.answer("/voices/late.amr", 200, voice, "audio/amr");
+    auto v = view("late.amr");
+    // The disk lookup is under way (its answer waits for the main loop) when the voice
+    // is stored, as a download ending meanwhile stores it.
+    manager().downloadWithURL(url("late.amr"), v);
+    QXAudioCache::sharedAudioCache()->storeAudio(voice, QXAudioManager::cacheKeyForURL(url("late.amr")), false,
+                                                nullptr);
+    ASSERT_TRUE(runUntil([&] { return !v->heard.empty(); }));
+    EXPECT_EQ(v->heard, std::vector<std::string>{"audio"});
+    EXPECT_EQ(v->audio, voice);
+    EXPECT_EQ(server.requestCount(), 0u); // not fetched again
+}
