@@ -63,10 +63,9 @@ CropBench& cropBench() {
             px[i + 3] = 255;
         }
         b.photo = UIImage::imageWithBitmap(kCropPhotoWidth, kCropPhotoHeight, std::move(px), 1, UIImageOrientation::Right);
-        b.window = platform::ui::UIWindow::create();
-        b.screen = platform::ui::UIViewController::create();
-        b.window->setRootViewController(b.screen);
-        b.window->makeKeyAndVisible();
+        auto shown = benchapp::showPlainScreen();
+        b.window = shown.window;
+        b.screen = shown.screen;
         return b;
     }();
     return bench;
@@ -88,7 +87,7 @@ void BM_CropBare(benchmark::State& state) {
         context.drawImage(*upright, CGRect{{0, 0}, kCropResult});
         benchmark::DoNotOptimize(context.image());
     }
-    cropBareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+    cropBareSeconds = benchapp::secondsSince(start) /
                       double(state.iterations());
 }
 
@@ -120,7 +119,7 @@ void BM_CropPage(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         page->finishCrop();
         platform::RunLoop::main().runUntil([&done] { return done; }, 120);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += benchapp::secondsSince(start);
         if (!done || !handed || handed->pixelWidth() != 750 || handed->pixelHeight() != 563 ||
             handed->imageOrientation() != UIImageOrientation::Up) {
             state.SkipWithError("the photo did not come back whole as 750 × 563");

@@ -87,10 +87,9 @@ PickerBench& pickerBench() {
         manager->fetchAlbumsWithCompletion([&loaded] { loaded = true; });
         platform::RunLoop::main().runUntil([&loaded] { return loaded; }, 120);
         if (!manager->albums.empty()) b.assets = manager->albums.front()->assets;
-        b.window = platform::ui::UIWindow::create();
-        b.screen = platform::ui::UIViewController::create();
-        b.window->setRootViewController(b.screen);
-        b.window->makeKeyAndVisible();
+        auto shown = benchapp::showPlainScreen();
+        b.window = shown.window;
+        b.screen = shown.screen;
         return b;
     }();
     return bench;
@@ -109,7 +108,7 @@ void BareDecodeAndDrawNinePhotos(benchmark::State& state) {
             benchmark::DoNotOptimize(context.image());
         }
     }
-    bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+    bareSeconds = benchapp::secondsSince(start) /
                   double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kPhotos);
 }
@@ -140,7 +139,7 @@ void FinishSelectNinePhotos(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         grid->finishSelect();
         platform::RunLoop::main().runUntil([&done] { return done; }, 120);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += benchapp::secondsSince(start);
         if (!done || handed.size() != size_t(kPhotos) || handed.front()->size() != CGSize{960, 1280}) {
             state.SkipWithError("the photos did not come back as 960 × 1280");
             return;
