@@ -181,6 +181,7 @@ void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 const GridCase kGridCases[] = {
     {"Empty", 0, false, 1, 0},      {"Three", 3, false, 1, 3},    {"Four", 4, false, 2, 4},
     {"Eight", 8, false, 3, 8},      {"Nine", 9, false, 3, std::nullopt},
+    {"Twelve", 12, false, 3, std::nullopt},
     {"ForwardFour", 4, true, 2, std::nullopt},
 };
 

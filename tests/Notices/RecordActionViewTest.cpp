@@ -155,6 +155,11 @@ TEST_F(RecordActionViewTest, HoldingPastTheLimitShowsSixtySecondsAtMost) {
     EXPECT_EQ(overlay->timeLabel()->text(), "60.0 s");
     release();
     EXPECT_EQ(overlay->timeLabel()->text(), "60.0 s");
+    // A report past the limit shows the limit.
+    overlay->didRecordingWithLength(75.3);
+    EXPECT_EQ(overlay->timeLabel()->text(), "60.0 s");
+    overlay->didRecordingWithLength(7.25);
+    EXPECT_EQ(overlay->timeLabel()->text(), "7.2 s");
 }
 
 TEST_F(RecordActionViewTest, ANewPressDropsTheFinishedTake) {

@@ -105,6 +105,17 @@ TEST_F(SubjectPickerTest, ATapBesideTheListClosesItWithoutAnAnswer) {
     EXPECT_TRUE(chosen.empty());
 }
 
+TEST_F(SubjectPickerTest, ATapOnTheListsEmptyPartLeavesItOpen) {
+    picker->setSubjectArr({"布置语文作业", "布置数学作业"});
+    driver.settle();
+    EXPECT_EQ(picker->subjectScrollView()->contentSize(), (CGSize{140, 60}));
+    driver.tapAt(picker->listContainer(), CGPoint{70, 100});
+    EXPECT_EQ(picker->superview(), window);
+    EXPECT_TRUE(chosen.empty());
+    driver.tap(Driver::byText("布置数学作业"));
+    EXPECT_EQ(chosen, (std::vector<std::pair<std::string, int64_t>>{{"布置数学作业", 2}}));
+}
+
 TEST_F(SubjectPickerTest, ARowWithoutABlockStillCloses) {
     picker->selectedBlock = nullptr;
     driver.tap(Driver::byText("布置数学作业"));
