@@ -61,6 +61,15 @@ void MISGirdImageView::setHeightForTiles(size_t n) {
     setFrame(f);
 }
 
+std::shared_ptr<UIImageView> MISGirdImageView::addTile(const CGRect& frame) {
+    auto tile = UIImageView::initWithFrame(frame);
+    tile->setContentMode(UIViewContentMode::ScaleAspectFill);
+    tile->setClipsToBounds(true);
+    addSubview(tile);
+    tiles_.push_back(tile);
+    return tile;
+}
+
 void MISGirdImageView::clearTiles() {
     for (auto& v : tiles_) v->removeFromSuperview();
     tiles_.clear();
@@ -75,13 +84,9 @@ void MISGirdImageView::setThumbImageURLs(const std::vector<std::string>& thumbIm
     if (n == 0) return;
     const auto frames = tileFrames(n);
     for (size_t i = 0; i < n; ++i) {
-        auto tile = UIImageView::initWithFrame(frames[i]);
-        tile->setContentMode(UIViewContentMode::ScaleAspectFill);
-        tile->setClipsToBounds(true);
+        auto tile = addTile(frames[i]);
         const std::string& shown = i < thumbImageURLs.size() ? thumbImageURLs[i] : imageURLs_[i];
         ImageLoader::setImageWithURL(tile, shown, UIImage::imageNamed("Thumb_Placeholder"), nullptr);
-        addSubview(tile);
-        tiles_.push_back(tile);
 
         auto button = UIButton::initWithFrame(frames[i]);
         button->setBackgroundColor(UIColor::clearColor());
@@ -110,12 +115,7 @@ void MISGirdImageView::setImages(const std::vector<std::shared_ptr<UIImage>>& im
     if (n == 0) return;
     const auto frames = tileFrames(n);
     for (size_t i = 0; i < n; ++i) {
-        auto tile = UIImageView::initWithFrame(frames[i]);
-        tile->setContentMode(UIViewContentMode::ScaleAspectFill);
-        tile->setClipsToBounds(true);
-        tile->setImage(images[i]);
-        addSubview(tile);
-        tiles_.push_back(tile);
+        addTile(frames[i])->setImage(images[i]);
     }
     setHeightForTiles(n);
 }

@@ -14,6 +14,7 @@
 namespace platform::ui {
 class UIButton;
 class UIImage;
+class UIImageView;
 } // namespace platform::ui
 class MISPhoto;
 
@@ -43,6 +44,8 @@ public:
 private:
     // Removes the tiles of the last fill and empties `photos`.
     void clearTiles();
+    // A picture tile at the frame, filled and clipped, added to the grid.
+    std::shared_ptr<platform::ui::UIImageView> addTile(const platform::ui::CGRect& frame);
     // The tile frames for n pictures, in order, and the height of their rows.
     static std::vector<platform::ui::CGRect> tileFrames(size_t n);
     void setHeightForTiles(size_t n);

@@ -1,6 +1,9 @@
 #include "Notices/MISNoticeBaseCell.h"
 
 #include "Platform/ui/Create.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
 
 using namespace platform::ui;
@@ -33,4 +36,22 @@ std::shared_ptr<UIView> MISNoticeBaseCell::addBottomLine(const UIColor& color) {
     line->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     addSubview(line);
     return line;
+}
+
+std::shared_ptr<UILabel> MISNoticeBaseCell::addCaptionLabel(const std::string& text, const CGRect& frame) {
+    auto label = UILabel::initWithFrame(frame);
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setTextColor(mainTextColor());
+    contentView()->addSubview(label);
+    return label;
+}
+
+std::shared_ptr<UIImageView> MISNoticeBaseCell::addNextArrow(double rowHeight) {
+    const CGSize arrow{8, 13};
+    auto view = UIImageView::initWithFrame(CGRect{
+        {UIScreen::mainScreen()->bounds().width() - 15 - arrow.width, (rowHeight - arrow.height) / 2}, arrow});
+    view->setImage(UIImage::imageNamed("MISNotification.bundle/MISSendNotifiSelectNext"));
+    contentView()->addSubview(view);
+    return view;
 }

@@ -9,6 +9,11 @@
 #include <memory>
 #include <string>
 
+namespace platform::ui {
+class UIImageView;
+class UILabel;
+} // namespace platform::ui
+
 class MISNoticeBaseCell : public platform::ui::UITableViewCell {
 public:
     using UITableViewCell::UITableViewCell;
@@ -36,6 +41,11 @@ protected:
     // A full-width line one device pixel high along the bottom of the row (it stays there
     // when the row changes size); the line.
     std::shared_ptr<platform::ui::UIView> addBottomLine(const platform::ui::UIColor& color = lineColor());
+    // A caption in the rows' 15-point dark grey, in the content view.
+    std::shared_ptr<platform::ui::UILabel> addCaptionLabel(const std::string& text, const platform::ui::CGRect& frame);
+    // The disclosure arrow of a selectable row, 15 points from the right edge, centred
+    // on a row of `rowHeight`.
+    std::shared_ptr<platform::ui::UIImageView> addNextArrow(double rowHeight);
 
 private:
     double height_ = 0;

@@ -20,12 +20,8 @@ void MISSendNotificationAddVoiceCell::prepare() {
     contentView()->addSubview(addVoiceImageView_);
 
     const double labelLeft = addVoiceImageView_->frame().maxX() + 10;
-    addVoiceLabel_ = UILabel::initWithFrame(
-        CGRect{{labelLeft, 0}, {UIScreen::mainScreen()->bounds().width() - labelLeft - 15, 44}});
-    addVoiceLabel_->setText("添加语音");
-    addVoiceLabel_->setFont(UIFont::systemFontOfSize(15));
-    addVoiceLabel_->setTextColor(mainTextColor());
-    contentView()->addSubview(addVoiceLabel_);
+    addVoiceLabel_ =
+        addCaptionLabel("添加语音", CGRect{{labelLeft, 0}, {UIScreen::mainScreen()->bounds().width() - labelLeft - 15, 44}});
 
     addBottomLine();
 }

@@ -3,10 +3,8 @@
 #include "Core/Utils.h"
 
 #include "Platform/ui/Create.h"
-#include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
-#include "Platform/ui/UIScreen.h"
 
 using namespace platform::ui;
 
@@ -17,17 +15,8 @@ std::shared_ptr<MISSendNotificationSendToTimeDescCell> MISSendNotificationSendTo
 void MISSendNotificationSendToTimeDescCell::prepare() {
     setHeight(44);
     setSelectionStyle(UITableViewCellSelectionStyle::Default);
-    const double W = UIScreen::mainScreen()->bounds().width();
-
-    titleLabel_ = UILabel::initWithFrame(CGRect{{15, 0}, {70, 44}});
-    titleLabel_->setText("发送时间:");
-    titleLabel_->setFont(UIFont::systemFontOfSize(15));
-    titleLabel_->setTextColor(mainTextColor());
-    contentView()->addSubview(titleLabel_);
-
-    nextImageView_ = UIImageView::initWithFrame(CGRect{{W - 15 - 8, 15.5}, {8, 13}});
-    nextImageView_->setImage(UIImage::imageNamed("MISNotification.bundle/MISSendNotifiSelectNext"));
-    contentView()->addSubview(nextImageView_);
+    titleLabel_ = addCaptionLabel("发送时间:", CGRect{{15, 0}, {70, 44}});
+    nextImageView_ = addNextArrow(44);
 
     const double timeLeft = titleLabel_->frame().maxX() + 5;
     timeLabel_ = UILabel::initWithFrame(CGRect{{timeLeft, 0}, {nextImageView_->frame().minX() - 5 - timeLeft, 44}});

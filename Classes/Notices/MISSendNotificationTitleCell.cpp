@@ -14,11 +14,7 @@ std::shared_ptr<MISSendNotificationTitleCell> MISSendNotificationTitleCell::crea
 void MISSendNotificationTitleCell::prepare() {
     setHeight(44);
     const double W = UIScreen::mainScreen()->bounds().width();
-    titleLabel_ = UILabel::initWithFrame(CGRect{{15, 0}, {45, 44}});
-    titleLabel_->setText("标题:");
-    titleLabel_->setFont(UIFont::systemFontOfSize(15));
-    titleLabel_->setTextColor(mainTextColor());
-    contentView()->addSubview(titleLabel_);
+    titleLabel_ = addCaptionLabel("标题:", CGRect{{15, 0}, {45, 44}});
 
     titleTextField_ = UITextField::initWithFrame(CGRect{{65, 7}, {W - 65 - 15, 30}});
     titleTextField_->setPlaceholder("标题不多于10个字(选填)");

@@ -20,10 +20,7 @@ void MISSendNotificationTitleSwitchCell::prepare() {
     rightSwitch_->setOnTintColor(greenColor());
     contentView()->addSubview(rightSwitch_);
 
-    titleLabel_ = UILabel::initWithFrame(CGRect{{15, 0}, {rightSwitch_->frame().minX() - 10 - 15, 44}});
-    titleLabel_->setFont(UIFont::systemFontOfSize(15));
-    titleLabel_->setTextColor(mainTextColor());
-    contentView()->addSubview(titleLabel_);
+    titleLabel_ = addCaptionLabel("", CGRect{{15, 0}, {rightSwitch_->frame().minX() - 10 - 15, 44}});
 
     addBottomLine();
 }
