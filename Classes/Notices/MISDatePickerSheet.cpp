@@ -1,90 +1,99 @@
 #include "Notices/MISDatePickerSheet.h"
 
 #include "Platform/ui/UIApplication.h"
-#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UITapGestureRecognizer.h"
+#include "Platform/ui/UIToolbar.h"
 #include "Platform/ui/UIWindow.h"
 #include "Platform/ui/WeakAction.h"
 
 using namespace platform::ui;
 
 namespace {
-constexpr double kBarHeight = 44;
-constexpr double kPickerHeight = 216;
+constexpr double kDateSheetBarHeight = 44;
+constexpr double kDateSheetFade = 0.2;
+// The room left of the screen's right edge after "完成".
+constexpr double kDateSheetDoneMargin = 20;
 } // namespace
 
 std::shared_ptr<MISDatePickerSheet> MISDatePickerSheet::initWithDatePickerMode(UIDatePickerMode mode) {
     auto sheet = platform::ui::create<MISDatePickerSheet>();
-    sheet->datePicker_->setDatePickerMode(mode);
+    sheet->build(mode);
     return sheet;
 }
 
-void MISDatePickerSheet::initialize() {
-    UIView::initialize();
-    // Laid out for the screen; show() fits it to the key window, the parts following.
-    const CGRect screen = UIScreen::mainScreen()->bounds();
-    const double panelHeight = kBarHeight + kPickerHeight;
-    setFrame(CGRect{{0, 0}, screen.size});
+void MISDatePickerSheet::build(UIDatePickerMode mode) {
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    setFrame(CGRect{{0, 0}, screen});
     setBackgroundColor(UIColor::clearColor());
 
-    // Behind the panel, so that only a touch outside the picker and its bar reaches it.
-    dimView_ = UIView::initWithFrame(CGRect{{0, 0}, screen.size});
-    dimView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
-    dimView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    dimView_->addGestureRecognizer(
-        UITapGestureRecognizer::initWithTarget(weakAction(this, &MISDatePickerSheet::dismiss)));
-    addSubview(dimView_);
+    picker_ = UIDatePicker::create();
+    picker_->setDatePickerMode(mode);
+    const CGSize p = picker_->sizeThatFits(screen);
+    const double W = screen.width, H = screen.height, h = p.height;
+    const double barTop = H - h - kDateSheetBarHeight;
 
-    panel_ = UIView::initWithFrame(CGRect{{0, screen.height() - panelHeight}, {screen.width(), panelHeight}});
-    panel_->setBackgroundColor(UIColor::whiteColor());
-    panel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
-    addSubview(panel_);
+    tapArea_ = UIView::initWithFrame(CGRect{{0, 0}, {W, barTop}});
+    tapArea_->setBackgroundColor(UIColor::clearColor());
+    tapArea_->addGestureRecognizer(UITapGestureRecognizer::initWithTarget(weakAction(this, &MISDatePickerSheet::cancel)));
+    addSubview(tapArea_);
 
-    auto bar = UIView::initWithFrame(CGRect{{0, 0}, {screen.width(), kBarHeight}});
-    bar->setBackgroundColor(UIColor::colorWithWhite(0.96));
-    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    auto doneButton = UIButton::buttonWithType(UIButtonType::System);
-    doneButton->setTitle("完成", UIControlStateNormal);
-    doneButton->setFrame(CGRect{{screen.width() - 70, 0}, {70, kBarHeight}});
-    doneButton->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
-    doneButton->addTarget(weakAction(this, &MISDatePickerSheet::done), UIControlEventTouchUpInside);
-    bar->addSubview(doneButton);
-    panel_->addSubview(bar);
+    auto panel = UIView::initWithFrame(CGRect{{0, barTop}, {W, H - barTop}});
+    panel->setBackgroundColor(UIColor::whiteColor());
+    addSubview(panel);
 
-    datePicker_ = UIDatePicker::initWithFrame(CGRect{{0, kBarHeight}, {screen.width(), kPickerHeight}});
-    datePicker_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    panel_->addSubview(datePicker_);
+    toolbar_ = UIToolbar::initWithFrame(CGRect{{0, barTop}, {W, kDateSheetBarHeight}});
+    toolbar_->setBarStyle(UIBarStyle::Default);
+    auto fixed = UIBarButtonItem::initWithBarButtonSystemItem(UIBarButtonSystemItem::FixedSpace, nullptr);
+    fixed->setWidth(kDateSheetDoneMargin);
+    toolbar_->setItems({UIBarButtonItem::initWithBarButtonSystemItem(UIBarButtonSystemItem::FlexibleSpace, nullptr),
+                        UIBarButtonItem::initWithTitle("完成", UIBarButtonItemStyle::Plain,
+                                                       weakAction(this, &MISDatePickerSheet::confirm)),
+                        fixed});
+    addSubview(toolbar_);
+
+    picker_->setFrame(CGRect{{(W - p.width) / 2, H - h}, p});
+    addSubview(picker_);
+
+    hairline_ = UIView::initWithFrame(CGRect{{0, H - h}, {W, 1 / UIScreen::mainScreen()->scale()}});
+    hairline_->setBackgroundColor(UIColor::rgb(178, 178, 178));
+    addSubview(hairline_);
 }
+
+platform::Date MISDatePickerSheet::date() const { return picker_->date(); }
 
 void MISDatePickerSheet::setDate(std::optional<platform::Date> date) {
-    if (date) datePicker_->setDate(*date);
+    if (date) picker_->setDate(*date);
 }
+
+std::optional<platform::Date> MISDatePickerSheet::minDate() const { return picker_->minimumDate(); }
 
 void MISDatePickerSheet::setMinDate(std::optional<platform::Date> date) {
-    if (date) datePicker_->setMinimumDate(date);
+    if (date) picker_->setMinimumDate(date);
 }
 
+std::optional<platform::Date> MISDatePickerSheet::maxDate() const { return picker_->maximumDate(); }
+
 void MISDatePickerSheet::setMaxDate(std::optional<platform::Date> date) {
-    if (date) datePicker_->setMaximumDate(date);
+    if (date) picker_->setMaximumDate(date);
 }
 
 void MISDatePickerSheet::show() {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (!window) return;
-    setFrame(window->bounds());
     window->addSubview(shared_from_this());
     setAlpha(0);
     std::weak_ptr<UIView> weak = shared_from_this();
-    UIView::animateWithDuration(0.25, [weak] {
+    UIView::animateWithDuration(kDateSheetFade, [weak] {
         if (auto self = weak.lock()) self->setAlpha(1);
     });
 }
 
-void MISDatePickerSheet::dismiss() {
+void MISDatePickerSheet::cancel() {
     std::weak_ptr<UIView> weak = shared_from_this();
     UIView::animateWithDuration(
-        0.25,
+        kDateSheetFade,
         [weak] {
             if (auto self = weak.lock()) self->setAlpha(0);
         },
@@ -93,9 +102,12 @@ void MISDatePickerSheet::dismiss() {
         });
 }
 
-void MISDatePickerSheet::done() {
-    // The sheet may be released by the block's screen; keep it for the fade.
+void MISDatePickerSheet::confirm() {
+    // The block's screen may let go of the sheet; it is kept for its fade.
     auto self = shared_from_this();
-    if (dateBlock_) dateBlock_(datePicker_->date());
-    dismiss();
+    if (dateBlock_) {
+        auto block = dateBlock_;
+        block(picker_->date());
+    }
+    cancel();
 }

@@ -1,11 +1,10 @@
 #pragma once
-// A sheet over the key window with a date picker and a bar holding "完成": the profile
-// pages pick a birthday with it, the reminding-window page a time of day.
-//
-// Stand-in of the notices UI's own sheet, with what the profile pages ask of it: the mode,
-// the current, earliest and latest date (a missing date is ignored), the block "完成"
-// calls with the picked date before the sheet closes, `show` with a fade, and a tap
-// outside the picker that closes the sheet without calling the block.
+// A chooser of a date, a time of day or both: a white panel at the foot of the screen,
+// a toolbar with "完成" near its right edge over the platform's date picker, and above
+// them a transparent area. "完成" hands the picker's date to the block and closes the
+// sheet; a tap on the area closes it without an answer. The composer's scheduled send,
+// the birthdays of the profile pages and the reminding-window page use it; each opening
+// makes a new sheet: made, given its bounds, start date and block, then shown.
 #include "Platform/Clock.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIView.h"
@@ -14,28 +13,44 @@
 #include <memory>
 #include <optional>
 
+namespace platform::ui {
+class UIToolbar;
+}
+
 class MISDatePickerSheet : public platform::ui::UIView {
 public:
+    // As large as the main screen; `mode` is the picker's (time, date, or both).
     static std::shared_ptr<MISDatePickerSheet> initWithDatePickerMode(platform::ui::UIDatePickerMode mode);
-    void initialize() override;
 
+    // The picker's current, earliest and latest date; a missing date leaves the picker as it was.
+    platform::Date date() const;
     void setDate(std::optional<platform::Date> date);
+    std::optional<platform::Date> minDate() const;
     void setMinDate(std::optional<platform::Date> date);
+    std::optional<platform::Date> maxDate() const;
     void setMaxDate(std::optional<platform::Date> date);
+
+    const std::function<void(platform::Date)>& dateBlock() const { return dateBlock_; }
     void setDateBlock(std::function<void(platform::Date)> block) { dateBlock_ = std::move(block); }
 
-    // Covers the key window (nothing without one) and fades in.
+    // Onto the key window (nothing without one) at opacity 0, faded in over 0.2 s.
     void show();
-    // Fades out and leaves the window.
-    void dismiss();
-    // "完成": the block gets the picker's date, then the sheet closes.
-    void done();
+    // "完成": the block (when set) gets the picker's date as it is, then the sheet closes.
+    void confirm();
+    // Fades out over 0.2 s, then leaves the screen.
+    void cancel();
 
-    const std::shared_ptr<platform::ui::UIDatePicker>& datePicker() const { return datePicker_; }
+    const std::shared_ptr<platform::ui::UIDatePicker>& picker() const { return picker_; }
+    const std::shared_ptr<platform::ui::UIToolbar>& toolbar() const { return toolbar_; }
+    const std::shared_ptr<platform::ui::UIView>& tapArea() const { return tapArea_; }
+    const std::shared_ptr<platform::ui::UIView>& hairline() const { return hairline_; }
 
 private:
-    std::shared_ptr<platform::ui::UIView> dimView_;
-    std::shared_ptr<platform::ui::UIView> panel_;
-    std::shared_ptr<platform::ui::UIDatePicker> datePicker_;
+    void build(platform::ui::UIDatePickerMode mode);
+
     std::function<void(platform::Date)> dateBlock_;
+    std::shared_ptr<platform::ui::UIDatePicker> picker_;
+    std::shared_ptr<platform::ui::UIToolbar> toolbar_;
+    std::shared_ptr<platform::ui::UIView> tapArea_;
+    std::shared_ptr<platform::ui::UIView> hairline_;
 };

@@ -1,5 +1,6 @@
 #include "Platform/ui/Renderer.h"
 
+#include "Platform/ui/CAGradientLayer.h"
 #include "Platform/ui/CAShapeLayer.h"
 #include "Platform/ui/ImagePainter.h"
 #include "Platform/ui/Keyboard.h"
@@ -114,12 +115,47 @@ void clipToMask(cairo_t* cr, const CAShapeLayer& mask) {
     cairo_clip(cr);
 }
 
+// A gradient layer's colours from the top of its frame to the bottom, each alpha times
+// `alpha`; nothing outside the frame.
+cairo_pattern_t* gradientPattern(const CAGradientLayer& layer, double alpha) {
+    const CGRect f = layer.frame;
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, f.minY(), 0, f.maxY());
+    for (const auto& [at, c] : layer.stops())
+        cairo_pattern_add_color_stop_rgba(p, at, c.red(), c.green(), c.blue(), c.alpha() * alpha);
+    return p;
+}
+
+// Paints the source through a gradient mask: as opaque as its alphas, within its frame.
+void paintThroughGradient(cairo_t* cr, const CAGradientLayer& mask, double alpha) {
+    const CGRect f = mask.frame;
+    cairo_rectangle(cr, f.minX(), f.minY(), f.width(), f.height());
+    cairo_clip(cr);
+    cairo_pattern_t* p = gradientPattern(mask, alpha);
+    cairo_mask(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+// A gradient sublayer's colours in its frame.
+void drawGradientSublayer(cairo_t* cr, const CAGradientLayer& layer) {
+    if (layer.frame.isEmpty() || layer.colors.empty()) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, layer.frame.minX(), layer.frame.minY(), layer.frame.width(), layer.frame.height());
+    cairo_clip(cr);
+    cairo_pattern_t* p = gradientPattern(layer, 1);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
 // Draws a view and its subviews in the view's own coordinates (the context is entered).
 void drawTree(cairo_t* cr, const UIView& v) {
     if (v.isHidden() || v.alpha() < 0.01) return;
     cairo_save(cr);
     const bool translucent = v.alpha() < 1;
-    const auto* mask = dynamic_cast<const CAShapeLayer*>(v.layer().mask.get());
+    const auto* shapeMask = dynamic_cast<const CAShapeLayer*>(v.layer().mask.get());
+    const auto* gradientMask = dynamic_cast<const CAGradientLayer*>(v.layer().mask.get());
+    const bool mask = shapeMask || gradientMask;
     if (translucent || mask) cairo_push_group(cr);
     ViewPainter::paintBelow(cr, v);
     cairo_save(cr);
@@ -127,7 +163,10 @@ void drawTree(cairo_t* cr, const UIView& v) {
         ViewPainter::boundsPath(cr, v);
         cairo_clip(cr);
     }
-    for (auto& layer : v.layer().sublayers) drawSublayer(cr, *layer);
+    for (auto& layer : v.layer().sublayers) {
+        if (auto* gradient = dynamic_cast<const CAGradientLayer*>(layer.get())) drawGradientSublayer(cr, *gradient);
+        else drawSublayer(cr, *layer);
+    }
     for (auto& child : shownSubviews(v)) {
         cairo_save(cr);
         enter(cr, *child);
@@ -139,8 +178,12 @@ void drawTree(cairo_t* cr, const UIView& v) {
     ViewPainter::paintBorder(cr, v);
     if (translucent || mask) {
         cairo_pop_group_to_source(cr);
-        if (mask) clipToMask(cr, *mask);
-        cairo_paint_with_alpha(cr, v.alpha());
+        if (gradientMask) {
+            paintThroughGradient(cr, *gradientMask, v.alpha());
+        } else {
+            if (shapeMask) clipToMask(cr, *shapeMask);
+            cairo_paint_with_alpha(cr, v.alpha());
+        }
     }
     cairo_restore(cr);
 }

@@ -7,7 +7,8 @@
 // in a real font while the app's layout keeps its fixed metric, so the picture shows
 // where the two part ways. Pictures the bundle does not have are light boxes with their
 // name. A view's sublayers show their pictures (a camera's live picture) under its
-// subviews; a shape layer as its mask keeps only what its filled path covers. Tooling of
+// subviews; a shape layer as its mask keeps only what its filled path covers, a gradient
+// layer as its mask keeps it as opaque as the gradient's alphas. Tooling of
 // the stand-in: drawing reads the views and changes nothing. Tests assert on snapshots,
 // never on whole pictures.
 #include <memory>

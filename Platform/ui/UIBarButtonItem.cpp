@@ -45,7 +45,12 @@ std::shared_ptr<UIBarButtonItem> UIBarButtonItem::initWithBarButtonSystemItem(UI
     auto item = initWithTitle(title, sys == UIBarButtonSystemItem::Done ? UIBarButtonItemStyle::Done
                                                                         : UIBarButtonItemStyle::Plain,
                               std::move(action));
+    item->systemItem_ = sys;
     return item;
+}
+
+bool UIBarButtonItem::isSpace() const {
+    return systemItem_ == UIBarButtonSystemItem::FlexibleSpace || systemItem_ == UIBarButtonSystemItem::FixedSpace;
 }
 
 void UIBarButtonItem::setTitle(const std::string& title) {
@@ -78,6 +83,7 @@ void UIBarButtonItem::refreshButton() {
 
 std::shared_ptr<UIView> UIBarButtonItem::barViewInternal() {
     if (customView_) return customView_;
+    if (isSpace()) return nullptr;
     if (!button_) {
         auto b = UIButton::buttonWithType(UIButtonType::System);
         std::weak_ptr<UIBarButtonItem> weak = weak_from_this();

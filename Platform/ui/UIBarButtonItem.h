@@ -1,6 +1,7 @@
 #pragma once
-// A navigation bar item: a custom view, or a title or image shown as a button that
-// runs the item's action on touch-up-inside.
+// A navigation bar or toolbar item: a custom view, or a title or image shown as a button
+// that runs the item's action on touch-up-inside; or, in a toolbar, a space (flexible,
+// or fixed at the item's width) that shows nothing.
 #include "Platform/ui/UIColor.h"
 
 #include <functional>
@@ -52,7 +53,12 @@ public:
     const Action& action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
 
-    // Internal to the layer: the view the bar shows for this item.
+    // The system item it was made as, if any.
+    const std::optional<UIBarButtonSystemItem>& systemItem() const { return systemItem_; }
+    // A flexible or fixed space: no view, only room in a toolbar.
+    bool isSpace() const;
+
+    // Internal to the layer: the view the bar shows for this item (none for a space).
     std::shared_ptr<UIView> barViewInternal();
 
 private:
@@ -68,6 +74,7 @@ private:
     std::optional<UIColor> tintColor_;
     double width_ = 0;
     Action action_;
+    std::optional<UIBarButtonSystemItem> systemItem_;
 };
 
 } // namespace platform::ui
