@@ -110,13 +110,25 @@ TEST_F(QXAudioManagerTest, TheViewsWaitingForOneDownloadAreToldLastToFirst) {
         SCOPED_TRACE(name);
         std::vector<std::string> told;
         std::vector<std::shared_ptr<View>> views;
+        // The reply waits until all three have joined the one download: a quick failure
+        // would otherwise end it before the later lookups are answered, and those would
+        // start a download of their own.
+        server.hold();
         for (const char* viewName : {"first", "second", "third"}) {
             views.push_back(view(name));
             views.back()->name = viewName;
             views.back()->told = &told;
             manager().downloadWithURL(url(name), views.back());
         }
+        // Reads run one at a time and report on the main queue in turn: once a marker
+        // behind them has come back, every lookup has been answered.
+        bool looked = false;
+        cache()->cacheOutQueue()->async(
+            [&looked] { platform::DispatchQueue::main()->async([&looked] { looked = true; }); });
+        ASSERT_TRUE(runUntil([&] { return looked; }));
+        server.release();
         ASSERT_TRUE(runUntil([&] { return told.size() == 3; }));
+        EXPECT_EQ(server.requestCount("/voices/" + name), 1u);
         EXPECT_EQ(told, (std::vector<std::string>{"third", "second", "first"}));
     }
 }
