@@ -139,8 +139,9 @@ TEST_F(TableViewTest, AnUpdateRecordsTheRowAnimationOfEachCall) {
     s.table->deleteRowsAtIndexPaths({{0, 0}}, UITableViewRowAnimation::Middle);
     s.table->reloadRowsAtIndexPaths({{1, 0}}, UITableViewRowAnimation::Fade);
     s.table->endUpdates();
-    ASSERT_EQ(AnimationLog::entries().size(), 1u);
-    const auto& kinds = AnimationLog::entries()[0].values;
+    const auto entries = AnimationLog::entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto& kinds = entries[0].values;
     ASSERT_EQ(kinds.size(), 2u);
     EXPECT_EQ(std::any_cast<UITableViewRowAnimation>(kinds[0]), UITableViewRowAnimation::Middle);
     EXPECT_EQ(std::any_cast<UITableViewRowAnimation>(kinds[1]), UITableViewRowAnimation::Fade);
