@@ -31,24 +31,30 @@ void MISContactTitleSignCell::initialize() {
                                                                   NSLayoutAttribute::CenterY, 1, 0));
 }
 
+std::shared_ptr<UIImageView> MISContactTitleSignCell::contactAvatarImageView() {
+    auto avatar = AutoLayout::autoLayoutImageView();
+    avatar->layer().cornerRadius = 2;
+    avatar->setClipsToBounds(true);
+    avatar->setContentMode(UIViewContentMode::ScaleAspectFill);
+    return avatar;
+}
+
+std::shared_ptr<UILabel> MISContactTitleSignCell::contactNameLabel() {
+    auto name = AutoLayout::autoLayoutLabel();
+    name->setBackgroundColor(UIColor::clearColor());
+    name->setTextColor(UIColor::blackColor());
+    name->setFont(UIFont::boldSystemFontOfSize(15));
+    name->setTextAlignment(NSTextAlignment::Left);
+    return name;
+}
+
 const std::shared_ptr<UIImageView>& MISContactTitleSignCell::avatarImageView() {
-    if (!avatarImageView_) {
-        avatarImageView_ = AutoLayout::autoLayoutImageView();
-        avatarImageView_->layer().cornerRadius = 2;
-        avatarImageView_->setClipsToBounds(true);
-        avatarImageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
-    }
+    if (!avatarImageView_) avatarImageView_ = contactAvatarImageView();
     return avatarImageView_;
 }
 
 const std::shared_ptr<UILabel>& MISContactTitleSignCell::nameLabel() {
-    if (!nameLabel_) {
-        nameLabel_ = AutoLayout::autoLayoutLabel();
-        nameLabel_->setBackgroundColor(UIColor::clearColor());
-        nameLabel_->setTextColor(UIColor::blackColor());
-        nameLabel_->setFont(UIFont::boldSystemFontOfSize(15));
-        nameLabel_->setTextAlignment(NSTextAlignment::Left);
-    }
+    if (!nameLabel_) nameLabel_ = contactNameLabel();
     return nameLabel_;
 }
 

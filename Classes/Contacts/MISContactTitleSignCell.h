@@ -30,6 +30,12 @@ public:
 
     void prepareForReuse() override;
 
+    // The avatar and the name every contact row shows, ready for constraints: the avatar
+    // clipped, rounded by 2 and filled keeping its proportions; the name in bold
+    // 15-point black, left-aligned on a clear background.
+    static std::shared_ptr<platform::ui::UIImageView> contactAvatarImageView();
+    static std::shared_ptr<platform::ui::UILabel> contactNameLabel();
+
     static constexpr const char* kReuseIdentifier = "MISContactTitleSignCell";
 
 private:

@@ -7,7 +7,6 @@
 
 #include "Core/MISCommen.h"
 #include "Data/Chat/MISTopic.h"
-#include "Data/Contacts/MISContactGroupCustom.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Messaging/Chat/MISPostSMSViewController.h"
 #include "Pickers/MISContactGroupSelectCell.h"
@@ -34,17 +33,6 @@ using GroupPicker = MISMessageSelectContactGroupViewController;
 
 class GroupPickerTest : public ReceiverPickerFixture {
 protected:
-    std::shared_ptr<MISContactGroupCustom> addGroup(int64_t id, const std::string& name,
-                                                    const std::vector<int64_t>& members) {
-        auto group = MISContactGroupCustom::create();
-        group->groupId = id;
-        group->groupName = name;
-        for (int64_t member : members) group->users.push_back(contacts->contactCache.at(member));
-        group->allUsers = group->users;
-        contacts->groups.push_back(group);
-        contacts->groupCache[id] = group;
-        return group;
-    }
     // Three parents, two classes and a custom group.
     void addSchool() {
         addParent(1, "张三妈妈", "zhangsan");
@@ -132,6 +120,8 @@ TEST_F(GroupPickerTest, TheListEndsOverTheStripsBarAtTheBottom) {
     EXPECT_EQ(picker->footerBar()->frame(), CGRectMake(0, screen.height() - 64 - 49, screen.width(), 49));
     EXPECT_EQ(strip()->view()->superview(), picker->footerBar());
     EXPECT_EQ(strip()->confirmButton()->frame(), CGRectMake(screen.width() - 75, 7, 65, 35));
+    EXPECT_EQ(strip()->confirmButton()->backgroundImageForState(UIControlStateHighlighted)->name(), "ConfirmPressed.png");
+    EXPECT_EQ(strip()->confirmButton()->titleLabel()->font(), UIFont::boldSystemFontOfSize(12));
     const CGRect list = strip()->table()->frame();
     EXPECT_NEAR(list.width(), screen.width() - 80, 1e-9);
     EXPECT_NEAR(list.height(), 49, 1e-9);
@@ -251,6 +241,16 @@ TEST_F(GroupPickerTest, AChipWhoseTagIsOutsideTheListTakesNothingOff) {
     strip()->clickButton(*stray);
     EXPECT_EQ(chips(), (std::vector<std::string>{"一班"}));
     EXPECT_TRUE(classA->checked);
+}
+
+TEST_F(GroupPickerTest, HandedNothingTheStripKeepsItsList) {
+    addSchool();
+    openPicker();
+    tick(classA);
+    strip()->setGroups(nullptr);
+    EXPECT_EQ(strip()->groups(), picker->selectedGroups());
+    EXPECT_EQ(chips(), (std::vector<std::string>{"一班"}));
+    EXPECT_EQ(confirmTitle(), "确定(1组)");
 }
 
 TEST_F(GroupPickerTest, AGroupWithoutMembersCountsNoneAndCanBeTicked) {
