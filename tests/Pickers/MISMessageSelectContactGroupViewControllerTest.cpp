@@ -320,6 +320,14 @@ TEST_F(GroupPickerTest, WithGroupsSelectReceiversConfirmedUnticksAndPushesThePer
     auto persons = std::dynamic_pointer_cast<MISMessageMultiSelectContactUserViewController>(presentedTop());
     ASSERT_NE(persons, nullptr);
     EXPECT_EQ(persons->pipeType(), 2);
+    // Back from the person picker: no group ticked, the strip empty.
+    driver.back();
+    driver.settle();
+    EXPECT_EQ(presentedTop(), picker);
+    EXPECT_FALSE(shownTicked(0));
+    EXPECT_FALSE(shownTicked(2));
+    EXPECT_EQ(strip()->table()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(confirmTitle(), "确定");
 }
 
 TEST_F(GroupPickerTest, ComingBackToThePageDropsTheGroupChoice) {
