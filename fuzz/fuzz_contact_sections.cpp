@@ -1,10 +1,14 @@
 // Outside names (pinyin and shown names as the contact lists bring them; broken UTF-8
-// included) through the person picker's sections and its folded search. Input: one byte
-// giving the search text's length, the search text, then one person a line, its pinyin
-// name and its shown name split by a tab. Every person lands in exactly one section,
-// under the key of its pinyin name; the keys come in order; each section is sorted; the
-// search finds persons of the list in its order, each of which contains the text.
+// included) through the person picker's sections and its folded search, and through the
+// single receiver picker's sections. Input: one byte giving the search text's length,
+// the search text, then one person a line, its pinyin name and its shown name split by a
+// tab (a second tab after the name makes the person a preset one). Every person lands in
+// exactly one section, under the key of its pinyin name; the keys come in order; each
+// section is sorted; the search finds persons of the list in its order, each of which
+// contains the text. The single picker's first section holds exactly the preset persons
+// in their order; after it every other person lies under its letter key or "#".
 #include "Pickers/MISMessageMultiSelectContactUserViewController.h"
+#include "Pickers/MISMessageSingleSelectContactUserViewController.h"
 
 #include "Data/Contacts/MISContactTeacher.h"
 
@@ -33,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t tab = line.find('\t');
         auto person = MISContactTeacher::create();
         person->pinyinName = std::string(line.substr(0, tab));
-        if (tab != std::string_view::npos) person->contactName = std::string(line.substr(tab + 1));
+        if (tab != std::string_view::npos) {
+            const std::string_view name = line.substr(tab + 1);
+            const size_t presetTab = name.find('\t');
+            person->contactName = std::string(name.substr(0, presetTab));
+            person->isPreset = presetTab != std::string_view::npos;
+        }
         persons.push_back(person);
     }
 
@@ -63,5 +72,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !platform::ui::UTF16::foldedContains(person->contactName, needle))
             __builtin_trap();
     }
+
+    using SinglePicker = MISMessageSingleSelectContactUserViewController;
+    const auto single = SinglePicker::sectionsWithContacts(persons);
+    if (single.empty() || single[0].sectionName != SinglePicker::kPresetSectionName ||
+        single[0].sectionIndex != std::optional<std::string>(SinglePicker::kPresetSectionIndex))
+        __builtin_trap();
+    Picker::ContactList presets;
+    for (const auto& person : persons)
+        if (person->isPreset) presets.push_back(person);
+    if (single[0].items != presets) __builtin_trap();
+    size_t listed = presets.size();
+    std::string previous;
+    for (size_t s = 1; s < single.size(); ++s) {
+        const auto& section = single[s];
+        const std::string& key = section.sectionName;
+        const bool letter = key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || key[0] == '#');
+        if (!letter || section.sectionIndex || section.items.empty()) __builtin_trap();
+        if (!previous.empty() && !(previous < key)) __builtin_trap();
+        previous = key;
+        for (size_t i = 0; i < section.items.size(); ++i) {
+            const auto& item = section.items[i];
+            if (item->isPreset || SinglePicker::sectionKeyForPinyin(item->pinyinName) != key) __builtin_trap();
+            if (i > 0 && item->pinyinName < section.items[i - 1]->pinyinName) __builtin_trap();
+        }
+        listed += section.items.size();
+    }
+    if (listed != persons.size()) __builtin_trap();
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "Pickers/MISContactTitleSignPickerCell.h"
 
+#include "Contacts/MISContactTitleSignCell.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactParent.h"
 #include "Shell/MISSignView.h"
-#include "Shell/UIView+AutoLayout.h"
 
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NSLayoutConstraint.h"
@@ -40,23 +40,12 @@ void MISContactTitleSignPickerCell::initialize() {
 }
 
 const std::shared_ptr<UIImageView>& MISContactTitleSignPickerCell::avatarImageView() {
-    if (!avatarImageView_) {
-        avatarImageView_ = AutoLayout::autoLayoutImageView();
-        avatarImageView_->layer().cornerRadius = 2;
-        avatarImageView_->setClipsToBounds(true);
-        avatarImageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
-    }
+    if (!avatarImageView_) avatarImageView_ = MISContactTitleSignCell::contactAvatarImageView();
     return avatarImageView_;
 }
 
 const std::shared_ptr<UILabel>& MISContactTitleSignPickerCell::nameLabel() {
-    if (!nameLabel_) {
-        nameLabel_ = AutoLayout::autoLayoutLabel();
-        nameLabel_->setFont(UIFont::boldSystemFontOfSize(15));
-        nameLabel_->setTextColor(UIColor::blackColor());
-        nameLabel_->setBackgroundColor(UIColor::clearColor());
-        nameLabel_->setTextAlignment(NSTextAlignment::Left);
-    }
+    if (!nameLabel_) nameLabel_ = MISContactTitleSignCell::contactNameLabel();
     return nameLabel_;
 }
 

@@ -17,6 +17,8 @@ struct AnimationLogEntry {
     std::vector<std::string> changes;
     bool animated = true; // false while animations are disabled
     // A key-frame animation added to a layer: its key and the values it passes through.
+    // A table's updates: no key, and the row animation (UITableViewRowAnimation) each
+    // update call asked for, in order.
     std::string key;
     std::vector<std::any> values;
 };

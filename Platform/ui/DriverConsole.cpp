@@ -6,10 +6,12 @@
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISearchBar.h"
 #include "Platform/ui/UISwitch.h"
@@ -138,6 +140,18 @@ std::shared_ptr<UIView> DriverConsole::pagedScrollView() {
 }
 
 namespace {
+// A text that takes no touches, drawn under a clear control beside it (the caption of an
+// area that a button covers): the control a finger on the text reaches, else nullptr.
+std::shared_ptr<UIView> consoleControlOverText(const std::shared_ptr<UIView>& text) {
+    if (!text || text->isUserInteractionEnabled() || dynamic_cast<const UIControl*>(text.get())) return nullptr;
+    auto window = text->window();
+    auto shown = Snapshot::visibleRectInWindow(*text);
+    if (!window || !shown) return nullptr;
+    auto hit = window->hitTest(CGPoint{shown->midX(), shown->midY()});
+    if (!hit || !dynamic_cast<const UIControl*>(hit.get()) || hit->superview() != text->superview()) return nullptr;
+    return hit;
+}
+
 bool isInput(const UIView& v) {
     return dynamic_cast<const UITextField*>(&v) != nullptr || dynamic_cast<const UITextView*>(&v) != nullptr;
 }
@@ -245,7 +259,8 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("tap <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
-        driver_.tap(views.front());
+        auto control = consoleControlOverText(views.front());
+        driver_.tap(control ? control : views.front());
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))

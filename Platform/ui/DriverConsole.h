@@ -6,7 +6,8 @@
 //
 //   show                      the snapshot of the screen, changed or not
 //   tap <text>                taps the view showing that text (else one containing it),
-//                             else the view showing the picture of that name
+//                             else the view showing the picture of that name; a text
+//                             under a clear button beside it: that button
 //   fill <field> <text>       replaces the text of the field (or text view) with that
 //                             placeholder, else holding that text, else in the row
 //                             showing that label

@@ -618,6 +618,7 @@ void UITableView::endUpdates() {
 void UITableView::queueUpdate(const std::function<void(PendingUpdates&)>& add, UITableViewRowAnimation animation) {
     add(pending_);
     if (animation != UITableViewRowAnimation::None) pending_.animated = true;
+    pending_.animations.push_back(animation);
     if (updateDepth_ == 0) {
         PendingUpdates p = std::move(pending_);
         pending_ = {};
@@ -742,7 +743,11 @@ void UITableView::applyUpdates(PendingUpdates p) {
     }
     layoutModel();
     placeVisible();
-    if (p.animated) AnimationLog::add(AnimationLogEntry{0.3, 0, 0, {"UITableView.updates"}, true, {}, {}});
+    if (p.animated) {
+        // The row animations asked for, in order, as the entry's values.
+        std::vector<std::any> kinds(p.animations.begin(), p.animations.end());
+        AnimationLog::add(AnimationLogEntry{0.3, 0, 0, {"UITableView.updates"}, true, {}, std::move(kinds)});
+    }
 }
 
 void UITableView::describe(Description& d) const {

@@ -218,6 +218,7 @@ private:
         std::vector<NSIndexPath> insertRows, deleteRows, reloadRows;
         std::vector<int64_t> insertSections, deleteSections, reloadSections;
         bool animated = false;
+        std::vector<UITableViewRowAnimation> animations; // asked for by each call, in order
         bool empty() const;
     };
 

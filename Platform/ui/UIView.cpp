@@ -64,6 +64,13 @@ void UIView::setFrame(const CGRect& f) {
         bounds_.size = CGSize{std::max(0.0, f.size.width / std::abs(transform_.a)),
                               std::max(0.0, f.size.height / std::abs(transform_.d))};
         position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
+    } else if (std::abs(transform_.a) < 1e-9 && std::abs(transform_.d) < 1e-9 && transform_.b != 0 &&
+               transform_.c != 0) {
+        // A quarter turn (a list turned on its side, its rows turned back): the bounds
+        // take the rectangle's sides crosswise, so that the turned view covers it.
+        bounds_.size = CGSize{std::max(0.0, f.size.height / std::abs(transform_.b)),
+                              std::max(0.0, f.size.width / std::abs(transform_.c))};
+        position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
     } else {
         // With any other transform the size stays; the view is centred in the rectangle.
         position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};

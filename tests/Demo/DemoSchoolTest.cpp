@@ -31,6 +31,7 @@
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocolParent.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolGroup.h"
 #include "Protocol/Contacts/MISContactParentProtocolStudent.h"
 #include "Protocol/Contacts/MISContactStudentProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
@@ -552,7 +553,12 @@ TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) 
     EXPECT_EQ(list->classes[0]->classID, 3001);
     EXPECT_EQ(list->classes[0]->className, "三年级二班");
     EXPECT_EQ(list->classes[0]->classUserIDs, (std::vector<int64_t>{20001, 20002, 20003, 30001, 30002, 30003}));
-    EXPECT_TRUE(list->groups.empty());
+    // The teacher's own custom group, with two parents and the colleague.
+    ASSERT_EQ(list->groups.size(), 1u);
+    EXPECT_EQ(list->groups[0]->groupID, 5001);
+    EXPECT_EQ(list->groups[0]->groupType, 1);
+    EXPECT_EQ(list->groups[0]->groupName, "家委会");
+    EXPECT_EQ(list->groups[0]->groupUserIDs, (std::vector<int64_t>{20001, 20002, kColleague}));
     ASSERT_EQ(list->parents.size(), 3u);
     const auto& parent = *list->parents[0];
     EXPECT_EQ(parent.parentID, 20001);

@@ -1,8 +1,8 @@
 #pragma once
 // The person picker as the message tab's flow shows it: the main page's tabs with the
 // message tab's stack, the group picker presented over them in a stack of its own and
-// the person picker pushed onto that stack (as the group picker does). Persons and
-// classes are set in the contact data handler; avatar loads are held.
+// the person picker pushed onto that stack (as the group picker does). Persons, classes
+// and custom groups are set in the contact data handler; avatar loads are held.
 #include "support/UIFixture.h"
 
 #include "Core/AppDelegate.h"
@@ -10,6 +10,7 @@
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroupClass.h"
+#include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/MISContactParent.h"
 #include "Data/Contacts/MISContactTeacher.h"
 #include "Pickers/MISContactTitleSignSelectCell.h"
@@ -99,6 +100,17 @@ protected:
         contacts->classes.push_back(cls);
         contacts->classCache[id] = cls;
         return cls;
+    }
+    std::shared_ptr<MISContactGroupCustom> addGroup(int64_t id, const std::string& name,
+                                                    const std::vector<int64_t>& members) {
+        auto group = MISContactGroupCustom::create();
+        group->groupId = id;
+        group->groupName = name;
+        for (int64_t member : members) group->users.push_back(contacts->contactCache.at(member));
+        group->allUsers = group->users;
+        contacts->groups.push_back(group);
+        contacts->groupCache[id] = group;
+        return group;
     }
 
     // The group picker presented over the tabs, and the page pushed onto its stack.

@@ -110,6 +110,13 @@ struct ReceivedItem {
     std::string createtime; // local time "yyyy-MM-dd HH:mm:ss", set with the messages' times
 };
 
+// A custom group an account made: listed with its contacts (group type 1).
+struct CustomGroup {
+    int64_t id = 0;
+    std::string name;
+    std::vector<int64_t> members;
+};
+
 struct Account {
     std::string phone, password, smsCode, name, pinyin, birthday, signature, avatar;
     std::vector<NoticeSchool> noticeSchools;
@@ -121,6 +128,7 @@ struct Account {
     json identities = json::array();
     json popupAd; // the pop-up ad it is shown ({"imageUrl", "url"}); null: none
     std::vector<int64_t> classes, colleagues;
+    std::vector<CustomGroup> customGroups;
     std::vector<Message> inbox; // what its pulls answer from, by rising id
     std::vector<CloudSession> sessions;
     std::set<std::string> devices; // the devices it signed in on
@@ -419,6 +427,13 @@ struct DemoSchool::State {
             if (made.identities.empty()) badSeed(where + " has no identity");
             made.classes = ids(a, "classes", where);
             made.colleagues = ids(a, "colleagues", where);
+            for (const auto& g : list(a, "customGroups", where)) {
+                CustomGroup group;
+                group.id = number(g, "id", where + " customGroups");
+                group.name = text(g, "name", where + " custom group " + std::to_string(group.id));
+                group.members = ids(g, "members", group.name);
+                made.customGroups.push_back(std::move(group));
+            }
             for (const auto& n : list(a, "noticeSchools", where)) {
                 NoticeSchool school;
                 school.id = number(n, "schoolId", where + " noticeSchools");
@@ -670,6 +685,14 @@ struct DemoSchool::State {
         for (int64_t id : account.colleagues)
             if (const Account* colleague = accountById(id); colleague && listed.insert(id).second)
                 list.teachers.push_back(teacherRecord(*colleague));
+        for (const auto& custom : account.customGroups) {
+            contactwire::Group group;
+            group.id = custom.id;
+            group.type = 1;
+            group.name = custom.name;
+            group.members = custom.members;
+            list.groups.push_back(group);
+        }
         return list;
     }
 

@@ -6,7 +6,7 @@
 // so what a person tries in the demo is what the walk checks.
 //
 // The seed holds the accounts that sign in (number, password, an SMS code for those
-// asked for one, identities, profile, classes, colleagues, messages waiting for them,
+// asked for one, identities, profile, classes, colleagues, custom groups, messages waiting for them,
 // their cloud chat history, the pop-up ad an account is shown and the schools whose
 // teacher groups and classes it sends notices to), the classes, the
 // parents and students, and the splash's reply. Addresses in the seed that start with

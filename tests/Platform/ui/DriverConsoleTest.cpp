@@ -237,6 +237,31 @@ TEST_F(DriverConsoleTest, TapFallsBackToThePictureAViewShows) {
     EXPECT_EQ(screen->entered, 2);
 }
 
+TEST_F(DriverConsoleTest, TapOnATextUnderAClearButtonBesideItTapsTheButton) {
+    auto vc = UIViewController::create();
+    auto area = UIView::initWithFrame(CGRectMake(10, 100, 200, 40));
+    auto caption = UILabel::initWithFrame(CGRectMake(50, 0, 150, 40));
+    caption->setText("查看已选接收人");
+    auto cover = UIButton::initWithFrame(CGRectMake(0, 0, 200, 40));
+    int taps = 0;
+    cover->addTarget([&] { ++taps; }, UIControlEventTouchUpInside);
+    area->addSubview(caption);
+    area->addSubview(cover);
+    vc->view()->addSubview(area);
+    // A label covered by a button that is no neighbour of it is still refused.
+    auto other = UILabel::initWithFrame(CGRectMake(10, 200, 150, 40));
+    other->setText("别处");
+    vc->view()->addSubview(other);
+    auto stranger = UIButton::initWithFrame(CGRectMake(0, 0, 200, 40));
+    auto holder = UIView::initWithFrame(CGRectMake(10, 200, 200, 40));
+    holder->addSubview(stranger);
+    vc->view()->addSubview(holder);
+    show(vc);
+    EXPECT_EQ(run("tap 查看已选接收人").find("error: "), std::string::npos);
+    EXPECT_EQ(taps, 1);
+    EXPECT_NE(run("tap 别处").find("error: can't tap"), std::string::npos);
+}
+
 TEST_F(DriverConsoleTest, OpenTellsWhatThePartsOfTheAppReportedBesidesItsAnswer) {
     // An app whose exchange takes the URL while its own answer is NO.
     struct Delegate : UIApplicationDelegate {

@@ -130,6 +130,23 @@ TEST_F(TableViewTest, SwipeToDeleteCommitsAndTheUpdateKeepsTheOtherCells) {
     EXPECT_EQ(AnimationLog::entries()[0].changes, (std::vector<std::string>{"UITableView.updates"}));
 }
 
+TEST_F(TableViewTest, AnUpdateRecordsTheRowAnimationOfEachCall) {
+    ListScreen s;
+    show(s.vc);
+    AnimationLog::clear();
+    s.names->sections[0].erase(s.names->sections[0].begin());
+    s.table->beginUpdates();
+    s.table->deleteRowsAtIndexPaths({{0, 0}}, UITableViewRowAnimation::Middle);
+    s.table->reloadRowsAtIndexPaths({{1, 0}}, UITableViewRowAnimation::Fade);
+    s.table->endUpdates();
+    const auto entries = AnimationLog::entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto& kinds = entries[0].values;
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(std::any_cast<UITableViewRowAnimation>(kinds[0]), UITableViewRowAnimation::Middle);
+    EXPECT_EQ(std::any_cast<UITableViewRowAnimation>(kinds[1]), UITableViewRowAnimation::Fade);
+}
+
 TEST_F(TableViewTest, AnUpdateWhoseCountsDoNotAddUpIsLoggedAndReloads) {
     ListScreen s;
     show(s.vc);

@@ -8,6 +8,8 @@
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UIWindow.h"
 
+#include <numbers>
+
 using namespace platform::ui;
 
 class ViewTest : public testsupport::UIFixture {};
@@ -29,6 +31,34 @@ TEST_F(ViewTest, GeometryReadsBackExactlyAndConvertsBetweenViews) {
     EXPECT_EQ(outer->viewWithTag(0), outer);
     inner->setTag(5);
     EXPECT_EQ(outer->viewWithTag(5), inner);
+}
+
+TEST_F(ViewTest, AQuarterTurnedViewTakesTheFramesSidesCrosswise) {
+    // A list turned on its side: its rows, laid out downwards, run from left to right.
+    auto list = UIView::initWithFrame(CGRectMake(0, 0, 10, 10));
+    list->setTransform(CGAffineTransformMakeRotation(-std::numbers::pi / 2));
+    list->setFrame(CGRectMake(0, 0, 295, 49));
+    window->addSubview(list);
+    EXPECT_NEAR(list->bounds().width(), 49, 1e-9);
+    EXPECT_NEAR(list->bounds().height(), 295, 1e-9);
+    const CGRect frame = list->frame();
+    EXPECT_NEAR(frame.origin.x, 0, 1e-9);
+    EXPECT_NEAR(frame.origin.y, 0, 1e-9);
+    EXPECT_NEAR(frame.width(), 295, 1e-9);
+    EXPECT_NEAR(frame.height(), 49, 1e-9);
+    const CGPoint down = list->convertPointToView(CGPointMake(0, 100), nullptr);
+    EXPECT_NEAR(down.x, 100, 1e-9);
+    EXPECT_NEAR(down.y, 49, 1e-9);
+    // A row turned back: upright again, as long as the rectangle is high.
+    auto row = UIView::initWithFrame(CGRectMake(0, 0, 10, 10));
+    row->setTransform(CGAffineTransformMakeRotation(std::numbers::pi / 2));
+    row->setFrame(CGRectMake(0, 100, 49, 60));
+    list->addSubview(row);
+    EXPECT_NEAR(row->bounds().width(), 60, 1e-9);
+    EXPECT_NEAR(row->bounds().height(), 49, 1e-9);
+    const CGPoint corner = row->convertPointToView(CGPointZero, nullptr);
+    EXPECT_NEAR(corner.x, 100, 1e-9);
+    EXPECT_NEAR(corner.y, 0, 1e-9);
 }
 
 TEST_F(ViewTest, AutoresizingSplitsASizeChangeAmongTheFlexibleParts) {
