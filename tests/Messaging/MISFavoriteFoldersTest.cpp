@@ -470,7 +470,9 @@ TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
     EXPECT_EQ(folderRows(), (std::vector<std::string>{"2:家长沟通:0", "1:默认分类:0", "77:班务:0"}));
     ASSERT_NE(manager->getFavoriteById(77), nullptr);
-    // A second answer with that id adds no second row.
+    // An answer with an id stored already adds no second row, whatever name waits.
+    manager->addFavoriteWithName("作业");
+    requests(2);
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
     EXPECT_EQ(count("select count(*) from favorite_table where favorite_id = 77"), 1);
     EXPECT_EQ(manager->favorites.size(), 3u);
