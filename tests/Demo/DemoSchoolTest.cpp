@@ -1222,7 +1222,14 @@ TEST_F(DemoSchoolTest, AClassTextsStatusHasEveryCopyWithTheParentsReceivedAndThe
                                                  "20003 received 2 ", "30001 pending 2 ", "30002 pending 2 ",
                                                  "30003 pending 2 "}));
 
-    // A message the account did not send in the run has no status to give.
+    // A text of the seeded class history reached the class's members as well.
+    auto page = history(*client, 1, 0, 0, 15);
+    ASSERT_FALSE(page.messages.empty());
+    ask->messageID = page.messages.back()->mOriginateMessageID();
+    client->send(0x2119, ask.get());
+    EXPECT_EQ(decoded<MISMassMessageStatusProtocol>(client->expect(0x211A))->status.size(), 6u);
+
+    // A message the account did not send has no status to give.
     ask->messageID = 424242;
     client->send(0x2119, ask.get());
     EXPECT_EQ(text(client->expect(0x211A, 1)), "消息不存在");

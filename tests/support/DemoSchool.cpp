@@ -1436,16 +1436,16 @@ struct DemoSchool::State {
             say(who + ": cut short, refused");
             return {failure(0x211A, 1, "请求不完整")};
         }
-        auto found = sentCopies.find(messageId);
-        if (found == sentCopies.end() || found->second.sender != account.userId) {
+        const auto reached = copiesOf(account, messageId);
+        if (!reached) {
             say(who + ": no message " + std::to_string(messageId) + " sent by the account");
             return {failure(0x211A, 1, "消息不存在")};
         }
         auto packet = reply(0x211A);
         packet->appendLong(messageId);
-        packet->appendInt(static_cast<int32_t>(found->second.reached.size()));
+        packet->appendInt(static_cast<int32_t>(reached->size()));
         size_t received = 0;
-        for (int64_t id : found->second.reached) {
+        for (int64_t id : *reached) {
             const Person* p = person(id);
             const bool has = !p || p->kind == "parent";
             const std::string replyText = p && p->kind == "parent" ? p->quickReply : "";
@@ -1458,8 +1458,24 @@ struct DemoSchool::State {
             if (!replyText.empty()) packet->appendUTF8String(replyText);
         }
         say(who + ": message " + std::to_string(messageId) + ", " + std::to_string(received) + " of " +
-            std::to_string(found->second.reached.size()) + " received");
+            std::to_string(reached->size()) + " received");
         return {packet};
+    }
+
+    // The people a message of the account reached: as sent in the run, or for a message
+    // of its seeded history, the class's members or the session's people; none for a
+    // message it did not send.
+    std::optional<std::vector<int64_t>> copiesOf(const Account& account, int64_t messageId) {
+        if (auto sent = sentCopies.find(messageId); sent != sentCopies.end())
+            return sent->second.sender == account.userId ? std::optional(sent->second.reached) : std::nullopt;
+        for (const auto& session : account.sessions)
+            for (const auto& m : session.messages) {
+                if (m.id != messageId || m.sender != account.userId) continue;
+                if (session.type != kClassSession) return session.ids;
+                const SchoolClass* c = schoolClass(session.ids.front());
+                return c ? c->members : std::vector<int64_t>{};
+            }
+        return std::nullopt;
     }
 
     // ---- the main API ----

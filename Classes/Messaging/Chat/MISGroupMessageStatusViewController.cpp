@@ -228,7 +228,6 @@ std::shared_ptr<UIView> MISGroupMessageStatusViewController::headerViewWithSecti
     title->setTextColor(UIColor::grayColor());
     title->setFont(UIFont::boldSystemFontOfSize(14));
     title->setText(model.title);
-    header->addSubview(title);
     auto button = XButton::initWithFrame(bar->frame());
     button->obj = NSIndexPath{section, 0};
     button->addTargetWithSender(weakAction(this, &MISGroupMessageStatusViewController::toggleFold),
@@ -240,6 +239,8 @@ std::shared_ptr<UIView> MISGroupMessageStatusViewController::headerViewWithSecti
     arrow->setTag(kTagArrow);
     arrow->setTransform(CGAffineTransformMakeRotation(model.isFold ? 2 * std::numbers::pi : kArrowOpenAngle));
     button->addSubview(arrow);
+    // The title lies over the button and takes no touches: a tap on it opens the section.
+    header->addSubview(title);
     header->addSubview(section == 0 ? waitSendInfoView() : sendInfoView());
     return header;
 }
