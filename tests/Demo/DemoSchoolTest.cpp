@@ -1222,6 +1222,22 @@ TEST_F(DemoSchoolTest, AClassTextsStatusHasEveryCopyWithTheParentsReceivedAndThe
                                                  "20003 received 2 ", "30001 pending 2 ", "30002 pending 2 ",
                                                  "30003 pending 2 "}));
 
+    // A picture joins no history: its copies are the ones its sending reached.
+    auto picture = MISSendMessageProtocol::create();
+    picture->clientMessageID = 6;
+    picture->receiverType = 1;
+    picture->receiverIDs = {3001};
+    picture->contentType = 2;
+    picture->suffix = "webp";
+    picture->content = {1, 2, 3};
+    picture->msgtype = 1;
+    client->send(0x2101, picture.get());
+    auto pictureAck = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    for (int i = 0; i < 6; ++i) client->expect(0x2105);
+    ask->messageID = pictureAck->originateMessageID;
+    client->send(0x2119, ask.get());
+    EXPECT_EQ(decoded<MISMassMessageStatusProtocol>(client->expect(0x211A))->status.size(), 6u);
+
     // A text of the seeded class history reached the class's members as well.
     auto page = history(*client, 1, 0, 0, 15);
     ASSERT_FALSE(page.messages.empty());
