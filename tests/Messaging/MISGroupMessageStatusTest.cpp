@@ -243,7 +243,9 @@ TEST_P(GroupStatusGridTest, FourAvatarsFillARow) {
     ASSERT_EQ(buttons.size(), GetParam().entries);
     EXPECT_EQ(buttons.front()->frame(), (CGRect{{4, 4}, {kSide, kSide}}));
     EXPECT_EQ(buttons.back()->frame().origin.y, 4 + (rows - 1) * (kRow + 4));
-    if (GetParam().entries >= 4) EXPECT_DOUBLE_EQ(buttons[3]->frame().origin.x + kSide + 4, 375);
+    if (GetParam().entries >= 4) {
+        EXPECT_DOUBLE_EQ(buttons[3]->frame().origin.x + kSide + 4, 375);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, GroupStatusGridTest,

@@ -51,15 +51,9 @@ std::shared_ptr<MISSettingTextFieldCell> MISAddFavoriteViewController::textField
 void MISAddFavoriteViewController::clickSave() {
     auto field = textFieldCell()->textField();
     view()->endEditing(true);
-    if (field->text().empty()) {
-        Utils::showFailedWithMessage("请输入新的名字");
-        return;
-    }
-    favoriteName = Utils::trim(field->text());
-    if (favoriteName.empty()) {
-        Utils::showFailedWithMessage("不支持特殊字符");
-        return;
-    }
+    const auto name = trimmedFavoriteName(field->text());
+    if (!name) return;
+    favoriteName = *name;
     if (!MISMessageHandler::handler()->isConnected()) {
         Utils::showFailedWithMessage("没有连接网络");
         return;
@@ -82,6 +76,19 @@ void MISAddFavoriteViewController::notifyFavoriteAdd(const platform::Notificatio
     waiting_ = false;
     auto nav = navigationController();
     if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(false);
+}
+
+std::optional<std::string> MISAddFavoriteViewController::trimmedFavoriteName(const std::string& text) {
+    if (text.empty()) {
+        Utils::showFailedWithMessage("请输入新的名字");
+        return std::nullopt;
+    }
+    std::string name = Utils::trim(text);
+    if (name.empty()) {
+        Utils::showFailedWithMessage("不支持特殊字符");
+        return std::nullopt;
+    }
+    return name;
 }
 
 bool MISAddFavoriteViewController::limitFavoriteName(UITextField& textField, NSRange range, const std::string& string,

@@ -8,6 +8,7 @@
 #include "Platform/ui/UITextField.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -49,6 +50,9 @@ public:
     // The rule of both folder-name fields: the text the edit would make, when longer than
     // `maxUnits`, is cut to that many units without its line breaks and put in the field,
     // and the edit refused; an edit that brings a line break is refused too.
+    // The name a folder-name field holds, trimmed; none after the failure overlay that says
+    // why: "请输入新的名字" for an empty field, "不支持特殊字符" when only white space is left.
+    static std::optional<std::string> trimmedFavoriteName(const std::string& text);
     static bool limitFavoriteName(platform::ui::UITextField& textField, platform::ui::NSRange range,
                                   const std::string& string, size_t maxUnits);
 

@@ -39,16 +39,9 @@ std::shared_ptr<MISSettingTextFieldCell> MISFavoriteRenameViewController::fieldC
 }
 
 void MISFavoriteRenameViewController::clickSave() {
-    const std::string text = fieldCell()->textField()->text();
-    if (text.empty()) {
-        Utils::showFailedWithMessage("请输入新的名字");
-        return;
-    }
-    const std::string name = Utils::trim(text);
-    if (name.empty()) {
-        Utils::showFailedWithMessage("不支持特殊字符");
-        return;
-    }
+    const auto trimmed = MISAddFavoriteViewController::trimmedFavoriteName(fieldCell()->textField()->text());
+    if (!trimmed) return;
+    const std::string& name = *trimmed;
     auto manager = MISFavoriteManager::manager();
     if (manager->getFavoriteByName(name)) {
         Utils::showDeafultWithMessage("该分类已存在");
