@@ -123,7 +123,8 @@ inline constexpr std::string_view MISCancelAttentionPubAccountErrorNotify = "MIS
 
 // ---- Notifications of the favourites command ------------------------------------------
 // Object: the decoded add-folder reply (std::shared_ptr<MISUserFavoriteProtocol>) with
-// the new folder's id in favoriteID; the add-folder screen stores the folder then.
+// the new folder's id in favoriteID, posted once the favourites manager has stored the
+// folder (MISFavoriteManager::favoriteAdded).
 inline constexpr std::string_view MISNotifyFavoriteAdd = "MISNotifyFavoriteAdd";
 
 // ---- Notifications of the chat commands -----------------------------------------------

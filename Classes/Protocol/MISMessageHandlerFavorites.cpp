@@ -30,7 +30,11 @@ void MISMessageHandler::processFavoriteAction(const Packet& packet) {
         MISFavoriteManager::manager()->checkFavorite(reply->favoriteIDs, reply->messageIDs);
         break;
     case MISFavoriteOperaType::Fetch: MISFavoriteManager::manager()->synFavorite(reply); break;
-    case MISFavoriteOperaType::AddFolder: post(MISNotifyFavoriteAdd, reply); break;
+    // The manager keeps the folder whether or not the screen that asked is still there.
+    case MISFavoriteOperaType::AddFolder:
+        MISFavoriteManager::manager()->favoriteAdded(reply->favoriteID);
+        post(MISNotifyFavoriteAdd, reply);
+        break;
     case MISFavoriteOperaType::RenameFolder: store->updateFavoriteWithFavoriteId(reply->favoriteID, inStep); break;
     case MISFavoriteOperaType::DeleteFolder: store->deleteFavoriteWithFavoriteId(reply->favoriteID); break;
     // A message moved away and back before the server answers has its link marked

@@ -21,6 +21,8 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
 #include "Protocol/Chat/MISDeleteMessageProtocol.h"
+#include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Data/Chat/MISMessageStatus.h"
 #include "Protocol/Chat/MISGetMessageNoticeTimeProtocol.h"
 #include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
 #include "Protocol/Chat/MISPullMessageProtocol.h"
@@ -337,6 +339,10 @@ TEST(DemoSchoolSeedTest, ASeedWithoutWhatTheSchoolNeedsIsRefused) {
         {"a received item without its text", without([](json& s) { s["accounts"][0]["received"][0].erase("text"); })},
         {"a received item without its age", without([](json& s) { s["accounts"][0]["received"][0].erase("minutesAgo"); })},
         {"a reminding window of three values", without([](json& s) { s["settings"]["notifyTime"] = {1, 2, 3}; })},
+        {"a favourites folder without its id", without([](json& s) { s["accounts"][0]["favorites"][0].erase("id"); })},
+        {"a kept message without its id",
+         without([](json& s) { s["accounts"][0]["favorites"][1]["messages"][0].erase("id"); })},
+        {"a quick reply of the parent's own", without([](json& s) { s["people"][0]["quickReply"] = "好的"; })},
         {"no splash reply", without([](json& s) { s["http"].erase("splash"); })},
     };
     for (const auto& [what, seed] : cases) {
@@ -513,7 +519,7 @@ TEST_F(DemoSchoolTest, ActivationAndLoginCheckTheAccountAndANewDeviceGetsTheWhol
     ASSERT_EQ(account->teachInfos.size(), 1u);
     EXPECT_EQ(account->teachInfos[0]->leadClassName, "三年级二班");
     EXPECT_EQ(account->teachInfos[0]->subjectName, "语文");
-    EXPECT_TRUE(account->favoriteIDs.empty());
+    EXPECT_EQ(account->favoriteIDs, (std::vector<int64_t>{7001})); // the preset folder
 
     login(client, kTeacher, "654321", "device-A", 1);
     auto first = login(client, kTeacher, "123456", "device-A");
@@ -1106,3 +1112,152 @@ TEST_F(DemoSchoolTest, AnswersHeldBackWaitForTheirRelease) {
     client->send(0x2112, &first);
     client->expect(0x2113);
 }
+
+// ---- Favourites and group-send states --------------------------------------------------------------
+
+std::shared_ptr<MISUserFavoriteProtocol> favoritesRequest(int8_t type) {
+    auto body = MISUserFavoriteProtocol::create();
+    body->operaType = type;
+    return body;
+}
+
+TEST_F(DemoSchoolTest, ThePresetFolderComesWithTheActivationAndTheOthersFromTheServer) {
+    RawClient client(messages.port());
+    auto account = activate(client, "13800000001", "123456");
+    EXPECT_EQ(account->favoriteIDs, (std::vector<int64_t>{7001}));
+    EXPECT_EQ(account->favoriteNames, (std::vector<std::string>{"默认分类"}));
+    login(client, kTeacher, "123456");
+
+    client.send(0x1227, favoritesRequest(1).get());
+    auto checked = decoded<MISUserFavoriteProtocol>(client.expect(0x1228));
+    EXPECT_EQ(checked->operaType, 1);
+    EXPECT_EQ(checked->favoriteIDs, (std::vector<int64_t>{7001, 7002}));
+    EXPECT_EQ(checked->messageIDs, (std::vector<std::vector<int64_t>>{{}, {90001, 90002}}));
+
+    auto fetch = favoritesRequest(2);
+    fetch->favoriteIDs = {7002, 7999};
+    client.send(0x1227, fetch.get());
+    auto fetched = decoded<MISUserFavoriteProtocol>(client.expect(0x1228));
+    EXPECT_EQ(fetched->favoriteIDs, (std::vector<int64_t>{7002})); // an unknown folder is left out
+    EXPECT_EQ(fetched->favoriteNames, (std::vector<std::string>{"家长沟通"}));
+    EXPECT_EQ(fetched->favoritePreset, (std::vector<int8_t>{0}));
+    ASSERT_EQ(fetched->messageIDs, (std::vector<std::vector<int64_t>>{{90001, 90002}}));
+    EXPECT_EQ(fetched->types[0], (std::vector<int8_t>{1, 2}));
+    EXPECT_EQ(fetched->messageUserIdentitys[0], (std::vector<int8_t>{1, 1}));
+    EXPECT_EQ(fetched->contactUserIDs[0], (std::vector<int64_t>{20001, 20001}));
+    EXPECT_EQ(fetched->contactUserAlias[0], (std::vector<std::string>{"张小雨妈妈", "张小雨妈妈"}));
+    EXPECT_EQ(fetched->dateTimes[0][0].timeIntervalSince1970(), kNow - 4310 * 60);
+    const auto& contents = fetched->contents[0];
+    EXPECT_EQ(std::string(contents[0].begin(), contents[0].end()), "谢谢王老师，我们会继续督促她。");
+    const std::string picture(contents[1].begin(), contents[1].end());
+    EXPECT_EQ(picture, http.baseURL() + "/media/xiaoyu-homework-thumb.jpg#" + http.baseURL() +
+                           "/media/xiaoyu-homework.jpg");
+}
+
+TEST_F(DemoSchoolTest, FolderChangesAreAcknowledgedAndKeptForTheRun) {
+    auto client = signedIn();
+    auto add = favoritesRequest(3);
+    add->favoriteName = "班务";
+    client->send(0x1227, add.get());
+    auto made = decoded<MISUserFavoriteProtocol>(client->expect(0x1228));
+    EXPECT_EQ(made->operaType, 3);
+    ASSERT_GT(made->favoriteID, 0);
+
+    auto keep = favoritesRequest(6);
+    keep->favoriteID = made->favoriteID;
+    keep->messageID = 90001;
+    client->send(0x1227, keep.get());
+    auto kept = decoded<MISUserFavoriteProtocol>(client->expect(0x1228));
+    EXPECT_EQ(kept->favoriteID, made->favoriteID);
+    EXPECT_EQ(kept->messageID, 90001);
+
+    auto rename = favoritesRequest(4);
+    rename->favoriteID = 7002;
+    rename->favoriteName = "家校沟通";
+    client->send(0x1227, rename.get());
+    EXPECT_EQ(decoded<MISUserFavoriteProtocol>(client->expect(0x1228))->favoriteID, 7002);
+
+    auto takeOut = favoritesRequest(7);
+    takeOut->favoriteID = 7002;
+    takeOut->messageDelIDs = {90002};
+    client->send(0x1227, takeOut.get());
+    EXPECT_EQ(decoded<MISUserFavoriteProtocol>(client->expect(0x1228))->messageDelIDs, (std::vector<int64_t>{90002}));
+
+    auto remove = favoritesRequest(5);
+    remove->favoriteID = 7001;
+    client->send(0x1227, remove.get());
+    EXPECT_EQ(decoded<MISUserFavoriteProtocol>(client->expect(0x1228))->favoriteID, 7001);
+
+    client->send(0x1227, favoritesRequest(1).get());
+    auto checked = decoded<MISUserFavoriteProtocol>(client->expect(0x1228));
+    EXPECT_EQ(checked->favoriteIDs, (std::vector<int64_t>{7002, made->favoriteID}));
+    EXPECT_EQ(checked->messageIDs, (std::vector<std::vector<int64_t>>{{90001}, {90001}}));
+    auto fetch = favoritesRequest(2);
+    fetch->favoriteIDs = {7002};
+    client->send(0x1227, fetch.get());
+    EXPECT_EQ(decoded<MISUserFavoriteProtocol>(client->expect(0x1228))->favoriteNames,
+              (std::vector<std::string>{"家校沟通"}));
+
+    // A folder or a message the school does not know is refused with its words.
+    keep->favoriteID = 7999;
+    client->send(0x1227, keep.get());
+    EXPECT_EQ(text(client->expect(0x1228, 1)), "该分类不存在");
+    keep->favoriteID = 7002;
+    keep->messageID = 12345;
+    client->send(0x1227, keep.get());
+    EXPECT_EQ(text(client->expect(0x1228, 1)), "该消息不存在");
+}
+
+TEST_F(DemoSchoolTest, AClassTextsStatusHasEveryCopyWithTheParentsReceivedAndTheSeededQuickReply) {
+    auto client = signedIn();
+    sendText(*client, 5, 1, {3001}, "明天春游，请准备午餐。");
+    auto ack = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    for (int i = 0; i < 6; ++i) client->expect(0x2105);
+
+    auto ask = MISMassMessageStatusProtocol::create();
+    ask->messageID = ack->originateMessageID;
+    ask->umid = "uid-1";
+    client->send(0x2119, ask.get());
+    auto status = decoded<MISMassMessageStatusProtocol>(client->expect(0x211A));
+    EXPECT_EQ(status->messageID, ack->originateMessageID);
+    std::vector<std::string> entries;
+    for (const auto& entry : status->status)
+        entries.push_back(std::to_string(entry->receiver) + " " + (entry->isReceived ? "received" : "pending") + " " +
+                          std::to_string(entry->isReply) + " " + entry->content);
+    EXPECT_EQ(entries, (std::vector<std::string>{"20001 received 1 谢谢老师关心。", "20002 received 2 ",
+                                                 "20003 received 2 ", "30001 pending 2 ", "30002 pending 2 ",
+                                                 "30003 pending 2 "}));
+
+    // A picture joins no history: its copies are the ones its sending reached.
+    auto picture = MISSendMessageProtocol::create();
+    picture->clientMessageID = 6;
+    picture->receiverType = 1;
+    picture->receiverIDs = {3001};
+    picture->contentType = 2;
+    picture->suffix = "webp";
+    picture->content = {1, 2, 3};
+    picture->msgtype = 1;
+    client->send(0x2101, picture.get());
+    auto pictureAck = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    for (int i = 0; i < 6; ++i) client->expect(0x2105);
+    ask->messageID = pictureAck->originateMessageID;
+    client->send(0x2119, ask.get());
+    EXPECT_EQ(decoded<MISMassMessageStatusProtocol>(client->expect(0x211A))->status.size(), 6u);
+
+    // A text of the seeded class history reached the class's members as well.
+    auto page = history(*client, 1, 0, 0, 15);
+    ASSERT_FALSE(page.messages.empty());
+    ask->messageID = page.messages.back()->mOriginateMessageID();
+    client->send(0x2119, ask.get());
+    EXPECT_EQ(decoded<MISMassMessageStatusProtocol>(client->expect(0x211A))->status.size(), 6u);
+
+    // A message the account did not send has no status to give.
+    ask->messageID = 424242;
+    client->send(0x2119, ask.get());
+    EXPECT_EQ(text(client->expect(0x211A, 1)), "消息不存在");
+    auto colleague = signedIn(kColleague);
+    ask->messageID = ack->originateMessageID;
+    colleague->send(0x2119, ask.get());
+    EXPECT_EQ(text(colleague->expect(0x211A, 1)), "消息不存在");
+}
+

@@ -1,6 +1,7 @@
 #pragma once
 // Favourites reply bodies (0x1228) written as the server writes them, for tests.
 #include "Protocol/MISMessagePacket.h"
+#include "support/FakeMessageServer.h"
 
 #include <cstdint>
 #include <string>
@@ -78,6 +79,42 @@ inline std::vector<uint8_t> folderReply(int8_t type, int64_t favoriteId, const s
     if (withCount) p.appendInt(static_cast<int32_t>(ids.size()));
     for (int64_t id : ids) p.appendLong(id);
     return p.data();
+}
+
+// A favourites request as readable text: "6 folder message flag", "7 folder [ids]", …
+inline std::string describeRequest(const testsupport::FakeMessageServer::Request& request) {
+    auto p = request.body();
+    std::string text;
+    MISMessagePacket::readGuarded([&] {
+        const int8_t type = p->readByte();
+        text = std::to_string(type);
+        auto ids = [&] {
+            const int32_t n = p->readInt();
+            std::string list = " [";
+            for (int32_t i = 0; i < n; ++i) list += (i ? " " : "") + std::to_string(p->readLong());
+            return list + "]";
+        };
+        switch (type) {
+        case 2: text += ids(); break;
+        case 3: text += " " + p->readUTF8String().value_or("?"); break;
+        case 4:
+            text += " " + std::to_string(p->readLong());
+            text += " " + p->readUTF8String().value_or("?");
+            break;
+        case 5: text += " " + std::to_string(p->readLong()); break;
+        case 6:
+            text += " " + std::to_string(p->readLong());
+            text += " " + std::to_string(p->readLong());
+            text += " " + std::to_string(p->readByte());
+            break;
+        case 7:
+            text += " " + std::to_string(p->readLong());
+            text += ids();
+            break;
+        default: break;
+        }
+    });
+    return text;
 }
 
 } // namespace favoritewire

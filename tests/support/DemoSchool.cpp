@@ -117,6 +117,21 @@ struct CustomGroup {
     std::vector<int64_t> members;
 };
 
+// ---- Favourites and group-send states ----
+// A favourites folder of an account as the server keeps it: the seed's, then what the
+// run changed (folders added, renamed and deleted, messages put in and taken out).
+struct FavoriteFolder {
+    int64_t id = 0;
+    std::string name;
+    bool preset = false; // given in the activation reply
+    std::vector<Message> messages;
+};
+
+// The canned replies a parent can give to a group send.
+bool isQuickReply(const std::string& text) {
+    return text == "老师您辛苦了。" || text == "谢谢老师关心。" || text == "已收到，谢谢老师。";
+}
+
 struct Account {
     std::string phone, password, smsCode, name, pinyin, birthday, signature, avatar;
     std::vector<NoticeSchool> noticeSchools;
@@ -131,6 +146,7 @@ struct Account {
     std::vector<CustomGroup> customGroups;
     std::vector<Message> inbox; // what its pulls answer from, by rising id
     std::vector<CloudSession> sessions;
+    std::vector<FavoriteFolder> favorites; // in the order made
     std::set<std::string> devices; // the devices it signed in on
     std::string lastDeviceId;
     int64_t lastLoginMs = 0;
@@ -146,6 +162,8 @@ struct Person {
     int64_t id = 0;
     std::string kind; // "parent" or "student"
     std::string name, pinyin, alias, phone, reply, birthday;
+    // The canned reply the parent gives to the account's group sends; none when empty.
+    std::string quickReply;
     int8_t sex = 0;
     int64_t child = 0;
 };
@@ -320,6 +338,14 @@ struct DemoSchool::State {
     std::map<int, int64_t> signedIn; // connection → account user id
     int64_t nextMessageId = 100001;
     int64_t nextCopyId = 500001;
+    // Favourites folders made in the run; every message an account sent in the run, by
+    // its server id, with the people it reached.
+    int64_t nextFolderId = 70001;
+    struct SentCopies {
+        int64_t sender = 0;
+        std::vector<int64_t> reached;
+    };
+    std::map<int64_t, SentCopies> sentCopies;
 
     std::set<int16_t> heldCodes;
     struct Held {
@@ -403,6 +429,9 @@ struct DemoSchool::State {
             made.alias = text(p, "alias", where, false);
             made.phone = text(p, "phone", where, false);
             made.reply = text(p, "reply", where, false);
+            made.quickReply = text(p, "quickReply", where, false);
+            if (!made.quickReply.empty() && !isQuickReply(made.quickReply))
+                badSeed(where + ": a quick reply is one of the three canned replies");
             made.birthday = text(p, "birthday", where, false);
             made.sex = static_cast<int8_t>(number(p, "sex", where, false));
             made.child = number(p, "child", where, false);
@@ -493,6 +522,19 @@ struct DemoSchool::State {
                 oldestFirst(session.messages);
                 account.sessions.push_back(std::move(session));
             }
+            for (const auto& f : list(seededAccounts[i], "favorites", where)) {
+                FavoriteFolder folder;
+                folder.id = number(f, "id", where + " favorites");
+                folder.name = text(f, "name", where + " favorite " + std::to_string(folder.id));
+                folder.preset = f.value("preset", false);
+                for (const auto& m : list(f, "messages", where + " favorite " + folder.name)) {
+                    Message message = seededMessage(m, where + " favorite " + folder.name);
+                    message.id = number(m, "id", where + " favorite " + folder.name);
+                    message.sessionId = message.sender;
+                    folder.messages.push_back(std::move(message));
+                }
+                account.favorites.push_back(std::move(folder));
+            }
             for (const auto& m : list(seededAccounts[i], "waiting", where)) {
                 Message message = seededMessage(m, where);
                 message.sessionId = message.sender;
@@ -566,6 +608,8 @@ struct DemoSchool::State {
             for (auto& session : account.sessions)
                 for (auto& m : session.messages) set(m);
             for (auto& m : account.inbox) set(m);
+            for (auto& folder : account.favorites)
+                for (auto& m : folder.messages) set(m);
             for (auto& item : account.received) {
                 const std::time_t when = static_cast<std::time_t>(base - item.minutesAgo * 60);
                 std::tm local{};
@@ -785,7 +829,7 @@ struct DemoSchool::State {
         packet->appendInt(0); // isCharge: a full account
         packet->appendInt(0); // isMaster
         writeTeachInfos(*packet, account->teachInfos);
-        packet->appendInt(0); // favourites folders
+        writePresetFavorites(*packet, *account);
         return {packet};
     }
 
@@ -1145,6 +1189,7 @@ struct DemoSchool::State {
         }
         ack->appendLong(sent.timeMs);
         out.push_back(ack);
+        sentCopies[sent.id] = SentCopies{account.userId, reached};
         // Every copy is on the receiver's device at once.
         for (int64_t copy : copies) {
             auto delivered = reply(0x2105);
@@ -1238,6 +1283,222 @@ struct DemoSchool::State {
         say("0x2112 " + std::to_string(account.userId) + " session " + std::to_string(type) + "/" +
             std::to_string(index) + ": " + std::to_string(page.size()) + " message(s)");
         return {packet};
+    }
+
+    // ---- favourites (0x1227) and group-send states (0x2119) ----
+    // The folders an activation brings: the preset ones, id and name.
+    static void writePresetFavorites(MISMessagePacket& p, const Account& account) {
+        std::vector<const FavoriteFolder*> presets;
+        for (const auto& folder : account.favorites)
+            if (folder.preset) presets.push_back(&folder);
+        p.appendInt(static_cast<int32_t>(presets.size()));
+        for (const FavoriteFolder* folder : presets) {
+            p.appendLong(folder->id);
+            p.appendUTF8String(folder->name);
+        }
+    }
+
+    static FavoriteFolder* folderOf(Account& account, int64_t id) {
+        for (auto& folder : account.favorites)
+            if (folder.id == id) return &folder;
+        return nullptr;
+    }
+
+    // A message the account can keep: one of its conversations', its inbox's or a
+    // folder's.
+    static const Message* keepableMessage(const Account& account, int64_t id) {
+        for (const auto& session : account.sessions)
+            for (const auto& m : session.messages)
+                if (m.id == id) return &m;
+        for (const auto& m : account.inbox)
+            if (m.id == id) return &m;
+        for (const auto& folder : account.favorites)
+            for (const auto& m : folder.messages)
+                if (m.id == id) return &m;
+        return nullptr;
+    }
+
+    // One kept message of a fetch reply: the other side is its sender, or for the
+    // account's own message the one person it went to.
+    void writeKeptMessage(MISMessagePacket& p, const Account& account, const Message& m) {
+        const bool own = m.sender == account.userId;
+        const int64_t other = own ? (m.sessionType == kPersonSession ? m.sessionId : 0) : m.sender;
+        std::string alias;
+        if (const Person* person = this->person(other)) alias = person->alias.empty() ? person->name : person->alias;
+        else if (const Account* colleague = accountById(other)) alias = colleague->name;
+        p.appendLong(m.id);
+        p.appendByte(own ? 0 : 1);
+        p.appendLong(other);
+        p.appendUTF8String("");
+        p.appendUTF8String(alias);
+        p.appendByte(static_cast<int8_t>(m.contentType));
+        p.appendInt(m.length);
+        p.appendLong(m.timeMs);
+        p.appendInt(static_cast<int32_t>(m.content.size()));
+        p.appendData(reinterpret_cast<const uint8_t*>(m.content.data()), m.content.size());
+    }
+
+    // 1 the folders with their message ids, 2 the folders asked for whole, 3 a new
+    // folder's id, 4 to 7 acknowledged: each change is kept for the run.
+    Packets favorites(Account& account, const Request& request) {
+        auto body = request.body();
+        int8_t type = 0;
+        int64_t folderId = 0, messageId = 0;
+        std::string name;
+        std::vector<int64_t> ids;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            auto readIds = [&] {
+                const int32_t count = body->readInt();
+                for (int32_t i = 0; i < count; ++i) ids.push_back(body->readLong());
+            };
+            type = body->readByte();
+            if (type == 2) readIds();
+            if (type >= 4 && type <= 7) folderId = body->readLong();
+            if (type == 3 || type == 4) name = body->readUTF8String().value_or("");
+            if (type == 6) {
+                messageId = body->readLong();
+                body->readByte(); // whose message it is: the school knows
+            }
+            if (type == 7) readIds();
+        });
+        const std::string who = "0x1227 " + std::to_string(account.userId);
+        auto refuse = [&](const std::string& why) {
+            say(who + ": refused, " + why);
+            return Packets{failure(0x1228, 1, why)};
+        };
+        if (!whole) return refuse("请求不完整");
+        auto packet = reply(0x1228);
+        packet->appendByte(type);
+        switch (type) {
+        case 1:
+            packet->appendInt(static_cast<int32_t>(account.favorites.size()));
+            for (const auto& folder : account.favorites) {
+                packet->appendLong(folder.id);
+                packet->appendInt(static_cast<int32_t>(folder.messages.size()));
+                for (const auto& m : folder.messages) packet->appendLong(m.id);
+            }
+            say(who + ": " + std::to_string(account.favorites.size()) + " folder(s) checked");
+            break;
+        case 2: {
+            std::vector<const FavoriteFolder*> asked;
+            for (int64_t id : ids)
+                if (const FavoriteFolder* folder = folderOf(account, id)) asked.push_back(folder);
+            packet->appendInt(static_cast<int32_t>(asked.size()));
+            for (const FavoriteFolder* folder : asked) {
+                packet->appendLong(folder->id);
+                packet->appendUTF8String(folder->name);
+                packet->appendByte(folder->preset ? 1 : 0);
+                packet->appendInt(static_cast<int32_t>(folder->messages.size()));
+                for (const auto& m : folder->messages) writeKeptMessage(*packet, account, m);
+            }
+            say(who + ": " + std::to_string(asked.size()) + " folder(s) fetched");
+            break;
+        }
+        case 3: {
+            if (name.empty()) return refuse("分类名不能为空");
+            account.favorites.push_back(FavoriteFolder{nextFolderId++, name, false, {}});
+            packet->appendLong(account.favorites.back().id);
+            say(who + ": folder " + name + " made as " + std::to_string(account.favorites.back().id));
+            break;
+        }
+        case 4: {
+            FavoriteFolder* folder = folderOf(account, folderId);
+            if (!folder) return refuse("该分类不存在");
+            folder->name = name;
+            packet->appendLong(folderId);
+            say(who + ": folder " + std::to_string(folderId) + " renamed " + name);
+            break;
+        }
+        case 5:
+            // A folder gone already is gone: the phone may clear its mark.
+            std::erase_if(account.favorites, [&](const FavoriteFolder& f) { return f.id == folderId; });
+            packet->appendLong(folderId);
+            say(who + ": folder " + std::to_string(folderId) + " deleted");
+            break;
+        case 6: {
+            FavoriteFolder* folder = folderOf(account, folderId);
+            if (!folder) return refuse("该分类不存在");
+            const Message* kept = keepableMessage(account, messageId);
+            if (!kept) return refuse("该消息不存在");
+            const bool there = std::any_of(folder->messages.begin(), folder->messages.end(),
+                                           [&](const Message& m) { return m.id == messageId; });
+            if (!there) folder->messages.push_back(*kept);
+            packet->appendLong(folderId);
+            packet->appendLong(messageId);
+            say(who + ": message " + std::to_string(messageId) + " kept in " + std::to_string(folderId));
+            break;
+        }
+        case 7: {
+            if (FavoriteFolder* folder = folderOf(account, folderId))
+                std::erase_if(folder->messages, [&](const Message& m) {
+                    return std::find(ids.begin(), ids.end(), m.id) != ids.end();
+                });
+            packet->appendLong(folderId);
+            packet->appendInt(static_cast<int32_t>(ids.size()));
+            for (int64_t id : ids) packet->appendLong(id);
+            say(who + ": " + std::to_string(ids.size()) + " message(s) taken out of " + std::to_string(folderId));
+            break;
+        }
+        default: return refuse("不支持的收藏操作");
+        }
+        return {packet};
+    }
+
+    // 0x2119: one entry per copy of a message the account sent in the run: a parent's
+    // or a teacher's phone has it, a student's not yet; a parent with a quick reply in
+    // the seed has given it.
+    Packets massStatus(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t messageId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            messageId = body->readLong();
+            body->readUTF8String(); // the unique id: the server id is enough here
+        });
+        const std::string who = "0x2119 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short, refused");
+            return {failure(0x211A, 1, "请求不完整")};
+        }
+        const auto reached = copiesOf(account, messageId);
+        if (!reached) {
+            say(who + ": no message " + std::to_string(messageId) + " sent by the account");
+            return {failure(0x211A, 1, "消息不存在")};
+        }
+        auto packet = reply(0x211A);
+        packet->appendLong(messageId);
+        packet->appendInt(static_cast<int32_t>(reached->size()));
+        size_t received = 0;
+        for (int64_t id : *reached) {
+            const Person* p = person(id);
+            const bool has = !p || p->kind == "parent";
+            const std::string replyText = p && p->kind == "parent" ? p->quickReply : "";
+            received += has ? 1 : 0;
+            packet->appendLong(messageId);
+            packet->appendLong(id);
+            packet->appendByte(has ? 1 : 0);
+            packet->appendByte(replyText.empty() ? 0 : 1);
+            packet->appendByte(replyText.empty() ? 0 : 1);
+            if (!replyText.empty()) packet->appendUTF8String(replyText);
+        }
+        say(who + ": message " + std::to_string(messageId) + ", " + std::to_string(received) + " of " +
+            std::to_string(reached->size()) + " received");
+        return {packet};
+    }
+
+    // The people a message of the account reached: as sent in the run, or for a message
+    // of its seeded history, the class's members or the session's people; none for a
+    // message it did not send.
+    std::optional<std::vector<int64_t>> copiesOf(const Account& account, int64_t messageId) {
+        if (auto sent = sentCopies.find(messageId); sent != sentCopies.end())
+            return sent->second.sender == account.userId ? std::optional(sent->second.reached) : std::nullopt;
+        for (const auto& session : account.sessions)
+            for (const auto& m : session.messages) {
+                if (m.id != messageId || m.sender != account.userId) continue;
+                if (session.type != kClassSession) return session.ids;
+                const SchoolClass* c = schoolClass(session.ids.front());
+                return c ? c->members : std::vector<int64_t>{};
+            }
+        return std::nullopt;
     }
 
     // ---- the main API ----
@@ -1428,19 +1689,24 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         static const uint8_t sun[3] = {0xFF, 0xB3, 0x47}, dusk[3] = {0xE8, 0x5D, 0x3F};
         state_->files["/pictures/splash.png"] = {gradientPicture(750, 1334, sky, deep), "image/png"};
         state_->files["/pictures/popup-ad.png"] = {gradientPicture(480, 680, sun, dusk), "image/png"};
-        // The history's pictures: a thumbnail and the picture, green fields.
+        // The pictures of the history and of the folders: a thumbnail and the picture,
+        // green fields, one pair per name.
         static const uint8_t leaf[3] = {0x8B, 0xD1, 0x6F}, field[3] = {0x2F, 0x7D, 0x32};
-        for (auto& account : state_->accounts)
+        auto servePicture = [this](Message& m) {
+            if (m.picture.empty()) return;
+            const std::string thumb = "/media/" + m.picture + "-thumb.jpg", big = "/media/" + m.picture + ".jpg";
+            if (!state_->files.count(big)) {
+                state_->files[thumb] = {gradientJPEG(160, 120, leaf, field), "image/jpeg"};
+                state_->files[big] = {gradientJPEG(1600, 1200, leaf, field), "image/jpeg"};
+            }
+            m.content = state_->address(thumb) + "#" + state_->address(big);
+        };
+        for (auto& account : state_->accounts) {
             for (auto& session : account.sessions)
-                for (auto& m : session.messages) {
-                    if (m.picture.empty()) continue;
-                    const std::string thumb = "/media/" + m.picture + "-thumb.jpg", big = "/media/" + m.picture + ".jpg";
-                    if (!state_->files.count(big)) {
-                        state_->files[thumb] = {gradientJPEG(160, 120, leaf, field), "image/jpeg"};
-                        state_->files[big] = {gradientJPEG(1600, 1200, leaf, field), "image/jpeg"};
-                    }
-                    m.content = state_->address(thumb) + "#" + state_->address(big);
-                }
+                for (auto& m : session.messages) servePicture(m);
+            for (auto& folder : account.favorites)
+                for (auto& m : folder.messages) servePicture(m);
+        }
         // The history's voices: a few seconds of a tone each, as the recorder would send them.
         for (auto& account : state_->accounts)
             for (auto& session : account.sessions)
@@ -1503,6 +1769,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         onSignedIn(code, DemoPlainAnswers::replyCode(code), &State::plainAnswer);
     // The received items the seed gives an account, in place of the plain empty list.
     onSignedIn(0x6105, 0x6106, &State::receivedItems);
+    // The favourites the seed gives an account and the states of its group sends, kept
+    // for the run, in place of the plain empty lists.
+    onSignedIn(0x1227, 0x1228, &State::favorites);
+    onSignedIn(0x2119, 0x211A, &State::massStatus);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

@@ -204,6 +204,7 @@ void MISFavoriteManager::synFavortieOpear() {
 
 void MISFavoriteManager::checkFavorite(const std::vector<int64_t>& favoriteIds,
                                        const std::vector<std::vector<int64_t>>& messages) {
+    canSynFavorite = true;
     unExitFavoriteId.clear();
     for (size_t i = 0; i < favoriteIds.size(); ++i) {
         const int64_t favoriteId = favoriteIds[i];
@@ -281,6 +282,35 @@ void MISFavoriteManager::synFavorite(const std::shared_ptr<MISUserFavoriteProtoc
 }
 
 // ---- Changes ----------------------------------------------------------------------------------
+
+void MISFavoriteManager::addFavoriteWithName(const std::string& name) {
+    pendingFavoriteNames.push_back(name);
+    auto body = MISUserFavoriteProtocol::create();
+    body->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddFolder);
+    body->favoriteName = name;
+    send(body);
+}
+
+std::shared_ptr<MISFavorite> MISFavoriteManager::favoriteAdded(int64_t favoriteId) {
+    // Replies come in the order the requests went out, one per request.
+    std::optional<std::string> name;
+    if (!pendingFavoriteNames.empty()) {
+        name = std::move(pendingFavoriteNames.front());
+        pendingFavoriteNames.pop_front();
+    }
+    auto store = MISSQLiteHandler::handler();
+    // The folder table has no key: a repeated reply must not add a second row.
+    if (hasRow(store->queryFavoriteWithFavoriteId(favoriteId))) return getFavoriteById(favoriteId);
+    if (!name) return nullptr;
+    store->insertFavoriteInfoWithFavoriteId(favoriteId, *name, false, mark(MISFavoriteUploadAction::None));
+    auto favorite = MISFavorite::create();
+    favorite->favoriteId = favoriteId;
+    favorite->favoriteName = *name;
+    favorite->preset = false;
+    addFavorite(favorite);
+    setCurFavorite(favorite);
+    return favorite;
+}
 
 bool MISFavoriteManager::addMessage(const std::shared_ptr<MISMessage>& message,
                                     const std::shared_ptr<MISFavorite>& favorite) {

@@ -11,6 +11,7 @@
 #include "Platform/Clock.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ class MISUserFavoriteProtocol;
 
 // No object. A fetch reply has been merged (or there was nothing in it to merge).
 inline constexpr std::string_view MISNotifyFavoriteSync = "MISNotifyFavoriteSync";
+// No object. Saved messages were deleted from a folder on its message screens.
+inline constexpr std::string_view MISNotifyFavoriteModify = "MISNotifyFavoriteModify";
 
 class MISFavoriteManager {
 public:
@@ -64,7 +67,12 @@ public:
     bool needRefresh = false;
     // The chat message being saved; cleared once saving is done.
     std::shared_ptr<MISMessage> myFavoriteMsg;
+    // A check reply has arrived since the start: until then an empty unExitFavoriteId
+    // says nothing about what the server holds.
     bool canSynFavorite = false;
+    // The names of the folders asked for (operation 3) whose reply has not come yet,
+    // oldest first: the reply brings the new id only.
+    std::deque<std::string> pendingFavoriteNames;
 
     // ---- Loading and synchronisation -----------------------------------------------------
     // Rebuilds the folders and saved messages from the store. A link whose folder or
@@ -75,7 +83,8 @@ public:
     // Rows with any other mark send nothing.
     void synFavortieOpear();
     // The check reply: unExitFavoriteId becomes the server folders that no folder
-    // here has, or whose listed messages are not all in the folder here.
+    // here has, or whose listed messages are not all in the folder here;
+    // canSynFavorite is set.
     void checkFavorite(const std::vector<int64_t>& favoriteIds, const std::vector<std::vector<int64_t>>& messages);
     // The fetch reply: adds the folders, saved messages and links that are missing
     // here (in memory and in the store, marked 0), then posts MISNotifyFavoriteSync,
@@ -83,6 +92,13 @@ public:
     void synFavorite(const std::shared_ptr<MISUserFavoriteProtocol>& reply);
 
     // ---- Changes ---------------------------------------------------------------------
+    // Asks the server for a new folder (operation 3) and keeps the name for its reply.
+    void addFavoriteWithName(const std::string& name);
+    // The reply to an add-folder request: the oldest name asked for gets the id. The
+    // folder is stored (preset 0, mark 0), appended and made current, unless a folder of
+    // that id is stored already. The folder of that id afterwards, or nullptr when no
+    // name was waiting and no folder has the id.
+    std::shared_ptr<MISFavorite> favoriteAdded(int64_t favoriteId);
     // Saves the chat message into the folder and sends operation 6. True when the
     // message is saved already (in any folder): nothing is done. False also for a
     // message the server has not acknowledged yet (no server id): nothing is stored

@@ -196,6 +196,10 @@ public:
     // A failed message goes out again; its row is measured again.
     void didReSendMessage(MISChatMessageView& view) override;
     void willChangeHeight(platform::ui::GrowingTextView& view, double height) override;
+
+    // ---- Group-send status ----
+    // The delivery status of an own group send was tapped: its status page opens.
+    void didCheckMessageStatusGroupMessage(MISChatMessageView& view) override;
     std::optional<bool> shouldReturn(platform::ui::GrowingTextView& view) override;
 
 private:

@@ -27,42 +27,6 @@ namespace {
 constexpr int64_t kParent = 9;   // a contact the teacher knows
 constexpr int64_t kStranger = 11; // a user the teacher does not know
 
-// A favourites request as readable text: "6 folder message flag", "7 folder [ids]", …
-std::string describe(const testsupport::FakeMessageServer::Request& request) {
-    auto p = request.body();
-    std::string text;
-    MISMessagePacket::readGuarded([&] {
-        const int8_t type = p->readByte();
-        text = std::to_string(type);
-        auto ids = [&] {
-            const int32_t n = p->readInt();
-            std::string list = " [";
-            for (int32_t i = 0; i < n; ++i) list += (i ? " " : "") + std::to_string(p->readLong());
-            return list + "]";
-        };
-        switch (type) {
-        case 2: text += ids(); break;
-        case 3: text += " " + p->readUTF8String().value_or("?"); break;
-        case 4:
-            text += " " + std::to_string(p->readLong());
-            text += " " + p->readUTF8String().value_or("?");
-            break;
-        case 5: text += " " + std::to_string(p->readLong()); break;
-        case 6:
-            text += " " + std::to_string(p->readLong());
-            text += " " + std::to_string(p->readLong());
-            text += " " + std::to_string(p->readByte());
-            break;
-        case 7:
-            text += " " + std::to_string(p->readLong());
-            text += ids();
-            break;
-        default: break;
-        }
-    });
-    return text;
-}
-
 std::shared_ptr<MISMessage> chatMessage(int64_t serverId, int64_t sender, MISMessageContentType type,
                                         std::string content) {
     auto m = MISMessage::create();
@@ -106,10 +70,10 @@ protected:
         // is the last one the server has (the requests arrive in order).
         EXPECT_TRUE(runUntil([&] {
             const auto requests = server->requestsWithCode(0x1227);
-            return !requests.empty() && describe(requests.back()) == "1";
+            return !requests.empty() && favoritewire::describeRequest(requests.back()) == "1";
         }));
         std::vector<std::string> out;
-        for (const auto& r : server->requestsWithCode(0x1227)) out.push_back(describe(r));
+        for (const auto& r : server->requestsWithCode(0x1227)) out.push_back(favoritewire::describeRequest(r));
         out.pop_back();
         server->clearRequests();
         return out;

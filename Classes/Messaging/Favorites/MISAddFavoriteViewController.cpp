@@ -1,0 +1,123 @@
+#include "Messaging/Favorites/MISAddFavoriteViewController.h"
+
+#include "Core/Utils.h"
+#include "Data/Favorites/MISFavorite.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UTF16.h"
+#include "Platform/ui/WeakAction.h"
+#include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/Settings/MISSettingTextFieldCell.h"
+
+#include <algorithm>
+
+using namespace platform::ui;
+
+std::shared_ptr<MISAddFavoriteViewController> MISAddFavoriteViewController::create() {
+    auto screen = platform::ui::create<MISAddFavoriteViewController>();
+    screen->setTitle("添加分类");
+    platform::NotificationCenter::defaultCenter().addObserver(
+        screen.get(), MISNotifyFavoriteAdd, weakAction(screen, &MISAddFavoriteViewController::notifyFavoriteAdd));
+    return screen;
+}
+
+MISAddFavoriteViewController::~MISAddFavoriteViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (textFieldCell_) textFieldCell_->textField()->setDelegate(nullptr);
+}
+
+void MISAddFavoriteViewController::viewDidAppear(bool animated) {
+    MISTableViewController::viewDidAppear(animated);
+    textFieldCell()->textField()->becomeFirstResponder();
+}
+
+std::shared_ptr<UIBarButtonItem> MISAddFavoriteViewController::rightBarButtonItem() {
+    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                          weakAction(this, &MISAddFavoriteViewController::clickSave));
+}
+
+std::shared_ptr<MISSettingTextFieldCell> MISAddFavoriteViewController::textFieldCell() {
+    if (!textFieldCell_) {
+        textFieldCell_ = MISSettingTextFieldCell::initWithStyle(UITableViewCellStyle::Default, "");
+        textFieldCell_->textField()->setPlaceholder("请输入分类的名字");
+        textFieldCell_->textField()->setDelegate(sharedAs<UITextFieldDelegate>(this));
+    }
+    return textFieldCell_;
+}
+
+void MISAddFavoriteViewController::clickSave() {
+    auto field = textFieldCell()->textField();
+    view()->endEditing(true);
+    const auto name = trimmedFavoriteName(field->text());
+    if (!name) return;
+    favoriteName = *name;
+    if (!MISMessageHandler::handler()->isConnected()) {
+        Utils::showFailedWithMessage("没有连接网络");
+        return;
+    }
+    auto manager = MISFavoriteManager::manager();
+    if (manager->getFavoriteByName(favoriteName)) {
+        Utils::showFailedWithMessage("该分类已存在");
+        return;
+    }
+    waiting_ = true;
+    manager->addFavoriteWithName(favoriteName);
+}
+
+void MISAddFavoriteViewController::notifyFavoriteAdd(const platform::Notification& note) {
+    if (!waiting_) return;
+    const auto* reply = std::any_cast<std::shared_ptr<MISUserFavoriteProtocol>>(&note.object);
+    auto folder = reply && *reply ? MISFavoriteManager::manager()->getFavoriteById((*reply)->favoriteID) : nullptr;
+    // The answer to another screen's request leaves this one waiting.
+    if (!folder || folder->favoriteName != favoriteName) return;
+    waiting_ = false;
+    auto nav = navigationController();
+    if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(false);
+}
+
+std::optional<std::string> MISAddFavoriteViewController::trimmedFavoriteName(const std::string& text) {
+    if (text.empty()) {
+        Utils::showFailedWithMessage("请输入新的名字");
+        return std::nullopt;
+    }
+    std::string name = Utils::trim(text);
+    if (name.empty()) {
+        Utils::showFailedWithMessage("不支持特殊字符");
+        return std::nullopt;
+    }
+    return name;
+}
+
+bool MISAddFavoriteViewController::limitFavoriteName(UITextField& textField, NSRange range, const std::string& string,
+                                                     size_t maxUnits) {
+    const auto changed = UTF16::replace(textField.text(), range, string);
+    if (!changed) return false;
+    if (Utils::utf16Length(*changed) > maxUnits) {
+        std::string flat = *changed;
+        std::erase_if(flat, [](char c) { return c == '\n' || c == '\r'; });
+        textField.setText(Utils::utf16Prefix(flat, maxUnits));
+        return false;
+    }
+    return string.find_first_of("\r\n") == std::string::npos;
+}
+
+std::optional<bool> MISAddFavoriteViewController::shouldChangeCharactersInRange(UITextField& textField, NSRange range,
+                                                                               const std::string& string) {
+    return limitFavoriteName(textField, range, string, kMaxNameLength);
+}
+
+std::optional<int64_t> MISAddFavoriteViewController::numberOfSectionsInTableView(UITableView&) { return 1; }
+
+int64_t MISAddFavoriteViewController::numberOfRowsInSection(UITableView&, int64_t) { return 1; }
+
+std::shared_ptr<UITableViewCell> MISAddFavoriteViewController::cellForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return textFieldCell();
+}
+
+void MISAddFavoriteViewController::scrollViewWillBeginDragging(UIScrollView& scrollView) {
+    MISTableViewController::scrollViewWillBeginDragging(scrollView);
+    view()->endEditing(true);
+}
