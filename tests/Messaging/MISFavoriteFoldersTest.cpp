@@ -70,7 +70,7 @@ protected:
         }
         return texts;
     }
-    void tapRow(int64_t row) {
+    void tapFolderRow(int64_t row) {
         driver.tapRow(folders->table(), {0, row});
         driver.settle();
     }
@@ -176,7 +176,7 @@ TEST_F(FavoriteFoldersTest, WithoutFoldersTheAlertSaysToAddOrSynchronise) {
 
 TEST_F(FavoriteFoldersTest, ABrowsedFolderOpensItsMessagesUnderItsName) {
     openFolders(0);
-    tapRow(0);
+    tapFolderRow(0);
     auto messages = std::dynamic_pointer_cast<MISFavoriteMessageViewController>(stack->topViewController());
     ASSERT_NE(messages, nullptr);
     EXPECT_EQ(messages->title(), "家长沟通");
@@ -188,7 +188,7 @@ TEST_F(FavoriteFoldersTest, ABrowsedFolderOpensItsMessagesUnderItsName) {
 TEST_F(FavoriteFoldersTest, ANewMessageIsSavedSentAndThePageStaysBrowsingWithTheNewCount) {
     chat->currentMessage = chatMessage(600, kOwnParent);
     openFolders(1);
-    tapRow(1);
+    tapFolderRow(1);
     EXPECT_EQ(requests(1), (std::vector<std::string>{"6 1 600 1"}));
     EXPECT_NE(std::find(linkRows().begin(), linkRows().end(), "1:600:6"), linkRows().end());
     EXPECT_EQ(rows(), (std::vector<std::string>{"家长沟通(2)", "默认分类(1)"}));
@@ -199,7 +199,7 @@ TEST_F(FavoriteFoldersTest, ANewMessageIsSavedSentAndThePageStaysBrowsingWithThe
 TEST_F(FavoriteFoldersTest, AMessageKeptInAnyFolderIsRefusedAndTheModeStays) {
     chat->currentMessage = chatMessage(501, kPresetParent);
     openFolders(1);
-    tapRow(1);
+    tapFolderRow(1);
     ASSERT_NE(driver.topAlert(), nullptr);
     EXPECT_EQ(driver.topAlert()->title(), "提示");
     EXPECT_EQ(driver.topAlert()->message(), "您已收藏过该信息");
@@ -218,7 +218,7 @@ TEST_F(FavoriteFoldersTest, ThreeSelectedMessagesMoveInSelectionOrderAsPairsOfRe
     manager->selectedFavoriteMsgs = {manager->getFavoriteMsgById(503), manager->getFavoriteMsgById(501),
                                      manager->getFavoriteMsgById(502)};
     openFolders(2);
-    tapRow(1);
+    tapFolderRow(1);
     EXPECT_EQ(requests(6), (std::vector<std::string>{"7 2 [503]", "6 1 503 1", "7 2 [501]", "6 1 501 1", "7 2 [502]",
                                                      "6 1 502 0"}));
     EXPECT_TRUE(manager->selectedFavoriteMsgs.empty());
@@ -230,7 +230,7 @@ TEST_F(FavoriteFoldersTest, OneMessageFromItsDetailMovesWhenNoneIsSelected) {
     manager->favoriteReAllotFrom = manager->getFavoriteById(kParentsFolder);
     manager->curFavoriteMsg = manager->getFavoriteMsgById(502);
     openFolders(2);
-    tapRow(1);
+    tapFolderRow(1);
     EXPECT_EQ(requests(2), (std::vector<std::string>{"7 2 [502]", "6 1 502 0"}));
     EXPECT_EQ(manager->curFavoriteMsg, nullptr);
 }
@@ -240,7 +240,7 @@ TEST_F(FavoriteFoldersTest, AMoveIntoTheSourceFolderSendsNothingAndEndsTheMove) 
     manager->selectedFavoriteMsgs = {manager->getFavoriteMsgById(501)};
     manager->curFavoriteMsg = manager->getFavoriteMsgById(502);
     openFolders(2);
-    tapRow(0);
+    tapFolderRow(0);
     EXPECT_TRUE(requestsNow().empty());
     EXPECT_TRUE(manager->selectedFavoriteMsgs.empty());
     EXPECT_EQ(manager->curFavoriteMsg, nullptr);
@@ -490,14 +490,14 @@ TEST_F(FavoriteAddTest, TwoNamesAskedForGetTheirIdsInTheOrderAsked) {
 
 // ---- Name length (both screens) --------------------------------------------------------------------------
 
-struct LengthCase {
+struct FolderNameLengthCase {
     const char* name;
     const char* before;
     const char* typed;
     const char* after;
 };
 
-class FavoriteNameLengthTest : public FavoriteAddTest, public ::testing::WithParamInterface<LengthCase> {};
+class FavoriteNameLengthTest : public FavoriteAddTest, public ::testing::WithParamInterface<FolderNameLengthCase> {};
 
 TEST_P(FavoriteNameLengthTest, KeepsAtMostTenUnitsAndNoLineBreak) {
     auto add = openAdd();
@@ -518,11 +518,11 @@ TEST_P(FavoriteNameLengthTest, KeepsAtMostTenUnitsAndNoLineBreak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, FavoriteNameLengthTest,
-    ::testing::Values(LengthCase{"TenthCharacter", "一二三四五六七八九", "十", "一二三四五六七八九十"},
-                      LengthCase{"EleventhCharacter", "一二三四五六七八九十", "多", "一二三四五六七八九十"},
-                      LengthCase{"EmojiAcrossUnitTen", "一二三四五六七八九", "😀", "一二三四五六七八九"},
-                      LengthCase{"LineBreak", "班务", "\n", "班务"}),
-    [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(FolderNameLengthCase{"TenthCharacter", "一二三四五六七八九", "十", "一二三四五六七八九十"},
+                      FolderNameLengthCase{"EleventhCharacter", "一二三四五六七八九十", "多", "一二三四五六七八九十"},
+                      FolderNameLengthCase{"EmojiAcrossUnitTen", "一二三四五六七八九", "😀", "一二三四五六七八九"},
+                      FolderNameLengthCase{"LineBreak", "班务", "\n", "班务"}),
+    [](const ::testing::TestParamInfo<FolderNameLengthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FavoriteAddTest, APastedLongNameIsCutWithoutItsLineBreaks) {
     auto add = openAdd();
