@@ -8,10 +8,9 @@
 // and tells the delegate.
 //
 // Styles 1 to 8 (text, picture, voice, flower) are laid out here, a voice row around
-// its icon (MISVoiceView), which fetches and plays the voice itself; the news cards
-// (1001 to 1006) are recognised and left to the news layouts, which lay out nothing
-// yet. The send-status and quick-reply states, the pressed look and every touch
-// hand-over live in MISChatMessageViewInteraction.cpp.
+// its icon (MISVoiceView), which fetches and plays the voice itself; the six news cards
+// (1001 to 1006) in MISChatMessageViewNews.cpp. The send-status and quick-reply states,
+// the pressed look and every touch hand-over live in MISChatMessageViewInteraction.cpp.
 #include "Messaging/Chat/MISMessageLable.h"
 
 #include "Platform/NotificationCenter.h"
@@ -23,6 +22,7 @@
 
 namespace platform::ui {
 class UIButton;
+class UIControl;
 class UIGestureRecognizer;
 class UIImage;
 class UIImageView;
@@ -148,6 +148,8 @@ public:
     void layoutStyleNewsMulti1();
     void layoutStyleNewsMulti2();
     void layoutStyleNewsMulti3();
+    // A news article's button was tapped: its address goes to the delegate.
+    void clickArticle(platform::ui::UIControl& sender);
 
     // ---- Status, quick reply and touches (the interaction part) ----
     // Sent bubbles: failed (2) when any receiver failed or went unacknowledged, else
@@ -198,6 +200,13 @@ private:
     // The voice icon, the length label and a bubble as long as the voice.
     void layoutVoice(bool received);
     std::string flowerText(bool received) const;
+    // News cards: the white panel at `top`, an article's button, the grey mask over the
+    // panel, and the panel's and the row's heights once the content is placed.
+    std::shared_ptr<platform::ui::UIImageView> addNewsCard(double top);
+    void addNewsArticleButton(const std::shared_ptr<platform::ui::UIView>& card, const platform::ui::CGRect& frame,
+                              const std::string& url);
+    void addNewsMask(const std::shared_ptr<platform::ui::UIView>& card);
+    void finishNewsCard(const std::shared_ptr<platform::ui::UIView>& card, double cardHeight);
 
     std::shared_ptr<MISMessage> message_;
     int64_t index_ = 0;
