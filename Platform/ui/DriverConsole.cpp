@@ -5,7 +5,9 @@
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIRefreshControl.h"
@@ -85,6 +87,19 @@ struct UsageError : std::exception {
     const char* what() const noexcept override { return message.c_str(); }
     std::string message;
 };
+} // namespace
+
+namespace {
+// A text or picture that lies under a clear control of its own (an article's button over
+// a news card) is tapped through that control, as a finger on the text would be.
+std::shared_ptr<UIView> consoleTapTarget(const std::shared_ptr<UIView>& shown) {
+    auto rect = Snapshot::visibleRectInWindow(*shown);
+    auto window = shown->window();
+    if (!rect || !window || dynamic_cast<const UIControl*>(shown.get())) return shown;
+    auto hit = window->hitTest(CGPoint{rect->midX(), rect->midY()});
+    if (!hit || hit == shown || hit->isDescendantOfView(shown.get()) || shown->isDescendantOfView(hit.get())) return shown;
+    return dynamic_cast<const UIControl*>(hit.get()) ? hit : shown;
+}
 } // namespace
 
 std::string DriverConsole::help() {
@@ -245,7 +260,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("tap <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
-        driver_.tap(views.front());
+        driver_.tap(consoleTapTarget(views.front()));
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))
