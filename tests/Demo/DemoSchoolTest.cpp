@@ -935,7 +935,7 @@ TEST_F(DemoSchoolTest, TheNewsAccountsItemsWaitWithPicturesAndPagesTheServerServ
     }
     // Oldest first: the big picture, the list of three, the headline with two more.
     EXPECT_EQ(templates, (std::vector<int>{1, 4, 6}));
-    EXPECT_EQ(pulled->messages[0]->mRecvTime, platform::Date{kNow - 1500 * 60});
+    EXPECT_EQ(pulled->messages[0]->mRecvTime, platform::Date{kNow - 5200 * 60});
     const json list = json::parse(pulled->messages[1]->mContent).at("articles");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].at("title"), "读书月：每天阅读半小时");

@@ -263,6 +263,9 @@ protected:
     void newsFromTheList() {
         auto list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
         ASSERT_TRUE(list);
+        // The account's news is days old: its row is at the end of the list.
+        const auto top = list->table()->contentOffset();
+        driver.scrollToEnd(list->table());
         driver.tap(Driver::byText("阳光校园资讯").within(list->table()));
         auto chatScreen = std::dynamic_pointer_cast<MISChatViewController>(Utils::currentViewController());
         ASSERT_TRUE(chatScreen);
@@ -291,6 +294,7 @@ protected:
         driver.back();
         driver.settle();
         ASSERT_TRUE(std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController()));
+        driver.scroll(list->table(), top);
     }
 
     // From the list: 陈一鸣妈妈's chat opened, a text sent, her answer shown.
