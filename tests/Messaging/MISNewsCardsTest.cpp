@@ -382,6 +382,19 @@ TEST_F(MISNewsCardsTest, APictureCardIsWhiteInsideALightGreyBorderAndGreyWhereTh
     EXPECT_EQ(testsupport::pixelAt(*picture, 5, 160), (testsupport::Pixel{0, 0, 0, 255}));
 }
 
+TEST_F(MISNewsCardsTest, AWidePictureIsCutToItsSquareBesideTheTitle) {
+    auto v = row(newsContentOf(6, 2));
+    ASSERT_TRUE(ImageLoader::completeLoad(newsPictureURL(2), testsupport::redPNG(90, 50)));
+    driver.settle();
+    auto picture = Renderer::view(*v, 1);
+    ASSERT_TRUE(picture);
+    // The small picture lies at x 245 to 295 of the row, 191 to 241 down: aspect-filled, the
+    // red reaches its edges and no further.
+    EXPECT_EQ(testsupport::pixelAt(*picture, 246, 215), (testsupport::Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(testsupport::pixelAt(*picture, 242, 215), (testsupport::Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(testsupport::pixelAt(*picture, 298, 215), (testsupport::Pixel{255, 255, 255, 255}));
+}
+
 // ---- In the chat -----------------------------------------------------------------------------------------
 
 class ChatNewsLinksTest : public chatscreentest::ChatScreenFixture {};
