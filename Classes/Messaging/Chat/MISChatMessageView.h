@@ -17,6 +17,7 @@
 #include "Platform/ui/UIView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -207,6 +208,20 @@ private:
                               const std::string& url);
     void addNewsMask(const std::shared_ptr<platform::ui::UIView>& card);
     void finishNewsCard(const std::shared_ptr<platform::ui::UIView>& card, double cardHeight);
+public:
+    // One article of a news item (defined with the card layouts).
+    struct NewsArticle;
+
+private:
+    // A one-article card `cardHeight` high at the content top, with the first article;
+    // none (and nothing laid out) when there is no article to show.
+    std::shared_ptr<platform::ui::UIImageView> beginSingleNewsCard(double cardHeight, NewsArticle& first);
+    // A list card: every article `edgeHeight` high when first or last and `middleHeight`
+    // between, with its separator on top and its button over it; `row` adds the rest of
+    // an article (its index and its top given).
+    using NewsRow = std::function<void(const std::shared_ptr<platform::ui::UIView>& card, const NewsArticle& article,
+                                       size_t index, double y)>;
+    void layoutNewsList(double edgeHeight, double middleHeight, const NewsRow& row);
 
     std::shared_ptr<MISMessage> message_;
     int64_t index_ = 0;

@@ -26,18 +26,20 @@
 
 using namespace platform::ui;
 
+struct MISChatMessageView::NewsArticle {
+    std::string title, picUrl, url, description;
+};
+
 namespace {
 
 constexpr double kNewsCardX = 15;
 constexpr double kNewsCardWidth = 290;
 constexpr double kNewsRowMargin = 16;
 
-struct NewsArticle {
-    std::string title, picUrl, url, description;
-};
-
 UIColor newsGrey() { return UIColor::colorWithRed(140 / 255.0, 140 / 255.0, 140 / 255.0, 1); }
 UIColor newsPictureGrey() { return UIColor::colorWithRed(237 / 255.0, 237 / 255.0, 237 / 255.0, 1); }
+
+using NewsArticle = MISChatMessageView::NewsArticle;
 
 // The articles to show: none when the content is not JSON, the count is 0 (or missing)
 // or the list is empty. Entries that are no objects give empty texts.
@@ -131,6 +133,7 @@ void newsReadAll(const std::shared_ptr<UIView>& card, double y, double fontSize)
 
 // ---- What every card shares ------------------------------------------------------------------------
 
+
 std::shared_ptr<UIImageView> MISChatMessageView::addNewsCard(double top) {
     auto card = UIImageView::initWithFrame(CGRect{{kNewsCardX, top}, {kNewsCardWidth, 0}});
     card->layer().borderColor = UIColor::lightGrayColor();
@@ -168,6 +171,31 @@ void MISChatMessageView::finishNewsCard(const std::shared_ptr<UIView>& card, dou
     setHeight(f.minY() + cardHeight + kNewsRowMargin);
 }
 
+std::shared_ptr<UIImageView> MISChatMessageView::beginSingleNewsCard(double cardHeight, NewsArticle& first) {
+    const auto articles = newsArticles(message_->mContent);
+    if (articles.empty()) return nullptr;
+    first = articles.front();
+    auto card = addNewsCard(layoutTimeLabel());
+    finishNewsCard(card, cardHeight);
+    return card;
+}
+
+void MISChatMessageView::layoutNewsList(double edgeHeight, double middleHeight, const NewsRow& row) {
+    const auto articles = newsArticles(message_->mContent);
+    if (articles.empty()) return;
+    auto card = addNewsCard(layoutTimeLabel());
+    double y = 0;
+    for (size_t i = 0; i < articles.size(); ++i) {
+        const double h = i == 0 || i + 1 == articles.size() ? edgeHeight : middleHeight;
+        row(card, articles[i], i, y);
+        newsSeparator(card, CGRect{{0, y}, {kNewsCardWidth, 0.5}});
+        addNewsArticleButton(card, CGRect{{0, y}, {kNewsCardWidth, h}}, articles[i].url);
+        y += h;
+    }
+    finishNewsCard(card, y);
+    addNewsMask(card);
+}
+
 void MISChatMessageView::clickArticle(UIControl& sender) {
     const auto* button = dynamic_cast<XButton*>(&sender);
     const auto* url = button ? std::any_cast<std::string>(&button->obj) : nullptr;
@@ -178,13 +206,10 @@ void MISChatMessageView::clickArticle(UIControl& sender) {
 // ---- One article -------------------------------------------------------------------------------------
 
 void MISChatMessageView::layoutStyleNewsSingle1() {
-    const auto articles = newsArticles(message_->mContent);
-    if (articles.empty()) return;
-    const NewsArticle& a = articles.front();
-    const double top = layoutTimeLabel();
-    auto card = addNewsCard(top);
     constexpr double h = 265;
-    finishNewsCard(card, h);
+    NewsArticle a;
+    auto card = beginSingleNewsCard(h, a);
+    if (!card) return;
     newsPicture(card, CGRect{{10, 10}, {270, 150}}, a.picUrl);
     newsTitleOverlay(card, a.title);
     newsLabel(card, CGRect{{10, 170}, {270, 50}}, UIFont::systemFontOfSize(14), newsGrey(), 3, a.description);
@@ -194,13 +219,10 @@ void MISChatMessageView::layoutStyleNewsSingle1() {
 }
 
 void MISChatMessageView::layoutStyleNewsSingle2() {
-    const auto articles = newsArticles(message_->mContent);
-    if (articles.empty()) return;
-    const NewsArticle& a = articles.front();
-    const double top = layoutTimeLabel();
-    auto card = addNewsCard(top);
     constexpr double h = 350;
-    finishNewsCard(card, h);
+    NewsArticle a;
+    auto card = beginSingleNewsCard(h, a);
+    if (!card) return;
     newsLabel(card, CGRect{{10, 10}, {270, 50}}, UIFont::boldSystemFontOfSize(18), UIColor::blackColor(), 2, a.title);
     newsLabel(card, CGRect{{10, 70}, {270, 15}}, UIFont::systemFontOfSize(12), newsGrey(), 1,
               Utils::stringFromDate(message_->mRecvTime, "MM月dd日"));
@@ -212,13 +234,10 @@ void MISChatMessageView::layoutStyleNewsSingle2() {
 }
 
 void MISChatMessageView::layoutStyleNewsSingle3() {
-    const auto articles = newsArticles(message_->mContent);
-    if (articles.empty()) return;
-    const NewsArticle& a = articles.front();
-    const double top = layoutTimeLabel();
-    auto card = addNewsCard(top);
     constexpr double h = 290;
-    finishNewsCard(card, h);
+    NewsArticle a;
+    auto card = beginSingleNewsCard(h, a);
+    if (!card) return;
     newsPicture(card, CGRect{{10, 10}, {270, 270}}, a.picUrl);
     addNewsArticleButton(card, CGRect{{0, 0}, {kNewsCardWidth, h}}, a.url);
     addNewsMask(card);
@@ -227,46 +246,22 @@ void MISChatMessageView::layoutStyleNewsSingle3() {
 // ---- A list of articles ------------------------------------------------------------------------------
 
 void MISChatMessageView::layoutStyleNewsMulti1() {
-    const auto articles = newsArticles(message_->mContent);
-    if (articles.empty()) return;
-    const double top = layoutTimeLabel();
-    auto card = addNewsCard(top);
-    double y = 0;
-    for (size_t i = 0; i < articles.size(); ++i) {
-        const NewsArticle& a = articles[i];
-        const double h = i == 0 || i + 1 == articles.size() ? 90 : 80;
+    layoutNewsList(90, 80, [](const std::shared_ptr<UIView>& card, const NewsArticle& a, size_t, double y) {
         const CGRect picture{{10, y + 15}, {50, 50}};
         newsPicture(card, picture, a.picUrl);
         newsRowTitle(card, CGRect{{70, picture.minY()}, {220, 35}}, a.title);
         newsLabel(card, CGRect{{70, picture.minY() + 35}, {220, 35}}, UIFont::systemFontOfSize(14), UIColor::blackColor(),
                   2, a.description)
             ->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
-        newsSeparator(card, CGRect{{0, y}, {kNewsCardWidth, 0.5}});
-        addNewsArticleButton(card, CGRect{{0, y}, {kNewsCardWidth, h}}, a.url);
-        y += h;
-    }
-    finishNewsCard(card, y);
-    addNewsMask(card);
+    });
 }
 
 void MISChatMessageView::layoutStyleNewsMulti2() {
-    const auto articles = newsArticles(message_->mContent);
-    if (articles.empty()) return;
-    const double top = layoutTimeLabel();
-    auto card = addNewsCard(top);
-    double y = 0;
-    for (size_t i = 0; i < articles.size(); ++i) {
-        const NewsArticle& a = articles[i];
-        const double h = i == 0 || i + 1 == articles.size() ? 70 : 60;
+    layoutNewsList(70, 60, [](const std::shared_ptr<UIView>& card, const NewsArticle& a, size_t i, double y) {
         const CGRect picture{{220, y + (i == 0 ? 15 : 5)}, {50, 50}};
         newsPicture(card, picture, a.picUrl);
         newsRowTitle(card, CGRect{{10, picture.minY()}, {220, 37.5}}, a.title);
-        newsSeparator(card, CGRect{{0, y}, {kNewsCardWidth, 0.5}});
-        addNewsArticleButton(card, CGRect{{0, y}, {kNewsCardWidth, h}}, a.url);
-        y += h;
-    }
-    finishNewsCard(card, y);
-    addNewsMask(card);
+    });
 }
 
 void MISChatMessageView::layoutStyleNewsMulti3() {
