@@ -2,6 +2,7 @@
 
 #include "Campus/MISWebViewController.h"
 #include "Core/Utils.h"
+#include "Messaging/Chat/MISMessageLable.h"
 
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
@@ -90,9 +91,10 @@ void MISShowContentViewController::didLongPressLabel(MISContentLabel& pressed) {
 }
 
 void MISShowContentViewController::didSelectLinkWithURL(MISContentLabel&, const std::string& url) {
-    const size_t colon = url.find(':');
-    if (url.size() <= 4 || colon == std::string::npos) return;
-    const std::string kind = url.substr(0, colon), value = url.substr(colon + 1);
+    const auto link = MISMessageLable::linkTarget(url);
+    if (!link) return;
+    const std::string& kind = link->kind;
+    const std::string& value = link->value;
     if (kind == "URL") {
         auto page = MISWebViewController::initWithURLString(value);
         page->showActionButton = true;
