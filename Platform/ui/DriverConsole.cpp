@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIDatePicker.h"
@@ -89,6 +90,23 @@ struct UsageError : std::exception {
 };
 } // namespace
 
+namespace {
+// A text or picture that lies under a clear control of its own (an article's button over
+// a news card, a button over its caption) is tapped through that control, as a finger on
+// the text would be. The control must stand in a view that holds the text: one that
+// merely lies over it from elsewhere covers it, and the tap is refused as before.
+std::shared_ptr<UIView> consoleTapTarget(const std::shared_ptr<UIView>& shown) {
+    auto rect = Snapshot::visibleRectInWindow(*shown);
+    auto window = shown->window();
+    if (!rect || !window || dynamic_cast<const UIControl*>(shown.get())) return shown;
+    auto hit = window->hitTest(CGPoint{rect->midX(), rect->midY()});
+    if (!hit || hit == shown || hit->isDescendantOfView(shown.get()) || shown->isDescendantOfView(hit.get())) return shown;
+    auto holder = hit->superview();
+    if (!dynamic_cast<const UIControl*>(hit.get()) || !holder || !shown->isDescendantOfView(holder.get())) return shown;
+    return hit;
+}
+} // namespace
+
 std::string DriverConsole::help() {
     return "commands:\n"
            "  show                       print the screen\n"
@@ -140,18 +158,6 @@ std::shared_ptr<UIView> DriverConsole::pagedScrollView() {
 }
 
 namespace {
-// A text that takes no touches, drawn under a clear control beside it (the caption of an
-// area that a button covers): the control a finger on the text reaches, else nullptr.
-std::shared_ptr<UIView> consoleControlOverText(const std::shared_ptr<UIView>& text) {
-    if (!text || text->isUserInteractionEnabled() || dynamic_cast<const UIControl*>(text.get())) return nullptr;
-    auto window = text->window();
-    auto shown = Snapshot::visibleRectInWindow(*text);
-    if (!window || !shown) return nullptr;
-    auto hit = window->hitTest(CGPoint{shown->midX(), shown->midY()});
-    if (!hit || !dynamic_cast<const UIControl*>(hit.get()) || hit->superview() != text->superview()) return nullptr;
-    return hit;
-}
-
 bool isInput(const UIView& v) {
     return dynamic_cast<const UITextField*>(&v) != nullptr || dynamic_cast<const UITextView*>(&v) != nullptr;
 }
@@ -259,8 +265,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("tap <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
-        auto control = consoleControlOverText(views.front());
-        driver_.tap(control ? control : views.front());
+        driver_.tap(consoleTapTarget(views.front()));
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))

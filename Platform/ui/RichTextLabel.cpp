@@ -97,9 +97,13 @@ RichTextParsed richTextParse(std::string_view markup) {
         i = textEnd == markup.size() ? textEnd : textEnd + 4;
     }
     out.plain = richTextUnescape(plain);
+    // The links lie in order: their places are counted on from the one before, so a long
+    // text with many links is read once, not once per link.
+    size_t counted = 0, loc = 0; // bytes of `plain` counted, and their UTF-16 length
     for (const auto& r : raws) {
         if (r.begin == r.end) continue; // nothing to touch
-        const size_t loc = UTF16::length(std::string_view(plain).substr(0, r.begin));
+        loc += UTF16::length(std::string_view(plain).substr(counted, r.begin - counted));
+        counted = r.begin;
         const size_t len = UTF16::length(std::string_view(plain).substr(r.begin, r.end - r.begin));
         out.links.push_back(RichTextLabel::Link{richTextUnescape(r.target),
                                                 richTextUnescape(std::string_view(plain).substr(r.begin, r.end - r.begin)),

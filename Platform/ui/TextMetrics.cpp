@@ -112,9 +112,11 @@ struct LayoutScratch {
         if (used == paragraphs.size()) paragraphs.emplace_back();
         return paragraphs[used++];
     }
-    // After a layout: the room a rare long text took is given back.
+    // After a layout: the room a rare long text took is given back. A forum post of
+    // several thousand characters is not rare: its room is kept, else every layout of it
+    // maps the lists' pages afresh and costs many times its length.
     void trim() {
-        constexpr size_t kKeptParagraphs = 16, kKeptClusters = 4096;
+        constexpr size_t kKeptParagraphs = 16, kKeptClusters = 8192;
         if (paragraphs.size() > kKeptParagraphs) paragraphs.resize(kKeptParagraphs);
         for (auto& p : paragraphs)
             if (p.capacity() > kKeptClusters) std::vector<Cluster>().swap(p);

@@ -567,6 +567,11 @@ void endFirstResponder(const std::shared_ptr<UIView>& fr, bool keyboardFollows) 
 }
 } // namespace
 
+bool UIView::canBecomeFirstResponder() const {
+    auto vc = viewController();
+    return vc && vc->canBecomeFirstResponder();
+}
+
 bool UIView::becomeFirstResponder() {
     auto self = shared_from_this();
     auto current = UIKitState::shared().firstResponder.lock();

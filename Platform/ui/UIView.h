@@ -234,7 +234,9 @@ public:
     virtual bool pointInside(CGPoint point) const;
 
     // ---- Responder ----
-    virtual bool canBecomeFirstResponder() const { return false; }
+    // By default only the root view of a controller that answers true (the responder
+    // chain puts the controller right behind its view).
+    virtual bool canBecomeFirstResponder() const;
     virtual bool canResignFirstResponder() const { return true; }
     bool becomeFirstResponder();
     bool resignFirstResponder();

@@ -286,4 +286,6 @@ void UIViewController::touchesCancelled(const std::vector<UITouch>& t) {
         if (auto s = view_->superview()) s->touchesCancelled(t);
 }
 
+bool UIViewController::becomeFirstResponder() { return view()->becomeFirstResponder(); }
+
 } // namespace platform::ui

@@ -63,6 +63,9 @@ public:
     const std::string& title() const { return title_; }
     // Also titles the navigation item and the tab bar item, as the platform does.
     virtual void setTitle(const std::string& title);
+    // A controller that can be the first responder is it through its root view.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    bool becomeFirstResponder();
     std::shared_ptr<UINavigationItem> navigationItem();
     // A navigation controller without an item of its own shows its root's.
     virtual std::shared_ptr<UITabBarItem> tabBarItem();

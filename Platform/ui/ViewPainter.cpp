@@ -199,7 +199,15 @@ void paintRichText(cairo_t* cr, const RichTextLabel& l) {
 void paintImageView(cairo_t* cr, const UIImageView& v) {
     auto image = v.displayedImage();
     if (!image && !v.animationImages().empty()) image = v.animationImages().front();
-    if (image) ImagePainter::draw(cr, *image, v.bounds(), v.contentMode(), ViewPainter::tintOf(v));
+    if (!image) return;
+    // A clipping view clips its own picture too (an aspect-filled picture wider than the view).
+    cairo_save(cr);
+    if (v.clipsToBounds()) {
+        ViewPainter::boundsPath(cr, v);
+        cairo_clip(cr);
+    }
+    ImagePainter::draw(cr, *image, v.bounds(), v.contentMode(), ViewPainter::tintOf(v));
+    cairo_restore(cr);
 }
 
 void paintButton(cairo_t* cr, const UIButton& b) {

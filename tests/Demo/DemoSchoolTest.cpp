@@ -39,6 +39,7 @@
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolClass.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolParent.h"
+#include "Protocol/Contacts/MISContactTeacherProtocolPubAccount.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
 #include "Protocol/Forum/MISPullForumNoticeProtocol.h"
 #include "Protocol/MISFrameCutter.h"
@@ -81,6 +82,7 @@ namespace {
 constexpr double kNow = 1700000000.0;
 constexpr int64_t kTeacher = 10001;
 constexpr int64_t kColleague = 10002;
+constexpr int64_t kNewsAccount = 40001;
 
 // A client of the message server over a plain socket: frames out, frames in.
 class RawClient {
@@ -344,6 +346,12 @@ TEST(DemoSchoolSeedTest, ASeedWithoutWhatTheSchoolNeedsIsRefused) {
          without([](json& s) { s["accounts"][0]["favorites"][1]["messages"][0].erase("id"); })},
         {"a quick reply of the parent's own", without([](json& s) { s["people"][0]["quickReply"] = "好的"; })},
         {"no splash reply", without([](json& s) { s["http"].erase("splash"); })},
+        {"a news item of template 7", without([](json& s) { s["pubAccounts"][0]["news"][0]["template"] = 7; })},
+        {"a news item without articles",
+         without([](json& s) { s["pubAccounts"][0]["news"][0]["articles"] = json::array(); })},
+        {"an article picture with a slash",
+         without([](json& s) { s["pubAccounts"][0]["news"][0]["articles"][0]["picture"] = "../x"; })},
+        {"a follower who is no account", without([](json& s) { s["pubAccounts"][0]["followers"] = {99}; })},
     };
     for (const auto& [what, seed] : cases) {
         SCOPED_TRACE(what);
@@ -582,7 +590,12 @@ TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) 
     ASSERT_EQ(list->teachers.size(), 1u);
     EXPECT_EQ(list->teachers[0]->teacherID, kColleague);
     EXPECT_EQ(list->teachers[0]->teacherName, "李明");
-    EXPECT_TRUE(list->pubAccounts.empty());
+    // The school's news account.
+    ASSERT_EQ(list->pubAccounts.size(), 1u);
+    EXPECT_EQ(list->pubAccounts[0]->pubAccountID, kNewsAccount);
+    EXPECT_EQ(list->pubAccounts[0]->pubAccountContactID, 1040001);
+    EXPECT_EQ(list->pubAccounts[0]->pubAccountName, "阳光校园资讯");
+    EXPECT_TRUE(list->pubAccounts[0]->pubAccountVisible);
     EXPECT_TRUE(list->delContactIds.empty());
 
     // The family-side and student-side forms carry the same people without the classes.
@@ -896,7 +909,11 @@ TEST_F(DemoSchoolTest, TheRemindingWindowAndSmartSilenceAreKept) {
 
 TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {
     auto client = signedIn();
-    auto all = pull(*client, 0);
+    // The news account's three items are older than the texts: the texts come after them.
+    const auto news = pull(*client, 0, 3);
+    ASSERT_EQ(news->messages.size(), 3u);
+    EXPECT_EQ(news->remain, 2);
+    auto all = pull(*client, news->messages[2]->mOriginateMessageID());
     EXPECT_EQ(all->remain, 0);
     ASSERT_EQ(all->messages.size(), 2u);
     const auto& first = *all->messages[0];
@@ -907,13 +924,46 @@ TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {
     EXPECT_EQ(all->messages[1]->mSenderId, kColleague);
     EXPECT_GT(all->messages[1]->mOriginateMessageID(), first.mOriginateMessageID());
 
-    auto one = pull(*client, 0, 1);
+    auto one = pull(*client, news->messages[2]->mOriginateMessageID(), 1);
     EXPECT_EQ(one->remain, 1);
     ASSERT_EQ(one->messages.size(), 1u);
     auto rest = pull(*client, one->messages[0]->mOriginateMessageID());
     EXPECT_EQ(rest->remain, 0);
     EXPECT_EQ(contentsOf(rest->messages), (std::vector<std::string>{"王老师，下午三点教研组开会，别忘了。"}));
     EXPECT_TRUE(pull(*client, all->messages[1]->mOriginateMessageID())->messages.empty());
+}
+
+TEST_F(DemoSchoolTest, TheNewsAccountsItemsWaitWithPicturesAndPagesTheServerServes) {
+    auto client = signedIn();
+    const auto pulled = pull(*client, 0, 3);
+    ASSERT_EQ(pulled->messages.size(), 3u);
+    std::vector<int> templates;
+    for (const auto& m : pulled->messages) {
+        EXPECT_EQ(m->mSenderId, kNewsAccount);
+        EXPECT_EQ(m->mType, MISMessageContentType::News);
+        const json content = json::parse(m->mContent);
+        templates.push_back(content.at("template").get<int>());
+        EXPECT_EQ(content.at("articleCount").get<size_t>(), content.at("articles").size());
+    }
+    // Oldest first: the big picture, the list of three, the headline with two more.
+    EXPECT_EQ(templates, (std::vector<int>{1, 4, 6}));
+    EXPECT_EQ(pulled->messages[0]->mRecvTime, platform::Date{kNow - 5200 * 60});
+    const json list = json::parse(pulled->messages[1]->mContent).at("articles");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].at("title"), "读书月：每天阅读半小时");
+    EXPECT_EQ(list[0].at("picUrl"), http.baseURL() + "/media/news-reading-month.jpg");
+    EXPECT_EQ(list[0].at("url"), http.baseURL() + "/demo/news/reading-month.html");
+    EXPECT_EQ(list[0].at("description"), "图书角新添两百本图书，欢迎同学们借阅。");
+
+    auto picture = pictureAt(list[0].at("picUrl").get<std::string>(), http.baseURL());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 540);
+    httplib::Client web("127.0.0.1", http.port());
+    auto page = web.Get("/demo/news/reading-month.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<title>读书月：每天阅读半小时</title>"), std::string::npos) << page->body;
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
 }
 
 TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) {

@@ -6,6 +6,7 @@
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 
+#include "Campus/MISWebViewController.h"
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
@@ -212,9 +213,10 @@ protected:
         }));
         EXPECT_EQ(messages.requestCount(0x2112), 2u);
         EXPECT_NE(driver.snapshot().find(mainTabBar()), std::string::npos) << driver.snapshot();
-        // The two waiting messages are pulled once the main page is there.
+        // The five waiting messages (two texts, three news items) are pulled once the main
+        // page is there.
         ASSERT_TRUE(serverGot(0x2107));
-        ASSERT_TRUE(runUntil([] { return MISMessageDataHandler::handler()->unReadMessageCount.get() == 2; }));
+        ASSERT_TRUE(runUntil([] { return MISMessageDataHandler::handler()->unReadMessageCount.get() == 5; }));
     }
 
     // The message tab after sign-in: the avatar prompt (the teacher has none), one row per
@@ -241,6 +243,7 @@ protected:
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "李明"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "张小雨妈妈"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "三年级二班"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "阳光校园资讯"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 1"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 2"), 1) << ::testing::PrintToString(rows);
         EXPECT_TRUE(onScreen("label \"本周五下午全校大扫除，请各班主任组织学生参加。\"")) << driver.snapshot();
@@ -252,7 +255,46 @@ protected:
         auto yiming = cellOf("陈一鸣妈妈");
         ASSERT_TRUE(yiming);
         EXPECT_EQ(yiming->unreadLabel()->badgeValue(), 1);
-        EXPECT_EQ(list->tabBarItem()->badgeValue(), std::optional<std::string>("2"));
+        EXPECT_EQ(list->tabBarItem()->badgeValue(), std::optional<std::string>("5"));
+    }
+
+    // From the list: the news account's chat shows its three items as cards, oldest
+    // first, and an article opens in the in-app browser on the school's page.
+    void newsFromTheList() {
+        auto list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
+        ASSERT_TRUE(list);
+        // The account's news is days old: its row is at the end of the list.
+        const auto top = list->table()->contentOffset();
+        driver.scrollToEnd(list->table());
+        driver.tap(Driver::byText("阳光校园资讯").within(list->table()));
+        auto chatScreen = std::dynamic_pointer_cast<MISChatViewController>(Utils::currentViewController());
+        ASSERT_TRUE(chatScreen);
+        const auto& items = chatScreen->messageItems();
+        ASSERT_EQ(items.size(), 3u);
+        std::vector<ChatMessageStyle> styles;
+        for (const auto& item : items) styles.push_back(item.view->styleWithMessage(item.view->message()));
+        EXPECT_EQ(styles, (std::vector<ChatMessageStyle>{ChatMessageStyle::NewsSingle1, ChatMessageStyle::NewsMulti1,
+                                                         ChatMessageStyle::NewsMulti3}));
+        // The list of three with its time tag: 44 + 260 + 16.
+        EXPECT_EQ(items[1].height, 320);
+        // The finger on the title lands on its article's clear button.
+        auto title = driver.get(Driver::byText("食堂新菜单公布"));
+        const auto shown = title->convertRectToView(title->bounds(), nullptr);
+        auto button = title->window()->hitTest(platform::ui::CGPoint{shown.midX(), shown.midY()});
+        ASSERT_TRUE(button);
+        driver.tap(button);
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return std::dynamic_pointer_cast<MISWebViewController>(Utils::currentViewController()) != nullptr;
+        }));
+        auto page = std::dynamic_pointer_cast<MISWebViewController>(Utils::currentViewController());
+        ASSERT_TRUE(page->request());
+        EXPECT_EQ(page->request()->url, http.baseURL() + "/demo/news/canteen-menu.html");
+        driver.back();
+        driver.back();
+        driver.settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController()));
+        driver.scroll(list->table(), top);
     }
 
     // From the list: 陈一鸣妈妈's chat opened, a text sent, her answer shown.
@@ -444,6 +486,7 @@ TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(messageTab());
     ASSERT_NO_FATAL_FAILURE(chatFromTheList());
+    ASSERT_NO_FATAL_FAILURE(newsFromTheList());
     ASSERT_NO_FATAL_FAILURE(contactsPresent());
     ASSERT_NO_FATAL_FAILURE(textToAParent());
     ASSERT_NO_FATAL_FAILURE(pushFromAnotherParent());

@@ -52,6 +52,7 @@ constexpr int32_t kTextContent = 1;
 constexpr int32_t kPictureContent = 2;
 constexpr int32_t kFlowerContent = 8;
 constexpr int32_t kVoiceContent = 4;
+constexpr int32_t kNewsContent = 32;
 
 constexpr int8_t kTeacherRole = 1;
 constexpr int8_t kParentRole = 2;
@@ -76,6 +77,9 @@ struct Message {
     // school starts, is served as "/media/<name>.amr", which becomes the content.
     int32_t length = 0;
     std::string voice;
+    // A seeded news item: its template and articles, whose picture and page paths become
+    // whole addresses, in the content, when the school starts.
+    json news;
     int64_t timeMs = 0;
     // A seeded message's age when the school starts serving, in minutes.
     double minutesAgo = 0;
@@ -166,6 +170,19 @@ struct Person {
     std::string quickReply;
     int8_t sex = 0;
     int64_t child = 0;
+};
+
+// A public account that sends news items to the accounts following it; it is in their
+// contact lists, and its news items wait for their pulls.
+struct PubAccount {
+    int64_t id = 0;
+    std::string name, pinyin, signature;
+    std::vector<int64_t> followers;
+    // Every article's picture ("/media/news-<name>.jpg") and page ("/demo/news/<name>.html").
+    struct Article {
+        std::string title, picture, page, description;
+    };
+    std::vector<Article> articles;
 };
 
 struct Ticket {
@@ -330,6 +347,7 @@ struct DemoSchool::State {
     std::vector<Account> accounts;
     std::vector<SchoolClass> classes;
     std::vector<Person> people;
+    std::vector<PubAccount> pubAccounts;
     bool timesSet = false;
 
     std::map<std::string, Ticket> tickets;
@@ -542,6 +560,7 @@ struct DemoSchool::State {
             }
             oldestFirst(account.inbox);
         }
+        loadPubAccounts(seed);
         for (auto& account : accounts)
             for (auto& session : account.sessions)
                 for (auto& m : session.messages) m.id = nextMessageId++;
@@ -558,6 +577,65 @@ struct DemoSchool::State {
         const json& http = member(seed, "http", "the seed");
         splash = member(http, "splash", "http");
         if (!splash.is_object()) badSeed("http: \"splash\" is not an object");
+    }
+
+    // The public accounts and their news items, which wait in their followers' inboxes.
+    void loadPubAccounts(const json& seed) {
+        if (!seed.contains("pubAccounts")) return;
+        for (const auto& p : list(seed, "pubAccounts", "the seed")) {
+            PubAccount made;
+            made.id = number(p, "id", "a public account");
+            const std::string where = "public account " + std::to_string(made.id);
+            made.name = text(p, "name", where);
+            made.pinyin = text(p, "pinyin", where, false);
+            made.signature = text(p, "signature", where, false);
+            made.followers = ids(p, "followers", where);
+            for (const auto& n : list(p, "news", where)) {
+                Message message;
+                message.sender = made.id;
+                message.sessionId = made.id;
+                message.contentType = kNewsContent;
+                const int64_t tmpl = number(n, "template", where + " news");
+                if (tmpl < 1 || tmpl > 6) badSeed(where + ": a news item's template is 1 to 6");
+                json articles = json::array();
+                for (const auto& a : list(n, "articles", where + " news")) {
+                    PubAccount::Article article;
+                    article.title = text(a, "title", where + " article");
+                    article.picture = text(a, "picture", where + " article");
+                    article.page = text(a, "page", where + " article");
+                    article.description = text(a, "description", where + " article", false);
+                    if (!isPlainMediaName(article.picture) || !isPlainMediaName(article.page))
+                        badSeed(where + ": an article's picture and page are letters, digits and \"-\"");
+                    articles.push_back({{"title", article.title},
+                                        {"picUrl", "/media/news-" + article.picture + ".jpg"},
+                                        {"url", "/demo/news/" + article.page + ".html"},
+                                        {"description", article.description}});
+                    made.articles.push_back(std::move(article));
+                }
+                if (articles.empty()) badSeed(where + ": a news item without articles");
+                message.news = {{"template", tmpl}, {"articleCount", articles.size()}, {"articles", articles}};
+                const json& minutes = member(n, "minutesAgo", where + " news");
+                if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
+                message.minutesAgo = minutes.get<double>();
+                for (int64_t follower : made.followers) {
+                    Account* account = accountById(follower);
+                    if (!account) badSeed(where + ": follower " + std::to_string(follower) + " is no account");
+                    account->inbox.push_back(message);
+                }
+            }
+            pubAccounts.push_back(std::move(made));
+        }
+        for (auto& account : accounts) oldestFirst(account.inbox);
+    }
+
+    // A seeded news item's content: its paths as addresses of the HTTP server.
+    std::string newsContent(const json& news) const {
+        json content = news;
+        for (auto& article : content["articles"]) {
+            article["picUrl"] = address(article["picUrl"].get<std::string>());
+            article["url"] = address(article["url"].get<std::string>());
+        }
+        return content.dump();
     }
 
     // A seeded file's name, which goes into an address: letters, digits and "-".
@@ -736,6 +814,17 @@ struct DemoSchool::State {
             group.name = custom.name;
             group.members = custom.members;
             list.groups.push_back(group);
+        }
+        for (const auto& pub : pubAccounts) {
+            if (std::find(pub.followers.begin(), pub.followers.end(), account.userId) == pub.followers.end()) continue;
+            contactwire::PubAccount record;
+            record.relaId = pub.id + kRelationBase;
+            record.accountId = pub.id;
+            record.name = pub.name;
+            record.pinyin = pub.pinyin;
+            record.signature = pub.signature;
+            record.preset = 1;
+            list.pubAccounts.push_back(record);
         }
         return list;
     }
@@ -1720,6 +1809,19 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
                     }
                     m.content = state_->address(path);
                 }
+        // The public accounts' news: a picture for every article (sky over a sports
+        // ground), its page, and the waiting news items with whole addresses.
+        static const uint8_t morning[3] = {0x7E, 0xC8, 0xF2}, ground[3] = {0xD9, 0x6C, 0x3B};
+        for (const auto& pub : state_->pubAccounts)
+            for (const auto& article : pub.articles) {
+                state_->files["/media/news-" + article.picture + ".jpg"] = {gradientJPEG(540, 300, morning, ground),
+                                                                          "image/jpeg"};
+                state_->files["/demo/news/" + article.page + ".html"] = {demoHTMLPage(article.title, article.description),
+                                                                       "text/html; charset=utf-8"};
+            }
+        for (auto& account : state_->accounts)
+            for (auto& m : account.inbox)
+                if (!m.news.is_null()) m.content = state_->newsContent(m.news);
     }
     State* s = state_.get();
     // Each answer is worked out under the lock, then held back or returned for sending.

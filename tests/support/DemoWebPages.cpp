@@ -21,14 +21,16 @@ constexpr DemoPage kDemoPages[] = {
     {"/QlSendMesHtml5/", false, "管理员登录", "学校管理员请用管理账号登录。"},
 };
 
-std::string demoPageHTML(const DemoPage& page) {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + std::string(page.title) + "</title></head>\n<body><h1>" + std::string(page.title) +
-           "</h1><p>" + std::string(page.text) + "</p></body></html>\n";
-}
+std::string demoPageHTML(const DemoPage& page) { return demoHTMLPage(page.title, page.text); }
 
 } // namespace
+
+std::string demoHTMLPage(std::string_view title, std::string_view text) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" + std::string(title) + "</title></head>\n<body><h1>" + std::string(title) +
+           "</h1><p>" + std::string(text) + "</p></body></html>\n";
+}
 
 std::optional<LoopbackHttpServer::Reply> demoWebPage(const LoopbackHttpServer::Request& request, std::string& said) {
     for (const DemoPage& page : kDemoPages) {

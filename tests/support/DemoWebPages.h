@@ -7,11 +7,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace testsupport {
 
 // The page at the request's path, and a line saying what was asked for; nothing for a
 // path that is none of these pages.
 std::optional<LoopbackHttpServer::Reply> demoWebPage(const LoopbackHttpServer::Request& request, std::string& said);
+
+// A small HTML page with its title as the page's title and heading, and one paragraph
+// (the school's news articles are pages of this kind too).
+std::string demoHTMLPage(std::string_view title, std::string_view text);
 
 } // namespace testsupport

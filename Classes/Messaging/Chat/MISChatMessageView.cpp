@@ -546,12 +546,3 @@ void MISChatMessageView::layoutVoice(bool received) {
 
 void MISChatMessageView::layoutStyleVoiceIn() { layoutVoice(true); }
 void MISChatMessageView::layoutStyleVoiceOut() { layoutVoice(false); }
-
-// ---- News cards: laid out by the news layouts ---------------------------------------------------
-
-void MISChatMessageView::layoutStyleNewsSingle1() {}
-void MISChatMessageView::layoutStyleNewsSingle2() {}
-void MISChatMessageView::layoutStyleNewsSingle3() {}
-void MISChatMessageView::layoutStyleNewsMulti1() {}
-void MISChatMessageView::layoutStyleNewsMulti2() {}
-void MISChatMessageView::layoutStyleNewsMulti3() {}

@@ -8,21 +8,22 @@
 // and tells the delegate.
 //
 // Styles 1 to 8 (text, picture, voice, flower) are laid out here, a voice row around
-// its icon (MISVoiceView), which fetches and plays the voice itself; the news cards
-// (1001 to 1006) are recognised and left to the news layouts, which lay out nothing
-// yet. The send-status and quick-reply states, the pressed look and every touch
-// hand-over live in MISChatMessageViewInteraction.cpp.
+// its icon (MISVoiceView), which fetches and plays the voice itself; the six news cards
+// (1001 to 1006) in MISChatMessageViewNews.cpp. The send-status and quick-reply states,
+// the pressed look and every touch hand-over live in MISChatMessageViewInteraction.cpp.
 #include "Messaging/Chat/MISMessageLable.h"
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform::ui {
 class UIButton;
+class UIControl;
 class UIGestureRecognizer;
 class UIImage;
 class UIImageView;
@@ -148,6 +149,8 @@ public:
     void layoutStyleNewsMulti1();
     void layoutStyleNewsMulti2();
     void layoutStyleNewsMulti3();
+    // A news article's button was tapped: its address goes to the delegate.
+    void clickArticle(platform::ui::UIControl& sender);
 
     // ---- Status, quick reply and touches (the interaction part) ----
     // Sent bubbles: failed (2) when any receiver failed or went unacknowledged, else
@@ -198,6 +201,27 @@ private:
     // The voice icon, the length label and a bubble as long as the voice.
     void layoutVoice(bool received);
     std::string flowerText(bool received) const;
+    // News cards: the white panel at `top`, an article's button, the grey mask over the
+    // panel, and the panel's and the row's heights once the content is placed.
+    std::shared_ptr<platform::ui::UIImageView> addNewsCard(double top);
+    void addNewsArticleButton(const std::shared_ptr<platform::ui::UIView>& card, const platform::ui::CGRect& frame,
+                              const std::string& url);
+    void addNewsMask(const std::shared_ptr<platform::ui::UIView>& card);
+    void finishNewsCard(const std::shared_ptr<platform::ui::UIView>& card, double cardHeight);
+public:
+    // One article of a news item (defined with the card layouts).
+    struct NewsArticle;
+
+private:
+    // A one-article card `cardHeight` high at the content top, with the first article;
+    // none (and nothing laid out) when there is no article to show.
+    std::shared_ptr<platform::ui::UIImageView> beginSingleNewsCard(double cardHeight, NewsArticle& first);
+    // A list card: every article `edgeHeight` high when first or last and `middleHeight`
+    // between, with its separator on top and its button over it; `row` adds the rest of
+    // an article (its index and its top given).
+    using NewsRow = std::function<void(const std::shared_ptr<platform::ui::UIView>& card, const NewsArticle& article,
+                                       size_t index, double y)>;
+    void layoutNewsList(double edgeHeight, double middleHeight, const NewsRow& row);
 
     std::shared_ptr<MISMessage> message_;
     int64_t index_ = 0;

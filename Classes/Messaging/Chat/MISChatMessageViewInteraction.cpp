@@ -222,11 +222,9 @@ void MISChatMessageView::whenSharedMenuHiden() {
 
 void MISChatMessageView::didSelectLinkWithURL(MISMessageLable&, const std::string& url) {
     // "URL:<address>" or "TEL:<number>"; the address keeps the colon of its scheme.
-    const size_t colon = url.find(':');
-    if (url.size() <= 4 || colon == std::string::npos) return;
-    const std::string kind = url.substr(0, colon), value = url.substr(colon + 1);
+    const auto link = MISMessageLable::linkTarget(url);
     auto d = delegate();
-    if (!d) return;
-    if (kind == "URL") d->didclickedWithHttp(*this, value);
-    else if (kind == "TEL") d->didclickedWithTel(*this, value);
+    if (!link || !d) return;
+    if (link->kind == "URL") d->didclickedWithHttp(*this, link->value);
+    else if (link->kind == "TEL") d->didclickedWithTel(*this, link->value);
 }

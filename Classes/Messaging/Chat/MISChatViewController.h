@@ -195,6 +195,11 @@ public:
                                 const std::shared_ptr<platform::ui::UIImageView>& imageView) override;
     // A failed message goes out again; its row is measured again.
     void didReSendMessage(MISChatMessageView& view) override;
+
+    // ---- Bubbles: articles and web links open in the in-app browser ----
+    void didClickdNewsURL(MISChatMessageView& view, const std::string& url) override;
+    void didclickedWithHttp(MISChatMessageView& view, const std::string& url) override;
+
     void willChangeHeight(platform::ui::GrowingTextView& view, double height) override;
 
     // ---- Group-send status ----

@@ -34,6 +34,12 @@ std::string MISMessageLable::markupForText(const std::string& text) {
     return Utils::stringFromText(marked, "<a href=TEL:%@>%@</a>", Utils::regexPhoneNumberFromText(marked));
 }
 
+std::optional<MISMessageLable::LinkTarget> MISMessageLable::linkTarget(const std::string& target) {
+    const size_t colon = target.find(':');
+    if (target.size() <= 4 || colon == std::string::npos) return std::nullopt;
+    return LinkTarget{target.substr(0, colon), target.substr(colon + 1)};
+}
+
 void MISMessageLable::setText(const std::string& text) {
     if (hasText_ && text == text_) return;
     hasText_ = true;

@@ -9,6 +9,7 @@
 #include "Platform/ui/UIView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::ui {
@@ -63,6 +64,12 @@ public:
     // The markup given to the rich-text label for a text: escaped, then its web
     // addresses and a mobile number at its start wrapped as links.
     static std::string markupForText(const std::string& text);
+    // A tapped link's target split at its first ":" into the kind ("URL", "TEL") and the
+    // value; none for a target of 4 characters or fewer or without ":".
+    struct LinkTarget {
+        std::string kind, value;
+    };
+    static std::optional<LinkTarget> linkTarget(const std::string& target);
 
 private:
     std::string text_;

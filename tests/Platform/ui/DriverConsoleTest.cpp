@@ -262,6 +262,29 @@ TEST_F(DriverConsoleTest, TapOnATextUnderAClearButtonBesideItTapsTheButton) {
     EXPECT_NE(run("tap 别处").find("error: can't tap"), std::string::npos);
 }
 
+TEST_F(DriverConsoleTest, TapReachesATextThroughTheClearButtonOverItButNotThroughAnotherView) {
+    auto vc = UIViewController::create();
+    auto title = UILabel::initWithFrame(CGRectMake(20, 100, 200, 30));
+    title->setText("食堂新菜单公布");
+    auto article = UIButton::initWithFrame(CGRectMake(10, 90, 300, 60));
+    int taps = 0;
+    article->addTarget([&taps] { ++taps; }, UIControlEventTouchUpInside);
+    auto other = UILabel::initWithFrame(CGRectMake(20, 200, 200, 30));
+    other->setText("被遮住的字");
+    auto cover = UIView::initWithFrame(CGRectMake(10, 190, 300, 60));
+    cover->setBackgroundColor(UIColor::whiteColor());
+    vc->view()->addSubview(title);
+    vc->view()->addSubview(article);
+    vc->view()->addSubview(other);
+    vc->view()->addSubview(cover);
+    show(vc);
+    EXPECT_EQ(run("tap 食堂新菜单公布").find("error: "), std::string::npos);
+    EXPECT_EQ(taps, 1);
+    // A view that is no control covers the text: the tap is refused as before.
+    EXPECT_NE(run("tap 被遮住的字").find("error: "), std::string::npos);
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(DriverConsoleTest, OpenTellsWhatThePartsOfTheAppReportedBesidesItsAnswer) {
     // An app whose exchange takes the URL while its own answer is NO.
     struct Delegate : UIApplicationDelegate {

@@ -1,0 +1,88 @@
+#pragma once
+// A piece of user text (a forum post or comment) with its web addresses and a leading
+// mobile number as tappable links, marked up the same way as a chat bubble's text. A
+// long press greys the label's background and is reported, so that the owner can offer
+// copying; the grey goes with the next touch on the label or when the shared menu
+// hides. An owner that folds a long text enables the mask, which then takes every tap
+// on the label, links included, as a tap on the whole label.
+#include "Platform/ui/RichTextLabel.h"
+#include "Platform/ui/UIView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+class UIButton;
+class UIGestureRecognizer;
+} // namespace platform::ui
+
+class MISContentLabel;
+
+// Every call is optional.
+class MISContentLabelDelegate {
+public:
+    virtual ~MISContentLabelDelegate() = default;
+    // The mask was tapped.
+    virtual void didClickedLabel(MISContentLabel& label) { (void)label; }
+    // A long press began.
+    virtual void didLongPressLabel(MISContentLabel& label) { (void)label; }
+    // A link was tapped: its target, "URL:" or "TEL:" and the value.
+    virtual void didSelectLinkWithURL(MISContentLabel& label, const std::string& url) { (void)label, (void)url; }
+};
+
+class MISContentLabel : public platform::ui::UIView, public platform::ui::RichTextLabelDelegate {
+public:
+    static std::shared_ptr<MISContentLabel> create();
+    static std::shared_ptr<MISContentLabel> initWithFrame(const platform::ui::CGRect& frame);
+    void initialize() override;
+    ~MISContentLabel() override;
+
+    // The text as set, without markup: what copying takes.
+    const std::string& text() const { return text_; }
+    // Marks the text up for the label; the text already shown does nothing.
+    void setText(const std::string& text);
+
+    std::shared_ptr<MISContentLabelDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<MISContentLabelDelegate>& d) { delegate_ = d; }
+
+    const std::shared_ptr<platform::ui::RichTextLabel>& label() const { return label_; }
+    const std::shared_ptr<platform::ui::UIView>& bgView() const { return bgView_; }
+    const std::shared_ptr<platform::ui::UIButton>& maskButton() const { return maskButton_; }
+
+    // The size and number of lines of the text within the constraint (a side of 0: no limit).
+    void getSize(platform::ui::CGSize* size, int64_t* lineCount, platform::ui::CGSize constrainedSize) const;
+
+    bool enableMaskButton() const;
+    void setEnableMaskButton(bool enabled);
+
+    // Passed straight to the rich-text label.
+    int numberOfLines() const { return label_->numberOfLines(); }
+    void setNumberOfLines(int n) { label_->setNumberOfLines(n); }
+    const platform::ui::UIFont& font() const { return label_->font(); }
+    void setFont(const platform::ui::UIFont& f) { label_->setFont(f); }
+    const std::optional<platform::ui::UIColor>& textColor() const { return label_->textColor(); }
+    void setTextColor(std::optional<platform::ui::UIColor> c) { label_->setTextColor(std::move(c)); }
+    platform::ui::NSTextAlignment textAlignment() const { return label_->textAlignment(); }
+    void setTextAlignment(platform::ui::NSTextAlignment a) { label_->setTextAlignment(a); }
+    platform::ui::NSLineBreakMode lineBreakMode() const { return label_->lineBreakMode(); }
+    void setLineBreakMode(platform::ui::NSLineBreakMode m) { label_->setLineBreakMode(m); }
+    double lineSpacing() const { return label_->lineSpacing(); }
+    void setLineSpacing(double s) { label_->setLineSpacing(s); }
+
+    void layoutSubviews() override;
+    void touchesBegan(const std::vector<platform::ui::UITouch>& touches) override;
+    void doClicked();
+    void longPressContent(platform::ui::UIGestureRecognizer& recognizer);
+    void whenSharedMenuHiden();
+    // The rich-text label's link taps.
+    void didSelectLinkWithURL(platform::ui::RichTextLabel& label, const std::string& target) override;
+
+private:
+    std::string text_;
+    bool hasText_ = false;
+    std::weak_ptr<MISContentLabelDelegate> delegate_;
+    std::shared_ptr<platform::ui::RichTextLabel> label_;
+    std::shared_ptr<platform::ui::UIView> bgView_;
+    std::shared_ptr<platform::ui::UIButton> maskButton_;
+};
