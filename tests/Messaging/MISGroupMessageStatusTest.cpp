@@ -10,6 +10,7 @@
 #include "Shell/XButton.h"
 
 #include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITableView.h"
