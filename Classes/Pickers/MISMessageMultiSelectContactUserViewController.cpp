@@ -1,5 +1,7 @@
 #include "Pickers/MISMessageMultiSelectContactUserViewController.h"
 
+#include "Pickers/MISContactRowsLookup.h"
+
 #include "Contacts/MISContactHeaderView.h"
 #include "Core/MISCommen.h"
 #include "Core/Utils.h"
@@ -488,14 +490,8 @@ bool PersonPicker::isSearchTable(const UITableView& tableView) const {
 }
 
 std::shared_ptr<MISContactUser> PersonPicker::contactAt(const UITableView& tableView, const NSIndexPath& ip) const {
-    if (isSearchTable(tableView)) {
-        if (ip.row < 0 || ip.row >= static_cast<int64_t>(searchedDisplayList_.size())) return nullptr;
-        return searchedDisplayList_[static_cast<size_t>(ip.row)];
-    }
-    if (ip.section < 0 || ip.section >= static_cast<int64_t>(sections_.size())) return nullptr;
-    const auto& items = sections_[static_cast<size_t>(ip.section)].items;
-    if (ip.row < 0 || ip.row >= static_cast<int64_t>(items.size())) return nullptr;
-    return items[static_cast<size_t>(ip.row)];
+    if (isSearchTable(tableView)) return pickerrows::inList(searchedDisplayList_, ip.row);
+    return pickerrows::inSections(sections_, ip);
 }
 
 std::optional<int64_t> PersonPicker::numberOfSectionsInTableView(UITableView& tableView) {
@@ -505,8 +501,7 @@ std::optional<int64_t> PersonPicker::numberOfSectionsInTableView(UITableView& ta
 
 int64_t PersonPicker::numberOfRowsInSection(UITableView& tableView, int64_t section) {
     if (isSearchTable(tableView)) return static_cast<int64_t>(searchedDisplayList_.size());
-    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
-    return static_cast<int64_t>(sections_[static_cast<size_t>(section)].items.size());
+    return pickerrows::rowsIn(sections_, section);
 }
 
 std::shared_ptr<UITableViewCell> PersonPicker::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
