@@ -2,6 +2,7 @@
 // recorder and the stand-in microphone on the manual clock, the overlay's states and
 // buttons, the preview through the player, and the voice message at the fake server.
 #include "Messaging/ChatScreenTestSupport.h"
+#include "support/VoiceFinger.h"
 #include "support/VoiceSamples.h"
 
 #include "Core/Utils.h"
@@ -89,31 +90,14 @@ protected:
     std::shared_ptr<MISVoiceStatusView> overlay() const { return screen->voiceStatusView(); }
     int64_t state() const { return overlay()->state(); }
 
-    // The recorder's thread and the main loop, until neither has anything left.
-    void settleVoice() {
-        for (int round = 0; round < 6; ++round) {
-            QXAudioRecorder::shareRecorder()->recorderQueue()->sync([] {});
-            driver.settle();
-        }
-    }
-    void hold() {
-        driver.touchDown(button());
-        settleVoice();
-    }
-    void pass(double seconds) {
-        driver.advance(seconds);
-        settleVoice();
-    }
-    void release(bool inside = true) {
-        driver.touchUp(inside);
-        settleVoice();
-    }
+    // A finger on the record button; each step settles the recorder and the main loop.
+    testsupport::VoiceFinger finger{driver, [this] { return std::static_pointer_cast<platform::ui::UIView>(button()); }};
+    void settleVoice() { finger.settle(); }
+    void hold() { finger.hold(); }
+    void pass(double seconds) { finger.pass(seconds); }
+    void release(bool inside = true) { finger.release(inside); }
     // Hold, `seconds` of voice, release on the button: the preview.
-    void record(double seconds) {
-        hold();
-        pass(seconds);
-        release();
-    }
+    void record(double seconds) { finger.record(seconds); }
     std::vector<std::string> cacheFiles(const std::string& extension) const {
         std::vector<std::string> out;
         std::error_code ec;

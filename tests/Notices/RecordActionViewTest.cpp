@@ -3,6 +3,7 @@
 // the side button, a release off the button, the 60-second limit, a new press dropping a
 // finished take and a close while recording.
 #include "support/UIFixture.h"
+#include "support/VoiceFinger.h"
 
 #include "Notices/MISSendNotificationRecordActionView.h"
 
@@ -42,30 +43,13 @@ protected:
         overlay->show();
         driver.settle();
     }
-    // The recorder's thread and the main loop, until neither has anything left.
-    void settleVoice() {
-        for (int round = 0; round < 6; ++round) {
-            QXAudioRecorder::shareRecorder()->recorderQueue()->sync([] {});
-            driver.settle();
-        }
-    }
-    void hold() {
-        driver.touchDown(overlay->toggleBtn());
-        settleVoice();
-    }
-    void pass(double seconds) {
-        driver.advance(seconds);
-        settleVoice();
-    }
-    void release(bool inside = true) {
-        driver.touchUp(inside);
-        settleVoice();
-    }
-    void record(double seconds) {
-        hold();
-        pass(seconds);
-        release();
-    }
+    // A finger on the record button; each step settles the recorder and the main loop.
+    testsupport::VoiceFinger finger{driver, [this] { return std::static_pointer_cast<platform::ui::UIView>(overlay->toggleBtn()); }};
+    void settleVoice() { finger.settle(); }
+    void hold() { finger.hold(); }
+    void pass(double seconds) { finger.pass(seconds); }
+    void release(bool inside = true) { finger.release(inside); }
+    void record(double seconds) { finger.record(seconds); }
     std::string sidePicture() const {
         auto image = overlay->cancelBtn()->currentImage();
         return image ? image->name() : "";
