@@ -51,6 +51,8 @@ public:
     std::function<void()> deleteBlock;
 
     int64_t state() const { return state_; }
+    // True once the last fetch has failed; giving the same path again then fetches anew.
+    bool fetchFailed() const { return fetchFailed_; }
     // Shows a state when it changes; the value is kept in any case.
     void setState(int64_t state);
     // A tap on the bubble: nothing while fetching; stops the row's own voice; otherwise

@@ -218,8 +218,8 @@ TEST_F(NoticeVoiceRowTest, AnEqualPathFetchesNothingMoreUnlessTheLastFetchFailed
 
     server.answer("/voices/h.amr", 404, "", "text/plain");
     auto failing = row(url("h.amr"));
-    ASSERT_TRUE(runUntil([&] { return server.requestCount() == 2u; }));
-    drain();
+    ASSERT_TRUE(runUntil([&] { return failing->fetchFailed(); }));
+    EXPECT_EQ(server.requestCount(), 2u);
     // A failed fetch leaves the row waiting; taps do nothing.
     EXPECT_EQ(failing->state(), MISNoticeVoiceContentCell::kStateFetching);
     failing->playVoice();
