@@ -10,6 +10,7 @@
 #include "Data/Chat/MISSyncSessionManager.h"
 #include "Data/Chat/SessionInfo.h"
 #include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/RunLoop.h"
@@ -141,6 +142,9 @@ void MISMessageHandler::didConnectToHost() {
 void MISMessageHandler::didDisconnect() {
     // What the closed connection was asked is never answered.
     awaitingReplies_.clear();
+    // Nor are the folders asked for: left queued, a name would go to the next folder
+    // another connection adds.
+    if (auto favorites = platform::Singletons::existing<MISFavoriteManager>()) favorites->pendingFavoriteNames.clear();
     signedIn_ = false;
     // A manual contact reload waits for no reply from a closed connection.
     if (isManualSynContact) {

@@ -301,6 +301,24 @@ TEST_F(FavoritesCommandTest, AnAddFolderReplyAnnouncesTheNewIdAndWritesNothing) 
     EXPECT_EQ(MISFavoriteManager::manager()->getFavoriteById(12), nullptr);
 }
 
+TEST_F(FavoritesCommandTest, AFolderAskedForOnAClosedConnectionDoesNotNameTheNextOne) {
+    auto manager = MISFavoriteManager::manager();
+    manager->addFavoriteWithName("作业");
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1227) == 1; }));
+
+    const size_t statusChanges = postedCount(MISNotifySocketConnectStatusChange);
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifySocketConnectStatusChange) == statusChanges + 1; }));
+    connect();
+
+    manager->addFavoriteWithName("家长来信");
+    reply(0x1228, 0, favoritewire::folderReply(3, 12));
+    auto folder = manager->getFavoriteById(12);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->favoriteName, "家长来信");
+    EXPECT_EQ(tables(), "12:家长来信:0 | | | ");
+}
+
 TEST_F(FavoritesCommandTest, ARefusedOperationShowsTheServersTextAndWritesNothing) {
     store->insertFavoriteInfoWithFavoriteId(8, "作业", false, 5);
     store->insertFavoriteDetailWithFavoriteId(7, 500, 7);

@@ -71,7 +71,8 @@ public:
     // says nothing about what the server holds.
     bool canSynFavorite = false;
     // The names of the folders asked for (operation 3) whose reply has not come yet,
-    // oldest first: the reply brings the new id only.
+    // oldest first: the reply brings the new id only. Emptied when the connection
+    // closes, since the requests it carried are never answered.
     std::deque<std::string> pendingFavoriteNames;
 
     // ---- Loading and synchronisation -----------------------------------------------------
