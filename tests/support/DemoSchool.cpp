@@ -114,6 +114,21 @@ struct ReceivedItem {
     std::string createtime; // local time "yyyy-MM-dd HH:mm:ss", set with the messages' times
 };
 
+// A school notice, homework or evaluation an account sent in the run, kept for its sent
+// list and detail; its pictures and voice are served by the HTTP server at `pictures`
+// and `voice` (paths).
+struct SentNotice {
+    int64_t id = 0;
+    int64_t sender = 0; // the account's user id
+    int32_t kind = 0, subject = 0, contentType = 0, memberType = 0, hiddentag = 0;
+    std::string senderName, content, receiverNames, receiverIDs;
+    int64_t scheduleMS = 0;   // 0: sent at once
+    int64_t forwardedId = 0;  // the item forwarded, or 0
+    std::vector<std::string> pictures;
+    std::string voice;
+    int32_t voiceLength = 0;
+};
+
 // A custom group an account made: listed with its contacts (group type 1).
 struct CustomGroup {
     int64_t id = 0;
@@ -364,6 +379,9 @@ struct DemoSchool::State {
         std::vector<int64_t> reached;
     };
     std::map<int64_t, SentCopies> sentCopies;
+    // School notices sent in the run, in order, and the id the next one takes.
+    std::vector<SentNotice> sentNotices;
+    int64_t nextNoticeId = 800001;
 
     std::set<int16_t> heldCodes;
     struct Held {
@@ -743,6 +761,62 @@ struct DemoSchool::State {
         packet->appendInt(kind);
         say("0x6105 " + std::to_string(account.userId) + ": " + std::to_string(page.size()) + " received item(s) of kind " +
             std::to_string(kind));
+        return {packet};
+    }
+
+    // 0x6103: the item is kept with a new id, its pictures and voice served over HTTP.
+    Packets sendNotice(Account& account, const Request& request) {
+        auto body = request.body();
+        SentNotice item;
+        std::vector<std::string> suffixes;
+        std::vector<std::vector<uint8_t>> pictures;
+        std::string voiceSuffix;
+        std::vector<uint8_t> voice;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            body->readLong(); // the identity
+            item.senderName = body->readUTF8String().value_or("");
+            item.kind = body->readInt();
+            item.subject = body->readInt();
+            item.contentType = body->readInt();
+            item.receiverIDs = body->readUTF8String().value_or("");
+            item.receiverNames = body->readUTF8String().value_or("");
+            item.memberType = body->readInt();
+            item.content = MISByteField::readText(*body).value_or("");
+            for (int32_t n = body->readInt(); n > 0 && suffixes.size() < 9; --n)
+                suffixes.push_back(body->readUTF8String().value_or(""));
+            for (int32_t n = body->readInt(); n > 0 && pictures.size() < 9; --n) pictures.push_back(MISByteField::read(*body));
+            voiceSuffix = body->readUTF8String().value_or("");
+            voice = MISByteField::read(*body);
+            item.voiceLength = body->readInt();
+            item.scheduleMS = body->readLong();
+            item.hiddentag = body->readInt();
+            body->readInt(); // receipt asked
+            item.forwardedId = body->readLong();
+        });
+        const std::string who = "0x6103 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short, refused");
+            return {failure(0x6104, 1, "请求不完整")};
+        }
+        item.id = nextNoticeId++;
+        item.sender = account.userId;
+        const std::string base = "/notices/" + std::to_string(item.id);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const std::string path = base + "-" + std::to_string(i + 1) + ".webp";
+            files[path] = {std::string(pictures[i].begin(), pictures[i].end()), "image/webp"};
+            item.pictures.push_back(path);
+        }
+        if (!voice.empty()) {
+            item.voice = base + ".amr";
+            files[item.voice] = {std::string(voice.begin(), voice.end()), "audio/amr"};
+        }
+        say(who + ": notice " + std::to_string(item.id) + " of kind " + std::to_string(item.kind) + " to " +
+            item.receiverNames + ", " + std::to_string(item.pictures.size()) + " picture(s)" +
+            (item.voice.empty() ? "" : ", voice at " + item.voice) +
+            (item.forwardedId ? ", forwarding " + std::to_string(item.forwardedId) : ""));
+        auto packet = reply(0x6104);
+        packet->appendLong(item.id);
+        sentNotices.push_back(std::move(item));
         return {packet};
     }
 
@@ -1871,6 +1945,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         onSignedIn(code, DemoPlainAnswers::replyCode(code), &State::plainAnswer);
     // The received items the seed gives an account, in place of the plain empty list.
     onSignedIn(0x6105, 0x6106, &State::receivedItems);
+    // Sent notices are kept for the run, in place of the plain acknowledgement.
+    onSignedIn(0x6103, 0x6104, &State::sendNotice);
     // The favourites the seed gives an account and the states of its group sends, kept
     // for the run, in place of the plain empty lists.
     onSignedIn(0x1227, 0x1228, &State::favorites);
