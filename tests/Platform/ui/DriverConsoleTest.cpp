@@ -407,6 +407,7 @@ TEST_F(DriverConsoleTest, ToggleFlipsTheSwitchInTheRowShowingTheText) {
 TEST_F(DriverConsoleTest, TypeAddsToTheFocusedInputOneCharacterAtATime) {
     RowsScreen screen;
     show(screen.vc);
+    console.changedSnapshot();
     EXPECT_EQ(run("type 你好"), "error: no text input has the focus (tap one first)\n");
     std::vector<std::string> changes;
     platform::NotificationCenter::defaultCenter().addObserver(this, UITextFieldTextDidChangeNotification,
