@@ -101,7 +101,7 @@ void MISSendNotificationEditViewController::buildNavigationTitleView() {
     navtitleLabel_->setFont(UIFont::systemFontOfSize(16));
     navtitleLabel_->setTextColor(UIColor::rgb(71, 71, 71));
     navtitleLabel_->setTextAlignment(NSTextAlignment::Center);
-    navtitleLabel_->setText(kMISHomeworkSubjects.front().title.data());
+    navtitleLabel_->setText(std::string(kMISHomeworkSubjects.front().title));
     navigationTitleView_->addSubview(navtitleLabel_);
     auto arrow = UIImageView::initWithFrame(CGRect{{0, 0}, {kComposerArrowWidth, kComposerTitleHeight}});
     arrow->setImage(UIImage::imageNamed("MISNotification.bundle/MISSelectHomeworkDownArrow"));
@@ -194,10 +194,10 @@ void MISSendNotificationEditViewController::prepareCells() {
     }
     if (modelType_ == 2) {
         const int32_t code = toModel->jobType;
-        std::string title = kMISHomeworkSubjects.back().title.data(); // "布置其他作业"
-        // A code of no subject keeps its code and shows the "other" title.
+        // A code of no subject keeps its code and shows the "other" title (code 0).
+        std::string title(kMISHomeworkSubjects.back().title);
         for (const auto& subject : kMISHomeworkSubjects)
-            if (code != 0 && subject.code == code) title = subject.title.data();
+            if (subject.code == code) title = subject.title;
         setSubject(title, code);
     }
     cells_ = {senderCell(), contentCell(), hidePrexCell(), timeToSendCell()};

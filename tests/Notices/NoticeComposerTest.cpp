@@ -65,6 +65,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ComposerRowsTest,
                                            RowsCase{"Evaluation", 4, {kSender, kComment, kTemplates}, "写评价"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NoticeComposerTest, TheHomeworkPageShowsAsAPersonSeesIt) {
+    open(2);
+    const std::string shown = driver.snapshot();
+    for (const char* line : {"label \"布置语文作业\"", "image \"MISNotification.bundle/MISSelectHomeworkDownArrow\"",
+                             "button \"发布\"", "label \"发送给:\"", "label \"三年级二班\"", "label \"3人\"",
+                             "label \"还可以输入200字\"", "label \"0/200\"", "label \"是否隐藏前缀\"", "label \"定时发送\"",
+                             "label \"添加语音\"", "label \"添加照片\""})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " is not in\n" << shown;
+    EXPECT_EQ(shown.find("发送时间:"), std::string::npos) << shown;
+}
+
 TEST_F(NoticeComposerTest, AnEvaluationsCommentRowAsksForAtMostFiftyCharacters) {
     open(4);
     EXPECT_EQ(page->titleCell()->titleLabel()->text(), "评语:");
