@@ -19,8 +19,8 @@
 #include "Notices/MISSendNotificationTitleCell.h"
 #include "Notices/MISSendNotificationTitleSwitchCell.h"
 #include "Pickers/MISContactsMultiSelectedViewController.h"
-#include "Protocol/MISByteField.h"
 #include "Shell/MISViewController.h"
+#include "support/NoticeSendWire.h"
 #include "support/Pictures.h"
 
 #include "Platform/Clock.h"
@@ -52,52 +52,25 @@ inline std::string repeat(const std::string& s, size_t n) {
     return out;
 }
 
-// One 0x6103 request as the server read it.
-struct SentNotice {
-    int64_t sender = 0;
-    std::string senderName;
-    int32_t messageType = 0, homeworkType = 0, contentType = 0;
-    std::string receiverIDs, receiverName;
-    int32_t memberType = 0;
-    std::string content;
-    std::vector<std::string> imageSuffixs;
-    std::vector<std::string> images;
-    std::string voiceSuffix, voice;
-    int32_t voiceLength = 0;
-    int64_t datetime = 0;
-    int32_t hiddentag = 0, isReceipt = 0;
-    int64_t oldSendMsgID = 0;
-    bool whole = false;
-};
+using SentNotice = testsupport::NoticeSendBody;
 
-inline SentNotice readSentNotice(const testsupport::FakeMessageServer::Request& request) {
-    SentNotice n;
-    auto body = request.body();
-    auto bytes = [&] {
-        const auto field = MISByteField::read(*body);
-        return std::string(field.begin(), field.end());
-    };
-    n.whole = MISMessagePacket::readGuarded([&] {
-        n.sender = body->readLong();
-        n.senderName = body->readUTF8String().value_or("");
-        n.messageType = body->readInt();
-        n.homeworkType = body->readInt();
-        n.contentType = body->readInt();
-        n.receiverIDs = body->readUTF8String().value_or("");
-        n.receiverName = body->readUTF8String().value_or("");
-        n.memberType = body->readInt();
-        n.content = bytes();
-        for (int32_t i = body->readInt(); i > 0; --i) n.imageSuffixs.push_back(body->readUTF8String().value_or(""));
-        for (int32_t i = body->readInt(); i > 0; --i) n.images.push_back(bytes());
-        n.voiceSuffix = body->readUTF8String().value_or("");
-        n.voice = bytes();
-        n.voiceLength = body->readInt();
-        n.datetime = body->readLong();
-        n.hiddentag = body->readInt();
-        n.isReceipt = body->readInt();
-        n.oldSendMsgID = body->readLong();
-    });
-    return n;
+// An item of the kind as the detail page hands it to a forward: text, a voice and three
+// pictures at addresses of the server, content type 4, ids of its own.
+inline std::shared_ptr<MISNHEDModel> forwardedItem(int32_t kind, int32_t subject = 0) {
+    auto item = MISNHEDModel::create();
+    item->type = kind;
+    item->jobType = subject;
+    item->content = "背诵第三课";
+    item->receivers = "一班";
+    item->contentType = 4;
+    item->msgId = 55;
+    item->clientId = 66;
+    item->voiceUrl = "http://files/voice/a1.amr";
+    item->voiceLength = 9;
+    item->imgCount = 3;
+    item->thumbUrls = {"http://files/t1.jpg", "http://files/t2.jpg", "http://files/t3.jpg"};
+    item->imgUrls = {"http://files/1.jpg", "http://files/2.jpg", "http://files/3.jpg"};
+    return item;
 }
 
 class ComposerFixture : public sessiontest::SessionFixture {
@@ -207,7 +180,7 @@ protected:
     std::vector<SentNotice> sent() const {
         std::vector<SentNotice> out;
         for (const auto& r : server->requests())
-            if (r.commandCode == 0x6103) out.push_back(readSentNotice(r));
+            if (r.commandCode == 0x6103) out.push_back(testsupport::readNoticeSendBody(*r.body()));
         return out;
     }
     // Waits for the n-th 0x6103 to reach the server.

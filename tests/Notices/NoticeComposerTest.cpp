@@ -114,25 +114,8 @@ TEST_F(NoticeComposerTest, TheReceiversCountIsInGroupsForAnAdministratorAndInPeo
 
 // ---- Forward ----------------------------------------------------------------------------------------------------
 
-std::shared_ptr<MISNHEDModel> forwardedHomework(int32_t subject) {
-    auto item = MISNHEDModel::create();
-    item->type = 2;
-    item->jobType = subject;
-    item->content = "背诵第三课";
-    item->receivers = "一班";
-    item->contentType = 4;
-    item->msgId = 55;
-    item->clientId = 66;
-    item->voiceUrl = "http://files/voice/a1.amr";
-    item->voiceLength = 9;
-    item->imgCount = 3;
-    item->thumbUrls = {"http://files/t1.jpg", "http://files/t2.jpg", "http://files/t3.jpg"};
-    item->imgUrls = {"http://files/1.jpg", "http://files/2.jpg", "http://files/3.jpg"};
-    return item;
-}
-
 TEST_F(NoticeComposerTest, AForwardedHomeworkShowsItsTextVoiceAndPicturesLockedAndNoReceivers) {
-    openForward(2, forwardedHomework(12));
+    openForward(2, forwardedItem(2, 12));
     EXPECT_EQ(tags(), (std::vector<int64_t>{kSender, kBody, kHide, kSchedule, kVoice, kGrid}));
     EXPECT_EQ(page->navtitleLabel()->text(), "布置物理作业");
     EXPECT_EQ(page->courseType(), 12);
@@ -151,8 +134,8 @@ TEST_F(NoticeComposerTest, AForwardedHomeworkShowsItsTextVoiceAndPicturesLockedA
     auto grid = page->girdImageCell();
     EXPECT_TRUE(grid->isForword());
     EXPECT_EQ(grid->thumbImageURLs().size(), 3u);
-    EXPECT_EQ(grid->imageURLs(), forwardedHomework(12)->imgUrls);
-    EXPECT_EQ(page->selectedImagePaths(), forwardedHomework(12)->imgUrls);
+    EXPECT_EQ(grid->imageURLs(), forwardedItem(2, 12)->imgUrls);
+    EXPECT_EQ(page->selectedImagePaths(), forwardedItem(2, 12)->imgUrls);
     // No add tile, no delete buttons.
     EXPECT_TRUE(driver.all(Driver::byImage("MISNotification.bundle/MISNoticeImageAddBtn")).empty());
     EXPECT_TRUE(driver.all(Driver::byImage("MISNotification.bundle/MISNoticeImageDelBtn")).empty());
@@ -160,16 +143,16 @@ TEST_F(NoticeComposerTest, AForwardedHomeworkShowsItsTextVoiceAndPicturesLockedA
 }
 
 TEST_F(NoticeComposerTest, AForwardedHomeworkOfNoKnownSubjectShowsOtherAndKeepsItsCode) {
-    openForward(2, forwardedHomework(77));
+    openForward(2, forwardedItem(2, 77));
     EXPECT_EQ(page->navtitleLabel()->text(), "布置其他作业");
     EXPECT_EQ(page->courseType(), 77);
-    openForward(2, forwardedHomework(0));
+    openForward(2, forwardedItem(2, 0));
     EXPECT_EQ(page->navtitleLabel()->text(), "布置其他作业");
     EXPECT_EQ(page->courseType(), 0);
 }
 
 TEST_F(NoticeComposerTest, AForwardCannotTakeNewPicturesOrVoice) {
-    openForward(2, forwardedHomework(3));
+    openForward(2, forwardedItem(2, 3));
     page->addImage();
     EXPECT_TRUE(showsOverlay("转发不能编辑"));
     EXPECT_FALSE(driver.topSheet());

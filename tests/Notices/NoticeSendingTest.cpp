@@ -16,6 +16,15 @@ std::vector<uint8_t> sendId(int64_t id) {
     return sessiontest::bytesOf([&](MISMessagePacket& p) { p.appendLong(id); });
 }
 
+// No pictures and no voice of its own.
+void expectNoAttachments(const SentNotice& n) {
+    EXPECT_TRUE(n.imageSuffixs.empty());
+    EXPECT_TRUE(n.images.empty());
+    EXPECT_EQ(n.voiceSuffix, "");
+    EXPECT_EQ(n.voice, "");
+    EXPECT_EQ(n.voiceLength, 0);
+}
+
 class NoticeSendingTest : public ComposerFixture {
 protected:
     void SetUp() override {
@@ -108,11 +117,7 @@ TEST_F(NoticeSendingTest, AnEvaluationOfFiftyUnitsGoesOutAsTypeFourWithoutAttach
     EXPECT_EQ(n.receiverName, kReceiverNames);
     EXPECT_EQ(n.memberType, 2);
     EXPECT_EQ(n.content, repeat("好", 50));
-    EXPECT_TRUE(n.imageSuffixs.empty());
-    EXPECT_TRUE(n.images.empty());
-    EXPECT_EQ(n.voiceSuffix, "");
-    EXPECT_EQ(n.voice, "");
-    EXPECT_EQ(n.voiceLength, 0);
+    expectNoAttachments(n);
     EXPECT_EQ(n.datetime, 0);
     EXPECT_EQ(n.hiddentag, 0);
     EXPECT_EQ(n.isReceipt, 0);
@@ -158,33 +163,19 @@ TEST_F(NoticeSendingTest, HomeworkWithTwoPicturesAndATwelveSecondVoiceCarriesThe
 }
 
 TEST_F(NoticeSendingTest, AForwardSendsNoAttachmentsOfItsOwnButItsContentTypeAndTheOriginalsId) {
-    auto item = MISNHEDModel::create();
-    item->type = 1;
-    item->content = "家长会改期";
-    item->contentType = 4;
-    item->msgId = 55;
-    item->clientId = 66;
-    item->voiceUrl = "http://files/voice/a1.amr";
-    item->voiceLength = 9;
-    item->imgCount = 3;
-    item->thumbUrls = {"t1", "t2", "t3"};
-    item->imgUrls = {"1", "2", "3"};
+    auto item = forwardedItem(1);
     openForward(1, item);
     publish();
     EXPECT_EQ(dismissAlert(), "发送者不能为空");
     chooseReceivers(R"({"groupIds":[9]})", "语文组", 2, 1);
     const auto n = publishAndRead();
     ASSERT_TRUE(n.whole);
-    EXPECT_EQ(n.content, "家长会改期");
+    EXPECT_EQ(n.content, "背诵第三课");
     EXPECT_EQ(n.contentType, 4);
     EXPECT_EQ(n.receiverIDs, R"({"groupIds":[9]})");
     EXPECT_EQ(n.receiverName, "语文组");
     EXPECT_EQ(n.memberType, 1);
-    EXPECT_TRUE(n.imageSuffixs.empty());
-    EXPECT_TRUE(n.images.empty());
-    EXPECT_EQ(n.voiceSuffix, "");
-    EXPECT_EQ(n.voice, "");
-    EXPECT_EQ(n.voiceLength, 0);
+    expectNoAttachments(n);
     EXPECT_EQ(n.oldSendMsgID, 7001);
     // The detail page's own item took the entries.
     EXPECT_EQ(item->msgId, 0);

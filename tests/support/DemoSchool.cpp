@@ -11,6 +11,7 @@
 #include "support/DemoPlainAnswers.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/NoticeSendWire.h"
 
 #include <nlohmann/json.hpp>
 
@@ -115,18 +116,14 @@ struct ReceivedItem {
 };
 
 // A school notice, homework or evaluation an account sent in the run, kept for its sent
-// list and detail; its pictures and voice are served by the HTTP server at `pictures`
-// and `voice` (paths).
+// list and detail: the request as read, and the paths at which the HTTP server serves
+// its pictures and its voice.
 struct SentNotice {
     int64_t id = 0;
     int64_t sender = 0; // the account's user id
-    int32_t kind = 0, subject = 0, contentType = 0, memberType = 0, hiddentag = 0;
-    std::string senderName, content, receiverNames, receiverIDs;
-    int64_t scheduleMS = 0;   // 0: sent at once
-    int64_t forwardedId = 0;  // the item forwarded, or 0
+    NoticeSendBody request;
     std::vector<std::string> pictures;
     std::string voice;
-    int32_t voiceLength = 0;
 };
 
 // A custom group an account made: listed with its contacts (group type 1).
@@ -766,54 +763,30 @@ struct DemoSchool::State {
 
     // 0x6103: the item is kept with a new id, its pictures and voice served over HTTP.
     Packets sendNotice(Account& account, const Request& request) {
-        auto body = request.body();
-        SentNotice item;
-        std::vector<std::string> suffixes;
-        std::vector<std::vector<uint8_t>> pictures;
-        std::string voiceSuffix;
-        std::vector<uint8_t> voice;
-        const bool whole = MISMessagePacket::readGuarded([&] {
-            body->readLong(); // the identity
-            item.senderName = body->readUTF8String().value_or("");
-            item.kind = body->readInt();
-            item.subject = body->readInt();
-            item.contentType = body->readInt();
-            item.receiverIDs = body->readUTF8String().value_or("");
-            item.receiverNames = body->readUTF8String().value_or("");
-            item.memberType = body->readInt();
-            item.content = MISByteField::readText(*body).value_or("");
-            for (int32_t n = body->readInt(); n > 0 && suffixes.size() < 9; --n)
-                suffixes.push_back(body->readUTF8String().value_or(""));
-            for (int32_t n = body->readInt(); n > 0 && pictures.size() < 9; --n) pictures.push_back(MISByteField::read(*body));
-            voiceSuffix = body->readUTF8String().value_or("");
-            voice = MISByteField::read(*body);
-            item.voiceLength = body->readInt();
-            item.scheduleMS = body->readLong();
-            item.hiddentag = body->readInt();
-            body->readInt(); // receipt asked
-            item.forwardedId = body->readLong();
-        });
+        const NoticeSendBody sent = readNoticeSendBody(*request.body());
         const std::string who = "0x6103 " + std::to_string(account.userId);
-        if (!whole) {
+        if (!sent.whole) {
             say(who + ": cut short, refused");
             return {failure(0x6104, 1, "请求不完整")};
         }
+        SentNotice item;
         item.id = nextNoticeId++;
         item.sender = account.userId;
         const std::string base = "/notices/" + std::to_string(item.id);
-        for (size_t i = 0; i < pictures.size(); ++i) {
+        for (size_t i = 0; i < sent.images.size(); ++i) {
             const std::string path = base + "-" + std::to_string(i + 1) + ".webp";
-            files[path] = {std::string(pictures[i].begin(), pictures[i].end()), "image/webp"};
+            files[path] = {sent.images[i], "image/webp"};
             item.pictures.push_back(path);
         }
-        if (!voice.empty()) {
+        if (!sent.voice.empty()) {
             item.voice = base + ".amr";
-            files[item.voice] = {std::string(voice.begin(), voice.end()), "audio/amr"};
+            files[item.voice] = {sent.voice, "audio/amr"};
         }
-        say(who + ": notice " + std::to_string(item.id) + " of kind " + std::to_string(item.kind) + " to " +
-            item.receiverNames + ", " + std::to_string(item.pictures.size()) + " picture(s)" +
+        say(who + ": notice " + std::to_string(item.id) + " of kind " + std::to_string(sent.messageType) + " to " +
+            sent.receiverName + ", " + std::to_string(item.pictures.size()) + " picture(s)" +
             (item.voice.empty() ? "" : ", voice at " + item.voice) +
-            (item.forwardedId ? ", forwarding " + std::to_string(item.forwardedId) : ""));
+            (sent.oldSendMsgID ? ", forwarding " + std::to_string(sent.oldSendMsgID) : ""));
+        item.request = sent;
         auto packet = reply(0x6104);
         packet->appendLong(item.id);
         sentNotices.push_back(std::move(item));
