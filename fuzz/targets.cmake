@@ -47,6 +47,8 @@ fuzz_app_target(fuzz_wechat_url ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wechat_url.cpp)
 fuzz_app_target(fuzz_crypto_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_crypto_decode.cpp)
 fuzz_app_target(fuzz_text_helpers ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_helpers.cpp)
 fuzz_app_target(fuzz_text_layout ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_layout.cpp)
+# The composer's comment and body cuts: whole characters, within the limits.
+fuzz_app_target(fuzz_text_limits ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_limits.cpp)
 
 # Chat rows: message contents (text with its links and markup, flowers, pictures, news
 # templates) laid out by the message bubble.

@@ -5,8 +5,6 @@
 #include "Platform/ui/UIFont.h"
 #include "Platform/ui/UTF16.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -209,17 +207,10 @@ std::u16string Utils::utf16Units(std::string_view text) {
 std::string Utils::utf16Prefix(std::string_view text, size_t maxUnits) {
     const icu::UnicodeString u = fromUTF8(text);
     if (static_cast<size_t>(u.length()) <= maxUnits) return std::string(text);
-    // The start of the code point at the cut: ICU's iterator reads an offset inside a
-    // surrogate pair as that start, so it must not see one.
-    int32_t cut = u.getChar32Start(static_cast<int32_t>(maxUnits));
-    UErrorCode status = U_ZERO_ERROR;
-    thread_local std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (it) { // without break data, code points stand for composed characters
-        it->setText(u);
-        if (!it->isBoundary(cut)) cut = it->preceding(cut);
-    }
+    // The cut falls at the start of the composed character that crosses the limit.
+    const platform::ui::NSRange crossing = platform::ui::UTF16::composedCharacterRange(text, maxUnits);
+    const auto cut = static_cast<int32_t>(std::min(crossing.location, maxUnits));
     std::string out;
-    u.tempSubStringBetween(0, std::max<int32_t>(cut, 0)).toUTF8String(out);
+    u.tempSubStringBetween(0, cut).toUTF8String(out);
     return out;
 }

@@ -10,6 +10,7 @@
 #include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIKitState.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/Snapshot.h"
@@ -114,6 +115,7 @@ std::string DriverConsole::help() {
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
            "                             or in the row showing that label\n"
            "  toggle <text>              flip the switch in the row showing the text\n"
+           "  type <text>                type the text into the focused input, a character at a time\n"
            "  slider <value>             drag the slider on screen to the value\n"
            "  return                     press the return key\n"
            "  alert <button>             pick a button of the top dialog (title or index)\n"
@@ -273,6 +275,11 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         auto field = inputNamed(name);
         driver_.clear(field);
         if (!value.empty()) driver_.type(field, value);
+    } else if (command == "type") {
+        const std::string text = argument("type <text>");
+        auto focused = UIKitState::shared().firstResponder.lock();
+        if (!focused || !isInput(*focused)) throw UsageError("no text input has the focus (tap one first)");
+        driver_.type(focused, text);
     } else if (command == "toggle") {
         const std::string label = argument("toggle <text of the switch's row>");
         auto found = inRowShowing(label, [](const UIView& v) { return dynamic_cast<const UISwitch*>(&v) != nullptr; });

@@ -44,6 +44,26 @@ std::string UTF16::substring(std::string_view utf8, NSRange range) {
     return toUTF8(u.tempSubStringBetween(start, end));
 }
 
+NSRange UTF16::composedCharacterRange(std::string_view utf8, size_t index) {
+    const icu::UnicodeString u = fromUTF8(utf8);
+    const auto length = static_cast<size_t>(u.length());
+    if (index >= length) return NSRange{length, 0};
+    // The code point's own bounds first: the break iterator reads an offset inside a
+    // surrogate pair as that pair's start, so it must not see one.
+    int32_t start = u.getChar32Start(static_cast<int32_t>(index));
+    int32_t end = u.getChar32Limit(static_cast<int32_t>(index) + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (it) { // without break data, code points stand for composed characters
+        it->setText(u);
+        if (!it->isBoundary(start)) start = it->preceding(start);
+        end = it->following(start);
+        if (end == icu::BreakIterator::DONE) end = u.length();
+    }
+    return NSRange{static_cast<size_t>(start), static_cast<size_t>(end - start)};
+}
+
 std::vector<std::string> UTF16::graphemeClusters(std::string_view utf8) {
     std::vector<std::string> out;
     graphemeClusters(utf8, out);

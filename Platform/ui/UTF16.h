@@ -19,6 +19,10 @@ public:
     static std::optional<std::string> replace(std::string_view utf8, NSRange range, std::string_view replacement);
     // The part of the text in `range`, clamped to the text.
     static std::string substring(std::string_view utf8, NSRange range);
+    // The composed character sequence (extended grapheme cluster: a letter with its marks,
+    // a surrogate pair, a flag, an emoji with its modifiers, CR LF) that holds the unit at
+    // `index`, in units. An index at or past the end gives {length, 0}.
+    static NSRange composedCharacterRange(std::string_view utf8, size_t index);
     // User-perceived characters (extended grapheme clusters), in order.
     static std::vector<std::string> graphemeClusters(std::string_view utf8);
     // The same into `out` (emptied first), whose room is kept for the next text.

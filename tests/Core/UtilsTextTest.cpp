@@ -341,6 +341,8 @@ TEST_F(UtilsTextTest, CutsFallBackToTheBoundaryBeforeACharacter) {
         {"🇨🇳x", 4, "🇨🇳"},
         {family + "x", 5, ""},
         {family + "x", 8, family},
+        {"ab👍🏽c", 5, "ab"}, // a toned emoji is one character of 4 units
+        {"ab👍🏽c", 6, "ab👍🏽"},
         {"\xFF" "ab", 2, "\xEF\xBF\xBD" "a"}, // a stray byte counts as U+FFFD
         {"\xFF" "ab", 3, "\xFF" "ab"},        // a text that fits is not touched
     };

@@ -21,6 +21,7 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
 #include "Protocol/Chat/MISDeleteMessageProtocol.h"
+#include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
 #include "Data/Chat/MISMessageStatus.h"
 #include "Protocol/Chat/MISGetMessageNoticeTimeProtocol.h"
@@ -817,6 +818,55 @@ TEST_F(DemoSchoolTest, ReceivedItemsAreTheSeedsOfTheirKindNewestFirst) {
     EXPECT_EQ(notices->messages[0]->createtime, at(30));
     EXPECT_TRUE(ask(1, 0, 10, 4)->messages.empty());
     EXPECT_TRUE(logged("0x6105 10001: 1 received item(s) of kind 1"));
+}
+
+TEST_F(DemoSchoolTest, ASentNoticeTakesANewIdAndItsPicturesAndVoiceAreServed) {
+    auto client = signedIn();
+    auto homework = MISSendNoticeMessageProtocol::create();
+    homework->senderName = "实验小学";
+    homework->messageType = 2;
+    homework->homeworkType = 3;
+    homework->contentType = 4;
+    homework->receiverIDs = R"({"classIds":[3]})";
+    homework->receiverName = "三年级二班";
+    homework->memberType = 2;
+    const std::string content = "背诵第三课";
+    homework->content.assign(content.begin(), content.end());
+    homework->imageSuffixs = {"webp", "webp"};
+    homework->image = {{'R', 'I', 'F', 'F', 1}, {'R', 'I', 'F', 'F', 2}};
+    homework->voiceSuffix = "amr";
+    homework->voice = {'#', '!', 'A', 'M', 'R', '\n'};
+    homework->voiceLength = 12;
+    client->send(0x6103, homework.get());
+    EXPECT_EQ(decoded<MISSendNoticeMessageProtocol>(client->expect(0x6104))->sendMsgId, 800001);
+    EXPECT_TRUE(logged("0x6103 10001: notice 800001 of kind 2 to 三年级二班, 2 picture(s), voice at /notices/800001.amr"));
+
+    httplib::Client web("127.0.0.1", http.port());
+    const std::pair<const char*, std::string> served[] = {
+        {"/notices/800001-1.webp", std::string("RIFF\x01", 5)},
+        {"/notices/800001-2.webp", std::string("RIFF\x02", 5)},
+        {"/notices/800001.amr", "#!AMR\n"},
+    };
+    for (const auto& [path, bytes] : served) {
+        auto got = web.Get(path);
+        ASSERT_TRUE(got) << path;
+        EXPECT_EQ(got->status, 200) << path;
+        EXPECT_EQ(got->body, bytes) << path;
+    }
+
+    // A forward carries no attachments and takes the next id.
+    auto forward = MISSendNoticeMessageProtocol::create();
+    forward->messageType = 2;
+    forward->content = homework->content;
+    forward->receiverName = "教师组";
+    forward->oldSendMsgID = 800001;
+    client->send(0x6103, forward.get());
+    EXPECT_EQ(decoded<MISSendNoticeMessageProtocol>(client->expect(0x6104))->sendMsgId, 800002);
+    EXPECT_TRUE(logged("notice 800002 of kind 2 to 教师组, 0 picture(s), forwarding 800001"));
+
+    // Cut short: refused.
+    client->send(0x6103);
+    EXPECT_EQ(text(client->expect(0x6104, 1)), "请求不完整");
 }
 
 TEST_F(DemoSchoolTest, ProfileEditsChangeTheAccountAndAnAvatarIsServed) {

@@ -224,7 +224,6 @@ const Command kCommands[] = {
     {0x5107, 0x5108, "phone book subscription: none", subscription},
     {0x5109, 0x5110, "invitation sent", nothing},
     {0x6101, 0x6102, "notice receivers: none", emptyList},
-    {0x6103, 0x6104, "notice sent", newId},
     {0x6105, 0x6106, "received notices: none", noticeList},
     {0x6109, 0x6110, "sent notices: none", sentNoticeList},
     {0x6111, 0x6112, "notice detail: no such notice", nothing, "该通知不存在"},

@@ -11,6 +11,7 @@
 #include "support/DemoPlainAnswers.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/NoticeSendWire.h"
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,17 @@ struct ReceivedItem {
     std::string sender, content;
     double minutesAgo = 0;
     std::string createtime; // local time "yyyy-MM-dd HH:mm:ss", set with the messages' times
+};
+
+// A school notice, homework or evaluation an account sent in the run, kept for its sent
+// list and detail: the request as read, and the paths at which the HTTP server serves
+// its pictures and its voice.
+struct SentNotice {
+    int64_t id = 0;
+    int64_t sender = 0; // the account's user id
+    NoticeSendBody request;
+    std::vector<std::string> pictures;
+    std::string voice;
 };
 
 // A custom group an account made: listed with its contacts (group type 1).
@@ -364,6 +376,9 @@ struct DemoSchool::State {
         std::vector<int64_t> reached;
     };
     std::map<int64_t, SentCopies> sentCopies;
+    // School notices sent in the run, in order, and the id the next one takes.
+    std::vector<SentNotice> sentNotices;
+    int64_t nextNoticeId = 800001;
 
     std::set<int16_t> heldCodes;
     struct Held {
@@ -743,6 +758,38 @@ struct DemoSchool::State {
         packet->appendInt(kind);
         say("0x6105 " + std::to_string(account.userId) + ": " + std::to_string(page.size()) + " received item(s) of kind " +
             std::to_string(kind));
+        return {packet};
+    }
+
+    // 0x6103: the item is kept with a new id, its pictures and voice served over HTTP.
+    Packets sendNotice(Account& account, const Request& request) {
+        const NoticeSendBody sent = readNoticeSendBody(*request.body());
+        const std::string who = "0x6103 " + std::to_string(account.userId);
+        if (!sent.whole) {
+            say(who + ": cut short, refused");
+            return {failure(0x6104, 1, "请求不完整")};
+        }
+        SentNotice item;
+        item.id = nextNoticeId++;
+        item.sender = account.userId;
+        const std::string base = "/notices/" + std::to_string(item.id);
+        for (size_t i = 0; i < sent.images.size(); ++i) {
+            const std::string path = base + "-" + std::to_string(i + 1) + ".webp";
+            files[path] = {sent.images[i], "image/webp"};
+            item.pictures.push_back(path);
+        }
+        if (!sent.voice.empty()) {
+            item.voice = base + ".amr";
+            files[item.voice] = {sent.voice, "audio/amr"};
+        }
+        say(who + ": notice " + std::to_string(item.id) + " of kind " + std::to_string(sent.messageType) + " to " +
+            sent.receiverName + ", " + std::to_string(item.pictures.size()) + " picture(s)" +
+            (item.voice.empty() ? "" : ", voice at " + item.voice) +
+            (sent.oldSendMsgID ? ", forwarding " + std::to_string(sent.oldSendMsgID) : ""));
+        item.request = sent;
+        auto packet = reply(0x6104);
+        packet->appendLong(item.id);
+        sentNotices.push_back(std::move(item));
         return {packet};
     }
 
@@ -1871,6 +1918,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         onSignedIn(code, DemoPlainAnswers::replyCode(code), &State::plainAnswer);
     // The received items the seed gives an account, in place of the plain empty list.
     onSignedIn(0x6105, 0x6106, &State::receivedItems);
+    // Sent notices are kept for the run, in place of the plain acknowledgement.
+    onSignedIn(0x6103, 0x6104, &State::sendNotice);
     // The favourites the seed gives an account and the states of its group sends, kept
     // for the run, in place of the plain empty lists.
     onSignedIn(0x1227, 0x1228, &State::favorites);

@@ -1,6 +1,7 @@
 #include "support/UIFixture.h"
 
 #include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
@@ -403,6 +404,34 @@ TEST_F(DriverConsoleTest, ToggleFlipsTheSwitchInTheRowShowingTheText) {
     EXPECT_NE(run("help").find("toggle <text>"), std::string::npos);
 }
 
+TEST_F(DriverConsoleTest, TypeAddsToTheFocusedInputOneCharacterAtATime) {
+    RowsScreen screen;
+    show(screen.vc);
+    console.changedSnapshot();
+    EXPECT_EQ(run("type 你好"), "error: no text input has the focus (tap one first)\n");
+    std::vector<std::string> changes;
+    platform::NotificationCenter::defaultCenter().addObserver(this, UITextFieldTextDidChangeNotification,
+                                                              [&](const platform::Notification&) {
+                                                                  changes.push_back(screen.school->text());
+                                                              });
+    run("tap 阳光小学");
+    ASSERT_TRUE(screen.school->isFirstResponder());
+    screen.school->setSelectedRange(NSRange{4, 0});
+    EXPECT_EQ(run("type \"好 👍🏽\"").find("error: "), std::string::npos);
+    EXPECT_EQ(screen.school->text(), "阳光小学好 👍🏽");
+    // One change per character: the toned thumb arrives whole.
+    EXPECT_EQ(changes, (std::vector<std::string>{"阳光小学好", "阳光小学好 ", "阳光小学好 👍🏽"}));
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+
+    run("tap 用心陪伴");
+    ASSERT_TRUE(screen.signature->isFirstResponder());
+    screen.signature->setSelectedRange(NSRange{4, 0});
+    run("type 呀");
+    EXPECT_EQ(screen.signature->text(), "用心陪伴呀");
+    EXPECT_EQ(screen.school->text(), "阳光小学好 👍🏽");
+    EXPECT_EQ(run("type"), "error: usage: type <text>\n");
+}
+
 TEST_F(DriverConsoleTest, FillFindsAFieldWithTextByItsTextOrItsRowsLabel) {
     RowsScreen screen;
     show(screen.vc);
@@ -448,7 +477,7 @@ TEST_F(DriverConsoleTest, ALineHoldingANulByteIsRefusedAndChangesNothing) {
 
 TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     const std::string help = run("help");
-    for (const char* command : {"show", "tap", "fill", "toggle", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
+    for (const char* command : {"show", "tap", "fill", "toggle", "type", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
                                 "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release", "doubletap"}) {
         // Each is known to the console (no "unknown command") and named in the list.

@@ -145,6 +145,34 @@ TEST(TextMetricsTest, UTF16RangesReplaceWholeCharacters) {
     EXPECT_EQ(UTF16::graphemeClusters("ae\xCC\x81登"), (std::vector<std::string>{"a", "e\xCC\x81", "登"}));
 }
 
+TEST(TextMetricsTest, TheComposedCharacterAtAUnitCoversAllOfItsUnits) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t index;
+        NSRange range;
+    };
+    const Case cases[] = {
+        {"letter", "abc", 1, {1, 1}},
+        {"han", "a登c", 1, {1, 1}},
+        {"surrogate pair, first half", "a😀c", 1, {1, 2}},
+        {"surrogate pair, second half", "a😀c", 2, {1, 2}},
+        {"flag, third unit", "a🇨🇳c", 3, {1, 4}},
+        {"toned emoji, last unit", "a👍🏽c", 4, {1, 4}},
+        {"letter with its mark", "ae\u0301c", 2, {1, 2}},
+        {"CR LF", "a\r\nc", 2, {1, 2}},
+        {"after the pair", "a😀c", 3, {3, 1}},
+        {"at the end", "abc", 3, {3, 0}},
+        {"past the end", "abc", 9, {3, 0}},
+        {"empty", "", 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const NSRange r = UTF16::composedCharacterRange(c.text, c.index);
+        EXPECT_EQ(r.location, c.range.location) << c.name;
+        EXPECT_EQ(r.length, c.range.length) << c.name;
+    }
+}
+
 TEST(TextMetricsTest, FoldedTextsIgnoreCaseAndDiacritics) {
     const std::pair<const char*, const char*> cases[] = {
         {"Zhang Wei", "zhang wei"},   // ASCII upper case
