@@ -99,6 +99,19 @@ TEST_F(ContactListRowsTest, TheArrowTurnsAQuarterWhileTheParentsRowIsOpen) {
     EXPECT_NEAR(cell->expandImageView()->transform().a, 1, 1e-9);
 }
 
+// The contacts page turns the arrow of a new row before the row is first laid out.
+TEST_F(ContactListRowsTest, AnArrowTurnedBeforeTheFirstLayoutIsShownFull) {
+    for (bool open : {false, true}) {
+        auto cell = platform::ui::create<MISContactMultiCell>(UITableViewCellStyle::Default, std::string());
+        cell->setIsExpand(open);
+        cell->setFrame(CGRectMake(0, 0, width(), 55));
+        window->addSubview(cell);
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->expandImageView()->frame(), CGRectMake(width() - 25, 20, 15, 15)) << open;
+        cell->removeFromSuperview();
+    }
+}
+
 TEST_F(ContactListRowsTest, AClosedParentsRowTakesNoMembers) {
     auto cell = laidOut<MISContactMultiCell>();
     cell->setSubContacts(members(3));
