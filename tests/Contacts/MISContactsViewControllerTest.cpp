@@ -322,6 +322,18 @@ TEST_F(ContactsPageTest, SearchFindsPinyinAndNamesInAnyCaseAndParentsOneByOne) {
     EXPECT_EQ(detail->contact(), upper);
 }
 
+TEST_F(ContactsPageTest, AResultTapPutsTheKeyboardAwayItself) {
+    // Shown without a stack to push onto: the page, not a push, ends the editing.
+    teacher(1, "张伟", "zhangwei");
+    page = MISContactsViewController::create();
+    show(page);
+    driver.type(page->searchBar()->textField(), "zh");
+    ASSERT_TRUE(page->searchBar()->textField()->isFirstResponder());
+    driver.tapRow(results(), {0, 0});
+    EXPECT_FALSE(page->searchBar()->textField()->isFirstResponder());
+    EXPECT_EQ(book->currentContact, book->contacts[0]);
+}
+
 // ---- Deleting ----------------------------------------------------------------------------------------
 
 TEST_F(ContactsPageTest, OnlyFriendsNotPresetAreSwipedToDelete) {
