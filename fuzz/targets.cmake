@@ -76,6 +76,6 @@ fuzz_app_target(fuzz_page_bridge ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_page_bridge.cp
 # selection's build and a run of expand, collapse and check steps.
 fuzz_app_target(fuzz_recipient_tree ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_recipient_tree.cpp)
 
-# The person picker: outside pinyin and shown names into its letter sections and through
-# its folded search.
+# The person picker and the contacts page: outside pinyin and shown names into their
+# letter sections and through their folded search.
 fuzz_app_target(fuzz_contact_sections ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_sections.cpp)

@@ -3,6 +3,7 @@
 #include "Pickers/MISContactRowsLookup.h"
 
 #include "Contacts/MISContactHeaderView.h"
+#include "Contacts/MISContactSections.h"
 #include "Core/MISCommen.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessageDataHandler.h"
@@ -41,8 +42,6 @@ using PersonPicker = MISMessageMultiSelectContactUserViewController;
 
 namespace {
 constexpr const char* kReceiverPickerHeaderIdentifier = "MISContactHeaderView";
-// The section of every pinyin name that starts with no letter and no "#".
-constexpr const char* kReceiverPickerOtherSection = "*";
 
 CGRect receiverPickerScreen() { return UIScreen::mainScreen()->bounds(); }
 } // namespace
@@ -230,41 +229,29 @@ std::shared_ptr<UIBarButtonItem> PersonPicker::rightBarButtonItem() {
 // ---- Sections and search ---------------------------------------------------------------------------
 
 std::string PersonPicker::sectionNameForPinyin(std::string_view pinyinName) {
-    if (pinyinName.empty()) return kReceiverPickerOtherSection;
-    const auto first = static_cast<unsigned char>(pinyinName.front());
-    // A name that starts with no ASCII character has no letter key.
-    if (first >= 0x80) return kReceiverPickerOtherSection;
-    const char key = static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
-    if (key == '#' || (key >= 'A' && key <= 'Z')) return std::string(1, key);
-    return kReceiverPickerOtherSection;
+    return MISContactSections::bucketKeyForPinyin(pinyinName);
 }
 
 std::vector<PersonPicker::Section> PersonPicker::sectionsWithContacts(const ContactList& contacts) {
-    // Keys are single ASCII characters, so the map's order is the code-unit order.
-    std::map<std::string, ContactList> byKey;
+    ContactList persons;
+    persons.reserve(contacts.size());
     for (const auto& contact : contacts)
-        if (contact) byKey[sectionNameForPinyin(contact->pinyinName)].push_back(contact);
+        if (contact) persons.push_back(contact);
+    std::vector<std::string_view> names;
+    names.reserve(persons.size());
+    for (const auto& person : persons) names.push_back(person->pinyinName);
     std::vector<Section> sections;
-    sections.reserve(byKey.size());
-    for (auto& [key, items] : byKey) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return a->pinyinName < b->pinyinName; });
-        sections.push_back(Section{key, std::move(items)});
+    for (const auto& bucket : MISContactSections::bucketsForPinyinNames(names)) {
+        Section section{bucket.key, {}};
+        section.items.reserve(bucket.rows.size());
+        for (size_t row : bucket.rows) section.items.push_back(persons[row]);
+        sections.push_back(std::move(section));
     }
     return sections;
 }
 
 PersonPicker::ContactList PersonPicker::contactsMatching(const ContactList& contacts, std::string_view searchText) {
-    // The text is folded once; each person's two names as they are compared.
-    const std::string needle = UTF16::folded(searchText);
-    ContactList found;
-    for (const auto& contact : contacts) {
-        if (!contact) continue;
-        if (UTF16::folded(contact->pinyinName).find(needle) != std::string::npos ||
-            UTF16::folded(contact->displayName().value_or("")).find(needle) != std::string::npos)
-            found.push_back(contact);
-    }
-    return found;
+    return MISContactSections::contactsMatching(contacts, searchText);
 }
 
 void PersonPicker::buildSections() { sections_ = sectionsWithContacts(contacts_); }

@@ -131,6 +131,7 @@ std::string DriverConsole::help() {
            "  drag <dx> <dy>             drag a finger from the screen's centre by so many points\n"
            "  search <text>              type the text into the search bar on screen\n"
            "  pull                       pull the table on screen down to refresh it\n"
+           "  index <title>              tap that title of the side index of the table on screen\n"
            "  tab <title>                select a tab\n"
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
            "  picture <file.png>         draw the screen into a PNG file\n"
@@ -389,6 +390,17 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         }
         if (!pulled) throw UsageError("no table on screen can be pulled to refresh");
         driver_.pullToRefresh(pulled);
+    } else if (command == "index") {
+        const std::string title = argument("index <title>");
+        // The front-most table whose side index shows the title.
+        std::shared_ptr<UITableView> indexed;
+        for (auto& v : driver_.all(Driver::byKind<UITableView>())) {
+            auto table = std::static_pointer_cast<UITableView>(v);
+            const auto titles = table->sectionIndexTitles();
+            if (std::find(titles.begin(), titles.end(), title) != titles.end()) indexed = table;
+        }
+        if (!indexed) throw UsageError("no side index on screen shows \"" + title + "\"");
+        driver_.tapIndex(indexed, title);
     } else if (command == "tab") {
         driver_.tapTab(argument("tab <title>"));
     } else if (command == "date") {

@@ -41,7 +41,10 @@ CGAffineTransform CGAffineTransform::concat(const CGAffineTransform& t) const {
 CGAffineTransform CGAffineTransformMakeScale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 CGAffineTransform CGAffineTransformMakeTranslation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
 CGAffineTransform CGAffineTransformMakeRotation(double r) {
-    double c = std::cos(r), s = std::sin(r);
+    // Whole and quarter turns come out exact (cos 2π is 1, but sin 2π is -2.4e-16): the
+    // view geometry tells the identity and quarter turns by exact values.
+    auto exact = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : v; };
+    double c = exact(std::cos(r)), s = exact(std::sin(r));
     return {c, s, -s, c, 0, 0};
 }
 CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, double sx, double sy) {

@@ -138,6 +138,15 @@ void printTree(const UIView& v, int depth, const SnapshotOptions& o, std::ostrin
     const bool omitted = l.omitted && !o.allViews;
     if (!omitted) out << std::string(static_cast<size_t>(depth) * 2, ' ') << render(l, &v, o) << "\n";
     if (l.leaf && !o.allViews) return;
+    // A table's side index reads first, as one line of its titles.
+    if (auto* table = dynamic_cast<const UITableView*>(&v)) {
+        const auto titles = table->sectionIndexTitles();
+        if (!titles.empty()) {
+            out << std::string(static_cast<size_t>(omitted ? depth : depth + 1) * 2, ' ') << "index";
+            for (const auto& title : titles) out << " \"" << escape(title) << "\"";
+            out << "\n";
+        }
+    }
     std::vector<std::shared_ptr<UIView>> children = v.subviews();
     if (dynamic_cast<const UITableView*>(&v))
         std::stable_sort(children.begin(), children.end(),

@@ -34,6 +34,8 @@
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocolParent.h"
+#include "Protocol/Contacts/MISContactCustomDeleteProtocol.h"
+#include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolGroup.h"
 #include "Protocol/Contacts/MISContactParentProtocolStudent.h"
 #include "Protocol/Contacts/MISContactStudentProtocol.h"
@@ -574,7 +576,8 @@ TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) 
     EXPECT_EQ(list->groups[0]->groupType, 1);
     EXPECT_EQ(list->groups[0]->groupName, "家委会");
     EXPECT_EQ(list->groups[0]->groupUserIDs, (std::vector<int64_t>{20001, 20002, kColleague}));
-    ASSERT_EQ(list->parents.size(), 3u);
+    // The class's three parents, then the friend and the request of the teacher's own.
+    ASSERT_EQ(list->parents.size(), 5u);
     const auto& parent = *list->parents[0];
     EXPECT_EQ(parent.parentID, 20001);
     EXPECT_EQ(parent.parentContactID, 1020001);
@@ -588,7 +591,7 @@ TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) 
     ASSERT_EQ(list->students.size(), 3u);
     EXPECT_EQ(list->students[2]->studentName, "陈一鸣");
     EXPECT_EQ(list->students[2]->studentClassInfos, (std::vector<std::string>{"三年级二班"}));
-    ASSERT_EQ(list->teachers.size(), 1u);
+    ASSERT_EQ(list->teachers.size(), 2u);
     EXPECT_EQ(list->teachers[0]->teacherID, kColleague);
     EXPECT_EQ(list->teachers[0]->teacherName, "李明");
     // The school's news account.
@@ -602,14 +605,68 @@ TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) 
     // The family-side and student-side forms carry the same people without the classes.
     client->send(0x1211);
     auto family = decoded<MISContactParentProtocol>(client->expect(0x1212));
-    EXPECT_EQ(family->parents.size(), 3u);
+    EXPECT_EQ(family->parents.size(), 5u);
     EXPECT_EQ(family->students.size(), 3u);
-    EXPECT_EQ(family->teachers.size(), 1u);
+    EXPECT_EQ(family->teachers.size(), 2u);
     client->send(0x1273);
     auto students = decoded<MISContactStudentProtocol>(client->expect(0x1274));
     EXPECT_EQ(students->students.size(), 3u);
     client->send(0x1205);
     client->expect(0x1206);
+}
+
+// Besides the school's (preset) contacts the first number has two friends of its own, a
+// second parent of 张小雨 and a teacher of another school, and a request waiting.
+TEST_F(DemoSchoolTest, TheFirstNumbersOwnFriendsAndItsRequestAreNotPreset) {
+    auto client = signedIn();
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->parents.size(), 5u);
+    const auto& father = *list->parents[3];
+    EXPECT_EQ(father.parentID, 20004);
+    EXPECT_EQ(father.parentName, "张伟");
+    EXPECT_EQ(father.parentPreset, 0);
+    EXPECT_EQ(father.childID, 30001);
+    EXPECT_EQ(father.childName, "张小雨");
+    const auto& asking = *list->parents[4];
+    EXPECT_EQ(asking.parentID, 20006);
+    EXPECT_EQ(asking.parentName, "孙梅");
+    EXPECT_EQ(asking.parentPreset, 0);
+    EXPECT_EQ(asking.parentVerifyText, "王老师您好，我是孙小明的妈妈");
+    ASSERT_EQ(list->teachers.size(), 2u);
+    const auto& other = *list->teachers[1];
+    EXPECT_EQ(other.teacherID, 10003);
+    EXPECT_EQ(other.teacherName, "赵敏");
+    EXPECT_EQ(other.teacherPreset, 0);
+    EXPECT_EQ(other.teacherFriendState, 1);
+    EXPECT_EQ(other.teacherSignature, "读书是最好的旅行");
+    EXPECT_EQ(other.teacherAliasesPY, "zhaomin");
+}
+
+// A friend of the teacher's own is deleted and gone from later lists; a contact the
+// school assigned is refused; a custom group is deleted and gone.
+TEST_F(DemoSchoolTest, OwnFriendsAndCustomGroupsCanBeDeletedTheSchoolsContactsNot) {
+    auto client = signedIn();
+    auto ask = [&](int16_t code, int64_t id) {
+        auto body = MISContactCustomDeleteProtocol::create();
+        body->contactId = id;
+        client->send(code, body.get());
+    };
+    ask(0x1239, 1010003);
+    auto gone = decoded<MISContactCustomDeleteProtocol>(client->expect(0x1240));
+    EXPECT_EQ(gone->contactId, 1010003);
+    ask(0x1239, 1020001);
+    EXPECT_EQ(client->expect(0x1240, 1)->readUTF8String(), "不能删除学校分配的联系人");
+    ask(0x1241, 5001);
+    auto group = decoded<MISContactGroupDeleteProtocol>(client->expect(0x1242));
+    EXPECT_EQ(group->groupId, 5001);
+    ask(0x1241, 5001);
+    EXPECT_EQ(client->expect(0x1242, 1)->readUTF8String(), "群组不存在");
+
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    EXPECT_EQ(list->teachers.size(), 1u);
+    EXPECT_TRUE(list->groups.empty());
 }
 
 TEST_F(DemoSchoolTest, TheSessionsSmallerQuestionsAreAnswered) {

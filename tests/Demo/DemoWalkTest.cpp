@@ -7,6 +7,8 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "Campus/MISWebViewController.h"
+#include "Contacts/MISContactTitleRedNotifyCell.h"
+#include "Contacts/MISContactsViewController.h"
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
@@ -17,6 +19,8 @@
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Data/Chat/MISTopic.h"
 #include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactExpanded.h"
+#include "Data/Contacts/MISContactParent.h"
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactUser.h"
 #include "Data/Notices/MISNoticeMessage.h"
@@ -27,6 +31,7 @@
 #include "Messaging/MISMessageViewController.h"
 #include "Messaging/Sessions/MISTopicCell.h"
 #include "Platform/ui/GrowingTextView.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITabBarItem.h"
 #include "Platform/ui/Driver.h"
 #include "Platform/ui/UIAlertView.h"
@@ -346,6 +351,32 @@ protected:
                   7);
     }
 
+    // The contacts page, from the campus tab: the request, the group notices, the class
+    // and the contacts under their letters, 张小雨's second parent folded with the first.
+    void contactsPage() {
+        driver.tapTab("校园");
+        driver.tap(Driver::byText("通讯录"));
+        auto page = std::dynamic_pointer_cast<MISContactsViewController>(driver.topController());
+        ASSERT_TRUE(page) << driver.snapshot();
+        std::vector<std::string> names;
+        for (const auto& section : page->sections()) names.push_back(section.sectionName);
+        EXPECT_EQ(names, (std::vector<std::string>{"", "", "我的班级", "C", "L", "Z"}));
+        EXPECT_TRUE(onScreen("index \"班\" \"C\" \"L\" \"Z\"")) << driver.snapshot();
+        auto request = std::dynamic_pointer_cast<MISContactTitleRedNotifyCell>(page->table()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->nameLabel()->text(), "新联系人");
+        EXPECT_EQ(request->badgeView()->label()->text(), "1");
+        EXPECT_TRUE(onScreen("label \"群通知\"")) << driver.snapshot();
+        EXPECT_TRUE(onScreen("label \"三年级二班(6人)\"")) << driver.snapshot();
+        bool folded = false;
+        for (const auto& row : page->sections().back().items)
+            if (auto parents = std::dynamic_pointer_cast<MISContactExpanded>(row))
+                folded = parents->users.size() == 2 && parents->users[0]->childName == "张小雨";
+        EXPECT_TRUE(folded);
+        driver.back();
+        driver.tapTab("互动");
+    }
+
     // Becomes driver steps on the chat screen once it is there: the parent's chat opened
     // from the contacts, a text typed and sent.
     void textToAParent() {
@@ -488,6 +519,7 @@ TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(chatFromTheList());
     ASSERT_NO_FATAL_FAILURE(newsFromTheList());
     ASSERT_NO_FATAL_FAILURE(contactsPresent());
+    ASSERT_NO_FATAL_FAILURE(contactsPage());
     ASSERT_NO_FATAL_FAILURE(textToAParent());
     ASSERT_NO_FATAL_FAILURE(pushFromAnotherParent());
     ASSERT_NO_FATAL_FAILURE(signOutByTheServer());

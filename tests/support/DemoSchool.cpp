@@ -160,6 +160,14 @@ struct Account {
     json popupAd; // the pop-up ad it is shown ({"imageUrl", "url"}); null: none
     std::vector<int64_t> classes, colleagues;
     std::vector<CustomGroup> customGroups;
+    // Persons of the school who are friends of the account's own making (not preset:
+    // they can be deleted), and the persons asking to become one, with their greeting.
+    std::vector<int64_t> friends;
+    struct FriendRequest {
+        int64_t from = 0;
+        std::string text;
+    };
+    std::vector<FriendRequest> requests;
     std::vector<Message> inbox; // what its pulls answer from, by rising id
     std::vector<CloudSession> sessions;
     std::vector<FavoriteFolder> favorites; // in the order made
@@ -176,8 +184,8 @@ struct SchoolClass {
 
 struct Person {
     int64_t id = 0;
-    std::string kind; // "parent" or "student"
-    std::string name, pinyin, alias, phone, reply, birthday;
+    std::string kind; // "parent", "student" or "teacher" (of another school)
+    std::string name, pinyin, alias, phone, reply, birthday, signature;
     // The canned reply the parent gives to the account's group sends; none when empty.
     std::string quickReply;
     int8_t sex = 0;
@@ -456,7 +464,8 @@ struct DemoSchool::State {
             made.id = number(p, "id", "a person");
             const std::string where = "person " + std::to_string(made.id);
             made.kind = text(p, "kind", where);
-            if (made.kind != "parent" && made.kind != "student") badSeed(where + ": kind is neither parent nor student");
+            if (made.kind != "parent" && made.kind != "student" && made.kind != "teacher")
+                badSeed(where + ": kind is none of parent, student and teacher");
             made.name = text(p, "name", where);
             made.pinyin = text(p, "pinyin", where, false);
             made.alias = text(p, "alias", where, false);
@@ -466,6 +475,7 @@ struct DemoSchool::State {
             if (!made.quickReply.empty() && !isQuickReply(made.quickReply))
                 badSeed(where + ": a quick reply is one of the three canned replies");
             made.birthday = text(p, "birthday", where, false);
+            made.signature = text(p, "signature", where, false);
             made.sex = static_cast<int8_t>(number(p, "sex", where, false));
             made.child = number(p, "child", where, false);
             people.push_back(std::move(made));
@@ -495,6 +505,13 @@ struct DemoSchool::State {
                 group.name = text(g, "name", where + " custom group " + std::to_string(group.id));
                 group.members = ids(g, "members", group.name);
                 made.customGroups.push_back(std::move(group));
+            }
+            made.friends = ids(a, "friends", where);
+            for (const auto& r : list(a, "requests", where)) {
+                Account::FriendRequest request;
+                request.from = number(r, "from", where + " requests");
+                request.text = text(r, "text", where + " requests", false);
+                made.requests.push_back(std::move(request));
             }
             for (const auto& n : list(a, "noticeSchools", where)) {
                 NoticeSchool school;
@@ -854,6 +871,12 @@ struct DemoSchool::State {
         for (int64_t id : account.colleagues)
             if (const Account* colleague = accountById(id); colleague && listed.insert(id).second)
                 list.teachers.push_back(teacherRecord(*colleague));
+        // The friends of the account's own making and the requests: not preset.
+        for (int64_t id : account.friends)
+            if (const Person* p = person(id); p && listed.insert(id).second) addOwnContact(list, *p, 1, "");
+        for (const auto& request : account.requests)
+            if (const Person* p = person(request.from); p && listed.insert(request.from).second)
+                addOwnContact(list, *p, 0, request.text);
         for (const auto& custom : account.customGroups) {
             contactwire::Group group;
             group.id = custom.id;
@@ -915,6 +938,84 @@ struct DemoSchool::State {
         }
         return r;
     }
+    // A person the account made a friend of (state 1) or who asks to be one (state 0,
+    // with the greeting), under the record of its kind.
+    void addOwnContact(contactwire::ContactList& list, const Person& p, int8_t friendState, const std::string& verify) {
+        auto own = [&](contactwire::PersonHead& r) {
+            r.preset = 0;
+            r.friendState = friendState;
+            r.verify = verify;
+        };
+        if (p.kind == "parent") {
+            auto r = parentRecord(p);
+            own(r);
+            list.parents.push_back(std::move(r));
+        } else if (p.kind == "teacher") {
+            contactwire::Person t;
+            t.type = 1;
+            fillListed(t, p.id, p.name, p.sex, p.pinyin, p.phone);
+            t.signature = p.signature;
+            own(t);
+            list.teachers.push_back(std::move(t));
+        } else {
+            auto r = studentRecord(p);
+            own(r);
+            list.students.push_back(std::move(r));
+        }
+    }
+
+    // 0x1239: a contact deleted by its relation id. Only the account's own friends can
+    // go; the school's (preset) ones are refused. A deleted friend is in no later list.
+    Packets deleteContact(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t relaId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] { relaId = body->readLong(); });
+        const std::string who = "0x1239 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1240, 1, "请求不完整")};
+        }
+        const int64_t userId = relaId - kRelationBase;
+        auto own = std::find(account.friends.begin(), account.friends.end(), userId);
+        if (own != account.friends.end()) {
+            account.friends.erase(own);
+            say(who + ": friend " + std::to_string(userId) + " deleted");
+            auto packet = reply(0x1240);
+            packet->appendLong(relaId);
+            return {packet};
+        }
+        const auto listed = contactListOf(account);
+        const bool preset = std::any_of(listed.parents.begin(), listed.parents.end(), [&](const auto& r) { return r.relaId == relaId; }) ||
+                            std::any_of(listed.students.begin(), listed.students.end(), [&](const auto& r) { return r.relaId == relaId; }) ||
+                            std::any_of(listed.teachers.begin(), listed.teachers.end(), [&](const auto& r) { return r.relaId == relaId; }) ||
+                            std::any_of(listed.pubAccounts.begin(), listed.pubAccounts.end(), [&](const auto& r) { return r.relaId == relaId; });
+        say(who + ": " + std::to_string(relaId) + (preset ? " refused, preset" : " refused, not a contact"));
+        return {failure(0x1240, 1, preset ? "不能删除学校分配的联系人" : "联系人不存在")};
+    }
+
+    // 0x1241: a custom group of the account's deleted by its id; it is in no later list.
+    Packets deleteGroup(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t groupId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] { groupId = body->readLong(); });
+        const std::string who = "0x1241 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1242, 1, "请求不完整")};
+        }
+        auto group = std::find_if(account.customGroups.begin(), account.customGroups.end(),
+                                  [&](const CustomGroup& g) { return g.id == groupId; });
+        if (group == account.customGroups.end()) {
+            say(who + ": " + std::to_string(groupId) + " refused, no such group");
+            return {failure(0x1242, 1, "群组不存在")};
+        }
+        account.customGroups.erase(group);
+        say(who + ": group " + std::to_string(groupId) + " deleted");
+        auto packet = reply(0x1242);
+        packet->appendLong(groupId);
+        return {packet};
+    }
+
     contactwire::Person studentRecord(const Person& p) {
         contactwire::Person s;
         s.type = 3;
@@ -1229,6 +1330,9 @@ struct DemoSchool::State {
             if (p->kind == "parent") {
                 packet->appendByte(kParentRole);
                 writeTexts(*packet, classNamesOf(p->child));
+            } else if (p->kind == "teacher") {
+                packet->appendByte(kTeacherRole);
+                writeTeachInfos(*packet, json::array());
             } else {
                 packet->appendByte(kStudentRole);
             }
@@ -1924,6 +2028,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     // for the run, in place of the plain empty lists.
     onSignedIn(0x1227, 0x1228, &State::favorites);
     onSignedIn(0x2119, 0x211A, &State::massStatus);
+    // Deleting a contact or custom group: the account's own ones go, in place of the
+    // plain acknowledgement.
+    onSignedIn(0x1239, 0x1240, &State::deleteContact);
+    onSignedIn(0x1241, 0x1242, &State::deleteGroup);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

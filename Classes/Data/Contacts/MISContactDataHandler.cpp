@@ -46,6 +46,7 @@ bool MISContactDataHandler::isAvailable() const { return !contacts.empty(); }
 
 void MISContactDataHandler::logout() {
     classes.clear();
+    hasClassList_ = false;
     groups.clear();
     contacts.clear();
     publicAccounts.clear();

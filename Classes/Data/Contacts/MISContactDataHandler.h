@@ -39,6 +39,9 @@ public:
     // The classes and custom groups whose store row is not soft-deleted, in store order.
     std::vector<std::shared_ptr<MISContactGroupClass>> classes;
     std::vector<std::shared_ptr<MISContactGroupCustom>> groups;
+    // Whether `classes` is a class list at all: false until the first rebuild and again
+    // after sign-out, when an empty `classes` means no list rather than no classes.
+    bool hasClassList() const { return hasClassList_; }
     // The friends: teachers, parents and students whose friend state is neither 0 nor 2.
     std::vector<std::shared_ptr<MISContactUser>> contacts;
     // The followed public accounts, whatever their friend state.
@@ -185,6 +188,7 @@ public:
     int64_t getAllCheckedUserCountWithArray(const std::vector<std::shared_ptr<MISContactGroup>> &array) const;
 
 private:
+    bool hasClassList_ = false;
     // The steps of reloadContact, without its guard and notification.
     void rebuildFromStore();
 };

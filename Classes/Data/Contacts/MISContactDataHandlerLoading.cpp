@@ -235,6 +235,7 @@ void MISContactDataHandler::rebuildFromStore() {
         rows->close();
     }
     classes = std::move(newClasses);
+    hasClassList_ = true;
 
     std::vector<std::shared_ptr<MISContactGroupCustom>> newGroups;
     if (auto rows = store->queryAllGroups()) {

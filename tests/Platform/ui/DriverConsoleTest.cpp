@@ -19,6 +19,7 @@
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
+#include "Platform/ui/UITableViewCell.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIViewController.h"
@@ -479,7 +480,8 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     const std::string help = run("help");
     for (const char* command : {"show", "tap", "fill", "toggle", "type", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
-                                "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release", "doubletap"}) {
+                                "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release", "doubletap",
+                                "index"}) {
         // Each is known to the console (no "unknown command") and named in the list.
         std::string out;
         console.execute(command, out);
@@ -534,6 +536,42 @@ TEST_F(DriverConsoleTest, PullRefreshesTheTableOnScreenThatOffersIt) {
     table->insertSubview(refresh, 0);
     run("pull");
     EXPECT_EQ(pulls, 1);
+}
+
+namespace {
+// Three lettered sections of ten rows, their side index, and a first section without a
+// title that the index skips.
+struct IndexedRows : UITableViewDataSource {
+    std::optional<int64_t> numberOfSectionsInTableView(UITableView&) override { return 4; }
+    int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 10; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+        auto cell = platform::ui::create<UITableViewCell>(UITableViewCellStyle::Default, std::string());
+        cell->textLabel()->setText("row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        return cell;
+    }
+    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(UITableView&) override {
+        return std::vector<std::string>{"班", "C", "Z"};
+    }
+    std::optional<int64_t> sectionForSectionIndexTitle(UITableView&, const std::string&, int64_t index) override {
+        return index + 1;
+    }
+};
+} // namespace
+
+TEST_F(DriverConsoleTest, IndexTapsATitleOfTheSideIndexThatTheSnapshotPrints) {
+    auto vc = UIViewController::create();
+    auto table = UITableView::initWithFrame(CGRectMake(0, 0, 375, 500), UITableViewStyle::Plain);
+    auto rows = std::make_shared<IndexedRows>();
+    table->setDataSource(rows);
+    vc->view()->addSubview(table);
+    show(vc);
+    EXPECT_NE(run("show").find("  index \"班\" \"C\" \"Z\"\n"), std::string::npos) << run("show");
+    EXPECT_EQ(run("index"), "error: usage: index <title>\n");
+    EXPECT_EQ(run("index Q"), "error: no side index on screen shows \"Q\"\n");
+    run("index C");
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, table->rectForSection(2).minY());
+    run("index 班");
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, table->rectForSection(1).minY());
 }
 
 namespace {

@@ -61,6 +61,17 @@ TEST_F(ViewTest, AQuarterTurnedViewTakesTheFramesSidesCrosswise) {
     EXPECT_NEAR(corner.y, 0, 1e-9);
 }
 
+TEST_F(ViewTest, AWholeTurnIsTheIdentityAndAViewTurnedByItTakesItsFrame) {
+    EXPECT_TRUE(CGAffineTransformMakeRotation(2 * std::numbers::pi).isIdentity());
+    EXPECT_EQ(CGAffineTransformMakeRotation(std::numbers::pi / 2), (CGAffineTransform{0, 1, -1, 0, 0, 0}));
+    // An arrow turned back round before its first layout is sized by it as any view.
+    auto arrow = UIView::create();
+    arrow->setTransform(CGAffineTransformMakeRotation(2 * std::numbers::pi));
+    arrow->setFrame(CGRectMake(350, 20, 15, 15));
+    EXPECT_EQ(arrow->bounds().size, CGSizeMake(15, 15));
+    EXPECT_EQ(arrow->frame(), CGRectMake(350, 20, 15, 15));
+}
+
 TEST_F(ViewTest, AutoresizingSplitsASizeChangeAmongTheFlexibleParts) {
     auto parent = UIView::initWithFrame(CGRectMake(0, 0, 100, 100));
     auto stretch = UIView::initWithFrame(CGRectMake(10, 10, 80, 20));
