@@ -1,7 +1,7 @@
 #pragma once
 // The forum rows hosted as the pages host them: built once per topic and shown in a
-// plain table (the screen's full width, 375 × 667 unless a test narrows it) whose row
-// heights are the rows' own. The signed-in user 10000 has two contacts in the cache, a
+// plain table without separators on a light grey page (the screen's full width, 375 ×
+// 667 unless a test narrows it) whose row heights are the rows' own. The signed-in user 10000 has two contacts in the cache, a
 // parent with an alias and a teacher without one (and an entry of its own with a remark); picture loads are held. One recorder
 // takes every call of both rows' delegates as text.
 #include "support/UIFixture.h"
@@ -162,7 +162,10 @@ protected:
         if (!table) {
             auto vc = platform::ui::UIViewController::create();
             table = platform::ui::UITableView::create();
+            vc->view()->setBackgroundColor(platform::ui::UIColor::rgb(236, 236, 236));
             table->setFrame(window->bounds());
+            table->setBackgroundColor(platform::ui::UIColor::clearColor());
+            table->setSeparatorStyle(platform::ui::UITableViewCellSeparatorStyle::None);
             table->setDataSource(source);
             table->setDelegate(source);
             vc->view()->addSubview(table);
