@@ -26,10 +26,11 @@ std::vector<std::string> commentLineTexts(const MISCommentView& block) {
     return texts;
 }
 
-std::vector<std::string> commentLinkTargets(const MISCommentLabel& line) {
-    std::vector<std::string> targets;
-    for (const auto& link : line.label()->links()) targets.push_back(link.target);
-    return targets;
+// Each link as its target and the text it shows: "USER:1 张三".
+std::vector<std::string> commentLinks(const MISCommentLabel& line) {
+    std::vector<std::string> links;
+    for (const auto& link : line.label()->links()) links.push_back(link.target + " " + link.text);
+    return links;
 }
 
 std::string commentImageName(const std::shared_ptr<UIImageView>& v) {
@@ -154,25 +155,25 @@ class CommentLineTest : public MISCommentViewTest, public ::testing::WithParamIn
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommentLineTest,
     ::testing::Values(
-        CommentLineCase{"TypedTagsInAComment", commentBy(kStranger, "王五", "<b>x</b>"), "王五:<b>x</b>", {"USER:30003"}},
+        CommentLineCase{"TypedTagsInAComment", commentBy(kStranger, "王五", "<b>x</b>"), "王五:<b>x</b>", {"USER:30003 王五"}},
         CommentLineCase{"TypedTagsInAReply", commentBy(kStranger, "王五", "<b>x</b>", kStranger + 1, "赵六"),
-                        "王五回复赵六:<b>x</b>", {"USER:30003", "USER:30004"}},
-        CommentLineCase{"AnAuthorKnownByAlias", commentBy(kAliasParent, "张家长", "好"), "张小雨妈妈:好", {"USER:20001"}},
+                        "王五回复赵六:<b>x</b>", {"USER:30003 王五", "USER:30004 赵六"}},
+        CommentLineCase{"AnAuthorKnownByAlias", commentBy(kAliasParent, "张家长", "好"), "张小雨妈妈:好", {"USER:20001 张小雨妈妈"}},
         CommentLineCase{"ARepliedContactKnownByAlias", commentBy(kStranger, "王五", "好", kAliasParent, "张家长"),
-                        "王五回复张小雨妈妈:好", {"USER:30003", "USER:20001"}},
-        CommentLineCase{"AContactWithoutAliasByName", commentBy(kPlainTeacher, "李老师", "收到"), "李明:收到", {"USER:20002"}},
+                        "王五回复张小雨妈妈:好", {"USER:30003 王五", "USER:20001 张小雨妈妈"}},
+        CommentLineCase{"AContactWithoutAliasByName", commentBy(kPlainTeacher, "李老师", "收到"), "李明:收到", {"USER:20002 李明"}},
         CommentLineCase{"TheOwnNameAsGiven", commentBy(kMe, "陈老师", "好的", kAliasParent, "张家长"),
-                        "陈老师回复张小雨妈妈:好的", {"USER:10000", "USER:20001"}},
+                        "陈老师回复张小雨妈妈:好的", {"USER:10000 陈老师", "USER:20001 张小雨妈妈"}},
         CommentLineCase{"AReplyToTheOwnName", commentBy(kAliasParent, "张家长", "谢谢", kMe, "陈老师"),
-                        "张小雨妈妈回复陈老师:谢谢", {"USER:20001", "USER:10000"}},
+                        "张小雨妈妈回复陈老师:谢谢", {"USER:20001 张小雨妈妈", "USER:10000 陈老师"}},
         CommentLineCase{"ANameThatWouldCloseItsLink", commentBy(kStranger, "李</a><a href=URL:http://x>", "hi"),
-                        "李</a><a href=URL:http://x>:hi", {"USER:30003"}},
+                        "李</a><a href=URL:http://x>:hi", {"USER:30003 李</a><a href=URL:http://x>"}},
         CommentLineCase{"ARepliedNameThatWouldOpenALink",
                         commentBy(kStranger, "王五", "hi", kStranger + 1, "<a href=TEL:1>赵</a>"),
-                        "王五回复<a href=TEL:1>赵</a>:hi", {"USER:30003", "USER:30004"}},
+                        "王五回复<a href=TEL:1>赵</a>:hi", {"USER:30003 王五", "USER:30004 <a href=TEL:1>赵</a>"}},
         CommentLineCase{"ANumberFirstAndAnAddress", commentBy(kStranger, "王五", "13912345678 看 http://a.cn/x"),
-                        "王五:13912345678 看 http://a.cn/x", {"USER:30003", "TEL:13912345678", "URL:http://a.cn/x"}},
-        CommentLineCase{"ANumberLater", commentBy(kStranger, "王五", "看 13912345678"), "王五:看 13912345678", {"USER:30003"}}),
+                        "王五:13912345678 看 http://a.cn/x", {"USER:30003 王五", "TEL:13912345678 13912345678", "URL:http://a.cn/x http://a.cn/x"}},
+        CommentLineCase{"ANumberLater", commentBy(kStranger, "王五", "看 13912345678"), "王五:看 13912345678", {"USER:30003 王五"}}),
     [](const ::testing::TestParamInfo<CommentLineCase>& info) { return std::string(info.param.name); });
 
 TEST_P(CommentLineTest, TheLineShowsItsNamesAndTextWithTheirLinks) {
@@ -181,7 +182,7 @@ TEST_P(CommentLineTest, TheLineShowsItsNamesAndTextWithTheirLinks) {
     ASSERT_EQ(row->commentView()->commentLabels().size(), 1u);
     const auto& line = *row->commentView()->commentLabels()[0];
     EXPECT_EQ(line.label()->plainText(), c.shown);
-    EXPECT_EQ(commentLinkTargets(line), c.links);
+    EXPECT_EQ(commentLinks(line), c.links);
     EXPECT_EQ(line.obj, c.comment);
 }
 
