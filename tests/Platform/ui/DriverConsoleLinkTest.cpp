@@ -47,6 +47,7 @@ TEST_F(DriverConsoleLinkTest, LinkTapsTheLinkShowingTheTextInTheFrontMostText) {
 }
 
 TEST_F(DriverConsoleLinkTest, ATextThatNoLinkShowsIsAnErrorAndTapsNothing) {
+    run("show"); // the screen as it is, so that only the errors follow
     EXPECT_EQ(run("link 看"), "error: no link on screen shows \"看\"\n");
     EXPECT_EQ(run("link"), "error: usage: link <text>\n");
     EXPECT_TRUE(recorder->targets.empty());
