@@ -26,11 +26,7 @@ std::shared_ptr<MISCommentLabel> MISCommentLabel::initWithFrame(const CGRect& fr
 }
 
 void MISCommentLabel::initialize() {
-    UIView::initialize();
-    label_ = RichTextLabel::create();
-    label_->setUserInteractionEnabled(true);
-    label_->setBackgroundColor(UIColor::clearColor());
-    label_->setDelegate(sharedAs<RichTextLabelDelegate>(this));
+    MISRichTextLabelHolder::initialize();
 
     bgView_ = UIView::create();
     bgView_->setBackgroundColor(UIColor::clearColor());

@@ -4,8 +4,7 @@
 // second later (a second tap within that time reports once) and clears. A long press
 // greys the line until the shared menu hides. A link tap reports the link alone: the
 // tap still pending is dropped, so a link never also opens the comment's own choices.
-#include "Platform/ui/RichTextLabel.h"
-#include "Platform/ui/UIView.h"
+#include "Messaging/Widgets/MISRichTextLabelHolder.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +26,7 @@ public:
     virtual void didSelectLinkWithURL(MISCommentLabel& label, const std::string& url) { (void)label, (void)url; }
 };
 
-class MISCommentLabel : public platform::ui::UIView, public platform::ui::RichTextLabelDelegate {
+class MISCommentLabel : public MISRichTextLabelHolder {
 public:
     static std::shared_ptr<MISCommentLabel> initWithFrame(const platform::ui::CGRect& frame);
     void initialize() override;
@@ -37,7 +36,6 @@ public:
     // keeping its origin and width.
     void setText(const std::string& markup);
 
-    const std::shared_ptr<platform::ui::RichTextLabel>& label() const { return label_; }
     const std::shared_ptr<platform::ui::UIView>& bgView() const { return bgView_; }
 
     // The comment shown.
@@ -48,18 +46,6 @@ public:
     // The inner label's own delegate (the line by default).
     std::shared_ptr<platform::ui::RichTextLabelDelegate> labelDelegate() const { return label_->delegate(); }
     void setLabelDelegate(const std::shared_ptr<platform::ui::RichTextLabelDelegate>& d) { label_->setDelegate(d); }
-
-    // Passed straight to the rich-text label.
-    const platform::ui::UIFont& font() const { return label_->font(); }
-    void setFont(const platform::ui::UIFont& f) { label_->setFont(f); }
-    const std::optional<platform::ui::UIColor>& textColor() const { return label_->textColor(); }
-    void setTextColor(std::optional<platform::ui::UIColor> c) { label_->setTextColor(std::move(c)); }
-    platform::ui::NSTextAlignment textAlignment() const { return label_->textAlignment(); }
-    void setTextAlignment(platform::ui::NSTextAlignment a) { label_->setTextAlignment(a); }
-    platform::ui::NSLineBreakMode lineBreakMode() const { return label_->lineBreakMode(); }
-    void setLineBreakMode(platform::ui::NSLineBreakMode m) { label_->setLineBreakMode(m); }
-    double lineSpacing() const { return label_->lineSpacing(); }
-    void setLineSpacing(double s) { label_->setLineSpacing(s); }
 
     void layoutSubviews() override;
     void touchesBegan(const std::vector<platform::ui::UITouch>& touches) override;
@@ -74,6 +60,5 @@ private:
     void reportTap();
 
     std::weak_ptr<MISCommentLabelDelegate> delegate_;
-    std::shared_ptr<platform::ui::RichTextLabel> label_;
     std::shared_ptr<platform::ui::UIView> bgView_;
 };
