@@ -14,6 +14,7 @@
 #include "Forum/MISUserPageListCell.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "Platform/RunLoop.h"
 #include "Platform/ui/ImageLoader.h"
 
 #include "BenchAppRoot.h"
@@ -95,14 +96,21 @@ void forumRowsRun(benchmark::State& state, int page, Build build) {
     forumRowsPrepare();
     const int count = int(state.range(0));
     const auto topics = forumRowsTopics(count);
-    double height = 0;
-    const auto start = std::chrono::steady_clock::now();
+    double height = 0, built = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         height = 0;
         for (size_t i = 0; i < topics.size(); ++i) height += build(topics[i], int64_t(i));
         benchmark::DoNotOptimize(height);
+        built += benchapp::secondsSince(start);
+        // The pictures the rows asked for fail between rebuilds, so that every rebuild
+        // starts with no load waiting, as after the pages' pictures have come.
+        state.PauseTiming();
+        for (const auto& url : platform::ui::ImageLoader::pendingURLs()) platform::ui::ImageLoader::failLoad(url, "held");
+        platform::RunLoop::main().drain();
+        state.ResumeTiming();
     }
-    const double seconds = benchapp::secondsSince(start) / double(state.iterations());
+    const double seconds = built / double(state.iterations());
     state.counters["rows"] = double(count);
     state.counters["height"] = height;
     if (count == 100) forumRowsShortSeconds[page] = seconds;
