@@ -289,3 +289,31 @@ TEST_F(MISTopicListCellTest, TheHeaderShowsTheAvatarNameAndTime) {
                                                      row->commentView(),       row->contentFoldButton(), row->foldArrowImageView()};
     EXPECT_EQ(row->contentView()->subviews(), order);
 }
+
+TEST_F(MISTopicListCellTest, ARowReadsAsAPersonSeesIt) {
+    auto topic = topicOf("看 http://a.cn/x", kAliasParent,
+                         listOf({commentBy(kPlainTeacher, "李老师", "<好>"), commentBy(kMe, "陈老师", "谢谢", kAliasParent, "张家长")}));
+    feedRow(topic);
+    // Another's topic: no delete button; a short text: no switch (the arrow beside it is empty).
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
+                                 "  screen (UIViewController)\n"
+                                 "    table\n"
+                                 "      cell 0.0 (MISTopicListCell)\n"
+                                 "        image \"Forum.bundle/TopicCellBubbleBg\"\n"
+                                 "        image \"Avatar_default_medium.png\"\n"
+                                 "        button (XButton)\n"
+                                 "        label \"张小雨妈妈\"\n"
+                                 "        label (MISAutoRefreshTimeLabel) \"2分钟前\"\n"
+                                 "        view (MISContentLabel)\n"
+                                 "          richtext \"看 http://a.cn/x\" links=\"URL:http://a.cn/x\"\n"
+                                 "          button disabled\n"
+                                 "        button (XButton) image=\"Forum.bundle/TopicCellCommentButton\"\n"
+                                 "        view (MISCommentView)\n"
+                                 "          image \"Forum.bundle/TopicCellCommentBubbleBg\"\n"
+                                 "          image \"Forum.bundle/TopicCellDevideLine\"\n"
+                                 "          view (MISCommentLabel)\n"
+                                 "            richtext \"李明:<好>\" links=\"USER:20002\"\n"
+                                 "          view (MISCommentLabel)\n"
+                                 "            richtext \"陈老师回复张小雨妈妈:谢谢\" links=\"USER:10000 USER:20001\"\n"
+                                 "        image\n");
+}
