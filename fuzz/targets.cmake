@@ -79,3 +79,7 @@ fuzz_app_target(fuzz_recipient_tree ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_recipient_t
 # The person picker and the contacts page: outside pinyin and shown names into their
 # letter sections and through their folded search.
 fuzz_app_target(fuzz_contact_sections ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_sections.cpp)
+
+# Outside names and comment texts through a forum comment's line markup, the rich-text
+# label's parser and the comment block's link dispatch.
+fuzz_app_target(fuzz_forum_markup ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_markup.cpp)

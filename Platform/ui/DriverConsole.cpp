@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIControl.h"
@@ -124,6 +125,7 @@ std::string DriverConsole::help() {
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  swipe row <text>           swipe the table row showing the text open to its delete button\n"
            "  longpress <text>           hold a finger on the view showing the text\n"
+           "  link <text>                tap the link showing the text in a text on screen\n"
            "  hold <text>                put a finger down on the control showing the text, and keep it\n"
            "  slide out|in               move the held finger off the control or back onto it\n"
            "  release [outside]          lift the held finger, on the control or off it\n"
@@ -334,6 +336,15 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.longPress(views.front());
+    } else if (command == "link") {
+        const std::string text = argument("link <text>");
+        // The front-most text with a link showing it.
+        std::shared_ptr<UIView> holder;
+        for (const auto& v : driver_.all(Driver::byKind<RichTextLabel>()))
+            for (const auto& link : std::static_pointer_cast<RichTextLabel>(v)->links())
+                if (link.text == text) holder = v;
+        if (!holder) throw UsageError("no link on screen shows \"" + text + "\"");
+        driver_.tapLink(holder, text);
     } else if (command == "hold") {
         const std::string title = argument("hold <text>");
         auto views = shownViews(title);

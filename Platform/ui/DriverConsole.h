@@ -21,6 +21,8 @@
 //   swipe row <text>          swipes the table row showing the text (else one containing
 //                             it) open to its delete button, which it does not tap
 //   longpress <text>          holds a finger on the view showing the text (as tap finds it)
+//   link <text>               taps the link showing that text in a rich text on screen
+//                             (the front-most holding one)
 //   hold <text>               puts a finger down on the control showing the text (as tap
 //                             finds it) and keeps it there
 //   slide out, slide in       the held finger moves off the control, or back onto it

@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace platform::ui {
@@ -54,8 +55,11 @@ struct ImageLoaderCacheEntry {
 struct State {
     std::mutex mutex;
     bool hold = false;
-    // Loads waiting for their picture, in the order their URLs were first asked for.
-    std::vector<std::shared_ptr<ImageLoaderLoad>> pending;
+    // Loads waiting for their picture, in the order their URLs were first asked for, and
+    // found by URL: a page that asks for thousands of pictures at once (a forum's full
+    // rebuild) asks in time with their number.
+    std::list<std::shared_ptr<ImageLoaderLoad>> pending;
+    std::unordered_map<std::string, std::list<std::shared_ptr<ImageLoaderLoad>>::iterator> pendingByURL;
     // Most recently used first.
     std::list<ImageLoaderCacheEntry> cache;
     size_t cost = 0;
@@ -93,8 +97,20 @@ struct State {
         trimTo(limit);
     }
     std::shared_ptr<ImageLoaderLoad> findPending(const std::string& url) {
-        auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& l) { return l->url == url; });
-        return it == pending.end() ? nullptr : *it;
+        auto it = pendingByURL.find(url);
+        return it == pendingByURL.end() ? nullptr : *it->second;
+    }
+    void addPending(const std::shared_ptr<ImageLoaderLoad>& load) {
+        pendingByURL[load->url] = pending.insert(pending.end(), load);
+    }
+    // The load of the URL taken off the waiting ones; nullptr when none waits.
+    std::shared_ptr<ImageLoaderLoad> takePending(const std::string& url) {
+        auto it = pendingByURL.find(url);
+        if (it == pendingByURL.end()) return nullptr;
+        auto load = *it->second;
+        pending.erase(it->second);
+        pendingByURL.erase(it);
+        return load;
     }
 };
 
@@ -147,10 +163,9 @@ bool finish(const std::shared_ptr<State>& s, const std::string& url, const std::
     std::vector<ImageLoaderWaiter> waiting;
     {
         std::lock_guard<std::mutex> lock(s->mutex);
-        auto it = std::find_if(s->pending.begin(), s->pending.end(), [&](const auto& l) { return l->url == url; });
-        if (it == s->pending.end()) return false;
-        waiting = std::move((*it)->waiters);
-        s->pending.erase(it);
+        auto load = s->takePending(url);
+        if (!load) return false;
+        waiting = std::move(load->waiters);
         if (image) s->keep(url, image);
     }
     for (auto& waiter : waiting)
@@ -292,7 +307,7 @@ void ImageLoader::loadImageWithURL(const std::string& url, unsigned options, Pro
         if (!load) {
             load = std::make_shared<ImageLoaderLoad>();
             load->url = url;
-            s->pending.push_back(load);
+            s->addPending(load);
             start = file || !s->hold;
         }
         load->waiters.push_back({std::move(completion), std::move(progress)});

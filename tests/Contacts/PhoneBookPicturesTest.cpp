@@ -16,11 +16,7 @@ namespace {
 
 class PhoneBookPicturesTest : public PhoneBookFixture {
 protected:
-    void picture(const std::string& name) {
-        std::vector<std::string> lightBoxes;
-        pictures.check(name, driver.picture(root() + "/" + name + ".png", &lightBoxes));
-        EXPECT_TRUE(lightBoxes.empty()) << name << ": " << lightBoxes.front();
-    }
+    void picture(const std::string& name) { pictures.take(driver, root(), name); }
     ScreenPictures pictures;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The checks every picture of a screen walk passes: drawn at the screen's pixel size
 // (375×667 points at 2×), more than one colour, and unlike the picture before it.
+#include "Platform/ui/Driver.h"
 #include "Platform/ui/UIImage.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class ScreenPictures {
 public:
@@ -27,6 +29,13 @@ public:
         }
         last_ = image;
         ++count_;
+    }
+    // Draws the screen into <folder>/<name>.png and checks the picture; the screen shows
+    // no picture the bundle lacks.
+    void take(platform::ui::Driver& driver, const std::string& folder, const std::string& name) {
+        std::vector<std::string> lightBoxes;
+        check(name, driver.picture(folder + "/" + name + ".png", &lightBoxes));
+        EXPECT_TRUE(lightBoxes.empty()) << name << ": " << lightBoxes.front();
     }
     size_t count() const { return count_; }
 

@@ -14,11 +14,7 @@ std::shared_ptr<MISMessageLable> MISMessageLable::initWithFrame(const platform::
 }
 
 void MISMessageLable::initialize() {
-    UIView::initialize();
-    label_ = platform::ui::RichTextLabel::create();
-    label_->setBackgroundColor(platform::ui::UIColor::clearColor());
-    label_->setUserInteractionEnabled(true);
-    label_->setDelegate(platform::ui::sharedAs<platform::ui::RichTextLabelDelegate>(this));
+    MISRichTextLabelHolder::initialize();
     label_->setLineSpacing(3);
     addSubview(label_);
     std::weak_ptr<MISMessageLable> weak = std::static_pointer_cast<MISMessageLable>(shared_from_this());

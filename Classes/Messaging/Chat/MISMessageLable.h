@@ -5,8 +5,7 @@
 // markup; the label shows them as typed. Reports long presses and link taps (the link's
 // target, "URL:" or "TEL:" and the value) to its delegate, and measures the text for
 // the bubble's layout.
-#include "Platform/ui/RichTextLabel.h"
-#include "Platform/ui/UIView.h"
+#include "Messaging/Widgets/MISRichTextLabelHolder.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +24,7 @@ public:
     virtual void didSelectLinkWithURL(MISMessageLable& label, const std::string& url) { (void)label, (void)url; }
 };
 
-class MISMessageLable : public platform::ui::UIView, public platform::ui::RichTextLabelDelegate {
+class MISMessageLable : public MISRichTextLabelHolder {
 public:
     static std::shared_ptr<MISMessageLable> create();
     static std::shared_ptr<MISMessageLable> initWithFrame(const platform::ui::CGRect& frame);
@@ -38,21 +37,10 @@ public:
 
     std::shared_ptr<MISMessageLableDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<MISMessageLableDelegate>& d) { delegate_ = d; }
-    std::shared_ptr<platform::ui::RichTextLabel> label() const { return label_; }
 
     // The size and number of lines the content takes within the constraint.
     void getSize(platform::ui::CGSize* size, int64_t* lineCount, platform::ui::CGSize constrainedSize) const;
 
-    double lineSpacing() const { return label_->lineSpacing(); }
-    void setLineSpacing(double s) { label_->setLineSpacing(s); }
-    const platform::ui::UIFont& font() const { return label_->font(); }
-    void setFont(const platform::ui::UIFont& f) { label_->setFont(f); }
-    const std::optional<platform::ui::UIColor>& textColor() const { return label_->textColor(); }
-    void setTextColor(std::optional<platform::ui::UIColor> c) { label_->setTextColor(std::move(c)); }
-    platform::ui::NSTextAlignment textAlignment() const { return label_->textAlignment(); }
-    void setTextAlignment(platform::ui::NSTextAlignment a) { label_->setTextAlignment(a); }
-    platform::ui::NSLineBreakMode lineBreakMode() const { return label_->lineBreakMode(); }
-    void setLineBreakMode(platform::ui::NSLineBreakMode m) { label_->setLineBreakMode(m); }
     int numberOfLines() const { return label_->numberOfLines(); }
     void setNumberOfLines(int n) { label_->setNumberOfLines(n); }
 
@@ -74,6 +62,5 @@ public:
 private:
     std::string text_;
     bool hasText_ = false;
-    std::shared_ptr<platform::ui::RichTextLabel> label_;
     std::weak_ptr<MISMessageLableDelegate> delegate_;
 };

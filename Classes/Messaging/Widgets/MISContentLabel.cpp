@@ -22,17 +22,13 @@ std::shared_ptr<MISContentLabel> MISContentLabel::initWithFrame(const CGRect& fr
 }
 
 void MISContentLabel::initialize() {
-    UIView::initialize();
+    MISRichTextLabelHolder::initialize();
     bgView_ = UIView::create();
     bgView_->setBackgroundColor(UIColor::clearColor());
     bgView_->setUserInteractionEnabled(false);
     addSubview(bgView_);
 
-    label_ = RichTextLabel::create();
-    label_->setBackgroundColor(UIColor::clearColor());
-    label_->setUserInteractionEnabled(true);
     label_->setLineSpacing(3.0);
-    label_->setDelegate(sharedAs<RichTextLabelDelegate>(this));
     label_->addGestureRecognizer(UILongPressGestureRecognizer::initWithTarget(weakAction(this, &MISContentLabel::longPressContent)));
     addSubview(label_);
 

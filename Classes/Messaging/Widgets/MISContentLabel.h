@@ -5,8 +5,7 @@
 // copying; the grey goes with the next touch on the label or when the shared menu
 // hides. An owner that folds a long text enables the mask, which then takes every tap
 // on the label, links included, as a tap on the whole label.
-#include "Platform/ui/RichTextLabel.h"
-#include "Platform/ui/UIView.h"
+#include "Messaging/Widgets/MISRichTextLabelHolder.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +30,7 @@ public:
     virtual void didSelectLinkWithURL(MISContentLabel& label, const std::string& url) { (void)label, (void)url; }
 };
 
-class MISContentLabel : public platform::ui::UIView, public platform::ui::RichTextLabelDelegate {
+class MISContentLabel : public MISRichTextLabelHolder {
 public:
     static std::shared_ptr<MISContentLabel> create();
     static std::shared_ptr<MISContentLabel> initWithFrame(const platform::ui::CGRect& frame);
@@ -46,7 +45,6 @@ public:
     std::shared_ptr<MISContentLabelDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<MISContentLabelDelegate>& d) { delegate_ = d; }
 
-    const std::shared_ptr<platform::ui::RichTextLabel>& label() const { return label_; }
     const std::shared_ptr<platform::ui::UIView>& bgView() const { return bgView_; }
     const std::shared_ptr<platform::ui::UIButton>& maskButton() const { return maskButton_; }
 
@@ -59,16 +57,6 @@ public:
     // Passed straight to the rich-text label.
     int numberOfLines() const { return label_->numberOfLines(); }
     void setNumberOfLines(int n) { label_->setNumberOfLines(n); }
-    const platform::ui::UIFont& font() const { return label_->font(); }
-    void setFont(const platform::ui::UIFont& f) { label_->setFont(f); }
-    const std::optional<platform::ui::UIColor>& textColor() const { return label_->textColor(); }
-    void setTextColor(std::optional<platform::ui::UIColor> c) { label_->setTextColor(std::move(c)); }
-    platform::ui::NSTextAlignment textAlignment() const { return label_->textAlignment(); }
-    void setTextAlignment(platform::ui::NSTextAlignment a) { label_->setTextAlignment(a); }
-    platform::ui::NSLineBreakMode lineBreakMode() const { return label_->lineBreakMode(); }
-    void setLineBreakMode(platform::ui::NSLineBreakMode m) { label_->setLineBreakMode(m); }
-    double lineSpacing() const { return label_->lineSpacing(); }
-    void setLineSpacing(double s) { label_->setLineSpacing(s); }
 
     void layoutSubviews() override;
     void touchesBegan(const std::vector<platform::ui::UITouch>& touches) override;
@@ -82,7 +70,6 @@ private:
     std::string text_;
     bool hasText_ = false;
     std::weak_ptr<MISContentLabelDelegate> delegate_;
-    std::shared_ptr<platform::ui::RichTextLabel> label_;
     std::shared_ptr<platform::ui::UIView> bgView_;
     std::shared_ptr<platform::ui::UIButton> maskButton_;
 };
