@@ -5,6 +5,7 @@
 #include "Platform/ui/CAGradientLayer.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UITapGestureRecognizer.h"
