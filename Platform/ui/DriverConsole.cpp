@@ -122,6 +122,7 @@ std::string DriverConsole::help() {
            "  swipe left|right           page the scroll view on screen to the next or the last page\n"
            "  swipe row <text>           swipe the table row showing the text open to its delete button\n"
            "  longpress <text>           hold a finger on the view showing the text\n"
+           "  menu <title>               pick the item of that title in the edit menu on screen\n"
            "  hold <text>                put a finger down on the control showing the text, and keep it\n"
            "  slide out|in               move the held finger off the control or back onto it\n"
            "  release [outside]          lift the held finger, on the control or off it\n"
@@ -326,6 +327,8 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
         driver_.longPress(views.front());
+    } else if (command == "menu") {
+        driver_.pickMenuItem(argument("menu <title of a shown menu item>"));
     } else if (command == "hold") {
         const std::string title = argument("hold <text>");
         auto views = shownViews(title);
