@@ -8,7 +8,11 @@
 #include "Contacts/MISContactDetailViewController.h"
 #include "Core/MISSetting.h"
 #include "Data/Favorites/MISFavoriteManager.h"
+#include "Data/Chat/MISMessageRecevier.h"
+#include "Data/Chat/MISTopicGroup.h"
 #include "Media/Audio/QXAudioPlayer.h"
+#include "Media/PhotoBrowser/MISPhoto.h"
+#include "Media/PhotoBrowser/MISPhotoBrowserController.h"
 #include "Messaging/Chat/MISChatMessageView.h"
 #include "Messaging/Chat/MISMessageLable.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
@@ -330,6 +334,7 @@ TEST_F(ChatActionsTest, TheResendSheetAnsweredAfterOlderHistoryPagedInSendsThatB
     const int64_t index = failed->index();
     driver.tap(failed->msgStatusButton());
     ASSERT_NE(driver.topSheet(), nullptr);
+    failed.reset(); // the sheet's row is the screen's alone, until the rows are built anew
 
     // Older history pages in under the open sheet: every row moves down by ten.
     chat->fetchLoadMoreMessages();
@@ -342,6 +347,69 @@ TEST_F(ChatActionsTest, TheResendSheetAnsweredAfterOlderHistoryPagedInSendsThatB
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2101) == 2; }));
     const auto body = sentBody(2);
     EXPECT_EQ(body, oneContactBody(kPresetParent, 1, "重发我", 1));
+}
+
+TEST_F(ChatActionsTest, APictureTappedAfterOlderHistoryPagedInOpensThatBubblesPicture) {
+    const int64_t topicId = insertTopicRow("张小雨妈妈", kPresetParent, 100);
+    for (int i = 0; i < 19; ++i)
+        insertMessageRow(topicId, kPresetParent, 100 + i, kStartTime - 10000 + i * 10, "第" + std::to_string(i) + "条");
+    insertMessageRow(topicId, kPresetParent, 200, kStartTime - 100, "http://pics.example/s.png#http://pics.example/b.png");
+    store->db()->executeUpdate("update message_table set message_content_type = 2 where message_originate_id = 200");
+    chat->loadTopics();
+    openTopic(chat->getTopicWithTopicId(topicId));
+    auto picture = screen->messageItems().back().view;
+    chat->fetchLoadMoreMessages();
+    driver.settle();
+    ASSERT_EQ(screen->messageItems().size(), 20u);
+
+    // The bubble of before, still on its way out, answers for its own message.
+    screen->didClicekWithImageView(*picture, picture->contentImageView());
+    std::shared_ptr<MISPhotoBrowserController> browser;
+    for (const auto& child : main->childViewControllers())
+        if (auto b = std::dynamic_pointer_cast<MISPhotoBrowserController>(child)) browser = b;
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->photos().size(), 1u);
+    EXPECT_EQ(browser->photos()[0]->imageURL, "http://pics.example/b.png");
+}
+
+TEST_F(ChatActionsTest, TheGroupStatusOfAMessageThatLeftOpensNothing) {
+    addClass({kPresetParent, kOwnParent});
+    auto gone = actionsMessage(kText, kTeacherId, 700, "明天春游");
+    auto receiver = MISMessageRecevier::create();
+    receiver->receiverId = kPresetParent;
+    receiver->msgState = MISReceiverState::Received;
+    gone->mReceivers = {receiver};
+    topic = MISTopicGroup::initWithReceiverId(kClassId, MISTopicReceiverType::Class);
+    openWith({gone});
+    auto bubble = row(0);
+    ASSERT_EQ(bubble->statusType, 3);
+    chat->deleteMessage(gone, topic);
+    driver.settle();
+    screen->didCheckMessageStatusGroupMessage(*bubble);
+    EXPECT_EQ(stack->topViewController(), screen);
+}
+
+TEST_F(ChatActionsTest, TheQuickReplySheetAnsweredAfterOlderHistoryPagedInRepliesToThatBubblesMessage) {
+    const int64_t topicId = insertTopicRow("张小雨妈妈", kPresetParent, 100);
+    for (int i = 0; i < 20; ++i)
+        insertMessageRow(topicId, kPresetParent, 100 + i, kStartTime - 10000 + i * 10, "第" + std::to_string(i) + "条");
+    chat->loadTopics();
+    openTopic(chat->getTopicWithTopicId(topicId));
+    auto asked = screen->messageItems().back().view;
+    auto message = asked->message();
+    asked->setQReplyType(2);
+    driver.tap(asked->quickReplyButton());
+    ASSERT_NE(driver.topSheet(), nullptr);
+    asked.reset(); // the sheet's row is the screen's alone, until the rows are built anew
+
+    chat->fetchLoadMoreMessages();
+    driver.settle();
+    ASSERT_EQ(screen->messageItems().size(), 20u);
+    driver.pickButton("老师您辛苦了。");
+    EXPECT_EQ(message->replyContent, "老师您辛苦了。");
+    EXPECT_EQ(count("select count(*) from message_table where message_reply_content = '老师您辛苦了。' "
+                    "and message_originate_id = 119"),
+              1);
 }
 
 TEST_F(ChatActionsTest, AQuickReplyToABubbleWhoseMessageLeftDoesNothing) {

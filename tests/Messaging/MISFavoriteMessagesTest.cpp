@@ -237,31 +237,48 @@ TEST_F(KeptMessagesTest, SelectAllChoosesEveryRowAndDeselectAllGivesThemUp) {
     EXPECT_EQ(list->selectButton()->titleForState(UIControlStateNormal), "全选");
 }
 
-TEST_F(KeptMessagesTest, DeletingRowsTwoThenZeroOfFiveRemovesExactlyThoseAfterTheConfirmation) {
+struct DeleteOrderCase {
+    const char* name;
+    std::vector<int64_t> chosen;
+    std::vector<std::string> requests;
+};
+inline void PrintTo(const DeleteOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptDeleteOrderTest : public KeptMessagesTest, public ::testing::WithParamInterface<DeleteOrderCase> {};
+
+TEST_P(KeptDeleteOrderTest, DeletingRowsZeroAndTwoOfFiveRemovesExactlyThoseAfterTheConfirmation) {
     keepTexts(5);
     openFolder();
     tapEdit();
-    tapRow(2);
-    tapRow(0);
+    for (int64_t r : GetParam().chosen) tapRow(r);
     driver.tap(list->deleteButton());
     auto sheet = driver.topSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title(), "确定删除所选消息吗？");
     EXPECT_EQ(sheet->tag(), MISFavoriteMessageViewController::kTagDeleteSheet);
     EXPECT_EQ(sheet->buttonTitleAtIndex(0), "确定");
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
     EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "取消");
     EXPECT_EQ(keptIds(kKeptFolder).size(), 5u); // nothing before the answer
     driver.pickButton("确定");
 
     EXPECT_EQ(keptIds(kKeptFolder), (std::vector<int64_t>{502, 504, 505}));
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"第2条", "第4条", "第5条"}));
-    EXPECT_EQ(requests(2), (std::vector<std::string>{"7 2 [503]", "7 2 [501]"}));
+    EXPECT_EQ(requests(2), GetParam().requests);
+    EXPECT_EQ(count("select count(*) from favorite_msg_table"), 3);
     EXPECT_TRUE(list->selecteIndexPaths.empty());
     EXPECT_FALSE(list->deleteButton()->isEnabled());
+    EXPECT_FALSE(list->reGroupButton()->isEnabled());
     EXPECT_TRUE(list->table()->isEditing());
     EXPECT_TRUE(rightItem()->isEnabled());
     EXPECT_EQ(list->selectButton()->titleForState(UIControlStateNormal), "全选");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, KeptDeleteOrderTest,
+    ::testing::Values(DeleteOrderCase{"TwoThenZero", {2, 0}, {"7 2 [503]", "7 2 [501]"}},
+                      DeleteOrderCase{"ZeroThenTwo", {0, 2}, {"7 2 [501]", "7 2 [503]"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptMessagesTest, CancellingTheConfirmationDeletesNothing) {
     keepTexts(2);
