@@ -1204,7 +1204,7 @@ TEST_F(DemoSchoolTest, ThePresetFolderComesWithTheActivationAndTheOthersFromTheS
                            "/media/xiaoyu-homework.jpg");
     // The third keeps a mobile number and a web address, both links on its page.
     EXPECT_EQ(std::string(contents[2].begin(), contents[2].end()),
-              "13900000001 是我的手机号，作业要求见 http://www.example.com/homework");
+              "13900000001 是我的手机号，作业要求见 http://example.com/hw");
 }
 
 TEST_F(DemoSchoolTest, FolderChangesAreAcknowledgedAndKeptForTheRun) {

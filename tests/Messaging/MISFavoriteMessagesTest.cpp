@@ -442,16 +442,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptMessagesTest, AWebLinkOpensTheBrowserPage) {
-    keep(kKeptFolder, 501, 1, 1, "13900000001 作业要求见 http://www.example.com/homework");
+    keep(kKeptFolder, 501, 1, 1, "13900000001 作业要求见 http://example.com/hw");
     openFolder();
     openDetail(0);
-    driver.tapLink(detail->messageItem()->view->contentLabel()->label(), "http://www.example.com/homework");
+    driver.tapLink(detail->messageItem()->view->contentLabel()->label(), "http://example.com/hw");
     auto page = std::dynamic_pointer_cast<MISWebViewController>(stack->topViewController());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->showActionButton);
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
     ASSERT_TRUE(page->request());
-    EXPECT_EQ(page->request()->url, "http://www.example.com/homework");
+    EXPECT_EQ(page->request()->url, "http://example.com/hw");
 }
 
 struct KeptCallCase {
@@ -464,7 +464,7 @@ inline void PrintTo(const KeptCallCase& c, std::ostream* os) { *os << c.name; }
 class KeptCallTest : public KeptMessagesTest, public ::testing::WithParamInterface<KeptCallCase> {};
 
 TEST_P(KeptCallTest, ANumberOffersTheCallSheet) {
-    keep(kKeptFolder, 501, 1, 1, "13900000001 作业要求见 http://www.example.com/homework");
+    keep(kKeptFolder, 501, 1, 1, "13900000001 作业要求见 http://example.com/hw");
     openFolder();
     openDetail(0);
     driver.tapLink(detail->messageItem()->view->contentLabel()->label(), "13900000001");

@@ -208,6 +208,10 @@ public:
     // A picture opens full screen in the photo browser, growing out of its bubble.
     void didClicekWithImageView(MISChatMessageView& view,
                                 const std::shared_ptr<platform::ui::UIImageView>& imageView) override;
+    // The picture of a picture message's content full screen, growing out of the view: the
+    // big picture of a received one ("thumbnail#picture"), the media file of an own one.
+    static void showPictureOfContent(const std::string& content,
+                                     const std::shared_ptr<platform::ui::UIImageView>& imageView);
     // A failed message goes out again; its row is measured again.
     void didReSendMessage(MISChatMessageView& view) override;
 

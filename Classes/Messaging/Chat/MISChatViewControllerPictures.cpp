@@ -113,9 +113,11 @@ void MISChatViewController::deliverEncodedPictures() {
 
 void MISChatViewController::didClicekWithImageView(MISChatMessageView& view,
                                                    const std::shared_ptr<UIImageView>& imageView) {
-    auto message = messageInConversation(view.message());
-    if (!message) return;
-    const std::string& content = message->mContent;
+    if (auto message = messageInConversation(view.message())) showPictureOfContent(message->mContent, imageView);
+}
+
+void MISChatViewController::showPictureOfContent(const std::string& content,
+                                                 const std::shared_ptr<UIImageView>& imageView) {
     // A received picture is "thumbnail address#picture address": the last part is the picture.
     const size_t hash = content.rfind('#');
     const std::string picture = hash == std::string::npos ? content : content.substr(hash + 1);

@@ -6,11 +6,10 @@
 #include "Core/Utils.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
-#include "Media/PhotoBrowser/MISPhoto.h"
-#include "Media/PhotoBrowser/MISPhotoBrowserController.h"
+#include "Messaging/Chat/MISChatViewController.h"
+#include "Messaging/Favorites/MISFavoriteMessageViewController.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
-#include "Shell/UIView+AutoLayout.h"
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/NSLayoutConstraint.h"
@@ -28,15 +27,6 @@ namespace {
 
 // The status bar, the navigation bar and the footer.
 constexpr double kKeptDetailChrome = 20 + 44 + 44;
-
-std::shared_ptr<UIButton> keptDetailButton(const std::string& title) {
-    auto button = AutoLayout::autoLayoutButton();
-    button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
-    button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    button->setBackgroundImage(Utils::buttonColorImage(), UIControlStateNormal);
-    return button;
-}
 
 } // namespace
 
@@ -67,7 +57,7 @@ void MISFavoriteMessageDetailViewController::viewDidLoad() {
 
 std::shared_ptr<UIButton> MISFavoriteMessageDetailViewController::deleteButton() {
     if (!deleteButton_) {
-        deleteButton_ = keptDetailButton("删除");
+        deleteButton_ = MISFavoriteMessageViewController::footerButton("删除");
         deleteButton_->addTarget(weakAction(this, &MISFavoriteMessageDetailViewController::showDeleteAlertView),
                                  UIControlEventTouchUpInside);
     }
@@ -76,7 +66,7 @@ std::shared_ptr<UIButton> MISFavoriteMessageDetailViewController::deleteButton()
 
 std::shared_ptr<UIButton> MISFavoriteMessageDetailViewController::reGroupButton() {
     if (!reGroupButton_) {
-        reGroupButton_ = keptDetailButton("重新分组");
+        reGroupButton_ = MISFavoriteMessageViewController::footerButton("重新分组");
         reGroupButton_->addTarget(weakAction(this, &MISFavoriteMessageDetailViewController::clickReallot),
                                   UIControlEventTouchUpInside);
     }
@@ -205,19 +195,8 @@ void MISFavoriteMessageDetailViewController::didclickedWithTel(MISChatMessageVie
 
 void MISFavoriteMessageDetailViewController::didClicekWithImageView(MISChatMessageView&,
                                                                     const std::shared_ptr<UIImageView>& imageView) {
-    auto kept = MISFavoriteManager::manager()->curFavoriteMsg;
-    if (!kept) return;
-    // A received picture is "thumbnail address#picture address"; an own one names its
-    // file in the media cache.
-    const std::string& content = kept->favoriteMsgContent;
-    const size_t hash = content.rfind('#');
-    const std::string picture = hash == std::string::npos ? content : content.substr(hash + 1);
-    auto photo = MISPhoto::create();
-    photo->fromImageView = imageView;
-    photo->imageURL = Utils::mediaAddressForContent(picture);
-    auto browser = MISPhotoBrowserController::create();
-    browser->setPhotos({photo});
-    browser->show();
+    if (auto kept = MISFavoriteManager::manager()->curFavoriteMsg)
+        MISChatViewController::showPictureOfContent(kept->favoriteMsgContent, imageView);
 }
 
 void MISFavoriteMessageDetailViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {

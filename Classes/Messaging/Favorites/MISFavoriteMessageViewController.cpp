@@ -31,7 +31,9 @@ constexpr double kKeptListFade = 0.25;
 // The status bar, the navigation bar and the footer.
 constexpr double kKeptListChrome = 20 + 44 + 44;
 
-std::shared_ptr<UIButton> keptListButton(const std::string& title) {
+} // namespace
+
+std::shared_ptr<UIButton> MISFavoriteMessageViewController::footerButton(const std::string& title) {
     auto button = AutoLayout::autoLayoutButton();
     button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(16));
     button->setTitle(title, UIControlStateNormal);
@@ -39,8 +41,6 @@ std::shared_ptr<UIButton> keptListButton(const std::string& title) {
     button->setBackgroundImage(Utils::buttonColorImage(), UIControlStateNormal);
     return button;
 }
-
-} // namespace
 
 std::shared_ptr<MISFavoriteMessageViewController> MISFavoriteMessageViewController::create() {
     auto page = platform::ui::create<MISFavoriteMessageViewController>();
@@ -96,7 +96,7 @@ void MISFavoriteMessageViewController::setRightItemEnabled(bool enabled) {
 
 std::shared_ptr<UIButton> MISFavoriteMessageViewController::selectButton() {
     if (!selectButton_) {
-        selectButton_ = keptListButton("全选");
+        selectButton_ = footerButton("全选");
         selectButton_->addTarget(weakAction(this, &MISFavoriteMessageViewController::goSelecteAll),
                                  UIControlEventTouchUpInside);
     }
@@ -105,7 +105,7 @@ std::shared_ptr<UIButton> MISFavoriteMessageViewController::selectButton() {
 
 std::shared_ptr<UIButton> MISFavoriteMessageViewController::deleteButton() {
     if (!deleteButton_) {
-        deleteButton_ = keptListButton("删除");
+        deleteButton_ = footerButton("删除");
         deleteButton_->addTarget(weakAction(this, &MISFavoriteMessageViewController::goDelete),
                                  UIControlEventTouchUpInside);
         deleteButton_->setEnabled(false);
@@ -115,7 +115,7 @@ std::shared_ptr<UIButton> MISFavoriteMessageViewController::deleteButton() {
 
 std::shared_ptr<UIButton> MISFavoriteMessageViewController::reGroupButton() {
     if (!reGroupButton_) {
-        reGroupButton_ = keptListButton("重新分组");
+        reGroupButton_ = footerButton("重新分组");
         reGroupButton_->addTarget(weakAction(this, &MISFavoriteMessageViewController::goReGroup),
                                   UIControlEventTouchUpInside);
         reGroupButton_->setEnabled(false);

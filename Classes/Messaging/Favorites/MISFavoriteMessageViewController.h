@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -31,6 +32,9 @@ public:
 
     // The rows chosen in edit mode, in the order chosen.
     std::vector<platform::ui::NSIndexPath> selecteIndexPaths;
+
+    // A footer button of both kept-message pages: bold 16, a white title on the app's green.
+    static std::shared_ptr<platform::ui::UIButton> footerButton(const std::string& title);
 
     // ---- Views, made on first use ----
     // "全选" (or "取消选择" while every row is chosen), "删除" and "重新分组" side by side.
