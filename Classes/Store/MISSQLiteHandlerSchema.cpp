@@ -127,6 +127,12 @@ void MISSQLiteHandler::createMessageTables() {
            "message_sync_session_type integer, message_sync_session_topic_id integer)");
     update("create table if not exists last_message_time (last_message_time datetime)");
     createMessageIndexes();
+    // A kept message is found by its server id, in its own table and among a folder's
+    // links, once for each message removed: without these, emptying a folder of a
+    // thousand messages scans both tables a thousand times.
+    update("create index if not exists favorite_msg_table_msg_id on favorite_msg_table (favorite_msg_id)");
+    update("create index if not exists favorite_detail_table_msg_id on favorite_detail_table "
+           "(favorite_msg_id, favorite_id)");
     // One row per opening: the conversation list reads the first (oldest) row, and
     // updates set every row at once.
     insertLastMessageTimeWithTime(platform::Date::dateWithTimeIntervalSince1970(0));

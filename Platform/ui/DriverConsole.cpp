@@ -126,6 +126,7 @@ std::string DriverConsole::help() {
            "  swipe row <text>           swipe the table row showing the text open to its delete button\n"
            "  longpress <text>           hold a finger on the view showing the text\n"
            "  link <text>                tap the link showing the text in a text on screen\n"
+           "  menu <title>               pick the item of that title in the edit menu on screen\n"
            "  hold <text>                put a finger down on the control showing the text, and keep it\n"
            "  slide out|in               move the held finger off the control or back onto it\n"
            "  release [outside]          lift the held finger, on the control or off it\n"
@@ -345,6 +346,8 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                 if (link.text == text) holder = v;
         if (!holder) throw UsageError("no link on screen shows \"" + text + "\"");
         driver_.tapLink(holder, text);
+    } else if (command == "menu") {
+        driver_.pickMenuItem(argument("menu <title of a shown menu item>"));
     } else if (command == "hold") {
         const std::string title = argument("hold <text>");
         auto views = shownViews(title);

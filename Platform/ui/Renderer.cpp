@@ -9,6 +9,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIDialogStack.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UITextField.h"
@@ -227,6 +228,7 @@ std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale, std::
                 alertTyping = alertTyping || field->isFirstResponder();
     const bool keyboardOver = keyboard->isVisible() && alertTyping;
     if (keyboard->isVisible() && !keyboardOver) ScreenChrome::paintKeyboard(cr, *keyboard);
+    ScreenChrome::paintMenu(cr, *UIMenuController::sharedMenuController(), screen);
     CGRect area = screen;
     if (keyboardOver) area.size.height = std::max(0.0, keyboard->frame().minY() - screen.minY());
     for (auto& d : dialogs) {

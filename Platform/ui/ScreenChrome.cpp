@@ -6,7 +6,9 @@
 #include "Platform/ui/TextPainter.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UITextField.h"
+#include "Platform/ui/UIView.h"
 
 #include <cairo.h>
 
@@ -276,6 +278,38 @@ void ScreenChrome::paintSheet(_cairo* cr, const UIActionSheet& sheet, const CGRe
         TextPainter::draw(cr, buttonTitle, centred(fittingSize(cr, buttonTitle, 20, width - 24), destructive ? kRed : kBlue),
                           CGRect{{x + 12, y}, {width - 24, 57}});
         y += 57;
+    }
+}
+
+void ScreenChrome::paintMenu(_cairo* cr, const UIMenuController& menu, const CGRect& screen) {
+    const auto& items = menu.visibleItems();
+    auto target = menu.targetView();
+    if (!menu.isMenuVisible() || items.empty() || !target) return;
+    const CGRect at = target->convertRectToView(menu.targetRect(), nullptr);
+    constexpr double kHeight = 36, kPad = 12, kGap = 6;
+    const TextStyle style = centred(14, UIColor::whiteColor());
+    std::vector<double> widths;
+    double width = 0;
+    for (const auto& item : items) {
+        widths.push_back(TextPainter::measure(cr, item.title, style, screen.width()).width + 2 * kPad);
+        width += widths.back();
+    }
+    width = std::min(width, screen.width() - 16);
+    const double x = std::clamp(at.midX() - width / 2, screen.minX() + 8, screen.maxX() - 8 - width);
+    double y = at.minY() - kGap - kHeight;
+    if (y < screen.minY() + 20) y = std::min(at.maxY() + kGap, screen.maxY() - kHeight);
+    const CGRect bar{{x, y}, {width, kHeight}};
+    fillRounded(cr, bar, 8, UIColor::colorWithWhite(0.13, 0.92));
+    double left = x;
+    for (size_t i = 0; i < items.size() && left < bar.maxX(); ++i) {
+        const double w = std::min(widths[i], bar.maxX() - left);
+        if (i > 0) {
+            cairo_rectangle(cr, left, y + 6, hairline(cr), kHeight - 12);
+            setColor(cr, UIColor::colorWithWhite(1, 0.35));
+            cairo_fill(cr);
+        }
+        TextPainter::draw(cr, items[i].title, style, CGRect{{left, y}, {w, kHeight}});
+        left += w;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the renderer draws over the key window's views, as the phone does: the status bar,
-// the dialogs on screen (alerts and action sheets over a dimmed screen) and the
-// keyboard. Internal to the renderer.
+// the dialogs on screen (alerts and action sheets over a dimmed screen), the edit menu
+// and the keyboard. Internal to the renderer.
 #include "Platform/ui/Geometry.h"
 
 #include <functional>
@@ -13,6 +13,7 @@ namespace platform::ui {
 class UIView;
 class UIAlertView;
 class UIActionSheet;
+class UIMenuController;
 class Keyboard;
 
 class ScreenChrome {
@@ -32,6 +33,9 @@ public:
     // An action sheet at the bottom of `screen`: title and buttons (the destructive one
     // red), the cancel button apart below.
     static void paintSheet(_cairo* cr, const UIActionSheet& sheet, const CGRect& screen);
+    // The shown items of the edit menu side by side on a dark bar, above the rectangle it
+    // points at (below it when there is no room above), kept inside `screen`.
+    static void paintMenu(_cairo* cr, const UIMenuController& menu, const CGRect& screen);
 };
 
 } // namespace platform::ui

@@ -76,6 +76,28 @@ void UITextView::touchesEnded(const std::vector<UITouch>& touches) {
     UIScrollView::touchesEnded(touches);
 }
 
+bool UITextView::canPerformAction(const std::string& action) {
+    if (!isFirstResponder()) return false;
+    if (action == "cut:") return editable_ && selectedRange_.length > 0;
+    if (action == "copy:") return selectedRange_.length > 0;
+    if (action == "paste:") return editable_ && !UIPasteboard::generalPasteboard()->string().empty();
+    if (action == "selectAll:") return !text_.empty() && selectedRange_.length < UTF16::length(text_);
+    return false;
+}
+
+void UITextView::performMenuAction(const std::string& action) {
+    if (!canPerformAction(action)) return;
+    if (action == "cut:" || action == "copy:") {
+        const NSRange chosen = selectedRange_;
+        UIPasteboard::generalPasteboard()->setString(UTF16::substring(text_, chosen));
+        if (action == "cut:") userReplaceInternal(chosen, "");
+    } else if (action == "paste:") {
+        userReplaceInternal(selectedRange_, UIPasteboard::generalPasteboard()->string());
+    } else if (action == "selectAll:") {
+        setSelectedRange(NSRange{0, UTF16::length(text_)});
+    }
+}
+
 bool UITextView::shouldBeginFirstResponder() {
     if (auto d = delegate()) return d->textViewShouldBeginEditing(*this).value_or(true);
     return true;

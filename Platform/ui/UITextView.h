@@ -4,9 +4,14 @@
 // selection update, textViewDidChange, then UITextViewTextDidChangeNotification with the
 // view as object. The return key is a change with "\n". Its content height is the text
 // measured at the width − 10, plus 16.
+//
+// While it is first responder it answers the edit menu's standard actions: "cut:" and
+// "copy:" with a selection, "paste:" with a text on the general pasteboard, "selectAll:"
+// with a text; cut and paste are user edits (the delegate may refuse them).
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/TextMetrics.h"
 #include "Platform/ui/UIFont.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UIScrollView.h"
 
 #include <optional>
@@ -35,7 +40,7 @@ public:
     virtual void textViewDidChangeSelection(UITextView&) {}
 };
 
-class UITextView : public UIScrollView {
+class UITextView : public UIScrollView, public UIMenuResponder {
 public:
     static std::shared_ptr<UITextView> create();
     static std::shared_ptr<UITextView> initWithFrame(const CGRect& frame);
@@ -78,6 +83,9 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     void describe(Description& d) const override;
     void touchesEnded(const std::vector<UITouch>& touches) override;
+    // The edit menu: nothing while it is not first responder.
+    bool canPerformAction(const std::string& action) override;
+    void performMenuAction(const std::string& action) override;
 
     // ---- Internal to the layer: first-responder hooks and user edits (the driver) ----
     bool isTextInput() const override { return editable_; }

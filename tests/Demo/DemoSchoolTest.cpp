@@ -1289,7 +1289,7 @@ TEST_F(DemoSchoolTest, ThePresetFolderComesWithTheActivationAndTheOthersFromTheS
     auto checked = decoded<MISUserFavoriteProtocol>(client.expect(0x1228));
     EXPECT_EQ(checked->operaType, 1);
     EXPECT_EQ(checked->favoriteIDs, (std::vector<int64_t>{7001, 7002}));
-    EXPECT_EQ(checked->messageIDs, (std::vector<std::vector<int64_t>>{{}, {90001, 90002}}));
+    EXPECT_EQ(checked->messageIDs, (std::vector<std::vector<int64_t>>{{}, {90001, 90002, 90003}}));
 
     auto fetch = favoritesRequest(2);
     fetch->favoriteIDs = {7002, 7999};
@@ -1298,17 +1298,20 @@ TEST_F(DemoSchoolTest, ThePresetFolderComesWithTheActivationAndTheOthersFromTheS
     EXPECT_EQ(fetched->favoriteIDs, (std::vector<int64_t>{7002})); // an unknown folder is left out
     EXPECT_EQ(fetched->favoriteNames, (std::vector<std::string>{"家长沟通"}));
     EXPECT_EQ(fetched->favoritePreset, (std::vector<int8_t>{0}));
-    ASSERT_EQ(fetched->messageIDs, (std::vector<std::vector<int64_t>>{{90001, 90002}}));
-    EXPECT_EQ(fetched->types[0], (std::vector<int8_t>{1, 2}));
-    EXPECT_EQ(fetched->messageUserIdentitys[0], (std::vector<int8_t>{1, 1}));
-    EXPECT_EQ(fetched->contactUserIDs[0], (std::vector<int64_t>{20001, 20001}));
-    EXPECT_EQ(fetched->contactUserAlias[0], (std::vector<std::string>{"张小雨妈妈", "张小雨妈妈"}));
+    ASSERT_EQ(fetched->messageIDs, (std::vector<std::vector<int64_t>>{{90001, 90002, 90003}}));
+    EXPECT_EQ(fetched->types[0], (std::vector<int8_t>{1, 2, 1}));
+    EXPECT_EQ(fetched->messageUserIdentitys[0], (std::vector<int8_t>{1, 1, 1}));
+    EXPECT_EQ(fetched->contactUserIDs[0], (std::vector<int64_t>{20001, 20001, 20001}));
+    EXPECT_EQ(fetched->contactUserAlias[0], (std::vector<std::string>{"张小雨妈妈", "张小雨妈妈", "张小雨妈妈"}));
     EXPECT_EQ(fetched->dateTimes[0][0].timeIntervalSince1970(), kNow - 4310 * 60);
     const auto& contents = fetched->contents[0];
     EXPECT_EQ(std::string(contents[0].begin(), contents[0].end()), "谢谢王老师，我们会继续督促她。");
     const std::string picture(contents[1].begin(), contents[1].end());
     EXPECT_EQ(picture, http.baseURL() + "/media/xiaoyu-homework-thumb.jpg#" + http.baseURL() +
                            "/media/xiaoyu-homework.jpg");
+    // The third keeps a mobile number and a web address, both links on its page.
+    EXPECT_EQ(std::string(contents[2].begin(), contents[2].end()),
+              "13900000001 是我的手机号，作业要求见 http://example.com/hw");
 }
 
 TEST_F(DemoSchoolTest, FolderChangesAreAcknowledgedAndKeptForTheRun) {
@@ -1348,7 +1351,7 @@ TEST_F(DemoSchoolTest, FolderChangesAreAcknowledgedAndKeptForTheRun) {
     client->send(0x1227, favoritesRequest(1).get());
     auto checked = decoded<MISUserFavoriteProtocol>(client->expect(0x1228));
     EXPECT_EQ(checked->favoriteIDs, (std::vector<int64_t>{7002, made->favoriteID}));
-    EXPECT_EQ(checked->messageIDs, (std::vector<std::vector<int64_t>>{{90001}, {90001}}));
+    EXPECT_EQ(checked->messageIDs, (std::vector<std::vector<int64_t>>{{90001, 90003}, {90001}}));
     auto fetch = favoritesRequest(2);
     fetch->favoriteIDs = {7002};
     client->send(0x1227, fetch.get());

@@ -261,6 +261,8 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll46TablesInCreationOrderWithEve
                            "message_table(message_table_topic_time)",
                            "message_state_table(message_state_table_message_id)",
                            "message_state_table(message_state_table_terminate_id)",
+                           "favorite_msg_table(favorite_msg_table_msg_id)",
+                           "favorite_detail_table(favorite_detail_table_msg_id)",
                            "contact_table(contact_table_contact_id)",
                            "teacher_info_table(teacher_info_table_contact_id)",
                            "parent_info_table(parent_info_table_contact_id)",

@@ -100,10 +100,11 @@ void MISChatMessageView::doCheckMsgStatus() {
     if (statusType != 2) return;
     auto sheet = UIActionSheet::initWithTitle("重新发送", nullptr, "取消", std::nullopt, {"确定"});
     sheet->setTag(kInteractionResendSheetTag);
-    std::weak_ptr<MISChatMessageView> weak = std::static_pointer_cast<MISChatMessageView>(shared_from_this());
-    Block::showInView(sheet, interactionKeyWindow(), [weak](int64_t index) {
-        auto self = weak.lock();
-        if (!self || index != 0) return;
+    // The sheet keeps the row (only while it is shown): the answer goes with this row's
+    // own message even when the chat rebuilt its rows meanwhile.
+    auto self = std::static_pointer_cast<MISChatMessageView>(shared_from_this());
+    Block::showInView(sheet, interactionKeyWindow(), [self](int64_t index) {
+        if (index != 0) return;
         // The icon stays until the message's next state change says otherwise.
         if (auto d = self->delegate()) d->didReSendMessage(*self);
     });
@@ -140,10 +141,9 @@ void MISChatMessageView::doQuickReplyMessage() {
     std::vector<std::string> phrases(kInteractionQuickReplies.begin(), kInteractionQuickReplies.end());
     auto sheet = UIActionSheet::initWithTitle("快速回复", nullptr, "取消", std::nullopt, phrases);
     sheet->setTag(kInteractionQuickReplySheetTag);
-    std::weak_ptr<MISChatMessageView> weak = std::static_pointer_cast<MISChatMessageView>(shared_from_this());
-    Block::showInView(sheet, interactionKeyWindow(), [weak](int64_t index) {
-        auto self = weak.lock();
-        if (!self || index < 0 || index >= static_cast<int64_t>(kInteractionQuickReplies.size())) return;
+    auto self = std::static_pointer_cast<MISChatMessageView>(shared_from_this()); // as for resending
+    Block::showInView(sheet, interactionKeyWindow(), [self](int64_t index) {
+        if (index < 0 || index >= static_cast<int64_t>(kInteractionQuickReplies.size())) return;
         self->setQReplyType(index + 3);
         if (auto d = self->delegate())
             d->didQuickReplyMessageWithContent(*self, kInteractionQuickReplies[static_cast<size_t>(index)]);

@@ -12,6 +12,12 @@
 // voice recorder while an overlay shows the level and the time; sliding off and letting
 // go cancels; letting go on the button gives a preview that can be played, cancelled or
 // sent. A recorder failure leaves the overlay hidden and the button ready.
+//
+// A bubble's own message is what every answer to it acts on, found in the open
+// conversation at the time of the answer: rows are rebuilt whenever the conversation
+// changes (older history paging in shifts every row), so a row number taken when a
+// sheet or menu opened may name another message by the time it is answered. A message
+// that has left the conversation is answered with nothing.
 #include "Media/Audio/QXAudioPlayer.h"
 #include "Media/Audio/QXAudioRecorder.h"
 #include "Messaging/Chat/MISChatMessageView.h"
@@ -19,6 +25,9 @@
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/GrowingTextView.h"
+#include "Platform/ui/UIActionSheet.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIMenuController.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +53,10 @@ class MISChatViewController : public MISTableViewController,
                               public platform::ui::GrowingTextViewDelegate,
                               public QXAudioRecorderDelegate,
                               public QXAudioPlayerDelegate,
-                              public MISVoiceStatusViewDelegate {
+                              public MISVoiceStatusViewDelegate,
+                              public platform::ui::UIMenuResponder,
+                              public platform::ui::UIActionSheetDelegate,
+                              public platform::ui::UIAlertViewDelegate {
 public:
     // The conversation the caller made current in the chat data handler.
     static std::shared_ptr<MISChatViewController> create();
@@ -63,6 +75,9 @@ public:
     static constexpr double kTimeTagGap = 300;
     // The longest text sent at once, in UTF-16 units.
     static constexpr size_t kMaxTextLength = 190;
+    // The call sheet of a tapped number and the contact-request alert.
+    static constexpr int64_t kTagCallSheet = 1011;
+    static constexpr int64_t kTagAddContactAlert = 3001;
 
     struct MessageItem {
         std::shared_ptr<MISChatMessageView> view;
@@ -78,7 +93,7 @@ public:
     int64_t offsetType = 0;
     std::shared_ptr<MISContactUser> contactUser;
     bool isShowFlower = false;
-    // The message whose menu is open.
+    // The message whose menu was opened last: a menu that outlives it acts on nothing.
     std::weak_ptr<MISMessage> currentMessage;
     // The last finished recording.
     std::string voiceFileName;
@@ -193,6 +208,10 @@ public:
     // A picture opens full screen in the photo browser, growing out of its bubble.
     void didClicekWithImageView(MISChatMessageView& view,
                                 const std::shared_ptr<platform::ui::UIImageView>& imageView) override;
+    // The picture of a picture message's content full screen, growing out of the view: the
+    // big picture of a received one ("thumbnail#picture"), the media file of an own one.
+    static void showPictureOfContent(const std::string& content,
+                                     const std::shared_ptr<platform::ui::UIImageView>& imageView);
     // A failed message goes out again; its row is measured again.
     void didReSendMessage(MISChatMessageView& view) override;
 
@@ -206,6 +225,41 @@ public:
     // The delivery status of an own group send was tapped: its status page opens.
     void didCheckMessageStatusGroupMessage(MISChatMessageView& view) override;
     std::optional<bool> shouldReturn(platform::ui::GrowingTextView& view) override;
+
+    // ---- Acting on one message (MISChatViewControllerActions.cpp) ----
+    // The long-press menu of a bubble, by its style: "复制" for texts, the play mode for
+    // voice, "删除" for all, "收藏" for all but news items and messages the server has not
+    // acknowledged (a kept copy is known by the server's id).
+    void showMenuFormView(MISChatMessageView& view, const std::shared_ptr<platform::ui::UIView>& fromView,
+                          ChatMessageStyle style) override;
+    // The screen takes the menu's actions as first responder.
+    bool canBecomeFirstResponder() const override { return true; }
+    // Only the four menu actions; while the input bar's text view is first responder,
+    // whatever the text view accepts (its own editing menu).
+    bool canPerformAction(const std::string& action) override;
+    void performMenuAction(const std::string& action) override;
+    // The menu's actions on `currentMessage`, each doing nothing once the message has
+    // left the conversation.
+    void goCopy();
+    // At once, without confirmation.
+    void goDelete();
+    // Flips the speaker setting and the player's mode with it (0 loudspeaker, 1 earpiece).
+    void goChagePlayMode();
+    // The folder list in its add mode, for the message.
+    void goFavorite();
+    // The own avatar opens the own profile, any other the contact's page.
+    void didGoUserPage(int64_t userId) override;
+    // The call sheet "拨打电话？" for the number.
+    void didclickedWithTel(MISChatMessageView& view, const std::string& tel) override;
+    void didQuickReplyMessageWithContent(MISChatMessageView& view, const std::string& content) override;
+    // The contact-request alert for the user: a greeting is sent with the request, and the
+    // conversation's local notes go. No bubble asks for it.
+    void didclickedWithUserId(MISChatMessageView& view, int64_t userId);
+    void didDismissWithButtonIndex(platform::ui::UIActionSheet& sheet, int64_t buttonIndex) override;
+    void didDismissWithButtonIndex(platform::ui::UIAlertView& alert, int64_t buttonIndex) override;
+
+    // The message if the open conversation still shows it, else nullptr.
+    static std::shared_ptr<MISMessage> messageInConversation(const std::shared_ptr<MISMessage>& message);
 
 private:
     void commonInit();

@@ -113,9 +113,11 @@ void MISChatViewController::deliverEncodedPictures() {
 
 void MISChatViewController::didClicekWithImageView(MISChatMessageView& view,
                                                    const std::shared_ptr<UIImageView>& imageView) {
-    const auto& messages = MISMessageDataHandler::handler()->messageArray();
-    if (view.index() < 0 || static_cast<size_t>(view.index()) >= messages.size()) return;
-    const std::string& content = messages[static_cast<size_t>(view.index())]->mContent;
+    if (auto message = messageInConversation(view.message())) showPictureOfContent(message->mContent, imageView);
+}
+
+void MISChatViewController::showPictureOfContent(const std::string& content,
+                                                 const std::shared_ptr<UIImageView>& imageView) {
     // A received picture is "thumbnail address#picture address": the last part is the picture.
     const size_t hash = content.rfind('#');
     const std::string picture = hash == std::string::npos ? content : content.substr(hash + 1);
@@ -128,9 +130,9 @@ void MISChatViewController::didClicekWithImageView(MISChatMessageView& view,
 }
 
 void MISChatViewController::didReSendMessage(MISChatMessageView& view) {
-    const auto& messages = MISMessageDataHandler::handler()->messageArray();
-    if (view.index() < 0 || static_cast<size_t>(view.index()) >= messages.size()) return;
-    MISMessageDataHandler::handler()->reSendMessage(messages[static_cast<size_t>(view.index())]);
+    auto message = messageInConversation(view.message());
+    if (!message) return;
+    MISMessageDataHandler::handler()->reSendMessage(message);
     for (auto& item : messageItems_)
         if (item.view.get() == &view) item.height = view.bounds().height();
     if (isViewLoaded()) table()->reloadData();

@@ -12,6 +12,7 @@
 #include "Platform/ui/Create.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UITouch.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
@@ -481,7 +482,7 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     for (const char* command : {"show", "tap", "fill", "toggle", "type", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
                                 "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release", "doubletap",
-                                "index"}) {
+                                "index", "menu"}) {
         // Each is known to the console (no "unknown command") and named in the list.
         std::string out;
         console.execute(command, out);
@@ -598,4 +599,48 @@ TEST_F(DriverConsoleTest, DoubletapTapsTheViewShowingTheTextTwice) {
     EXPECT_EQ(target->doubleTaps, 1);
     EXPECT_EQ(run("doubletap nothing-here"), "error: nothing on screen shows \"nothing-here\"\n");
     EXPECT_EQ(target->doubleTaps, 1);
+}
+
+TEST_F(DriverConsoleTest, MenuPicksAnItemOfTheEditMenuOnScreen) {
+    auto vc = UIViewController::create();
+    auto text = UITextView::initWithFrame(CGRectMake(20, 100, 300, 80));
+    vc->view()->addSubview(text);
+    show(vc);
+    console.changedSnapshot();
+    EXPECT_EQ(run("menu 粘贴"), "error: pickMenuItem: no menu is shown\n");
+
+    ASSERT_TRUE(text->becomeFirstResponder());
+    UIPasteboard::generalPasteboard()->setString("明天见");
+    auto menu = UIMenuController::sharedMenuController();
+    menu->setMenuItems({{"剪切", "cut:"}, {"粘贴", "paste:"}, {"全选", "selectAll:"}});
+    menu->setTargetRect(text->bounds(), text);
+    menu->setMenuVisible(true);
+    // Nothing chosen and nothing typed: only pasting is on offer.
+    EXPECT_EQ(menu->visibleItems(), (std::vector<UIMenuItem>{{"粘贴", "paste:"}}));
+    console.changedSnapshot();
+    EXPECT_EQ(run("menu 剪切"), "error: pickMenuItem: the menu shows no item \"剪切\"\n");
+    const std::string out = run("menu 粘贴");
+    EXPECT_EQ(text->text(), "明天见");
+    EXPECT_FALSE(menu->isMenuVisible());
+    EXPECT_NE(out.find("明天见"), std::string::npos) << out;
+    EXPECT_EQ(run("menu"), "error: usage: menu <title of a shown menu item>\n");
+}
+
+TEST_F(DriverConsoleTest, TheTextViewsEditMenuCutsCopiesAndSelectsItsText) {
+    auto vc = UIViewController::create();
+    auto text = UITextView::initWithFrame(CGRectMake(20, 100, 300, 80));
+    text->setText("周五开会");
+    vc->view()->addSubview(text);
+    show(vc);
+    EXPECT_FALSE(text->canPerformAction("selectAll:")); // not focused
+    ASSERT_TRUE(text->becomeFirstResponder());
+    EXPECT_FALSE(text->canPerformAction("copy:"));
+    text->performMenuAction("selectAll:");
+    EXPECT_EQ(text->selectedRange(), NSMakeRange(0, 4));
+    text->performMenuAction("copy:");
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "周五开会");
+    text->setSelectedRange(NSMakeRange(2, 2));
+    text->performMenuAction("cut:");
+    EXPECT_EQ(text->text(), "周五");
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "开会");
 }

@@ -12,6 +12,7 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
+#include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
@@ -607,4 +608,40 @@ TEST_F(RendererScreenTest, ASheetsLongButtonTitleIsSetSmallerToFitItsRow) {
     EXPECT_LT(longTitle->height(), shortTitle->height() * 0.9);
     EXPECT_GT(longTitle->height(), shortTitle->height() * 0.75);
     driver.pickButton("取消");
+}
+
+// The edit menu stands as a dark bar above the rectangle it points at, and below it when
+// there is no room above; hidden, nothing is drawn.
+TEST_F(RendererScreenTest, TheEditMenuIsADarkBarBesideWhatItPointsAt) {
+    struct Responder : UIViewController, UIMenuResponder {
+        bool canPerformAction(const std::string&) override { return true; }
+        void performMenuAction(const std::string&) override {}
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    auto vc = std::make_shared<Responder>();
+    vc->view()->setBackgroundColor(UIColor::whiteColor());
+    show(vc);
+    ASSERT_TRUE(vc->becomeFirstResponder());
+    auto target = box(CGRectMake(100, 300, 100, 40));
+    vc->view()->addSubview(target);
+    auto menu = UIMenuController::sharedMenuController();
+    menu->setMenuItems({{"复制", "goCopy"}, {"删除", "goDelete"}});
+    auto dark = [](const Pixel& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    auto darkRows = [&](int from, int to) {
+        auto picture = Renderer::window(*UIApplication::sharedApplication()->keyWindow(), 1);
+        int rows = 0;
+        for (int y = from; y < to; ++y)
+            if (dark(pixelAt(*picture, 150, y)) || dark(pixelAt(*picture, 130, y))) ++rows;
+        return rows;
+    };
+    menu->setTargetRect(target->bounds(), target);
+    EXPECT_EQ(darkRows(250, 300), 0); // not shown yet
+    menu->setMenuVisible(true);
+    EXPECT_GT(darkRows(258, 294), 20); // 36 high, 6 above the target
+    EXPECT_EQ(darkRows(340, 390), 0);
+
+    target->setFrame(CGRectMake(100, 10, 100, 40));
+    menu->setTargetRect(target->bounds(), target);
+    EXPECT_EQ(darkRows(0, 10), 0);
+    EXPECT_GT(darkRows(56, 92), 20); // below: 6 under the target
 }
