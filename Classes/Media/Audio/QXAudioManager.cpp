@@ -28,6 +28,11 @@ std::shared_ptr<QXAudioManager> QXAudioManager::sharedManager() {
     return platform::Singletons::get<QXAudioManager>([] { return std::make_shared<QXAudioManager>(); });
 }
 
+QXAudioManager::~QXAudioManager() {
+    for (const auto& downloader : downloaders_) downloader->cancel();
+    for (const auto& [url, downloader] : downloaderForURL_) downloader->cancel();
+}
+
 void QXAudioManager::downloadWithURL(const std::string& url, const std::shared_ptr<QXAudioManagerDelegate>& delegate) {
     if (!delegate) return;
     if (!platform::ui::UIApplication::isWellFormedURL(url) && !audioManagerIsRelativeReference(url)) return;

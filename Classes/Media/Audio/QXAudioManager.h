@@ -30,6 +30,9 @@ class QXAudioManager : public QXAudioCacheDelegate,
                        public std::enable_shared_from_this<QXAudioManager> {
 public:
     static std::shared_ptr<QXAudioManager> sharedManager();
+    // Cancels the downloads still running: nobody is left to answer, and a running
+    // connection would keep its downloader alive.
+    ~QXAudioManager() override;
 
     // Nothing happens without a delegate or for a text that is no URL; a reference without
     // a scheme (a bare file name) is a URL relative to no base: found in the cache or
