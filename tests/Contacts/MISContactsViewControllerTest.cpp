@@ -469,15 +469,17 @@ TEST_F(ContactsPageTest, RefreshAsksForTheWholeListAndTheReplyRebuildsThePage) {
     t.name = "赵敏";
     t.pinyin = "zhaomin";
     fresh.teachers = {t};
-    server->answer(0x1203, 0x1204, 0, fresh.teacherBody());
     driver.pickButton("确认");
     EXPECT_EQ(overlayTexts(), std::vector<std::string>{"加载中..."});
+    ASSERT_TRUE(runUntil([&] { return server->requestsWithCode(0x1203).size() == 1U; }));
+    EXPECT_EQ(testsupport::toHex(server->requestsWithCode(0x1203)[0].bytes), requestHex(0x1203, testsupport::hex("02 00")));
+    // The answer comes only now, so the overlay above is the one the request put up.
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"加载中..."});
+    reply(0x1204, 0, fresh.teacherBody());
     ASSERT_TRUE(runUntil([&] {
         driver.settle();
         return !page->sections().empty();
     }));
-    EXPECT_EQ(server->requestsWithCode(0x1203).size(), 1U);
-    EXPECT_EQ(testsupport::toHex(server->requestsWithCode(0x1203)[0].bytes), requestHex(0x1203, testsupport::hex("02 00")));
     EXPECT_EQ(sectionNames(), (std::vector<std::string>{"我的班级", "Z"}));
     EXPECT_TRUE(overlayTexts().empty());
 }
