@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 using namespace chatscreentest;
 using namespace platform::ui;
@@ -128,10 +129,16 @@ TEST_F(ChatVoiceTest, TheOverlayLiesOverEverythingBelowTheNavigationBar) {
 TEST_F(ChatVoiceTest, HoldingTwoSecondsGivesAPreviewAndSendSendsTheAmrFile) {
     openVoiceChat();
     std::vector<int64_t> states;
+    // The recorder's thread is kept busy over the touch, so its start cannot be reported
+    // before the state the touch itself set is read.
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    QXAudioRecorder::shareRecorder()->recorderQueue()->async([started] { started.wait(); });
     driver.touchDown(button());
     // Touch down hides the overlay and starts the recorder, which reports its start later.
     states.push_back(state());
     EXPECT_EQ(button()->titleForState(UIControlStateNormal), "松开 试听");
+    go.set_value();
     settleVoice();
     states.push_back(state());
     EXPECT_EQ(overlay()->statusLabel()->text(), "手指上滑，取消发送");
