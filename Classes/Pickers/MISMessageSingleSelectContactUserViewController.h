@@ -50,7 +50,7 @@ public:
     void viewDidLoad() override;
     // Cancel: goBack.
     std::shared_ptr<platform::ui::UIBarButtonItem> leftBarButtonItem() override;
-    void goBack();
+    void goBack() override;
 
     // ---- Sections and search ----
     // The sections of the contacts, as above.
