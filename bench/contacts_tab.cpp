@@ -22,7 +22,7 @@
 #include "Shell/MISViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "BenchAppRoot.h"
+#include "BenchUserStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,26 +32,10 @@
 
 namespace {
 
-struct ContactsBench {
-    std::shared_ptr<platform::ui::UIWindow> window;
-    std::shared_ptr<MISNavigationViewController> stack;
-};
+using ContactsBench = benchapp::UserStack;
 
 ContactsBench& contactsBench() {
-    static ContactsBench bench = [] {
-        ContactsBench b;
-        platform::markMainThread();
-        benchapp::useFreshAppRoot("mis-bench-contacts-tab");
-        MISSetting::sharedSetting()->userId = 42;
-        MISSQLiteHandler::handler()->setUserDBWithUserId(42);
-        // Avatars wait for a completion that never comes: nothing goes to the network.
-        platform::ui::ImageLoader::setHoldsLoads(true);
-        b.window = platform::ui::UIWindow::create();
-        b.stack = MISNavigationViewController::initWithRootViewController(MISViewController::create());
-        b.window->setRootViewController(b.stack);
-        b.window->makeKeyAndVisible();
-        return b;
-    }();
+    static ContactsBench bench = benchapp::signedInUserStack("mis-bench-contacts-tab");
     return bench;
 }
 

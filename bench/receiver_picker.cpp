@@ -23,7 +23,7 @@
 #include "Shell/MISViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
-#include "BenchAppRoot.h"
+#include "BenchUserStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,26 +38,10 @@ namespace {
 using Picker = MISMessageMultiSelectContactUserViewController;
 
 
-struct ReceiverBench {
-    std::shared_ptr<platform::ui::UIWindow> window;
-    std::shared_ptr<MISNavigationViewController> stack;
-};
+using ReceiverBench = benchapp::UserStack;
 
 ReceiverBench& receiverBench() {
-    static ReceiverBench bench = [] {
-        ReceiverBench b;
-        platform::markMainThread();
-        benchapp::useFreshAppRoot("mis-bench-receiver-picker");
-        MISSetting::sharedSetting()->userId = 42;
-        MISSQLiteHandler::handler()->setUserDBWithUserId(42);
-        // Avatars wait for a completion that never comes: nothing goes to the network.
-        platform::ui::ImageLoader::setHoldsLoads(true);
-        b.window = platform::ui::UIWindow::create();
-        b.stack = MISNavigationViewController::initWithRootViewController(MISViewController::create());
-        b.window->setRootViewController(b.stack);
-        b.window->makeKeyAndVisible();
-        return b;
-    }();
+    static ReceiverBench bench = benchapp::signedInUserStack("mis-bench-receiver-picker");
     return bench;
 }
 
