@@ -88,8 +88,10 @@ std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(const std::string& la
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
-    static auto queue = std::make_shared<MainQueue>();
-    return queue;
+    // Never destroyed, like the loop it posts to: a background queue may hand work to
+    // it while the process exits and the statics go.
+    static const auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global() {

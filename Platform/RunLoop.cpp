@@ -99,8 +99,9 @@ RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
 RunLoop::~RunLoop() = default;
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: worker threads may still post to it while the process exits.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 void RunLoop::post(std::function<void()> task) {

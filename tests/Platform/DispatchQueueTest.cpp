@@ -151,3 +151,22 @@ TEST_F(DispatchQueueTest, ATimerOfAQueueThatIsGoneStops) {
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timer->isValid());
 }
+
+// A background queue may still hand work to the main queue while the process ends (a
+// recorder cancelling its take as the last screen goes): the main queue and its loop
+// outlive every static, so the exit finishes instead of calling into a destroyed queue.
+TEST(DispatchQueueExitTest, AWorkerHandingToTheMainQueueDuringExitDoesNotCrashIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::DispatchQueue::main()->async([] {});
+            std::atomic<bool> running{false};
+            std::thread([&running] {
+                running = true;
+                for (;;) platform::DispatchQueue::main()->async([] {});
+            }).detach();
+            while (!running) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
