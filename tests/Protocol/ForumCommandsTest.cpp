@@ -1,6 +1,6 @@
 // The forum commands over the fake message server: request bodies byte for byte,
 // and what each reply announces, shows and asks next.
-#include "Protocol/ForumWire.h"
+#include "support/ForumWire.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Core/Utils.h"
