@@ -389,7 +389,8 @@ TEST_P(CommentTapTest, ATappedCommentIsOfferedByItsAuthorAndTheRole) {
 }
 
 TEST_F(MISTopicListViewControllerTest, AReplyCarriesTheAnsweredCommentsIdAndReadsAsAnAnswer) {
-    feedTopic(7, kFeedParent, "张小雨妈妈", "春游", {comment(0x0000000100000011, kFeedParent, "张小雨妈妈", "几点出发？")});
+    // The name on the comment is not the one the teacher knows her by: the answer names her by her id.
+    feedTopic(7, kFeedParent, "张小雨妈妈", "春游", {comment(0x0000000100000011, kFeedParent, "张家长", "几点出发？")});
     auto feed = openFeed(classForum());
     tapComment(*feed, 0, 0);
     sendComment(*feed, "八点");
