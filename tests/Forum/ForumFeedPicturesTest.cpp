@@ -29,7 +29,7 @@ TEST_F(ForumFeedPicturesTest, TheFeedAndTheComposerAreDrawn) {
     MISImagePickerController::setCameraAvailable(true);
     auto notice = MISNotice::create();
     notice->forumID = kClassForum;
-    notice->topicID = 3;
+    notice->topicID = 99; // a topic not on the page: its comment stays out of the rows
     notice->replyID = 700;
     notice->followerID = kFeedParent;
     notice->followerName = "张丽";
