@@ -3,6 +3,7 @@
 #include "Core/MISEmoji.h"
 #include "Core/MISSetting.h"
 #include "Core/MISUMEvent.h"
+#include "Core/UIView+MISCommen.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactUser.h"
@@ -208,7 +209,7 @@ void MISForumCommentBar::showKeyboardNotify(const platform::Notification& note) 
         offset = std::max(0.0, offset - (barY - row.maxY()));
     }
     const CGRect barFrame = commentBarWithY(bar->frame(), barY);
-    UIView::animateWithDuration(change.duration, 0, static_cast<unsigned>(change.curve) << 16,
+    UIView::animateWithDuration(change.duration, 0, MISCommen::animationOptionsForCurve(change.curve),
                                 [bar, table, barFrame, offset] {
                                     bar->setFrame(barFrame);
                                     bar->setAlpha(1);
@@ -229,7 +230,7 @@ void MISForumCommentBar::hideKeyboardNotify(const platform::Notification& note) 
     const double wanted = std::min(contentHeight, table->contentOffset().y + tableHeight) - tableHeight;
     const double offset = std::clamp(wanted, 0.0, std::max(0.0, contentHeight - tableHeight));
     const CGRect barFrame = commentBarWithY(bar->frame(), view->bounds().height());
-    UIView::animateWithDuration(change.duration, 0, static_cast<unsigned>(change.curve) << 16,
+    UIView::animateWithDuration(change.duration, 0, MISCommen::animationOptionsForCurve(change.curve),
                                 [bar, table, barFrame, offset] {
                                     bar->setFrame(barFrame);
                                     bar->setAlpha(0);

@@ -57,6 +57,8 @@ public:
     int64_t currentTopicIndex() const;
     const std::shared_ptr<platform::ui::UIImageView>& headBgImageView() const { return headBgImageView_; }
     const std::shared_ptr<MISNoticeView>& noticeView() const { return noticeView_; }
+    // Declared by the page's design; nothing reads or writes it.
+    std::shared_ptr<platform::ui::UIImage> originImage;
 
     // ---- Screen ----
     // None for a read-only forum; else the publish button (postTopic).
@@ -142,8 +144,6 @@ private:
     std::shared_ptr<platform::ui::UIView> headerView_;
     std::shared_ptr<platform::ui::UIImageView> headBgImageView_;
     std::shared_ptr<MISNoticeView> noticeView_;
-    // Declared by the page's design; nothing reads or writes it.
-    std::shared_ptr<platform::ui::UIImage> originImage;
     // The handler whose unread count is observed, for removing the observer.
     std::weak_ptr<class MISNoticeDataHandler> observedNotices_;
 };

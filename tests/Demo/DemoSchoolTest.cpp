@@ -1560,13 +1560,16 @@ TEST_F(DemoSchoolTest, ACommentOnAParentsTopicIsAnsweredByHerWithAPush) {
     EXPECT_EQ(pushed->notice->followerID, 20001);
     EXPECT_EQ(pushed->notice->forumID, 5001);
     EXPECT_EQ(pushed->notice->topicID, 5112);
-    EXPECT_EQ(pushed->notice->commentID, mine);
+    EXPECT_EQ(pushed->notice->commentAuthorID, 20001);
     EXPECT_EQ(pushed->notice->content, "收到，谢谢老师！");
     auto topic = forumTopic(*client, 5112);
     ASSERT_TRUE(topic && topic->comments());
     ASSERT_EQ(topic->comments()->size(), 5u);
-    EXPECT_EQ(topic->comments()->at(4)->replyID, mine);
-    EXPECT_EQ(topic->comments()->at(4)->replyName, "王芳");
+    const auto& hers = topic->comments()->at(4);
+    EXPECT_EQ(hers->aId, pushed->notice->replyID);
+    EXPECT_EQ(hers->replyID, mine);
+    EXPECT_EQ(hers->replyName, "王芳");
+    EXPECT_EQ(topic->comments()->at(3)->content, "谢谢家长的反馈。");
 
     // The teachers' forum takes no comments.
     comment->forumId = 5002;

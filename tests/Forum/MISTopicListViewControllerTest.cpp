@@ -275,6 +275,12 @@ TEST_F(MISTopicListViewControllerTest, TheCommentButtonBringsUpTheBarAboveTheKey
     EXPECT_EQ(commentText(*feed)->placeholder(), "评论");
     EXPECT_EQ(bar->frame().minY(), viewHeight - 256);
     EXPECT_EQ(bar->alpha(), 1);
+    // Over the keyboard's own 0.25 s.
+    const auto animations = driver.animations();
+    EXPECT_TRUE(std::any_of(animations.begin(), animations.end(), [](const AnimationLogEntry& a) {
+        return a.duration == 0.25 &&
+               std::find(a.changes.begin(), a.changes.end(), "MISInputBarView.alpha") != a.changes.end();
+    }));
     const CGRect shown = table->convertRectToView(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0)),
                                                   feed->view().get());
     EXPECT_GT(table->contentOffset().y, 0);

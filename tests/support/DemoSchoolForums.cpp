@@ -261,11 +261,11 @@ void DemoSchoolForums::writeFullTopic(MISMessagePacket& p, const Forum& forum, c
     p.appendLong(forum.id);
 }
 
+// The app stores the comment a notice tells of under `commentID` (or `replyID` when
+// that is 0) with `commentAuthor` as its author: so the notice names the new comment
+// there, and the comment it answers is left as it is.
 void DemoSchoolForums::writeCommentNotice(MISMessagePacket& p, const Forum& forum, const Topic& topic,
                                           const Comment& comment) const {
-    int64_t answeredAuthor = 0;
-    for (const auto& other : topic.comments)
-        if (other.id == comment.replyTo) answeredAuthor = other.author;
     const bool withPicture = !topic.pictures.empty();
     p.appendLong(comment.author);
     p.appendUTF8String(name(comment.author));
@@ -274,9 +274,9 @@ void DemoSchoolForums::writeCommentNotice(MISMessagePacket& p, const Forum& foru
     p.appendLong(topic.id);
     p.appendByte(withPicture ? 1 : 0);
     p.appendUTF8String(withPicture && host_.address ? host_.address(topic.pictures.front().first) : topic.text);
-    p.appendLong(comment.replyTo);
-    p.appendLong(answeredAuthor);
-    p.appendUTF8String(answeredAuthor ? name(answeredAuthor) : "");
+    p.appendLong(0);
+    p.appendLong(comment.author);
+    p.appendUTF8String(name(comment.author));
     p.appendLong(comment.id);
     p.appendUTF8String(comment.text);
     p.appendLong(comment.timeMs);
