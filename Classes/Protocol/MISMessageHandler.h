@@ -207,7 +207,7 @@ inline constexpr std::string_view MISNotifyDeleteTopic = "MISNotifyDeleteTopic";
 inline constexpr std::string_view MISNotifyDeleteComment = "MISNotifyDeleteComment";
 // The forum list, a feed, a homepage or a topic fetch was refused, so a model waiting
 // for it can stop waiting; object: the reply's command code (int16_t: 0x4102, 0x4104,
-// 0x4116 or 0x4122).
+// 0x4116, 0x4122, or 0x4106 for a refused new topic).
 inline constexpr std::string_view MISNotifyForumRequestFailed = "MISNotifyForumRequestFailed";
 // Object: the decoded push (std::shared_ptr<MISNoticeForumCommentProtocol>,
 // std::shared_ptr<MISNoticeForumTopicProtocol>), posted once the notice is stored.

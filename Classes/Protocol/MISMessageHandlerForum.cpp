@@ -86,8 +86,8 @@ void MISMessageHandler::pullNextNoticePage() {
 }
 
 // ---- Forum replies --------------------------------------------------------------------------
-// A refused reply posts nothing of its own; the four fetches that a model waits on also
-// tell it that the wait is over.
+// A refused reply posts nothing of its own; the four fetches that a model waits on, and
+// the new topic that a feed waits on, also tell that the wait is over.
 
 namespace {
 template <class Body>
@@ -137,6 +137,8 @@ void MISMessageHandler::processGetTopic(const Packet& packet) {
 void MISMessageHandler::processPublicTopic(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
         Utils::showFailedWithMessage(readErrorText(*packet));
+        // No refresh follows a refused topic: the feed that waits for one is told.
+        post(MISNotifyForumRequestFailed, int16_t{0x4106});
         return;
     }
     Utils::hideWait();

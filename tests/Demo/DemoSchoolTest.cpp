@@ -44,6 +44,21 @@
 #include "Protocol/Contacts/MISContactTeacherProtocolParent.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolPubAccount.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
+#include "Data/Forum/MISComment.h"
+#include "Data/Forum/MISForum.h"
+#include "Data/Forum/MISForumTopic.h"
+#include "Data/Forum/MISNotice.h"
+#include "Protocol/Forum/MISForumBrowseProtocol.h"
+#include "Protocol/Forum/MISForumChangeBGImageProtocol.h"
+#include "Protocol/Forum/MISForumDeleteCommentProtocol.h"
+#include "Protocol/Forum/MISForumDeletePublishProtocol.h"
+#include "Protocol/Forum/MISForumGetTopicProtocol.h"
+#include "Protocol/Forum/MISForumHomepageProtocol.h"
+#include "Protocol/Forum/MISForumListProtocol.h"
+#include "Protocol/Forum/MISForumNoticeReceivedProtocol.h"
+#include "Protocol/Forum/MISForumPublishCommentProtocol.h"
+#include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/Forum/MISNoticeForumCommentProtocol.h"
 #include "Protocol/Forum/MISPullForumNoticeProtocol.h"
 #include "Protocol/MISFrameCutter.h"
 #include "Protocol/MISMessageHandler.h"
@@ -779,11 +794,13 @@ TEST_F(DemoSchoolTest, CommandsWithoutDataGetEmptyListsAndAcknowledgements) {
 
     auto forumNotices = MISPullForumNoticeProtocol::create();
     client->send(0x412B, forumNotices.get());
+    // Asked for none, the forums give none; the seeded ones keep waiting
+    // (TheForumNoticesComeInPagesUntilReceived).
     auto pulled = decoded<MISPullForumNoticeProtocol>(client->expect(0x412C));
     EXPECT_FALSE(pulled->topicNotices);
     EXPECT_FALSE(pulled->commentNotices);
-    EXPECT_EQ(pulled->topicRemain, 0);
-    EXPECT_EQ(pulled->commentRemain, 0);
+    EXPECT_EQ(pulled->topicRemain, 1);
+    EXPECT_EQ(pulled->commentRemain, 12);
 
     auto folder = MISUserFavoriteProtocol::create();
     folder->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddFolder);
@@ -1421,3 +1438,219 @@ TEST_F(DemoSchoolTest, AClassTextsStatusHasEveryCopyWithTheParentsReceivedAndThe
     EXPECT_EQ(text(colleague->expect(0x211A, 1)), "消息不存在");
 }
 
+// ---- The class-circle forums -------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<MISForumBrowseProtocol> forumBrowse(RawClient& client, int64_t forumId, int8_t mode, int64_t topicId) {
+    auto body = MISForumBrowseProtocol::create();
+    body->forumId = forumId;
+    body->mode = mode;
+    body->topicId = topicId;
+    client.send(0x4103, body.get());
+    return decoded<MISForumBrowseProtocol>(client.expect(0x4104));
+}
+
+std::vector<int64_t> forumTopicIds(const std::optional<std::vector<std::shared_ptr<MISForumTopic>>>& topics) {
+    std::vector<int64_t> ids;
+    if (topics)
+        for (const auto& t : *topics) ids.push_back(t->aId);
+    return ids;
+}
+
+std::shared_ptr<MISForumTopic> forumTopic(RawClient& client, int64_t topicId) {
+    auto body = MISForumGetTopicProtocol::create();
+    body->topicIds = {topicId};
+    client.send(0x4121, body.get());
+    auto got = decoded<MISForumGetTopicProtocol>(client.expect(0x4122));
+    return got->topics && got->topics->size() == 1 ? got->topics->front() : nullptr;
+}
+
+std::shared_ptr<MISPullForumNoticeProtocol> forumPull(RawClient& client) {
+    auto body = MISPullForumNoticeProtocol::create();
+    body->topicCount = 10;
+    body->commentCount = 10;
+    client.send(0x412B, body.get());
+    return decoded<MISPullForumNoticeProtocol>(client.expect(0x412C));
+}
+
+} // namespace
+
+TEST_F(DemoSchoolTest, TheFirstNumberSeesTheClassForumAsManagerAndTheTeachersForumReadOnly) {
+    auto client = signedIn();
+    client->send(0x4101);
+    auto list = decoded<MISForumListProtocol>(client->expect(0x4102));
+    ASSERT_EQ(list->forums.size(), 2u);
+    const auto& cls = list->forums[0];
+    EXPECT_EQ(cls->forumId, 5001);
+    EXPECT_EQ(cls->forumName, "三年级二班");
+    EXPECT_EQ(cls->role, 2);
+    EXPECT_EQ(cls->commentLimit, 0);
+    EXPECT_EQ(cls->backgroundImage, http.baseURL() + "/media/forum-5001-cover.jpg");
+    EXPECT_EQ(list->forums[1]->forumName, "阳光实验小学教师圈");
+    EXPECT_EQ(list->forums[1]->commentLimit, 1);
+    httplib::Client web("127.0.0.1", http.port());
+    auto cover = web.Get("/media/forum-5001-cover.jpg");
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->status, 200);
+    EXPECT_TRUE(platform::ui::UIImage::imageWithData(cover->body));
+}
+
+TEST_F(DemoSchoolTest, TheClassForumPagesItsTwelveTopicsTenAtATime) {
+    auto client = signedIn();
+    auto newest = forumBrowse(*client, 5001, 1, 0);
+    EXPECT_EQ(newest->mode, 1);
+    EXPECT_EQ(forumTopicIds(newest->topics),
+              (std::vector<int64_t>{5112, 5111, 5110, 5109, 5108, 5107, 5106, 5105, 5104, 5103}));
+    EXPECT_EQ(forumTopicIds(forumBrowse(*client, 5001, 2, 5103)->topics), (std::vector<int64_t>{5102, 5101}));
+    EXPECT_EQ(forumTopicIds(forumBrowse(*client, 5001, 1, 5110)->topics), (std::vector<int64_t>{5112, 5111, 5110}));
+
+    auto home = MISForumHomepageProtocol::create();
+    home->forumIds = {5001, 5002};
+    home->mode = 1;
+    home->userId = 20001;
+    client->send(0x4115, home.get());
+    EXPECT_EQ(forumTopicIds(decoded<MISForumHomepageProtocol>(client->expect(0x4116))->topics),
+              (std::vector<int64_t>{5112, 5102}));
+}
+
+TEST_F(DemoSchoolTest, TheClassForumsTopicsCarryTheirTextsPicturesFlowerAndComments) {
+    auto client = signedIn();
+    auto meeting = forumTopic(*client, 5111);
+    ASSERT_TRUE(meeting);
+    ASSERT_TRUE(meeting->comments());
+    EXPECT_EQ(meeting->comments()->size(), 7u);
+    EXPECT_EQ(meeting->comments()->at(3)->replyName, "陈静");
+    EXPECT_EQ(meeting->forumId, 5001);
+    auto sports = forumTopic(*client, 5106);
+    ASSERT_TRUE(sports && sports->imgUrl);
+    EXPECT_EQ(sports->imgUrl->size(), 9u);
+    EXPECT_EQ(sports->imgUrl->front(), http.baseURL() + "/media/forum-5106-1.jpg");
+    EXPECT_EQ(forumTopic(*client, 5102)->imgUrl->size(), 4u);
+    EXPECT_EQ(forumTopic(*client, 5105)->type, 2);
+    // Texts of 3, 10 and 14 lines.
+    for (const auto& [id, lines] : std::vector<std::pair<int64_t, long>>{{5101, 3}, {5103, 10}, {5108, 14}}) {
+        const std::string content = forumTopic(*client, id)->content();
+        EXPECT_EQ(std::count(content.begin(), content.end(), '\n') + 1, lines) << id;
+    }
+    auto trip = forumTopic(*client, 5109);
+    EXPECT_EQ(trip->content().rfind("13912345678", 0), 0u);
+    EXPECT_NE(trip->content().find(http.baseURL() + "/demo/forum/spring-trip.html"), std::string::npos);
+    httplib::Client web("127.0.0.1", http.port());
+    auto page = web.Get("/demo/forum/spring-trip.html");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("春游安排"), std::string::npos);
+    auto picture = web.Get("/media/forum-5106-9-thumb.jpg");
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(platform::ui::UIImage::imageWithData(picture->body));
+}
+
+TEST_F(DemoSchoolTest, ACommentOnAParentsTopicIsAnsweredByHerWithAPush) {
+    auto client = signedIn();
+    auto comment = MISForumPublishCommentProtocol::create();
+    comment->forumId = 5001;
+    comment->topicId = 5112;
+    comment->text = "谢谢家长的反馈。";
+    client->send(0x4107, comment.get());
+    const int64_t mine = decoded<MISForumPublishCommentProtocol>(client->expect(0x4108))->commentId;
+    EXPECT_GT(mine, 9101);
+    auto pushed = MISNoticeForumCommentProtocol::create();
+    ASSERT_TRUE(pushed->unpackFrom(*client->expect(0x4127)));
+    ASSERT_TRUE(pushed->notice);
+    EXPECT_EQ(pushed->notice->followerID, 20001);
+    EXPECT_EQ(pushed->notice->forumID, 5001);
+    EXPECT_EQ(pushed->notice->topicID, 5112);
+    EXPECT_EQ(pushed->notice->commentAuthorID, 20001);
+    EXPECT_EQ(pushed->notice->content, "收到，谢谢老师！");
+    auto topic = forumTopic(*client, 5112);
+    ASSERT_TRUE(topic && topic->comments());
+    ASSERT_EQ(topic->comments()->size(), 5u);
+    const auto& hers = topic->comments()->at(4);
+    EXPECT_EQ(hers->aId, pushed->notice->replyID);
+    EXPECT_EQ(hers->replyID, mine);
+    EXPECT_EQ(hers->replyName, "王芳");
+    EXPECT_EQ(topic->comments()->at(3)->content, "谢谢家长的反馈。");
+
+    // The teachers' forum takes no comments.
+    comment->forumId = 5002;
+    comment->topicId = 5202;
+    client->send(0x4107, comment.get());
+    EXPECT_EQ(text(client->expect(0x4108, 1)), "该班级圈不能评论");
+}
+
+TEST_F(DemoSchoolTest, TheForumNoticesComeInPagesUntilReceived) {
+    auto client = signedIn();
+    auto first = forumPull(*client);
+    ASSERT_TRUE(first->commentNotices);
+    EXPECT_EQ(first->commentNotices->size(), 10u);
+    for (const auto& n : *first->commentNotices) EXPECT_EQ(n->forumID, 5001);
+    EXPECT_EQ(first->commentRemain, 2);
+    ASSERT_TRUE(first->topicNotices);
+    ASSERT_EQ(first->topicNotices->size(), 1u);
+    EXPECT_EQ(first->topicNotices->front()->forumID, 5002);
+    EXPECT_EQ(first->topicNotices->front()->topicID, 5202);
+    auto received = MISForumNoticeReceivedProtocol::create();
+    received->topicIDs = {5202};
+    for (const auto& n : *first->commentNotices) received->commentIDs.push_back(n->replyID);
+    client->send(0x4129, received.get());
+    client->expect(0x412A);
+    auto second = forumPull(*client);
+    ASSERT_TRUE(second->commentNotices);
+    EXPECT_EQ(second->commentNotices->size(), 2u);
+    for (const auto& n : *second->commentNotices) EXPECT_EQ(n->forumID, 5002);
+    EXPECT_EQ(second->commentRemain, 0);
+    EXPECT_FALSE(second->topicNotices);
+}
+
+TEST_F(DemoSchoolTest, ANewTopicIsKeptForTheNextBrowseAndDeletionsAndCoversChangeTheForum) {
+    auto client = signedIn();
+    auto topic = MISForumPublishTopicProtocol::create();
+    topic->type = 1;
+    topic->forumId = 5001;
+    topic->text = "新学期新气象";
+    topic->imageSuffixs = {"webp"};
+    topic->image = {{0x52, 0x49, 0x46, 0x46}};
+    client->send(0x4105, topic.get());
+    client->expect(0x4106);
+    auto newest = forumBrowse(*client, 5001, 1, 5110);
+    ASSERT_FALSE(forumTopicIds(newest->topics).empty());
+    const int64_t made = forumTopicIds(newest->topics).front();
+    EXPECT_GT(made, 5202);
+    auto full = forumTopic(*client, made);
+    ASSERT_TRUE(full && full->imgUrl);
+    EXPECT_EQ(full->content(), "新学期新气象");
+    EXPECT_EQ(full->author, kTeacher);
+    EXPECT_EQ(full->imgUrl->front(), http.baseURL() + "/media/forum-" + std::to_string(made) + "-1.webp");
+
+    // A manager deletes a parent's comment and topic; the next refresh reports both.
+    auto comment = MISForumDeleteCommentProtocol::create();
+    comment->commentId = 9008;
+    client->send(0x4113, comment.get());
+    client->expect(0x4114);
+    auto gone = MISForumDeletePublishProtocol::create();
+    gone->topicId = 5110;
+    client->send(0x4111, gone.get());
+    client->expect(0x4112);
+    auto after = forumBrowse(*client, 5001, 1, 5110);
+    ASSERT_TRUE(after->topics);
+    bool deletedReported = false, commentReported = false;
+    for (const auto& t : *after->topics) {
+        if (t->aId == 5110 && t->oper == 2) deletedReported = true;
+        if (t->aId == 5112 && t->comments() && !t->comments()->empty() && t->comments()->front()->aId == 9008)
+            commentReported = true;
+    }
+    EXPECT_TRUE(deletedReported);
+    EXPECT_TRUE(commentReported);
+    EXPECT_EQ(forumTopic(*client, 5110), nullptr);
+
+    auto cover = MISForumChangeBGImageProtocol::create();
+    cover->forumId = 5001;
+    cover->imageSuffix = "webp";
+    cover->image = {1, 2, 3};
+    client->send(0x4117, cover.get());
+    client->expect(0x4118);
+    client->send(0x4101);
+    auto list = decoded<MISForumListProtocol>(client->expect(0x4102));
+    ASSERT_FALSE(list->forums.empty());
+    EXPECT_NE(list->forums[0]->backgroundImage.find("/media/forum-cover-5001-"), std::string::npos);
+}

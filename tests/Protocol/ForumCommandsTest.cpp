@@ -1,6 +1,6 @@
 // The forum commands over the fake message server: request bodies byte for byte,
 // and what each reply announces, shows and asks next.
-#include "Protocol/ForumWire.h"
+#include "support/ForumWire.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Core/Utils.h"
@@ -260,7 +260,11 @@ TEST_F(ForumCommandsTest, ARefusedPublicationShowsTheServersText) {
         EXPECT_TRUE(shows("内容含有敏感词")) << code << driver.snapshot();
         driver.advance(10); // the message goes
     }
-    EXPECT_TRUE(announced().empty());
+    // Only the refused topic tells the feed waiting for its refresh that none comes.
+    EXPECT_EQ(announced(), std::vector<std::string>{std::string(MISNotifyForumRequestFailed)});
+    const auto* failed = lastPosted(MISNotifyForumRequestFailed);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(std::any_cast<int16_t>(failed->object), 0x4106);
     EXPECT_FALSE(asked(0x1259));
 }
 

@@ -1,7 +1,7 @@
 // Forum notices over the fake message server with the real notice handler and a real
 // user database: pushes stored, announced and acknowledged, and the pull that goes on
 // page by page while notices wait.
-#include "Protocol/ForumWire.h"
+#include "support/ForumWire.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Data/Forum/MISNotice.h"

@@ -1,7 +1,7 @@
 // The forum reply and notice bodies read from packets: lists set or left unset by
 // their counts, full topics with pictures, comments and times, notice dates, and
 // bodies cut short.
-#include "Protocol/ForumWire.h"
+#include "support/ForumWire.h"
 
 #include "support/AppFixture.h"
 #include "support/ForumNotices.h"

@@ -1,4 +1,5 @@
 #include "support/DemoSchool.h"
+#include "support/DemoSchoolForums.h"
 #include "support/DemoWebPages.h"
 #include "support/VoiceSamples.h"
 
@@ -362,6 +363,8 @@ struct DemoSchool::State {
     std::map<std::string, std::pair<std::string, std::string>> files;
     int avatarCount = 0;
     DemoPlainAnswers plain;
+    // The class-circle forums of the seed's "forums".
+    std::unique_ptr<DemoSchoolForums> forums;
     int8_t notifyTime[4] = {-1, -1, -1, -1};
     int8_t smartSilent = 0;
     std::vector<Account> accounts;
@@ -606,6 +609,7 @@ struct DemoSchool::State {
             for (size_t i = 0; i < window.size(); ++i) notifyTime[i] = static_cast<int8_t>(window[i]);
             smartSilent = static_cast<int8_t>(number(settings, "smartSilent", "settings", false));
         }
+        forums = std::make_unique<DemoSchoolForums>(seed.contains("forums") ? seed.at("forums") : json::array());
         const json& http = member(seed, "http", "the seed");
         splash = member(http, "splash", "http");
         if (!splash.is_object()) badSeed("http: \"splash\" is not an object");
@@ -1924,6 +1928,25 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         state_->messages = &messages;
         state_->baseURL = http.baseURL();
         state_->setTimes();
+        // The forums' covers, pictures and pages, and what they ask of the school.
+        State* st = state_.get();
+        DemoSchoolForums::Host forumHost;
+        forumHost.address = [st](const std::string& url) { return st->address(url); };
+        forumHost.say = [st](const std::string& line) { st->say(line); };
+        forumHost.nameOf = [st](int64_t id) {
+            if (const Account* a = st->accountById(id)) return a->name;
+            const Person* p = st->person(id);
+            return p ? p->name : std::string();
+        };
+        forumHost.replyOf = [st](int64_t id) {
+            const Person* p = st->person(id);
+            if (!p || p->kind != "parent") return std::string();
+            return p->reply.empty() ? std::string("谢谢老师！") : p->reply;
+        };
+        forumHost.serve = [st](const std::string& path, std::string bytes, const std::string& type) {
+            st->files[path] = {std::move(bytes), type};
+        };
+        state_->forums->start(std::move(forumHost), state_->now());
         // The seed's pictures: a blue splash, a warm pop-up ad.
         static const uint8_t sky[3] = {0x3A, 0x8E, 0xE6}, deep[3] = {0x1C, 0x3F, 0x8C};
         static const uint8_t sun[3] = {0xFF, 0xB3, 0x47}, dusk[3] = {0xE8, 0x5D, 0x3F};
@@ -2032,6 +2055,12 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     // plain acknowledgement.
     onSignedIn(0x1239, 0x1240, &State::deleteContact);
     onSignedIn(0x1241, 0x1242, &State::deleteGroup);
+    // The forums the seed gives, in place of the plain empty lists.
+    for (int16_t code : DemoSchoolForums::requestCodes())
+        onSignedIn(code, DemoSchoolForums::replyCode(code), [code](State& st, Account& a, const Request& request) {
+            auto body = request.body();
+            return st.forums->answer(a.userId, code, *body, st.now());
+        });
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

@@ -3,7 +3,7 @@
 // database and the manual clock: a signed-in teacher whose store the tests fill with
 // forums and topics, delegates that record what they are told, and the replies as the
 // server writes them.
-#include "Protocol/ForumWire.h"
+#include "support/ForumWire.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Data/Forum/MISComment.h"

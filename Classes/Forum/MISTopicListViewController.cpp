@@ -1,0 +1,397 @@
+#include "Forum/MISTopicListViewController.h"
+
+#include "Campus/MISWebViewController.h"
+#include "Core/MISUMEvent.h"
+#include "Core/Utils.h"
+#include "Data/Forum/MISForum.h"
+#include "Data/Forum/MISNoticeDataHandler.h"
+#include "Forum/MISForumCommentBar.h"
+#include "Forum/MISPostTopicViewController.h"
+#include "Forum/MISTopicListDataSource.h"
+#include "Forum/MISTopicMsgListViewController.h"
+#include "Forum/MISUserPageViewController.h"
+#include "Media/ImagePicker/MISImagePickerController.h"
+#include "Messaging/Chat/MISInputBarView.h"
+#include "Messaging/Widgets/MISShowContentViewController.h"
+#include "Notices/MISNoticeView.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include "Platform/DispatchQueue.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/sdk/Analytics.h"
+#include "Platform/ui/Create.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UIImagePickerController.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UIScreen.h"
+#include "Platform/ui/WeakAction.h"
+
+#include <filesystem>
+
+using namespace platform::ui;
+
+namespace {
+
+// A page of the feed holds 10 topics: a fuller one than this may have more behind it.
+constexpr size_t kFeedFullPageAbove = 9;
+constexpr const char* kFeedCoverPlaceholder = "Forum.bundle/Class_forum_default_banner.png";
+constexpr double kFeedEditBadgeSide = 30;
+const CGRect kFeedNoticeFrame{{0, 195}, {130, 35}};
+
+double feedScreenWidth() { return UIScreen::mainScreen()->bounds().width(); }
+
+} // namespace
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+std::shared_ptr<MISTopicListViewController> MISTopicListViewController::initWithForum(
+    const std::shared_ptr<MISForum>& forum) {
+    auto page = platform::ui::create<MISTopicListViewController>();
+    page->forum_ = forum ? forum : MISForum::create();
+    page->setTitle(page->forum_->forumName);
+    page->topicModel_ =
+        MISTopicModel::initWithDelegateAndForumId(sharedAs<MISTopicModelDelegate>(page.get()), page->forum_->forumId);
+    page->dataSource_ = MISTopicListDataSource::initWithModel(page->topicModel_, static_cast<int8_t>(page->forum_->role),
+                                                              false, sharedAs<MISTopicListCellDelegate>(page.get()));
+    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, page->forum_->role);
+    page->observe();
+    return page;
+}
+
+void MISTopicListViewController::observe() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::weak_ptr<MISForumCommentBar> bar = commentBar_;
+    center.addObserver(this, platform::UIKeyboardWillShowNotification, [bar](const platform::Notification& note) {
+        if (auto b = bar.lock()) b->showKeyboardNotify(note);
+    });
+    center.addObserver(this, platform::UIKeyboardWillHideNotification, [bar](const platform::Notification& note) {
+        if (auto b = bar.lock()) b->hideKeyboardNotify(note);
+    });
+    center.addObserver(this, platform::UIApplicationDidBecomeActiveNotification,
+                       weakAction(this, &MISTopicListViewController::appActive));
+    center.addObserver(this, MISNotifyForumRequestFailed,
+                       weakAction(this, &MISTopicListViewController::forumRequestFailed));
+    center.addObserver(this, MISNotifySocketConnectStatusChange,
+                       weakAction(this, &MISTopicListViewController::socketStatusChanged));
+    auto notices = MISNoticeDataHandler::handler();
+    observedNotices_ = notices;
+    std::weak_ptr<MISTopicListViewController> weak =
+        std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
+    notices->unReadCommentNoticeCount.addObserver(this, [weak](const int64_t&, const int64_t&) {
+        if (auto self = weak.lock()) self->unReadCommentCountChanged();
+    });
+}
+
+MISTopicListViewController::~MISTopicListViewController() {
+    if (isViewLoaded()) Utils::hideWaitInView(view());
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (auto notices = observedNotices_.lock()) notices->unReadCommentNoticeCount.removeObserver(this);
+}
+
+std::shared_ptr<MISInputBarView> MISTopicListViewController::inputBarView() { return commentBar_->inputBarView(); }
+
+int64_t MISTopicListViewController::currentTopicIndex() const { return commentBar_->currentTopicIndex; }
+
+// ---- Screen ------------------------------------------------------------------------------------
+
+std::shared_ptr<UIBarButtonItem> MISTopicListViewController::rightBarButtonItem() {
+    if (forum_->commentLimit == MISForum::kReadOnly) return nullptr;
+    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonPublish",
+                                          "NavigationAndTabBar.bundle/NavigationButtonPublishHL",
+                                          weakAction(this, &MISTopicListViewController::postTopic));
+}
+
+void MISTopicListViewController::viewDidLoad() {
+    auto table = UITableView::initWithFrame(tableRect(), UITableViewStyle::Plain);
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(dataSource_);
+    table->setDelegate(sharedAs<UITableViewDelegate>(this));
+    table->setBackgroundView(nullptr);
+    table->setBackgroundColor(UIColor::clearColor());
+    table->setTableHeaderView(headerView());
+    setTable(table);
+    MISTableViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColor::rgb(230, 230, 230));
+    useRefresh();
+    commentBar_->attachToView(view(), table, shared_from_this());
+    Utils::showWaitInView(view());
+    topicModel_->fetchRefreshTopics();
+}
+
+std::string MISTopicListViewController::coverURLFor(const std::string& backgroundImage) {
+    if (backgroundImage.empty() || backgroundImage.find("://") != std::string::npos) return backgroundImage;
+    return "file://" + backgroundImage;
+}
+
+void MISTopicListViewController::loadCover() {
+    auto placeholder = UIImage::imageNamed(kFeedCoverPlaceholder);
+    const std::string url = coverURLFor(forum_->backgroundImage);
+    if (url.empty()) headBgImageView_->setImage(placeholder);
+    else ImageLoader::setImageWithURL(headBgImageView_, url, placeholder, nullptr);
+}
+
+std::shared_ptr<UIView> MISTopicListViewController::headerView() {
+    const double width = feedScreenWidth();
+    if (!headerView_) {
+        headerView_ = UIView::initWithFrame(CGRect{{0, 0}, {width, kCoverHeight}});
+        headerView_->setBackgroundColor(UIColor::clearColor());
+
+        headBgImageView_ = UIImageView::initWithFrame(CGRect{{0, 0}, {width, kCoverHeight}});
+        headBgImageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
+        headBgImageView_->setClipsToBounds(true);
+        loadCover();
+        headerView_->addSubview(headBgImageView_);
+
+        if (forum_->role == MISForum::kManagerRole) {
+            auto badge = UIImageView::initWithFrame(
+                CGRect{{width - kFeedEditBadgeSide, 160}, {kFeedEditBadgeSide, kFeedEditBadgeSide}});
+            badge->setImage(UIImage::imageNamed("ForumBgEdit"));
+            headerView_->addSubview(badge);
+        }
+
+        auto coverButton = UIButton::initWithFrame(CGRect{{0, 0}, {width, kCoverHeight}});
+        coverButton->setBackgroundColor(UIColor::clearColor());
+        coverButton->addTarget(weakAction(this, &MISTopicListViewController::changeHeaderBg),
+                               UIControlEventTouchUpInside);
+        headerView_->addSubview(coverButton);
+
+        noticeView_ = MISNoticeView::initWithFrame(kFeedNoticeFrame);
+        noticeView_->addTarget(weakAction(this, &MISTopicListViewController::goMsgListPage));
+        auto notices = MISNoticeDataHandler::handler();
+        noticeView_->setUnReadCount(notices->unReadCommentNoticeCountFrom(forum_->forumId));
+        noticeView_->setAvatarURL(notices->latestCommentAvatarURLWithForumId(forum_->forumId));
+        headerView_->addSubview(noticeView_);
+    }
+    const double height = noticeView_->unReadCount() <= 0 ? kCoverHeight : kCoverWithNoticeHeight;
+    headerView_->setFrame(CGRect{{0, 0}, {width, height}});
+    return headerView_;
+}
+
+void MISTopicListViewController::resetTableHeader() {
+    if (isViewLoaded()) table()->setTableHeaderView(headerView());
+}
+
+void MISTopicListViewController::didStartRefresh() { topicModel_->fetchRefreshTopics(); }
+
+void MISTopicListViewController::didStartLoadMore() { topicModel_->fetchLoadMoreTopics(); }
+
+// ---- Table -------------------------------------------------------------------------------------
+
+std::optional<double> MISTopicListViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
+    return dataSource_->heightForRowAtIndexPath(ip);
+}
+
+void MISTopicListViewController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) { view()->endEditing(true); }
+
+void MISTopicListViewController::scrollViewWillBeginDragging(UIScrollView& scrollView) {
+    MISTableViewController::scrollViewWillBeginDragging(scrollView);
+    commentBar_->hidenWirtePad();
+}
+
+// ---- The model ---------------------------------------------------------------------------------
+
+void MISTopicListViewController::reloadRows() {
+    dataSource_->reloadDataSource();
+    if (isViewLoaded()) table()->reloadData();
+}
+
+void MISTopicListViewController::applyFooterRule(size_t count) {
+    if (count > kFeedFullPageAbove) useLoadMore();
+    else loadMoreCompleted();
+}
+
+void MISTopicListViewController::hideOverlay() {
+    if (isViewLoaded()) Utils::hideWaitInView(view());
+}
+
+void MISTopicListViewController::didRefreshWithTopicArray(MISTopicModel& model, const std::optional<Topics>&) {
+    hideOverlay();
+    endRefresh();
+    applyFooterRule(model.topicArray().size());
+    reloadRows();
+}
+
+void MISTopicListViewController::didLoadMoreWithTopicArray(MISTopicModel&, const Topics& topicArray) {
+    endLoadMore();
+    applyFooterRule(topicArray.size());
+    reloadRows();
+}
+
+void MISTopicListViewController::didPublishTopic(MISTopicModel&) {
+    if (isViewLoaded()) table()->setContentOffset(CGPoint{0, 0}, false);
+    reloadRows();
+}
+
+void MISTopicListViewController::didDeleteTopic(MISTopicModel&) { reloadRows(); }
+
+void MISTopicListViewController::didDeleteComment(MISTopicModel&) { reloadRows(); }
+
+void MISTopicListViewController::didPublishComment(MISTopicModel&) { reloadRows(); }
+
+// A refused publish (0x4106) brings no refresh: the overlay the composer's block put up goes.
+void MISTopicListViewController::forumRequestFailed(const platform::Notification& note) {
+    if (const auto* code = std::any_cast<int16_t>(&note.object); code && *code == 0x4106) hideOverlay();
+}
+
+// A closed socket answers nothing that was asked.
+void MISTopicListViewController::socketStatusChanged() {
+    if (!MISMessageHandler::handler()->isConnected()) hideOverlay();
+}
+
+// ---- The rows ----------------------------------------------------------------------------------
+
+void MISTopicListViewController::didClickedUserWithUserId(int64_t userId) {
+    auto page = MISUserPageViewController::initWithUserId(userId);
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto stack = navigationController()) stack->pushViewController(page, true);
+}
+
+void MISTopicListViewController::didclickedWithHttp(const std::string& url) {
+    auto page = MISWebViewController::initWithURL(url);
+    page->showActionButton = true;
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto stack = navigationController()) stack->pushViewController(page, true);
+}
+
+void MISTopicListViewController::didclickedWithTel(const std::string& tel) { commentBar_->askCall(tel); }
+
+void MISTopicListViewController::didClickedAddCommentWithTopic(const std::shared_ptr<MISForumTopic>& topic) {
+    commentBar_->commentOnTopic(topic);
+}
+
+void MISTopicListViewController::didClickedReplyCommentWithComment(const std::shared_ptr<MISComment>& comment,
+                                                                   const std::shared_ptr<MISForumTopic>& topic) {
+    commentBar_->tapComment(comment, topic);
+}
+
+void MISTopicListViewController::didClickedDeleteTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic) {
+    commentBar_->askDeleteTopic(topic);
+}
+
+void MISTopicListViewController::didClickedFoldTopic(const std::shared_ptr<MISForumTopic>&) { reloadRows(); }
+
+void MISTopicListViewController::didClickedShowAllContent(const std::string& text) {
+    auto page = MISShowContentViewController::initWithText(text);
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto stack = navigationController()) stack->pushViewController(page, true);
+}
+
+void MISTopicListViewController::didLongPressView(const std::shared_ptr<UIView>& pressed,
+                                                  const std::shared_ptr<UIView>& inView, const std::string& text) {
+    commentBar_->showCopyMenu(pressed, inView, text);
+}
+
+bool MISTopicListViewController::canPerformAction(const std::string& action) {
+    return action == MISForumCommentBar::kCopyAction;
+}
+
+void MISTopicListViewController::performMenuAction(const std::string& action) {
+    if (action == MISForumCommentBar::kCopyAction) commentBar_->goCopy();
+}
+
+// ---- Actions -----------------------------------------------------------------------------------
+
+void MISTopicListViewController::postTopic() {
+    platform::sdk::Analytics::event(std::string(MISUMEventForumPublishTopic));
+    auto composer = MISPostTopicViewController::create();
+    composer->forumId = forum_->forumId;
+    composer->setTitle("写话题");
+    std::weak_ptr<MISTopicListViewController> weak =
+        std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
+    composer->setPostBlock([weak] {
+        if (auto self = weak.lock()) Utils::showWaitInView(self->view());
+    });
+    presentViewController(UINavigationController::initWithRootViewController(composer), true);
+}
+
+void MISTopicListViewController::goMsgListPage() {
+    auto page = MISTopicMsgListViewController::initWithForum(forum_);
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto stack = navigationController()) stack->pushViewController(page, true);
+}
+
+void MISTopicListViewController::appActive() { resetTableHeader(); }
+
+void MISTopicListViewController::unReadCommentCountChanged() {
+    auto notices = MISNoticeDataHandler::handler();
+    if (noticeView_) noticeView_->setUnReadCount(notices->unReadCommentNoticeCountFrom(forum_->forumId));
+    resetTableHeader();
+    topicModel_->fetchRefreshTopics();
+    if (isViewLoaded() && noticeView_) {
+        noticeView_->setAvatarURL(notices->latestCommentAvatarURLWithForumId(forum_->forumId));
+        resetTableHeader();
+    }
+}
+
+void MISTopicListViewController::changeHeaderBg() {
+    if (forum_->role == MISForum::kManagerRole) goAddImage();
+}
+
+void MISTopicListViewController::goAddImage() {
+    auto delegate = sharedAs<UIActionSheetDelegate>(this);
+    std::shared_ptr<UIActionSheet> sheet;
+    if (UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera)) {
+        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"拍照", "手机相册"});
+        sheet->setTag(kCoverSheetTag);
+    } else {
+        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"手机相册"});
+        sheet->setTag(kCoverAlbumSheetTag);
+    }
+    sheet->showInView(view());
+}
+
+void MISTopicListViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    if (sheet.tag() == kCoverSheetTag) {
+        if (buttonIndex == 0) goCapture();
+        else if (buttonIndex == 1) goPhotoLibrary();
+    } else if (sheet.tag() == kCoverAlbumSheetTag && buttonIndex == 0) {
+        goPhotoLibrary();
+    }
+}
+
+void MISTopicListViewController::goCapture() { presentCoverPicker(MISImagePickerController::Camera); }
+
+void MISTopicListViewController::goPhotoLibrary() { presentCoverPicker(MISImagePickerController::PhotoAlbum); }
+
+void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
+    auto picker = MISImagePickerController::create();
+    picker->setSourceType(sourceType);
+    picker->setAllowsEditing(true);
+    // The block holds the page until the new cover has been applied.
+    auto self = std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
+    picker->setSelectedFinishBlock([self](const std::vector<MISImagePickerController::Image>& images) {
+        if (images.empty() || !images.front()) return;
+        auto image = images.front();
+        platform::DispatchQueue::global()->async([self, image] {
+            const std::string path = Utils::createImagePathForWebP();
+            std::optional<std::string> webp;
+            if (auto jpeg = UIImageJPEGRepresentation(image, 1.0); jpeg && Utils::writeFileAtomically(path, *jpeg))
+                webp = Utils::dataInWebPWithJPEG(*jpeg);
+            if (!webp) {
+                // Nothing to send: the cover stays as it was, and no file is left behind.
+                std::error_code ec;
+                std::filesystem::remove(path, ec);
+                return;
+            }
+            platform::DispatchQueue::main()->async(
+                [self, image, path, webp = std::move(*webp)] { self->applyCover(image, path, webp); });
+        });
+    });
+    picker->presentImagePickerInViewController(shared_from_this());
+}
+
+void MISTopicListViewController::applyCover(const std::shared_ptr<UIImage>& image, const std::string& path,
+                                            const std::string& webp) {
+    topicModel_->changeForumBgImage(std::vector<uint8_t>(webp.begin(), webp.end()));
+    if (headBgImageView_) {
+        ImageLoader::cancelImageLoad(headBgImageView_);
+        headBgImageView_->setImage(image);
+    }
+    forum_->backgroundImage = path;
+    MISSQLiteHandler::handler()->updateForum(forum_->forumId, path);
+}
