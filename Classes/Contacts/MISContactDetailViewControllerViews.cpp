@@ -208,7 +208,9 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::customContactCe
         b->setBackgroundImage(UIImage::imageNamed("contactButtonBgView.png"), UIControlStateHighlighted);
         b->setTitle(title, UIControlStateNormal);
         b->setTitleColor(UIColor::grayColor(), UIControlStateNormal);
-        b->setTitleEdgeInsets(UIEdgeInsets{0, 10, 0, 0});
+        // The title 10 points off the picture; the right inset gives back what the left
+        // takes, so the title keeps its whole width and is not cut short.
+        b->setTitleEdgeInsets(UIEdgeInsets{0, 10, 0, -10});
         b->addTarget(weakAction(this, action), UIControlEventTouchUpInside);
         cell->contentView()->addSubview(b);
         return b;

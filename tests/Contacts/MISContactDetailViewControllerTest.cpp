@@ -15,6 +15,7 @@
 #include "Platform/Bundle.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/Snapshot.h"
+#include "Platform/ui/TextMetrics.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIButton.h"
@@ -316,6 +317,12 @@ TEST_F(ContactProfileTest, AButtonRowWithoutANumberHasTwoHalfWidthButtons) {
     EXPECT_DOUBLE_EQ(buttons[2]->frame().minX(), 2 * third + 2);
     EXPECT_FALSE(buttons[2]->isHidden());
     EXPECT_EQ(buttons[1]->titleEdgeInsets().left, 10);
+    // The title sits 10 points off its picture and keeps its whole width.
+    buttons[1]->layoutIfNeeded();
+    const auto title = buttons[1]->titleLabel()->frame();
+    const auto picture = buttons[1]->imageView()->frame();
+    EXPECT_EQ(title.minX(), picture.maxX() + 10);
+    EXPECT_EQ(title.width(), platform::ui::TextMetrics::sizeWithFont("主页", buttons[1]->titleLabel()->font()).width);
     EXPECT_EQ(buttons[1]->backgroundImageForState(platform::ui::UIControlStateHighlighted)->name(),
               "contactButtonBgView.png");
 }
