@@ -40,6 +40,14 @@ double detailRowWidth() {
     return detailBelowSystem7() ? screen - 20 : screen;
 }
 
+// A new white row that cannot be selected.
+std::shared_ptr<UITableViewCell> detailPlainCell() {
+    auto cell = UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
+    cell->setBackgroundColor(UIColor::whiteColor());
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    return cell;
+}
+
 std::shared_ptr<UIImageView> detailAvatarView(const CGRect& frame, double cornerRadius) {
     auto avatar = UIImageView::initWithFrame(frame);
     avatar->layer().cornerRadius = cornerRadius;
@@ -166,9 +174,7 @@ const std::shared_ptr<UIView>& MISContactDetailViewController::messageBarView() 
 // ---- Rows ---------------------------------------------------------------------------------------
 
 std::shared_ptr<UITableViewCell> MISContactDetailViewController::customChildCell() {
-    auto cell = UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
-    cell->setBackgroundColor(UIColor::whiteColor());
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    auto cell = detailPlainCell();
     const double width = detailRowWidth();
 
     auto avatar = detailAvatarView(CGRectMake((width - 70) / 2, 10, 70, 70), 5);
@@ -192,9 +198,7 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::customChildCell
 }
 
 std::shared_ptr<UITableViewCell> MISContactDetailViewController::customContactCell() {
-    auto cell = UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
-    cell->setBackgroundColor(UIColor::whiteColor());
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    auto cell = detailPlainCell();
     const double width = detailRowWidth();
     const double height = detailBelowSystem7() ? 64 : 65;
     const bool callable = contact_ && !contact_->phonenumber.empty();

@@ -84,8 +84,37 @@ struct RowsCase {
     std::function<std::shared_ptr<MISContactUser>(ContactProfileTest&)> make;
     // The flower count the server answers; none when the page does not ask.
     std::optional<int32_t> flowers;
-    const char* table;
+    std::string table;
 };
+
+// A school mother's rows (presetMother) before any flower row.
+const std::string kMotherRows = "table\n"
+                                "  cell 0.0 (MISContactDetailCell)\n"
+                                "    label \"张丽\"\n"
+                                "    label \"备注名:张小雨妈妈\"\n"
+                                "    button image=\"modifyAlias.png\"\n"
+                                "  cell 0.1 (MISSettingTitleContentCell)\n"
+                                "    label \"手机号\"\n"
+                                "    label \"13900000001\"\n"
+                                "  cell 0.2\n"
+                                "    button \"聊天\" image=\"chat.png\"\n"
+                                "    image \"ToolViewLine.png\"\n"
+                                "    button \"主页\" image=\"userPage.png\"\n"
+                                "    image \"ToolViewLine.png\"\n"
+                                "    button \"致电\" image=\"call.png\"\n"
+                                "  cell 1.0\n"
+                                "    image \"Avatar_default_small\"\n"
+                                "    button\n"
+                                "    label \"张小雨\"\n"
+                                "  cell 1.1 (MISSettingTitleContentCell)\n"
+                                "    label \"孩子生日\"\n"
+                                "    label \"2015-03-08\"\n"
+                                "  cell 1.2 (MISSettingTitleContentMultiCell)\n"
+                                "    label \"成长宣言\"\n"
+                                "    label \"快乐成长\"\n"
+                                "  cell 1.3 (MISSettingTitleContentMultiCell)\n"
+                                "    label \"班级\"\n"
+                                "    label \"三年级二班\"\n";
 
 class ContactProfileRowsTest : public ContactProfileTest, public ::testing::WithParamInterface<RowsCase> {};
 
@@ -169,64 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "    label \"备注名:\"\n"
                  "    button image=\"modifyAlias.png\"\n"},
         RowsCase{"PresetParentWithFiveFlowers", [](ContactProfileTest& t) { return t.presetMother(); }, 5,
-                 "table\n"
-                 "  cell 0.0 (MISContactDetailCell)\n"
-                 "    label \"张丽\"\n"
-                 "    label \"备注名:张小雨妈妈\"\n"
-                 "    button image=\"modifyAlias.png\"\n"
-                 "  cell 0.1 (MISSettingTitleContentCell)\n"
-                 "    label \"手机号\"\n"
-                 "    label \"13900000001\"\n"
-                 "  cell 0.2\n"
-                 "    button \"聊天\" image=\"chat.png\"\n"
-                 "    image \"ToolViewLine.png\"\n"
-                 "    button \"主页\" image=\"userPage.png\"\n"
-                 "    image \"ToolViewLine.png\"\n"
-                 "    button \"致电\" image=\"call.png\"\n"
-                 "  cell 1.0\n"
-                 "    image \"Avatar_default_small\"\n"
-                 "    button\n"
-                 "    label \"张小雨\"\n"
-                 "  cell 1.1 (MISSettingTitleContentCell)\n"
-                 "    label \"孩子生日\"\n"
-                 "    label \"2015-03-08\"\n"
-                 "  cell 1.2 (MISSettingTitleContentMultiCell)\n"
-                 "    label \"成长宣言\"\n"
-                 "    label \"快乐成长\"\n"
-                 "  cell 1.3 (MISSettingTitleContentMultiCell)\n"
-                 "    label \"班级\"\n"
-                 "    label \"三年级二班\"\n"
-                 "  cell 1.4 (MISSettingTitleContentMultiSelectCell) disclosure\n"
-                 "    label \"表彰\"\n"
-                 "    label \"5朵小红花\"\n"},
-        RowsCase{"PresetParentWithNoFlowers", [](ContactProfileTest& t) { return t.presetMother(); }, 0,
-                 "table\n"
-                 "  cell 0.0 (MISContactDetailCell)\n"
-                 "    label \"张丽\"\n"
-                 "    label \"备注名:张小雨妈妈\"\n"
-                 "    button image=\"modifyAlias.png\"\n"
-                 "  cell 0.1 (MISSettingTitleContentCell)\n"
-                 "    label \"手机号\"\n"
-                 "    label \"13900000001\"\n"
-                 "  cell 0.2\n"
-                 "    button \"聊天\" image=\"chat.png\"\n"
-                 "    image \"ToolViewLine.png\"\n"
-                 "    button \"主页\" image=\"userPage.png\"\n"
-                 "    image \"ToolViewLine.png\"\n"
-                 "    button \"致电\" image=\"call.png\"\n"
-                 "  cell 1.0\n"
-                 "    image \"Avatar_default_small\"\n"
-                 "    button\n"
-                 "    label \"张小雨\"\n"
-                 "  cell 1.1 (MISSettingTitleContentCell)\n"
-                 "    label \"孩子生日\"\n"
-                 "    label \"2015-03-08\"\n"
-                 "  cell 1.2 (MISSettingTitleContentMultiCell)\n"
-                 "    label \"成长宣言\"\n"
-                 "    label \"快乐成长\"\n"
-                 "  cell 1.3 (MISSettingTitleContentMultiCell)\n"
-                 "    label \"班级\"\n"
-                 "    label \"三年级二班\"\n"},
+                 kMotherRows + "  cell 1.4 (MISSettingTitleContentMultiSelectCell) disclosure\n"
+                               "    label \"表彰\"\n"
+                               "    label \"5朵小红花\"\n"},
+        RowsCase{"PresetParentWithNoFlowers", [](ContactProfileTest& t) { return t.presetMother(); }, 0, kMotherRows},
         RowsCase{"FriendParentWithoutSignature",
                  [](ContactProfileTest& t) { return t.parent(20004, "张伟", false, "13900000004"); }, std::nullopt,
                  "table\n"
