@@ -34,13 +34,6 @@ constexpr int64_t kPhoneBookClassListType = 1;
 
 bool isBook(int64_t bookType, MISPhonebookTypeCode kind) { return bookType == static_cast<int64_t>(kind); }
 
-bool deviceCannotCall() {
-    const std::string model = platform::Device::model();
-    return std::any_of(std::begin(MISPhoneBookViewController::kNoPhoneModels),
-                       std::end(MISPhoneBookViewController::kNoPhoneModels),
-                       [&](const char* name) { return model == name; });
-}
-
 // "拨打电话给%@" with the name.
 std::string phoneBookCallQuestion(const std::string& name) { return "拨打电话给" + name; }
 } // namespace
@@ -354,7 +347,7 @@ void MISPhoneBookViewController::didSelectRowAtIndexPath(UITableView& tableView,
         tableView.deselectRowAtIndexPath(ip, true);
         return;
     }
-    if (deviceCannotCall()) {
+    if (MISDeviceCall::deviceCannotCall()) {
         Utils::showAlert("您的设备不能拨打电话");
     } else {
         auto alert = UIAlertView::initWithTitle("提示", phoneBookCallQuestion(entry->username),

@@ -17,6 +17,7 @@
 // invited at most once a phone-book day.
 //
 // The school book asks for the phone-visibility consent when it loads, while none is kept.
+#include "Contacts/MISDeviceCall.h"
 #include "Contacts/MISPhoneBookTableViewCell.h"
 #include "Shell/MISViewController.h"
 
@@ -60,7 +61,7 @@ public:
     static constexpr const char* kCellId = "phoneBookCellId";
     static constexpr const char* kSearchCellId = "phoneBookSearchCellId";
     // The device models that cannot call.
-    static constexpr const char* kNoPhoneModels[] = {"iPod touch", "iPad", "iPhone Simulator"};
+    static constexpr const auto& kNoPhoneModels = MISDeviceCall::kNoPhoneModels;
 
     // A page of the kind (MISPhonebookTypeCode) with the title. A class book (kind 1)
     // is the book of MISSetting's currentPBClassId at this moment.

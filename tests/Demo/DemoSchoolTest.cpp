@@ -31,6 +31,7 @@
 #include "Protocol/Chat/MISSendMessageProtocol.h"
 #include "Protocol/Chat/MISSetMessageNoticeTimeProtocol.h"
 #include "Protocol/Chat/MISSetMessageSmartSilentProtocol.h"
+#include "Protocol/Chat/MISSafflowerCountProtocol.h"
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocolParent.h"
@@ -1653,4 +1654,32 @@ TEST_F(DemoSchoolTest, ANewTopicIsKeptForTheNextBrowseAndDeletionsAndCoversChang
     auto list = decoded<MISForumListProtocol>(client->expect(0x4102));
     ASSERT_FALSE(list->forums.empty());
     EXPECT_NE(list->forums[0]->backgroundImage.find("/media/forum-cover-5001-"), std::string::npos);
+}
+
+// A contact's remark name is confirmed with its relation id and stays in the account's
+// later lists; a parent's flowers are counted by parent: 张丽 has 5, anyone else none.
+TEST_F(DemoSchoolTest, AliasesStayInLaterListsAndFlowersAreCountedByParent) {
+    auto client = signedIn();
+    auto alias = MISContactAliasModifyProtocol::create();
+    alias->contactId = 1010003;
+    alias->alias = "数学赵老师";
+    client->send(0x1245, alias.get());
+    auto renamed = decoded<MISContactAliasModifyProtocol>(client->expect(0x1246));
+    EXPECT_EQ(renamed->contactId, 1010003);
+    EXPECT_EQ(renamed->alias, "数学赵老师");
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->teachers.size(), 2u);
+    EXPECT_EQ(list->teachers[1]->teacherID, 10003);
+    EXPECT_EQ(list->teachers[1]->teacherAliase, "数学赵老师");
+    EXPECT_EQ(list->parents[0]->parentAliase, "张小雨妈妈"); // the seed's, untouched
+
+    for (const auto& [parent, flowers] : std::vector<std::pair<int64_t, int32_t>>{{20001, 5}, {20002, 0}, {10003, 0}}) {
+        auto count = MISSafflowerCountProtocol::create();
+        count->parentID = parent;
+        client->send(0x210B, count.get());
+        EXPECT_EQ(decoded<MISSafflowerCountProtocol>(client->expect(0x210C))->totalCount, flowers) << parent;
+    }
+    client->send(0x210B);
+    EXPECT_EQ(text(client->expect(0x210C, 1)), "请求不完整");
 }

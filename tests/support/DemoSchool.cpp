@@ -172,6 +172,8 @@ struct Account {
     std::vector<Message> inbox; // what its pulls answer from, by rising id
     std::vector<CloudSession> sessions;
     std::vector<FavoriteFolder> favorites; // in the order made
+    // The remark names the account gave persons (0x1245), by user id, for its later lists.
+    std::map<int64_t, std::string> aliases;
     std::set<std::string> devices; // the devices it signed in on
     std::string lastDeviceId;
     int64_t lastLoginMs = 0;
@@ -191,6 +193,7 @@ struct Person {
     std::string quickReply;
     int8_t sex = 0;
     int64_t child = 0;
+    int32_t flowers = 0; // the red flowers of a parent (0x210B)
 };
 
 // A public account that sends news items to the accounts following it; it is in their
@@ -481,6 +484,7 @@ struct DemoSchool::State {
             made.signature = text(p, "signature", where, false);
             made.sex = static_cast<int8_t>(number(p, "sex", where, false));
             made.child = number(p, "child", where, false);
+            made.flowers = static_cast<int32_t>(number(p, "flowers", where, false));
             people.push_back(std::move(made));
         }
         for (const auto& a : list(seed, "accounts", "the seed")) {
@@ -900,6 +904,7 @@ struct DemoSchool::State {
             record.preset = 1;
             list.pubAccounts.push_back(record);
         }
+        applyAliases(account, list);
         return list;
     }
 
@@ -1017,6 +1022,61 @@ struct DemoSchool::State {
         say(who + ": group " + std::to_string(groupId) + " deleted");
         auto packet = reply(0x1242);
         packet->appendLong(groupId);
+        return {packet};
+    }
+
+    // ---- the contact profile's commands ----
+    // The account's remark names over the records of its list.
+    static void applyAliases(const Account& account, contactwire::ContactList& list) {
+        auto rename = [&](auto& records) {
+            for (auto& r : records)
+                if (auto given = account.aliases.find(r.userId); given != account.aliases.end()) r.alias = given->second;
+        };
+        rename(list.teachers);
+        rename(list.parents);
+        rename(list.students);
+    }
+
+    // 0x1245: the remark name of a contact by its relation id, kept for the account's later
+    // lists; the reply names the contact and the alias again.
+    Packets aliasChange(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t relaId = 0;
+        std::string alias;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            relaId = body->readLong();
+            alias = body->readUTF8String().value_or("");
+        });
+        const std::string who = "0x1245 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1246, 1, "请求不完整")};
+        }
+        const int64_t userId = relaId - kRelationBase;
+        account.aliases[userId] = alias;
+        say(who + ": " + std::to_string(userId) + " is \"" + alias + "\"");
+        auto packet = reply(0x1246);
+        packet->appendUTF8String("");
+        packet->appendLong(relaId);
+        packet->appendUTF8String(alias);
+        return {packet};
+    }
+
+    // 0x210B: the red flowers of a parent of the school, 0 for anyone else.
+    Packets flowerCount(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t parentId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] { parentId = body->readLong(); });
+        const std::string who = "0x210B " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x210C, 1, "请求不完整")};
+        }
+        const Person* p = person(parentId);
+        const int32_t count = p && p->kind == "parent" ? p->flowers : 0;
+        say(who + ": " + std::to_string(parentId) + " has " + std::to_string(count) + " flowers");
+        auto packet = reply(0x210C);
+        packet->appendInt(count);
         return {packet};
     }
 
@@ -2061,6 +2121,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
             auto body = request.body();
             return st.forums->answer(a.userId, code, *body, st.now());
         });
+    // A contact's remark name, kept for the account's later lists, and a parent's flowers,
+    // in place of the plain answers.
+    onSignedIn(0x1245, 0x1246, &State::aliasChange);
+    onSignedIn(0x210B, 0x210C, &State::flowerCount);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));
