@@ -17,7 +17,6 @@ void MISNoticeDetailContentCell::prepare() {
     constexpr double inset = 5;
     auto text = contentTextView();
     text->setFrame(CGRect{{inset, inset}, {UIScreen::mainScreen()->bounds().width() - 2 * inset, kRowHeight - 2 * inset}});
-    text->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     contentView()->addSubview(text);
     addBottomLine();
 }

@@ -79,7 +79,6 @@ void MISSendNotificationReceiptCell::layoutSubviews() {
         for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
                  headImageView(), nameLabel(), stateLabel(), timeLabel(), hLineView()})
             view->removeFromSuperview();
-        content->setBackgroundColor(receiptRowGrey());
         setBackgroundColor(receiptRowGrey());
         return;
     }

@@ -3,6 +3,8 @@
 // reply, the title row's texts and colours, the full-size prefetch, the voice row, the
 // receipts and forward actions, later replies, failures, and the read mark.
 #include "Protocol/SessionTestSupport.h"
+#include "Shell/ScreenPictures.h"
+#include "support/Pixels.h"
 
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
@@ -425,6 +427,10 @@ TEST_F(NoticeDetailPageTest, ASentNoticeWithoutMediaHasTwoRowsAndForwardAlone) {
     EXPECT_EQ(table->separatorStyle(), UITableViewCellSeparatorStyle::None);
     EXPECT_EQ(table->style(), UITableViewStyle::Plain);
     EXPECT_EQ(page->view()->backgroundColor(), UIColor::rgb(236, 236, 236));
+    // Laid out by the table, the body's text stays inside its row.
+    page->view()->layoutIfNeeded();
+    auto text = page->contentCell()->contentTextView();
+    EXPECT_EQ(text->frame(), (CGRect{{5, 5}, {365, 140}}));
 }
 
 TEST_F(NoticeDetailPageTest, ASentEvaluationWithoutReceiptShowsTwoRowsNoBarYetPrefetchesAndGivesTheVoiceItsPath) {
@@ -547,6 +553,17 @@ TEST_F(NoticeDetailPageTest, ALateFailureWithTheComposerOnTopLeavesBothPages) {
     EXPECT_FALSE(toastShown("获取详情失败"));
 }
 
+TEST_F(NoticeDetailPageTest, AFailureWhileAskingTakesOnlyThePageOffTheStackWhateverLiesAbove) {
+    online();
+    open(1, 1);
+    auto above = MISViewController::create();
+    nav->pushViewController(above, false);
+    driver.settle();
+    reply(0x6112, 1, sessiontest::errorText("服务器忙"));
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{root, above}));
+    EXPECT_TRUE(toastShown("获取详情失败"));
+}
+
 TEST_F(NoticeDetailPageTest, AFailureAfterTheAnswerLeavesThePageOpen) {
     online();
     openWithReply(1, 1, DetailReply{});
@@ -648,6 +665,52 @@ TEST_F(NoticeDetailPageTest, OpeningAReceivedItemMarksItReadAndASentOneLeavesThe
     open(1, 2, 8002);
     EXPECT_EQ(unread(8002), 0);
     EXPECT_EQ(unread(7001), 1);
+}
+
+// ---- Pictures -------------------------------------------------------------------------------------------------------
+
+// The detail pages and the receipts page drawn as a person sees them, their pictures
+// and thumbnails arrived: each picture is a PNG of the screen's pixel size that shows more
+// than one colour, differs from the one before it and names no missing artwork.
+TEST_F(NoticeDetailPageTest, EachDetailPageAndTheReceiptsPageAreDrawn) {
+    ScreenPictures pictures;
+    online();
+    // A warm gradient for every picture asked for.
+    const auto png = *UIImagePNGRepresentation(testsupport::paintedBitmap(160, 120, [](int, int y) {
+        return testsupport::Pixel{255, 200 - y, 100, 255};
+    }));
+    auto arrive = [&] {
+        for (const auto& url : ImageLoader::pendingURLs()) ImageLoader::completeLoad(url, png);
+        driver.settle();
+    };
+    DetailReply notice;
+    notice.content = "下周三下午两点召开家长会，请各位家长准时参加，收到请回执。";
+    notice.isReceipt = 1;
+    notice.thumbs = pictureURLs("small", 5);
+    notice.fulls = pictureURLs("big", 5);
+    notice.receipts = {{"张小雨妈妈", "", 1457136600000}, {"刘子涵爸爸", "", 1457137200000}, {"陈一鸣妈妈", "", 0}};
+    openWithReply(1, 1, notice);
+    arrive();
+    pictures.take(driver, AppFixture::root(), "notice-detail-sent");
+
+    driver.tap(Driver::byText("查看回执"));
+    driver.settle();
+    pictures.take(driver, AppFixture::root(), "notice-receipts");
+    nav->popToRootViewControllerAnimated(false);
+    driver.settle();
+
+    DetailReply homework = scheduled();
+    homework.content = "数学：完成课本第45页练习题，明早交。";
+    homework.voiceUrl = "http://127.0.0.1:9/v.amr";
+    homework.voiceLength = 8;
+    openWithReply(2, 1, homework, 2);
+    pictures.take(driver, AppFixture::root(), "homework-detail-scheduled");
+    nav->popToRootViewControllerAnimated(false);
+    driver.settle();
+
+    openWithReply(4, 2, fromPlatform(1));
+    pictures.take(driver, AppFixture::root(), "evaluation-detail-received");
+    EXPECT_EQ(pictures.count(), 4u);
 }
 
 } // namespace detailpagetest
