@@ -55,3 +55,11 @@ std::shared_ptr<UIImageView> MISNoticeBaseCell::addNextArrow(double rowHeight) {
     contentView()->addSubview(view);
     return view;
 }
+
+std::shared_ptr<UILabel> MISNoticeBaseCell::rowLabel(double fontSize, const UIColor& color, NSTextAlignment alignment) {
+    auto label = UILabel::create();
+    label->setFont(UIFont::systemFontOfSize(fontSize));
+    label->setTextColor(color);
+    label->setTextAlignment(alignment);
+    return label;
+}

@@ -3,6 +3,7 @@
 // objects (never dequeued): a row is made once with create(), which turns the platform's
 // selection highlight off and calls prepare(), where each kind of row builds its views
 // and sets its height, the height the page gives the table for it.
+#include "Platform/ui/TextMetrics.h"
 #include "Platform/ui/UIColor.h"
 #include "Platform/ui/UITableViewCell.h"
 
@@ -46,6 +47,10 @@ protected:
     // The disclosure arrow of a selectable row, 15 points from the right edge, centred
     // on a row of `rowHeight`.
     std::shared_ptr<platform::ui::UIImageView> addNextArrow(double rowHeight);
+    // A label of the rows in the system font of `fontSize`, not yet placed.
+    static std::shared_ptr<platform::ui::UILabel> rowLabel(double fontSize, const platform::ui::UIColor& color,
+                                                           platform::ui::NSTextAlignment alignment =
+                                                               platform::ui::NSTextAlignment::Left);
 
 private:
     double height_ = 0;

@@ -5,6 +5,9 @@
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/Pictures.h"
+#include "support/VoiceSamples.h"
+#include "Media/Audio/QXAudioConvert.h"
+#include "Data/Notices/MISNoticeReceipt.h"
 
 #include "Data/Chat/MISMessage.h"
 #include "Data/Contacts/MISTeachInfo.h"
@@ -371,6 +374,15 @@ TEST(DemoSchoolSeedTest, ASeedWithoutWhatTheSchoolNeedsIsRefused) {
         {"an article picture with a slash",
          without([](json& s) { s["pubAccounts"][0]["news"][0]["articles"][0]["picture"] = "../x"; })},
         {"a follower who is no account", without([](json& s) { s["pubAccounts"][0]["followers"] = {99}; })},
+        {"a sent item of kind 3", without([](json& s) { s["accounts"][0]["sentNotices"][0]["kind"] = 3; })},
+        {"a sent item without its receivers",
+         without([](json& s) { s["accounts"][0]["sentNotices"][0].erase("receivers"); })},
+        {"a sent item's receipt of nobody",
+         without([](json& s) { s["accounts"][0]["sentNotices"][0]["receipts"][0]["person"] = 99; })},
+        {"a sent item's voice of 61 seconds",
+         without([](json& s) { s["accounts"][0]["sentNotices"][1]["seconds"] = 61; })},
+        {"a sent item's picture with a slash",
+         without([](json& s) { s["accounts"][0]["sentNotices"][0]["pictures"][0] = "../x"; })},
     };
     for (const auto& [what, seed] : cases) {
         SCOPED_TRACE(what);
@@ -839,7 +851,7 @@ TEST_F(DemoSchoolTest, CommandsWithoutDataGetEmptyListsAndAcknowledgements) {
     auto detail = MISNoticeDetailProtocol::create();
     detail->sendMessageID = 5;
     client->send(0x6111, detail.get());
-    EXPECT_EQ(text(client->expect(0x6112, 1)), "该通知不存在");
+    EXPECT_EQ(text(client->expect(0x6112, 1)), "消息不存在");
 
     // Without a session, refused like every account command.
     RawClient stranger(messages.port());
@@ -1683,3 +1695,141 @@ TEST_F(DemoSchoolTest, AliasesStayInLaterListsAndFlowersAreCountedByParent) {
     client->send(0x210B);
     EXPECT_EQ(text(client->expect(0x210C, 1)), "请求不完整");
 }
+
+// ---- The detail of school notices ----
+
+namespace {
+std::shared_ptr<MISNoticeDetailProtocol> askDetail(RawClient& client, int64_t sentId, int64_t receivedId) {
+    auto request = MISNoticeDetailProtocol::create();
+    request->zuqid = 900001;
+    request->sendMessageID = sentId;
+    request->recvMessageID = receivedId;
+    client.send(0x6111, request.get());
+    return decoded<MISNoticeDetailProtocol>(client.expect(0x6112));
+}
+std::string servedBody(uint16_t port, const std::string& url, const std::string& base) {
+    if (url.rfind(base, 0) != 0) {
+        ADD_FAILURE() << url << " is not on " << base;
+        return "";
+    }
+    httplib::Client web("127.0.0.1", port);
+    auto got = web.Get(url.substr(base.size()));
+    if (!got || got->status != 200) {
+        ADD_FAILURE() << "not served: " << url;
+        return "";
+    }
+    return got->body;
+}
+} // namespace
+
+TEST_F(DemoSchoolTest, TheSeededNoticeAnswersItsDetailWithTwoPicturesAndItsReceipts) {
+    auto client = signedIn();
+    auto notice = askDetail(*client, 700001, 0);
+    EXPECT_EQ(notice->sendMessageID, 700001);
+    EXPECT_EQ(notice->recvMessageID, 0);
+    EXPECT_EQ(notice->content, "下周三下午两点召开家长会，请各位家长准时参加，收到请回执。");
+    EXPECT_EQ(notice->receiverName, "三年级二班");
+    EXPECT_EQ(notice->senderName, "阳光实验小学王芳");
+    EXPECT_EQ(notice->isReceipt, 1);
+    EXPECT_EQ(notice->isReceiptNum, 2);
+    EXPECT_EQ(notice->isSchedule, 0);
+    EXPECT_EQ(notice->systemType, 0);
+    ASSERT_TRUE(notice->createtime);
+    EXPECT_EQ(notice->createtime->timeIntervalSince1970(), kNow - 2880 * 60);
+    ASSERT_EQ(notice->noticeReceipts.size(), 3u);
+    EXPECT_EQ(notice->noticeReceipts[0]->userName, "张小雨妈妈");
+    EXPECT_EQ(notice->noticeReceipts[0]->userId, 20001);
+    ASSERT_TRUE(notice->noticeReceipts[0]->receiptTime);
+    EXPECT_EQ(notice->noticeReceipts[0]->receiptTime->timeIntervalSince1970(), kNow - 2800 * 60);
+    EXPECT_EQ(notice->noticeReceipts[1]->userName, "刘子涵爸爸");
+    EXPECT_TRUE(notice->noticeReceipts[1]->receiptTime);
+    EXPECT_EQ(notice->noticeReceipts[2]->userName, "陈一鸣妈妈");
+    EXPECT_FALSE(notice->noticeReceipts[2]->receiptTime) << "not confirmed";
+    EXPECT_EQ(notice->imgCount, 2);
+    ASSERT_EQ(notice->thumbUrl.size(), 2u);
+    ASSERT_EQ(notice->imgUrl.size(), 2u);
+    EXPECT_EQ(notice->imgUrl[0], http.baseURL() + "/notices/700001-1.jpg");
+    EXPECT_EQ(notice->thumbUrl[1], http.baseURL() + "/notices/700001-2-thumb.jpg");
+    EXPECT_EQ(notice->voiceUrl, "");
+    for (const auto& url : {notice->thumbUrl[0], notice->imgUrl[0], notice->thumbUrl[1], notice->imgUrl[1]}) {
+        auto picture = platform::ui::UIImage::imageWithData(servedBody(http.port(), url, http.baseURL()));
+        ASSERT_TRUE(picture) << url;
+        EXPECT_GT(picture->pixelWidth(), 100);
+    }
+    EXPECT_TRUE(logged("0x6111 10001: detail of sent notice 700001, 2 picture(s), 3 receipt(s)"));
+}
+
+TEST_F(DemoSchoolTest, TheSeededHomeworkIsScheduledWithAnEightSecondVoiceAndTheEvaluationAsksNoReceipts) {
+    auto client = signedIn();
+    // Oldest first: the notice, the evaluation (600 minutes ago), the homework (90).
+    auto evaluation = askDetail(*client, 700002, 0);
+    EXPECT_EQ(evaluation->content, "本周课堂发言积极，作业书写工整，继续加油！");
+    EXPECT_EQ(evaluation->receiverName, "张小雨");
+    EXPECT_EQ(evaluation->isReceipt, 0);
+    EXPECT_TRUE(evaluation->noticeReceipts.empty());
+    EXPECT_EQ(evaluation->imgCount, 0);
+
+    auto homework = askDetail(*client, 700003, 0);
+    EXPECT_EQ(homework->content, "数学：完成课本第45页练习题，明早交。");
+    EXPECT_EQ(homework->isSchedule, 1);
+    ASSERT_TRUE(homework->scheduleTime);
+    EXPECT_EQ(homework->scheduleTime->timeIntervalSince1970(), kNow + 720 * 60);
+    EXPECT_EQ(homework->voiceUrl, http.baseURL() + "/notices/700003.amr");
+    EXPECT_EQ(homework->voiceLength, 8);
+    const auto wav = QXAudioConvert::wavDataFromAmrData(servedBody(http.port(), homework->voiceUrl, http.baseURL()));
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(static_cast<double>(testsupport::samplesOfWav(*wav).size()) / 8000, 8.0, 0.05);
+}
+
+TEST_F(DemoSchoolTest, ANoticeSentInTheRunAndAReceivedOneAnswerTheirDetailAndOthersAreRefused) {
+    auto client = signedIn();
+    auto homework = MISSendNoticeMessageProtocol::create();
+    homework->senderName = "实验小学";
+    homework->messageType = 2;
+    homework->homeworkType = 3;
+    homework->receiverName = "三年级二班";
+    const std::string content = "背诵第三课";
+    homework->content.assign(content.begin(), content.end());
+    homework->imageSuffixs = {"webp"};
+    homework->image = {{'R', 'I', 'F', 'F', 1}};
+    homework->voiceSuffix = "amr";
+    homework->voice = {'#', '!', 'A', 'M', 'R', '\n'};
+    homework->voiceLength = 12;
+    homework->datetime = 1700003600000;
+    client->send(0x6103, homework.get());
+    ASSERT_EQ(decoded<MISSendNoticeMessageProtocol>(client->expect(0x6104))->sendMsgId, 800001);
+
+    auto sent = askDetail(*client, 800001, 0);
+    EXPECT_EQ(sent->content, "背诵第三课");
+    EXPECT_EQ(sent->senderName, "实验小学");
+    EXPECT_EQ(sent->createtime->timeIntervalSince1970(), kNow);
+    EXPECT_EQ(sent->imgUrl, (std::vector<std::string>{http.baseURL() + "/notices/800001-1.webp"}));
+    EXPECT_EQ(sent->thumbUrl, sent->imgUrl);
+    EXPECT_EQ(sent->voiceUrl, http.baseURL() + "/notices/800001.amr");
+    EXPECT_EQ(sent->voiceLength, 12);
+    EXPECT_EQ(sent->isSchedule, 1);
+    EXPECT_EQ(sent->scheduleTime->timeIntervalSince1970(), 1700003600.0);
+
+    auto received = askDetail(*client, 0, 800003);
+    EXPECT_EQ(received->recvMessageID, 800003);
+    EXPECT_EQ(received->senderName, "教务处");
+    EXPECT_EQ(received->content, "本周五下午全校大扫除，请各班主任组织学生参加。");
+    EXPECT_EQ(received->systemType, 1);
+
+    auto refused = [&](int64_t sentId, int64_t receivedId) {
+        auto request = MISNoticeDetailProtocol::create();
+        request->sendMessageID = sentId;
+        request->recvMessageID = receivedId;
+        client->send(0x6111, request.get());
+        return text(client->expect(0x6112, 1));
+    };
+    EXPECT_EQ(refused(700099, 0), "消息不存在");
+    EXPECT_EQ(refused(0, 12345), "消息不存在");
+    // Another account's notice is not this one's.
+    auto colleague = signedIn(kColleague);
+    auto request = MISNoticeDetailProtocol::create();
+    request->sendMessageID = 700001;
+    colleague->send(0x6111, request.get());
+    EXPECT_EQ(text(colleague->expect(0x6112, 1)), "消息不存在");
+}
+

@@ -125,6 +125,26 @@ struct SentNotice {
     NoticeSendBody request;
     std::vector<std::string> pictures;
     std::string voice;
+    // What the detail (0x6111) tells besides the request: when it was sent, each
+    // picture's thumbnail path (the picture's own when there is none), the scheduled
+    // time (0: none) and the receipts asked for.
+    struct Receipt {
+        int64_t person = 0;
+        std::string name;
+        int64_t confirmedMs = 0; // 0: not confirmed
+        double confirmedMinutesAgo = -1; // seeded: < 0 for not confirmed
+    };
+    int64_t createMs = 0;
+    std::vector<std::string> thumbnails;
+    int64_t scheduleMs = 0;
+    std::vector<Receipt> receipts;
+    // A seeded item's age, schedule and media names, made into times and served files
+    // when the school starts.
+    bool seeded = false;
+    double minutesAgo = 0;
+    double scheduledInMinutes = 0;
+    std::vector<std::string> pictureNames;
+    std::string voiceName;
 };
 
 // A custom group an account made: listed with its contacts (group type 1).
@@ -393,6 +413,8 @@ struct DemoSchool::State {
     // School notices sent in the run, in order, and the id the next one takes.
     std::vector<SentNotice> sentNotices;
     int64_t nextNoticeId = 800001;
+    // The clock when the school started serving, which the seeded notices count back from.
+    int64_t noticeClockMs = 0;
 
     std::set<int16_t> heldCodes;
     struct Held {
@@ -600,6 +622,7 @@ struct DemoSchool::State {
             oldestFirst(account.inbox);
         }
         loadPubAccounts(seed);
+        loadSentNotices(seed);
         for (auto& account : accounts)
             for (auto& session : account.sessions)
                 for (auto& m : session.messages) m.id = nextMessageId++;
@@ -812,10 +835,206 @@ struct DemoSchool::State {
             (item.voice.empty() ? "" : ", voice at " + item.voice) +
             (sent.oldSendMsgID ? ", forwarding " + std::to_string(sent.oldSendMsgID) : ""));
         item.request = sent;
+        item.createMs = nowMs();
+        item.thumbnails = item.pictures;
+        item.scheduleMs = sent.datetime;
         auto packet = reply(0x6104);
         packet->appendLong(item.id);
         sentNotices.push_back(std::move(item));
         return {packet};
+    }
+
+    // ---- Sent notices of the seed and the detail of any notice ----
+    // An account's seeded sent items ("sentNotices": kind, text, receivers, minutesAgo;
+    // optional subject, isReceipt, receipts of persons with the minutes since they
+    // confirmed, pictures and a voice by name, scheduledInMinutes), kept with those sent
+    // in the run; their ids count from 700001, oldest first, below the run's.
+    void loadSentNotices(const json& seed) {
+        std::vector<SentNotice> seeded;
+        const json& seededAccounts = list(seed, "accounts", "the seed");
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            const Account& account = accounts[i];
+            const std::string where = "account " + account.phone + " sentNotices";
+            for (const auto& n : list(seededAccounts[i], "sentNotices", where)) {
+                SentNotice item;
+                item.seeded = true;
+                item.sender = account.userId;
+                NoticeSendBody& r = item.request;
+                r.messageType = static_cast<int32_t>(number(n, "kind", where));
+                if (r.messageType != 1 && r.messageType != 2 && r.messageType != 4)
+                    badSeed(where + ": a sent item's kind is 1, 2 or 4");
+                r.homeworkType = static_cast<int32_t>(number(n, "subject", where, false));
+                r.content = text(n, "text", where);
+                r.receiverName = text(n, "receivers", where);
+                r.senderName = account.noticeSchools.empty() ? account.name : account.noticeSchools.front().senderName;
+                r.isReceipt = static_cast<int32_t>(number(n, "isReceipt", where, false));
+                const json& minutes = member(n, "minutesAgo", where);
+                if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
+                item.minutesAgo = minutes.get<double>();
+                if (n.contains("scheduledInMinutes")) {
+                    if (!n.at("scheduledInMinutes").is_number()) badSeed(where + ": \"scheduledInMinutes\" is not a number");
+                    item.scheduledInMinutes = n.at("scheduledInMinutes").get<double>();
+                }
+                for (const auto& picture : list(n, "pictures", where)) {
+                    if (!picture.is_string() || !isPlainMediaName(picture.get<std::string>()))
+                        badSeed(where + ": a picture's name is letters, digits and \"-\"");
+                    item.pictureNames.push_back(picture.get<std::string>());
+                }
+                if (n.contains("voice")) {
+                    item.voiceName = text(n, "voice", where);
+                    if (!isPlainMediaName(item.voiceName)) badSeed(where + ": a voice's name is letters, digits and \"-\"");
+                    const int64_t seconds = number(n, "seconds", where);
+                    if (seconds < 1 || seconds > 60) badSeed(where + ": a voice lasts 1 to 60 seconds");
+                    r.voiceLength = static_cast<int32_t>(seconds);
+                }
+                r.contentType = item.pictureNames.empty() ? (item.voiceName.empty() ? 1 : 3)
+                                                          : (item.voiceName.empty() ? 2 : 4);
+                for (const auto& receipt : list(n, "receipts", where)) {
+                    SentNotice::Receipt made;
+                    made.person = number(receipt, "person", where + " receipts");
+                    const Person* who = person(made.person);
+                    const Account* colleague = accountById(made.person);
+                    if (!who && !colleague) badSeed(where + ": a receipt of nobody the school knows");
+                    made.name = who ? (who->alias.empty() ? who->name : who->alias) : colleague->name;
+                    if (receipt.contains("confirmedMinutesAgo")) {
+                        if (!receipt.at("confirmedMinutesAgo").is_number())
+                            badSeed(where + ": \"confirmedMinutesAgo\" is not a number");
+                        made.confirmedMinutesAgo = receipt.at("confirmedMinutesAgo").get<double>();
+                    }
+                    item.receipts.push_back(std::move(made));
+                }
+                seeded.push_back(std::move(item));
+            }
+        }
+        std::stable_sort(seeded.begin(), seeded.end(),
+                         [](const SentNotice& a, const SentNotice& b) { return a.minutesAgo > b.minutesAgo; });
+        int64_t id = 700001;
+        for (auto& item : seeded) item.id = id++;
+        sentNotices.insert(sentNotices.begin(), seeded.begin(), seeded.end());
+    }
+
+    // The seeded sent items' times, counted back from the clock, and their files: a
+    // thumbnail and a picture per name (JPEG), a tone of the voice's length (AMR).
+    void serveSentNotices() {
+        noticeClockMs = nowMs();
+        static const uint8_t colours[][2][3] = {{{0xFF, 0xD5, 0x80}, {0xE0, 0x7B, 0x39}},
+                                                {{0x9F, 0xD8, 0xF5}, {0x2E, 0x78, 0xB8}}};
+        for (auto& item : sentNotices) {
+            if (!item.seeded) continue;
+            item.createMs = noticeClockMs - static_cast<int64_t>(item.minutesAgo * 60000);
+            if (item.scheduledInMinutes > 0)
+                item.scheduleMs = noticeClockMs + static_cast<int64_t>(item.scheduledInMinutes * 60000);
+            for (auto& receipt : item.receipts)
+                if (receipt.confirmedMinutesAgo >= 0)
+                    receipt.confirmedMs = noticeClockMs - static_cast<int64_t>(receipt.confirmedMinutesAgo * 60000);
+            const std::string base = "/notices/" + std::to_string(item.id);
+            item.pictures.clear();
+            item.thumbnails.clear();
+            for (size_t i = 0; i < item.pictureNames.size(); ++i) {
+                const auto& pair = colours[i % 2];
+                const std::string big = base + "-" + std::to_string(i + 1) + ".jpg";
+                const std::string thumb = base + "-" + std::to_string(i + 1) + "-thumb.jpg";
+                files[big] = {gradientJPEG(1200, 900, pair[0], pair[1]), "image/jpeg"};
+                files[thumb] = {gradientJPEG(160, 120, pair[0], pair[1]), "image/jpeg"};
+                item.pictures.push_back(big);
+                item.thumbnails.push_back(thumb);
+            }
+            if (!item.voiceName.empty()) {
+                item.voice = base + ".amr";
+                const auto pcm = testsupport::pcmBytes(
+                    testsupport::tone(static_cast<size_t>(item.request.voiceLength) * 8000, 440, 0.4));
+                files[item.voice] = {QXAudioConvert::amrDataFromWaveData(pcm).value_or(""), "audio/amr"};
+            }
+        }
+    }
+
+    // 0x6111: the detail of one of the account's sent items (by sent id) or received
+    // items (by received id); another id is refused with "消息不存在".
+    Packets noticeDetail(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t sentId = 0, receivedId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            body->readLong(); // the identity
+            sentId = body->readLong();
+            receivedId = body->readLong();
+        });
+        const std::string who = "0x6111 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short, refused");
+            return {failure(0x6112, 1, "请求不完整")};
+        }
+        auto packet = reply(0x6112);
+        if (sentId != 0) {
+            const SentNotice* found = nullptr;
+            for (const auto& item : sentNotices)
+                if (item.id == sentId && item.sender == account.userId) found = &item;
+            if (!found) {
+                say(who + ": no sent notice " + std::to_string(sentId));
+                return {failure(0x6112, 1, "消息不存在")};
+            }
+            const SentNotice& item = *found;
+            const NoticeSendBody& r = item.request;
+            packet->appendLong(item.id);
+            packet->appendLong(0);
+            packet->appendByte(static_cast<int8_t>(std::min<size_t>(item.receipts.size(), 127)));
+            int32_t confirmed = 0;
+            for (size_t i = 0; i < item.receipts.size() && i < 127; ++i) {
+                const auto& receipt = item.receipts[i];
+                packet->appendLong(item.id * 100 + static_cast<int64_t>(i)); // the receiver's copy
+                packet->appendLong(receipt.person);
+                packet->appendUTF8String(receipt.name);
+                packet->appendUTF8String("");
+                packet->appendLong(item.id);
+                packet->appendLong(receipt.confirmedMs);
+                packet->appendLong(item.createMs);
+                packet->appendLong(item.createMs);
+                if (receipt.confirmedMs != 0) ++confirmed;
+            }
+            packet->appendLong(item.createMs);
+            MISByteField::appendText(*packet, r.content);
+            packet->appendUTF8String(r.receiverName);
+            packet->appendInt(r.isReceipt);
+            packet->appendInt(confirmed);
+            packet->appendUTF8String(r.senderName.empty() ? account.name : r.senderName);
+            const size_t pictures = std::min<size_t>(item.pictures.size(), 127);
+            packet->appendByte(static_cast<int8_t>(pictures));
+            for (size_t i = 0; i < pictures; ++i) {
+                packet->appendUTF8String(address(i < item.thumbnails.size() ? item.thumbnails[i] : item.pictures[i]));
+                packet->appendUTF8String(address(item.pictures[i]));
+            }
+            packet->appendUTF8String(item.voice.empty() ? "" : address(item.voice));
+            packet->appendInt(item.voice.empty() ? 0 : r.voiceLength);
+            packet->appendInt(item.scheduleMs != 0 ? 1 : 0);
+            packet->appendLong(item.scheduleMs);
+            packet->appendInt(0); // sent from the app
+            say(who + ": detail of sent notice " + std::to_string(item.id) + ", " + std::to_string(pictures) +
+                " picture(s), " + std::to_string(item.receipts.size()) + " receipt(s)");
+            return {packet};
+        }
+        setTimes();
+        for (const auto& item : account.received) {
+            if (item.id != receivedId) continue;
+            const int64_t createMs = noticeClockMs - static_cast<int64_t>(item.minutesAgo * 60000);
+            packet->appendLong(0);
+            packet->appendLong(item.id);
+            packet->appendByte(0);
+            packet->appendLong(createMs);
+            MISByteField::appendText(*packet, item.content);
+            packet->appendUTF8String(account.name);
+            packet->appendInt(0);
+            packet->appendInt(0);
+            packet->appendUTF8String(item.sender);
+            packet->appendByte(0);
+            packet->appendUTF8String("");
+            packet->appendInt(0);
+            packet->appendInt(0);
+            packet->appendLong(0);
+            packet->appendInt(1); // from the school's platform
+            say(who + ": detail of received notice " + std::to_string(item.id));
+            return {packet};
+        }
+        say(who + ": no received notice " + std::to_string(receivedId));
+        return {failure(0x6112, 1, "消息不存在")};
     }
 
     // ---- conversations ----
@@ -2007,6 +2226,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
             st->files[path] = {std::move(bytes), type};
         };
         state_->forums->start(std::move(forumHost), state_->now());
+        state_->serveSentNotices();
         // The seed's pictures: a blue splash, a warm pop-up ad.
         static const uint8_t sky[3] = {0x3A, 0x8E, 0xE6}, deep[3] = {0x1C, 0x3F, 0x8C};
         static const uint8_t sun[3] = {0xFF, 0xB3, 0x47}, dusk[3] = {0xE8, 0x5D, 0x3F};
@@ -2107,6 +2327,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     onSignedIn(0x6105, 0x6106, &State::receivedItems);
     // Sent notices are kept for the run, in place of the plain acknowledgement.
     onSignedIn(0x6103, 0x6104, &State::sendNotice);
+    // The detail of a seeded or sent notice, or of a received one, in place of the plain refusal.
+    onSignedIn(0x6111, 0x6112, &State::noticeDetail);
     // The favourites the seed gives an account and the states of its group sends, kept
     // for the run, in place of the plain empty lists.
     onSignedIn(0x1227, 0x1228, &State::favorites);

@@ -13,7 +13,10 @@ void MISNoticeReceipt::readWithPacket(MISMessagePacket& packet) {
     userName = packet.readUTF8String().value_or("");
     authorURL = packet.readUTF8String().value_or("");
     mtSendId = packet.readLong();
-    receiptTime = dateFromWholeSecondsOfMS(packet.readLong());
+    // 0 is a receiver who has not confirmed yet: no receipt time (the receipts page sorts
+    // by it), not the moment of reading.
+    const int64_t receiptMS = packet.readLong();
+    receiptTime = receiptMS == 0 ? std::nullopt : std::optional(dateFromWholeSecondsOfMS(receiptMS));
     recvTime = dateFromWholeSecondsOfMS(packet.readLong());
     creatTime = dateFromWholeSecondsOfMS(packet.readLong());
 }

@@ -19,14 +19,15 @@ public:
     std::string userName;
     std::string authorURL; // the receiving user's avatar URL
     int64_t mtSendId = 0;  // id of the sent item
-    std::optional<platform::Date> receiptTime; // when the receipt was given
+    std::optional<platform::Date> receiptTime; // when the receipt was given; none before
     std::optional<platform::Date> recvTime;    // when the item was received
     std::optional<platform::Date> creatTime;   // when the item was created
 
     // At the packet's cursor: int64 mtRecvId, int64 userId, string userName, string
     // authorURL (not UTF-8: ""), int64 mtSendId, then the receipt, receive and
     // creation times, each int64 milliseconds since 1970 kept as whole seconds
-    // (fraction dropped); 0 reads as the moment of reading.
+    // (fraction dropped). A receipt time of 0 is none (not confirmed); 0 for the
+    // other two reads as the moment of reading.
     void readWithPacket(MISMessagePacket& packet);
 
     // A time of the wire (milliseconds) as these records keep it.

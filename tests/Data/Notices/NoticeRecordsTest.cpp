@@ -167,4 +167,15 @@ TEST_F(NoticeRecordsTest, AReceiptKeepsWholeSecondsAndReadsTime0AsNow) {
     EXPECT_EQ(r->creatTime->timeIntervalSince1970(), 0.0) << "999 ms is not 0: it is 1970 itself";
 }
 
+TEST_F(NoticeRecordsTest, AReceiptTimeOf0IsAReceiverWhoHasNotConfirmed) {
+    MISMessagePacket packet(receipt(0, 0, 0, hex("00 01 75")));
+    auto r = MISNoticeReceipt::create();
+    r->receiptTime = platform::Date::dateWithTimeIntervalSince1970(5);
+    r->readWithPacket(packet);
+    EXPECT_FALSE(r->receiptTime) << "not the moment of reading: nobody confirmed";
+    EXPECT_EQ(r->recvTime->timeIntervalSince1970(), testsupport::kStartTime);
+    EXPECT_EQ(r->creatTime->timeIntervalSince1970(), testsupport::kStartTime);
+    EXPECT_EQ(packet.remaining(), 0u);
+}
+
 } // namespace
