@@ -248,6 +248,7 @@ protected:
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "李明"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "张小雨妈妈"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "三年级二班"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "家委会"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "阳光校园资讯"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 1"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 2"), 1) << ::testing::PrintToString(rows);
