@@ -716,12 +716,12 @@ TEST_F(DemoSchoolTest, TheCustomGroupHasItsConversationInTheCloudHistory) {
     EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}}));
     auto page = history(*client, 2, 0);
     EXPECT_EQ(page.type, 2);
-    EXPECT_EQ(contentsOf(page.messages), (std::vector<std::string>{"我来准备孩子们的午餐。", "没问题，我负责联系大巴。",
-                                                                   "各位家委会成员，下周的春游请大家帮忙组织。"}));
+    // The teacher's three texts to the group, newest first.
+    EXPECT_EQ(contentsOf(page.messages),
+              (std::vector<std::string>{"周三晚上八点开个短会商量一下。", "大巴和午餐各需要一位家长负责。",
+                                        "各位家委会成员，下周的春游请大家帮忙组织。"}));
     ASSERT_EQ(page.messages.size(), 3u);
-    EXPECT_EQ(page.messages[0]->mSenderId, 20001);
-    EXPECT_EQ(page.messages[1]->mSenderId, 20002);
-    EXPECT_EQ(page.messages[2]->mSenderId, kTeacher);
+    for (const auto& m : page.messages) EXPECT_EQ(m->mSenderId, kTeacher);
     EXPECT_EQ(page.messages[2]->sessionType, 2);
     EXPECT_EQ(page.messages[2]->sessionID, 5001);
 }
