@@ -8,6 +8,7 @@
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Chat/MISTopicMulti.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
+#include "Data/Contacts/MISContactPublic.h"
 #include "Messaging/Chat/MISChatDetailLayout.h"
 #include "Messaging/Chat/MISChatDetailViewController.h"
 #include "Messaging/Chat/MISModifyTopicTitleViewController.h"
@@ -163,6 +164,8 @@ struct ChatDetailGridCase {
     double height; // at W 375 on system 9.3: rows of (375 − 20) / 4 + 30, indents of 8
 };
 
+void PrintTo(const ChatDetailGridCase& c, std::ostream* os) { *os << c.name; }
+
 class ChatDetailGridTest : public ChatDetailTest, public ::testing::WithParamInterface<ChatDetailGridCase> {};
 
 TEST_P(ChatDetailGridTest, TheGridDrawsEightAvatarsAtMostAndTheAllMembersRowLeadsToTheRest) {
@@ -198,6 +201,8 @@ struct ChatDetailGeometryCase {
     const char* systemVersion;
     double avatar, row, indent;
 };
+
+void PrintTo(const ChatDetailGeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class ChatDetailGeometryTest : public ChatDetailTest, public ::testing::WithParamInterface<ChatDetailGeometryCase> {};
 
@@ -260,6 +265,18 @@ TEST_F(ChatDetailTest, AMemberTheContactsDoNotKnowHasTheDefaultPictureAndNoName)
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->contact(), contacts->contactCache[kPresetParent]);
     EXPECT_TRUE(profile->hidesBottomBarWhenPushed());
+}
+
+TEST_F(ChatDetailTest, APublicAccountMemberHasThePublicPlaceholder) {
+    auto account = MISContactPublic::create();
+    account->contactID = 700;
+    account->alias = "阳光校园资讯";
+    contacts->contactCache[700] = account;
+    openDetails(severalTopic({700, kPresetParent}, "阳光校园资讯等"));
+    std::vector<std::string> pictures;
+    for (const auto& v : avatarButtons().at(0)->superview()->subviews())
+        if (auto image = std::dynamic_pointer_cast<UIImageView>(v)) pictures.push_back(image->image()->name());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"Public", "Avatar_default_small"}));
 }
 
 // ---- Pinning ---------------------------------------------------------------------------------------------------
@@ -471,6 +488,8 @@ struct TopicTitleRefusedCase {
     const char* alert;
 };
 
+void PrintTo(const TopicTitleRefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class ModifyTopicTitleRefusedTest : public ModifyTopicTitleTest, public ::testing::WithParamInterface<TopicTitleRefusedCase> {};
 
 TEST_P(ModifyTopicTitleRefusedTest, ARefusedNameAlertsAndNothingIsStored) {
@@ -499,6 +518,8 @@ struct TopicTitleLengthCase {
     const char* pasted;
     const char* left;
 };
+
+void PrintTo(const TopicTitleLengthCase& c, std::ostream* os) { *os << c.name; }
 
 class ModifyTopicTitleLengthTest : public ModifyTopicTitleTest, public ::testing::WithParamInterface<TopicTitleLengthCase> {};
 
