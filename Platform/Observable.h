@@ -8,6 +8,14 @@
 
 namespace platform {
 
+// A smart pointer: its members are reached through -> and it tests as a condition.
+template <class T>
+concept ObservablePointer = requires(const T& v) {
+    typename T::element_type;
+    v.operator->();
+    static_cast<bool>(v);
+};
+
 template <class T>
 class Observable {
 public:
@@ -25,6 +33,29 @@ public:
 
     const T& get() const { return value_; }
     operator const T&() const { return value_; }
+
+    // An observed pointer reads like the pointer itself: members through ->, tested as
+    // a condition, dereferenced, compared with a pointer or nullptr.
+    const T& operator->() const
+        requires ObservablePointer<T>
+    {
+        return value_;
+    }
+    auto& operator*() const
+        requires ObservablePointer<T>
+    {
+        return *value_;
+    }
+    explicit operator bool() const
+        requires ObservablePointer<T>
+    {
+        return static_cast<bool>(value_);
+    }
+    friend bool operator==(const Observable& a, const T& b)
+        requires ObservablePointer<T>
+    {
+        return a.value_ == b;
+    }
 
     // Notifies on every set, even when the value did not change (as KVO does).
     void set(T value) {

@@ -162,7 +162,7 @@ void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
     auto contacts = MISContactDataHandler::handler();
     auto chat = MISMessageDataHandler::handler();
     auto handedOver = std::dynamic_pointer_cast<MISContactGroup>(contacts->currentContact);
-    auto old = chat->topic;
+    std::shared_ptr<MISTopic> old = chat->topic;
 
     if (handedOver) {
         std::vector<int64_t> memberIds;

@@ -23,6 +23,7 @@
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIDatePicker.h"
+#include "Platform/ui/UIPickerView.h"
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
@@ -641,6 +642,15 @@ void Driver::pickDate(const std::shared_ptr<UIView>& view, Date date) {
     if (!picker) fail("pickDate: not a date picker");
     reach(picker, "pick a date on");
     picker->userPickDateInternal(date);
+    settle();
+}
+
+void Driver::pickRow(const std::shared_ptr<UIView>& view, int64_t row, int64_t component) {
+    auto picker = std::dynamic_pointer_cast<UIPickerView>(view);
+    if (!picker) fail("pickRow: not a picker view");
+    reach(picker, "pick a row on");
+    if (!picker->userSelectRowInternal(row, component))
+        fail("pickRow: no row " + std::to_string(row) + " in component " + std::to_string(component));
     settle();
 }
 

@@ -138,6 +138,8 @@ public:
     // Turns a date picker's wheels to the date: it keeps the date clamped to its earliest
     // and latest date, then sends value-changed.
     void pickDate(const std::shared_ptr<UIView>& datePicker, Date date);
+    // Turns a picker view's wheel to the row: chosen, then the delegate's didSelectRow.
+    void pickRow(const std::shared_ptr<UIView>& pickerView, int64_t row, int64_t component = 0);
     // Drags a slider's thumb to the value (clamped into its range), in a few moves.
     void slide(const std::shared_ptr<UIView>& slider, float value);
 

@@ -5,12 +5,30 @@
 #include "Platform/ui/UIWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::ui {
 
 std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
     return Singletons::get<UIApplication>([] { return std::make_shared<UIApplication>(); });
+}
+
+namespace {
+std::atomic<bool> applicationRecordsExit{false};
+} // namespace
+
+void UIApplication::setRecordsExit(bool records) { applicationRecordsExit = records; }
+
+void UIApplication::exitProcess(int status) {
+    exitStatus_ = status;
+    if (applicationRecordsExit) return;
+    // At once: no destructors of objects other threads may still use; what was printed
+    // is flushed first.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {

@@ -94,6 +94,13 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
     void setNetworkActivityIndicatorVisible(bool on) { networkActivity_ = on; }
 
+    // Ends the app at once with the exit status, as the C library's exit does on the phone.
+    // Where the process must go on (tests) the status is only recorded: the fixture turns
+    // that on with setRecordsExit.
+    void exitProcess(int status);
+    const std::optional<int>& exitStatus() const { return exitStatus_; }
+    static void setRecordsExit(bool records);
+
     // ---- The operating system's side ----
     // Sets the delegate, runs didFinishLaunchingWithOptions, posts the did-finish-launching
     // notification, then becomes active.
@@ -127,6 +134,7 @@ private:
     int pushRegistrations_ = 0;
     bool statusBarHidden_ = false;
     bool networkActivity_ = false;
+    std::optional<int> exitStatus_;
 };
 
 } // namespace platform::ui

@@ -697,6 +697,63 @@ TEST_F(DemoSchoolTest, OwnFriendsAndCustomGroupsCanBeDeletedTheSchoolsContactsNo
     EXPECT_TRUE(list->groups.empty());
 }
 
+// A conversation saved as a custom group: a new id for each, the members the school
+// knows (by relation id) kept, and the group in the next contact list.
+struct QuickGroupRequest : MISProtocol {
+    std::string name;
+    std::vector<int64_t> relaIds;
+    QuickGroupRequest(std::string n, std::vector<int64_t> ids) : name(std::move(n)), relaIds(std::move(ids)) {}
+    void clientPackImpl(MISMessagePacket& p) override {
+        p.appendUTF8String(name);
+        p.appendInt(static_cast<int32_t>(relaIds.size()));
+        for (int64_t id : relaIds) p.appendLong(id);
+    }
+};
+
+TEST_F(DemoSchoolTest, ASavedConversationBecomesANewCustomGroupInTheNextContactList) {
+    auto client = signedIn();
+    QuickGroupRequest first("张小雨妈妈等", {1020001, 1099999, 1020002});
+    client->send(0x1225, &first);
+    auto made = client->expect(0x1226);
+    const int64_t firstId = made->readLong();
+    QuickGroupRequest second("刘子涵爸爸等", {1020002});
+    client->send(0x1225, &second);
+    const int64_t secondId = client->expect(0x1226)->readLong();
+    EXPECT_NE(firstId, 5001);
+    EXPECT_NE(secondId, firstId);
+    // Half a request is refused.
+    client->send(0x1225);
+    EXPECT_EQ(text(client->expect(0x1226, 1)), "请求不完整");
+
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->groups.size(), 3u);
+    EXPECT_EQ(list->groups[0]->groupID, 5001);
+    EXPECT_EQ(list->groups[1]->groupID, firstId);
+    EXPECT_EQ(list->groups[1]->groupType, 1);
+    EXPECT_EQ(list->groups[1]->groupName, "张小雨妈妈等");
+    EXPECT_EQ(list->groups[1]->groupUserIDs, (std::vector<int64_t>{20001, 20002}));
+    EXPECT_EQ(list->groups[2]->groupID, secondId);
+    EXPECT_EQ(list->groups[2]->groupUserIDs, std::vector<int64_t>{20002});
+}
+
+TEST_F(DemoSchoolTest, TheCustomGroupHasItsConversationInTheCloudHistory) {
+    auto client = signedIn();
+    client->send(0x2110);
+    auto lists = sessionListsOf(client->expect(0x2111));
+    EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}}));
+    auto page = history(*client, 2, 0);
+    EXPECT_EQ(page.type, 2);
+    // The teacher's three texts to the group, newest first.
+    EXPECT_EQ(contentsOf(page.messages),
+              (std::vector<std::string>{"周三晚上八点开个短会商量一下。", "大巴和午餐各需要一位家长负责。",
+                                        "各位家委会成员，下周的春游请大家帮忙组织。"}));
+    ASSERT_EQ(page.messages.size(), 3u);
+    for (const auto& m : page.messages) EXPECT_EQ(m->mSenderId, kTeacher);
+    EXPECT_EQ(page.messages[2]->sessionType, 2);
+    EXPECT_EQ(page.messages[2]->sessionID, 5001);
+}
+
 TEST_F(DemoSchoolTest, TheSessionsSmallerQuestionsAreAnswered) {
     auto client = signedIn();
     client->send(0x1249);
@@ -1109,7 +1166,7 @@ TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) 
     auto lists = sessionListsOf(client->expect(0x2111));
     EXPECT_EQ(lists.person, (std::vector<std::vector<int64_t>>{{20001}}));
     EXPECT_EQ(lists.classes, (std::vector<std::vector<int64_t>>{{3001}}));
-    EXPECT_TRUE(lists.groups.empty());
+    EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}}));
 
     auto newest = history(*client, 0, 0);
     EXPECT_EQ(newest.type, 0);

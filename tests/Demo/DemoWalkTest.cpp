@@ -204,11 +204,11 @@ protected:
         EXPECT_TRUE(onScreen("label \"0%\""));
 
         // The list comes: the cloud history is asked for session by session; the first
-        // of the two sessions is half of it.
+        // of the three sessions is a third of it.
         school.release(0x1203);
         ASSERT_TRUE(serverGot(0x2112));
         ASSERT_TRUE(rootIs<MISSyncUserDataViewController>());
-        EXPECT_TRUE(onScreen("label \"50%\""));
+        EXPECT_TRUE(onScreen("label \"33%\""));
         EXPECT_EQ(messages.requestCount(0x2107), 0u);
 
         school.release(0x2112);
@@ -216,7 +216,7 @@ protected:
             driver.settle();
             return rootIs<MISMainViewController>();
         }));
-        EXPECT_EQ(messages.requestCount(0x2112), 2u);
+        EXPECT_EQ(messages.requestCount(0x2112), 3u);
         EXPECT_NE(driver.snapshot().find(mainTabBar()), std::string::npos) << driver.snapshot();
         // The five waiting messages (two texts, three news items) are pulled once the main
         // page is there.
@@ -248,6 +248,7 @@ protected:
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "李明"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "张小雨妈妈"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "三年级二班"), 1) << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "家委会"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "阳光校园资讯"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 1"), 1) << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "notice 2"), 1) << ::testing::PrintToString(rows);

@@ -384,7 +384,7 @@ protected:
         EXPECT_EQ(rs->intForColumnIndex(2), 1);
         EXPECT_TRUE(column("select topic_receiver_uid from topic_receiver_table").empty());
 
-        auto open = std::dynamic_pointer_cast<MISTopicGroup>(chat->topic);
+        auto open = std::dynamic_pointer_cast<MISTopicGroup>(chat->topic.get());
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->mReceiverId, 30);
         EXPECT_EQ(open->mReceiverType, MISTopicReceiverType::Group);

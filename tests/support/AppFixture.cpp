@@ -8,6 +8,7 @@
 #include "Platform/Paths.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
+#include "Platform/ui/UIApplication.h"
 
 #include <filesystem>
 #include <random>
@@ -35,6 +36,7 @@ void resetAppState(const std::string& root) {
     pointServersAtClosedPort();
     platform::Clock::useManual(kStartTime);
     platform::paths::setRoot(root);
+    platform::ui::UIApplication::setRecordsExit(true);
 }
 
 void AppFixture::SetUp() {

@@ -1299,6 +1299,37 @@ struct DemoSchool::State {
         return {packet};
     }
 
+    // 0x1225: a conversation saved as a custom group of the account's: a new group id,
+    // the group (its members by the relation ids asked for, those of nobody the school
+    // knows left out) listed in every later contact list.
+    int64_t nextQuickGroupId = 5101;
+    Packets quickGroup(Account& account, const Request& request) {
+        auto body = request.body();
+        std::string name;
+        std::vector<int64_t> relaIds;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            name = body->readUTF8String().value_or("");
+            const int32_t count = body->readInt();
+            for (int32_t i = 0; i < count; ++i) relaIds.push_back(body->readLong());
+        });
+        const std::string who = "0x1225 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1226, 1, "请求不完整")};
+        }
+        CustomGroup group;
+        group.id = nextQuickGroupId++;
+        group.name = name;
+        for (int64_t relaId : relaIds)
+            if (const int64_t id = relaId - kRelationBase; person(id) || accountById(id)) group.members.push_back(id);
+        say(who + ": group " + std::to_string(group.id) + " \"" + name + "\" of " +
+            std::to_string(group.members.size()) + " made");
+        account.customGroups.push_back(group);
+        auto packet = reply(0x1226);
+        packet->appendLong(group.id);
+        return {packet};
+    }
+
     contactwire::Person studentRecord(const Person& p) {
         contactwire::Person s;
         s.type = 3;
@@ -2017,6 +2048,11 @@ struct DemoSchool::State {
         for (const auto& session : account.sessions)
             for (const auto& m : session.messages) {
                 if (m.id != messageId || m.sender != account.userId) continue;
+                if (session.type == kGroupSession) {
+                    for (const auto& custom : account.customGroups)
+                        if (custom.id == session.ids.front()) return custom.members;
+                    return std::vector<int64_t>{};
+                }
                 if (session.type != kClassSession) return session.ids;
                 const SchoolClass* c = schoolClass(session.ids.front());
                 return c ? c->members : std::vector<int64_t>{};
@@ -2347,6 +2383,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     // in place of the plain answers.
     onSignedIn(0x1245, 0x1246, &State::aliasChange);
     onSignedIn(0x210B, 0x210C, &State::flowerCount);
+    // Saving a conversation as a custom group keeps the group for the run.
+    onSignedIn(0x1225, 0x1226, &State::quickGroup);
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

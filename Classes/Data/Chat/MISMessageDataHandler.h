@@ -59,8 +59,9 @@ public:
     platform::Observable<int64_t> unReadMessageCount{0};
     // The message whose menu is open on the chat screen.
     std::shared_ptr<MISMessage> currentMessage;
-    // The conversation open on, or last opened by, the chat screen.
-    std::shared_ptr<MISTopic> topic;
+    // The conversation open on, or last opened by, the chat screen; every assignment
+    // tells the observers (the chat details page follows it).
+    platform::Observable<std::shared_ptr<MISTopic>> topic;
     // The open conversation's messages as the chat screen shows them, oldest first.
     const std::vector<std::shared_ptr<MISMessage>>& messageArray() const { return messageArray_; }
     // Stores the messages in reverse order (callers hand a conversation's mMsgs,

@@ -194,7 +194,7 @@ std::shared_ptr<MISAddInputPadView> MISChatViewController::addInputPadView() {
 }
 
 bool MISChatViewController::showsFlowerItems() const {
-    auto topic = chatData()->topic;
+    std::shared_ptr<MISTopic> topic = chatData()->topic;
     auto contacts = MISContactDataHandler::handler();
     // Only a one-to-one conversation's receiver id is a person's.
     if (topic && topic->mReceiverType == MISTopicReceiverType::Contact)
@@ -443,7 +443,7 @@ bool MISChatViewController::checkContactIsExistWithTopic(const std::shared_ptr<M
 }
 
 void MISChatViewController::updateChatViewTitle(const platform::Notification&) {
-    auto topic = chatData()->topic;
+    std::shared_ptr<MISTopic> topic = chatData()->topic;
     if (!topic) {
         if (contactUser) setTitle(contactUser->alias);
         return;
@@ -456,7 +456,7 @@ void MISChatViewController::updateChatViewTitle(const platform::Notification&) {
 }
 
 void MISChatViewController::updateView(const platform::Notification& note) {
-    auto topic = chatData()->topic;
+    std::shared_ptr<MISTopic> topic = chatData()->topic;
     auto contacts = MISContactDataHandler::handler();
     if (!topic) {
         // A chat with a contact who was never written to.
@@ -555,7 +555,7 @@ void MISChatViewController::goComment() { presentComposer("学生评论"); }
 
 void MISChatViewController::clickChatDetail() {
     inputBarView()->textView()->resignTextFirstResponder();
-    auto topic = chatData()->topic;
+    std::shared_ptr<MISTopic> topic = chatData()->topic;
     if (!topic || topic->mMsgs.empty()) {
         Utils::showDeafultWithMessage("您还没有发过消息");
         return;

@@ -143,7 +143,7 @@ TEST_P(PickerMarksTest, TheCheckedMarksMakeTheOpenConversation) {
     for (int64_t id : c.groups) contacts->getGroupWithGroupId(id)->checked = true;
     for (int64_t id : c.persons) contacts->getContact(id)->checked = true;
     ASSERT_TRUE(chat->setTopicTitle());
-    auto t = chat->topic;
+    std::shared_ptr<MISTopic> t = chat->topic;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(static_cast<int>(t->mReceiverType), c.type);
     EXPECT_EQ(t->mReceiverId, c.receiverId);
@@ -247,7 +247,7 @@ TEST_F(PickerTopicsTest, ASeveralContactTitleIsCutToNinetyEightPointsAndKeepsThe
     ASSERT_TRUE(chat->setTopicTitle());
     // "一二三四五六七等" is 120 points: 22 over, two to drop, then the mark.
     EXPECT_EQ(chat->topic->mTopicTilte, "一二三四五六等");
-    EXPECT_EQ(std::dynamic_pointer_cast<MISTopicMulti>(chat->topic)->receivers, (std::vector<int64_t>{1032, 1031}));
+    EXPECT_EQ(std::dynamic_pointer_cast<MISTopicMulti>(chat->topic.get())->receivers, (std::vector<int64_t>{1032, 1031}));
 }
 
 // ---- Joined group names ------------------------------------------------------------------------------
@@ -305,7 +305,7 @@ TEST_F(PickerTopicsTest, OneChosenGroupIsItsOwnConversationTitledWithinHundredTw
 TEST_F(PickerTopicsTest, SeveralChosenGroupsGiveOneConversationWithEachMemberOnce) {
     auto group = contacts->getGroup(kGroupId);
     ASSERT_TRUE(chat->setTopicTitleWithGroups({classTwo, group}));
-    auto multi = std::dynamic_pointer_cast<MISTopicMulti>(chat->topic);
+    auto multi = std::dynamic_pointer_cast<MISTopicMulti>(chat->topic.get());
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->mReceiverId, -1);
     EXPECT_EQ(std::set<int64_t>(multi->receivers.begin(), multi->receivers.end()), (std::set<int64_t>{1001, 1031, 1032}));
