@@ -20,6 +20,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITableViewCell.h"
 
@@ -357,6 +358,9 @@ TEST_F(ContactProfileTest, AUserIdFindsTheHeldContactAndAnUnknownOneShowsNothing
     auto mum = presetMother();
     page = push(MISContactDetailViewController::initWithUserId(20001));
     EXPECT_EQ(page->contact(), mum);
+    // Her page's requests are in before the count starts again.
+    sent(0x210B, 1);
+    sent(0x1259, 1);
 
     server->clearRequests();
     page = push(MISContactDetailViewController::initWithUserId(99999));
@@ -365,6 +369,7 @@ TEST_F(ContactProfileTest, AUserIdFindsTheHeldContactAndAnUnknownOneShowsNothing
     EXPECT_TRUE(page->sections().empty());
     EXPECT_EQ(page->table()->numberOfSections(), 0);
     EXPECT_EQ(sent(0x1259, 1), std::vector<std::string>{requestHex(0x1259, longBody(0))});
+    settleIO();
     EXPECT_EQ(server->requestCount(0x210B), 0u);
 }
 

@@ -133,7 +133,7 @@ TEST_F(GroupMembersTest, TheFirstSendOpensANewConversationLaterOnesTheStoredOne)
     EXPECT_EQ(stack->viewControllers(), (std::vector<std::shared_ptr<platform::ui::UIViewController>>{root, chat}));
     EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
     auto messages = MISMessageDataHandler::handler();
-    auto made = std::dynamic_pointer_cast<MISTopicGroup>(messages->topic);
+    auto made = std::dynamic_pointer_cast<MISTopicGroup>(messages->topic.get());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->mReceiverId, 3001);
     EXPECT_EQ(made->mReceiverType, MISTopicReceiverType::Class);
