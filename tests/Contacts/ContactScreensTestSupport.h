@@ -4,6 +4,7 @@
 // real contact data handler. Tests put persons and groups into the handler and open the
 // page; avatar loads are held.
 #include "Protocol/SessionTestSupport.h"
+#include "support/OverlayTexts.h"
 
 #include "Contacts/MISContactDetailViewController.h"
 #include "Core/Utils.h"
@@ -101,20 +102,8 @@ protected:
         return bodies;
     }
 
-    // The overlays on screen that are not going away.
-    std::vector<std::string> overlayTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& overlay : driver.overlays()) texts.push_back(overlay->labelText());
-        return texts;
-    }
-    // The toasts on the window, those already fading too.
-    std::vector<std::string> toastTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& view : window->subviews())
-            if (auto overlay = std::dynamic_pointer_cast<platform::ui::ProgressOverlay>(view))
-                texts.push_back(overlay->labelText());
-        return texts;
-    }
+    std::vector<std::string> overlayTexts() const { return testsupport::overlayTexts(driver); }
+    std::vector<std::string> toastTexts() const { return testsupport::toastTexts(*window); }
 
     std::shared_ptr<MISContactDataHandler> book;
     std::shared_ptr<MISMainViewController> main;

@@ -5,6 +5,7 @@
 // page; the socket is connected only where a test connects it. Avatar loads are held.
 #include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"
+#include "support/OverlayTexts.h"
 
 #include "Contacts/MISContactMultiCell.h"
 #include "Contacts/MISContactTitleCell.h"
@@ -154,21 +155,9 @@ protected:
         return bodies;
     }
 
-    // The toasts on the window, those already fading (as a toast does from the start) too.
-    std::vector<std::string> toastTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& view : window->subviews())
-            if (auto overlay = std::dynamic_pointer_cast<platform::ui::ProgressOverlay>(view))
-                texts.push_back(overlay->labelText());
-        return texts;
-    }
+    std::vector<std::string> toastTexts() const { return testsupport::toastTexts(*window); }
 
-    // The overlays on screen that are not going away.
-    std::vector<std::string> overlayTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& overlay : driver.overlays()) texts.push_back(overlay->labelText());
-        return texts;
-    }
+    std::vector<std::string> overlayTexts() const { return testsupport::overlayTexts(driver); }
 
     std::shared_ptr<MISContactDataHandler> book;
     std::shared_ptr<MISNavigationViewController> stack;

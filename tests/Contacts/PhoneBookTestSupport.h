@@ -5,6 +5,7 @@
 // show the phone number is kept already unless a test takes it away.
 #include "Shell/SettingsTestSupport.h"
 #include "support/PhoneBookWire.h"
+#include "support/OverlayTexts.h"
 
 #include "Contacts/MISPhoneBookClassListViewController.h"
 #include "Contacts/MISPhoneBookTableViewCell.h"
@@ -105,9 +106,7 @@ protected:
     // The texts of the overlays on screen (the wait overlay's "加载中...", toasts).
     std::vector<std::string> overlayTexts() {
         driver.settle();
-        std::vector<std::string> texts;
-        for (const auto& overlay : driver.overlays()) texts.push_back(overlay->labelText());
-        return texts;
+        return testsupport::overlayTexts(driver);
     }
     bool waits() {
         for (const auto& text : overlayTexts())
