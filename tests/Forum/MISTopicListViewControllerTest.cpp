@@ -551,6 +551,8 @@ TEST_F(MISTopicListViewControllerTest, PublishingClosesTheComposerAndTheAnswerTa
     const size_t browses = server->requestCount(0x4103);
     reply(0x4106, 0, {});
     EXPECT_TRUE(runUntil([&] { return server->requestCount(0x4103) > browses; }));
+    // The refresh's answer, not its request, takes the overlay away.
+    EXPECT_TRUE(runUntil([&] { return !feed->topicModel()->isOperating(); }));
     driver.settle();
     EXPECT_EQ(feed->table()->contentOffset().y, 0);
     EXPECT_EQ(feedOverlays(*feed), 0u);
