@@ -219,7 +219,10 @@ void MISNHEModel::receivedSuccessNotify(const platform::Notification& notificati
     finishListReply(reply->messages);
 }
 
-void MISNHEModel::listFailedNotify(const platform::Notification&) { isOperating_ = false; }
+void MISNHEModel::listFailedNotify(const platform::Notification&) {
+    isOperating_ = false;
+    if (auto d = noticeDelegate()) d->didFailFetchNoticeArray(*this);
+}
 
 void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISDeleteNoticeProtocol>(notification);

@@ -11,7 +11,8 @@
 //
 // Busy (isOperating): set by a refresh that goes to the server and by an offline load
 // more; cleared by any list reply, success or failure, by an offline refresh and by
-// the delayed offline load more. While busy, refresh and load more are ignored.
+// the delayed offline load more. While busy, refresh and load more are ignored. A
+// failed list reply is told to the delegate, like a success, by every live model.
 #include "Shell/MISModel.h"
 
 #include <cstdint>
@@ -54,6 +55,10 @@ public:
     virtual void didDeleteNotice(MISNHEModel& model) { (void)model; }
     // A pushed item was stored and the list reloaded.
     virtual void didReceivedPushNotice(MISNHEModel& model) { (void)model; }
+    // A list reply was a failure: the list is unchanged and the model free again.
+    // `mode` tells whether the last request was a refresh or a load more, so a screen
+    // can end its spinner rather than wait for a reply that will not come.
+    virtual void didFailFetchNoticeArray(MISNHEModel& model) { (void)model; }
 };
 
 class MISNHEModel : public MISModel {

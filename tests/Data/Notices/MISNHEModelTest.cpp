@@ -25,6 +25,9 @@ struct RecordingNHEDelegate : MISNHEModelDelegate {
     }
     void didDeleteNotice(MISNHEModel&) override { calls.push_back("deleted"); }
     void didReceivedPushNotice(MISNHEModel&) override { calls.push_back("pushed"); }
+    void didFailFetchNoticeArray(MISNHEModel& m) override {
+        calls.push_back(m.mode == MISNHEModel::kModeRefresh ? "refresh failed" : "load more failed");
+    }
 };
 
 class MISNHEModelTest : public NoticeDataFixture {
@@ -93,18 +96,23 @@ TEST_F(MISNHEModelTest, ARefreshWhileOneWaitsIsIgnoredUntilAReplyFreesTheModel) 
 
     reply(0x6106, 7, errorText("失败"));
     EXPECT_FALSE(m->isOperating());
-    EXPECT_TRUE(delegateOf(0).calls.empty()) << "a failure is not shown";
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh failed"})) << "the screen can end its spinner";
     m->fetchRefreshNHEMessages();
     EXPECT_EQ(sentCount(0x6105), 2u);
 }
 
-TEST_F(MISNHEModelTest, ASentListFailureFreesTheModelToo) {
+TEST_F(MISNHEModelTest, ASentListFailureFreesTheModelAndTellsWhichRequestFailed) {
     online();
     auto m = model(4, kSent);
     m->fetchRefreshNHEMessages();
     ASSERT_TRUE(m->isOperating());
     reply(0x6110, 7, errorText("失败"));
     EXPECT_FALSE(m->isOperating());
+
+    m->fetchLoadMoreNHEMessages();
+    reply(0x6110, 7, errorText("失败"));
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh failed", "load more failed"}));
+    EXPECT_TRUE(idsOf(m->topicArray()).empty()) << "the list is unchanged";
 }
 
 TEST_F(MISNHEModelTest, ARefreshReplyIsStoredAndTheNewestPageReadBackWhileTheScreenGetsTheReplysItems) {
