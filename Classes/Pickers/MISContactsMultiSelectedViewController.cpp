@@ -1,14 +1,10 @@
 #include "Pickers/MISContactsMultiSelectedViewController.h"
 
-#include "Data/Notices/MISContactTreeItem.h"
-#include "Pickers/MISContactClassCheckCell.h"
-#include "Pickers/MISContactSchoolCheckCell.h"
-#include "Pickers/MISContactUserCheckCell.h"
+#include "Pickers/MISRecipientTreeTable.h"
 #include "Pickers/MISSelectedUsersFooterView.h"
 #include "Shell/MISHUD.h"
 #include "Shell/UIView+AutoLayout.h"
 
-#include "Platform/DispatchQueue.h"
 #include "Platform/ui/NSLayoutConstraint.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UINavigationController.h"
@@ -17,14 +13,6 @@
 
 using namespace platform::ui;
 
-namespace {
-std::vector<NSIndexPath> treePageIndexPaths(const std::vector<int64_t>& rows) {
-    std::vector<NSIndexPath> paths;
-    paths.reserve(rows.size());
-    for (int64_t row : rows) paths.push_back(NSIndexPath::indexPathForRow(row, 0));
-    return paths;
-}
-} // namespace
 
 std::shared_ptr<MISContactsMultiSelectedViewController> MISContactsMultiSelectedViewController::initWithItems(
     const ItemList& items, const Schools& schools, uint64_t selectedContactType) {
@@ -74,9 +62,7 @@ void MISContactsMultiSelectedViewController::viewDidLoad() {
     tree->setDelegate(sharedAs<UITableViewDelegate>(this));
     tree->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     tree->setBackgroundColor(UIColor::whiteColor());
-    tree->registerClass<MISContactSchoolCheckCell>(MISContactCheckCell::reuseIdentifier<MISContactSchoolCheckCell>());
-    tree->registerClass<MISContactClassCheckCell>(MISContactCheckCell::reuseIdentifier<MISContactClassCheckCell>());
-    tree->registerClass<MISContactUserCheckCell>(MISContactCheckCell::reuseIdentifier<MISContactUserCheckCell>());
+    MISRecipientTreeTable::registerRows(*tree);
     setTable(tree);
     MISTableViewController::viewDidLoad();
     setTitle("修改联系人");
@@ -103,24 +89,13 @@ void MISContactsMultiSelectedViewController::viewWillDisappear(bool animated) {
 
 void MISContactsMultiSelectedViewController::loadDatas() {
     MISHUD::showWait(*this);
-    // The tree is built into a selection of its own, which no table reads; the page
-    // takes its lists over on the main queue in one redraw.
-    auto building = MISRecipientTreeSelection::create();
-    building->schools = selection_->schools;
-    building->modelType = selection_->modelType;
     std::weak_ptr<MISContactsMultiSelectedViewController> weak =
         std::static_pointer_cast<MISContactsMultiSelectedViewController>(shared_from_this());
-    platform::DispatchQueue::global()->async([building, weak] {
-        building->prepareData();
-        building->reloadItems();
-        platform::DispatchQueue::main()->async([building, weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->selection_->schools = std::move(building->schools);
-            self->selection_->items = std::move(building->items);
-            MISHUD::hideWait(*self);
-            self->table()->reloadData();
-        });
+    MISRecipientTreeTable::buildInBackground(selection_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        MISHUD::hideWait(*self);
+        self->table()->reloadData();
     });
 }
 
@@ -165,58 +140,28 @@ int64_t MISContactsMultiSelectedViewController::numberOfRowsInSection(UITableVie
 
 std::shared_ptr<UITableViewCell> MISContactsMultiSelectedViewController::cellForRowAtIndexPath(UITableView& tableView,
                                                                                                const NSIndexPath& ip) {
-    const auto& item = selection_->items.at(static_cast<size_t>(ip.row));
-    std::string identifier;
-    switch (item->type) {
-    case MISRecipientTreeSelection::kLevelTop:
-        identifier = MISContactCheckCell::reuseIdentifier<MISContactSchoolCheckCell>();
-        break;
-    case MISRecipientTreeSelection::kLevelGroup:
-        identifier = MISContactCheckCell::reuseIdentifier<MISContactClassCheckCell>();
-        break;
-    default: identifier = MISContactCheckCell::reuseIdentifier<MISContactUserCheckCell>(); break;
-    }
-    auto cell = std::static_pointer_cast<MISContactCheckCell>(tableView.dequeueReusableCellWithIdentifier(identifier, ip));
-    cell->updateCellWithObj(item);
-    std::weak_ptr<MISRecipientTreeSelection> weakSelection = selection_;
-    std::weak_ptr<MISContactTreeItem> weakItem = item;
-    cell->checkedBlock = [weakSelection, weakItem] {
-        auto selection = weakSelection.lock();
-        auto node = weakItem.lock();
-        if (selection && node) selection->checkItem(node);
-    };
-    return cell;
+    return MISRecipientTreeTable::cellForRow(tableView, selection_, ip);
 }
 
 std::optional<double> MISContactsMultiSelectedViewController::heightForRowAtIndexPath(UITableView&,
                                                                                       const NSIndexPath& ip) {
-    switch (selection_->items.at(static_cast<size_t>(ip.row))->type) {
-    case MISRecipientTreeSelection::kLevelTop: return MISContactSchoolCheckCell::heightForCell();
-    case MISRecipientTreeSelection::kLevelGroup: return MISContactClassCheckCell::heightForCell();
-    default: return MISContactUserCheckCell::heightForCell();
-    }
+    return MISRecipientTreeTable::heightForRow(*selection_, ip);
 }
 
 void MISContactsMultiSelectedViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
-    tableView.deselectRowAtIndexPath(ip, true);
-    if (ip.row < 0 || ip.row >= static_cast<int64_t>(selection_->items.size())) return;
-    const auto item = selection_->items[static_cast<size_t>(ip.row)];
-    if (item->type == MISRecipientTreeSelection::kLevelMember)
-        selection_->checkItem(item);
-    else
-        selection_->operateItemAtIndexPath(ip.row);
+    MISRecipientTreeTable::didSelectRow(tableView, *selection_, ip);
 }
 
 // ---- The selection's requests ------------------------------------------------------------------------
 
 void MISContactsMultiSelectedViewController::insertRowsAtIndexes(MISRecipientTreeSelection&,
                                                                  const std::vector<int64_t>& rows) {
-    table()->insertRowsAtIndexPaths(treePageIndexPaths(rows), UITableViewRowAnimation::Fade);
+    table()->insertRowsAtIndexPaths(MISRecipientTreeTable::indexPaths(rows), UITableViewRowAnimation::Fade);
 }
 
 void MISContactsMultiSelectedViewController::deleteRowsAtIndexes(MISRecipientTreeSelection&,
                                                                  const std::vector<int64_t>& rows) {
-    table()->deleteRowsAtIndexPaths(treePageIndexPaths(rows), UITableViewRowAnimation::Fade);
+    table()->deleteRowsAtIndexPaths(MISRecipientTreeTable::indexPaths(rows), UITableViewRowAnimation::Fade);
 }
 
 void MISContactsMultiSelectedViewController::reloadRowAtIndex(MISRecipientTreeSelection&, int64_t row) {

@@ -17,6 +17,7 @@
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISearchBar.h"
+#include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
@@ -113,6 +114,7 @@ std::string DriverConsole::help() {
     return "commands:\n"
            "  show                       print the screen\n"
            "  tap <text>                 tap the view showing the text (or the picture of that name)\n"
+           "                             (on a segmented control, the segment of that title)\n"
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
            "                             or in the row showing that label\n"
            "  toggle <text>              flip the switch in the row showing the text\n"
@@ -271,6 +273,18 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("tap <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        // A segmented control shows all its titles: the segment of that title is tapped.
+        if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(views.front())) {
+            std::optional<size_t> index;
+            for (size_t i = 0; i < seg->numberOfSegments() && !index; ++i)
+                if (seg->titleForSegmentAtIndex(i) == title) index = i;
+            for (size_t i = 0; i < seg->numberOfSegments() && !index; ++i)
+                if (seg->titleForSegmentAtIndex(i).find(title) != std::string::npos) index = i;
+            if (index) {
+                driver_.selectSegment(seg, *index);
+                return;
+            }
+        }
         driver_.tap(consoleTapTarget(views.front()));
     } else if (command == "fill") {
         std::string name, value;

@@ -70,6 +70,9 @@
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Protocol/Notices/MISDeleteNoticeProtocol.h"
+#include "Protocol/Notices/MISNoticeSendedMessageProtocol.h"
+#include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
 #include "Protocol/SignIn/MISClientUpgradeCheckProtocol.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
@@ -1890,3 +1893,113 @@ TEST_F(DemoSchoolTest, ANoticeSentInTheRunAndAReceivedOneAnswerTheirDetailAndOth
     EXPECT_EQ(text(colleague->expect(0x6112, 1)), "消息不存在");
 }
 
+
+// ---- The account's sent items and deletions ----
+
+namespace {
+std::shared_ptr<MISNoticeSendedMessageProtocol> askSent(RawClient& client, int8_t mode, int64_t boundary, int8_t count,
+                                                        int32_t kind) {
+    auto request = MISNoticeSendedMessageProtocol::create();
+    request->zuqid = 900001;
+    request->mode = mode;
+    request->msgId = boundary;
+    request->count = count;
+    request->type = kind;
+    client.send(0x6109, request.get());
+    return decoded<MISNoticeSendedMessageProtocol>(client.expect(0x6110));
+}
+std::vector<int64_t> sentIdsOf(const MISNoticeSendedMessageProtocol& reply) {
+    std::vector<int64_t> ids;
+    for (const auto& m : reply.messages) ids.push_back(m->sendMessageID);
+    return ids;
+}
+} // namespace
+
+TEST_F(DemoSchoolTest, SentItemsOfTheAskedKindComeNewestFirstInPagesAndTheScheduledOneWaits) {
+    auto client = signedIn();
+    auto notices = askSent(*client, 1, 0, 10, 1);
+    ASSERT_EQ(sentIdsOf(*notices), (std::vector<int64_t>{700001}));
+    const auto& seeded = *notices->messages[0];
+    EXPECT_EQ(seeded.type, 1);
+    EXPECT_EQ(seeded.receiverName, "三年级二班");
+    EXPECT_EQ(seeded.content, "下周三下午两点召开家长会，请各位家长准时参加，收到请回执。");
+    EXPECT_EQ(seeded.contentType, 2);
+    EXPECT_EQ(seeded.isReceiptNum, 2);
+    EXPECT_EQ(seeded.isSchedule, 0);
+    const std::time_t when = static_cast<std::time_t>(kNow - 2880 * 60);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char created[32];
+    std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &local);
+    EXPECT_EQ(seeded.createtime, created);
+
+    auto homework = askSent(*client, 1, 0, 10, 2);
+    ASSERT_EQ(sentIdsOf(*homework), (std::vector<int64_t>{700003}));
+    EXPECT_EQ(homework->messages[0]->isSchedule, 1);
+    EXPECT_EQ(homework->messages[0]->scheduleTime, static_cast<int64_t>((kNow + 720 * 60) * 1000));
+    EXPECT_EQ(homework->messages[0]->homeworkType, 2);
+
+    // Two notices sent in the run join the list, the newest first.
+    for (const char* text : {"明天放假", "后天补课"}) {
+        auto notice = MISSendNoticeMessageProtocol::create();
+        notice->messageType = 1;
+        notice->receiverName = "三年级二班";
+        notice->content.assign(text, text + std::char_traits<char>::length(text));
+        client->send(0x6103, notice.get());
+        client->expect(0x6104);
+    }
+    EXPECT_EQ(sentIdsOf(*askSent(*client, 1, 0, 10, 1)), (std::vector<int64_t>{800002, 800001, 700001}));
+    EXPECT_EQ(sentIdsOf(*askSent(*client, 1, 0, 2, 1)), (std::vector<int64_t>{800002, 800001}));
+    EXPECT_EQ(sentIdsOf(*askSent(*client, 1, 800001, 10, 1)), (std::vector<int64_t>{800002}));
+    EXPECT_EQ(sentIdsOf(*askSent(*client, 2, 800001, 10, 1)), (std::vector<int64_t>{700001}));
+    EXPECT_TRUE(askSent(*client, 2, 700001, 10, 1)->messages.empty());
+    EXPECT_EQ(askSent(*client, 2, 800001, 10, 1)->mode, 2);
+    EXPECT_TRUE(logged("0x6109 10001: 1 sent item(s) of kind 1"));
+
+    // Another account sees none of them.
+    EXPECT_TRUE(askSent(*signedIn(kColleague), 1, 0, 10, 1)->messages.empty());
+    // Cut short: refused.
+    client->send(0x6109);
+    EXPECT_EQ(text(client->expect(0x6110, 1)), "请求不完整");
+}
+
+TEST_F(DemoSchoolTest, DeletingTakesTheAccountsSentAndReceivedItemsAwayOneResultEach) {
+    auto client = signedIn();
+    auto received = MISNoticeMessageListProtocol::create();
+    received->mode = 1;
+    received->count = 10;
+    received->type = 1;
+    client->send(0x6105, received.get());
+    auto before = decoded<MISNoticeMessageListProtocol>(client->expect(0x6106));
+    ASSERT_EQ(before->messages.size(), 1u);
+    const int64_t receivedId = before->messages[0]->receiveMessageID;
+
+    auto removal = MISDeleteNoticeProtocol::create();
+    removal->zuqid = 900001;
+    removal->originateMessageIDs = {700001, 12345};
+    removal->terminateMessageIDs = {receivedId};
+    client->send(0x6113, removal.get());
+    auto removed = decoded<MISDeleteNoticeProtocol>(client->expect(0x6114));
+    EXPECT_EQ(removed->originateResults,
+              (std::vector<MISDeleteNoticeProtocol::Result>{{{"700001", "0"}}, {{"12345", "1"}}}));
+    EXPECT_EQ(removed->terminateResults,
+              (std::vector<MISDeleteNoticeProtocol::Result>{{{std::to_string(receivedId), "0"}}}));
+
+    EXPECT_TRUE(askSent(*client, 1, 0, 10, 1)->messages.empty());
+    client->send(0x6105, received.get());
+    EXPECT_TRUE(decoded<MISNoticeMessageListProtocol>(client->expect(0x6106))->messages.empty());
+    auto detail = MISNoticeDetailProtocol::create();
+    detail->sendMessageID = 700001;
+    client->send(0x6111, detail.get());
+    EXPECT_EQ(text(client->expect(0x6112, 1)), "消息不存在");
+    EXPECT_EQ(sentIdsOf(*askSent(*client, 1, 0, 10, 2)), (std::vector<int64_t>{700003})) << "other items stay";
+
+    // A colleague cannot delete this account's items.
+    auto colleague = signedIn(kColleague);
+    removal->originateMessageIDs = {700003};
+    removal->terminateMessageIDs = {};
+    colleague->send(0x6113, removal.get());
+    EXPECT_EQ(decoded<MISDeleteNoticeProtocol>(colleague->expect(0x6114))->originateResults,
+              (std::vector<MISDeleteNoticeProtocol::Result>{{{"700003", "1"}}}));
+    EXPECT_EQ(sentIdsOf(*askSent(*client, 1, 0, 10, 2)), (std::vector<int64_t>{700003}));
+}

@@ -280,8 +280,9 @@ TEST_F(MessageListTest, TagOnePresentsTheGroupPickerForAChat) {
 TEST_F(MessageListTest, TheMenuAndTheEmptyTodayButtonOpenTheNoticePage) {
     reload();
     driver.tap(Driver::byText("发通知").within(page->table()));
-    ASSERT_NE(std::dynamic_pointer_cast<MISSendMasterNoticeViewController>(topScreen()), nullptr);
-    EXPECT_EQ(topScreen()->title(), "发通知");
+    auto home = std::dynamic_pointer_cast<MISSendMasterNoticeViewController>(topScreen());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->controllerType(), 2);
     driver.back();
     driver.settle();
     driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonFuction"));

@@ -1037,6 +1037,96 @@ struct DemoSchool::State {
         return {failure(0x6112, 1, "消息不存在")};
     }
 
+    // ---- The account's sent items, and deleting sent and received items ----
+    // 0x6109: a page of the account's sent items of one kind (seeded and sent in the
+    // run), newest first, at most the count asked: newer than the id given (mode 1,
+    // every one for 0) or older (mode 2). An item scheduled for later is "to be sent".
+    Packets sentItems(Account& account, const Request& request) {
+        auto body = request.body();
+        int8_t mode = 0, count = 0;
+        int64_t boundary = 0;
+        int32_t kind = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            body->readLong(); // the identity
+            mode = body->readByte();
+            boundary = body->readLong();
+            count = body->readByte();
+            kind = body->readInt();
+        });
+        if (!whole) {
+            say("0x6109: cut short, refused");
+            return {failure(0x6110, 1, "请求不完整")};
+        }
+        std::vector<const SentNotice*> page;
+        for (auto it = sentNotices.rbegin(); it != sentNotices.rend(); ++it) {
+            if (it->sender != account.userId || it->request.messageType != kind) continue;
+            const bool wanted = mode == 2 ? it->id < boundary : (boundary == 0 || it->id > boundary);
+            if (wanted && static_cast<int>(page.size()) < std::max<int>(count, 0)) page.push_back(&*it);
+        }
+        const int64_t now = nowMs();
+        auto packet = reply(0x6110);
+        packet->appendByte(mode);
+        packet->appendByte(static_cast<int8_t>(page.size()));
+        for (const auto* item : page) {
+            const NoticeSendBody& r = item->request;
+            const std::time_t when = static_cast<std::time_t>(item->createMs / 1000);
+            std::tm local{};
+            localtime_r(&when, &local);
+            char created[32];
+            std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &local);
+            packet->appendLong(item->id);
+            packet->appendInt(r.messageType);
+            packet->appendInt(r.homeworkType);
+            packet->appendLong(account.userId);
+            packet->appendUTF8String(r.receiverName);
+            packet->appendUTF8String(created);
+            packet->appendInt(r.contentType);
+            MISByteField::appendText(*packet, r.content);
+            packet->appendInt(static_cast<int32_t>(std::count_if(item->receipts.begin(), item->receipts.end(),
+                                                                 [](const auto& r) { return r.confirmedMs > 0; })));
+            packet->appendByte(item->scheduleMs > now ? 1 : 0);
+            packet->appendLong(item->scheduleMs);
+            packet->appendInt(0); // sent from the app
+        }
+        say("0x6109 " + std::to_string(account.userId) + ": " + std::to_string(page.size()) + " sent item(s) of kind " +
+            std::to_string(kind));
+        return {packet};
+    }
+
+    // 0x6113: the account's sent items ("originate" ids) and received items ("terminate"
+    // ids) go, each with result 0; an id that is not the account's stays, with result 1.
+    Packets deleteNotices(Account& account, const Request& request) {
+        auto body = request.body();
+        std::vector<int64_t> sent, received;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            body->readLong(); // the identity
+            for (auto* ids : {&sent, &received})
+                for (int32_t n = body->readInt(); n > 0; --n) ids->push_back(body->readLong());
+        });
+        if (!whole) {
+            say("0x6113: cut short, refused");
+            return {failure(0x6114, 1, "请求不完整")};
+        }
+        auto packet = reply(0x6114);
+        std::string told;
+        auto answer = [&](const std::vector<int64_t>& ids, auto& items, auto ownedBy) {
+            packet->appendInt(static_cast<int32_t>(ids.size()));
+            for (int64_t id : ids) {
+                auto found = std::find_if(items.begin(), items.end(),
+                                          [&](const auto& item) { return item.id == id && ownedBy(item); });
+                const bool gone = found != items.end();
+                if (gone) items.erase(found);
+                packet->appendLong(id);
+                packet->appendByte(gone ? 0 : 1);
+                told += " " + std::to_string(id) + (gone ? " deleted" : " not found");
+            }
+        };
+        answer(sent, sentNotices, [&](const SentNotice& item) { return item.sender == account.userId; });
+        answer(received, account.received, [](const ReceivedItem&) { return true; });
+        say("0x6113 " + std::to_string(account.userId) + ":" + (told.empty() ? " nothing" : told));
+        return {packet};
+    }
+
     // ---- conversations ----
     CloudSession& sessionOf(Account& account, int8_t type, const std::vector<int64_t>& sessionIds) {
         for (auto& s : account.sessions)
@@ -2365,6 +2455,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     onSignedIn(0x6103, 0x6104, &State::sendNotice);
     // The detail of a seeded or sent notice, or of a received one, in place of the plain refusal.
     onSignedIn(0x6111, 0x6112, &State::noticeDetail);
+    // The account's sent items, and deleting its sent and received items, in place of
+    // the plain empty list and acknowledgement.
+    onSignedIn(0x6109, 0x6110, &State::sentItems);
+    onSignedIn(0x6113, 0x6114, &State::deleteNotices);
     // The favourites the seed gives an account and the states of its group sends, kept
     // for the run, in place of the plain empty lists.
     onSignedIn(0x1227, 0x1228, &State::favorites);

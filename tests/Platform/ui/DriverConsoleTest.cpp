@@ -18,6 +18,7 @@
 #include "Platform/ui/UIPanGestureRecognizer.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITableViewCell.h"
@@ -404,6 +405,24 @@ TEST_F(DriverConsoleTest, ToggleFlipsTheSwitchInTheRowShowingTheText) {
     EXPECT_NE(run("toggle 声音").find("error: "), std::string::npos);
     EXPECT_FALSE(screen.sound->isOn());
     EXPECT_NE(run("help").find("toggle <text>"), std::string::npos);
+}
+
+TEST_F(DriverConsoleTest, TapOnASegmentedControlSelectsTheSegmentOfThatTitle) {
+    auto vc = UIViewController::create();
+    auto segments = UISegmentedControl::initWithItems({"发通知", "通知记录"});
+    segments->setFrame(CGRectMake(60, 100, 200, 30));
+    segments->setSelectedSegmentIndex(0);
+    std::vector<int64_t> changes;
+    segments->addTarget([&] { changes.push_back(segments->selectedSegmentIndex()); }, UIControlEventValueChanged);
+    vc->view()->addSubview(segments);
+    show(vc);
+    run("tap 通知记录");
+    EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+    run("tap 发通知");
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+    run("tap 记录"); // part of a title is enough
+    EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+    EXPECT_EQ(changes, (std::vector<int64_t>{1, 0, 1}));
 }
 
 TEST_F(DriverConsoleTest, TypeAddsToTheFocusedInputOneCharacterAtATime) {
