@@ -90,6 +90,10 @@ std::shared_ptr<UISegmentedControl> MISSendMasterNoticeViewController::segmentCo
         segmentControl_->setSelectedSegmentIndex(0);
         segmentControl_->setTintColor(UIColor::whiteColor());
         segmentControl_->setBackgroundColor(UIColor::clearColor());
+        // The selected segment is filled white: its title takes the bar's green.
+        TextAttributes selected;
+        selected.foregroundColor = UIColor::rgb(73, 185, 83);
+        segmentControl_->setTitleTextAttributes(selected, UIControlStateSelected);
         segmentControl_->addTarget(weakAction(this, &MISSendMasterNoticeViewController::segmentControlChanged),
                                    UIControlEventValueChanged);
     }
@@ -191,9 +195,13 @@ void MISSendMasterNoticeViewController::showBriefView() {
     // Set before showing, so that the introduction never comes back, whatever happens next.
     defaults->setBool(kBriefShownKey, true);
     defaults->synchronize();
-    auto brief = MISEvaluationBriefView::initWithFrame(view()->bounds());
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window) return;
+    // It lies over the whole window, bars included; the page's own view is not laid out
+    // to the window's size yet when it loads.
+    auto brief = MISEvaluationBriefView::initWithFrame(window->bounds());
     brief->setBackgroundColor(UIColor::blackColor().colorWithAlphaComponent(0.5));
-    if (auto window = UIApplication::sharedApplication()->keyWindow()) window->addSubview(brief);
+    window->addSubview(brief);
 }
 
 void MISSendMasterNoticeViewController::loadContacts() {

@@ -164,6 +164,41 @@ TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
     EXPECT_NE(next.find(": 0 message(s), 0 still waiting"), std::string::npos) << next;
 }
 
+// The quick-send bar's 通知 opens the notice home page: a parent checked on its tree, the
+// composer publishes to the demo school, and the new notice heads 通知记录.
+TEST_F(DemoRunTest, ANoticePublishedToTheSchoolHeadsItsRecords) {
+    const std::string output = runApp(root() + "/notice", kThroughTheGuide + "fill 手机号 13800000001\n"
+                                                          "fill 请输入密码 123456\n"
+                                                          "tap 登录\n"
+                                                          "wait 3\n"
+                                                          "tap MISNotification.bundle/SendNotification\n"
+                                                          "wait 1\n"
+                                                          "tap 三年级二班\n"
+                                                          "tap 刘子涵爸爸\n"
+                                                          "tap 确认(1)\n"
+                                                          "wait 1\n"
+                                                          "tap 还可以输入200字\n"
+                                                          "type 周五带齐运动服。\n"
+                                                          "tap 发布\n"
+                                                          "wait 2\n"
+                                                          "tap MISNotification.bundle/SendNotification\n"
+                                                          "wait 1\n"
+                                                          "tap 通知记录\n"
+                                                          "wait 1\n"
+                                                          "show\n");
+    const std::string demo = log();
+    EXPECT_NE(demo.find("0x6103 10001: notice 800001 of kind 1 to 刘子涵爸爸"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("0x6109 10001: 2 sent item(s) of kind 1"), std::string::npos) << demo;
+    const std::string screen = lastScreen(output);
+    EXPECT_NE(screen.find("segments \"发通知|[通知记录]\""), std::string::npos) << output;
+    const size_t fresh = screen.find("label \"周五带齐运动服。\"");
+    const size_t seeded = screen.find("label \"下周三下午两点召开家长会，请各位家长准时参加，收到请回执。\"");
+    ASSERT_NE(fresh, std::string::npos) << output;
+    ASSERT_NE(seeded, std::string::npos) << output;
+    EXPECT_LT(fresh, seeded) << "the newest first";
+    EXPECT_NE(screen.find("label \"已发送\""), std::string::npos) << output;
+}
+
 // The app runs where it was started: a relative picture path is taken from there.
 TEST_F(DemoRunTest, ARelativePicturePathIsTakenFromTheFolderTheAppRunsIn) {
     const std::string folder = root() + "/caller";

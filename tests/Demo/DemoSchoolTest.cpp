@@ -1921,6 +1921,7 @@ TEST_F(DemoSchoolTest, SentItemsOfTheAskedKindComeNewestFirstInPagesAndTheSchedu
     ASSERT_EQ(sentIdsOf(*notices), (std::vector<int64_t>{700001}));
     const auto& seeded = *notices->messages[0];
     EXPECT_EQ(seeded.type, 1);
+    EXPECT_EQ(seeded.sender, 900001) << "the identity that asks";
     EXPECT_EQ(seeded.receiverName, "三年级二班");
     EXPECT_EQ(seeded.content, "下周三下午两点召开家长会，请各位家长准时参加，收到请回执。");
     EXPECT_EQ(seeded.contentType, 2);

@@ -64,7 +64,9 @@ protected:
         nav->pushViewController(page, false);
         EXPECT_TRUE(runUntil([&] { return treeShown(); }));
         driver.settle();
-        if (session->isConnected()) EXPECT_TRUE(runUntil([&] { return server->requestCount(0x6109) > asked; }));
+        if (session->isConnected()) {
+            EXPECT_TRUE(runUntil([&] { return server->requestCount(0x6109) > asked; }));
+        }
         return page;
     }
     bool treeShown() {
@@ -192,7 +194,7 @@ TEST_F(NoticeHomePageTest, TheIntroductionCoversTheWindowUntilItsCloseButtonAndC
     ASSERT_EQ(briefs.size(), 1u);
     auto brief = std::static_pointer_cast<MISEvaluationBriefView>(briefs.front());
     EXPECT_EQ(brief->superview(), window);
-    EXPECT_EQ(brief->frame(), page->view()->bounds());
+    EXPECT_EQ(brief->frame(), window->bounds());
     EXPECT_EQ(brief->backgroundColor(), UIColor::blackColor().colorWithAlphaComponent(0.5));
     // The flag is written through before the introduction shows.
     EXPECT_TRUE(platform::UserDefaults::standardUserDefaults()->boolForKey(Page::kBriefShownKey));

@@ -1040,14 +1040,15 @@ struct DemoSchool::State {
     // ---- The account's sent items, and deleting sent and received items ----
     // 0x6109: a page of the account's sent items of one kind (seeded and sent in the
     // run), newest first, at most the count asked: newer than the id given (mode 1,
-    // every one for 0) or older (mode 2). An item scheduled for later is "to be sent".
+    // every one for 0) or older (mode 2), each with the asking identity as its sender.
+    // An item scheduled for later is "to be sent".
     Packets sentItems(Account& account, const Request& request) {
         auto body = request.body();
         int8_t mode = 0, count = 0;
-        int64_t boundary = 0;
+        int64_t identity = 0, boundary = 0;
         int32_t kind = 0;
         const bool whole = MISMessagePacket::readGuarded([&] {
-            body->readLong(); // the identity
+            identity = body->readLong();
             mode = body->readByte();
             boundary = body->readLong();
             count = body->readByte();
@@ -1077,7 +1078,7 @@ struct DemoSchool::State {
             packet->appendLong(item->id);
             packet->appendInt(r.messageType);
             packet->appendInt(r.homeworkType);
-            packet->appendLong(account.userId);
+            packet->appendLong(identity); // the sender: the identity that asks
             packet->appendUTF8String(r.receiverName);
             packet->appendUTF8String(created);
             packet->appendInt(r.contentType);
