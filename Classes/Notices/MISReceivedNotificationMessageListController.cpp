@@ -76,13 +76,7 @@ void MISReceivedNotificationMessageListController::didStartRefresh() {
     model_->fetchRefreshNHEMessages();
 }
 
-void MISReceivedNotificationMessageListController::didStartLoadMore() {
-    if (model_->isOperating()) {
-        endLoadMore();
-        return;
-    }
-    model_->fetchLoadMoreNHEMessages();
-}
+void MISReceivedNotificationMessageListController::didStartLoadMore() { model_->fetchLoadMoreNHEMessages(); }
 
 void MISReceivedNotificationMessageListController::showModelItems() {
     receivedNoticeMessages_ = receivedItemsOf(model_->topicArray());

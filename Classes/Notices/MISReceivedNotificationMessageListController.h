@@ -7,8 +7,8 @@
 // and store and stores what comes; after each of its callbacks the page shows exactly
 // the model's items. Opening asks nothing: the store's newest ten show until a pull or
 // a scroll to the end. A failed list reply ends the wait overlay and the spinner that
-// asked, and a pull or scroll the busy model would ignore ends at once, so the list is
-// never left waiting for a reply that will not come. A swipe deletes one item on the
+// asked, and a pull the busy model would ignore ends at once, so the list is never left
+// waiting for a reply that will not come. A swipe deletes one item on the
 // server after the alert; the row goes when the model has deleted it from the store.
 #include "Data/Notices/MISNHEModel.h"
 #include "Shell/MISTableViewController.h"
@@ -47,7 +47,7 @@ public:
 
     // Wait overlay, then the model's refresh; at once over while the model is busy.
     void didStartRefresh() override;
-    // The model's next page; at once over while the model is busy.
+    // The model's next page. (The base starts none while a refresh or a page runs.)
     void didStartLoadMore() override;
 
     // ---- The model's callbacks ----

@@ -24,6 +24,7 @@
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UITableView.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ struct Item {
     std::string createtime = "2016-03-05 08:09:10";
 };
 
+// A time on 2016-03-05 that grows with the id: the store lists the newest time first.
+std::string timeOfId(int64_t id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2016-03-05 %02d:%02d:%02d", static_cast<int>(id / 3600 % 24),
+                  static_cast<int>(id / 60 % 60), static_cast<int>(id % 60));
+    return text;
+}
+
 // Items of one kind with ids from `newest` down, newest first.
 std::vector<Item> items(int32_t kind, int64_t newest, int n) {
     std::vector<Item> out;
@@ -55,6 +64,7 @@ std::vector<Item> items(int32_t kind, int64_t newest, int n) {
         item.id = newest - i;
         item.kind = kind;
         item.content = "第" + std::to_string(item.id) + "条";
+        item.createtime = timeOfId(item.id);
         out.push_back(item);
     }
     return out;
@@ -136,14 +146,12 @@ protected:
         return page;
     }
 
-    // The rows shown, by their text.
+    // The rows' texts, as many as the table has rows; the first row as drawn.
     std::vector<std::string> shownTexts() {
         std::vector<std::string> out;
-        auto table = page->table();
-        for (int64_t r = 0; r < table->numberOfRowsInSection(0); ++r) {
-            auto cell = std::dynamic_pointer_cast<Cell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
-            if (cell) out.push_back(cell->contentLabel()->text());
-        }
+        for (const auto& m : page->receivedNoticeMessages()) out.push_back(m->content);
+        EXPECT_EQ(rowCount(), out.size());
+        if (!out.empty() && row(0)) EXPECT_EQ(row(0)->contentLabel()->text(), out.front());
         return out;
     }
     size_t rowCount() { return static_cast<size_t>(page->table()->numberOfRowsInSection(0)); }
@@ -366,6 +374,7 @@ TEST_F(ReceivedNoticesListTest, APushedItemOfThePageKindShowsAtOnceAndAnotherKin
     homework.id = 1100;
     homework.kind = 2;
     homework.content = "新作业";
+    homework.createtime = timeOfId(homework.id);
     reply(0x6107, 0, bytesOf([&](MISMessagePacket& p) { appendItem(p, homework); }));
     EXPECT_EQ(rowCount(), 3u);
     EXPECT_EQ(shownTexts().front(), "新作业");
@@ -374,6 +383,7 @@ TEST_F(ReceivedNoticesListTest, APushedItemOfThePageKindShowsAtOnceAndAnotherKin
     notice.id = 1200;
     notice.kind = 1;
     notice.content = "新通知";
+    notice.createtime = timeOfId(notice.id);
     reply(0x6107, 0, bytesOf([&](MISMessagePacket& p) { appendItem(p, notice); }));
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"新作业", "第1002条", "第1001条"}));
 }

@@ -225,6 +225,7 @@ TEST_F(TextNoticeListTest, ARefusedReplyIsAFailureThatKeepsTheListItsKeyAndLoadM
         EXPECT_EQ(page->lastMsgId(), 4);
         EXPECT_TRUE(page->canLoadMore());
         EXPECT_EQ(postedCount(MISRefreshSendNoticeMessageSuccessNotify), 0u);
+        driver.advance(2); // the toast goes
     }
 }
 

@@ -248,12 +248,14 @@ TEST_F(TextNoticeHeaderTest, TheScheduledTimeShowsOnTheRightToggleUntilItIsEmpti
 }
 
 TEST_F(TextNoticeHeaderTest, TheAddButtonAndTheSendActionCallTheirBlocksWhenSet) {
-    driver.tap(Driver::byImage("SendNoticeContactsAdd"));
+    // A finger on the add icon lands on the clear button over it.
+    const CGPoint icon{375 - 10 - 14, 30};
+    driver.tapAt(header, icon);
     header->toggleSend();
     int adds = 0, sends = 0;
     header->addBlock = [&] { ++adds; };
     header->sendBlock = [&] { ++sends; };
-    driver.tap(Driver::byImage("SendNoticeContactsAdd"));
+    driver.tapAt(header, icon);
     header->toggleSend();
     EXPECT_EQ(adds, 1);
     EXPECT_EQ(sends, 1);
