@@ -970,7 +970,7 @@ TEST_F(DemoSchoolTest, ReceivedItemsAreTheSeedsOfTheirKindNewestFirst) {
     ASSERT_EQ(evaluations->messages.size(), 1u);
     EXPECT_EQ(evaluations->messages[0]->content, "王老师本学期教学认真，家长反馈很好，继续保持。");
     EXPECT_EQ(evaluations->messages[0]->homeworkType, 0);
-    EXPECT_EQ(evaluations->messages[0]->createtime, at(900));
+    EXPECT_EQ(evaluations->messages[0]->createtime, at(20000));
 }
 
 TEST_F(DemoSchoolTest, ASentNoticeTakesANewIdAndItsPicturesAndVoiceAreServed) {
