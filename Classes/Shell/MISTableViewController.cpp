@@ -145,6 +145,9 @@ double MISTableViewController::footerLoadMoreHeight() { return loadFooterView()-
 
 void MISTableViewController::scrollViewDidScroll(UIScrollView& scrollView) {
     if (isRefreshing_ || isLoadingMore_ || !canLoadMore_) return;
+    // Content pulled down past the top is the refresh gesture, not a scroll to the end,
+    // though a list shorter than the table then shows its end too.
+    if (scrollView.contentOffset().y < -scrollView.contentInset().top) return;
     const double left = scrollView.contentSize().height - scrollView.frame().height() - scrollView.contentOffset().y;
     if (left < footerLoadMoreHeight()) loadMore();
 }

@@ -6,7 +6,8 @@
 // starts its requests in didStartRefresh and didStartLoadMore, and ends every request,
 // failures included, with endRefresh, endLoadMore or loadMoreCompleted. Load-more starts
 // when a scroll leaves less than footerLoadMoreHeight of content below the table's
-// bottom edge, unless a refresh or a page is running.
+// bottom edge, unless a refresh or a page is running or the content is pulled down
+// past its top (the refresh gesture).
 #include "Shell/MISViewController.h"
 
 #include "Platform/ui/UITableView.h"

@@ -24,6 +24,7 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
 #include "Protocol/Chat/MISDeleteMessageProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageProtocol.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
 #include "Data/Chat/MISMessageStatus.h"
@@ -963,8 +964,16 @@ TEST_F(DemoSchoolTest, ReceivedItemsAreTheSeedsOfTheirKindNewestFirst) {
     ASSERT_EQ(notices->messages.size(), 1u);
     EXPECT_EQ(notices->messages[0]->senderName, "教务处");
     EXPECT_EQ(notices->messages[0]->createtime, at(30));
-    EXPECT_TRUE(ask(1, 0, 10, 4)->messages.empty());
     EXPECT_TRUE(logged("0x6105 10001: 1 received item(s) of kind 1"));
+
+    // A homework carries its subject, a notice none, an evaluation no subject.
+    EXPECT_EQ(homeworks->messages[0]->homeworkType, 2);
+    EXPECT_EQ(notices->messages[0]->homeworkType, -1);
+    auto evaluations = ask(1, 0, 10, 4);
+    ASSERT_EQ(evaluations->messages.size(), 1u);
+    EXPECT_EQ(evaluations->messages[0]->content, "王老师本学期教学认真，家长反馈很好，继续保持。");
+    EXPECT_EQ(evaluations->messages[0]->homeworkType, 0);
+    EXPECT_EQ(evaluations->messages[0]->createtime, at(20000));
 }
 
 TEST_F(DemoSchoolTest, ASentNoticeTakesANewIdAndItsPicturesAndVoiceAreServed) {
@@ -1870,8 +1879,8 @@ TEST_F(DemoSchoolTest, ANoticeSentInTheRunAndAReceivedOneAnswerTheirDetailAndOth
     EXPECT_EQ(sent->isSchedule, 1);
     EXPECT_EQ(sent->scheduleTime->timeIntervalSince1970(), 1700003600.0);
 
-    auto received = askDetail(*client, 0, 800003);
-    EXPECT_EQ(received->recvMessageID, 800003);
+    auto received = askDetail(*client, 0, 800004);
+    EXPECT_EQ(received->recvMessageID, 800004);
     EXPECT_EQ(received->senderName, "教务处");
     EXPECT_EQ(received->content, "本周五下午全校大扫除，请各班主任组织学生参加。");
     EXPECT_EQ(received->systemType, 1);
@@ -2004,3 +2013,43 @@ TEST_F(DemoSchoolTest, DeletingTakesTheAccountsSentAndReceivedItemsAwayOneResult
               (std::vector<MISDeleteNoticeProtocol::Result>{{{"700003", "1"}}}));
     EXPECT_EQ(sentIdsOf(*askSent(*client, 1, 0, 10, 2)), (std::vector<int64_t>{700003}));
 }
+TEST_F(DemoSchoolTest, AReceivedItemIsPushedKeptNewestAndDetailedAsTheSchools) {
+    EXPECT_EQ(school.receiveNotice(kTeacher, 3, "教务处", "?"), 0);
+    EXPECT_EQ(school.receiveNotice(99999, 1, "教务处", "?"), 0);
+    auto client = signedIn();
+    const int64_t id = school.receiveNotice(kTeacher, 2, "李明", "语文：背诵第三课。", 3);
+    EXPECT_GT(id, 800004);
+    auto pushed = decoded<MISNoticeMessageProtocol>(client->expect(0x6107));
+    EXPECT_EQ(pushed->receiveMessageid, id);
+    EXPECT_EQ(pushed->type, 2);
+    EXPECT_EQ(pushed->homeworkType, 3);
+    EXPECT_EQ(pushed->senderName, "李明");
+    EXPECT_EQ(pushed->content, "语文：背诵第三课。");
+    EXPECT_EQ(pushed->receiverid, 10001);
+    EXPECT_FALSE(pushed->createtime.empty());
+    EXPECT_TRUE(logged("0x6107 to 10001: received item " + std::to_string(id) + " of kind 2"));
+
+    // The newest of its kind in the list, and below it the rest.
+    auto request = MISNoticeMessageListProtocol::create();
+    request->zuqid = 900001;
+    request->mode = 1;
+    request->count = 10;
+    request->type = 2;
+    client->send(0x6105, request.get());
+    auto list = decoded<MISNoticeMessageListProtocol>(client->expect(0x6106));
+    ASSERT_EQ(list->messages.size(), 3u);
+    EXPECT_EQ(list->messages[0]->receiveMessageID, id);
+    EXPECT_EQ(list->messages[0]->createtime, pushed->createtime);
+    request->mode = 2;
+    request->msgId = id;
+    client->send(0x6105, request.get());
+    EXPECT_EQ(decoded<MISNoticeMessageListProtocol>(client->expect(0x6106))->messages.size(), 2u);
+
+    auto detail = askDetail(*client, 0, id);
+    EXPECT_EQ(detail->recvMessageID, id);
+    EXPECT_EQ(detail->content, "语文：背诵第三课。");
+    EXPECT_EQ(detail->systemType, 1);
+    ASSERT_TRUE(detail->createtime);
+    EXPECT_EQ(detail->createtime->timeIntervalSince1970(), kNow);
+}
+

@@ -99,6 +99,17 @@ TEST_F(MISTableViewControllerTest, AShortListAsksForThePageAtItsFirstScrollAndOn
     EXPECT_EQ(list->pages, 2); // load-more is off for good
 }
 
+TEST_F(MISTableViewControllerTest, APullOnAShortListRefreshesWithoutAskingForAPage) {
+    auto list = showList(3);
+    driver.pullToRefresh(list->table());
+    EXPECT_EQ(list->refreshes, 1);
+    EXPECT_EQ(list->pages, 0);
+    EXPECT_FALSE(list->isLoadingMore());
+    list->endRefresh();
+    list->table()->setContentOffset(CGPoint{0, 1}); // a scroll still asks
+    EXPECT_EQ(list->pages, 1);
+}
+
 TEST_F(MISTableViewControllerTest, ALongListAsksForThePageOnlyNearItsEnd) {
     auto list = showList(40);
     auto table = list->table();

@@ -111,6 +111,7 @@ struct NoticeSchool {
 struct ReceivedItem {
     int64_t id = 0;
     int32_t kind = 1; // 1 notice, 2 homework, 4 evaluation
+    int32_t subject = 0; // homework: the subject's code ("subject" in the seed)
     std::string sender, content;
     double minutesAgo = 0;
     std::string createtime; // local time "yyyy-MM-dd HH:mm:ss", set with the messages' times
@@ -567,6 +568,7 @@ struct DemoSchool::State {
                 const json& minutes = member(r, "minutesAgo", where + " received");
                 if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
                 item.minutesAgo = minutes.get<double>();
+                if (r.contains("subject")) item.subject = static_cast<int32_t>(number(r, "subject", where + " received"));
                 made.received.push_back(std::move(item));
             }
             std::stable_sort(made.received.begin(), made.received.end(),
@@ -790,23 +792,55 @@ struct DemoSchool::State {
         auto packet = reply(0x6106);
         packet->appendByte(mode);
         packet->appendByte(static_cast<int8_t>(page.size()));
-        for (const auto* item : page) {
-            packet->appendLong(item->id);
-            packet->appendInt(item->kind);
-            packet->appendInt(item->kind == 1 ? -1 : 0); // a notice has no subject
-            packet->appendUTF8String(item->sender);
-            packet->appendUTF8String(account.name);
-            packet->appendUTF8String(item->createtime);
-            packet->appendInt(1); // text
-            MISByteField::appendText(*packet, item->content);
-            packet->appendInt(0); // no receipt asked
-            packet->appendLong(account.userId);
-        }
+        for (const auto* item : page) appendReceivedItem(*packet, account, *item);
         packet->appendInt(static_cast<int32_t>(page.size()));
         packet->appendInt(kind);
         say("0x6105 " + std::to_string(account.userId) + ": " + std::to_string(page.size()) + " received item(s) of kind " +
             std::to_string(kind));
         return {packet};
+    }
+
+    // ---- received items: one as the list (0x6106) and the push (0x6107) lay it out ----
+    static void appendReceivedItem(MISMessagePacket& packet, const Account& account, const ReceivedItem& item) {
+        packet.appendLong(item.id);
+        packet.appendInt(item.kind);
+        packet.appendInt(item.kind == 1 ? -1 : item.subject); // a notice has no subject
+        packet.appendUTF8String(item.sender);
+        packet.appendUTF8String(account.name);
+        packet.appendUTF8String(item.createtime);
+        packet.appendInt(1); // text
+        MISByteField::appendText(packet, item.content);
+        packet.appendInt(0); // no receipt asked
+        packet.appendLong(account.userId);
+    }
+
+    // A new received item, newest of the account's, kept for its lists and detail and
+    // pushed (0x6107) where it is signed in; its id is above every one it holds.
+    int64_t receiveItem(Account& account, ReceivedItem item) {
+        setTimes();
+        if (noticeClockMs == 0) noticeClockMs = nowMs();
+        int64_t id = 800000;
+        for (const auto& held : account.received) id = std::max(id, held.id);
+        item.id = id + 1;
+        const double at = now();
+        // Minutes before the school's notice clock, as the detail counts them.
+        item.minutesAgo = (static_cast<double>(noticeClockMs) - at * 1000) / 60000;
+        const std::time_t when = static_cast<std::time_t>(at);
+        std::tm local{};
+        localtime_r(&when, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        item.createtime = text;
+        account.received.insert(account.received.begin(), item);
+        for (int connection : connectionsOf(account.userId)) {
+            if (!messages) break;
+            auto packet = reply(0x6107);
+            appendReceivedItem(*packet, account, item);
+            messages->pushTo(connection, packet);
+        }
+        say("0x6107 to " + std::to_string(account.userId) + ": received item " + std::to_string(item.id) +
+            " of kind " + std::to_string(item.kind));
+        return item.id;
     }
 
     // 0x6103: the item is kept with a new id, its pictures and voice served over HTTP.
@@ -2573,6 +2607,20 @@ int64_t DemoSchool::sendText(int64_t senderId, int64_t userId, const std::string
     state_->deliver(*to, message);
     state_->say("a text from " + std::to_string(senderId) + " to " + std::to_string(userId) + ": " + text);
     return message.id;
+}
+
+int64_t DemoSchool::receiveNotice(int64_t userId, int32_t kind, const std::string& sender, const std::string& text,
+                                  int32_t subject) {
+    if (kind != 1 && kind != 2 && kind != 4) return 0;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    Account* to = state_->accountById(userId);
+    if (!to) return 0;
+    ReceivedItem item;
+    item.kind = kind;
+    item.subject = kind == 2 ? subject : 0;
+    item.sender = sender;
+    item.content = text;
+    return state_->receiveItem(*to, std::move(item));
 }
 
 bool DemoSchool::signInElsewhere(int64_t userId) {

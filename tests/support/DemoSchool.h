@@ -65,6 +65,12 @@ public:
     // pulls and cloud history and pushed (0x2103) to its session when it is signed in.
     // Returns the message's server id; 0 when there is no such account or sender.
     int64_t sendText(int64_t senderId, int64_t userId, const std::string& text);
+    // A school notice (kind 1), homework (2, with its subject's code) or evaluation (4)
+    // reaches the account `userId`: it is kept, newest, for the account's received
+    // lists and detail and pushed (0x6107) to its session when it is signed in.
+    // Returns the item's received id; 0 for another kind or no such account.
+    int64_t receiveNotice(int64_t userId, int32_t kind, const std::string& sender, const std::string& text,
+                          int32_t subject = 0);
     // The server's notice that the account signed in on another device (0x0107), pushed
     // to its session; false when it is not signed in.
     bool signInElsewhere(int64_t userId);
