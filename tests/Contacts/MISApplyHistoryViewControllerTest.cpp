@@ -44,10 +44,6 @@ protected:
         driver.settle();
         return std::dynamic_pointer_cast<MISApplyHistoryCell>(page->table()->cellForRowAtIndexPath({0, r}));
     }
-    void offline() {
-        session->disconnect();
-        ASSERT_FALSE(session->isConnected());
-    }
 
     std::shared_ptr<MISApplyHistoryViewController> page;
 };

@@ -104,10 +104,6 @@ protected:
         if (!text.empty()) driver.type(alert->textFieldAtIndex(0), text);
         driver.pickButton("确认");
     }
-    void offline() {
-        session->disconnect();
-        ASSERT_FALSE(session->isConnected());
-    }
     std::vector<std::string> eventsSince(size_t mark) const {
         auto all = platform::sdk::Analytics::events();
         return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());

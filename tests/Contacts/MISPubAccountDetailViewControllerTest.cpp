@@ -59,10 +59,6 @@ protected:
             if (auto b = std::dynamic_pointer_cast<MISPhotoBrowserController>(child)) return b;
         return nullptr;
     }
-    void offline() {
-        session->disconnect();
-        ASSERT_FALSE(session->isConnected());
-    }
 
     std::shared_ptr<MISViewController> under;
     std::shared_ptr<MISPubAccountDetailViewController> page;

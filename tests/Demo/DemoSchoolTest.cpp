@@ -183,6 +183,13 @@ std::shared_ptr<Body> decoded(const Packet& packet) {
     return body;
 }
 
+// A request whose body is one 64-bit id (a relation, group or account id).
+void sendId(RawClient& client, int16_t code, int64_t id) {
+    auto body = MISContactCustomDeleteProtocol::create();
+    body->contactId = id;
+    client.send(code, body.get());
+}
+
 std::string text(const Packet& packet) { return packet->readUTF8String().value_or("(not UTF-8)"); }
 
 // One session of 0x2111 or one page of 0x2113, read as the wire carries them.
@@ -743,14 +750,9 @@ TEST_F(DemoSchoolTest, ASavedConversationBecomesANewCustomGroupInTheNextContactL
 // accepted is refused.
 TEST_F(DemoSchoolTest, AnAcceptedRequestMakesTheRequesterAFriend) {
     auto client = signedIn();
-    auto accept = [&](int64_t relaId) {
-        auto body = MISContactCustomDeleteProtocol::create();
-        body->contactId = relaId;
-        client->send(0x1213, body.get());
-    };
-    accept(1020006);
+    sendId(*client, 0x1213, 1020006);
     client->expect(0x1214);
-    accept(1020006);
+    sendId(*client, 0x1213, 1020006);
     EXPECT_EQ(client->expect(0x1214, 1)->readUTF8String(), "好友申请不存在");
     client->send(0x1203);
     auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
@@ -784,18 +786,13 @@ TEST_F(DemoSchoolTest, PublicAccountsAreFoundByNameFollowedAndUnfollowed) {
     EXPECT_TRUE(found[0]->bExist);
     EXPECT_TRUE(search("体育").empty());
 
-    auto ask = [&](int16_t code, int64_t id) {
-        auto body = MISContactCustomDeleteProtocol::create();
-        body->contactId = id;
-        client->send(code, body.get());
-    };
-    ask(0x1279, 40002);
+    sendId(*client, 0x1279, 40002);
     client->expect(0x127A);
-    ask(0x121A, kNewsAccount);
+    sendId(*client, 0x121A, kNewsAccount);
     client->expect(0x121B);
-    ask(0x1279, 49999);
+    sendId(*client, 0x1279, 49999);
     EXPECT_EQ(client->expect(0x127A, 1)->readUTF8String(), "公众号不存在");
-    ask(0x121A, 49999);
+    sendId(*client, 0x121A, 49999);
     EXPECT_EQ(client->expect(0x121B, 1)->readUTF8String(), "公众号不存在");
 
     client->send(0x1203);
