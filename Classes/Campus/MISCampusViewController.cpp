@@ -1,6 +1,9 @@
 #include "Campus/MISCampusViewController.h"
 
 #include "Contacts/MISContactsViewController.h"
+#include "Contacts/MISGroupsListViewController.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactPublic.h"
 #include "Core/MISUMEvent.h"
 
 #include "Platform/sdk/Analytics.h"
@@ -13,6 +16,7 @@ using namespace platform::ui;
 
 namespace {
 constexpr const char* kCampusContactsRow = "通讯录";
+constexpr const char* kCampusPublicAccountsRow = "订阅号";
 constexpr const char* kCampusRowIdentifier = "campusEntryCell";
 } // namespace
 
@@ -31,24 +35,36 @@ void MISCampusViewController::viewDidLoad() {
 
 std::shared_ptr<UIBarButtonItem> MISCampusViewController::leftBarButtonItem() { return nullptr; }
 
-int64_t MISCampusViewController::numberOfRowsInSection(UITableView&, int64_t) { return 1; }
+int64_t MISCampusViewController::numberOfRowsInSection(UITableView&, int64_t) { return 2; }
 
-std::shared_ptr<UITableViewCell> MISCampusViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath&) {
+std::shared_ptr<UITableViewCell> MISCampusViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCampusRowIdentifier);
     if (!cell) cell = platform::ui::create<UITableViewCell>(UITableViewCellStyle::Default, std::string(kCampusRowIdentifier));
-    cell->textLabel()->setText(kCampusContactsRow);
+    cell->textLabel()->setText(ip.row == 1 ? kCampusPublicAccountsRow : kCampusContactsRow);
     cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
     return cell;
 }
 
 void MISCampusViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
     tableView.deselectRowAtIndexPath(ip, true);
-    goContactPage();
+    if (ip.row == 1) goPublicAccountPage();
+    else goContactPage();
 }
 
 void MISCampusViewController::goContactPage() {
     platform::sdk::Analytics::event(std::string(MISUMEventSchoolyardContacts));
     auto page = MISContactsViewController::create();
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto stack = navigationController()) stack->pushViewController(page, true);
+}
+
+void MISCampusViewController::goPublicAccountPage() {
+    platform::sdk::Analytics::event(std::string(MISUMEventSchoolyardPublicoffice));
+    auto contacts = MISContactDataHandler::handler();
+    auto page = MISGroupsListViewController::initWithGroups(
+        contacts->GetSortedContacts(std::vector<std::shared_ptr<MISContactBase>>(contacts->publicAccounts.begin(),
+                                                                                 contacts->publicAccounts.end())),
+        1);
     page->setHidesBottomBarWhenPushed(true);
     if (auto stack = navigationController()) stack->pushViewController(page, true);
 }

@@ -2,8 +2,8 @@
 // The campus tab ("校园"), the root of its tab in both tab bars.
 //
 // Until its content (banners and the shortcut grid) is built, the tab shows its title
-// and a plain list whose one row, "通讯录", opens the contacts page as the grid's
-// contacts item will.
+// and a plain list whose rows, "通讯录" and "订阅号", open the contacts page and the
+// subscriptions list as the grid's items will.
 #include "Shell/MISViewController.h"
 
 #include "Platform/ui/UITableView.h"
@@ -22,6 +22,9 @@ public:
 
     // Sends its analytics event and pushes a new contacts page, the tab bar hidden.
     void goContactPage();
+    // Sends its analytics event and pushes the list of followed public accounts (list
+    // type 1), sorted as the contact lists are, the tab bar hidden.
+    void goPublicAccountPage();
 
     const std::shared_ptr<platform::ui::UITableView>& table() const { return table_; }
     int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;

@@ -52,18 +52,33 @@ std::vector<Bucket> bucketsForPinyinNames(const std::vector<std::string_view>& p
     return buckets;
 }
 
+namespace {
+// The row's pinyin or shown name holds the folded text.
+bool contactSectionsRowMatches(const MISContactBase& row, const std::string& foldedNeedle) {
+    return platform::ui::UTF16::folded(row.pinyinName).find(foldedNeedle) != std::string::npos ||
+           platform::ui::UTF16::folded(row.displayName().value_or("")).find(foldedNeedle) != std::string::npos;
+}
+
+template <class Row>
+std::vector<std::shared_ptr<Row>> contactSectionsMatching(const std::vector<std::shared_ptr<Row>>& rows,
+                                                          std::string_view searchText) {
+    // The text is folded once; each row's two names as they are compared.
+    const std::string needle = platform::ui::UTF16::folded(searchText);
+    std::vector<std::shared_ptr<Row>> found;
+    for (const auto& row : rows)
+        if (row && contactSectionsRowMatches(*row, needle)) found.push_back(row);
+    return found;
+}
+} // namespace
+
 std::vector<std::shared_ptr<MISContactUser>> contactsMatching(const std::vector<std::shared_ptr<MISContactUser>>& contacts,
                                                               std::string_view searchText) {
-    // The text is folded once; each person's two names as they are compared.
-    const std::string needle = platform::ui::UTF16::folded(searchText);
-    std::vector<std::shared_ptr<MISContactUser>> found;
-    for (const auto& contact : contacts) {
-        if (!contact) continue;
-        if (platform::ui::UTF16::folded(contact->pinyinName).find(needle) != std::string::npos ||
-            platform::ui::UTF16::folded(contact->displayName().value_or("")).find(needle) != std::string::npos)
-            found.push_back(contact);
-    }
-    return found;
+    return contactSectionsMatching(contacts, searchText);
+}
+
+std::vector<std::shared_ptr<MISContactBase>> rowsMatching(const std::vector<std::shared_ptr<MISContactBase>>& rows,
+                                                          std::string_view searchText) {
+    return contactSectionsMatching(rows, searchText);
 }
 
 } // namespace MISContactSections

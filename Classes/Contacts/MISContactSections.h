@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class MISContactBase;
 class MISContactUser;
 
 namespace MISContactSections {
@@ -34,5 +35,9 @@ std::vector<Bucket> bucketsForPinyinNames(const std::vector<std::string_view>& p
 // diacritics, in the order given; every person for an empty text.
 std::vector<std::shared_ptr<MISContactUser>> contactsMatching(const std::vector<std::shared_ptr<MISContactUser>>& contacts,
                                                               std::string_view searchText);
+// The same for any rows (groups and public accounts too): a custom group has no pinyin
+// name, so only its shown name can match.
+std::vector<std::shared_ptr<MISContactBase>> rowsMatching(const std::vector<std::shared_ptr<MISContactBase>>& rows,
+                                                          std::string_view searchText);
 
 } // namespace MISContactSections

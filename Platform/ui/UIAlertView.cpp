@@ -76,6 +76,9 @@ void UIAlertView::show() {
     visible_ = true;
     UIDialogStack::push(self);
     if (auto d = delegate()) d->willPresentAlertView(*this);
+    // As on the phone, an alert with text inputs comes up with the first one focused
+    // and the keyboard shown, so typing goes there at once.
+    if (!fields_.empty()) fields_.front()->becomeFirstResponder();
     RunLoop::main().post([self] {
         if (!self->visible_) return;
         if (auto d = self->delegate()) d->didPresentAlertView(*self);

@@ -1,7 +1,8 @@
 #pragma once
 // An alert: title, message, buttons (cancel first, then the others, then those added),
 // optional text inputs. show() puts it on top of every other dialog, alone taking taps:
-// willPresentAlertView now, didPresentAlertView next turn. A person's pick:
+// willPresentAlertView now, then its first text input (if any) takes the focus,
+// didPresentAlertView next turn. A person's pick:
 // clickedButtonAtIndex, willDismissWithButtonIndex, off the screen, then
 // didDismissWithButtonIndex next turn; dismissWithClickedButtonIndex skips the click.
 // The alert is kept alive while it is shown.

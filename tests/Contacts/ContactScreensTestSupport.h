@@ -102,6 +102,12 @@ protected:
         return bodies;
     }
 
+    // The session drops its connection: requests are no longer sent.
+    void offline() {
+        session->disconnect();
+        ASSERT_FALSE(session->isConnected());
+    }
+
     std::vector<std::string> overlayTexts() const { return testsupport::overlayTexts(driver); }
     std::vector<std::string> toastTexts() const { return testsupport::toastTexts(*window); }
 

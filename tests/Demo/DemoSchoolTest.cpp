@@ -19,6 +19,8 @@
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Platform/ui/UIImage.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISPubAccountSearchProtocol.h"
+#include "Data/Contacts/MISPubAccountInfo.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/Account/MISUserGetAdInfoProtocol.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
@@ -183,6 +185,13 @@ std::shared_ptr<Body> decoded(const Packet& packet) {
     auto body = Body::create();
     EXPECT_TRUE(body->unpackFrom(*packet));
     return body;
+}
+
+// A request whose body is one 64-bit id (a relation, group or account id).
+void sendId(RawClient& client, int16_t code, int64_t id) {
+    auto body = MISContactCustomDeleteProtocol::create();
+    body->contactId = id;
+    client.send(code, body.get());
 }
 
 std::string text(const Packet& packet) { return packet->readUTF8String().value_or("(not UTF-8)"); }
@@ -739,6 +748,63 @@ TEST_F(DemoSchoolTest, ASavedConversationBecomesANewCustomGroupInTheNextContactL
     EXPECT_EQ(list->groups[1]->groupUserIDs, (std::vector<int64_t>{20001, 20002}));
     EXPECT_EQ(list->groups[2]->groupID, secondId);
     EXPECT_EQ(list->groups[2]->groupUserIDs, std::vector<int64_t>{20002});
+}
+
+// Accepting 孙梅's request makes her a friend in the next list; a request already
+// accepted is refused.
+TEST_F(DemoSchoolTest, AnAcceptedRequestMakesTheRequesterAFriend) {
+    auto client = signedIn();
+    sendId(*client, 0x1213, 1020006);
+    client->expect(0x1214);
+    sendId(*client, 0x1213, 1020006);
+    EXPECT_EQ(client->expect(0x1214, 1)->readUTF8String(), "好友申请不存在");
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->parents.size(), 5u);
+    const auto& friendNow = *list->parents[4];
+    EXPECT_EQ(friendNow.parentID, 20006);
+    EXPECT_EQ(friendNow.parentName, "孙梅");
+    EXPECT_EQ(friendNow.parentFriendState, 1);
+    EXPECT_EQ(friendNow.parentPreset, 0);
+}
+
+// The search finds the accounts whose name holds the text, saying which one the teacher
+// follows; 区教育局 is not followed until the teacher follows it.
+TEST_F(DemoSchoolTest, PublicAccountsAreFoundByNameFollowedAndUnfollowed) {
+    auto client = signedIn();
+    auto search = [&](const std::string& name) {
+        auto body = MISPubAccountSearchProtocol::create();
+        body->searchName = name;
+        client->send(0x1277, body.get());
+        return decoded<MISPubAccountSearchProtocol>(client->expect(0x1278))->pubAccounts;
+    };
+    auto found = search("教育");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->pubAccount, 40002);
+    EXPECT_EQ(found[0]->userName, "区教育局");
+    EXPECT_EQ(found[0]->signature, "区教育局的教育资讯与政策通知");
+    EXPECT_FALSE(found[0]->bExist);
+    found = search("");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->pubAccount, kNewsAccount);
+    EXPECT_TRUE(found[0]->bExist);
+    EXPECT_TRUE(search("体育").empty());
+
+    sendId(*client, 0x1279, 40002);
+    client->expect(0x127A);
+    sendId(*client, 0x121A, kNewsAccount);
+    client->expect(0x121B);
+    sendId(*client, 0x1279, 49999);
+    EXPECT_EQ(client->expect(0x127A, 1)->readUTF8String(), "公众号不存在");
+    sendId(*client, 0x121A, 49999);
+    EXPECT_EQ(client->expect(0x121B, 1)->readUTF8String(), "公众号不存在");
+
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->pubAccounts.size(), 1u);
+    EXPECT_EQ(list->pubAccounts[0]->pubAccountID, 40002);
+    EXPECT_EQ(list->pubAccounts[0]->pubAccountName, "区教育局");
+    EXPECT_TRUE(search("教育")[0]->bExist);
 }
 
 TEST_F(DemoSchoolTest, TheCustomGroupHasItsConversationInTheCloudHistory) {

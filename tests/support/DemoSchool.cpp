@@ -1455,6 +1455,87 @@ struct DemoSchool::State {
         return {packet};
     }
 
+    // ---- Contact requests and public accounts ----
+    // 0x1213: the account accepts a request by the requester's relation id: the requester
+    // becomes a friend of the account's own making, in every later list.
+    Packets acceptRequest(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t relaId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] { relaId = body->readLong(); });
+        const std::string who = "0x1213 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1214, 1, "请求不完整")};
+        }
+        const int64_t from = relaId - kRelationBase;
+        auto asking = std::find_if(account.requests.begin(), account.requests.end(),
+                                   [&](const Account::FriendRequest& r) { return r.from == from; });
+        if (asking == account.requests.end()) {
+            say(who + ": " + std::to_string(relaId) + " refused, no such request");
+            return {failure(0x1214, 1, "好友申请不存在")};
+        }
+        account.requests.erase(asking);
+        account.friends.push_back(from);
+        say(who + ": " + std::to_string(from) + " is a friend now");
+        return {reply(0x1214)};
+    }
+
+    // 0x1277: the public accounts whose name holds the text (every one for an empty
+    // text), in the seed's order, each saying whether the account follows it.
+    Packets searchPubAccounts(Account& account, const Request& request) {
+        auto body = request.body();
+        std::string name;
+        const bool whole = MISMessagePacket::readGuarded([&] { name = body->readUTF8String().value_or(""); });
+        const std::string who = "0x1277 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1278, 1, "请求不完整")};
+        }
+        std::vector<const PubAccount*> found;
+        for (const auto& pub : pubAccounts)
+            if (pub.name.find(name) != std::string::npos) found.push_back(&pub);
+        say(who + ": \"" + name + "\" found " + std::to_string(found.size()));
+        auto packet = reply(0x1278);
+        packet->appendInt(static_cast<int32_t>(found.size()));
+        for (const PubAccount* pub : found) {
+            packet->appendLong(pub->id);
+            packet->appendUTF8String(""); // no avatar
+            packet->appendUTF8String(""); // no number
+            packet->appendUTF8String(pub->name);
+            packet->appendInt(4); // role: a public account
+            packet->appendUTF8String(pub->signature);
+            packet->appendByte(isFollower(*pub, account.userId) ? 1 : 0);
+        }
+        return {packet};
+    }
+
+    static bool isFollower(const PubAccount& pub, int64_t userId) {
+        return std::find(pub.followers.begin(), pub.followers.end(), userId) != pub.followers.end();
+    }
+
+    // 0x1279 (follow) and 0x121A (unfollow) by the account's id; the next contact list
+    // has the account or lacks it. An id the school does not know: "公众号不存在".
+    Packets follow(Account& account, const Request& request, int16_t replyCode, bool on) {
+        auto body = request.body();
+        int64_t pubId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] { pubId = body->readLong(); });
+        const std::string who = describe(request.commandCode) + " " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(replyCode, 1, "请求不完整")};
+        }
+        auto pub = std::find_if(pubAccounts.begin(), pubAccounts.end(), [&](const PubAccount& p) { return p.id == pubId; });
+        if (pub == pubAccounts.end()) {
+            say(who + ": " + std::to_string(pubId) + " refused, no such public account");
+            return {failure(replyCode, 1, "公众号不存在")};
+        }
+        auto& followers = pub->followers;
+        followers.erase(std::remove(followers.begin(), followers.end(), account.userId), followers.end());
+        if (on) followers.push_back(account.userId);
+        say(who + ": " + pub->name + (on ? " followed" : " unfollowed"));
+        return {reply(replyCode)};
+    }
+
     contactwire::Person studentRecord(const Person& p) {
         contactwire::Person s;
         s.type = 3;
@@ -2514,6 +2595,12 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     onSignedIn(0x210B, 0x210C, &State::flowerCount);
     // Saving a conversation as a custom group keeps the group for the run.
     onSignedIn(0x1225, 0x1226, &State::quickGroup);
+    // Accepting a contact request, and finding, following and unfollowing public accounts,
+    // in place of the plain answers.
+    onSignedIn(0x1213, 0x1214, &State::acceptRequest);
+    onSignedIn(0x1277, 0x1278, &State::searchPubAccounts);
+    onSignedIn(0x1279, 0x127A, [](State& st, Account& a, const Request& r) { return st.follow(a, r, 0x127A, true); });
+    onSignedIn(0x121A, 0x121B, [](State& st, Account& a, const Request& r) { return st.follow(a, r, 0x121B, false); });
     messages.onOtherCommand([s](const Request& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
         s->say("error: not answered: " + describe(request.commandCode));

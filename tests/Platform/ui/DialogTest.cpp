@@ -97,3 +97,20 @@ TEST_F(DialogTest, AlertInputsTakeTypingAndPickingAMissingButtonFails) {
     EXPECT_FALSE(alert->textFieldAtIndex(0)->isFirstResponder());
     EXPECT_FALSE(driver.keyboardVisible());
 }
+
+// As on the phone, an alert with a text input comes up with the input focused and the
+// keyboard shown, so what is typed goes there without a tap; an alert without inputs
+// takes no focus.
+TEST_F(DialogTest, AnAlertsTextInputTakesTheFocusWhenTheAlertShows) {
+    auto alert = UIAlertView::initWithTitle("查找公众号", "", nullptr, std::string("取消"), {"确认"});
+    alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
+    alert->show();
+    EXPECT_TRUE(alert->textFieldAtIndex(0)->isFirstResponder());
+    EXPECT_TRUE(driver.keyboardVisible());
+    driver.pickButton("取消");
+    EXPECT_FALSE(driver.keyboardVisible());
+
+    auto plain = UIAlertView::initWithTitle("提示", "确定退出吗？", nullptr, std::string("取消"), {"确定"});
+    plain->show();
+    EXPECT_FALSE(driver.keyboardVisible());
+}
