@@ -1,6 +1,5 @@
 #include "Forum/MISTopicListViewController.h"
 
-#include "Campus/MISWebViewController.h"
 #include "Core/MISUMEvent.h"
 #include "Core/Utils.h"
 #include "Data/Forum/MISForum.h"
@@ -9,10 +8,8 @@
 #include "Forum/MISPostTopicViewController.h"
 #include "Forum/MISTopicListDataSource.h"
 #include "Forum/MISTopicMsgListViewController.h"
-#include "Forum/MISUserPageViewController.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Messaging/Chat/MISInputBarView.h"
-#include "Messaging/Widgets/MISShowContentViewController.h"
 #include "Notices/MISNoticeView.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Store/MISSQLiteHandler.h"
@@ -57,7 +54,9 @@ std::shared_ptr<MISTopicListViewController> MISTopicListViewController::initWith
         MISTopicModel::initWithDelegateAndForumId(sharedAs<MISTopicModelDelegate>(page.get()), page->forum_->forumId);
     page->dataSource_ = MISTopicListDataSource::initWithModel(page->topicModel_, static_cast<int8_t>(page->forum_->role),
                                                               false, sharedAs<MISTopicListCellDelegate>(page.get()));
-    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, page->forum_->role);
+    MISForumCommentBar::Options options;
+    options.commentEvent = MISUMEventForumCommit;
+    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, page->forum_->role, std::move(options));
     page->observe();
     return page;
 }
@@ -244,18 +243,9 @@ void MISTopicListViewController::socketStatusChanged() {
 
 // ---- The rows ----------------------------------------------------------------------------------
 
-void MISTopicListViewController::didClickedUserWithUserId(int64_t userId) {
-    auto page = MISUserPageViewController::initWithUserId(userId);
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController(page, true);
-}
+void MISTopicListViewController::didClickedUserWithUserId(int64_t userId) { commentBar_->openUserPage(userId); }
 
-void MISTopicListViewController::didclickedWithHttp(const std::string& url) {
-    auto page = MISWebViewController::initWithURL(url);
-    page->showActionButton = true;
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController(page, true);
-}
+void MISTopicListViewController::didclickedWithHttp(const std::string& url) { commentBar_->openWebPage(url); }
 
 void MISTopicListViewController::didclickedWithTel(const std::string& tel) { commentBar_->askCall(tel); }
 
@@ -275,9 +265,7 @@ void MISTopicListViewController::didClickedDeleteTopicWithTopic(const std::share
 void MISTopicListViewController::didClickedFoldTopic(const std::shared_ptr<MISForumTopic>&) { reloadRows(); }
 
 void MISTopicListViewController::didClickedShowAllContent(const std::string& text) {
-    auto page = MISShowContentViewController::initWithText(text);
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController(page, true);
+    commentBar_->openWholeText(text);
 }
 
 void MISTopicListViewController::didLongPressView(const std::shared_ptr<UIView>& pressed,
