@@ -306,6 +306,8 @@ TEST_F(MISNoticeModelTest, AForumsModelClearsThatForumsCommentNoticesOnly) {
 }
 
 TEST_F(MISNoticeModelTest, ClearingRemovesEveryForumsCommentNoticesAndKeepsTopicNotices) {
+    // The homepage's list, which is of no one forum.
+    model->forumId = 0;
     auto h = MISNoticeDataHandler::handler();
     h->insertCommentNoticeToDBWithNotice(commentNotice(1, kForum, 10));
     h->insertCommentNoticeToDBWithNotice(commentNotice(2, kOtherForum, 20));
