@@ -5,6 +5,7 @@
 #include "Data/Forum/MISForum.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Forum/MISForumCommentBar.h"
+#include "Forum/MISForumCoverSheet.h"
 #include "Forum/MISPostTopicViewController.h"
 #include "Forum/MISTopicListDataSource.h"
 #include "Forum/MISTopicMsgListViewController.h"
@@ -22,7 +23,6 @@
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
-#include "Platform/ui/UIImagePickerController.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
@@ -320,26 +320,12 @@ void MISTopicListViewController::changeHeaderBg() {
 }
 
 void MISTopicListViewController::goAddImage() {
-    auto delegate = sharedAs<UIActionSheetDelegate>(this);
-    std::shared_ptr<UIActionSheet> sheet;
-    if (UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera)) {
-        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"拍照", "手机相册"});
-        sheet->setTag(kCoverSheetTag);
-    } else {
-        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"手机相册"});
-        sheet->setTag(kCoverAlbumSheetTag);
-    }
-    sheet->showInView(view());
+    MISForumCoverSheet::show("选择图片", sharedAs<UIActionSheetDelegate>(this), view());
 }
 
 void MISTopicListViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == sheet.cancelButtonIndex()) return;
-    if (sheet.tag() == kCoverSheetTag) {
-        if (buttonIndex == 0) goCapture();
-        else if (buttonIndex == 1) goPhotoLibrary();
-    } else if (sheet.tag() == kCoverAlbumSheetTag && buttonIndex == 0) {
-        goPhotoLibrary();
-    }
+    if (auto source = MISForumCoverSheet::sourceChosen(sheet, buttonIndex))
+        *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
 }
 
 void MISTopicListViewController::goCapture() { presentCoverPicker(MISImagePickerController::Camera); }
@@ -347,14 +333,9 @@ void MISTopicListViewController::goCapture() { presentCoverPicker(MISImagePicker
 void MISTopicListViewController::goPhotoLibrary() { presentCoverPicker(MISImagePickerController::PhotoAlbum); }
 
 void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
-    auto picker = MISImagePickerController::create();
-    picker->setSourceType(sourceType);
-    picker->setAllowsEditing(true);
     // The block holds the page until the new cover has been applied.
     auto self = std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
-    picker->setSelectedFinishBlock([self](const std::vector<MISImagePickerController::Image>& images) {
-        if (images.empty() || !images.front()) return;
-        auto image = images.front();
+    MISForumCoverSheet::presentPicker(self, sourceType, [self](const std::shared_ptr<UIImage>& image) {
         platform::DispatchQueue::global()->async([self, image] {
             const std::string path = Utils::createImagePathForWebP();
             std::optional<std::string> webp;
@@ -370,7 +351,6 @@ void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
                 [self, image, path, webp = std::move(*webp)] { self->applyCover(image, path, webp); });
         });
     });
-    picker->presentImagePickerInViewController(shared_from_this());
 }
 
 void MISTopicListViewController::applyCover(const std::shared_ptr<UIImage>& image, const std::string& path,

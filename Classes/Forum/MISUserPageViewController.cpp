@@ -7,6 +7,7 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISUserInfo.h"
 #include "Forum/MISForumCommentBar.h"
+#include "Forum/MISForumCoverSheet.h"
 #include "Forum/MISTopicMsgListViewController.h"
 #include "Forum/MISUserPageDataSource.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
@@ -21,7 +22,6 @@
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
-#include "Platform/ui/UIImagePickerController.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
@@ -302,26 +302,12 @@ void MISUserPageViewController::changeHeaderBg() {
 }
 
 void MISUserPageViewController::goAddImage() {
-    auto delegate = sharedAs<UIActionSheetDelegate>(this);
-    std::shared_ptr<UIActionSheet> sheet;
-    if (UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera)) {
-        sheet = UIActionSheet::initWithTitle("更换主页封面", delegate, "取消", std::nullopt, {"拍照", "手机相册"});
-        sheet->setTag(kCoverSheetTag);
-    } else {
-        sheet = UIActionSheet::initWithTitle("更换主页封面", delegate, "取消", std::nullopt, {"手机相册"});
-        sheet->setTag(kCoverAlbumSheetTag);
-    }
-    sheet->showInView(view());
+    MISForumCoverSheet::show("更换主页封面", sharedAs<UIActionSheetDelegate>(this), view());
 }
 
 void MISUserPageViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == sheet.cancelButtonIndex()) return;
-    if (sheet.tag() == kCoverSheetTag) {
-        if (buttonIndex == 0) goCapture();
-        else if (buttonIndex == 1) goPhotoLibrary();
-    } else if (sheet.tag() == kCoverAlbumSheetTag && buttonIndex == 0) {
-        goPhotoLibrary();
-    }
+    if (auto source = MISForumCoverSheet::sourceChosen(sheet, buttonIndex))
+        *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
 }
 
 void MISUserPageViewController::goCapture() { presentCoverPicker(MISImagePickerController::Camera); }
@@ -329,14 +315,9 @@ void MISUserPageViewController::goCapture() { presentCoverPicker(MISImagePickerC
 void MISUserPageViewController::goPhotoLibrary() { presentCoverPicker(MISImagePickerController::PhotoAlbum); }
 
 void MISUserPageViewController::presentCoverPicker(int64_t sourceType) {
-    auto picker = MISImagePickerController::create();
-    picker->setSourceType(sourceType);
-    picker->setAllowsEditing(true);
     std::weak_ptr<MISUserPageViewController> weak =
         std::static_pointer_cast<MISUserPageViewController>(shared_from_this());
-    picker->setSelectedFinishBlock([weak](const std::vector<MISImagePickerController::Image>& images) {
-        if (images.empty() || !images.front()) return;
-        auto image = images.front();
+    MISForumCoverSheet::presentPicker(shared_from_this(), sourceType, [weak](const std::shared_ptr<UIImage>& image) {
         platform::DispatchQueue::global()->async([weak, image] {
             const std::string path = Utils::createImagePathForWebP();
             auto webp = Utils::dataInWebPWithImage(image);
@@ -351,7 +332,6 @@ void MISUserPageViewController::presentCoverPicker(int64_t sourceType) {
             });
         });
     });
-    picker->presentImagePickerInViewController(shared_from_this());
 }
 
 void MISUserPageViewController::applyCover(const std::shared_ptr<UIImage>& image, const std::string& webp) {

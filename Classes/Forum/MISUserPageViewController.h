@@ -42,9 +42,6 @@ class MISUserPageViewController : public MISTableViewController,
                                   public platform::ui::UIActionSheetDelegate,
                                   public platform::ui::UIMenuResponder {
 public:
-    // The cover sheets' tags.
-    static constexpr int64_t kCoverSheetTag = 1008;
-    static constexpr int64_t kCoverAlbumSheetTag = 1009;
     static constexpr double kHeaderHeight = 190;
 
     static std::shared_ptr<MISUserPageViewController> initWithUserId(int64_t userId);
