@@ -10,6 +10,7 @@
 // read the unread counts of MISNoticeDataHandler, whose total the page observes, as it
 // does the signed-in user's avatar and topic count.
 #include "Data/Forum/MISForumModel.h"
+#include "Shell/MISTabBarSelection.h"
 #include "Shell/MISTableViewController.h"
 
 #include <memory>
@@ -19,7 +20,9 @@ class MISForum;
 class MISNoticeDataHandler;
 class MISSetting;
 
-class MISClassViewController : public MISTableViewController, public MISForumModelDelegate {
+class MISClassViewController : public MISTableViewController,
+                               public MISForumModelDelegate,
+                               public MISTabBarSelection {
 public:
     // The title, the model and the three observations.
     static std::shared_ptr<MISClassViewController> create();
@@ -30,8 +33,9 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void didStartRefresh() override;
-    // The hook of a tab's first page; this page is always pushed.
-    void didSelectTabBar();
+    // Asks for the list when the page is the first of a chosen tab; this page is always
+    // pushed, so the tab bar never calls it.
+    void didSelectTabBar() override;
     // The screen less the status, navigation and tab bars.
     platform::ui::CGRect tableRect() override;
 

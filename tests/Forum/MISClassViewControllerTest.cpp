@@ -183,6 +183,8 @@ TEST_F(MISClassViewControllerTest, EveryAppearanceAndEveryPullAsksForTheList) {
     driver.pullToRefresh(list->table());
     EXPECT_EQ(sentCount(0x4101), 3u);
     EXPECT_TRUE(runUntil([&] { return !list->isRefreshing(); }));
+    list->didSelectTabBar();
+    EXPECT_EQ(sentCount(0x4101), 4u);
 }
 
 TEST_F(MISClassViewControllerTest, WithoutNetworkTheStoredForumsShow) {
