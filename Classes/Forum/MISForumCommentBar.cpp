@@ -1,8 +1,8 @@
 #include "Forum/MISForumCommentBar.h"
 
+#include "Campus/MISWebViewController.h"
 #include "Core/MISEmoji.h"
 #include "Core/MISSetting.h"
-#include "Core/MISUMEvent.h"
 #include "Core/UIView+MISCommen.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
@@ -11,7 +11,9 @@
 #include "Data/Forum/MISForum.h"
 #include "Data/Forum/MISForumTopic.h"
 #include "Data/Forum/MISTopicModel.h"
+#include "Forum/MISUserPageViewController.h"
 #include "Messaging/Chat/MISInputBarView.h"
+#include "Messaging/Widgets/MISShowContentViewController.h"
 #include "Shell/MISSignInForm.h"
 
 #include "Platform/Bundle.h"
@@ -43,10 +45,11 @@ CGRect commentBarWithY(CGRect frame, double y) {
 } // namespace
 
 std::shared_ptr<MISForumCommentBar> MISForumCommentBar::initWithModel(const std::shared_ptr<MISTopicModel>& model,
-                                                                      int32_t role) {
+                                                                      int32_t role, Options options) {
     auto bar = std::make_shared<MISForumCommentBar>();
     bar->model_ = model;
     bar->role_ = role;
+    bar->options_ = std::move(options);
     return bar;
 }
 
@@ -87,7 +90,7 @@ void MISForumCommentBar::startEditing(const std::string& placeholder) {
 }
 
 void MISForumCommentBar::commentOnTopic(const std::shared_ptr<MISForumTopic>& topic) {
-    platform::sdk::Analytics::event(std::string(MISUMEventForumCommit));
+    if (!options_.commentEvent.empty()) platform::sdk::Analytics::event(options_.commentEvent);
     currentTopicIndex = indexOfTopic(topic);
     if (auto model = model_.lock()) model->currentObj = topic;
     startEditing("评论");
@@ -124,18 +127,38 @@ std::string MISForumCommentBar::replyNameOf(const MISComment& comment) {
 void MISForumCommentBar::replyToComment(const std::shared_ptr<MISComment>& comment) {
     if (!comment) return;
     if (auto model = model_.lock()) model->currentObj = comment;
-    startEditing("回复" + replyNameOf(*comment));
+    startEditing("回复" + (options_.contactNames ? replyNameOf(*comment) : comment->authorName));
 }
 
 void MISForumCommentBar::askDeleteTopic(const std::shared_ptr<MISForumTopic>& topic) {
     hidenWirtePad();
     if (auto model = model_.lock()) model->tempTopic = topic;
-    showSheet(UIActionSheet::initWithTitle("", shared_from_this(), "取消", "确认删除"), kDeleteTopicSheetTag);
+    showSheet(UIActionSheet::initWithTitle(options_.deleteTopicTitle, shared_from_this(), "取消",
+                                           options_.deleteTopicButton),
+              kDeleteTopicSheetTag);
 }
 
 void MISForumCommentBar::askCall(const std::string& number) {
     if (auto model = model_.lock()) model->tempPhoneNumber = number;
     showSheet(UIActionSheet::initWithTitle("拨打电话？", shared_from_this(), "取消", "呼叫" + number), kCallSheetTag);
+}
+
+void MISForumCommentBar::pushOnPage(const std::shared_ptr<UIViewController>& next) {
+    next->setHidesBottomBarWhenPushed(true);
+    auto page = page_.lock();
+    if (auto stack = page ? page->navigationController() : nullptr) stack->pushViewController(next, true);
+}
+
+void MISForumCommentBar::openUserPage(int64_t userId) { pushOnPage(MISUserPageViewController::initWithUserId(userId)); }
+
+void MISForumCommentBar::openWebPage(const std::string& url) {
+    auto browser = MISWebViewController::initWithURL(url);
+    browser->showActionButton = true;
+    pushOnPage(browser);
+}
+
+void MISForumCommentBar::openWholeText(const std::string& text) {
+    pushOnPage(MISShowContentViewController::initWithText(text));
 }
 
 void MISForumCommentBar::showSheet(const std::shared_ptr<UIActionSheet>& sheet, int64_t tag) {
@@ -228,7 +251,9 @@ void MISForumCommentBar::hideKeyboardNotify(const platform::Notification& note) 
     // The offset the page had before the bar came up, kept within the content: a short
     // list goes back to its top instead of above it.
     const double wanted = std::min(contentHeight, table->contentOffset().y + tableHeight) - tableHeight;
-    const double offset = std::clamp(wanted, 0.0, std::max(0.0, contentHeight - tableHeight));
+    const double offset = options_.keepsOffsetOnHide
+                              ? table->contentOffset().y
+                              : std::clamp(wanted, 0.0, std::max(0.0, contentHeight - tableHeight));
     const CGRect barFrame = commentBarWithY(bar->frame(), view->bounds().height());
     UIView::animateWithDuration(change.duration, 0, MISCommen::animationOptionsForCurve(change.curve),
                                 [bar, table, barFrame, offset] {

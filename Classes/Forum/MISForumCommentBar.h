@@ -11,6 +11,10 @@
 // is kept in the topic model's scratch properties (currentObj, tempComment, tempTopic,
 // tempPhoneNumber, tempText); requests go through the model.
 //
+// The pages that use a bar differ in a few ways, given by its Options: the analytics
+// event of a new comment, the name an answer shows, whether hiding the keyboard moves
+// the table, and the words of the topic's delete sheet.
+//
 // Send rules: the text is trimmed of white space and line breaks, every emoji becomes
 // "[表情]"; nothing is sent for an empty text (the bar closes), more than 250 UTF-16
 // units are refused with an alert (the bar stays), any other text goes to the model.
@@ -49,8 +53,24 @@ public:
     // The action of the copy menu's one item.
     static constexpr const char* kCopyAction = "goCopy";
 
+    struct Options {
+        // Sent when the comment button brings the bar up; none when empty.
+        std::string commentEvent;
+        // An answer names a known contact by its display name (else the name the
+        // comment carries, as it always does without this).
+        bool contactNames = true;
+        // Hiding the keyboard leaves the table's offset as it is (else the offset goes
+        // back within the content).
+        bool keepsOffsetOnHide = false;
+        // The delete-topic sheet: its title ("" for none) and its destructive button.
+        std::string deleteTopicTitle;
+        std::string deleteTopicButton = "确认删除";
+    };
+
     // `role` 2 may delete another's comment.
-    static std::shared_ptr<MISForumCommentBar> initWithModel(const std::shared_ptr<MISTopicModel>& model, int32_t role);
+    static std::shared_ptr<MISForumCommentBar> initWithModel(const std::shared_ptr<MISTopicModel>& model, int32_t role,
+                                                             Options options);
+    const Options& options() const { return options_; }
 
     // Made on first use: type 2, its text view's delegate this bar.
     std::shared_ptr<MISInputBarView> inputBarView();
@@ -70,12 +90,17 @@ public:
     // One's own comment: sheet 1001; a manager on another's: sheet 1010; anybody else
     // answers it.
     void tapComment(const std::shared_ptr<MISComment>& comment, const std::shared_ptr<MISForumTopic>& topic);
-    // The bar comes up empty with "回复" and the author's contact name.
+    // The bar comes up empty with "回复" and the author's name (see Options).
     void replyToComment(const std::shared_ptr<MISComment>& comment);
     // Sheet 1002 for the topic.
     void askDeleteTopic(const std::shared_ptr<MISForumTopic>& topic);
     // Sheet 1011 "呼叫<number>".
     void askCall(const std::string& number);
+    // The pages a row's links open, pushed on the page's stack with the tab bar hidden:
+    // the user's homepage, the browser with its action button, the whole text.
+    void openUserPage(int64_t userId);
+    void openWebPage(const std::string& url);
+    void openWholeText(const std::string& text);
     // The menu with "复制" pointed at the pressed view, the page its responder.
     void showCopyMenu(const std::shared_ptr<platform::ui::UIView>& pressed,
                       const std::shared_ptr<platform::ui::UIView>& inView, const std::string& text);
@@ -109,9 +134,11 @@ private:
     // The topic's row: its place in the model's list, 0 for the single-topic model's topic.
     int64_t indexOfTopic(const std::shared_ptr<MISForumTopic>& topic) const;
     void startEditing(const std::string& placeholder);
+    void pushOnPage(const std::shared_ptr<platform::ui::UIViewController>& page);
 
     std::weak_ptr<MISTopicModel> model_;
     int32_t role_ = 0;
+    Options options_;
     std::shared_ptr<MISInputBarView> inputBarView_;
     std::weak_ptr<platform::ui::UIView> view_;
     std::weak_ptr<platform::ui::UITableView> table_;

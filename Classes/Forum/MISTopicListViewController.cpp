@@ -1,18 +1,16 @@
 #include "Forum/MISTopicListViewController.h"
 
-#include "Campus/MISWebViewController.h"
 #include "Core/MISUMEvent.h"
 #include "Core/Utils.h"
 #include "Data/Forum/MISForum.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Forum/MISForumCommentBar.h"
+#include "Forum/MISForumCoverSheet.h"
 #include "Forum/MISPostTopicViewController.h"
 #include "Forum/MISTopicListDataSource.h"
 #include "Forum/MISTopicMsgListViewController.h"
-#include "Forum/MISUserPageViewController.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Messaging/Chat/MISInputBarView.h"
-#include "Messaging/Widgets/MISShowContentViewController.h"
 #include "Notices/MISNoticeView.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Store/MISSQLiteHandler.h"
@@ -25,7 +23,6 @@
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
-#include "Platform/ui/UIImagePickerController.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
@@ -57,7 +54,9 @@ std::shared_ptr<MISTopicListViewController> MISTopicListViewController::initWith
         MISTopicModel::initWithDelegateAndForumId(sharedAs<MISTopicModelDelegate>(page.get()), page->forum_->forumId);
     page->dataSource_ = MISTopicListDataSource::initWithModel(page->topicModel_, static_cast<int8_t>(page->forum_->role),
                                                               false, sharedAs<MISTopicListCellDelegate>(page.get()));
-    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, page->forum_->role);
+    MISForumCommentBar::Options options;
+    options.commentEvent = MISUMEventForumCommit;
+    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, page->forum_->role, std::move(options));
     page->observe();
     return page;
 }
@@ -244,18 +243,9 @@ void MISTopicListViewController::socketStatusChanged() {
 
 // ---- The rows ----------------------------------------------------------------------------------
 
-void MISTopicListViewController::didClickedUserWithUserId(int64_t userId) {
-    auto page = MISUserPageViewController::initWithUserId(userId);
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController(page, true);
-}
+void MISTopicListViewController::didClickedUserWithUserId(int64_t userId) { commentBar_->openUserPage(userId); }
 
-void MISTopicListViewController::didclickedWithHttp(const std::string& url) {
-    auto page = MISWebViewController::initWithURL(url);
-    page->showActionButton = true;
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController(page, true);
-}
+void MISTopicListViewController::didclickedWithHttp(const std::string& url) { commentBar_->openWebPage(url); }
 
 void MISTopicListViewController::didclickedWithTel(const std::string& tel) { commentBar_->askCall(tel); }
 
@@ -275,9 +265,7 @@ void MISTopicListViewController::didClickedDeleteTopicWithTopic(const std::share
 void MISTopicListViewController::didClickedFoldTopic(const std::shared_ptr<MISForumTopic>&) { reloadRows(); }
 
 void MISTopicListViewController::didClickedShowAllContent(const std::string& text) {
-    auto page = MISShowContentViewController::initWithText(text);
-    page->setHidesBottomBarWhenPushed(true);
-    if (auto stack = navigationController()) stack->pushViewController(page, true);
+    commentBar_->openWholeText(text);
 }
 
 void MISTopicListViewController::didLongPressView(const std::shared_ptr<UIView>& pressed,
@@ -332,26 +320,12 @@ void MISTopicListViewController::changeHeaderBg() {
 }
 
 void MISTopicListViewController::goAddImage() {
-    auto delegate = sharedAs<UIActionSheetDelegate>(this);
-    std::shared_ptr<UIActionSheet> sheet;
-    if (UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera)) {
-        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"拍照", "手机相册"});
-        sheet->setTag(kCoverSheetTag);
-    } else {
-        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"手机相册"});
-        sheet->setTag(kCoverAlbumSheetTag);
-    }
-    sheet->showInView(view());
+    MISForumCoverSheet::show("选择图片", sharedAs<UIActionSheetDelegate>(this), view());
 }
 
 void MISTopicListViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == sheet.cancelButtonIndex()) return;
-    if (sheet.tag() == kCoverSheetTag) {
-        if (buttonIndex == 0) goCapture();
-        else if (buttonIndex == 1) goPhotoLibrary();
-    } else if (sheet.tag() == kCoverAlbumSheetTag && buttonIndex == 0) {
-        goPhotoLibrary();
-    }
+    if (auto source = MISForumCoverSheet::sourceChosen(sheet, buttonIndex))
+        *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
 }
 
 void MISTopicListViewController::goCapture() { presentCoverPicker(MISImagePickerController::Camera); }
@@ -359,14 +333,9 @@ void MISTopicListViewController::goCapture() { presentCoverPicker(MISImagePicker
 void MISTopicListViewController::goPhotoLibrary() { presentCoverPicker(MISImagePickerController::PhotoAlbum); }
 
 void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
-    auto picker = MISImagePickerController::create();
-    picker->setSourceType(sourceType);
-    picker->setAllowsEditing(true);
     // The block holds the page until the new cover has been applied.
     auto self = std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
-    picker->setSelectedFinishBlock([self](const std::vector<MISImagePickerController::Image>& images) {
-        if (images.empty() || !images.front()) return;
-        auto image = images.front();
+    MISForumCoverSheet::presentPicker(self, sourceType, [self](const std::shared_ptr<UIImage>& image) {
         platform::DispatchQueue::global()->async([self, image] {
             const std::string path = Utils::createImagePathForWebP();
             std::optional<std::string> webp;
@@ -382,7 +351,6 @@ void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
                 [self, image, path, webp = std::move(*webp)] { self->applyCover(image, path, webp); });
         });
     });
-    picker->presentImagePickerInViewController(shared_from_this());
 }
 
 void MISTopicListViewController::applyCover(const std::shared_ptr<UIImage>& image, const std::string& path,

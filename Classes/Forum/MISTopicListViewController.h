@@ -37,9 +37,6 @@ class MISTopicListViewController : public MISTableViewController,
                                    public platform::ui::UIActionSheetDelegate,
                                    public platform::ui::UIMenuResponder {
 public:
-    // The cover sheets' tags.
-    static constexpr int64_t kCoverSheetTag = 1008;
-    static constexpr int64_t kCoverAlbumSheetTag = 1009;
     // The header's height without and with the notice bar.
     static constexpr double kCoverHeight = 190;
     static constexpr double kCoverWithNoticeHeight = 225;

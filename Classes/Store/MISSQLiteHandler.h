@@ -436,6 +436,8 @@ public:
     // Deletes the forum's topic notices (they are not kept as read).
     void clearTopicNoticeAsReadWithForumId(int64_t forumId);
     void clearAllCommentNotices();
+    // Deletes the forum's comment notices, read or not.
+    void clearCommentNoticesWithForumId(int64_t forumId);
     void deleteCommentNoticeWithTopicId(int64_t topicId);
 
     // ---- Chat tables (MISSQLiteHandlerChat.cpp) -----------------------------

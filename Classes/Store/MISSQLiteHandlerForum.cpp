@@ -321,6 +321,10 @@ void MISSQLiteHandler::clearTopicNoticeAsReadWithForumId(int64_t forumId) {
 
 void MISSQLiteHandler::clearAllCommentNotices() { update("delete from  commentNotice"); }
 
+void MISSQLiteHandler::clearCommentNoticesWithForumId(int64_t forumId) {
+    update("delete from commentNotice where forumId = ?", {forumId});
+}
+
 void MISSQLiteHandler::deleteCommentNoticeWithTopicId(int64_t topicId) {
     update("delete from commentNotice where topicId = ?", {topicId});
 }

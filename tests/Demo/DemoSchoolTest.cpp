@@ -57,6 +57,7 @@
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/Forum/MISForumBrowseProtocol.h"
 #include "Protocol/Forum/MISForumChangeBGImageProtocol.h"
+#include "Protocol/Forum/MISForumChangeHomepageBGImageProtocol.h"
 #include "Protocol/Forum/MISForumDeleteCommentProtocol.h"
 #include "Protocol/Forum/MISForumDeletePublishProtocol.h"
 #include "Protocol/Forum/MISForumGetTopicProtocol.h"
@@ -1801,6 +1802,30 @@ TEST_F(DemoSchoolTest, ANewTopicIsKeptForTheNextBrowseAndDeletionsAndCoversChang
     auto list = decoded<MISForumListProtocol>(client->expect(0x4102));
     ASSERT_FALSE(list->forums.empty());
     EXPECT_NE(list->forums[0]->backgroundImage.find("/media/forum-cover-5001-"), std::string::npos);
+}
+
+// A homepage's cover is the school's common picture until its owner sends one; both are
+// served under "/media/".
+TEST_F(DemoSchoolTest, AUsersInformationCarriesTheHomepageCoverItsOwnerLastSent) {
+    auto client = signedIn();
+    UserIdBody me(kTeacher), parent(20001);
+    client->send(0x1237, &me);
+    const std::string common = http.baseURL() + "/media/homepage-cover.jpg";
+    EXPECT_EQ(decoded<MISUserInfoGetProtocol>(client->expect(0x1238))->user->homepageBackgroundURL, common);
+    EXPECT_TRUE(pictureAt(common, http.baseURL()));
+    client->send(0x1237, &parent);
+    EXPECT_EQ(decoded<MISUserInfoGetProtocol>(client->expect(0x1238))->user->homepageBackgroundURL, common);
+
+    auto cover = MISForumChangeHomepageBGImageProtocol::create();
+    cover->imageSuffix = "webp";
+    cover->image = {1, 2, 3};
+    client->send(0x4125, cover.get());
+    client->expect(0x4126);
+    client->send(0x1237, &me);
+    const std::string sent = decoded<MISUserInfoGetProtocol>(client->expect(0x1238))->user->homepageBackgroundURL;
+    EXPECT_EQ(sent.rfind(http.baseURL() + "/media/homepage-cover-10001-", 0), 0u) << sent;
+    client->send(0x1237, &parent);
+    EXPECT_EQ(decoded<MISUserInfoGetProtocol>(client->expect(0x1238))->user->homepageBackgroundURL, common);
 }
 
 // A contact's remark name is confirmed with its relation id and stays in the account's

@@ -23,7 +23,11 @@
 #include "Data/Contacts/MISContactParent.h"
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactUser.h"
+#include "Data/Forum/MISNoticeDataHandler.h"
 #include "Data/Notices/MISNoticeMessage.h"
+#include "Forum/MISClassCell.h"
+#include "Forum/MISClassViewController.h"
+#include "Forum/MISTopicListViewController.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Messaging/Chat/MISInputBarView.h"
@@ -552,4 +556,41 @@ TEST_F(DemoWalkTest, TheFeedbackPageIsAskedForWithTheTeachersWebSession) {
         return onScreen("navbar \"意见反馈\"");
     })) << driver.snapshot();
     EXPECT_TRUE(onScreen("web \"" + http.baseURL() + path + "\" title=\"意见反馈\"")) << driver.snapshot();
+}
+
+TEST_F(DemoWalkTest, TheFeaturedTabsClassCircleListsBothForumsAndTheClassForumsUnreadComments) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    // The forum notices pulled after sign-in: ten unread comments in the class forum.
+    ASSERT_TRUE(runUntil([] { return MISNoticeDataHandler::handler()->unReadCommentCountWithForumId(5001) == 10; }))
+        << MISNoticeDataHandler::handler()->unReadCommentCountWithForumId(5001);
+    driver.tapTab("精选");
+    driver.settle();
+    driver.tap(Driver::byText("班级圈"));
+    auto stack = Utils::navigationController();
+    ASSERT_TRUE(stack);
+    auto list = std::dynamic_pointer_cast<MISClassViewController>(stack->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(serverGot(0x4101));
+    ASSERT_TRUE(runUntil([&] { return list->forumModel()->forumArray.size() == 2; }));
+    driver.settle();
+    auto table = list->table();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+    auto classRow = std::dynamic_pointer_cast<MISClassCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
+    auto teachersRow =
+        std::dynamic_pointer_cast<MISClassCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0)));
+    ASSERT_TRUE(classRow && teachersRow);
+    EXPECT_EQ(classRow->titleLabel()->text(), "三年级二班");
+    EXPECT_FALSE(classRow->badgeView()->isHidden());
+    EXPECT_EQ(classRow->badgeView()->label()->text(), "10");
+    EXPECT_EQ(teachersRow->titleLabel()->text(), "阳光实验小学教师圈");
+
+    driver.tapRow(table, NSIndexPath::indexPathForRow(1, 0));
+    auto feed = std::dynamic_pointer_cast<MISTopicListViewController>(stack->topViewController());
+    ASSERT_TRUE(feed);
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return feed->table()->numberOfRowsInSection(0) == 10 && !feed->topicModel()->isOperating();
+    })) << driver.snapshot();
+    EXPECT_EQ(feed->table()->tableFooterView(), feed->loadFooterView());
 }

@@ -393,6 +393,19 @@ TEST_F(ForumTablesTest, ClearingAllCommentNoticesLeavesTheTopicNotices) {
     EXPECT_EQ(store->queryUnReadTopicNotices().size(), 1u);
 }
 
+TEST_F(ForumTablesTest, ClearingOneForumsCommentNoticesLeavesTheOthersAndTheTopicNotices) {
+    store->insertCommentNoticeWithNotice(commentNotice(1, kForum, 10));
+    store->markCommentNoticesAsRead();
+    store->insertCommentNoticeWithNotice(commentNotice(2, kForum, 11));
+    store->insertCommentNoticeWithNotice(commentNotice(3, kOtherForum, 12));
+    store->insertTopicNoticeWithNotice(topicNotice(kForum, 500));
+    store->clearCommentNoticesWithForumId(kForum);
+    const auto left = store->queryCommentNoticesWithLimit(10);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->forumID, kOtherForum);
+    EXPECT_EQ(store->queryUnReadTopicNotices().size(), 1u);
+}
+
 TEST_F(ForumTablesTest, WithoutAUserDatabaseEveryQueryAnswersEmpty) {
     store->insertTopicNoticeWithNotice(topicNotice(kForum, 500));
     store->insertIntoTopicWithTopic(topic(500));

@@ -1831,7 +1831,7 @@ struct DemoSchool::State {
             packet->appendLong(account->userId);
             packet->appendUTF8String(account->name);
             packet->appendUTF8String(account->avatar);
-            packet->appendUTF8String(""); // homepage background
+            packet->appendUTF8String(forums->homepageCoverOf(account->userId));
             packet->appendByte(0);
             packet->appendByte(0);
             packet->appendByte(0);
@@ -1843,7 +1843,7 @@ struct DemoSchool::State {
             packet->appendLong(p->id);
             packet->appendUTF8String(p->name);
             packet->appendUTF8String("");
-            packet->appendUTF8String("");
+            packet->appendUTF8String(forums->homepageCoverOf(p->id));
             packet->appendByte(0);
             packet->appendByte(0);
             packet->appendByte(0);

@@ -28,6 +28,8 @@ constexpr size_t kForumPage = 10;
 constexpr size_t kForumMostRecords = 127;
 constexpr int8_t kForumFlowerType = 2;
 constexpr int8_t kForumOrdinaryType = 1;
+// The cover of every homepage whose owner has not sent one.
+constexpr const char* kDemoHomepageCover = "/media/homepage-cover.jpg";
 constexpr int32_t kForumReadOnly = 1;
 constexpr int32_t kForumManager = 2;
 
@@ -177,6 +179,7 @@ void DemoSchoolForums::start(Host host, double now) {
     int shade = 0;
     for (const auto& page : pages_)
         if (host_.serve) host_.serve(page.path, demoHTMLPage(page.title, page.text), "text/html; charset=utf-8");
+    if (host_.serve) host_.serve(kDemoHomepageCover, forumPictureJPEG(750, 380, shade++), "image/jpeg");
     for (auto& forum : forums_) {
         if (!forum.cover.empty() && forum.cover[0] == '/' && host_.serve)
             host_.serve(forum.cover, forumPictureJPEG(750, 380, shade++), "image/jpeg");
@@ -567,6 +570,12 @@ DemoSchoolForums::Packets DemoSchoolForums::forumCover(int64_t userId, MISMessag
     if (host_.serve) host_.serve(forum->cover, std::string(bytes.begin(), bytes.end()), "image/" + suffix);
     if (host_.say) host_.say("0x4117 " + std::to_string(forumId) + ": cover of " + std::to_string(bytes.size()) + " bytes");
     return {forumReply(0x4118)};
+}
+
+std::string DemoSchoolForums::homepageCoverOf(int64_t userId) const {
+    const auto it = homepageCovers_.find(userId);
+    const std::string path = it == homepageCovers_.end() ? std::string(kDemoHomepageCover) : it->second;
+    return host_.address ? host_.address(path) : path;
 }
 
 DemoSchoolForums::Packets DemoSchoolForums::homepageCover(int64_t userId, MISMessagePacket& body) {

@@ -58,6 +58,10 @@ public:
     static std::vector<int16_t> requestCodes();
     static int16_t replyCode(int16_t requestCode);
 
+    // The address of a user's homepage cover: the last one the user sent (0x4125), else
+    // the school's common cover; both under "/media/".
+    std::string homepageCoverOf(int64_t userId) const;
+
     // The answer to a request of the signed-in account; `now` in seconds since 1970.
     Packets answer(int64_t userId, int16_t code, MISMessagePacket& body, double now);
 

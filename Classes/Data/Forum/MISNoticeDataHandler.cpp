@@ -104,6 +104,13 @@ void MISNoticeDataHandler::removeAllCommentNotice() {
     updateTotal();
 }
 
+void MISNoticeDataHandler::removeCommentNoticesWithForumId(int64_t forumId) {
+    MISSQLiteHandler::handler()->clearCommentNoticesWithForumId(forumId);
+    removeListed(unReadCommentNoticeArray, [&](const MISNotice& n) { return n.forumID == forumId; });
+    unReadCommentNoticeCount = unReadCommentNoticeArray ? static_cast<int64_t>(unReadCommentNoticeArray->size()) : 0;
+    updateTotal();
+}
+
 void MISNoticeDataHandler::clearUnReadCommentNotice() {
     unReadCommentNoticeArray.emplace();
     MISSQLiteHandler::handler()->markCommentNoticesAsRead();

@@ -55,6 +55,9 @@ public:
     void clearUnreadCommentsWithForumId(int64_t forumId);
     // Empties the comment list and deletes every comment notice, read or not.
     void removeAllCommentNotice();
+    // Deletes the forum's comment notices, read or not, from the store and the list;
+    // the other forums' stay.
+    void removeCommentNoticesWithForumId(int64_t forumId);
     // Empties the comment list and marks every comment notice read.
     void clearUnReadCommentNotice();
 

@@ -46,7 +46,9 @@ void MISNoticeModel::lateNotifyDeleateLoadMore(const Notices& page) {
 }
 
 void MISNoticeModel::clearAllNotices() {
-    MISNoticeDataHandler::handler()->removeAllCommentNotice();
+    // A forum's list clears that forum's notices only: the others were never shown.
+    if (forumId != 0) MISNoticeDataHandler::handler()->removeCommentNoticesWithForumId(forumId);
+    else MISNoticeDataHandler::handler()->removeAllCommentNotice();
     setNoticeArray({});
     if (auto d = delegate.lock()) d->didClearAllNotices(*this);
 }

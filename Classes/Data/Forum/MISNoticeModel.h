@@ -36,7 +36,8 @@ public:
 
     static std::shared_ptr<MISNoticeModel> initWithDelegate(const std::shared_ptr<MISNoticeModelDelegate>& delegate);
 
-    // The forum whose unread notices fetchLatestUnReadNotices shows.
+    // The forum whose unread notices fetchLatestUnReadNotices shows and clearAllNotices
+    // deletes; 0 for every forum.
     int64_t forumId = 0;
     // The message screen (the base's delegate is not used).
     std::weak_ptr<MISNoticeModelDelegate> delegate;
@@ -55,7 +56,8 @@ public:
     // Appends up to 10 notices older than minDate; after 0.5 s didLoadMoreWithNoticeArray
     // with them.
     void loadMoreNotices();
-    // Deletes every comment notice of every forum (topic notices stay); didClearAllNotices.
+    // Deletes the comment notices of forumId, or of every forum when it is 0 (topic
+    // notices stay); didClearAllNotices.
     void clearAllNotices();
 
 private:

@@ -185,6 +185,21 @@ TEST_F(MISNoticeDataHandlerTest, ClearingAForumsNoticesReloadsFromTheStore) {
     EXPECT_EQ(store->queryCommentNoticesWithLimit(10).size(), 2u);
 }
 
+TEST_F(MISNoticeDataHandlerTest, RemovingAForumsCommentNoticesKeepsTheOtherForumsListedAndCounted) {
+    auto h = MISNoticeDataHandler::handler();
+    h->insertTopicNoticeToDBWithNotice(topicNotice(kForum, 500));
+    h->insertCommentNoticeToDBWithNotice(commentNotice(1, kForum, 10));
+    h->insertCommentNoticeToDBWithNotice(commentNotice(2, kOtherForum, 20));
+    h->insertCommentNoticeToDBWithNotice(commentNotice(3, kForum, 30));
+    h->removeCommentNoticesWithForumId(kForum);
+    EXPECT_EQ(replyIdsOf(*h->unReadCommentNoticeArray), (std::vector<int64_t>{2}));
+    EXPECT_EQ(h->unReadCommentNoticeCount.get(), 1);
+    EXPECT_EQ(h->unReadNoticeCount.get(), 2);
+    const auto left = store->queryCommentNoticesWithLimit(10);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->forumID, kOtherForum);
+}
+
 TEST_F(MISNoticeDataHandlerTest, MarkingEveryCommentNoticeReadKeepsTheRows) {
     auto h = MISNoticeDataHandler::handler();
     h->insertCommentNoticeToDBWithNotice(commentNotice(1, kForum, 10));
@@ -275,7 +290,24 @@ TEST_F(MISNoticeModelTest, TheNewestNoticesOfEveryForumThenOlderPagesAfterHalfAS
     EXPECT_EQ(delegate->morePage.size(), 10u);
 }
 
+TEST_F(MISNoticeModelTest, AForumsModelClearsThatForumsCommentNoticesOnly) {
+    auto h = MISNoticeDataHandler::handler();
+    h->insertCommentNoticeToDBWithNotice(commentNotice(1, kForum, 10));
+    h->insertCommentNoticeToDBWithNotice(commentNotice(2, kOtherForum, 20));
+    model->forumId = kForum;
+    model->fetchLatestUnReadNotices();
+    model->clearAllNotices();
+    EXPECT_TRUE(model->noticeArray().empty());
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"latest", "cleared"}));
+    const auto left = store->queryCommentNoticesWithLimit(10);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->forumID, kOtherForum);
+    EXPECT_EQ(h->unReadCommentNoticeCount.get(), 1);
+}
+
 TEST_F(MISNoticeModelTest, ClearingRemovesEveryForumsCommentNoticesAndKeepsTopicNotices) {
+    // The homepage's list, which is of no one forum.
+    model->forumId = 0;
     auto h = MISNoticeDataHandler::handler();
     h->insertCommentNoticeToDBWithNotice(commentNotice(1, kForum, 10));
     h->insertCommentNoticeToDBWithNotice(commentNotice(2, kOtherForum, 20));
