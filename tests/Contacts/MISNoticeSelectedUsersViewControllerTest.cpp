@@ -1,6 +1,7 @@
 // The chosen-receivers strip and the receiver section header, hosted by a recording
 // owner: the confirm button's count, the chips in order with their widths, a chip's tap
 // taking its item out of the owner's list, and the header's check states.
+#include "support/Pixels.h"
 #include "support/UIFixture.h"
 
 #include "Contacts/MISNoticeSelectReceiverSectionView.h"
@@ -10,6 +11,7 @@
 #include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/MISContactTeacher.h"
 
+#include "Platform/ui/Renderer.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIFont.h"
 #include "Platform/ui/UIImage.h"
@@ -166,6 +168,32 @@ TEST_F(ReceiverStripTest, TheStripDrawsItsChipsInOrder) {
     EXPECT_NEAR(a.minY(), 5, 0.01);
     EXPECT_NEAR(a.height(), 39, 0.01);
     EXPECT_GT(b.minX(), a.maxX());
+}
+
+// The strip as drawn: green chips, each its name plus 8 wide, in order from the left,
+// 8 points apart, on white.
+TEST_F(ReceiverStripTest, TheChipsAreDrawnInOrderLeftToRight) {
+    auto list = std::make_shared<MISNoticeSelectedUsersViewController::ItemList>(
+        MISNoticeSelectedUsersViewController::ItemList{group("三年级二班"), group("教研组")});
+    strip->setGroups(list);
+    driver.settle();
+    auto picture = Renderer::view(*strip->footerView(), 1);
+    ASSERT_TRUE(picture);
+    const UIFont font = UIFont::boldSystemFontOfSize(12);
+    const int first = static_cast<int>(MISCommen::mis_sizeWithFont("三年级二班", font).width) + 8;
+    const int second = static_cast<int>(MISCommen::mis_sizeWithFont("教研组", font).width) + 8;
+    auto isGreen = [](const testsupport::Pixel& p) { return p[1] > 150 && p[0] < 120 && p[2] < 120; };
+    auto isWhite = [](const testsupport::Pixel& p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    const int y = 9;
+    EXPECT_TRUE(isWhite(testsupport::pixelAt(*picture, 4, y)));
+    EXPECT_TRUE(isGreen(testsupport::pixelAt(*picture, 8 + 4, y)));
+    EXPECT_TRUE(isGreen(testsupport::pixelAt(*picture, 8 + first - 4, y)));
+    // The gap: the rest of the first row (8) and the second chip's inset (8).
+    EXPECT_TRUE(isWhite(testsupport::pixelAt(*picture, 8 + first + 4, y)));
+    const int secondX = first + 8 + 8;
+    EXPECT_TRUE(isGreen(testsupport::pixelAt(*picture, secondX + 4, y)));
+    EXPECT_TRUE(isGreen(testsupport::pixelAt(*picture, secondX + second - 4, y)));
+    EXPECT_TRUE(isWhite(testsupport::pixelAt(*picture, secondX + second + 4, y)));
 }
 
 // ---- The section header ----------------------------------------------------------------------------------
