@@ -188,7 +188,7 @@ TEST_F(PagerTest, IndicesOutsideTheTitlesAndAContentWithoutWidthDoNothing) {
     EXPECT_EQ(pager->lineView()->frame().minX(), pager->titleLabels()[2]->frame().minX());
 
     // No width: the line and the selection stay where they are.
-    pager->setSelectedIndex(0, false, true, false);
+    pager->setSelectedIndex(1, false, true, false);
     driver.settle();
     pager->setFrame(CGRect{{0, 0}, {0, 400}});
     pager->layoutIfNeeded();
@@ -197,7 +197,7 @@ TEST_F(PagerTest, IndicesOutsideTheTitlesAndAContentWithoutWidthDoNothing) {
     pager->scrollViewDidEndDecelerating(*pager->contentScrollView());
     driver.settle();
     EXPECT_EQ(pager->lineView()->frame(), line);
-    EXPECT_EQ(pager->selectedIndex, 0);
+    EXPECT_EQ(pager->selectedIndex, 1);
 }
 
 } // namespace
