@@ -59,14 +59,14 @@ std::shared_ptr<GroupCell> GroupCell::initWithIndentifier(const std::string& reu
     return cell;
 }
 
-std::shared_ptr<GroupCell> GroupCell::initWithContactsWithIndentifier(
+std::shared_ptr<GroupCell> GroupCell::initWithContacts(
     const std::vector<std::shared_ptr<MISContactBase>>& list, const std::string& reuseIdentifier) {
     auto cell = initWithIndentifier(reuseIdentifier);
     cell->updateCellWithContacts(list);
     return cell;
 }
 
-std::shared_ptr<GroupCell> GroupCell::initWithContactsWithStyle(const std::vector<std::shared_ptr<MISContactBase>>& list,
+std::shared_ptr<GroupCell> GroupCell::initWithContacts(const std::vector<std::shared_ptr<MISContactBase>>& list,
                                                                int64_t style) {
     auto cell = platform::ui::create<GroupCell>(UITableViewCellStyle::Default, "");
     cell->contacts = list;
@@ -387,7 +387,7 @@ std::shared_ptr<UITableViewCell> GroupCell::cellForRowAtIndexPath(UITableView&, 
     const auto member = ip.row >= 0 && ip.row < static_cast<int64_t>(contacts.size())
                             ? contacts[static_cast<size_t>(ip.row)]
                             : nullptr;
-    auto row = MISContactsSubCell::initWithContactWithStyle(member, groupCellStyle);
+    auto row = MISContactsSubCell::initWithContact(member, groupCellStyle);
     row->subCelldelegate = std::static_pointer_cast<GroupCell>(shared_from_this());
     return row;
 }
@@ -413,7 +413,7 @@ void GroupCell::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPat
 
 // ---- One sub-row ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<MISContactsSubCell> MISContactsSubCell::initWithContactWithStyle(
+std::shared_ptr<MISContactsSubCell> MISContactsSubCell::initWithContact(
     const std::shared_ptr<MISContactBase>& member, int64_t style) {
     auto cell = platform::ui::create<MISContactsSubCell>(UITableViewCellStyle::Default, "");
     cell->contact = member;
@@ -424,7 +424,7 @@ std::shared_ptr<MISContactsSubCell> MISContactsSubCell::initWithContactWithStyle
     return cell;
 }
 
-std::shared_ptr<MISContactsSubCell> MISContactsSubCell::initWithContactWithIndentifier(
+std::shared_ptr<MISContactsSubCell> MISContactsSubCell::initWithContact(
     const std::shared_ptr<MISContactBase>& member, const std::string& reuseIdentifier) {
     auto cell = platform::ui::create<MISContactsSubCell>(UITableViewCellStyle::Default, reuseIdentifier);
     cell->contact = member;

@@ -62,10 +62,10 @@ public:
     // Select style, views built, no contacts yet.
     static std::shared_ptr<MISContactsGroupCell> initWithIndentifier(const std::string& reuseIdentifier);
     // Select style, views built, then updateCellWithContacts.
-    static std::shared_ptr<MISContactsGroupCell> initWithContactsWithIndentifier(
+    static std::shared_ptr<MISContactsGroupCell> initWithContacts(
         const std::vector<std::shared_ptr<MISContactBase>>& contacts, const std::string& reuseIdentifier);
     // No reuse identifier: the contacts and the style first, then the views, laid out in the style.
-    static std::shared_ptr<MISContactsGroupCell> initWithContactsWithStyle(
+    static std::shared_ptr<MISContactsGroupCell> initWithContacts(
         const std::vector<std::shared_ptr<MISContactBase>>& contacts, int64_t style);
 
     using UITableViewCell::UITableViewCell;
@@ -159,9 +159,9 @@ private:
 // One row of a group cell's sub-table: the contact's check button (select style) and name.
 class MISContactsSubCell : public MISContactsGroupCell {
 public:
-    static std::shared_ptr<MISContactsSubCell> initWithContactWithStyle(const std::shared_ptr<MISContactBase>& contact,
+    static std::shared_ptr<MISContactsSubCell> initWithContact(const std::shared_ptr<MISContactBase>& contact,
                                                                          int64_t style);
-    static std::shared_ptr<MISContactsSubCell> initWithContactWithIndentifier(
+    static std::shared_ptr<MISContactsSubCell> initWithContact(
         const std::shared_ptr<MISContactBase>& contact, const std::string& reuseIdentifier);
     using MISContactsGroupCell::MISContactsGroupCell;
 

@@ -175,7 +175,7 @@ void Pager::moveToSelected(bool animated, bool firstMove) {
             const auto page = index < static_cast<int64_t>(self->contentViews_.size())
                                   ? self->contentViews_[static_cast<size_t>(index)]
                                   : nullptr;
-            owner->pagerViewDidScrolledAtIndex(*self, page, index);
+            owner->withContentViewDidScrolledAtIndex(*self, page, index);
         });
 }
 
@@ -189,7 +189,7 @@ void Pager::titleTapped(UIButton& button) {
     if (!owner) return;
     const auto page =
         index >= 0 && index < static_cast<int64_t>(contentViews_.size()) ? contentViews_[static_cast<size_t>(index)] : nullptr;
-    owner->pagerViewDidReloadAtIndex(*this, page, index);
+    owner->withContentViewDidReloadAtIndex(*this, page, index);
 }
 
 void Pager::scrollViewDidScroll(UIScrollView& scrollView) {

@@ -23,12 +23,12 @@ class MISContactsGroupScrollPagerViewDelegate {
 public:
     virtual ~MISContactsGroupScrollPagerViewDelegate() = default;
     // At the end of every move to a page.
-    virtual void pagerViewDidScrolledAtIndex(MISContactsGroupScrollPagerView& pager,
+    virtual void withContentViewDidScrolledAtIndex(MISContactsGroupScrollPagerView& pager,
                                              const std::shared_ptr<platform::ui::UIView>& contentView, int64_t index) {
         (void)pager, (void)contentView, (void)index;
     }
     // The title of the page already selected was tapped.
-    virtual void pagerViewDidReloadAtIndex(MISContactsGroupScrollPagerView& pager,
+    virtual void withContentViewDidReloadAtIndex(MISContactsGroupScrollPagerView& pager,
                                            const std::shared_ptr<platform::ui::UIView>& contentView, int64_t index) {
         (void)pager, (void)contentView, (void)index;
     }

@@ -54,8 +54,8 @@ protected:
     std::shared_ptr<MISContactsGroupCell> hostCell(std::vector<std::shared_ptr<MISContactBase>> list,
                                                    int64_t style = MISContactsGroupCell::kStyleSelect) {
         auto cell = style == MISContactsGroupCell::kStyleSelect
-                        ? MISContactsGroupCell::initWithContactsWithIndentifier(list, "GroupCell")
-                        : MISContactsGroupCell::initWithContactsWithStyle(list, style);
+                        ? MISContactsGroupCell::initWithContacts(list, "GroupCell")
+                        : MISContactsGroupCell::initWithContacts(list, style);
         cell->setFrame(CGRect{{0, 0}, {320, 55 + 40.0 * static_cast<double>(list.size())}});
         cell->groupCelldelegate = owner;
         host->view()->addSubview(cell);
@@ -203,7 +203,7 @@ TEST_F(GroupCellTest, ACellMadeBeforeItsContactsStartsFolded) {
     EXPECT_EQ(cell->subTable()->frame().height(), 0);
     EXPECT_EQ(checkImage(cell), "ContactDelete.png");
     EXPECT_TRUE(cell->checked());
-    auto made = MISContactsGroupCell::initWithContactsWithStyle({parentOf(1, "张爸爸", false), parentOf(2, "张妈妈", false)},
+    auto made = MISContactsGroupCell::initWithContacts({parentOf(1, "张爸爸", false), parentOf(2, "张妈妈", false)},
                                                                 MISContactsGroupCell::kStyleSelect);
     EXPECT_EQ(made->subTable()->frame().height(), 80);
 }
@@ -225,7 +225,7 @@ TEST_F(GroupCellProfileTest, ASubRowOpensTheProfileInTheNormalStyle) {
     auto dad = parent(10001, "张爸爸", true);
     auto mum = parent(10002, "张妈妈", true);
     dad->childName = mum->childName = "张小雨";
-    auto cell = MISContactsGroupCell::initWithContactsWithStyle({dad, mum}, 2);
+    auto cell = MISContactsGroupCell::initWithContacts({dad, mum}, 2);
     cell->setFrame(CGRect{{0, 0}, {320, 135}});
     root->view()->addSubview(cell);
     driver.settle();
@@ -250,7 +250,7 @@ TEST_F(GroupCellProfileTest, ASubRowOpensTheProfileInTheNormalStyle) {
 TEST_F(GroupCellProfileTest, ASubRowChoosesInTheSelectStyle) {
     auto dad = parent(10001, "张爸爸", true);
     auto mum = parent(10002, "张妈妈", true);
-    auto cell = MISContactsGroupCell::initWithContactsWithStyle({dad, mum}, MISContactsGroupCell::kStyleSelect);
+    auto cell = MISContactsGroupCell::initWithContacts({dad, mum}, MISContactsGroupCell::kStyleSelect);
     cell->setFrame(CGRect{{0, 0}, {320, 135}});
     root->view()->addSubview(cell);
     cell->setIsExpanded(true);

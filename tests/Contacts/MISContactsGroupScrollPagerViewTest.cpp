@@ -21,11 +21,11 @@ using Pager = MISContactsGroupScrollPagerView;
 struct RecordingPagerOwner : MISContactsGroupScrollPagerViewDelegate {
     std::vector<int64_t> scrolled, reloaded;
     std::vector<std::shared_ptr<UIView>> pages;
-    void pagerViewDidScrolledAtIndex(Pager&, const std::shared_ptr<UIView>& page, int64_t index) override {
+    void withContentViewDidScrolledAtIndex(Pager&, const std::shared_ptr<UIView>& page, int64_t index) override {
         scrolled.push_back(index);
         pages.push_back(page);
     }
-    void pagerViewDidReloadAtIndex(Pager&, const std::shared_ptr<UIView>&, int64_t index) override {
+    void withContentViewDidReloadAtIndex(Pager&, const std::shared_ptr<UIView>&, int64_t index) override {
         reloaded.push_back(index);
     }
 };
