@@ -83,3 +83,7 @@ fuzz_app_target(fuzz_contact_sections ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_s
 # Outside names and comment texts through a forum comment's line markup, the rich-text
 # label's parser and the comment block's link dispatch.
 fuzz_app_target(fuzz_forum_markup ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_markup.cpp)
+
+# Outside bytes as the contact search reply, through the number search page and the
+# found-user page it opens.
+fuzz_app_target(fuzz_contact_search_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_search_reply.cpp)

@@ -82,6 +82,12 @@ public:
     void setKeyboardDismissMode(UIScrollViewKeyboardDismissMode m) { keyboardDismissMode_ = m; }
     double decelerationRate() const { return decelerationRate_; }
     void setDecelerationRate(double rate) { decelerationRate_ = rate; }
+    // Kept for the screens that set them (a title bar of buttons); touches reach the
+    // content as they do without them.
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
+    bool canCancelContentTouches() const { return canCancelContentTouches_; }
+    void setCanCancelContentTouches(bool on) { canCancelContentTouches_ = on; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
@@ -131,6 +137,7 @@ private:
     UIScrollViewKeyboardDismissMode keyboardDismissMode_ = UIScrollViewKeyboardDismissMode::None;
     bool dragging_ = false, decelerating_ = false;
     double decelerationRate_ = UIScrollViewDecelerationRateNormal;
+    bool delaysContentTouches_ = true, canCancelContentTouches_ = true;
     double minimumZoomScale_ = 1, maximumZoomScale_ = 1, zoomScale_ = 1;
     std::weak_ptr<UIScrollViewDelegate> delegate_;
     mutable std::shared_ptr<UIGestureRecognizer> pan_;

@@ -14,6 +14,8 @@
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 
 namespace contactscreens {

@@ -38,9 +38,11 @@
 #include "Protocol/Chat/MISSetMessageNoticeTimeProtocol.h"
 #include "Protocol/Chat/MISSetMessageSmartSilentProtocol.h"
 #include "Protocol/Chat/MISSafflowerCountProtocol.h"
+#include "Protocol/Contacts/MISContactAddRequestProtocol.h"
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocolParent.h"
+#include "Protocol/Contacts/MISContactSearchProtocol.h"
 #include "Protocol/Contacts/MISContactCustomDeleteProtocol.h"
 #include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocolGroup.h"
@@ -612,12 +614,16 @@ TEST_F(DemoSchoolTest, TheContactListHoldsTheClassItsSixMembersAndTheColleague) 
     EXPECT_EQ(list->classes[0]->classID, 3001);
     EXPECT_EQ(list->classes[0]->className, "三年级二班");
     EXPECT_EQ(list->classes[0]->classUserIDs, (std::vector<int64_t>{20001, 20002, 20003, 30001, 30002, 30003}));
-    // The teacher's own custom group, with two parents and the colleague.
-    ASSERT_EQ(list->groups.size(), 1u);
+    // The teacher's own custom groups: two parents and the colleague; the nine of the trip.
+    ASSERT_EQ(list->groups.size(), 2u);
     EXPECT_EQ(list->groups[0]->groupID, 5001);
     EXPECT_EQ(list->groups[0]->groupType, 1);
     EXPECT_EQ(list->groups[0]->groupName, "家委会");
     EXPECT_EQ(list->groups[0]->groupUserIDs, (std::vector<int64_t>{20001, 20002, kColleague}));
+    EXPECT_EQ(list->groups[1]->groupID, 5003);
+    EXPECT_EQ(list->groups[1]->groupName, "春游筹备组");
+    EXPECT_EQ(list->groups[1]->groupUserIDs,
+              (std::vector<int64_t>{20001, 20002, 20003, 30001, 30002, 30003, kColleague, 20004, 10003}));
     // The class's three parents, then the friend and the request of the teacher's own.
     ASSERT_EQ(list->parents.size(), 5u);
     const auto& parent = *list->parents[0];
@@ -708,7 +714,8 @@ TEST_F(DemoSchoolTest, OwnFriendsAndCustomGroupsCanBeDeletedTheSchoolsContactsNo
     client->send(0x1203);
     auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
     EXPECT_EQ(list->teachers.size(), 1u);
-    EXPECT_TRUE(list->groups.empty());
+    ASSERT_EQ(list->groups.size(), 1u);
+    EXPECT_EQ(list->groups[0]->groupID, 5003);
 }
 
 // A conversation saved as a custom group: a new id for each, the members the school
@@ -741,14 +748,15 @@ TEST_F(DemoSchoolTest, ASavedConversationBecomesANewCustomGroupInTheNextContactL
 
     client->send(0x1203);
     auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
-    ASSERT_EQ(list->groups.size(), 3u);
+    ASSERT_EQ(list->groups.size(), 4u);
     EXPECT_EQ(list->groups[0]->groupID, 5001);
-    EXPECT_EQ(list->groups[1]->groupID, firstId);
-    EXPECT_EQ(list->groups[1]->groupType, 1);
-    EXPECT_EQ(list->groups[1]->groupName, "张小雨妈妈等");
-    EXPECT_EQ(list->groups[1]->groupUserIDs, (std::vector<int64_t>{20001, 20002}));
-    EXPECT_EQ(list->groups[2]->groupID, secondId);
-    EXPECT_EQ(list->groups[2]->groupUserIDs, std::vector<int64_t>{20002});
+    EXPECT_EQ(list->groups[1]->groupID, 5003);
+    EXPECT_EQ(list->groups[2]->groupID, firstId);
+    EXPECT_EQ(list->groups[2]->groupType, 1);
+    EXPECT_EQ(list->groups[2]->groupName, "张小雨妈妈等");
+    EXPECT_EQ(list->groups[2]->groupUserIDs, (std::vector<int64_t>{20001, 20002}));
+    EXPECT_EQ(list->groups[3]->groupID, secondId);
+    EXPECT_EQ(list->groups[3]->groupUserIDs, std::vector<int64_t>{20002});
 }
 
 // Accepting 孙梅's request makes her a friend in the next list; a request already
@@ -812,7 +820,7 @@ TEST_F(DemoSchoolTest, TheCustomGroupHasItsConversationInTheCloudHistory) {
     auto client = signedIn();
     client->send(0x2110);
     auto lists = sessionListsOf(client->expect(0x2111));
-    EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}}));
+    EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}, {5003}}));
     auto page = history(*client, 2, 0);
     EXPECT_EQ(page.type, 2);
     // The teacher's three texts to the group, newest first.
@@ -1245,7 +1253,7 @@ TEST_F(DemoSchoolTest, TheCloudHistoryListsTheSeededSessionsAndPagesBackInTime) 
     auto lists = sessionListsOf(client->expect(0x2111));
     EXPECT_EQ(lists.person, (std::vector<std::vector<int64_t>>{{20001}}));
     EXPECT_EQ(lists.classes, (std::vector<std::vector<int64_t>>{{3001}}));
-    EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}}));
+    EXPECT_EQ(lists.groups, (std::vector<std::vector<int64_t>>{{5001}, {5003}}));
 
     auto newest = history(*client, 0, 0);
     EXPECT_EQ(newest.type, 0);
@@ -2144,3 +2152,76 @@ TEST_F(DemoSchoolTest, AReceivedItemIsPushedKeptNewestAndDetailedAsTheSchools) {
     EXPECT_EQ(detail->createtime->timeIntervalSince1970(), kNow);
 }
 
+// ---- Search and add by number ----------------------------------------------------------------------
+
+// A search by number: a person or account of the school by mobile number or user id, with
+// whether the teacher's list shows them and whether they confirm requests; nobody else.
+TEST_F(DemoSchoolTest, ASearchByNumberFindsTheSchoolsPeopleAndNobodyElse) {
+    auto client = signedIn();
+    auto search = [&](const std::string& text) {
+        auto body = MISContactSearchProtocol::create();
+        body->search = text;
+        client->send(0x1207, body.get());
+    };
+    search("13900000009");
+    auto zhou = decoded<MISContactSearchProtocol>(client->expect(0x1208));
+    EXPECT_EQ(zhou->guest, 10005);
+    EXPECT_EQ(zhou->userName, "周红");
+    EXPECT_EQ(zhou->sex, 2);
+    EXPECT_EQ(zhou->role, 1);
+    EXPECT_EQ(zhou->signature, "爱读书的音乐老师");
+    EXPECT_FALSE(zhou->bExist);
+    EXPECT_TRUE(zhou->bAddFriendCheck);
+
+    search("13800000002");
+    auto colleague = decoded<MISContactSearchProtocol>(client->expect(0x1208));
+    EXPECT_EQ(colleague->guest, kColleague);
+    EXPECT_EQ(colleague->userName, "李明");
+    EXPECT_TRUE(colleague->bExist);
+    EXPECT_FALSE(colleague->bAddFriendCheck);
+
+    search("20002");
+    auto parent = decoded<MISContactSearchProtocol>(client->expect(0x1208));
+    EXPECT_EQ(parent->guest, 20002);
+    EXPECT_EQ(parent->role, 2);
+    EXPECT_TRUE(parent->bExist);
+
+    search("13911112222");
+    EXPECT_EQ(text(client->expect(0x1208, 1)), "该用户不存在");
+    client->send(0x1207);
+    EXPECT_EQ(text(client->expect(0x1208, 1)), "请求不完整");
+    EXPECT_TRUE(logged("0x1207 10001 \"13900000009\": user 10005"));
+}
+
+TEST_F(DemoSchoolTest, AContactRequestToSomeoneOfTheSchoolIsPassedOn) {
+    auto client = signedIn();
+    auto ask = [&](int64_t guest, const std::string& greeting) {
+        auto body = MISContactAddRequestProtocol::create();
+        body->guest = guest;
+        body->verifyStr = greeting;
+        client->send(0x1209, body.get());
+    };
+    ask(10005, "你好");
+    client->expect(0x1210);
+    EXPECT_TRUE(logged("0x1209 10001: request to 10005 \"你好\" passed on"));
+    ask(99999, "");
+    EXPECT_EQ(text(client->expect(0x1210, 1)), "该用户不存在");
+    client->send(0x1209);
+    EXPECT_EQ(text(client->expect(0x1210, 1)), "请求不完整");
+}
+
+// A text to a custom group reaches each of its members, as a class's does.
+TEST_F(DemoSchoolTest, ATextToTheTripGroupReachesItsNineMembers) {
+    auto client = signedIn();
+    sendText(*client, 31, 2, {5003}, "明天八点校门口集合。");
+    auto ack = decoded<MISSendMessageProtocol>(client->expect(0x2102));
+    EXPECT_EQ(ack->clientMessageID, 31);
+    EXPECT_EQ(ack->terminateMessageIDs.size(), 9u);
+    EXPECT_EQ(ack->terminateMessageIDs.count(10003), 1u);
+    EXPECT_EQ(ack->terminateMessageIDs.count(30002), 1u);
+    for (int i = 0; i < 9; ++i) client->expect(0x2105);
+    auto page = history(*client, 2, 1);
+    ASSERT_FALSE(page.messages.empty());
+    EXPECT_EQ(page.messages[0]->mContent, "明天八点校门口集合。");
+    EXPECT_EQ(page.messages[0]->sessionID, 5003);
+}

@@ -208,11 +208,11 @@ protected:
         EXPECT_TRUE(onScreen("label \"0%\""));
 
         // The list comes: the cloud history is asked for session by session; the first
-        // of the three sessions is a third of it.
+        // of the four sessions is a quarter of it.
         school.release(0x1203);
         ASSERT_TRUE(serverGot(0x2112));
         ASSERT_TRUE(rootIs<MISSyncUserDataViewController>());
-        EXPECT_TRUE(onScreen("label \"33%\""));
+        EXPECT_TRUE(onScreen("label \"25%\""));
         EXPECT_EQ(messages.requestCount(0x2107), 0u);
 
         school.release(0x2112);
@@ -220,7 +220,7 @@ protected:
             driver.settle();
             return rootIs<MISMainViewController>();
         }));
-        EXPECT_EQ(messages.requestCount(0x2112), 3u);
+        EXPECT_EQ(messages.requestCount(0x2112), 4u);
         EXPECT_NE(driver.snapshot().find(mainTabBar()), std::string::npos) << driver.snapshot();
         // The five waiting messages (two texts, three news items) are pulled once the main
         // page is there.

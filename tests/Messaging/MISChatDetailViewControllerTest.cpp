@@ -257,9 +257,8 @@ TEST_F(ChatDetailTest, AMemberTheContactsDoNotKnowHasTheDefaultPictureAndNoName)
     const auto pending = ImageLoader::pendingURLs();
     EXPECT_NE(std::find(pending.begin(), pending.end(), "http://a/small.jpg"), pending.end());
 
-    // The unknown member's avatar opens nothing; the known one's opens her profile.
-    driver.tap(buttons[1]);
-    EXPECT_EQ(stack->topViewController(), details);
+    // The unknown member's avatar takes no tap; the known one's opens her profile.
+    EXPECT_FALSE(std::static_pointer_cast<XButton>(buttons[1])->isEnabled());
     driver.tap(buttons[0]);
     auto profile = std::dynamic_pointer_cast<MISContactDetailViewController>(stack->topViewController());
     ASSERT_NE(profile, nullptr);

@@ -215,6 +215,7 @@ struct Person {
     int8_t sex = 0;
     int64_t child = 0;
     int32_t flowers = 0; // the red flowers of a parent (0x210B)
+    bool confirmsRequests = false; // asks for a greeting with a contact request (0x1208)
 };
 
 // A public account that sends news items to the accounts following it; it is in their
@@ -508,6 +509,7 @@ struct DemoSchool::State {
             made.sex = static_cast<int8_t>(number(p, "sex", where, false));
             made.child = number(p, "child", where, false);
             made.flowers = static_cast<int32_t>(number(p, "flowers", where, false));
+            made.confirmsRequests = p.value("confirmsRequests", false);
             people.push_back(std::move(made));
         }
         for (const auto& a : list(seed, "accounts", "the seed")) {
@@ -1369,6 +1371,90 @@ struct DemoSchool::State {
         return {packet};
     }
 
+    // ---- search and add by number ----
+    // Whether the account's contact list shows the user (as teacher, parent or student).
+    bool listsPerson(const Account& account, int64_t userId) {
+        const auto listed = contactListOf(account);
+        auto has = [&](const auto& records) {
+            return std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.userId == userId; });
+        };
+        return has(listed.teachers) || has(listed.parents) || has(listed.students);
+    }
+
+    // 0x1207: the user whose mobile number (or user id) is the text searched: an account or
+    // a person of the seed, listed or not; anyone else is not found.
+    Packets searchByNumber(Account& account, const Request& request) {
+        auto body = request.body();
+        std::string searched;
+        const bool whole = MISMessagePacket::readGuarded([&] { searched = body->readUTF8String().value_or(""); });
+        const std::string who = "0x1207 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1208, 1, "请求不完整")};
+        }
+        auto matches = [&](int64_t id, const std::string& phone) {
+            return !searched.empty() && (phone == searched || std::to_string(id) == searched);
+        };
+        auto packet = reply(0x1208);
+        int64_t found = 0;
+        for (const auto& a : accounts)
+            if (matches(a.userId, a.phone)) {
+                found = a.userId;
+                packet->appendLong(a.userId);
+                packet->appendUTF8String(a.avatar.empty() ? "" : address(a.avatar));
+                packet->appendUTF8String(a.name);
+                packet->appendByte(a.sex);
+                packet->appendByte(kTeacherRole);
+                packet->appendUTF8String(a.signature);
+                packet->appendByte(listsPerson(account, a.userId) ? 1 : 0);
+                packet->appendByte(0);
+                break;
+            }
+        if (!found)
+            for (const auto& p : people)
+                if (matches(p.id, p.phone)) {
+                    found = p.id;
+                    packet->appendLong(p.id);
+                    packet->appendUTF8String("");
+                    packet->appendUTF8String(p.name);
+                    packet->appendByte(p.sex);
+                    packet->appendByte(p.kind == "teacher" ? kTeacherRole : p.kind == "parent" ? kParentRole : kStudentRole);
+                    packet->appendUTF8String(p.signature);
+                    packet->appendByte(listsPerson(account, p.id) ? 1 : 0);
+                    packet->appendByte(p.confirmsRequests ? 1 : 0);
+                    break;
+                }
+        if (!found) {
+            say(who + " \"" + searched + "\": nobody");
+            return {failure(0x1208, 1, "该用户不存在")};
+        }
+        say(who + " \"" + searched + "\": user " + std::to_string(found));
+        return {packet};
+    }
+
+    // 0x1209: a contact request to a user of the seed is passed on; the contact comes only
+    // when the user agrees, which no one in the demo does.
+    Packets contactRequest(Account& account, const Request& request) {
+        auto body = request.body();
+        int64_t guest = 0;
+        std::string greeting;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            guest = body->readLong();
+            greeting = body->readUTF8String().value_or("");
+        });
+        const std::string who = "0x1209 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short");
+            return {failure(0x1210, 1, "请求不完整")};
+        }
+        if (!person(guest) && !accountById(guest)) {
+            say(who + ": " + std::to_string(guest) + " refused, nobody");
+            return {failure(0x1210, 1, "该用户不存在")};
+        }
+        say(who + ": request to " + std::to_string(guest) + " \"" + greeting + "\" passed on");
+        return {reply(0x1210)};
+    }
+
     // ---- the contact profile's commands ----
     // The account's remark names over the records of its list.
     static void applyAliases(const Account& account, contactwire::ContactList& list) {
@@ -1922,6 +2008,10 @@ struct DemoSchool::State {
             reached = receivers;
         } else if (receiverType == kClassSession && !receivers.empty()) {
             if (const SchoolClass* c = schoolClass(receivers.front())) reached = c->members;
+        } else if (receiverType == kGroupSession && !receivers.empty()) {
+            // A custom group's text reaches its members, as a class's does.
+            for (const auto& g : account.customGroups)
+                if (g.id == receivers.front()) reached = g.members;
         }
         const int64_t sessionId = receivers.empty() ? 0 : receivers.front();
         std::string textContent(content.begin(), content.end());
@@ -2583,6 +2673,9 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     // plain acknowledgement.
     onSignedIn(0x1239, 0x1240, &State::deleteContact);
     onSignedIn(0x1241, 0x1242, &State::deleteGroup);
+    // Search and add by number, in place of the plain "nobody found".
+    onSignedIn(0x1207, 0x1208, &State::searchByNumber);
+    onSignedIn(0x1209, 0x1210, &State::contactRequest);
     // The forums the seed gives, in place of the plain empty lists.
     for (int16_t code : DemoSchoolForums::requestCodes())
         onSignedIn(code, DemoSchoolForums::replyCode(code), [code](State& st, Account& a, const Request& request) {

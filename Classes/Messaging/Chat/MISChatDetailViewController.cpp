@@ -2,13 +2,11 @@
 
 #include "Contacts/MISContactDetailViewController.h"
 #include "Contacts/MISContactGridsViewController.h"
-#include "Core/MISCommen.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISTopic.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
-#include "Data/Contacts/MISContactPublic.h"
 #include "Data/Contacts/MISContactUser.h"
 #include "Messaging/Chat/MISChatDetailLayout.h"
 #include "Messaging/Chat/MISModifyTopicTitleViewController.h"
@@ -18,11 +16,8 @@
 #include "Shell/Settings/MISSettingTitleSwitchCell.h"
 #include "Shell/XButton.h"
 
-#include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
-#include "Platform/ui/UIImageView.h"
-#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UISwitch.h"
@@ -40,7 +35,6 @@ constexpr const char* kChatDetailSwitchCellId = "ChatDetailCellId3";
 constexpr const char* kChatDetailTitleCellId = "ChatDetailCellId4";
 constexpr double kChatDetailRowHeight = 44;
 constexpr double kChatDetailFooterHeight = 60;
-constexpr double kChatDetailNameFontSize = 13;
 
 const char* chatDetailCellIdForKind(int64_t kind) {
     switch (kind) {
@@ -116,59 +110,13 @@ std::shared_ptr<UITableViewCell> MISChatDetailViewController::layoutCellWithReus
     const std::string& reuseIdentifier) {
     auto cell = UITableViewCell::initWithStyle(UITableViewCellStyle::Default, reuseIdentifier);
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    const double indent = kChatDetailLayoutCellAvatarIndent();
-    const double side = kChatDetailLayoutCellAvatarImageSize();
-    const double rowHeight = kChatDetailLayoutCellAvatarSizeHeight();
-    const UIFont nameFont = UIFont::systemFontOfSize(kChatDetailNameFontSize);
-    auto contacts = MISContactDataHandler::handler();
-    const auto ids = gridMemberIds();
-    double x = indent, y = indent;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        auto contact = contacts->getContact(ids[i]);
-        const CGRect frame{{x, y}, {side, side}};
-        auto avatar = UIImageView::initWithFrame(frame);
-        avatar->setClipsToBounds(true);
-        avatar->layer().cornerRadius = 5;
-        auto placeholder = UIImage::imageNamed(std::dynamic_pointer_cast<MISContactPublic>(contact) ? "Public"
-                                                                                                  : "Avatar_default_small");
-        const auto address = contact ? Utils::smallAvatarURLFromURLString(contact->avatarAdress) : std::nullopt;
-        if (address)
-            ImageLoader::setImageWithURL(avatar, *address, placeholder, nullptr);
-        else
-            avatar->setImage(placeholder);
-        cell->contentView()->addSubview(avatar);
-
-        const std::string alias = contact ? contact->alias : "";
-        auto name = UILabel::initWithFrame(
-            CGRect{{x, frame.maxY()}, {side, MISCommen::mis_heightWithFont(alias, nameFont, CGSize{side, side})}});
-        name->setFont(nameFont);
-        name->setBackgroundColor(UIColor::clearColor());
-        name->setNumberOfLines(0);
-        name->setTextAlignment(NSTextAlignment::Center);
-        name->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
-        name->setText(alias);
-        cell->contentView()->addSubview(name);
-
-        auto button = XButton::initWithFrame(frame);
-        button->obj = contact;
-        button->addTargetWithSender(weakAction(this, &MISChatDetailViewController::avatarButtonClicked),
-                                    UIControlEventTouchUpInside);
-        cell->contentView()->addSubview(button);
-
-        if ((i + 1) % 4 != 0) {
-            x += side + indent;
-        } else {
-            x = indent;
-            y += rowHeight + indent;
-        }
-    }
+    MISChatDetailLayout::addMemberGrid(*cell->contentView(), gridMemberIds(),
+                                       weakAction(this, &MISChatDetailViewController::avatarButtonClicked));
     return cell;
 }
 
 double MISChatDetailViewController::heightForLayoutCell() const {
-    const size_t n = gridMemberIds().size();
-    const double rows = static_cast<double>((n + 3) / 4);
-    return rows * kChatDetailLayoutCellAvatarSizeHeight() + (rows + 1) * kChatDetailLayoutCellAvatarIndent();
+    return MISChatDetailLayout::memberGridHeight(gridMemberIds().size());
 }
 
 std::shared_ptr<UIView> MISChatDetailViewController::footerView() {
