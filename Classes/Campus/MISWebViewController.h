@@ -151,6 +151,14 @@ public:
     platform::ui::UIColor webViewPageBackgroundColor();
 
 protected:
+    // The page sheet in the style: shares of the share fields (0, 1), reload (3), back (4).
+    void showPageSheet(int64_t style);
+    // The share fields, as a subclass reads them from its page.
+    void setShareInfo(std::optional<std::string> title, std::optional<std::string> url,
+                      std::optional<std::string> description);
+    // The page's answer to the script; "" without a web view.
+    std::string evaluate(std::string_view script);
+
     // A browser of the class with the request (when any); setup does not run.
     template <class T>
     static std::shared_ptr<T> withRequest(const std::optional<platform::net::URLRequest>& request) {
@@ -161,7 +169,6 @@ protected:
 
 private:
     void setup();
-    std::string evaluate(std::string_view script);
 
     std::shared_ptr<MISWebLoadingView> loadingBarView_;
     std::shared_ptr<platform::ui::UIWebView> webView_;
