@@ -83,3 +83,7 @@ fuzz_app_target(fuzz_contact_sections ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_s
 # Outside names and comment texts through a forum comment's line markup, the rich-text
 # label's parser and the comment block's link dispatch.
 fuzz_app_target(fuzz_forum_markup ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_markup.cpp)
+
+# Outside URLs through the web-app browser's load decision (open-app link, pay hand-off)
+# and the featured page's hooks.
+fuzz_app_target(fuzz_web_hooks ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_web_hooks.cpp)
