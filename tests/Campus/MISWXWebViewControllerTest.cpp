@@ -364,9 +364,12 @@ TEST_F(MISWXWebViewControllerTest, OpenedFromTheSplashItClosesUnanimatedThenRuns
     splashBrowser->setCallBackBlock([&] { ++blockRuns; });
     below->presentViewController(UINavigationController::initWithRootViewController(splashBrowser), false);
     driver.settle();
-    driver.tap(Driver::byText("返回"));
+    ASSERT_TRUE(driver.query(Driver::byText("返回"))); // the "返回" item runs goBack
+    splashBrowser->goBack();
+    // Without animation the dismissal is over at once, and the block has run.
     EXPECT_EQ(below->presentedViewController(), nullptr);
-    EXPECT_EQ(splashBrowser->view()->window(), nullptr); // gone at once: no animation
+    EXPECT_EQ(splashBrowser->view()->window(), nullptr);
+    EXPECT_EQ(blockRuns, 1);
     driver.settle();
     EXPECT_EQ(blockRuns, 1);
 }

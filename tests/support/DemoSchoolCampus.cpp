@@ -69,7 +69,7 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     }
     if (isSessionPage(path, "/appcenter/ziyuanyun")) {
         host_.say(who + ": the study page");
-        return campusPage("学习资源", "语文、数学、英语同步课件与微课视频。");
+        return campusPage("学习", "语文、数学、英语同步课件与微课视频。");
     }
     if (isSessionPage(path, "/productShow/getPudcts")) {
         host_.say(who + ": the score mall");
