@@ -2,6 +2,7 @@
 
 #include "Campus/MISWebActionSheet.h"
 #include "Campus/MISWebPageBridge.h"
+#include "Campus/MISWebViewController.h"
 #include "Core/MISConfig.h"
 #include "Core/MISUMEvent.h"
 #include "Core/Utils.h"
@@ -42,11 +43,7 @@ std::shared_ptr<UIBarButtonItem> MISScoreMallViewController::rightBarButtonItem(
 }
 
 void MISScoreMallViewController::refreshButtonsState() {
-    auto button = UIButton::buttonWithType(UIButtonType::Custom);
-    button->setFrame(CGRect{{0, 0}, {60, 30}});
-    button->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonWebBack"), UIControlStateNormal);
-    button->setTitle("返回", UIControlStateNormal);
-    button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    auto button = MISWebViewController::webBackButton();
     std::weak_ptr<MISScoreMallViewController> weak = std::static_pointer_cast<MISScoreMallViewController>(shared_from_this());
     button->addTarget(
         [weak] {

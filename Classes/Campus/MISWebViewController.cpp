@@ -148,12 +148,17 @@ void MISWebViewController::viewDidDisappear(bool animated) {
     showNetworkActivity(false);
 }
 
-void MISWebViewController::refreshButtonsState() {
+std::shared_ptr<UIButton> MISWebViewController::webBackButton() {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(CGRect{{0, 0}, {60, 30}});
     button->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonWebBack"), UIControlStateNormal);
     button->setTitle("返回", UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    return button;
+}
+
+void MISWebViewController::refreshButtonsState() {
+    auto button = webBackButton();
     if (webView_ && webView_->canGoBack()) {
         std::weak_ptr<UIWebView> web = webView_;
         button->addTarget(

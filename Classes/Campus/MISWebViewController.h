@@ -33,6 +33,7 @@
 class MISWebLoadingView;
 
 namespace platform::ui {
+class UIButton;
 class UIImage;
 class UINavigationBar;
 } // namespace platform::ui
@@ -112,6 +113,8 @@ public:
     void viewDidDisappear(bool animated) override;
     // A new "返回" item: the web view goes back a page while it can, else goBack closes.
     void refreshButtonsState();
+    // The 60 × 30 button of that item: the back arrow and "返回" in white, no action yet.
+    static std::shared_ptr<platform::ui::UIButton> webBackButton();
 
     // ---- Page bridge ----
     void tapMore();
