@@ -182,3 +182,42 @@ TEST_F(MISAdScrollViewTest, ReloadsReuseThePageViews) {
     EXPECT_TRUE(carousel->reuseSet().empty());
     EXPECT_EQ(carousel->scrollView()->subviews().size(), 5u);
 }
+
+namespace {
+
+// A delegate that gives page 0 its picture directly and the others by URL, page 2 with
+// a placeholder of its own.
+struct MixedSource : MISAdScrollViewDelegate {
+    std::shared_ptr<UIImage> direct = UIImage::imageNamed("Avatar_group_small");
+    std::shared_ptr<UIImage> own = UIImage::imageNamed("HUD_info");
+    std::optional<int64_t> numberOfPagesInAdScrollView(MISAdScrollView&) override { return 3; }
+    std::shared_ptr<UIImage> imageAtPageIndex(MISAdScrollView&, int64_t index) override {
+        return index == 0 ? direct : nullptr;
+    }
+    std::optional<std::string> imageURLAtPageIndex(MISAdScrollView&, int64_t index) override {
+        return "http://banners.test/mixed-" + std::to_string(index) + ".png";
+    }
+    std::shared_ptr<UIImage> placeholderImageAtPageIndex(MISAdScrollView&, int64_t index) override {
+        return index == 2 ? own : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(MISAdScrollViewTest, PicturesComeDirectlyOrByURLWithThePagesOwnPlaceholderOrTheCarousels) {
+    auto mixed = std::make_shared<MixedSource>();
+    carousel->delegate = mixed;
+    carousel->placeholderImage = UIImage::imageNamed("HUD_success");
+    carousel->reloadData();
+    driver.settle();
+    for (const auto& v : carousel->scrollView()->subviews()) {
+        auto view = std::static_pointer_cast<UIImageView>(v);
+        const int64_t pageShown = view->tag() - MISAdScrollView::kPageTagBase;
+        SCOPED_TRACE(pageShown);
+        const auto expected = pageShown == 0 ? mixed->direct : pageShown == 2 ? mixed->own : carousel->placeholderImage;
+        EXPECT_EQ(view->image(), expected);
+    }
+    const auto pending = ImageLoader::pendingURLs();
+    const std::set<std::string> urls(pending.begin(), pending.end());
+    EXPECT_EQ(urls, (std::set<std::string>{"http://banners.test/mixed-1.png", "http://banners.test/mixed-2.png"}));
+}

@@ -377,3 +377,17 @@ TEST_F(MISWebTabsTest, TheGrowPagesLinksOpenAPlainBrowser) {
     ASSERT_TRUE(browser);
     EXPECT_FALSE(std::dynamic_pointer_cast<MISWXWebViewController>(browser));
 }
+
+TEST_F(MISWebTabsTest, TheRefreshButtonStopsALoadingPageAndReloadsALoadedOne) {
+    WebPageScript slow;
+    slow.waitsForFinish = true;
+    WebPages::script("http://edu.test/appcenter/ziyuanyun", slow);
+    signIn();
+    auto resource = showInStack(MISResourceViewController::create());
+    ASSERT_TRUE(resource->webView()->isLoading());
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonRefresh"));
+    EXPECT_FALSE(resource->webView()->isLoading());
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonRefresh"));
+    EXPECT_TRUE(resource->webView()->isLoading());
+    EXPECT_EQ(resource->webView()->historyURLs().size(), 1u); // the same page again
+}
