@@ -264,8 +264,8 @@ TEST_F(MISWXOpenAppTest, AnOpenAppLinkFetchesTheAppAndPresentsItsDetailThenPopsT
         openBrowser();
         browser->webView()->navigate("http://apps.test/ZUQ_OPEN_APP?" + sealedPayload(R"({"appId":"A1"})"), kind);
         EXPECT_EQ(shownURL(browser), kAppPage);
-        ASSERT_TRUE(runUntil([&] { return http.requestCount() == asked + 1; }));
-        const auto request = http.requests()[asked++];
+        ASSERT_TRUE(runUntil([&] { return http.requestCount() > asked; }));
+        const auto request = http.requests()[asked];
         EXPECT_EQ(request.path, "/thirdPartyApp/searchAppInfo.do");
         EXPECT_EQ(request.params.at("appId"), "A1");
         EXPECT_EQ(request.params.at("zuqId"), "900001");
@@ -279,6 +279,9 @@ TEST_F(MISWXOpenAppTest, AnOpenAppLinkFetchesTheAppAndPresentsItsDetailThenPopsT
         EXPECT_EQ(detail->appModel->appName, "口算");
         EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
         EXPECT_EQ(nav->viewControllers().size(), 1u); // the browser's own stack is back at its root
+        // The detail page asks for the record again as it appears.
+        ASSERT_TRUE(runUntil([&] { return http.requestCount() == asked + 2; }));
+        asked += 2;
         stack->dismissViewControllerAnimated(false);
         driver.settle();
     }
