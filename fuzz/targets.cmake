@@ -87,3 +87,6 @@ fuzz_app_target(fuzz_forum_markup ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_forum_markup.
 # Outside bytes as the contact search reply, through the number search page and the
 # found-user page it opens.
 fuzz_app_target(fuzz_contact_search_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_contact_search_reply.cpp)
+# Outside URLs through the web-app browser's load decision (open-app link, pay hand-off)
+# and the featured page's hooks.
+fuzz_app_target(fuzz_web_hooks ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_web_hooks.cpp)

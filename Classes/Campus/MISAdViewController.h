@@ -1,7 +1,11 @@
 #pragma once
 // The pop-up ad: one full-screen overlay for the whole run, laid over the main page.
 // It stays hidden (alpha 0) until the main API says an advert is on and its picture
-// has loaded; then it fades in.
+// has loaded; then it fades in: a dimmed screen, a white panel with the picture, and a
+// close button on the panel's top right corner. Closing fades it out; a tap on the
+// picture hides it at once and opens the advert's page in a web-app browser on the
+// selected tab's stack. Either way the day is written under "lastOpenAdDate" (nothing
+// reads it: the next main page asks for the advert again).
 #include "Platform/ui/UIViewController.h"
 
 #include <memory>
@@ -9,8 +13,9 @@
 #include <string>
 
 namespace platform::ui {
+class UIButton;
 class UIImageView;
-}
+} // namespace platform::ui
 
 class MISAdViewController : public platform::ui::UIViewController {
 public:
@@ -27,12 +32,27 @@ public:
     void adReplyReceived(const std::string& body);
     // Unhides the overlay and fades it in over 0.5 s.
     void showAd();
+    // The close button: markReadAd, then a fade-out over 0.3 s, hidden at its end.
+    void hidenAd();
+    // The picture: hidden at once; the advert's page (with the user's session data) in a
+    // web-app browser pushed on the selected tab's stack, when the advert gave one;
+    // markReadAd.
+    void goAddPage();
+    // Today ("yyyyMMdd") under "lastOpenAdDate" in the user defaults, synchronised.
+    void markReadAd();
+
+    static constexpr const char* kLastOpenAdDateKey = "lastOpenAdDate";
 
     const std::shared_ptr<platform::ui::UIImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<platform::ui::UIView>& panelView() const { return panelView_; }
+    const std::shared_ptr<platform::ui::UIButton>& pictureButton() const { return pictureButton_; }
+    const std::shared_ptr<platform::ui::UIButton>& closeButton() const { return closeButton_; }
     // The advert's page; nullopt until an advert with a well-formed URL came.
     const std::optional<std::string>& adURL() const { return adURL_; }
 
 private:
     std::shared_ptr<platform::ui::UIImageView> imageView_;
+    std::shared_ptr<platform::ui::UIView> panelView_;
+    std::shared_ptr<platform::ui::UIButton> pictureButton_, closeButton_;
     std::optional<std::string> adURL_;
 };

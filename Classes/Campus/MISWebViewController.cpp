@@ -148,12 +148,17 @@ void MISWebViewController::viewDidDisappear(bool animated) {
     showNetworkActivity(false);
 }
 
-void MISWebViewController::refreshButtonsState() {
+std::shared_ptr<UIButton> MISWebViewController::webBackButton() {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(CGRect{{0, 0}, {60, 30}});
     button->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonWebBack"), UIControlStateNormal);
     button->setTitle("返回", UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    return button;
+}
+
+void MISWebViewController::refreshButtonsState() {
+    auto button = webBackButton();
     if (webView_ && webView_->canGoBack()) {
         std::weak_ptr<UIWebView> web = webView_;
         button->addTarget(
@@ -171,7 +176,18 @@ void MISWebViewController::refreshButtonsState() {
 
 void MISWebViewController::tapMore() {
     const bool share = MISWebPageBridge::isSignedIn() && shareURLString_ && !shareURLString_->empty();
-    auto sheet = MISWebActionSheet::initWithStyle(share ? MISWebActionSheetStyleShare : MISWebActionSheetStylePlain);
+    showPageSheet(share ? MISWebActionSheetStyleShare : MISWebActionSheetStylePlain);
+}
+
+void MISWebViewController::setShareInfo(std::optional<std::string> title, std::optional<std::string> url,
+                                        std::optional<std::string> description) {
+    shareTitle_ = std::move(title);
+    shareURLString_ = std::move(url);
+    shareDescription_ = std::move(description);
+}
+
+void MISWebViewController::showPageSheet(int64_t style) {
+    auto sheet = MISWebActionSheet::initWithStyle(style);
     std::weak_ptr<MISWebViewController> weak = std::static_pointer_cast<MISWebViewController>(shared_from_this());
     sheet->setActionBlock([weak](int64_t type) {
         auto self = weak.lock();

@@ -33,6 +33,7 @@
 class MISWebLoadingView;
 
 namespace platform::ui {
+class UIButton;
 class UIImage;
 class UINavigationBar;
 } // namespace platform::ui
@@ -112,6 +113,8 @@ public:
     void viewDidDisappear(bool animated) override;
     // A new "返回" item: the web view goes back a page while it can, else goBack closes.
     void refreshButtonsState();
+    // The 60 × 30 button of that item: the back arrow and "返回" in white, no action yet.
+    static std::shared_ptr<platform::ui::UIButton> webBackButton();
 
     // ---- Page bridge ----
     void tapMore();
@@ -151,6 +154,14 @@ public:
     platform::ui::UIColor webViewPageBackgroundColor();
 
 protected:
+    // The page sheet in the style: shares of the share fields (0, 1), reload (3), back (4).
+    void showPageSheet(int64_t style);
+    // The share fields, as a subclass reads them from its page.
+    void setShareInfo(std::optional<std::string> title, std::optional<std::string> url,
+                      std::optional<std::string> description);
+    // The page's answer to the script; "" without a web view.
+    std::string evaluate(std::string_view script);
+
     // A browser of the class with the request (when any); setup does not run.
     template <class T>
     static std::shared_ptr<T> withRequest(const std::optional<platform::net::URLRequest>& request) {
@@ -161,7 +172,6 @@ protected:
 
 private:
     void setup();
-    std::string evaluate(std::string_view script);
 
     std::shared_ptr<MISWebLoadingView> loadingBarView_;
     std::shared_ptr<platform::ui::UIWebView> webView_;

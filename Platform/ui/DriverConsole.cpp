@@ -144,6 +144,7 @@ std::string DriverConsole::help() {
            "  network on|off             the network comes or goes\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  page link|go <url>         the web page on screen: a link tapped, or the page going there\n"
+           "                             (a path \"/…\" goes to the server of the page shown)\n"
            "  page back                  the web page on screen goes back in its history\n"
            "  background | foreground    leave the screen, come back\n"
            "  help                       this list\n"

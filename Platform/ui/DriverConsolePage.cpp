@@ -8,10 +8,25 @@
 
 namespace platform::ui {
 
-void DriverConsole::runPage(const std::string& action, const std::string& url) {
+namespace {
+
+// A path ("/demo/apps") is taken on the server of the page shown: its scheme and host
+// with the port. Anything else stands as it is.
+std::string pageAddress(const UIWebView& webView, const std::string& url) {
+    if (!url.starts_with("/") || !webView.request()) return url;
+    const std::string& shown = webView.request()->url;
+    const size_t scheme = shown.find("://");
+    if (scheme == std::string::npos) return url;
+    return shown.substr(0, shown.find('/', scheme + 3)) + url;
+}
+
+} // namespace
+
+void DriverConsole::runPage(const std::string& action, const std::string& given) {
     const auto views = driver_.all(Driver::byKind<UIWebView>());
     if (views.empty()) throw std::invalid_argument("no web page is on screen");
     auto webView = std::static_pointer_cast<UIWebView>(views.back());
+    const std::string url = pageAddress(*webView, given);
     if (action == "back") {
         if (!url.empty()) throw std::invalid_argument("page back takes nothing after it");
         if (!webView->canGoBack()) throw std::invalid_argument("the web page has no page to go back to");

@@ -3,6 +3,15 @@
 #include "support/UIFixture.h"
 
 #include "Campus/MISAdViewController.h"
+#include "Campus/MISWXWebViewController.h"
+#include "Core/Utils.h"
+#include "Platform/Clock.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIColor.h"
+#include "Platform/ui/UITabBarController.h"
+#include "Shell/MISNavigationViewController.h"
 #include "Core/MISConfig.h"
 #include "Core/MISHttpEngine.h"
 #include "Core/MISSetting.h"
@@ -127,4 +136,108 @@ TEST_F(MISAdViewControllerTest, AFailedAdvertRequestIsDroppedSilently) {
     EXPECT_FALSE(adVisible());
     EXPECT_TRUE(driver.dialogs().empty());
     EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+}
+
+// ---- The panel, closing and the advert page ---------------------------------------------------------------
+
+class MISAdPanelTest : public testsupport::UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        ImageLoader::setHoldsLoads(true);
+        // The advert over a tab bar, as the main page lays it.
+        tabRoot = UIViewController::create();
+        nav = MISNavigationViewController::initWithRootViewController(tabRoot);
+        tabs = UITabBarController::create();
+        tabs->setViewControllers({nav});
+        show(tabs);
+        app = std::make_shared<UIApplicationDelegate>();
+        app->window = window;
+        UIApplication::sharedApplication()->setDelegate(app);
+        ad = MISAdViewController::sharedInstance();
+        ad->view()->setFrame(UIScreen::mainScreen()->bounds());
+        tabs->view()->addSubview(ad->view());
+        MISSetting::sharedSetting()->userId = 10002;
+    }
+    void showAdvert(const std::string& reply) {
+        ad->adReplyReceived(reply);
+        ImageLoader::completeLoad("http://ads.example/p.png", testsupport::redPNG(240, 340));
+        driver.settle();
+        ASSERT_FALSE(ad->view()->isHidden());
+    }
+    std::string lastOpenAdDate() const {
+        return platform::UserDefaults::standardUserDefaults()->stringForKey("lastOpenAdDate").value_or("");
+    }
+    std::shared_ptr<UIViewController> tabRoot;
+    std::shared_ptr<MISNavigationViewController> nav;
+    std::shared_ptr<UITabBarController> tabs;
+    std::shared_ptr<MISAdViewController> ad;
+    std::shared_ptr<UIApplicationDelegate> app;
+};
+
+constexpr const char* kAdvert = R"({"isOpen":true,"url":"http://ads.example/page","imageUrl":"http://ads.example/p.png"})";
+
+TEST_F(MISAdPanelTest, TheAdvertLiesOnAWhitePanelOverADimmedScreenWithItsCloseButtonOnTheCorner) {
+    const auto subviews = ad->view()->subviews();
+    ASSERT_GE(subviews.size(), 5u);
+    const auto& dimming = subviews[0];
+    EXPECT_EQ(dimming->frame(), ad->view()->bounds());
+    EXPECT_EQ(dimming->alpha(), 0.3);
+    EXPECT_EQ(dimming->backgroundColor(), UIColor::blackColor());
+    const CGRect panel = ad->panelView()->frame();
+    EXPECT_EQ(panel, (CGRect{{62.5, 158.5}, {250, 350}}));
+    EXPECT_EQ(ad->panelView()->layer().cornerRadius, 5);
+    EXPECT_EQ(ad->pictureButton()->frame(), ad->imageView()->frame());
+    EXPECT_EQ(ad->closeButton()->frame(), (CGRect{{panel.maxX() - 22.5, panel.minY() - 17.5}, {40, 40}}));
+    EXPECT_EQ(subviews.back(), ad->closeButton()); // above the picture's button
+}
+
+TEST_F(MISAdPanelTest, TheCloseButtonFadesTheAdvertOutAndWritesTheDay) {
+    showAdvert(kAdvert);
+    driver.tap(ad->closeButton());
+    EXPECT_EQ(lastOpenAdDate(), Utils::stringFromDate(platform::Date{platform::Clock::now()}, "yyyyMMdd"));
+    EXPECT_EQ(lastOpenAdDate().size(), 8u);
+    EXPECT_EQ(ad->view()->alpha(), 0);
+    EXPECT_EQ(driver.animations().back().duration, 0.3);
+    driver.settle();
+    EXPECT_TRUE(ad->view()->isHidden());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(MISAdPanelTest, TheNextMainPageAsksForTheAdvertAgainWhateverTheDay) {
+    testsupport::LoopbackHttpServer http;
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, http.baseURL());
+    http.answer("/api/ad.do", 200, kAdvert);
+    showAdvert(kAdvert);
+    driver.tap(ad->closeButton());
+    driver.settle();
+    ad->requestAndShowAd();
+    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    // The picture comes from the loader's cache this time.
+    ASSERT_TRUE(runUntil([&] { return !ad->view()->isHidden(); }));
+}
+
+TEST_F(MISAdPanelTest, APictureTapHidesAtOnceAndOpensTheAdvertPageOnTheSelectedStack) {
+    showAdvert(kAdvert);
+    driver.tap(ad->pictureButton());
+    EXPECT_TRUE(ad->view()->isHidden());
+    EXPECT_EQ(ad->view()->alpha(), 0);
+    EXPECT_FALSE(lastOpenAdDate().empty());
+    driver.settle();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    auto browser = std::dynamic_pointer_cast<MISWXWebViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->showActionButton);
+    EXPECT_TRUE(browser->hidesBottomBarWhenPushed());
+    ASSERT_TRUE(browser->request());
+    EXPECT_EQ(browser->request()->url, "http://ads.example/page/sid/platform:ios"); // with the session form
+}
+
+TEST_F(MISAdPanelTest, AnAdvertWithoutAPageOnlyClosesOnAPictureTap) {
+    showAdvert(R"({"isOpen":true,"url":"no page here","imageUrl":"http://ads.example/p.png"})");
+    driver.tap(ad->pictureButton());
+    driver.settle();
+    EXPECT_TRUE(ad->view()->isHidden());
+    EXPECT_FALSE(lastOpenAdDate().empty());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }

@@ -138,7 +138,10 @@ TEST_F(DemoRunTest, TheSecondNumberGoesThroughTheCodeRowAndTheIdentitySheet) {
     const std::string screen = lastScreen(output);
     EXPECT_NE(screen.find("  screen (MISMainViewController)\n"), std::string::npos) << output;
     EXPECT_NE(screen.find("      tab \"互动\" selected"), std::string::npos) << output;
+    // 李明 has a pop-up ad: it lies over the main page with its close button.
+    EXPECT_NE(screen.find("AdCloseButton"), std::string::npos) << output;
     const std::string demo = log();
+    EXPECT_NE(demo.find("/api/ad.do 10002: the pop-up ad"), std::string::npos) << demo;
     EXPECT_NE(demo.find("/user/checkVerifyCode.do 13800000002: code accepted"), std::string::npos) << demo;
     EXPECT_NE(demo.find("/sid/updateInfo.do 13800000002: identity 900002 at 阳光实验小学"), std::string::npos) << demo;
 }

@@ -6,6 +6,7 @@
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 
+#include "Campus/MISChoiceViewController.h"
 #include "Campus/MISWebViewController.h"
 #include "Contacts/MISContactTitleRedNotifyCell.h"
 #include "Contacts/MISContactsViewController.h"
@@ -566,9 +567,13 @@ TEST_F(DemoWalkTest, TheFeaturedTabsClassCircleListsBothForumsAndTheClassForumsU
         << MISNoticeDataHandler::handler()->unReadCommentCountWithForumId(5001);
     driver.tapTab("精选");
     driver.settle();
-    driver.tap(Driver::byText("班级圈"));
     auto stack = Utils::navigationController();
     ASSERT_TRUE(stack);
+    // The featured page's own script asks for the list.
+    auto featured = std::dynamic_pointer_cast<MISChoiceViewController>(stack->topViewController());
+    ASSERT_TRUE(featured);
+    featured->webView()->navigate("http://127.0.0.1/call_news_bj", platform::ui::UIWebViewNavigationType::Other);
+    driver.settle();
     auto list = std::dynamic_pointer_cast<MISClassViewController>(stack->topViewController());
     ASSERT_TRUE(list);
     ASSERT_TRUE(serverGot(0x4101));

@@ -231,12 +231,13 @@ TEST_F(MISClassViewControllerTest, TheSignedInUsersAvatarAndTopicCountReloadTheR
 
 // ---- The way in --------------------------------------------------------------------------------
 
-TEST_F(MISClassViewControllerTest, TheFeaturedTabsButtonOpensTheList) {
+TEST_F(MISClassViewControllerTest, TheFeaturedPagesWayInOpensTheList) {
     server->answer(0x4101, 0x4102, 0, forumListBody(listForums(1)));
     auto featured = MISChoiceViewController::create();
     nav->setViewControllers({featured}, false);
     driver.settle();
-    driver.tap(Driver::byText("班级圈"));
+    featured->goClassCircle();
+    driver.settle();
     auto list = std::dynamic_pointer_cast<MISClassViewController>(nav->topViewController());
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->hidesBottomBarWhenPushed());

@@ -202,9 +202,9 @@ const Ending kEndings[] = {
          t.driver.tap(t.splash->accessActivityButton());
          auto browser = std::dynamic_pointer_cast<MISWXWebViewController>(t.driver.topController());
          ASSERT_TRUE(browser);
-         EXPECT_EQ(browser->url(), kLink);
-         EXPECT_FALSE(browser->hasUserInfo()); // "isSid" 1, but auto-login is off
-         EXPECT_TRUE(browser->showActionButton());
+         ASSERT_TRUE(browser->request());
+         EXPECT_EQ(browser->request()->url, kLink); // "isSid" 1, but auto-login is off: no session
+         EXPECT_TRUE(browser->showActionButton);
          EXPECT_TRUE(browser->isSplash());
          EXPECT_TRUE(browser->hidesBottomBarWhenPushed());
          auto container = browser->navigationController();
@@ -348,7 +348,8 @@ TEST_F(SplashPageTest, TheLinkCarriesTheSessionOnlyWhenTheAdvertAsksAndAutoLogin
         driver.tap(splash->accessActivityButton());
         auto browser = std::dynamic_pointer_cast<MISWXWebViewController>(driver.topController());
         ASSERT_TRUE(browser);
-        EXPECT_EQ(browser->hasUserInfo(), c.withSession);
+        ASSERT_TRUE(browser->request());
+        EXPECT_EQ(browser->request()->url.starts_with("http://school.example/a/sid/platform:ios"), c.withSession);
         driver.back();
     }
 }

@@ -6,6 +6,8 @@
 #include "Campus/MISHandOffWebViewController.h"
 #include "Campus/MISResourceViewController.h"
 #include "Campus/MISWebViewController.h"
+#include "Core/MISConfig.h"
+#include "Core/MISSetting.h"
 #include "Messaging/MISMessageViewController.h"
 #include "Platform/ui/TypeName.h"
 #include "Platform/ui/UIBarButtonItem.h"
@@ -16,6 +18,7 @@
 #include "Platform/ui/UITabBar.h"
 #include "Platform/ui/UITabBarItem.h"
 #include "Platform/ui/UIWindow.h"
+#include "Platform/ui/WebPages.h"
 #include "Shell/MISMainViewController.h"
 #include "Shell/MISNavigationViewController.h"
 #include "Shell/MISVisitorMainViewController.h"
@@ -46,6 +49,13 @@ std::shared_ptr<UIViewController> rootOf(const std::shared_ptr<UIViewController>
 
 class TabBarsTest : public testsupport::UIFixture {
 protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        // The study tab's title follows its page's: the pages of the web server say "学习".
+        WebPageScript page;
+        page.title = "学习";
+        WebPages::script(MISConfig::httpServerURL(MISConfig::HttpServer::EduCloudWeb), page);
+    }
     // Each tab: a drag-back container with the tab bar as delegate, the item of the table.
     void expectTabs(UITabBarController& tabs, const std::vector<const std::type_info*>& screens) {
         ASSERT_EQ(tabs.viewControllers().size(), 4u);
@@ -67,6 +77,7 @@ protected:
 };
 
 TEST_F(TabBarsTest, TheMainTabBarOpensOnTheMessageTabWhichIsItsDelegate) {
+    MISSetting::sharedSetting()->userId = 10001;
     auto main = MISMainViewController::create();
     show(main);
     expectTabs(*main, {&typeid(MISChoiceViewController), &typeid(MISMessageViewController),
@@ -82,7 +93,7 @@ TEST_F(TabBarsTest, TheMainTabBarOpensOnTheMessageTabWhichIsItsDelegate) {
     ASSERT_NE(plusButton, nullptr);
     EXPECT_EQ(plusButton->imageForState(UIControlStateNormal)->name(), "NavigationAndTabBar.bundle/NavigationButtonFuction");
 
-    // The tab roots have no left item.
+    // Signed in, the tab roots have no left item.
     for (const char* title : {"精选", "校园", "学习"}) {
         driver.tapTab(title);
         auto root = rootOf(main->selectedViewController());

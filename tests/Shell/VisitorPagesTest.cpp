@@ -4,6 +4,7 @@
 #include "Shell/SignInTestSupport.h"
 
 #include "Campus/MISWebViewController.h"
+#include "Core/MISConfig.h"
 #include "Core/MISCountdownManager.h"
 #include "Core/MISCountdownTask.h"
 #include "Core/Utils.h"
@@ -18,6 +19,7 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UIWindow.h"
+#include "Platform/ui/WebPages.h"
 #include "Shell/MISAlertLoginView.h"
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISVisitorMainViewController.h"
@@ -71,9 +73,14 @@ protected:
 };
 
 TEST_F(VisitorPagesTest, VisitorModeOpensOnTheStudyTabAndItsSignInPagesShowThePanel) {
+    // The study tab's title follows its page's: the web server's pages say "学习".
+    platform::ui::WebPageScript studyPage;
+    studyPage.title = "学习";
+    platform::ui::WebPages::script(MISConfig::httpServerURL(MISConfig::HttpServer::EduCloudWeb), studyPage);
     auto tabs = enterVisitorMode();
     EXPECT_TRUE(setting->isVisitorLogin);
-    EXPECT_EQ(platform::sdk::Analytics::events(), (std::vector<std::string>{"event_guest_login"}));
+    // The study tab that opens records its own event.
+    EXPECT_EQ(platform::sdk::Analytics::events(), (std::vector<std::string>{"event_guest_login", "event_resource"}));
     EXPECT_EQ(tabs->selectedIndex(), 3u);
     driver.tapTab("互动");
     EXPECT_EQ(driver.snapshot({.allViews = false, .frames = true}),

@@ -1,4 +1,5 @@
 #include "support/DemoSchool.h"
+#include "support/DemoSchoolCampus.h"
 #include "support/DemoSchoolForums.h"
 #include "support/DemoWebPages.h"
 #include "support/VoiceSamples.h"
@@ -390,6 +391,8 @@ struct DemoSchool::State {
     DemoPlainAnswers plain;
     // The class-circle forums of the seed's "forums".
     std::unique_ptr<DemoSchoolForums> forums;
+    // The campus web pages and the app centre's partner app.
+    DemoSchoolCampus campus;
     int8_t notifyTime[4] = {-1, -1, -1, -1};
     int8_t smartSilent = 0;
     std::vector<Account> accounts;
@@ -2558,6 +2561,13 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
             st->files[path] = {std::move(bytes), type};
         };
         state_->forums->start(std::move(forumHost), state_->now());
+        DemoSchoolCampus::Host campusHost;
+        campusHost.address = [st](const std::string& url) { return st->address(url); };
+        campusHost.say = [st](const std::string& line) { st->say(line); };
+        campusHost.serve = [st](const std::string& path, std::string bytes, const std::string& type) {
+            st->files[path] = {std::move(bytes), type};
+        };
+        state_->campus.start(std::move(campusHost));
         state_->serveSentNotices();
         // The seed's pictures: a blue splash, a warm pop-up ad.
         static const uint8_t sky[3] = {0x3A, 0x8E, 0xE6}, deep[3] = {0x1C, 0x3F, 0x8C};
@@ -2715,8 +2725,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     path("/si/startoverImage.do", [](State& st, const HttpRequest&) { return st.splashReply(); });
     path("/api/ad.do", &State::popupAdReply);
     // The other servers of the app, all at this one address: the notice recipients, the
-    // text-notice lists (empty), and the partner apps (none of them known, each asking
-    // for the user's data authorised, a use of one recorded).
+    // text-notice lists (empty), and the partner apps (the campus's one app known, each
+    // asking for the user's data authorised, a use of one recorded).
     path("/getContactList", &State::noticeContacts);
     for (const char* list : {"/querySendedSms", "/queryReceivedSms"}) {
         path(list, [list](State& st, const HttpRequest&) {
@@ -2724,10 +2734,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
             return State::jsonReply({{"status", 0}, {"message", "ok"}, {"result", json::array()}});
         });
     }
-    path("/thirdPartyApp/searchAppInfo.do", [](State& st, const HttpRequest& r) {
-        st.say("/thirdPartyApp/searchAppInfo.do " + State::param(r, "appId") + ": no such app");
-        return State::jsonReply({{"status", 1}, {"message", "应用不存在"}});
-    });
+    path("/thirdPartyApp/searchAppInfo.do", [](State& st, const HttpRequest& r) { return st.campus.appInfo(r); });
     path("/thirdPartyApp/authentication.do", [](State& st, const HttpRequest& r) {
         st.say("/thirdPartyApp/authentication.do " + State::param(r, "appId") + ": authorised");
         return State::jsonReply({{"status", 0}});
@@ -2742,6 +2749,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
             s->say(request.method + " " + request.path + ": " + std::to_string(file->second.first.size()) + " bytes");
             return LoopbackHttpServer::Reply{200, file->second.first, file->second.second, {}};
         }
+        if (auto page = s->campus.page(request)) return *page;
         std::string said;
         if (auto page = demoWebPage(request, said)) {
             s->say(said);

@@ -434,3 +434,14 @@ TEST_F(WebViewTest, TheConsolesPageCommandsPlayThePagesPart) {
     console.execute("page back", out);
     EXPECT_NE(out.find("error: no web page is on screen"), std::string::npos) << out;
 }
+
+TEST_F(WebViewTest, APathGivenToThePageCommandsIsOnTheServerOfThePageShown) {
+    load("http://a.test:8080/news/1?x=1");
+    DriverConsole console;
+    std::string out;
+    console.execute("page link /demo/apps", out);
+    console.execute("page go /demo/zuq_open_app?k=v", out);
+    EXPECT_EQ(web->historyURLs(), (std::vector<std::string>{"http://a.test:8080/news/1?x=1", "http://a.test:8080/demo/apps",
+                                                           "http://a.test:8080/demo/zuq_open_app?k=v"}));
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+}

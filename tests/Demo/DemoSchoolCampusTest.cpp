@@ -1,0 +1,94 @@
+// The demo school's campus web over real HTTP: the titled pages of the web tabs, the web
+// app and the pay results, and the partner app whose order page orders it.
+#include "support/AppFixture.h"
+#include "support/DemoSchool.h"
+#include "support/FakeMessageServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include "Campus/MISWXWebViewController.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/WebPages.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+class DemoSchoolCampusTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        school.setLog([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            log.push_back(line);
+        });
+        school.serve(messages, http);
+    }
+    httplib::Result get(const std::string& path) {
+        httplib::Client client("127.0.0.1", http.port());
+        return client.Get(path);
+    }
+    std::string titleOf(const httplib::Result& result) {
+        return result ? platform::ui::WebPages::titleOfHTML(result->body) : "(no answer)";
+    }
+    json appInfo(const std::string& appId) {
+        httplib::Client client("127.0.0.1", http.port());
+        auto result = client.Post("/thirdPartyApp/searchAppInfo.do", httplib::Params{{"appId", appId}, {"zuqId", "900001"}});
+        return result ? json::parse(result->body, nullptr, false) : json();
+    }
+
+    testsupport::FakeMessageServer messages;
+    testsupport::LoopbackHttpServer http;
+    testsupport::DemoSchool school;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(DemoSchoolCampusTest, TheWebTabsAndTheWebAppArePagesWithTitles) {
+    httplib::Client client("127.0.0.1", http.port());
+    httplib::Headers headers{{"sid", "S1"}, {"platform", "ios"}};
+    EXPECT_EQ(titleOf(client.Post("/", headers, "", "text/plain")), "精选");
+    const std::pair<const char*, const char*> pages[] = {
+        {"/appcenter/ziyuanyun/sid/platform:ios/S1", "学习"},
+        {"/appcenter/ziyuanyun/sid/platform:ios/client", "学习"},
+        {"/productShow/getPudcts/sid/platform:ios/S1", "积分商城"},
+        {"/demo/apps", "校园订餐"},
+        {"/mealWXpay/clientReturn.action?prepay_id=P&out_trade_no=T&order_status=0", "支付成功"},
+        {"/mallWXpay/clientReturn.action?prepay_id=P&&order_status=-2", "支付未完成"},
+        {"/wxpay/clientReturn.action?prepay_id=P&&order_status=0", "支付成功"},
+    };
+    for (const auto& [path, title] : pages) EXPECT_EQ(titleOf(get(path)), title) << path;
+    auto other = get("/appcenter/nothing");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404);
+}
+
+TEST_F(DemoSchoolCampusTest, ThePartnerAppIsOrderedOnceItsOrderPageWasAskedFor) {
+    auto record = appInfo("3001");
+    EXPECT_EQ(record.value("appName", ""), "口算天天练");
+    EXPECT_EQ(record.value("ordered", ""), "0");
+    const std::string prefix = http.baseURL();
+    EXPECT_EQ(record.value("iconUrl", ""), prefix + "/media/app-3001-icon.png");
+    const std::string shots = record.value("appPicUrl", "");
+    ASSERT_EQ(shots, prefix + "/media/app-3001-shot-1.jpg;" + prefix + "/media/app-3001-shot-2.jpg");
+    for (const char* shot : {"/media/app-3001-shot-1.jpg", "/media/app-3001-shot-2.jpg"}) {
+        auto picture = get(shot);
+        ASSERT_TRUE(picture) << shot;
+        auto image = platform::ui::UIImage::imageWithData(picture->body);
+        ASSERT_TRUE(image) << shot;
+        EXPECT_EQ(image->pixelWidth(), 300);
+        EXPECT_EQ(image->pixelHeight(), 500);
+    }
+    ASSERT_TRUE(platform::ui::UIImage::imageWithData(get("/media/app-3001-icon.png")->body));
+
+    EXPECT_EQ(titleOf(get("/appcenter/appOrder/sid/platform:ios/TOKEN")), "订购应用");
+    EXPECT_EQ(appInfo("3001").value("ordered", ""), "1");
+    EXPECT_EQ(appInfo("42").value("status", 0), 1); // no such app
+}
+
+TEST_F(DemoSchoolCampusTest, TheWalksOpenAppLinkNamesThePartnerApp) {
+    // The fixed payload of scripts/pictures-walk.txt.
+    EXPECT_EQ(MISWXWebViewController::openAppIdFromURL(
+                  "http://127.0.0.1/demo/zuq_open_app?eiz8W1OMDNKAxI-nAp92iUVZaueIHYdRjQGcrK1S3hs="),
+              "3001");
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The demo school's campus web: the pages the app's web tabs and web-app browsers show
+// (the featured page, asked for by a POST of the web server's root; the study page; the
+// score mall; a web app at "/demo/apps"; an app's order page; the pay result pages of
+// meals, the mall and other payments) and the app centre's one partner app, "口算天天练"
+// (app id "3001"), with its icon and two 300 × 500 screenshots under "/media/". The app
+// counts as ordered ("ordered" "1") once its order page was asked for, "0" before. Every
+// page is a small HTML page with its title. The owner calls every method under its own
+// lock.
+#include "support/LoopbackHttpServer.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+class DemoSchoolCampus {
+public:
+    // What the campus web asks of the school.
+    struct Host {
+        // A path ("/media/…") as a whole URL.
+        std::function<std::string(const std::string&)> address;
+        std::function<void(const std::string&)> say;
+        // Serves bytes at a path of the HTTP server with a content type.
+        std::function<void(const std::string&, std::string, const std::string&)> serve;
+    };
+
+    static constexpr const char* kAppId = "3001";
+
+    // Serves the app's icon and screenshots.
+    void start(Host host);
+    // The page at the request's path; nothing for a path that is none of the campus's.
+    std::optional<LoopbackHttpServer::Reply> page(const LoopbackHttpServer::Request& request);
+    // The app centre's answer to "/thirdPartyApp/searchAppInfo.do".
+    LoopbackHttpServer::Reply appInfo(const LoopbackHttpServer::Request& request);
+
+private:
+    Host host_;
+    bool ordered_ = false;
+};
+
+} // namespace testsupport
