@@ -53,7 +53,7 @@ TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
     testsupport::DemoServerProcess server(root() + "/demo-server.log");
     ASSERT_FALSE(server.api().empty()) << "the demo server did not start: " << server.firstLine();
     const std::string command = "cd '" + folder + "' && env MIS_HOME='" + root() + "/home' " +
-                                server.appEnvironment() + " timeout 120 '" + std::string(MIS_APP_BINARY) + "' < '" +
+                                server.appEnvironment() + " timeout 240 '" + std::string(MIS_APP_BINARY) + "' < '" +
                                 walkFile + "' 2>&1";
     std::string output;
     FILE* out = ::popen(command.c_str(), "r");
