@@ -260,10 +260,13 @@ std::vector<std::string> contentsOf(const std::vector<std::shared_ptr<MISMessage
 
 class DemoSchoolTest : public testsupport::AppFixture {
 protected:
+    // The school's clock: kNow unless a test's fixture says otherwise.
+    virtual double clockNow() const { return kNow; }
+
     void SetUp() override {
         AppFixture::SetUp();
         MISMessagePacket::setPacketVersion(MISMessageHandler::kPacketVersion);
-        school.setClock([] { return kNow; });
+        school.setClock([this] { return clockNow(); });
         school.setLog([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             log.push_back(line);
@@ -1186,6 +1189,37 @@ TEST_F(DemoSchoolTest, TheRemindingWindowAndSmartSilenceAreKept) {
     client->expect(0x2124);
     client->send(0x2122);
     EXPECT_EQ(client->expect(0x2122)->readByte(), 1);
+}
+
+// A school started ten minutes after local midnight: the texts that came in 45 and 20
+// minutes ago stay on today's date, in their order; the news items, days old, keep theirs.
+class DemoSchoolAfterMidnightTest : public DemoSchoolTest {
+protected:
+    static double midnightOfNow() {
+        const auto when = static_cast<std::time_t>(kNow);
+        std::tm local{};
+        localtime_r(&when, &local);
+        local.tm_hour = 0;
+        local.tm_min = 0;
+        local.tm_sec = 0;
+        local.tm_isdst = -1;
+        return static_cast<double>(std::mktime(&local));
+    }
+    double clockNow() const override { return midnightOfNow() + 10 * 60; }
+};
+
+TEST_F(DemoSchoolAfterMidnightTest, TheWaitingTextsOfTheLastDayStayOnTodaysDate) {
+    auto client = signedIn();
+    const auto news = pull(*client, 0, 3);
+    ASSERT_EQ(news->messages.size(), 3u);
+    EXPECT_EQ(news->messages[0]->mRecvTime, platform::Date{clockNow() - 5200 * 60}) << "days old: unchanged";
+    auto texts = pull(*client, news->messages[2]->mOriginateMessageID());
+    ASSERT_EQ(texts->messages.size(), 2u);
+    ASSERT_TRUE(texts->messages[0]->mRecvTime && texts->messages[1]->mRecvTime);
+    const double first = texts->messages[0]->mRecvTime->seconds, second = texts->messages[1]->mRecvTime->seconds;
+    EXPECT_GE(first, midnightOfNow());
+    EXPECT_LT(first, second) << "the order is kept";
+    EXPECT_LE(second, clockNow());
 }
 
 TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {

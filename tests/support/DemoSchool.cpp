@@ -746,16 +746,47 @@ struct DemoSchool::State {
                          [](const Message& a, const Message& b) { return a.minutesAgo > b.minutesAgo; });
     }
 
+    // The start of the local day that holds `seconds`.
+    static double localMidnightBefore(double seconds) {
+        const auto when = static_cast<std::time_t>(seconds);
+        std::tm local{};
+        localtime_r(&when, &local);
+        local.tm_hour = 0;
+        local.tm_min = 0;
+        local.tm_sec = 0;
+        local.tm_isdst = -1;
+        return static_cast<double>(std::mktime(&local));
+    }
+
     // Gives the seeded messages their times, counted back from the clock, once.
     void setTimes() {
         if (timesSet) return;
         timesSet = true;
         const double base = now();
         auto set = [base](Message& m) { m.timeMs = static_cast<int64_t>((base - m.minutesAgo * 60) * 1000); };
+        // The messages that came in during the last day keep to today, also on a run
+        // started just after midnight: when one of them would fall before midnight, the
+        // whole last day is squeezed into the part of today gone by, in the same order,
+        // so the message list looks the same at any hour. Older ones keep their times.
+        const auto nowMs = static_cast<int64_t>(base * 1000);
+        const auto dayStartMs = static_cast<int64_t>(localMidnightBefore(base) * 1000) + 1000;
+        const int64_t windowMs = 24 * 3600 * 1000;
+        auto setWaiting = [&](std::vector<Message>& inbox) {
+            for (auto& m : inbox) set(m);
+            const auto inWindow = [&](const Message& m) { return m.timeMs > nowMs - windowMs; };
+            const bool beforeToday = std::any_of(inbox.begin(), inbox.end(),
+                                                 [&](const Message& m) { return inWindow(m) && m.timeMs < dayStartMs; });
+            if (!beforeToday || nowMs <= dayStartMs) return;
+            for (auto& m : inbox) {
+                if (!inWindow(m)) continue;
+                const double share = static_cast<double>(m.timeMs - (nowMs - windowMs)) / static_cast<double>(windowMs);
+                m.timeMs = dayStartMs + static_cast<int64_t>(share * static_cast<double>(nowMs - dayStartMs));
+            }
+        };
         for (auto& account : accounts) {
             for (auto& session : account.sessions)
                 for (auto& m : session.messages) set(m);
-            for (auto& m : account.inbox) set(m);
+            setWaiting(account.inbox);
             for (auto& folder : account.favorites)
                 for (auto& m : folder.messages) set(m);
             for (auto& item : account.received) {
