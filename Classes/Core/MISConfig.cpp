@@ -28,6 +28,10 @@ constexpr HttpServerEntry kHttpServers[] = {
     {HttpServer::WebSite, "http://www.mis-teacher.example", "MIS_WEB_SITE_URL"},
     {HttpServer::AdminWeb, "http://203.0.113.40:8089", "MIS_ADMIN_WEB_URL"},
     {HttpServer::EduCloudWeb, "http://edu.mis-teacher.example", "MIS_EDU_WEB_URL"},
+    {HttpServer::CardWeb, "http://card.mis-teacher.example", "MIS_CARD_WEB_URL"},
+    {HttpServer::ReadingWeb, "http://read.mis-teacher.example", "MIS_READING_WEB_URL"},
+    {HttpServer::ResourceCloudWeb, "http://cloud.mis-teacher.example", "MIS_RESOURCE_CLOUD_URL"},
+    {HttpServer::LearnWeb, "http://learn.mis-teacher.example", "MIS_LEARN_WEB_URL"},
 };
 
 std::map<HttpServer, std::string> defaultHttpServers() {

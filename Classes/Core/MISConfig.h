@@ -25,6 +25,10 @@ enum class HttpServer {
     WebSite,        // the service's web site: the registration and password pages
     AdminWeb,       // the administrators' web server: an IP address, port 8089
     EduCloudWeb,    // the education-cloud web server: the feedback page and the web apps
+    CardWeb,        // the campus card's payment pages
+    ReadingWeb,     // the school library's reading pages
+    ResourceCloudWeb, // the old resource cloud
+    LearnWeb,       // the keep-on-learning pages
 };
 std::string httpServerURL(HttpServer server);
 void setHttpServerURL(HttpServer server, const std::string& baseURL);
@@ -44,8 +48,8 @@ std::string feedbackPageURL();
 inline constexpr char kMainAPIAppKey[] = "sbAu19+l/n+eQmN+DEsmFA==";
 // Appended after "&" to the signed text of service requests; never sent.
 inline constexpr char kServiceSignSecret[] = "5a13a04dc9827102dd35ef4010244329079ed6d0";
-// The "API_KEY" that banner requests to the open API carry.
-inline constexpr char kOpenAPIKey[] = "9A3C835E95DE341F59787ED4394EB904";
+// The "API_KEY" that banner requests to the open API carry: 32 lower-case hex digits.
+inline constexpr char kOpenAPIKey[] = "e0d29f7a1c6b4e83f5a07d2c9b1e6f48";
 // The "version" and "Version" value of signed requests.
 inline constexpr char kHttpSignVersion[] = "2.0";
 
@@ -87,6 +91,26 @@ inline constexpr char kWXPayKey[] = "k7m2q9x4t1v8b3n6p5r0w2z8c4f7h1j3";
 inline constexpr char kShareAppKey[] = "d5dd7f12b88a";
 inline constexpr char kAnalyticsAppKey[] = "1efa0a826744f80615c5fd8f";
 inline constexpr char kCrashReportAppId[] = "1762230fe2";
+
+// ---- Partner services of the campus tab and the care pages ----
+// The meal service's caption on the campus grid (its item is never shown).
+inline constexpr char kMealServiceName[] = "营养餐";
+// The two partner safety apps of the safe-use page, in the page's order: the name and
+// icon of its row, the URL scheme that opens the app when it is installed ("wx", 16 hex
+// digits and a colon), its store page otherwise, and the analytics event either sends.
+struct PartnerSafetyApp {
+    const char* name;
+    const char* icon;
+    const char* scheme;
+    const char* storeURL;
+    const char* event;
+};
+inline constexpr PartnerSafetyApp kPartnerSafetyApps[2] = {
+    {"平安守护", "Security.bundle/GuardApp", "wxc4a91e0b7f3d6a58:", "https://apps.mis-teacher.example/store/guard",
+     "event_safe_guard_app"},
+    {"童行卫士", "Security.bundle/WalkApp", "wx8d2e7c1a4b9f06e3:", "https://apps.mis-teacher.example/store/walk",
+     "event_safe_walk_app"},
+};
 
 // Applies MIS_* environment overrides (used by the app at start).
 void applyEnvironment();

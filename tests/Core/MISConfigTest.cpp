@@ -104,7 +104,9 @@ TEST_F(MISConfigTest, TheFeedbackPageFollowsTheEducationCloudServer) {
 TEST_F(MISConfigTest, SignatureKeysHaveTheirForms) {
     EXPECT_TRUE(std::regex_match(MISConfig::kMainAPIAppKey, std::regex(R"([A-Za-z0-9+/]{22}==)")));
     EXPECT_TRUE(std::regex_match(MISConfig::kServiceSignSecret, std::regex(R"([0-9a-f]{40})")));
-    EXPECT_TRUE(std::regex_match(MISConfig::kOpenAPIKey, std::regex(R"([0-9A-Fa-f]{32})")));
+    EXPECT_TRUE(std::regex_match(MISConfig::kOpenAPIKey, std::regex(R"([0-9a-f]{32})")));
+    for (const auto& app : MISConfig::kPartnerSafetyApps)
+        EXPECT_TRUE(std::regex_match(app.scheme, std::regex(R"(wx[0-9a-f]{16}:)"))) << app.scheme;
 }
 
 TEST_F(MISConfigTest, EnvironmentPointsHttpServersElsewhereUntilReset) {

@@ -37,8 +37,8 @@ constexpr const char* kSplashSign = "05288b5b037d4d44fcb49254fe4335e5";
 constexpr const char* kFixedOnlySign = "ihiO7BJ02S1OsyVXywQ+qlIvKv8=";
 // HMAC of "appId=a&b=c&source=ios&zuqId=x=y".
 constexpr const char* kPartnerSign = "jxdAY8L/3q/PoCpqt4RpH9ajhxk=";
-// MD5 of "API_KEY=9A3C835E95DE341F59787ED4394EB904&Operate=getAd2&Time=1700000000.250000&Version=2.0&<secret>".
-constexpr const char* kBannerSign = "a1cab77309d17df6613860a958d6f934";
+// MD5 of "API_KEY=e0d29f7a1c6b4e83f5a07d2c9b1e6f48&Operate=getAd2&Time=1700000000.250000&Version=2.0&<secret>".
+constexpr const char* kBannerSign = "36388334671b82e222ab799562b59e14";
 
 class MISHttpEngineTest : public testsupport::AppFixture {
 protected:

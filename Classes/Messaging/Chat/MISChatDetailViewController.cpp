@@ -18,6 +18,7 @@
 
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UISwitch.h"
