@@ -10,6 +10,9 @@
 
 class MISMessageDataHandler;
 class MISTopic;
+namespace platform::ui {
+class UIControl;
+}
 
 class MISContactGridsViewController : public MISTableViewController {
 public:

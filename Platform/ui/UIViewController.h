@@ -69,7 +69,7 @@ public:
     std::shared_ptr<UINavigationItem> navigationItem();
     // A navigation controller without an item of its own shows its root's.
     virtual std::shared_ptr<UITabBarItem> tabBarItem();
-    void setTabBarItem(const std::shared_ptr<UITabBarItem>& item);
+    virtual void setTabBarItem(const std::shared_ptr<UITabBarItem>& item);
     bool hasOwnTabBarItemInternal() const { return tabBarItem_ != nullptr; }
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }

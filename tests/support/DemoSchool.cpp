@@ -2766,6 +2766,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         });
     }
     path("/thirdPartyApp/searchAppInfo.do", [](State& st, const HttpRequest& r) { return st.campus.appInfo(r); });
+    path("/getAd2", [](State& st, const HttpRequest& r) { return st.campus.campusBanners(r); });
     path("/thirdPartyApp/authentication.do", [](State& st, const HttpRequest& r) {
         st.say("/thirdPartyApp/authentication.do " + State::param(r, "appId") + ": authorised");
         return State::jsonReply({{"status", 0}});

@@ -2,6 +2,9 @@
 
 #include "support/DemoWebPages.h"
 
+#include "Core/MISConfig.h"
+#include "Core/Utils.h"
+
 #include "Platform/ui/UIImage.h"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +18,21 @@ namespace {
 constexpr const char* kCampusSession = "/sid/platform:ios";
 constexpr const char* kAppIcon = "/media/app-3001-icon.png";
 constexpr const char* kAppShots[] = {"/media/app-3001-shot-1.jpg", "/media/app-3001-shot-2.jpg"};
+
+// The campus tab's banners: a picture (twice the carousel's 375 × 120) and a page each.
+struct CampusBanner {
+    const char* picture;
+    const char* page;
+    const char* title;
+    const char* text;
+    uint8_t top[3], bottom[3];
+};
+constexpr CampusBanner kCampusBanners[] = {
+    {"/media/banner-sports.jpg", "/demo/banner/sports", "春季运动会", "四月二十日全校春季运动会，欢迎家长到场加油。",
+     {0x49, 0xB9, 0x53}, {0x2E, 0x7D, 0x32}},
+    {"/media/banner-reading.jpg", "/demo/banner/reading", "读书月", "本月共读《小王子》，每周五下午开放图书角。",
+     {0x4C, 0xA7, 0xFA}, {0x1E, 0x5A, 0xA8}},
+};
 
 // A picture of the app: a vertical wash between two colours.
 std::shared_ptr<platform::ui::UIImage> campusPicture(int width, int height, const uint8_t top[3],
@@ -57,6 +75,20 @@ void DemoSchoolCampus::start(Host host) {
     for (const char* shot : kAppShots)
         if (auto picture = campusPicture(300, 500, shot == kAppShots[0] ? sand : sky, clay))
             host_.serve(shot, platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""), "image/jpeg");
+    for (const auto& banner : kCampusBanners)
+        if (auto picture = campusPicture(750, 240, banner.top, banner.bottom))
+            host_.serve(banner.picture, platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""),
+                        "image/jpeg");
+}
+
+LoopbackHttpServer::Reply DemoSchoolCampus::campusBanners(const LoopbackHttpServer::Request& request) {
+    nlohmann::json data = nlohmann::json::array();
+    for (const auto& banner : kCampusBanners)
+        data.push_back({{"atturl", host_.address(banner.picture)}, {"url", host_.address(banner.page)}});
+    host_.say(request.method + " " + request.path + " (" + campusParam(request, "Operate") + "): " +
+              std::to_string(data.size()) + " banners");
+    return LoopbackHttpServer::Reply{200, nlohmann::json{{"status", 1}, {"data", data}}.dump(), "application/json",
+                                     {}};
 }
 
 std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHttpServer::Request& request) {
@@ -74,6 +106,24 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     if (isSessionPage(path, "/productShow/getPudcts")) {
         host_.say(who + ": the score mall");
         return campusPage("积分商城", "用积分兑换图书、文具和学习卡。");
+    }
+    for (const auto& banner : kCampusBanners) {
+        if (!isSessionPage(path, banner.page)) continue;
+        host_.say(who + ": the banner page " + banner.title);
+        return campusPage(banner.title, banner.text);
+    }
+    if (path == "/QlSendMesHtml5/webs/cinAction!in.action") {
+        // The check-in page reads who is asking from its sealed token.
+        const auto token = Utils::webSafeAES256DecryptWithCipherText(campusParam(request, "data"),
+                                                                     MISConfig::kWebPageAESKey, MISConfig::kWebPageAESKey);
+        const auto fields = nlohmann::json::parse(token.value_or(""), nullptr, false);
+        const std::string mobile = fields.is_object() ? fields.value("userMobile", std::string()) : std::string();
+        host_.say(who + ": the check-in page for " + (mobile.empty() ? "an unreadable token" : mobile));
+        return campusPage("考勤", "今日到校 42 人，请假 1 人，迟到 0 人。");
+    }
+    if (isSessionPage(path, "/classInfo/getUserClassList")) {
+        host_.say(who + ": the class list");
+        return campusPage("班级邀请", "三年级二班：邀请家长加入班级，分享链接即可。");
     }
     if (path == "/demo/apps") {
         host_.say(who + ": the web app");

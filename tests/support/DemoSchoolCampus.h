@@ -4,7 +4,10 @@
 // score mall; a web app at "/demo/apps"; an app's order page; the pay result pages of
 // meals, the mall and other payments) and the app centre's one partner app, "口算天天练"
 // (app id "3001"), with its icon and two 300 × 500 screenshots under "/media/". The app
-// counts as ordered ("ordered" "1") once its order page was asked for, "0" before. Every
+// counts as ordered ("ordered" "1") once its order page was asked for, "0" before. The
+// campus tab's two banners ("/getAd2", pictures under "/media/", pages under
+// "/demo/banner/"), the check-in page (it logs the mobile its token carries) and the
+// class-invitation list are there too. Every
 // page is a small HTML page with its title. The owner calls every method under its own
 // lock.
 #include "support/LoopbackHttpServer.h"
@@ -32,6 +35,8 @@ public:
     void start(Host host);
     // The page at the request's path; nothing for a path that is none of the campus's.
     std::optional<LoopbackHttpServer::Reply> page(const LoopbackHttpServer::Request& request);
+    // The campus tab's banners ("/getAd2"): two, with their pictures and pages.
+    LoopbackHttpServer::Reply campusBanners(const LoopbackHttpServer::Request& request);
     // The app centre's answer to "/thirdPartyApp/searchAppInfo.do".
     LoopbackHttpServer::Reply appInfo(const LoopbackHttpServer::Request& request);
 

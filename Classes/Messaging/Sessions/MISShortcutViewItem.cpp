@@ -29,7 +29,10 @@ void MISShortcutViewItem::initialize() {
     addSubview(button_);
     addSubview(label_);
     addSubview(badgeView_);
+    layoutParts();
+}
 
+void MISShortcutViewItem::layoutParts() {
     const std::map<std::string, std::shared_ptr<UIView>> views{{"button", button_}, {"label", label_}};
     NSLayoutConstraint::activateConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:[button(>=50)]", 0, {}, views));
     NSLayoutConstraint::activateConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:[label(button)]", 0, {}, views));

@@ -1,6 +1,8 @@
 #pragma once
 // One item of the quick-send bar: a round 50-point icon button, a caption under it and
 // a numeric badge on the button's upper right corner, laid out by constraints.
+// Other shortcut grids reuse the parts (button, 12-point caption, badge) and place them
+// their own way (layoutParts).
 #include "Platform/ui/UIView.h"
 
 #include <cstdint>
@@ -32,6 +34,10 @@ public:
     const std::shared_ptr<platform::ui::UIButton>& button() const { return button_; }
     const std::shared_ptr<platform::ui::UILabel>& label() const { return label_; }
     const std::shared_ptr<MISBadgeView>& badgeView() const { return badgeView_; }
+
+protected:
+    // Places the button, caption and badge once they are in the item.
+    virtual void layoutParts();
 
 private:
     std::shared_ptr<platform::ui::UIButton> button_;
