@@ -90,3 +90,5 @@ fuzz_app_target(fuzz_contact_search_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_conta
 # Outside URLs through the web-app browser's load decision (open-app link, pay hand-off)
 # and the featured page's hooks.
 fuzz_app_target(fuzz_web_hooks ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_web_hooks.cpp)
+# Outside bytes as the campus tab's banner reply, into its banner list and carousel.
+fuzz_app_target(fuzz_banner_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_banner_reply.cpp)

@@ -215,6 +215,10 @@ void MISCampusViewController::fetchCampusAdScrollView() {
     });
 }
 
+void MISCampusViewController::takeBannerReply(const std::string& reply) {
+    if (adInfos_.takeReply(reply)) adScrollView()->reloadData();
+}
+
 void MISCampusViewController::updateHeaderView() {
     fetchCampusAdScrollView();
     if (isViewLoaded()) table()->setTableHeaderView(headerView());

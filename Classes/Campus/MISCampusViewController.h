@@ -82,6 +82,8 @@ public:
     // replaces the banners and reloads the carousel.
     void fetchCampusAdScrollView();
     void updateHeaderView();
+    // A banner reply's text as fetchCampusAdScrollView takes it.
+    void takeBannerReply(const std::string& reply);
 
     // ---- Shortcuts: the grid's item number (its tag less 1000) ----
     void selectShortcut(int64_t index);

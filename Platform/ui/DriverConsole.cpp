@@ -286,15 +286,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                 return;
             }
         }
-        // Of several views showing it (a carousel keeps copies of its pages beside the
-        // one in view), the first a person can see.
-        auto shown = views.front();
-        for (const auto& view : views)
-            if (Snapshot::visibleRectInWindow(*view)) {
-                shown = view;
-                break;
-            }
-        driver_.tap(consoleTapTarget(shown));
+        driver_.tap(consoleTapTarget(views.front()));
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))
