@@ -5,7 +5,6 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 
-#include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIScreen.h"
 
@@ -75,18 +74,12 @@ void MISCampusShortcutView::layoutGrid() {
     if (items_.size() == 7) addLine(CGRectMake(0, 2 * cell, width, kCampusLineWidth));
 }
 
-const std::vector<std::shared_ptr<MISCampusShortcutViewItem>>& MISCampusShortcutView::items() {
+const std::vector<std::shared_ptr<MISShortcutViewItem>>& MISCampusShortcutView::items() {
     if (!items_.empty()) return items_;
-    std::weak_ptr<MISCampusShortcutView> weak = std::static_pointer_cast<MISCampusShortcutView>(shared_from_this());
-    std::vector<std::shared_ptr<MISCampusShortcutViewItem>> made;
+    std::vector<std::shared_ptr<MISShortcutViewItem>> made;
     for (const auto& spec : kCampusShortcuts) {
         auto item = MISCampusShortcutViewItem::autoLayoutShortcutViewItem();
-        item->setTitle(spec.title);
-        item->setImageName(spec.image);
-        item->setTag(spec.tag);
-        item->addTarget([weak](UIControl& button) {
-            if (auto self = weak.lock()) self->selectItem(button);
-        });
+        prepareItem(item, spec.title, spec.image, spec.tag);
         made.push_back(item);
     }
     const bool registeredUser = MISSetting::sharedSetting()->isRegisterUser != 0;
@@ -96,17 +89,4 @@ const std::vector<std::shared_ptr<MISCampusShortcutViewItem>>& MISCampusShortcut
             if (item->tag() == tag) items_.push_back(item);
     }
     return items_;
-}
-
-void MISCampusShortcutView::setSelectBlock(std::function<void(int64_t)> block) {
-    if (block) selectBlock_ = std::move(block);
-}
-
-void MISCampusShortcutView::selectItem(const UIView& button) {
-    if (selectBlock_) selectBlock_(button.tag() - 1000);
-}
-
-void MISCampusShortcutView::setBadgeValue(int64_t value, int64_t index) {
-    if (index < 0 || index >= static_cast<int64_t>(items().size())) return;
-    items_[static_cast<size_t>(index)]->setBadgeValue(value);
 }

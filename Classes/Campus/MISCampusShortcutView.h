@@ -7,33 +7,26 @@
 // contacts, public accounts, the lamp, the placeholder service, class invitations and the
 // mall, or the same without class invitations for a self-registered account (as the flag
 // stands when the grid is built; the list never changes afterwards).
-#include "Platform/ui/UIView.h"
+#include "Messaging/Sessions/MISShortcutItemsView.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class MISCampusShortcutViewItem;
 
 namespace platform::ui {
 class UIImageView;
 }
 
-class MISCampusShortcutView : public platform::ui::UIView {
+class MISCampusShortcutView : public MISShortcutItemsView {
 public:
     // The items and the lines of a grid of that frame.
     static std::shared_ptr<MISCampusShortcutView> initWithFrame(const platform::ui::CGRect& frame);
     void initialize() override;
 
-    // The items shown, in grid order; built on first use.
-    const std::vector<std::shared_ptr<MISCampusShortcutViewItem>>& items();
-    // Kept as a copy; an empty callback is ignored and the old one stays.
-    void setSelectBlock(std::function<void(int64_t)> block);
-    // The tapped button: its tag minus 1000 goes to the callback.
-    void selectItem(const platform::ui::UIView& button);
-    // The badge of the item at that index; nothing for an index outside the items.
-    void setBadgeValue(int64_t value, int64_t index);
+    // The items shown (MISCampusShortcutViewItem), in grid order; built on first use.
+    const std::vector<std::shared_ptr<MISShortcutViewItem>>& items();
 
     // The separator lines: three vertical, then the horizontal ones.
     const std::vector<std::shared_ptr<platform::ui::UIImageView>>& lines() const { return lines_; }
@@ -41,7 +34,5 @@ public:
 private:
     void layoutGrid();
 
-    std::vector<std::shared_ptr<MISCampusShortcutViewItem>> items_;
     std::vector<std::shared_ptr<platform::ui::UIImageView>> lines_;
-    std::function<void(int64_t)> selectBlock_;
 };

@@ -50,7 +50,10 @@ TEST_P(CampusGridItemsTest, ItemsFillSquareCellsFourToARowBetweenThinLines) {
     auto grid = showGrid();
     const auto& items = grid->items();
     std::vector<int64_t> tags;
-    for (const auto& item : items) tags.push_back(item->tag());
+    for (const auto& item : items) {
+        tags.push_back(item->tag());
+        EXPECT_TRUE(std::dynamic_pointer_cast<MISCampusShortcutViewItem>(item)) << item->tag();
+    }
     EXPECT_EQ(tags, GetParam().tags);
     for (size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(i);

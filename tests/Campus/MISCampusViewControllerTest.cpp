@@ -62,7 +62,7 @@ json campusToken(const std::string& token) {
     return text ? json::parse(*text, nullptr, false) : json();
 }
 
-std::optional<std::string> badgeOf(const std::shared_ptr<MISCampusShortcutViewItem>& item) {
+std::optional<std::string> badgeOf(const std::shared_ptr<MISShortcutViewItem>& item) {
     if (item->badgeView()->isHidden()) return std::nullopt;
     return item->badgeView()->label()->text();
 }
@@ -93,7 +93,7 @@ protected:
         driver.settle();
     }
 
-    std::shared_ptr<MISCampusShortcutViewItem> item(size_t index) { return campus->shortcutView()->items()[index]; }
+    std::shared_ptr<MISShortcutViewItem> item(size_t index) { return campus->shortcutView()->items()[index]; }
 
     std::vector<std::string> eventsSince(size_t mark) const {
         const auto all = platform::sdk::Analytics::events();

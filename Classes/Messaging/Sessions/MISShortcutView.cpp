@@ -3,7 +3,6 @@
 #include "Messaging/Sessions/MISShortcutViewItem.h"
 
 #include "Platform/ui/NSLayoutConstraint.h"
-#include "Platform/ui/UIControl.h"
 
 using namespace platform::ui;
 
@@ -44,29 +43,10 @@ void MISShortcutView::initialize() {
 
 const std::vector<std::shared_ptr<MISShortcutViewItem>>& MISShortcutView::items() {
     if (!items_.empty()) return items_;
-    std::weak_ptr<MISShortcutView> weak = std::static_pointer_cast<MISShortcutView>(shared_from_this());
     for (const auto& spec : kShortcutItems) {
         auto item = MISShortcutViewItem::autoLayoutShortcutViewItem();
-        item->setTitle(spec.title);
-        item->setImageName(spec.image);
-        item->setTag(spec.tag);
-        item->addTarget([weak](UIControl& button) {
-            if (auto self = weak.lock()) self->selectItem(button);
-        });
+        prepareItem(item, spec.title, spec.image, spec.tag);
         items_.push_back(item);
     }
     return items_;
-}
-
-void MISShortcutView::setSelectBlock(std::function<void(int64_t)> block) {
-    if (block) selectBlock_ = std::move(block);
-}
-
-void MISShortcutView::selectItem(const UIView& button) {
-    if (selectBlock_) selectBlock_(button.tag() - 1000);
-}
-
-void MISShortcutView::setBadgeValue(int64_t value, int64_t index) {
-    if (index < 0 || index >= static_cast<int64_t>(items().size())) return;
-    items_[static_cast<size_t>(index)]->setBadgeValue(value);
 }
