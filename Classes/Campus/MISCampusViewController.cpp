@@ -39,7 +39,6 @@ namespace {
 constexpr const char* kCampusTitle = "校园";
 constexpr double kCampusHeaderHeight = 120;
 constexpr const char* kCampusBannerPlaceholder = "AdScrollViewBg";
-constexpr const char* kCampusCheckInPath = "/QlSendMesHtml5/webs/cinAction!in.action?";
 constexpr const char* kCampusSchoolPhonePath = "/QlSendMesHtml5/phone/openSchoolPhone.action?mobile=";
 constexpr const char* kCampusHelpGuardMessage = "应用开发中敬请期待";
 
@@ -276,7 +275,7 @@ void MISCampusViewController::pushBrowser(const std::string& url, bool hasUserIn
 }
 
 void MISCampusViewController::goCheckInPage() {
-    push(MISWebViewController::initWithCheckInURLString(webServer(MISConfig::HttpServer::AdminWeb, kCampusCheckInPath)));
+    push(MISWebViewController::initWithCheckInURLString(MISConfig::checkInPageURL()));
 }
 
 void MISCampusViewController::goContactPage() { push(MISContactsViewController::create()); }

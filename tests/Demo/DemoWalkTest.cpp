@@ -135,12 +135,16 @@ protected:
     // The message tab carries the unread total as its badge.
     std::string mainTabBar() const {
         const int64_t unread = MISMessageDataHandler::handler()->unReadMessageCount.get();
+        // The campus tab counts the pending contact requests.
+        const int64_t requests = MISContactDataHandler::handler()->applyContactsCount.get();
         return std::string("    tabbar\n"
                            "      tab \"精选\"\n"
                            "      tab \"互动\" selected") +
                (unread > 0 ? " badge=\"" + std::to_string(unread) + "\"" : "") +
                "\n"
-               "      tab \"校园\"\n"
+               "      tab \"校园\"" +
+               (requests > 0 ? " badge=\"" + std::to_string(requests) + "\"" : "") +
+               "\n"
                "      tab \"学习\"\n";
     }
 
@@ -357,11 +361,13 @@ protected:
                   7);
     }
 
-    // The contacts page, from the campus tab: the request, the group notices, the class
-    // and the contacts under their letters, 张小雨's second parent folded with the first.
+    // The campus tab with 孙梅's request on its badge and its contacts item; then the
+    // contacts page from that item: the request, the group notices, the class and the
+    // contacts under their letters, 张小雨's second parent folded with the first.
     void contactsPage() {
         driver.tapTab("校园");
-        driver.tap(Driver::byText("通讯录"));
+        EXPECT_TRUE(onScreen("tab \"校园\" selected badge=\"1\"")) << driver.snapshot();
+        driver.tap(Driver::byImage("Campus.bundle/Contact"));
         auto page = std::dynamic_pointer_cast<MISContactsViewController>(driver.topController());
         ASSERT_TRUE(page) << driver.snapshot();
         std::vector<std::string> names;
