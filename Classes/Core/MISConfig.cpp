@@ -88,6 +88,10 @@ std::string adminLoginPageURL() { return httpServerURL(HttpServer::AdminWeb) + "
 
 std::string feedbackPageURL() { return httpServerURL(HttpServer::EduCloudWeb) + "/feed/feedback"; }
 
+std::string checkInPageURL() {
+    return httpServerURL(HttpServer::AdminWeb) + "/QlSendMesHtml5/webs/cinAction!in.action?";
+}
+
 void applyEnvironment() {
     for (const auto& entry : kHttpServers)
         if (const char* url = std::getenv(entry.variable); url && *url) setHttpServerURL(entry.server, url);

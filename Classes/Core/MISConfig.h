@@ -43,6 +43,9 @@ std::string resetPasswordPageURL();
 std::string adminLoginPageURL();
 // The feedback page the personal page opens, on the education-cloud web server.
 std::string feedbackPageURL();
+// The attendance page on the administrators' web server, ending in "?": the check-in
+// form of the in-app browser appends its "data=" token.
+std::string checkInPageURL();
 
 // Sent as "app_key" with every main-API request: Base64 of 16 bytes.
 inline constexpr char kMainAPIAppKey[] = "sbAu19+l/n+eQmN+DEsmFA==";

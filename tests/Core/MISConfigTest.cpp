@@ -101,6 +101,11 @@ TEST_F(MISConfigTest, TheFeedbackPageFollowsTheEducationCloudServer) {
     EXPECT_NE(MISConfig::feedbackPageURL(), "http://127.0.0.1:5/edu/feed/feedback");
 }
 
+TEST_F(MISConfigTest, TheAttendancePageFollowsTheAdministratorsServer) {
+    MISConfig::setHttpServerURL(HttpServer::AdminWeb, "http://127.0.0.1:8");
+    EXPECT_EQ(MISConfig::checkInPageURL(), "http://127.0.0.1:8/QlSendMesHtml5/webs/cinAction!in.action?");
+}
+
 TEST_F(MISConfigTest, SignatureKeysHaveTheirForms) {
     EXPECT_TRUE(std::regex_match(MISConfig::kMainAPIAppKey, std::regex(R"([A-Za-z0-9+/]{22}==)")));
     EXPECT_TRUE(std::regex_match(MISConfig::kServiceSignSecret, std::regex(R"([0-9a-f]{40})")));
