@@ -4,9 +4,10 @@
 // score mall; a web app at "/demo/apps"; an app's order page; the pay result pages of
 // meals, the mall and other payments) and the app centre's one partner app, "口算天天练"
 // (app id "3001"), with its icon and two 300 × 500 screenshots under "/media/". The app
-// counts as ordered ("ordered" "1") once its order page was asked for, "0" before. Every
-// page is a small HTML page with its title. The owner calls every method under its own
-// lock.
+// counts as ordered ("ordered" "1") once its order page was asked for, "0" before. The
+// care page's banner list ("/getAd4") holds one banner: a picture under "/media/" and a
+// page of the campus web. Every page is a small HTML page with its title. The owner
+// calls every method under its own lock.
 #include "support/LoopbackHttpServer.h"
 
 #include <functional>
