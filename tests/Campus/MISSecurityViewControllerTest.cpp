@@ -2,6 +2,8 @@
 // account, the refused and the opened attendance page, the disclaimer before the safe-use
 // page (kept hidden by its toggle), the banners asked for on every appearance, the left
 // item of a signed-out user, and the school choice of the location service.
+#include "support/DemoSchool.h"
+#include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OverlayTexts.h"
 #include "support/UIFixture.h"
@@ -370,6 +372,27 @@ TEST_F(MISSecurityViewControllerTest, EveryAppearanceAsksAgainAndOnlyStatusOneCh
         EXPECT_EQ(care->adInfos().count(), step.banners);
         EXPECT_EQ(care->table()->tableHeaderView(), care->adScrollView()->superview());
     }
+}
+
+TEST_F(MISSecurityViewControllerTest, TheDemoSchoolGivesTheCarePageOneBanner) {
+    testsupport::FakeMessageServer messages;
+    testsupport::LoopbackHttpServer demoWeb;
+    testsupport::DemoSchool school;
+    school.serve(messages, demoWeb);
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::CareOpenAPI, demoWeb.baseURL());
+    care = MISSecurityViewController::create();
+    stack = MISNavigationViewController::initWithRootViewController(care);
+    tabs = UITabBarController::create();
+    tabs->setViewControllers({stack}, false);
+    show(tabs);
+    ASSERT_TRUE(runUntil([&] { return care->adInfos().count() == 1; }));
+    driver.settle();
+    EXPECT_EQ(care->adInfos().pictureURL(0).rfind(demoWeb.baseURL() + "/media/", 0), 0u);
+    driver.tap(Driver::byTag(MISAdScrollView::kPageTagBase));
+    auto page = std::dynamic_pointer_cast<MISWXWebViewController>(driver.topController());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->request());
+    EXPECT_EQ(page->request()->url.rfind(care->adInfos().pageURL(0), 0), 0u);
 }
 
 // ---- Signed out ------------------------------------------------------------------------------------------

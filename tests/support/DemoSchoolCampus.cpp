@@ -91,9 +91,10 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     }
     if (path == "/getAd4") {
         host_.say(who + ": the care page's banner");
-        const nlohmann::json banner{{"atturl", host_.address(kCareBannerPicture)}, {"url", host_.address(kCareBannerPage)}};
-        return LoopbackHttpServer::Reply{200, nlohmann::json{{"status", 1}, {"data", nlohmann::json::array({banner})}}.dump(),
-                                         "application/json", {}};
+        const nlohmann::json banner{{"atturl", host_.address(kCareBannerPicture)},
+                                    {"url", host_.address(kCareBannerPage)}};
+        const nlohmann::json reply{{"status", 1}, {"data", nlohmann::json::array({banner})}};
+        return LoopbackHttpServer::Reply{200, reply.dump(), "application/json", {}};
     }
     if (path == kCareBannerPage) {
         host_.say(who + ": the care page's banner page");
