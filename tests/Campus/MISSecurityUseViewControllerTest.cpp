@@ -71,6 +71,10 @@ protected:
         return background ? testsupport::pixelAt(*background, 0, 0) : Pixel{};
     }
     std::vector<std::string> events() const { return platform::sdk::Analytics::events(); }
+    std::string lastEvent() const {
+        const auto all = events();
+        return all.empty() ? std::string() : all.back();
+    }
 
     std::shared_ptr<MISSetting> setting;
     std::shared_ptr<MISViewController> root;
@@ -122,7 +126,7 @@ TEST_P(MISSecurityUseAppsTest, AnOpenableSchemeGivesAnOrangeOpenButtonElseABlueD
         const size_t opened = driver.openedURLs().size();
         driver.tap(cell->jumpButton());
         ASSERT_EQ(events().size(), mark + 1);
-        EXPECT_EQ(events().back(), app.event);
+        EXPECT_EQ(lastEvent(), app.event);
         ASSERT_EQ(driver.openedURLs().size(), opened + 1);
         EXPECT_EQ(driver.openedURLs().back(), app.opened);
     }
@@ -191,7 +195,7 @@ TEST_F(MISSecurityUseViewControllerTest, WithoutASchoolTheServiceSaysThereIsNoSa
     page->queryEcCode();
     driver.settle();
     ASSERT_EQ(events().size(), mark + 1);
-    EXPECT_EQ(events().back(), "event_safe_pingan");
+    EXPECT_EQ(lastEvent(), "event_safe_pingan");
     EXPECT_EQ(testsupport::toastTexts(*page->view()), (std::vector<std::string>{"没有安全信息"}));
     EXPECT_TRUE(setting->hasSafeNotice.get());
     EXPECT_EQ(driver.topSheet(), nullptr);
@@ -203,7 +207,7 @@ TEST_F(MISSecurityUseViewControllerTest, OneSchoolGoesStraightOnAndMakesTheBarsO
     setting->ecCodeInfos = {safeUseSchool("阳光实验小学", "EC01")};
     page->queryEcCode();
     driver.settle();
-    EXPECT_EQ(events().back(), "event_safe_pingan");
+    EXPECT_EQ(lastEvent(), "event_safe_pingan");
     EXPECT_EQ(driver.topSheet(), nullptr);
     EXPECT_TRUE(testsupport::toastTexts(*page->view()).empty());
     EXPECT_FALSE(setting->hasSafeNotice.get());
@@ -251,7 +255,7 @@ TEST_F(MISSecurityUseViewControllerTest, TheDisclaimerComesFirstAndItsAcceptance
     driver.tap(Driver::byText("好的，我知道了"));
     driver.settle();
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
-    EXPECT_EQ(events().back(), "event_safe_pingan");
+    EXPECT_EQ(lastEvent(), "event_safe_pingan");
     EXPECT_FALSE(setting->hasSafeNotice.get());
 }
 
@@ -263,7 +267,7 @@ TEST_F(MISSecurityUseViewControllerTest, WithTheDisclaimerHiddenTheSchoolsAreAsk
     page->showStatementPage();
     driver.settle();
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
-    EXPECT_EQ(events().back(), "event_safe_pingan");
+    EXPECT_EQ(lastEvent(), "event_safe_pingan");
     EXPECT_FALSE(setting->hasSafeNotice.get());
 }
 

@@ -474,7 +474,7 @@ TEST_F(MISSecurityViewControllerTest, TwoSchoolsAreOfferedOnASheetAndThePickedOn
     EXPECT_FALSE(tabs->tabBar()->isTranslucent());
 }
 
-TEST_F(MISSecurityViewControllerTest, ASheetOfAnotherTagOrASchoolListThatShrankChangesNothing) {
+TEST_F(MISSecurityViewControllerTest, ASheetOfAnotherTagOrASchoolListThatChangedMeanwhileChangesNothing) {
     open();
     setting->hasSafeNotice = true;
     setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01"), careSchool("明德中学", "EC02")};
@@ -482,11 +482,20 @@ TEST_F(MISSecurityViewControllerTest, ASheetOfAnotherTagOrASchoolListThatShrankC
     other->setTag(1001);
     care->didDismissWithButtonIndex(*other, 0);
     EXPECT_TRUE(setting->hasSafeNotice.get());
+
+    // The list loses a school while the sheet is up: its second button is no school now.
     care->queryEcCode();
     driver.settle();
-    // The list loses a school while the sheet is up: its second button is no school now.
     setting->ecCodeInfos.pop_back();
     driver.pickButton("明德中学");
+    EXPECT_TRUE(setting->hasSafeNotice.get());
+
+    // The list gains a school while the sheet is up: cancel stays cancel.
+    setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01"), careSchool("明德中学", "EC02")};
+    care->queryEcCode();
+    driver.settle();
+    setting->ecCodeInfos.push_back(careSchool("育才小学", "EC03"));
+    driver.pickButton("取消");
     EXPECT_TRUE(setting->hasSafeNotice.get());
 }
 
