@@ -2,6 +2,7 @@
 
 #include "Campus/MISCampusShortcutView.h"
 #include "Campus/MISScoreMallViewController.h"
+#include "Campus/MISSecurityViewController.h"
 #include "Campus/MISWXWebViewController.h"
 #include "Campus/MISWebViewController.h"
 #include "Contacts/MISContactsViewController.h"
@@ -44,11 +45,11 @@ constexpr const char* kCampusHelpGuardMessage = "应用开发中敬请期待";
 
 double campusScreenWidth() { return UIScreen::mainScreen()->bounds().width(); }
 
-std::string webServer(MISConfig::HttpServer server, const std::string& path) {
+std::string campusWebPage(MISConfig::HttpServer server, const std::string& path) {
     return MISConfig::httpServerURL(server) + path;
 }
 
-void sendEvent(std::string_view event) { platform::sdk::Analytics::event(std::string(event)); }
+void campusEvent(std::string_view event) { platform::sdk::Analytics::event(std::string(event)); }
 } // namespace
 
 std::shared_ptr<MISCampusViewController> MISCampusViewController::create() {
@@ -233,27 +234,27 @@ void MISCampusViewController::selectShortcut(int64_t index) {
             Utils::showUnavailableAlertViewForRegisterUser();
             return;
         }
-        sendEvent(MISUMEventSchoolyardAttendance);
+        campusEvent(MISUMEventSchoolyardAttendance);
         goCheckInPage();
         return;
     case 2:
-        sendEvent(MISUMEventSchoolyardContacts);
+        campusEvent(MISUMEventSchoolyardContacts);
         goContactPage();
         return;
     case 3:
-        sendEvent(MISUMEventSchoolyardPublicoffice);
+        campusEvent(MISUMEventSchoolyardPublicoffice);
         goPublicAccountPage();
         return;
     case 4:
-        sendEvent(MISUMEventSchoolyardHilight);
+        campusEvent(MISUMEventSchoolyardHilight);
         goEyeLight();
         return;
     case 5:
-        sendEvent(MISUMEventSchoolyardMdm);
+        campusEvent(MISUMEventSchoolyardMdm);
         goHelpGuard();
         return;
     case 6:
-        sendEvent(MISUMEventSchoolyardRecommend);
+        campusEvent(MISUMEventSchoolyardRecommend);
         goRecommend();
         return;
     case 7: goOmnipotentCard(); return;
@@ -293,15 +294,15 @@ void MISCampusViewController::goEyeLight() { push(MISEyeLightViewController::cre
 void MISCampusViewController::goHelpGuard() { MISHUD::showErrorMessage(*this, kCampusHelpGuardMessage); }
 
 void MISCampusViewController::goRecommend() {
-    pushBrowser(webServer(MISConfig::HttpServer::EduCloudWeb, "/classInfo/getUserClassList"), true);
+    pushBrowser(campusWebPage(MISConfig::HttpServer::EduCloudWeb, "/classInfo/getUserClassList"), true);
 }
 
-void MISCampusViewController::goOmnipotentCard() { pushBrowser(webServer(MISConfig::HttpServer::CardWeb, "/"), false); }
+void MISCampusViewController::goOmnipotentCard() { pushBrowser(campusWebPage(MISConfig::HttpServer::CardWeb, "/"), false); }
 
 void MISCampusViewController::goMall() { push(MISScoreMallViewController::create()); }
 
 void MISCampusViewController::goNutritiousFood() {
-    pushBrowser(webServer(MISConfig::HttpServer::EduCloudWeb, "/mealController/mealList"), true);
+    pushBrowser(campusWebPage(MISConfig::HttpServer::EduCloudWeb, "/mealController/mealList"), true);
 }
 
 // ---- Badges -------------------------------------------------------------------------------------
@@ -331,32 +332,32 @@ void MISCampusViewController::updateUnReadCount() {
 // ---- Entries nothing on the screen reaches ------------------------------------------------------
 
 void MISCampusViewController::goSchoolLibrary() {
-    push(MISWebViewController::initWithURLString(webServer(MISConfig::HttpServer::ReadingWeb, "/hy/userLoginHyServlet")));
+    push(MISWebViewController::initWithURLString(campusWebPage(MISConfig::HttpServer::ReadingWeb, "/hy/userLoginHyServlet")));
 }
 
-void MISCampusViewController::goSecurityPage() {}
+void MISCampusViewController::goSecurityPage() { push(MISSecurityViewController::create()); }
 
 void MISCampusViewController::goClassCircle() {
-    sendEvent(MISUMEventSchoolyardForum);
+    campusEvent(MISUMEventSchoolyardForum);
     push(MISClassViewController::create());
 }
 
 void MISCampusViewController::goResourceCloud() {
     push(MISWebViewController::initWithURLString(
-        webServer(MISConfig::HttpServer::ResourceCloudWeb, "/apps/growup/Index/ziyuanyun")));
+        campusWebPage(MISConfig::HttpServer::ResourceCloudWeb, "/apps/growup/Index/ziyuanyun")));
 }
 
 void MISCampusViewController::goKeepOnLearn() {
-    push(MISWebViewController::initWithURLString(webServer(MISConfig::HttpServer::LearnWeb, "/")));
+    push(MISWebViewController::initWithURLString(campusWebPage(MISConfig::HttpServer::LearnWeb, "/")));
 }
 
 void MISCampusViewController::goClassPhonebookPage() {
-    sendEvent(MISUMEventSchoolyardClassBook);
+    campusEvent(MISUMEventSchoolyardClassBook);
     goPhonebookPage(kClassPhoneBook);
 }
 
 void MISCampusViewController::goCampusPhonebookPage() {
-    sendEvent(MISUMEventSchoolyardSchoolBook);
+    campusEvent(MISUMEventSchoolyardSchoolBook);
     goPhonebookPage(kCampusPhoneBook);
 }
 
@@ -391,7 +392,7 @@ void MISCampusViewController::showClassPhonebook() { push(MISPhoneBookClassListV
 void MISCampusViewController::showCampusPhonebook() { push(MISPhoneBookViewController::initTitle("校园电话本", 2)); }
 
 void MISCampusViewController::showClassHTML() {
-    push(MISWebViewController::initWithURLString(webServer(MISConfig::HttpServer::AdminWeb, kCampusSchoolPhonePath) +
+    push(MISWebViewController::initWithURLString(campusWebPage(MISConfig::HttpServer::AdminWeb, kCampusSchoolPhonePath) +
                                                  MISSetting::sharedSetting()->phoneNumber));
 }
 

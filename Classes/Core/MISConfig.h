@@ -2,8 +2,11 @@
 // The one configuration header of the system: compiled-in server addresses,
 // ports and keys. Each value can be overridden at run time (tests point the
 // servers at loopback fakes; the app reads overrides from the environment).
+#include "Core/MISUMEvent.h"
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace MISConfig {
 
@@ -106,13 +109,13 @@ struct PartnerSafetyApp {
     const char* icon;
     const char* scheme;
     const char* storeURL;
-    const char* event;
+    std::string_view event;
 };
 inline constexpr PartnerSafetyApp kPartnerSafetyApps[2] = {
     {"平安守护", "Security.bundle/GuardApp", "wxc4a91e0b7f3d6a58:", "https://apps.mis-teacher.example/store/guard",
-     "event_safe_guard_app"},
+     MISUMEventSafeShouhu},
     {"童行卫士", "Security.bundle/WalkApp", "wx8d2e7c1a4b9f06e3:", "https://apps.mis-teacher.example/store/walk",
-     "event_safe_walk_app"},
+     MISUMEventSafeAnxin},
 };
 
 // Applies MIS_* environment overrides (used by the app at start).

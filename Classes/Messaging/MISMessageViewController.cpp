@@ -1,6 +1,6 @@
 #include "Messaging/MISMessageViewController.h"
 
-#include "Campus/MISSafeStatementController.h"
+#include "Campus/MISSafeServiceFlow.h"
 #include "Campus/MISSecurityUseViewController.h"
 #include "Contacts/MISContactHeaderView.h"
 #include "Core/MISSetting.h"
@@ -449,43 +449,20 @@ void MISMessageViewController::parentSendMessage() {
 }
 
 void MISMessageViewController::goSafePage() {
-    const auto& schools = MISSetting::sharedSetting()->ecCodeInfos;
-    if (schools.size() >= 2) {
-        auto sheet = UIActionSheet::initWithTitle("选择学校", sharedAs<UIActionSheetDelegate>(this), std::nullopt,
-                                                  std::nullopt);
-        for (const auto& school : schools) sheet->addButtonWithTitle(school ? school->schoolname : "");
-        sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
-        sheet->setTag(kTagSchoolSheet);
-        if (auto window = UIApplication::sharedApplication()->keyWindow()) sheet->showInView(window);
+    std::string ecCode;
+    if (MISSafeServiceFlow::querySchool(sharedAs<UIActionSheetDelegate>(this), ecCode) !=
+        MISSafeServiceFlow::SchoolQuery::OneSchool)
         return;
-    }
-    if (schools.size() == 1) {
-        setUserInfoWithEcCode(schools.front() ? schools.front()->ecCode : "");
-        goLocationPage();
-    }
+    setUserInfoWithEcCode(ecCode);
+    goLocationPage();
 }
 
 void MISMessageViewController::setUserInfoWithEcCode(const std::string&) {}
 
-void MISMessageViewController::goLocationPage() {
-    MISSetting::sharedSetting()->hasSafeNotice = false;
-    if (std::atof(platform::Device::systemVersion().c_str()) >= 7.0) {
-        if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
-        if (auto tabs = tabBarController()) tabs->tabBar()->setTranslucent(false);
-    }
-}
+void MISMessageViewController::goLocationPage() { MISSafeServiceFlow::goLocationPage(*this); }
 
 void MISMessageViewController::showStatementPage() {
-    if (MISSetting::sharedSetting()->isHidenSafeStatement()) {
-        goSecurityUsePage();
-        return;
-    }
-    auto statement = MISSafeStatementController::create();
-    std::weak_ptr<MISMessageViewController> weak = sharedAs<MISMessageViewController>(this);
-    statement->setBlock([weak] {
-        if (auto self = weak.lock()) self->goSecurityUsePage();
-    });
-    presentViewController(MISNavigationViewController::initWithRootViewController(statement), true);
+    MISSafeServiceFlow::showStatementThen(*this, weakAction(this, &MISMessageViewController::goSecurityUsePage));
 }
 
 void MISMessageViewController::goSecurityUsePage() {

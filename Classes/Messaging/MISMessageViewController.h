@@ -14,6 +14,7 @@
 // The chosen conversations of a deletion are kept as conversations, not only as rows:
 // a message that arrives before the confirmation re-sorts the list, and the rows chosen
 // before would then name other conversations.
+#include "Campus/MISSafeServiceFlow.h"
 #include "Messaging/Sessions/MISTopicCell.h"
 #include "Shell/MISTabBarSelection.h"
 #include "Shell/MISTableViewController.h"
@@ -84,7 +85,7 @@ public:
     // A custom group's title wider than this (bold 15-point) is shortened.
     static constexpr float kGroupTitleMaxWidth = 124;
     // Dialog tags.
-    static constexpr int64_t kTagSchoolSheet = 1000;
+    static constexpr int64_t kTagSchoolSheet = MISSafeServiceFlow::kTagSchoolSheet;
     static constexpr int64_t kTagDeleteChosen = 1009;
     static constexpr int64_t kTagDeleteLongPressed = 1010;
     static constexpr int64_t kTagTopicSheet = 2000;

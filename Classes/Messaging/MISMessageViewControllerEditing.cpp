@@ -3,6 +3,7 @@
 // conversations' titles and loaded messages.
 #include "Messaging/MISMessageViewController.h"
 
+#include "Campus/MISSafeServiceFlow.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
@@ -63,13 +64,10 @@ void MISMessageViewController::longPressCellWith(const std::shared_ptr<MISTopic>
 
 void MISMessageViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
     if (sheet.tag() == kTagSchoolSheet) {
-        const auto& schools = MISSetting::sharedSetting()->ecCodeInfos;
-        if (buttonIndex == sheet.cancelButtonIndex() || buttonIndex < 0 ||
-            static_cast<size_t>(buttonIndex) >= schools.size())
-            return;
-        const auto& school = schools[static_cast<size_t>(buttonIndex)];
-        setUserInfoWithEcCode(school ? school->ecCode : "");
-        goLocationPage();
+        if (auto ecCode = MISSafeServiceFlow::chosenEcCode(sheet, buttonIndex)) {
+            setUserInfoWithEcCode(*ecCode);
+            goLocationPage();
+        }
         return;
     }
     if (sheet.tag() != kTagTopicSheet || buttonIndex == sheet.cancelButtonIndex()) return;

@@ -10,6 +10,7 @@
 #include "Campus/MISCampusShortcutViewItem.h"
 #include "Campus/MISCampusViewController.h"
 #include "Campus/MISScoreMallViewController.h"
+#include "Campus/MISSecurityViewController.h"
 #include "Campus/MISWXWebViewController.h"
 #include "Campus/MISWebViewController.h"
 #include "Contacts/MISContactsViewController.h"
@@ -480,6 +481,15 @@ TEST_F(CampusTabTest, TheKeptWebEntriesOpenTheirServersPages) {
         stack->popToRootViewControllerAnimated(false);
         driver.settle();
     }
+}
+
+TEST_F(CampusTabTest, TheCarePageEntryPushesTheCarePage) {
+    openTab();
+    campus->goSecurityPage();
+    driver.settle();
+    auto page = std::dynamic_pointer_cast<MISSecurityViewController>(driver.topController());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->hidesBottomBarWhenPushed());
 }
 
 TEST_F(CampusTabTest, TheClassCircleEntrySendsItsEventAndOpensTheClassList) {

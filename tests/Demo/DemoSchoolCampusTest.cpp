@@ -92,3 +92,24 @@ TEST_F(DemoSchoolCampusTest, TheWalksOpenAppLinkNamesThePartnerApp) {
                   "http://127.0.0.1/demo/zuq_open_app?eiz8W1OMDNKAxI-nAp92iUVZaueIHYdRjQGcrK1S3hs="),
               "3001");
 }
+
+TEST_F(DemoSchoolCampusTest, TheCarePagesBannerListHoldsOneBannerWithItsPictureAndPage) {
+    httplib::Client client("127.0.0.1", http.port());
+    auto result = client.Post("/getAd4", httplib::Params{{"Operate", "QlClient.getAd4"}});
+    ASSERT_TRUE(result);
+    const json reply = json::parse(result->body, nullptr, false);
+    EXPECT_EQ(reply.value("status", 0), 1);
+    ASSERT_TRUE(reply.contains("data") && reply["data"].is_array());
+    ASSERT_EQ(reply["data"].size(), 1u);
+    const json& banner = reply["data"][0];
+    const std::string prefix = http.baseURL();
+    const std::string picture = banner.value("atturl", "");
+    const std::string page = banner.value("url", "");
+    ASSERT_TRUE(picture.starts_with(prefix + "/media/")) << picture;
+    ASSERT_TRUE(page.starts_with(prefix + "/")) << page;
+    auto image = platform::ui::UIImage::imageWithData(get(picture.substr(prefix.size()))->body);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 750);
+    EXPECT_EQ(image->pixelHeight(), 240);
+    EXPECT_EQ(titleOf(get(page.substr(prefix.size()))), "平安上学路");
+}

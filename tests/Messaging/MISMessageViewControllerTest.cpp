@@ -419,6 +419,10 @@ TEST_F(MessageListTest, TheUnusedPagesOpenAsTheyWould) {
     EXPECT_TRUE(setting->hasSafeNotice.get());
     auto school = std::make_shared<SchoolEcCodeInfo>();
     school->schoolname = "阳光实验小学";
+    setting->ecCodeInfos = {school};
+    page->goSafePage(); // one school: straight on
+    EXPECT_FALSE(setting->hasSafeNotice.get());
+    setting->hasSafeNotice = true;
     setting->ecCodeInfos = {school, school};
     page->goSafePage();
     driver.settle();

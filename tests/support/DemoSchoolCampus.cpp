@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kCampusSession = "/sid/platform:ios";
 constexpr const char* kAppIcon = "/media/app-3001-icon.png";
 constexpr const char* kAppShots[] = {"/media/app-3001-shot-1.jpg", "/media/app-3001-shot-2.jpg"};
+// The care page's one banner: its picture and the page a tap opens.
+constexpr const char* kCareBannerPicture = "/media/care-banner.png";
+constexpr const char* kCareBannerPage = "/demo/care/banner";
 
 // The campus tab's banners: a picture (twice the carousel's 375 × 120) and a page each.
 struct CampusBanner {
@@ -75,6 +78,8 @@ void DemoSchoolCampus::start(Host host) {
     for (const char* shot : kAppShots)
         if (auto picture = campusPicture(300, 500, shot == kAppShots[0] ? sand : sky, clay))
             host_.serve(shot, platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""), "image/jpeg");
+    if (auto banner = campusPicture(750, 240, grass, sky))
+        host_.serve(kCareBannerPicture, platform::ui::UIImagePNGRepresentation(banner).value_or(""), "image/png");
     for (const auto& banner : kCampusBanners)
         if (auto picture = campusPicture(750, 240, banner.top, banner.bottom))
             host_.serve(banner.picture, platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""),
@@ -133,6 +138,17 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
         ordered_ = true;
         host_.say(who + ": the order page of app " + std::string(kAppId) + ", now ordered");
         return campusPage("订购应用", "口算天天练已订购，回到应用详情即可打开。");
+    }
+    if (path == "/getAd4") {
+        host_.say(who + ": the care page's banner");
+        const nlohmann::json banner{{"atturl", host_.address(kCareBannerPicture)},
+                                    {"url", host_.address(kCareBannerPage)}};
+        const nlohmann::json reply{{"status", 1}, {"data", nlohmann::json::array({banner})}};
+        return LoopbackHttpServer::Reply{200, reply.dump(), "application/json", {}};
+    }
+    if (path == kCareBannerPage) {
+        host_.say(who + ": the care page's banner page");
+        return campusPage("平安上学路", "上学放学路上的安全提示，请和孩子一起读一读。");
     }
     for (const char* result : {"/mealWXpay/clientReturn.action", "/mallWXpay/clientReturn.action",
                                "/wxpay/clientReturn.action"}) {

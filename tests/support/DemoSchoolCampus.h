@@ -6,10 +6,10 @@
 // (app id "3001"), with its icon and two 300 × 500 screenshots under "/media/". The app
 // counts as ordered ("ordered" "1") once its order page was asked for, "0" before. The
 // campus tab's two banners ("/getAd2", pictures under "/media/", pages under
-// "/demo/banner/"), the check-in page (it logs the mobile its token carries) and the
-// class-invitation list are there too. Every
-// page is a small HTML page with its title. The owner calls every method under its own
-// lock.
+// "/demo/banner/"), the check-in page (it logs the mobile its token carries), the
+// class-invitation list and the care page's banner list ("/getAd4": one banner, its
+// picture under "/media/" and a page of the campus web) are there too. Every page is a
+// small HTML page with its title. The owner calls every method under its own lock.
 #include "support/LoopbackHttpServer.h"
 
 #include <functional>
