@@ -5,6 +5,8 @@
 #include "support/Pixels.h"
 #include "support/UIFixture.h"
 
+#include "Campus/SafeServiceTestSupport.h"
+
 #include "Campus/MISSafeStatementController.h"
 #include "Campus/MISSecurityUseCell.h"
 #include "Campus/MISSecurityUseViewController.h"
@@ -33,13 +35,6 @@ namespace {
 
 constexpr const char* kGuardScheme = "wxc4a91e0b7f3d6a58:";
 constexpr const char* kWalkScheme = "wx8d2e7c1a4b9f06e3:";
-
-std::shared_ptr<SchoolEcCodeInfo> safeUseSchool(const std::string& name, const std::string& ecCode) {
-    auto school = std::make_shared<SchoolEcCodeInfo>();
-    school->schoolname = name;
-    school->ecCode = ecCode;
-    return school;
-}
 
 } // namespace
 
@@ -204,7 +199,7 @@ TEST_F(MISSecurityUseViewControllerTest, WithoutASchoolTheServiceSaysThereIsNoSa
 TEST_F(MISSecurityUseViewControllerTest, OneSchoolGoesStraightOnAndMakesTheBarsOpaque) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {safeUseSchool("阳光实验小学", "EC01")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01")};
     page->queryEcCode();
     driver.settle();
     EXPECT_EQ(lastEvent(), "event_safe_pingan");
@@ -219,17 +214,11 @@ TEST_F(MISSecurityUseViewControllerTest, OneSchoolGoesStraightOnAndMakesTheBarsO
 TEST_F(MISSecurityUseViewControllerTest, TwoSchoolsAreOfferedOnASheetAndOnlyASchoolGoesOn) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {safeUseSchool("阳光实验小学", "EC01"), safeUseSchool("明德中学", "EC02")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01"), safeservicetest::school("明德中学", "EC02")};
     page->queryEcCode();
     driver.settle();
     auto sheet = driver.topSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->title(), "选择学校");
-    EXPECT_EQ(sheet->tag(), 1000);
-    ASSERT_EQ(sheet->numberOfButtons(), 3);
-    EXPECT_EQ(sheet->buttonTitleAtIndex(0), "阳光实验小学");
-    EXPECT_EQ(sheet->buttonTitleAtIndex(1), "明德中学");
-    EXPECT_EQ(sheet->buttonTitleAtIndex(2), "取消");
+    ASSERT_NO_FATAL_FAILURE(safeservicetest::expectTwoSchoolSheet(sheet));
     driver.pickButton("取消");
     EXPECT_TRUE(setting->hasSafeNotice.get());
     EXPECT_TRUE(stack->navigationBar()->isTranslucent());
@@ -245,7 +234,7 @@ TEST_F(MISSecurityUseViewControllerTest, TwoSchoolsAreOfferedOnASheetAndOnlyASch
 TEST_F(MISSecurityUseViewControllerTest, TheDisclaimerComesFirstAndItsAcceptanceAsksForTheSchools) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {safeUseSchool("阳光实验小学", "EC01")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01")};
     page->showStatementPage();
     driver.settle();
     auto presented = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
@@ -263,7 +252,7 @@ TEST_F(MISSecurityUseViewControllerTest, WithTheDisclaimerHiddenTheSchoolsAreAsk
     setting->setIsHidenSafeStatement(true);
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {safeUseSchool("阳光实验小学", "EC01")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01")};
     page->showStatementPage();
     driver.settle();
     EXPECT_EQ(tabs->presentedViewController(), nullptr);
@@ -274,7 +263,7 @@ TEST_F(MISSecurityUseViewControllerTest, WithTheDisclaimerHiddenTheSchoolsAreAsk
 TEST_F(MISSecurityUseViewControllerTest, CancellingTheDisclaimerAsksForNothing) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {safeUseSchool("阳光实验小学", "EC01")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01")};
     const size_t mark = events().size();
     page->showStatementPage();
     driver.settle();

@@ -8,6 +8,8 @@
 #include "support/OverlayTexts.h"
 #include "support/UIFixture.h"
 
+#include "Campus/SafeServiceTestSupport.h"
+
 #include "Campus/MISSafeStatementController.h"
 #include "Campus/MISSecurityCell.h"
 #include "Campus/MISSecurityUseViewController.h"
@@ -57,13 +59,6 @@ std::string careBannerReply(int status, const nlohmann::json& data) {
 nlohmann::json careTwoBanners() {
     return nlohmann::json::array({{{"atturl", "http://care.test/pic/1.png"}, {"url", kCareBannerPages[0]}},
                                   {{"atturl", "http://care.test/pic/2.png"}, {"url", kCareBannerPages[1]}}});
-}
-
-std::shared_ptr<SchoolEcCodeInfo> careSchool(const std::string& name, const std::string& ecCode) {
-    auto school = std::make_shared<SchoolEcCodeInfo>();
-    school->schoolname = name;
-    school->ecCode = ecCode;
-    return school;
 }
 
 // An application delegate that only counts the sign-in pages asked for.
@@ -425,7 +420,7 @@ TEST_F(MISSecurityViewControllerTest, WithoutASchoolTheLocationServiceDoesNothin
 TEST_F(MISSecurityViewControllerTest, OneSchoolGoesStraightOnAndMakesTheBarsOpaque) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01")};
     care->queryEcCode();
     driver.settle();
     EXPECT_EQ(driver.topSheet(), nullptr);
@@ -439,7 +434,7 @@ TEST_F(MISSecurityViewControllerTest, BeforeSystemSevenTheBarsStayAsTheyAre) {
     platform::Device::setSystemVersion("6.1");
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01")};
     care->queryEcCode();
     EXPECT_FALSE(setting->hasSafeNotice.get());
     EXPECT_TRUE(stack->navigationBar()->isTranslucent());
@@ -449,17 +444,11 @@ TEST_F(MISSecurityViewControllerTest, BeforeSystemSevenTheBarsStayAsTheyAre) {
 TEST_F(MISSecurityViewControllerTest, TwoSchoolsAreOfferedOnASheetAndThePickedOneGoesOn) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01"), careSchool("明德中学", "EC02")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01"), safeservicetest::school("明德中学", "EC02")};
     care->queryEcCode();
     driver.settle();
     auto sheet = driver.topSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->title(), "选择学校");
-    EXPECT_EQ(sheet->tag(), 1000);
-    ASSERT_EQ(sheet->numberOfButtons(), 3);
-    EXPECT_EQ(sheet->buttonTitleAtIndex(0), "阳光实验小学");
-    EXPECT_EQ(sheet->buttonTitleAtIndex(1), "明德中学");
-    EXPECT_EQ(sheet->buttonTitleAtIndex(2), "取消");
+    ASSERT_NO_FATAL_FAILURE(safeservicetest::expectTwoSchoolSheet(sheet));
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
     EXPECT_EQ(sheet->shownFrom(), "view");
     driver.pickButton("取消");
@@ -477,7 +466,7 @@ TEST_F(MISSecurityViewControllerTest, TwoSchoolsAreOfferedOnASheetAndThePickedOn
 TEST_F(MISSecurityViewControllerTest, ASheetOfAnotherTagOrASchoolListThatChangedMeanwhileChangesNothing) {
     open();
     setting->hasSafeNotice = true;
-    setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01"), careSchool("明德中学", "EC02")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01"), safeservicetest::school("明德中学", "EC02")};
     auto other = UIActionSheet::initWithTitle("其他", nullptr, std::nullopt, std::nullopt, {"甲", "乙"});
     other->setTag(1001);
     care->didDismissWithButtonIndex(*other, 0);
@@ -491,10 +480,10 @@ TEST_F(MISSecurityViewControllerTest, ASheetOfAnotherTagOrASchoolListThatChanged
     EXPECT_TRUE(setting->hasSafeNotice.get());
 
     // The list gains a school while the sheet is up: cancel stays cancel.
-    setting->ecCodeInfos = {careSchool("阳光实验小学", "EC01"), careSchool("明德中学", "EC02")};
+    setting->ecCodeInfos = {safeservicetest::school("阳光实验小学", "EC01"), safeservicetest::school("明德中学", "EC02")};
     care->queryEcCode();
     driver.settle();
-    setting->ecCodeInfos.push_back(careSchool("育才小学", "EC03"));
+    setting->ecCodeInfos.push_back(safeservicetest::school("育才小学", "EC03"));
     driver.pickButton("取消");
     EXPECT_TRUE(setting->hasSafeNotice.get());
 }
