@@ -6,6 +6,7 @@
 
 #include "Core/Utils.h"
 #include "Data/Chat/MISTopicGroup.h"
+#include "Data/Contacts/MISContactPublic.h"
 #include "Data/Chat/MISTopicMultiGroup.h"
 #include "Messaging/Chat/MISAddInputPadView.h"
 #include "Messaging/Chat/MISChatDetailViewController.h"
@@ -174,6 +175,40 @@ TEST_F(ChatScreenTest, AContactNeverWrittenToGetsItsConversationWithTheFirstSend
     EXPECT_EQ(details->title(), "聊天详情");
     EXPECT_EQ(details->topic, chat->topic);
     EXPECT_TRUE(details->hidesBottomBarWhenPushed());
+}
+
+// A contact without a remark name (a public account never has one) is titled by its
+// name, and so is the conversation its first send makes.
+TEST_F(ChatScreenTest, AChatWithAContactWithoutRemarkNameIsTitledByItsName) {
+    constexpr int64_t kAccount = 900;
+    auto account = MISContactPublic::create();
+    account->contactID = kAccount;
+    account->contactType = 4;
+    account->contactName = "阳光校园资讯";
+    account->bExist = true;
+    contacts->contactCache[kAccount] = account;
+    contacts->contacts.push_back(account);
+
+    push(MISChatViewController::initWithUser(account));
+    EXPECT_EQ(screen->title(), "阳光校园资讯");
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (auto name : {MISNotifyContactUpdate, MISNotifyModifyContactAlias}) {
+        screen->setTitle("");
+        center.postNotificationName(name);
+        driver.settle();
+        EXPECT_EQ(screen->title(), "阳光校园资讯") << name;
+    }
+
+    sendText("你好");
+    sentBody();
+    ASSERT_NE(chat->topic, nullptr);
+    EXPECT_EQ(chat->topic->mTopicTilte, "阳光校园资讯");
+    EXPECT_EQ(count("select count(*) from topic_table where topic_receiver_id = ? and topic_name = ?",
+                    {kAccount, std::string("阳光校园资讯")}),
+              1);
+    screen->setTitle("");
+    center.postNotificationName(MISNotifyModifyContactAlias);
+    EXPECT_EQ(screen->title(), "阳光校园资讯");
 }
 
 TEST_F(ChatScreenTest, TheScoreComposerOfANewChatSendsIntoTheNewConversation) {

@@ -44,6 +44,10 @@ CGRect chatScreenBounds() { return UIScreen::mainScreen()->bounds(); }
 
 std::shared_ptr<MISMessageDataHandler> chatData() { return MISMessageDataHandler::handler(); }
 
+// A contact's title: the remark name, or the registered name for a contact without one
+// (a public account never has one), so no chat is left untitled.
+std::string contactTitle(const MISContactUser& contact) { return contact.displayName().value_or(""); }
+
 CGRect withMinY(CGRect frame, double y) {
     frame.origin.y = y;
     return frame;
@@ -79,7 +83,7 @@ std::shared_ptr<MISChatViewController> MISChatViewController::initWithUser(const
     data->topic = user ? data->getTopicWithContactId(user->contactID, static_cast<int16_t>(MISTopicReceiverType::Contact))
                        : nullptr;
     if (data->topic) screen->setTitle(data->topic->mTopicTilte);
-    else screen->setTitle(user ? user->alias : "");
+    else screen->setTitle(user ? contactTitle(*user) : "");
     screen->isShowFlower = user && user->isPreset && user->contactType == 2;
     return screen;
 }
@@ -445,11 +449,11 @@ bool MISChatViewController::checkContactIsExistWithTopic(const std::shared_ptr<M
 void MISChatViewController::updateChatViewTitle(const platform::Notification&) {
     std::shared_ptr<MISTopic> topic = chatData()->topic;
     if (!topic) {
-        if (contactUser) setTitle(contactUser->alias);
+        if (contactUser) setTitle(contactTitle(*contactUser));
         return;
     }
     if (topic->mReceiverType == MISTopicReceiverType::Contact) {
-        if (auto contact = MISContactDataHandler::handler()->getContact(topic->mReceiverId)) setTitle(contact->alias);
+        if (auto contact = MISContactDataHandler::handler()->getContact(topic->mReceiverId)) setTitle(contactTitle(*contact));
         return;
     }
     setTitle(countTitle(*topic));
@@ -462,7 +466,7 @@ void MISChatViewController::updateView(const platform::Notification& note) {
         // A chat with a contact who was never written to.
         if (!contactUser) return;
         if (!contacts->isExistedContact(contactUser->contactID)) goBack();
-        else setTitle(contactUser->alias);
+        else setTitle(contactTitle(*contactUser));
         return;
     }
     const bool oneToOne = topic->mReceiverType == MISTopicReceiverType::Contact;
@@ -483,7 +487,7 @@ bool MISChatViewController::checkTopicisCreateOrNot() {
     if (data->topic) return true;
     if (!contactUser) return false;
     auto topic = MISTopic::initWithReceiverId(contactUser->contactID, MISTopicReceiverType::Contact);
-    topic->mTopicTilte = contactUser->alias;
+    topic->mTopicTilte = contactTitle(*contactUser);
     topic->mLatestRecTime = platform::Date::now();
     data->topic = topic;
     return true;
