@@ -4,7 +4,7 @@
 // reloadDataSource before every reload of its table; the table asks only for the
 // stored rows and heights. Serves the feed (every topic of the model's list) and the
 // single-topic page (the model's one topic, its comments always unfolded).
-#include "Platform/ui/UITableView.h"
+#include "Forum/MISForumRowsDataSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +14,7 @@ class MISTopicListCell;
 class MISTopicListCellDelegate;
 class MISTopicModel;
 
-class MISTopicListDataSource : public platform::ui::UITableViewDataSource {
+class MISTopicListDataSource : public MISForumRowsDataSource {
 public:
     // Keeps the four; builds no rows yet.
     static std::shared_ptr<MISTopicListDataSource> initWithModel(const std::shared_ptr<MISTopicModel>& model, int8_t role,
@@ -29,9 +29,9 @@ public:
 
     // A new list of rows: the single topic's when isUnFoldComment is set and the model
     // has one, else one per topic of the model's list, in order, with its index.
-    void reloadDataSource();
+    void reloadDataSource() override;
     // The stored height of the row's cell; 0 outside the rows.
-    double heightForRowAtIndexPath(const platform::ui::NSIndexPath& ip) const;
+    double heightForRowAtIndexPath(const platform::ui::NSIndexPath& ip) const override;
 
     int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,

@@ -10,7 +10,6 @@
 #include "Forum/MISTopicListDataSource.h"
 #include "Forum/MISTopicMsgListViewController.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
-#include "Messaging/Chat/MISInputBarView.h"
 #include "Notices/MISNoticeView.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Store/MISSQLiteHandler.h"
@@ -33,8 +32,6 @@ using namespace platform::ui;
 
 namespace {
 
-// A page of the feed holds 10 topics: a fuller one than this may have more behind it.
-constexpr size_t kFeedFullPageAbove = 9;
 constexpr const char* kFeedCoverPlaceholder = "Forum.bundle/Class_forum_default_banner.png";
 constexpr double kFeedEditBadgeSide = 30;
 const CGRect kFeedNoticeFrame{{0, 195}, {130, 35}};
@@ -50,26 +47,20 @@ std::shared_ptr<MISTopicListViewController> MISTopicListViewController::initWith
     auto page = platform::ui::create<MISTopicListViewController>();
     page->forum_ = forum ? forum : MISForum::create();
     page->setTitle(page->forum_->forumName);
-    page->topicModel_ =
+    auto model =
         MISTopicModel::initWithDelegateAndForumId(sharedAs<MISTopicModelDelegate>(page.get()), page->forum_->forumId);
-    page->dataSource_ = MISTopicListDataSource::initWithModel(page->topicModel_, static_cast<int8_t>(page->forum_->role),
-                                                              false, sharedAs<MISTopicListCellDelegate>(page.get()));
+    auto rows = MISTopicListDataSource::initWithModel(model, static_cast<int8_t>(page->forum_->role), false,
+                                                      sharedAs<MISTopicListCellDelegate>(page.get()));
     MISForumCommentBar::Options options;
     options.commentEvent = MISUMEventForumCommit;
-    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, page->forum_->role, std::move(options));
+    auto bar = MISForumCommentBar::initWithModel(model, page->forum_->role, std::move(options));
+    page->setUpForumPage(std::move(model), std::move(rows), std::move(bar));
     page->observe();
     return page;
 }
 
 void MISTopicListViewController::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
-    std::weak_ptr<MISForumCommentBar> bar = commentBar_;
-    center.addObserver(this, platform::UIKeyboardWillShowNotification, [bar](const platform::Notification& note) {
-        if (auto b = bar.lock()) b->showKeyboardNotify(note);
-    });
-    center.addObserver(this, platform::UIKeyboardWillHideNotification, [bar](const platform::Notification& note) {
-        if (auto b = bar.lock()) b->hideKeyboardNotify(note);
-    });
     center.addObserver(this, platform::UIApplicationDidBecomeActiveNotification,
                        weakAction(this, &MISTopicListViewController::appActive));
     center.addObserver(this, MISNotifyForumRequestFailed,
@@ -91,9 +82,9 @@ MISTopicListViewController::~MISTopicListViewController() {
     if (auto notices = observedNotices_.lock()) notices->unReadCommentNoticeCount.removeObserver(this);
 }
 
-std::shared_ptr<MISInputBarView> MISTopicListViewController::inputBarView() { return commentBar_->inputBarView(); }
-
-int64_t MISTopicListViewController::currentTopicIndex() const { return commentBar_->currentTopicIndex; }
+std::shared_ptr<MISTopicListDataSource> MISTopicListViewController::dataSource() const {
+    return std::static_pointer_cast<MISTopicListDataSource>(rows());
+}
 
 // ---- Screen ------------------------------------------------------------------------------------
 
@@ -105,20 +96,9 @@ std::shared_ptr<UIBarButtonItem> MISTopicListViewController::rightBarButtonItem(
 }
 
 void MISTopicListViewController::viewDidLoad() {
-    auto table = UITableView::initWithFrame(tableRect(), UITableViewStyle::Plain);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    table->setDataSource(dataSource_);
-    table->setDelegate(sharedAs<UITableViewDelegate>(this));
-    table->setBackgroundView(nullptr);
-    table->setBackgroundColor(UIColor::clearColor());
-    table->setTableHeaderView(headerView());
-    setTable(table);
-    MISTableViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColor::rgb(230, 230, 230));
-    useRefresh();
-    commentBar_->attachToView(view(), table, shared_from_this());
+    loadForumTable(headerView(), true);
     Utils::showWaitInView(view());
-    topicModel_->fetchRefreshTopics();
+    topicModel()->fetchRefreshTopics();
 }
 
 std::string MISTopicListViewController::coverURLFor(const std::string& backgroundImage) {
@@ -174,38 +154,9 @@ void MISTopicListViewController::resetTableHeader() {
     if (isViewLoaded()) table()->setTableHeaderView(headerView());
 }
 
-void MISTopicListViewController::didStartRefresh() { topicModel_->fetchRefreshTopics(); }
-
-void MISTopicListViewController::didStartLoadMore() { topicModel_->fetchLoadMoreTopics(); }
-
-// ---- Table -------------------------------------------------------------------------------------
-
-std::optional<double> MISTopicListViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
-    return dataSource_->heightForRowAtIndexPath(ip);
-}
-
 void MISTopicListViewController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) { view()->endEditing(true); }
 
-void MISTopicListViewController::scrollViewWillBeginDragging(UIScrollView& scrollView) {
-    MISTableViewController::scrollViewWillBeginDragging(scrollView);
-    commentBar_->hidenWirtePad();
-}
-
 // ---- The model ---------------------------------------------------------------------------------
-
-void MISTopicListViewController::reloadRows() {
-    dataSource_->reloadDataSource();
-    if (isViewLoaded()) table()->reloadData();
-}
-
-void MISTopicListViewController::applyFooterRule(size_t count) {
-    if (count > kFeedFullPageAbove) useLoadMore();
-    else loadMoreCompleted();
-}
-
-void MISTopicListViewController::hideOverlay() {
-    if (isViewLoaded()) Utils::hideWaitInView(view());
-}
 
 void MISTopicListViewController::didRefreshWithTopicArray(MISTopicModel& model, const std::optional<Topics>&) {
     hideOverlay();
@@ -214,22 +165,10 @@ void MISTopicListViewController::didRefreshWithTopicArray(MISTopicModel& model, 
     reloadRows();
 }
 
-void MISTopicListViewController::didLoadMoreWithTopicArray(MISTopicModel&, const Topics& topicArray) {
-    endLoadMore();
-    applyFooterRule(topicArray.size());
-    reloadRows();
-}
-
 void MISTopicListViewController::didPublishTopic(MISTopicModel&) {
     if (isViewLoaded()) table()->setContentOffset(CGPoint{0, 0}, false);
     reloadRows();
 }
-
-void MISTopicListViewController::didDeleteTopic(MISTopicModel&) { reloadRows(); }
-
-void MISTopicListViewController::didDeleteComment(MISTopicModel&) { reloadRows(); }
-
-void MISTopicListViewController::didPublishComment(MISTopicModel&) { reloadRows(); }
 
 // A refused publish (0x4106) brings no refresh: the overlay the composer's block put up goes.
 void MISTopicListViewController::forumRequestFailed(const platform::Notification& note) {
@@ -239,46 +178,6 @@ void MISTopicListViewController::forumRequestFailed(const platform::Notification
 // A closed socket answers nothing that was asked.
 void MISTopicListViewController::socketStatusChanged() {
     if (!MISMessageHandler::handler()->isConnected()) hideOverlay();
-}
-
-// ---- The rows ----------------------------------------------------------------------------------
-
-void MISTopicListViewController::didClickedUserWithUserId(int64_t userId) { commentBar_->openUserPage(userId); }
-
-void MISTopicListViewController::didclickedWithHttp(const std::string& url) { commentBar_->openWebPage(url); }
-
-void MISTopicListViewController::didclickedWithTel(const std::string& tel) { commentBar_->askCall(tel); }
-
-void MISTopicListViewController::didClickedAddCommentWithTopic(const std::shared_ptr<MISForumTopic>& topic) {
-    commentBar_->commentOnTopic(topic);
-}
-
-void MISTopicListViewController::didClickedReplyCommentWithComment(const std::shared_ptr<MISComment>& comment,
-                                                                   const std::shared_ptr<MISForumTopic>& topic) {
-    commentBar_->tapComment(comment, topic);
-}
-
-void MISTopicListViewController::didClickedDeleteTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic) {
-    commentBar_->askDeleteTopic(topic);
-}
-
-void MISTopicListViewController::didClickedFoldTopic(const std::shared_ptr<MISForumTopic>&) { reloadRows(); }
-
-void MISTopicListViewController::didClickedShowAllContent(const std::string& text) {
-    commentBar_->openWholeText(text);
-}
-
-void MISTopicListViewController::didLongPressView(const std::shared_ptr<UIView>& pressed,
-                                                  const std::shared_ptr<UIView>& inView, const std::string& text) {
-    commentBar_->showCopyMenu(pressed, inView, text);
-}
-
-bool MISTopicListViewController::canPerformAction(const std::string& action) {
-    return action == MISForumCommentBar::kCopyAction;
-}
-
-void MISTopicListViewController::performMenuAction(const std::string& action) {
-    if (action == MISForumCommentBar::kCopyAction) commentBar_->goCopy();
 }
 
 // ---- Actions -----------------------------------------------------------------------------------
@@ -308,7 +207,7 @@ void MISTopicListViewController::unReadCommentCountChanged() {
     auto notices = MISNoticeDataHandler::handler();
     if (noticeView_) noticeView_->setUnReadCount(notices->unReadCommentNoticeCountFrom(forum_->forumId));
     resetTableHeader();
-    topicModel_->fetchRefreshTopics();
+    topicModel()->fetchRefreshTopics();
     if (isViewLoaded() && noticeView_) {
         noticeView_->setAvatarURL(notices->latestCommentAvatarURLWithForumId(forum_->forumId));
         resetTableHeader();
@@ -355,7 +254,7 @@ void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
 
 void MISTopicListViewController::applyCover(const std::shared_ptr<UIImage>& image, const std::string& path,
                                             const std::string& webp) {
-    topicModel_->changeForumBgImage(std::vector<uint8_t>(webp.begin(), webp.end()));
+    topicModel()->changeForumBgImage(std::vector<uint8_t>(webp.begin(), webp.end()));
     if (headBgImageView_) {
         ImageLoader::cancelImageLoad(headBgImageView_);
         headBgImageView_->setImage(image);

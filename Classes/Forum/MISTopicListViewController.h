@@ -9,12 +9,9 @@
 // The wait overlay put on the page when it opens, and by the composer's publish, goes
 // with the next refresh answer, with a refused publish, or when the socket closes: no
 // answer can come after the last two.
-#include "Data/Forum/MISTopicModel.h"
-#include "Forum/MISTopicListCell.h"
-#include "Shell/MISTableViewController.h"
+#include "Forum/MISForumPageViewController.h"
 
 #include "Platform/ui/UIActionSheet.h"
-#include "Platform/ui/UIMenuController.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,16 +23,10 @@ class UIImageView;
 } // namespace platform::ui
 
 class MISForum;
-class MISForumCommentBar;
-class MISInputBarView;
 class MISNoticeView;
 class MISTopicListDataSource;
 
-class MISTopicListViewController : public MISTableViewController,
-                                   public MISTopicModelDelegate,
-                                   public MISTopicListCellDelegate,
-                                   public platform::ui::UIActionSheetDelegate,
-                                   public platform::ui::UIMenuResponder {
+class MISTopicListViewController : public MISForumPageViewController, public platform::ui::UIActionSheetDelegate {
 public:
     // The header's height without and with the notice bar.
     static constexpr double kCoverHeight = 190;
@@ -47,11 +38,7 @@ public:
     ~MISTopicListViewController() override;
 
     const std::shared_ptr<MISForum>& forum() const { return forum_; }
-    const std::shared_ptr<MISTopicModel>& topicModel() const { return topicModel_; }
-    const std::shared_ptr<MISTopicListDataSource>& dataSource() const { return dataSource_; }
-    const std::shared_ptr<MISForumCommentBar>& commentBar() const { return commentBar_; }
-    std::shared_ptr<MISInputBarView> inputBarView();
-    int64_t currentTopicIndex() const;
+    std::shared_ptr<MISTopicListDataSource> dataSource() const;
     const std::shared_ptr<platform::ui::UIImageView>& headBgImageView() const { return headBgImageView_; }
     const std::shared_ptr<MISNoticeView>& noticeView() const { return noticeView_; }
     // Declared by the page's design; nothing reads or writes it.
@@ -64,35 +51,12 @@ public:
     // The cover, the manager's edit badge, the cover's button and the notice bar; built
     // once, its height 190 or 225 by the notice bar's count each time it is asked for.
     std::shared_ptr<platform::ui::UIView> headerView() override;
-    void didStartRefresh() override;
-    void didStartLoadMore() override;
-
-    // ---- Table ----
-    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
-                                                  const platform::ui::NSIndexPath& ip) override;
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
-    void scrollViewWillBeginDragging(platform::ui::UIScrollView& scrollView) override;
 
     // ---- The model ----
     void didRefreshWithTopicArray(MISTopicModel& model, const std::optional<Topics>& topicArray) override;
-    void didLoadMoreWithTopicArray(MISTopicModel& model, const Topics& topicArray) override;
-    void didDeleteTopic(MISTopicModel& model) override;
-    void didDeleteComment(MISTopicModel& model) override;
+    // Back to the top, where the new topic is.
     void didPublishTopic(MISTopicModel& model) override;
-    void didPublishComment(MISTopicModel& model) override;
-
-    // ---- The rows ----
-    void didClickedUserWithUserId(int64_t userId) override;
-    void didclickedWithHttp(const std::string& url) override;
-    void didclickedWithTel(const std::string& tel) override;
-    void didClickedAddCommentWithTopic(const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedReplyCommentWithComment(const std::shared_ptr<MISComment>& comment,
-                                           const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedDeleteTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedFoldTopic(const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedShowAllContent(const std::string& text) override;
-    void didLongPressView(const std::shared_ptr<platform::ui::UIView>& view,
-                          const std::shared_ptr<platform::ui::UIView>& inView, const std::string& text) override;
 
     // ---- Actions ----
     // The composer "写话题" in a plain navigation controller, presented.
@@ -106,11 +70,6 @@ public:
     void goPhotoLibrary();
     void didDismissWithButtonIndex(platform::ui::UIActionSheet& sheet, int64_t buttonIndex) override;
 
-    // ---- Copying ----
-    bool canBecomeFirstResponder() const override { return true; }
-    bool canPerformAction(const std::string& action) override;
-    void performMenuAction(const std::string& action) override;
-
     // The address the cover is loaded from: a link as it is, a picture chosen on this
     // device (a path) as a file URL; "" for none.
     static std::string coverURLFor(const std::string& backgroundImage);
@@ -119,14 +78,10 @@ private:
     void observe();
     // Sets the header again, so that its new height takes effect.
     void resetTableHeader();
-    void reloadRows();
-    // The footer stays while a page was full (more than 9 topics), else it goes.
-    void applyFooterRule(size_t count);
     void unReadCommentCountChanged();
     void appActive();
     void forumRequestFailed(const platform::Notification& note);
     void socketStatusChanged();
-    void hideOverlay();
     // A new cover: picked, written and encoded off the main thread, then sent, shown
     // and stored.
     void presentCoverPicker(int64_t sourceType);
@@ -135,9 +90,6 @@ private:
     void loadCover();
 
     std::shared_ptr<MISForum> forum_;
-    std::shared_ptr<MISTopicModel> topicModel_;
-    std::shared_ptr<MISTopicListDataSource> dataSource_;
-    std::shared_ptr<MISForumCommentBar> commentBar_;
     std::shared_ptr<platform::ui::UIView> headerView_;
     std::shared_ptr<platform::ui::UIImageView> headBgImageView_;
     std::shared_ptr<MISNoticeView> noticeView_;

@@ -8,67 +8,23 @@
 // bar, with these differences: no analytics event, an answer names the author as the
 // comment stores the name, the topic's delete sheet asks "删除主题", and hiding the
 // keyboard leaves the table where it is. A deleted topic closes the page.
-#include "Data/Forum/MISTopicModel.h"
-#include "Forum/MISTopicListCell.h"
-#include "Shell/MISTableViewController.h"
-
-#include "Platform/ui/UIMenuController.h"
+#include "Forum/MISForumPageViewController.h"
 
 #include <cstdint>
 #include <memory>
 
-class MISForumCommentBar;
-class MISInputBarView;
 class MISTopicListDataSource;
 
-class MISTopicMsgDetailViewController : public MISTableViewController,
-                                        public MISTopicModelDelegate,
-                                        public MISTopicListCellDelegate,
-                                        public platform::ui::UIMenuResponder {
+class MISTopicMsgDetailViewController : public MISForumPageViewController {
 public:
     // The model of the stored topic, its row, the title and the keyboard observers.
     static std::shared_ptr<MISTopicMsgDetailViewController> initWithTopicId(int64_t topicId);
-    ~MISTopicMsgDetailViewController() override;
 
-    const std::shared_ptr<MISTopicModel>& topicModel() const { return topicModel_; }
-    const std::shared_ptr<MISTopicListDataSource>& dataSource() const { return dataSource_; }
-    const std::shared_ptr<MISForumCommentBar>& commentBar() const { return commentBar_; }
-    std::shared_ptr<MISInputBarView> inputBarView();
-    int64_t currentTopicIndex() const;
+    std::shared_ptr<MISTopicListDataSource> dataSource() const;
 
     void viewDidLoad() override;
-    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
-                                                  const platform::ui::NSIndexPath& ip) override;
+    // Hides the comment bar and takes the selection away.
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
-    void scrollViewWillBeginDragging(platform::ui::UIScrollView& scrollView) override;
-
-    // ---- The model ----
+    // The topic is gone: the page closes.
     void didDeleteTopic(MISTopicModel& model) override;
-    void didDeleteComment(MISTopicModel& model) override;
-    void didPublishComment(MISTopicModel& model) override;
-
-    // ---- The row ----
-    void didClickedUserWithUserId(int64_t userId) override;
-    void didclickedWithHttp(const std::string& url) override;
-    void didclickedWithTel(const std::string& tel) override;
-    void didClickedAddCommentWithTopic(const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedReplyCommentWithComment(const std::shared_ptr<MISComment>& comment,
-                                           const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedDeleteTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedFoldTopic(const std::shared_ptr<MISForumTopic>& topic) override;
-    void didClickedShowAllContent(const std::string& text) override;
-    void didLongPressView(const std::shared_ptr<platform::ui::UIView>& view,
-                          const std::shared_ptr<platform::ui::UIView>& inView, const std::string& text) override;
-
-    // ---- Copying ----
-    bool canBecomeFirstResponder() const override { return true; }
-    bool canPerformAction(const std::string& action) override;
-    void performMenuAction(const std::string& action) override;
-
-private:
-    void reloadRows();
-
-    std::shared_ptr<MISTopicModel> topicModel_;
-    std::shared_ptr<MISTopicListDataSource> dataSource_;
-    std::shared_ptr<MISForumCommentBar> commentBar_;
 };

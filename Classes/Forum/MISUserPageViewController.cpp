@@ -11,12 +11,10 @@
 #include "Forum/MISTopicMsgListViewController.h"
 #include "Forum/MISUserPageDataSource.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
-#include "Messaging/Chat/MISInputBarView.h"
 #include "Shell/MISHUD.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 
 #include "Platform/DispatchQueue.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIButton.h"
@@ -33,8 +31,6 @@ using namespace platform::ui;
 
 namespace {
 
-// A page of the homepage holds 10 topics: a fuller one than this may have more behind it.
-constexpr size_t kHomepageFullPageAbove = 9;
 constexpr const char* kHomepageCoverPlaceholder = "Forum.bundle/Class_homepage_default_banner.png";
 
 double homepageScreenWidth() { return UIScreen::mainScreen()->bounds().width(); }
@@ -57,33 +53,24 @@ std::shared_ptr<MISUserPageViewController> MISUserPageViewController::initWithUs
     auto page = platform::ui::create<MISUserPageViewController>();
     page->isLoginUser_ = userId == MISSetting::sharedSetting()->userId;
     page->userId_ = userId;
-    page->topicModel_ = MISTopicModel::initWithDelegateUserId(sharedAs<MISTopicModelDelegate>(page.get()), userId);
-    page->dataSource_ =
-        MISUserPageDataSource::initWithModel(page->topicModel_, sharedAs<MISUserPageListCellDelegate>(page.get()));
+    auto model = MISTopicModel::initWithDelegateUserId(sharedAs<MISTopicModelDelegate>(page.get()), userId);
+    auto rows = MISUserPageDataSource::initWithModel(model, sharedAs<MISUserPageListCellDelegate>(page.get()));
     MISForumCommentBar::Options options;
     options.commentEvent = MISUMEventSettingMyhomepageCommit;
     // Nobody manages a homepage: another's comment is only answered.
-    page->commentBar_ = MISForumCommentBar::initWithModel(page->topicModel_, 0, std::move(options));
+    auto bar = MISForumCommentBar::initWithModel(model, 0, std::move(options));
+    page->setUpForumPage(std::move(model), std::move(rows), std::move(bar));
     if (page->isLoginUser_) page->setTitle("我的主页");
-    auto& center = platform::NotificationCenter::defaultCenter();
-    std::weak_ptr<MISForumCommentBar> bar = page->commentBar_;
-    center.addObserver(page.get(), platform::UIKeyboardWillShowNotification, [bar](const platform::Notification& note) {
-        if (auto b = bar.lock()) b->showKeyboardNotify(note);
-    });
-    center.addObserver(page.get(), platform::UIKeyboardWillHideNotification, [bar](const platform::Notification& note) {
-        if (auto b = bar.lock()) b->hideKeyboardNotify(note);
-    });
     return page;
 }
 
 MISUserPageViewController::~MISUserPageViewController() {
     if (isViewLoaded()) Utils::hideWaitInView(view());
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::shared_ptr<MISInputBarView> MISUserPageViewController::inputBarView() { return commentBar_->inputBarView(); }
-
-int64_t MISUserPageViewController::currentTopicIndex() const { return commentBar_->currentTopicIndex; }
+std::shared_ptr<MISUserPageDataSource> MISUserPageViewController::dataSource() const {
+    return std::static_pointer_cast<MISUserPageDataSource>(rows());
+}
 
 // ---- Screen ------------------------------------------------------------------------------------
 
@@ -95,21 +82,10 @@ std::shared_ptr<UIBarButtonItem> MISUserPageViewController::rightBarButtonItem()
 }
 
 void MISUserPageViewController::viewDidLoad() {
-    auto table = UITableView::initWithFrame(tableRect(), UITableViewStyle::Plain);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    table->setBackgroundView(nullptr);
-    table->setBackgroundColor(UIColor::clearColor());
-    table->setDataSource(dataSource_);
-    table->setDelegate(sharedAs<UITableViewDelegate>(this));
-    table->setTableHeaderView(headerView());
-    setTable(table);
-    MISTableViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColor::rgb(230, 230, 230));
-    useRefresh();
-    commentBar_->attachToView(view(), table, shared_from_this());
+    loadForumTable(headerView(), true);
     Utils::showWaitInView(view());
-    topicModel_->getUserInfo(userId_);
-    topicModel_->fetchRefreshTopics();
+    topicModel()->getUserInfo(userId_);
+    topicModel()->fetchRefreshTopics();
 }
 
 const std::shared_ptr<UIImageView>& MISUserPageViewController::headBgImageView() {
@@ -174,36 +150,9 @@ std::shared_ptr<UIView> MISUserPageViewController::headerView() {
     return headerView_;
 }
 
-void MISUserPageViewController::didStartRefresh() { topicModel_->fetchRefreshTopics(); }
-
-void MISUserPageViewController::didStartLoadMore() { topicModel_->fetchLoadMoreTopics(); }
-
-std::optional<double> MISUserPageViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
-    return dataSource_->heightForRowAtIndexPath(ip);
-}
-
 void MISUserPageViewController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) { view()->endEditing(true); }
 
-void MISUserPageViewController::scrollViewWillBeginDragging(UIScrollView& scrollView) {
-    MISTableViewController::scrollViewWillBeginDragging(scrollView);
-    commentBar_->hidenWirtePad();
-}
-
 // ---- The model ---------------------------------------------------------------------------------
-
-void MISUserPageViewController::reloadRows() {
-    dataSource_->reloadDataSource();
-    if (isViewLoaded()) table()->reloadData();
-}
-
-void MISUserPageViewController::applyFooterRule(size_t count) {
-    if (count > kHomepageFullPageAbove) useLoadMore();
-    else loadMoreCompleted();
-}
-
-void MISUserPageViewController::hideOverlay() {
-    if (isViewLoaded()) Utils::hideWaitInView(view());
-}
 
 void MISUserPageViewController::didGetUserInfo(MISTopicModel& model) {
     hideOverlay();
@@ -227,57 +176,7 @@ void MISUserPageViewController::didRefreshWithTopicArray(MISTopicModel& model, c
     reloadRows();
 }
 
-void MISUserPageViewController::didLoadMoreWithTopicArray(MISTopicModel&, const Topics& topicArray) {
-    endLoadMore();
-    applyFooterRule(topicArray.size());
-    reloadRows();
-}
-
-void MISUserPageViewController::didDeleteTopic(MISTopicModel&) { reloadRows(); }
-
-void MISUserPageViewController::didDeleteComment(MISTopicModel&) { reloadRows(); }
-
 void MISUserPageViewController::didPublishTopic(MISTopicModel&) { reloadRows(); }
-
-void MISUserPageViewController::didPublishComment(MISTopicModel&) { reloadRows(); }
-
-// ---- The rows ----------------------------------------------------------------------------------
-
-void MISUserPageViewController::didClickedUserWithUserId(int64_t userId) { commentBar_->openUserPage(userId); }
-
-void MISUserPageViewController::didclickedWithHttp(const std::string& url) { commentBar_->openWebPage(url); }
-
-void MISUserPageViewController::didclickedWithTel(const std::string& tel) { commentBar_->askCall(tel); }
-
-void MISUserPageViewController::didClickedAddCommentWithTopic(const std::shared_ptr<MISForumTopic>& topic) {
-    commentBar_->commentOnTopic(topic);
-}
-
-void MISUserPageViewController::didClickedReplyCommentWithComment(const std::shared_ptr<MISComment>& comment,
-                                                                  const std::shared_ptr<MISForumTopic>& topic) {
-    commentBar_->tapComment(comment, topic);
-}
-
-void MISUserPageViewController::didClickedDeleteTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic) {
-    commentBar_->askDeleteTopic(topic);
-}
-
-void MISUserPageViewController::didClickedFoldTopic(const std::shared_ptr<MISForumTopic>&) { reloadRows(); }
-
-void MISUserPageViewController::didClickedShowAllContent(const std::string& text) { commentBar_->openWholeText(text); }
-
-void MISUserPageViewController::didLongPressView(const std::shared_ptr<UIView>& pressed,
-                                                 const std::shared_ptr<UIView>& inView, const std::string& text) {
-    commentBar_->showCopyMenu(pressed, inView, text);
-}
-
-bool MISUserPageViewController::canPerformAction(const std::string& action) {
-    return action == MISForumCommentBar::kCopyAction;
-}
-
-void MISUserPageViewController::performMenuAction(const std::string& action) {
-    if (action == MISForumCommentBar::kCopyAction) commentBar_->goCopy();
-}
 
 // ---- Actions -----------------------------------------------------------------------------------
 
@@ -335,7 +234,7 @@ void MISUserPageViewController::presentCoverPicker(int64_t sourceType) {
 }
 
 void MISUserPageViewController::applyCover(const std::shared_ptr<UIImage>& image, const std::string& webp) {
-    topicModel_->changeHomepageBGImage(std::vector<uint8_t>(webp.begin(), webp.end()));
+    topicModel()->changeHomepageBGImage(std::vector<uint8_t>(webp.begin(), webp.end()));
     ImageLoader::cancelImageLoad(headBgImageView());
     headBgImageView()->setImage(image);
 }
