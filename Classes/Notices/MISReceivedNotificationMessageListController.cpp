@@ -10,7 +10,6 @@
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Shell/MISHUD.h"
-#include "Shell/UITableView+HiddenExtraCellLine.h"
 #include "Shell/UIView+AutoLayout.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -118,19 +117,6 @@ void MISReceivedNotificationMessageListController::didFailFetchNoticeArray(MISNH
         endLoadMore();
     else
         endRefresh();
-}
-
-// The platform keeps a table footer it finds when load-more starts, and an empty footer
-// is what hides the lines of the rows below the last: the two take turns.
-void MISReceivedNotificationMessageListController::setLoadMoreShown(bool more) {
-    auto list = table();
-    if (more) {
-        if (list->tableFooterView() != loadFooterView()) list->setTableFooterView(nullptr);
-        useLoadMore();
-    } else {
-        loadMoreCompleted();
-        HiddenExtraCellLine::setExtraCellLineHidden(list);
-    }
 }
 
 // ---- Table ---------------------------------------------------------------------------------------

@@ -82,9 +82,6 @@ public:
     void willDismissWithButtonIndex(platform::ui::UIAlertView& alertView, int64_t buttonIndex) override;
 
 private:
-    // Load-more on with its footer ("正在加载..."), or off with no lines below the last
-    // row: the table's footer is the one or the other.
-    void setLoadMoreShown(bool more);
     void showModelItems();
     std::shared_ptr<platform::ui::UITableView> makeTable();
 

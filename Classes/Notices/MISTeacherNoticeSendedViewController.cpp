@@ -13,7 +13,6 @@
 #include "Platform/ui/NSLayoutConstraint.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISHUD.h"
-#include "Shell/UITableView+HiddenExtraCellLine.h"
 #include "Shell/UIView+AutoLayout.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -139,19 +138,6 @@ void MISTeacherNoticeSendedViewController::loadMoreReplied(const std::string& bo
     }
     setLoadMoreShown(items->size() >= static_cast<size_t>(kPageSize));
     table()->reloadData();
-}
-
-// The platform keeps a table footer it finds when load-more starts, and an empty footer
-// is what hides the lines of the rows below the last: the two take turns.
-void MISTeacherNoticeSendedViewController::setLoadMoreShown(bool more) {
-    auto list = table();
-    if (more) {
-        if (list->tableFooterView() != loadFooterView()) list->setTableFooterView(nullptr);
-        useLoadMore();
-    } else {
-        loadMoreCompleted();
-        HiddenExtraCellLine::setExtraCellLineHidden(list);
-    }
 }
 
 // ---- Table ---------------------------------------------------------------------------------------

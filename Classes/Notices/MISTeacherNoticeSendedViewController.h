@@ -55,9 +55,6 @@ public:
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
 
 private:
-    // Load-more on with its footer ("正在加载..."), or off with no lines below the last
-    // row: the table's footer is the one or the other.
-    void setLoadMoreShown(bool more);
     static std::shared_ptr<MISTeacherNoticeSendedViewController> make(const TipsMessages& messages);
     void followLastRow();
     void refreshReplied(const std::string& body);

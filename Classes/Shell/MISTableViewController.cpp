@@ -1,5 +1,7 @@
 #include "Shell/MISTableViewController.h"
 
+#include "Shell/UITableView+HiddenExtraCellLine.h"
+
 #include "Platform/ui/UIActivityIndicatorView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIRefreshControl.h"
@@ -137,6 +139,19 @@ void MISTableViewController::loadMoreCompleted() {
     canLoadMore_ = false;
     auto t = table();
     if (loadFooterView_ && t->tableFooterView() == loadFooterView_) t->setTableFooterView(nullptr);
+}
+
+// useLoadMore keeps a footer it finds, and the empty footer is not the load footer:
+// it goes first.
+void MISTableViewController::setLoadMoreShown(bool more) {
+    auto t = table();
+    if (more) {
+        if (t->tableFooterView() != loadFooterView()) t->setTableFooterView(nullptr);
+        useLoadMore();
+    } else {
+        loadMoreCompleted();
+        HiddenExtraCellLine::setExtraCellLineHidden(t);
+    }
 }
 
 double MISTableViewController::footerLoadMoreHeight() { return loadFooterView()->frame().height(); }

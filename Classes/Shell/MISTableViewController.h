@@ -73,6 +73,9 @@ public:
     void endLoadMore();
     // No further pages: load-more is off for good and the load footer leaves the table.
     void loadMoreCompleted();
+    // For a list whose footer takes turns: load-more on with its footer, or off with an
+    // empty footer, so that no lines show below the last row.
+    void setLoadMoreShown(bool more);
     // The load footer's height.
     double footerLoadMoreHeight();
 

@@ -138,6 +138,27 @@ TEST_F(MISTableViewControllerTest, AFooterOfTheScreensOwnStaysWhenTheLastPageCam
     EXPECT_NE(driver.query(Driver::byText("没有更多了")), nullptr);
 }
 
+// A list whose footer takes turns: the empty footer that hides the lines below the last
+// row while no page may follow, the load footer again when one may.
+TEST_F(MISTableViewControllerTest, TheLoadFooterAndTheEmptyFooterTakeTurns) {
+    auto list = showList(3);
+    auto table = list->table();
+    list->setLoadMoreShown(false);
+    EXPECT_FALSE(list->canLoadMore());
+    ASSERT_NE(table->tableFooterView(), nullptr);
+    EXPECT_NE(table->tableFooterView(), list->loadFooterView());
+    EXPECT_EQ(table->tableFooterView()->frame().height(), 0);
+
+    list->setLoadMoreShown(true);
+    EXPECT_TRUE(list->canLoadMore());
+    EXPECT_EQ(table->tableFooterView(), list->loadFooterView());
+    EXPECT_NE(driver.query(Driver::byText("正在加载...")), nullptr);
+
+    list->setLoadMoreShown(false);
+    EXPECT_NE(table->tableFooterView(), list->loadFooterView());
+    EXPECT_EQ(driver.query(Driver::byText("正在加载...")), nullptr);
+}
+
 TEST_F(MISTableViewControllerTest, ARefreshEndedInsideItsHookLeavesTheListIdle) {
     auto list = showList(40);
     list->endRefreshAtOnce = true;
