@@ -22,6 +22,7 @@
 #include "Shell/MISViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "BenchSearch.h"
 #include "BenchUserStack.h"
 
 #include <benchmark/benchmark.h>
@@ -132,21 +133,7 @@ void BM_ContactsSearch(benchmark::State& state) {
     const int64_t count = state.range(0);
     setContactsTabContacts(count);
     auto page = openContactsTab(b);
-    auto display = page->searchController();
-    auto bar = page->searchBar();
-    display->setActive(true);
-    const std::string keystrokes[] = {"z", "zh", "zha", "zh"};
-    size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const std::string& text = keystrokes[next++ % 4];
-        bar->setText(text);
-        display->textDidChange(*bar, text);
-        benchmark::DoNotOptimize(page->searchedDisplayList().size());
-    }
-    const double seconds = benchapp::secondsSince(start) / double(state.iterations());
-    if (page->searchedDisplayList().empty()) state.SkipWithError("the search found nobody");
-    display->setActive(false);
+    const double seconds = benchsearch::typeKeystrokes(state, *page);
     closeContactsTab(b);
     contactsTabReport(state, "search", count, seconds);
     state.SetItemsProcessed(state.iterations() * count);

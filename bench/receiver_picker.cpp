@@ -23,6 +23,7 @@
 #include "Shell/MISViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "BenchSearch.h"
 #include "BenchUserStack.h"
 
 #include <benchmark/benchmark.h>
@@ -122,22 +123,7 @@ void BM_ReceiverPickerSearch(benchmark::State& state) {
     const int64_t count = state.range(0);
     setReceiverContacts(count);
     auto page = openReceiverPicker(b);
-    auto display = page->searchController();
-    auto bar = page->searchBar();
-    display->setActive(true);
-    const std::string keystrokes[] = {"z", "zh", "zha", "zh"};
-    size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const std::string& text = keystrokes[next++ % 4];
-        bar->setText(text);
-        display->textDidChange(*bar, text);
-        benchmark::DoNotOptimize(page->searchedDisplayList().size());
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-    if (page->searchedDisplayList().empty()) state.SkipWithError("the search found nobody");
-    display->setActive(false);
+    const double seconds = benchsearch::typeKeystrokes(state, *page);
     closeReceiverPicker(b);
     reportAgainstSmall(state, "search", count, seconds);
     state.SetItemsProcessed(state.iterations() * count);
