@@ -52,6 +52,31 @@ TEST_F(NotificationTest, RemoveByOwnerAndNameKeepsTheOwnersOtherNames) {
     EXPECT_EQ(b, 1);
 }
 
+// Observers of every name (the empty one) and of the posted name hear it in the order
+// they were registered, however many came and went before.
+TEST_F(NotificationTest, ObserversOfTheNameAndOfEveryNameHearInRegistrationOrder) {
+    auto& nc = NotificationCenter::defaultCenter();
+    std::vector<int> owners(300);
+    std::vector<std::string> got;
+    auto record = [&](std::string tag) { return [&got, tag](const Notification&) { got.push_back(tag); }; };
+    nc.addObserver(&owners[0], "N", record("n1"));
+    nc.addObserver(&owners[1], "", record("all1"));
+    // Many that come and go under the name, as a chat's bubbles do.
+    for (size_t i = 10; i < 300; ++i) nc.addObserver(&owners[i], "N", record("gone"));
+    nc.addObserver(&owners[2], "N", record("n2"));
+    nc.addObserver(&owners[3], "", record("all2"));
+    nc.addObserver(&owners[4], "M", record("m"));
+    for (size_t i = 10; i < 300; ++i) nc.removeObserver(&owners[i]);
+    nc.addObserver(&owners[5], "N", record("n3"));
+
+    nc.postNotificationName("N");
+    EXPECT_EQ(got, (std::vector<std::string>{"n1", "all1", "n2", "all2", "n3"}));
+    EXPECT_EQ(nc.observerCount("N"), 3u);
+    got.clear();
+    nc.postNotificationName("never observed");
+    EXPECT_EQ(got, (std::vector<std::string>{"all1", "all2"}));
+}
+
 TEST_F(NotificationTest, ObservableTellsOldAndNewOnEverySet) {
     Observable<int> badge(3);
     int owner = 0;
