@@ -11,13 +11,8 @@
 using namespace platform::ui;
 
 namespace {
-struct CampusShortcutSpec {
-    int64_t tag;
-    const char* title;
-    const char* image;
-};
 // Every item, in the order they are made.
-constexpr CampusShortcutSpec kCampusShortcuts[] = {
+constexpr MISShortcutItemsView::ItemSpec kCampusShortcuts[] = {
     {1001, "考勤", "Campus.bundle/Attendance"},
     {1002, "通讯录", "Campus.bundle/Contact"},
     {1003, "订阅号", "Campus.bundle/Public"},
@@ -79,7 +74,7 @@ const std::vector<std::shared_ptr<MISShortcutViewItem>>& MISCampusShortcutView::
     std::vector<std::shared_ptr<MISShortcutViewItem>> made;
     for (const auto& spec : kCampusShortcuts) {
         auto item = MISCampusShortcutViewItem::autoLayoutShortcutViewItem();
-        prepareItem(item, spec.title, spec.image, spec.tag);
+        prepareItem(item, spec);
         made.push_back(item);
     }
     const bool registeredUser = MISSetting::sharedSetting()->isRegisterUser != 0;

@@ -14,6 +14,13 @@ class MISShortcutViewItem;
 
 class MISShortcutItemsView : public platform::ui::UIView {
 public:
+    // One item of a bar: its tag (1000 more than what a tap reports), caption and picture.
+    struct ItemSpec {
+        int64_t tag;
+        const char* title;
+        const char* image;
+    };
+
     // Kept as a copy; an empty callback is ignored and the old one stays.
     void setSelectBlock(std::function<void(int64_t)> block);
     // The tapped button: its tag minus 1000 goes to the callback.
@@ -25,6 +32,9 @@ protected:
     // Gives the item its caption, picture and tag, and makes its button report here.
     void prepareItem(const std::shared_ptr<MISShortcutViewItem>& item, const std::string& title,
                      const std::string& imageName, int64_t tag);
+    void prepareItem(const std::shared_ptr<MISShortcutViewItem>& item, const ItemSpec& spec) {
+        prepareItem(item, spec.title, spec.image, spec.tag);
+    }
 
     std::vector<std::shared_ptr<MISShortcutViewItem>> items_;
 

@@ -7,12 +7,7 @@
 using namespace platform::ui;
 
 namespace {
-struct ShortcutItemSpec {
-    int64_t tag;
-    const char* title;
-    const char* image;
-};
-constexpr ShortcutItemSpec kShortcutItems[] = {
+constexpr MISShortcutItemsView::ItemSpec kShortcutItems[] = {
     {1001, "通知", "MISNotification.bundle/SendNotification"},
     {1002, "作业", "MISNotification.bundle/SendHomeWork"},
     {1003, "评语", "MISNotification.bundle/SendEvalutaion"},
@@ -45,7 +40,7 @@ const std::vector<std::shared_ptr<MISShortcutViewItem>>& MISShortcutView::items(
     if (!items_.empty()) return items_;
     for (const auto& spec : kShortcutItems) {
         auto item = MISShortcutViewItem::autoLayoutShortcutViewItem();
-        prepareItem(item, spec.title, spec.image, spec.tag);
+        prepareItem(item, spec);
         items_.push_back(item);
     }
     return items_;
