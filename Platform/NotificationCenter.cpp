@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -11,8 +12,8 @@
 namespace platform {
 
 namespace {
+// One registration; its owner is kept by the owner index.
 struct Entry {
-    NotificationCenter::Owner owner;
     // Interned: owners come and go in numbers under a few names (a chat's bubbles).
     const std::string* name;
     NotificationCenter::Handler handler;
@@ -39,6 +40,88 @@ struct Observers {
             if (e->alive) out.push_back(e);
     }
 };
+
+// Looks names up by view, so that a lookup makes no string.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Owner → its live entries, by open addressing with linear probing: adding and removing
+// look in one table that stays in cache, where a node per entry (a multimap) costs a
+// cache miss each when owners come and go in numbers (a chat's bubbles). An owner's
+// entries are all in the run of filled slots that starts at its home slot.
+class OwnerIndex {
+public:
+    void add(NotificationCenter::Owner owner, Entry* entry) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        place(owner, entry);
+    }
+
+    // Takes out the owner's entries for which `take` says yes (it is told each once).
+    template <class Take>
+    void removeIf(NotificationCenter::Owner owner, Take take) {
+        if (used_ == 0) return;
+        for (size_t i = home(owner); slots_[i].entry;) {
+            if (slots_[i].owner == owner && take(*slots_[i].entry)) {
+                erase(i); // what moves in is looked at next
+                continue;
+            }
+            i = (i + 1) & mask();
+        }
+    }
+
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        NotificationCenter::Owner owner = nullptr;
+        Entry* entry = nullptr; // none: the slot is free
+    };
+
+    size_t mask() const { return slots_.size() - 1; }
+    size_t home(NotificationCenter::Owner owner) const {
+        // Fibonacci hashing of the address: objects sit 16 bytes apart or more.
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner) >> 4);
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void place(NotificationCenter::Owner owner, Entry* entry) {
+        size_t i = home(owner);
+        while (slots_[i].entry) i = (i + 1) & mask();
+        slots_[i] = Slot{owner, entry};
+        ++used_;
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+        used_ = 0;
+        for (const auto& slot : old)
+            if (slot.entry) place(slot.owner, slot.entry);
+    }
+    // Frees slot `hole` and moves back the later slots of its run that may no longer be
+    // found past the hole, so that no run is broken.
+    void erase(size_t hole) {
+        for (size_t j = (hole + 1) & mask(); slots_[j].entry; j = (j + 1) & mask()) {
+            const size_t want = home(slots_[j].owner);
+            // Slot j stays when its home lies cyclically in (hole, j].
+            const bool stays = hole <= j ? (hole < want && want <= j) : (hole < want || want <= j);
+            if (stays) continue;
+            slots_[hole] = slots_[j];
+            hole = j;
+        }
+        slots_[hole] = Slot{};
+        --used_;
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    unsigned shift_ = 64;
+};
+
 } // namespace
 
 struct NotificationCenter::Impl {
@@ -46,14 +129,17 @@ struct NotificationCenter::Impl {
     // By interned name, so that a post looks only at the observers of its name and of
     // every name (the empty one).
     std::unordered_map<const std::string*, Observers> byName;
-    std::unordered_multimap<NotificationCenter::Owner, std::shared_ptr<Entry>> byOwner;
+    OwnerIndex byOwner;
     // Every name ever observed; few and kept for the life of the center.
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names;
     uint64_t nextOrder = 0;
 
-    const std::string* intern(std::string_view name) { return &*names.emplace(name).first; }
+    const std::string* intern(std::string_view name) {
+        if (auto it = names.find(name); it != names.end()) return &*it;
+        return &*names.emplace(name).first;
+    }
     const std::string* find(std::string_view name) const {
-        auto it = names.find(std::string(name));
+        auto it = names.find(name);
         return it == names.end() ? nullptr : &*it;
     }
     void kill(Entry& e) {
@@ -74,34 +160,29 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 
 void NotificationCenter::addObserver(Owner owner, std::string_view name, Handler handler) {
     auto e = std::make_shared<Entry>();
-    e->owner = owner;
     e->handler = std::move(handler);
     std::lock_guard<std::mutex> lock(impl_->mutex);
     e->name = impl_->intern(name);
     e->order = impl_->nextOrder++;
-    impl_->byOwner.emplace(owner, e);
+    impl_->byOwner.add(owner, e.get());
     impl_->byName[e->name].entries.push_back(std::move(e));
 }
 
 void NotificationCenter::removeObserver(Owner owner) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto [first, last] = impl_->byOwner.equal_range(owner);
-    if (first == last) return;
-    for (auto it = first; it != last; ++it) impl_->kill(*it->second);
-    impl_->byOwner.erase(first, last);
+    impl_->byOwner.removeIf(owner, [&](Entry& e) {
+        impl_->kill(e);
+        return true;
+    });
 }
 
 void NotificationCenter::removeObserver(Owner owner, std::string_view name) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto [it, last] = impl_->byOwner.equal_range(owner);
-    while (it != last) {
-        if (*it->second->name == name) {
-            impl_->kill(*it->second);
-            it = impl_->byOwner.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    impl_->byOwner.removeIf(owner, [&](Entry& e) {
+        if (*e.name != name) return false;
+        impl_->kill(e);
+        return true;
+    });
 }
 
 void NotificationCenter::postNotificationName(std::string_view name, std::any object,

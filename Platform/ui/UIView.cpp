@@ -486,16 +486,46 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&
     recognizers_.erase(it);
 }
 
+UIView::Extras& UIView::extras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+namespace {
+const std::string& unsetViewText() {
+    static const std::string none;
+    return none;
+}
+} // namespace
+
+const std::string& UIView::accessibilityIdentifier() const {
+    return extras_ ? extras_->accessibilityIdentifier : unsetViewText();
+}
+
+void UIView::setAccessibilityIdentifier(const std::string& id) {
+    if (extras_ || !id.empty()) extras().accessibilityIdentifier = id;
+}
+
+const std::string& UIView::accessibilityLabel() const {
+    return extras_ ? extras_->accessibilityLabel : unsetViewText();
+}
+
+void UIView::setAccessibilityLabel(const std::string& label) {
+    if (extras_ || !label.empty()) extras().accessibilityLabel = label;
+}
+
 void UIView::setAssociatedValue(const std::string& key, std::any value) {
-    if (!value.has_value())
-        associated_.erase(key);
-    else
-        associated_[key] = std::move(value);
+    if (!value.has_value()) {
+        if (extras_) extras_->associated.erase(key);
+    } else {
+        extras().associated[key] = std::move(value);
+    }
 }
 
 const std::any* UIView::associatedValue(const std::string& key) const {
-    auto it = associated_.find(key);
-    return it == associated_.end() ? nullptr : &it->second;
+    if (!extras_) return nullptr;
+    auto it = extras_->associated.find(key);
+    return it == extras_->associated.end() ? nullptr : &it->second;
 }
 
 // ---- Animation ---------------------------------------------------------------------------

@@ -58,6 +58,12 @@ inline constexpr double UIViewNoIntrinsicMetric = -1;
 // The layer's look (CALayer): kept; pictures (Renderer) draw its radius and border, its
 // sublayers' pictures and its mask (a CAShapeLayer).
 struct CALayer {
+    // Drawn over the view's own look and under its subviews, first to last, each clipped
+    // to its frame. (This and the mask come first: they are what freeing a layer reads.)
+    std::vector<std::shared_ptr<CALayer>> sublayers;
+    // Only what the mask covers of the view (a shape layer's filled path) is drawn.
+    std::shared_ptr<CALayer> mask;
+
     double cornerRadius = 0;
     double borderWidth = 0;
     std::optional<UIColor> borderColor;
@@ -77,14 +83,9 @@ struct CALayer {
     // A sublayer's or a mask's place in its owner's bounds coordinates (a view's own layer
     // is placed by the view's frame).
     CGRect frame;
-    // Drawn over the view's own look and under its subviews, first to last, each clipped
-    // to its frame.
-    std::vector<std::shared_ptr<CALayer>> sublayers;
     void addSublayer(const std::shared_ptr<CALayer>& layer) { insertSublayer(layer, sublayers.size()); }
     // At `index` from the bottom (past the end: on top); a layer already there moves.
     void insertSublayer(const std::shared_ptr<CALayer>& layer, size_t index);
-    // Only what the mask covers of the view (a shape layer's filled path) is drawn.
-    std::shared_ptr<CALayer> mask;
     // What a sublayer shows in its frame and how it fills it (kinds of layer that show
     // pictures say); nil: nothing.
     virtual std::shared_ptr<UIImage> contentsImageInternal() const { return nullptr; }
@@ -144,10 +145,10 @@ public:
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
     // The test id of the driver.
-    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(const std::string& id) { accessibilityIdentifier_ = id; }
-    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
-    void setAccessibilityLabel(const std::string& label) { accessibilityLabel_ = label; }
+    const std::string& accessibilityIdentifier() const;
+    void setAccessibilityIdentifier(const std::string& id);
+    const std::string& accessibilityLabel() const;
+    void setAccessibilityLabel(const std::string& label);
 
     // ---- Hierarchy (subviews back to front) ----
     std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -314,6 +315,24 @@ private:
     void forwardTouches(void (UIView::*method)(const std::vector<UITouch>&),
                         const std::vector<UITouch>& touches);
 
+    // What freeing a view reads comes first, together, so that freeing the views of a
+    // screen of rows, made long before, reads few lines of memory per view.
+    std::weak_ptr<UIView> superview_;
+    std::vector<std::shared_ptr<UIView>> subviews_;
+    std::weak_ptr<UIViewController> viewController_;
+    std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+    // What only some views are given: the driver's test id and label, and the values
+    // other code hangs on a view. Made on the first set.
+    struct Extras {
+        std::string accessibilityIdentifier;
+        std::string accessibilityLabel;
+        std::map<std::string, std::any> associated;
+    };
+    std::unique_ptr<Extras> extras_;
+    Extras& extras();
+    CALayer layer_;
+
     CGPoint position_;    // origin of the untransformed frame
     CGRect bounds_;
     CGAffineTransform transform_;
@@ -322,13 +341,10 @@ private:
     std::optional<UIColor> backgroundColor_;
     std::optional<UIColor> tintColor_;
     bool clipsToBounds_ = false;
-    CALayer layer_;
     bool opaque_ = true;
     UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
     int64_t tag_ = 0;
     bool userInteractionEnabled_ = true;
-    std::string accessibilityIdentifier_;
-    std::string accessibilityLabel_;
     unsigned autoresizingMask_ = UIViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool translatesAutoresizing_ = true;
@@ -336,13 +352,6 @@ private:
     bool coversWindow_ = false;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
-
-    std::weak_ptr<UIView> superview_;
-    std::vector<std::shared_ptr<UIView>> subviews_;
-    std::weak_ptr<UIViewController> viewController_;
-    std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
-    std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
-    std::map<std::string, std::any> associated_;
 
 protected:
     // Default interaction (labels and image views start without it).

@@ -77,6 +77,54 @@ TEST_F(NotificationTest, ObserversOfTheNameAndOfEveryNameHearInRegistrationOrder
     EXPECT_EQ(got, (std::vector<std::string>{"all1", "all2"}));
 }
 
+// Thousands of owners, each under two names, removed in a scattered order, whole or one
+// name at a time: every removal finds exactly that owner's registrations, and everyone
+// else still hears, however the owners' registrations were laid out and moved.
+TEST_F(NotificationTest, RemovalAmongThousandsOfOwnersTakesOnlyThatOwnersRegistrations) {
+    auto& nc = NotificationCenter::defaultCenter();
+    constexpr size_t kOwners = 5000;
+    std::vector<int> owners(kOwners);
+    std::vector<int> heardA(kOwners), heardB(kOwners);
+    for (size_t i = 0; i < kOwners; ++i) {
+        nc.addObserver(&owners[i], "A", [&heardA, i](const Notification&) { ++heardA[i]; });
+        nc.addObserver(&owners[i], "B", [&heardB, i](const Notification&) { ++heardB[i]; });
+    }
+    // Every third owner goes whole; of every fifth of the rest only "A" goes. Taken from
+    // the back and the front in turn, so that removals fall all over the table.
+    std::vector<size_t> order;
+    for (size_t lo = 0, hi = kOwners; lo < hi;) {
+        order.push_back(--hi);
+        if (lo < hi) order.push_back(lo++);
+    }
+    for (size_t i : order) {
+        if (i % 3 == 0) nc.removeObserver(&owners[i]);
+        else if (i % 5 == 0) nc.removeObserver(&owners[i], "A");
+    }
+    // Removing again, or an owner never seen, changes nothing.
+    nc.removeObserver(&owners[0]);
+    int stranger = 0;
+    nc.removeObserver(&stranger);
+
+    nc.postNotificationName("A");
+    nc.postNotificationName("B");
+    size_t wantA = 0, wantB = 0;
+    for (size_t i = 0; i < kOwners; ++i) {
+        const bool gone = i % 3 == 0;
+        const bool hearsA = !gone && i % 5 != 0;
+        wantA += hearsA;
+        wantB += !gone;
+        ASSERT_EQ(heardA[i], hearsA ? 1 : 0) << "owner " << i;
+        ASSERT_EQ(heardB[i], gone ? 0 : 1) << "owner " << i;
+    }
+    EXPECT_EQ(nc.observerCount("A"), wantA);
+    EXPECT_EQ(nc.observerCount("B"), wantB);
+
+    // The owners left can all still be found and removed.
+    for (size_t i = 0; i < kOwners; ++i) nc.removeObserver(&owners[i]);
+    EXPECT_EQ(nc.observerCount("A"), 0u);
+    EXPECT_EQ(nc.observerCount("B"), 0u);
+}
+
 TEST_F(NotificationTest, ObservableTellsOldAndNewOnEverySet) {
     Observable<int> badge(3);
     int owner = 0;
