@@ -4,6 +4,13 @@
 // flowers, from both sides), in one run. The rebuild grows with the rows and no
 // faster: the 1,000-message conversation reports its time as a multiple of the
 // 100-message one's ("x_100"); the goal is at most 12.
+//
+// The instructions per row are the same for both; what grows is memory traffic. The
+// rows of 100 messages (some 10 KB each: a dozen views, their observers and gestures)
+// stay in the processor's cache from one rebuild to the next, those of 1,000 do not,
+// so freeing the old rows and building in their memory misses the cache on every few
+// lines. The fewer lines a row's objects take and the fewer objects it frees, the
+// closer the multiple comes to 10.
 #include "Messaging/Chat/MISChatViewController.h"
 
 #include "Core/MISSetting.h"
