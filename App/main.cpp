@@ -10,6 +10,7 @@
 #include "Platform/DataFolderLock.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/Paths.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Platform/bluetooth/ScriptedLamp.h"
@@ -119,6 +120,7 @@ void print(const std::string& text) {
 } // namespace
 
 int main() {
+    platform::useListFriendlyAllocation();
     platform::markMainThread();
     MISConfig::applyEnvironment();
     // One copy of the app per data folder: a second would write the same store and

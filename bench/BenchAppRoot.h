@@ -1,10 +1,12 @@
 #pragma once
-// What the benchmarks' apps share: their folders (a fresh temporary folder of the given
-// name, made once per run and removed at exit; the notification centre is made first, so
-// that it outlives everything that observes it when the run ends), a key window showing
-// a plain screen to present pages from, and the seconds a timed stretch took.
+// What the benchmarks' apps share: the app's own allocation policy (as its program entry
+// sets it), their folders (a fresh temporary folder of the given name, made once per run
+// and removed at exit; the notification centre is made first, so that it outlives
+// everything that observes it when the run ends), a key window showing a plain screen to
+// present pages from, and the seconds a timed stretch took.
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
@@ -22,6 +24,7 @@ inline std::filesystem::path& appRootPath() {
 }
 
 inline void useFreshAppRoot(const std::string& name) {
+    platform::useListFriendlyAllocation();
     platform::NotificationCenter::defaultCenter();
     appRootPath() = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(appRootPath());

@@ -6,11 +6,15 @@
 // 100-message one's ("x_100"); the goal is at most 12.
 //
 // The instructions per row are the same for both; what grows is memory traffic. The
-// rows of 100 messages (some 10 KB each: a dozen views, their observers and gestures)
-// stay in the processor's cache from one rebuild to the next, those of 1,000 do not,
-// so freeing the old rows and building in their memory misses the cache on every few
-// lines. The fewer lines a row's objects take and the fewer objects it frees, the
-// closer the multiple comes to 10.
+// rows of 100 messages (some 7 KB each: a dozen views, their observers and gestures)
+// stay in the processor's cache from one rebuild to the next, those of 1,000 do not, so
+// freeing the old rows and building in their memory goes out to main memory. That costs
+// least when it runs through memory in order: the app turns the allocator's fast bins
+// off (platform::useListFriendlyAllocation, as its program entry does), so that the new
+// rows are laid down in order through the old ones' memory rather than pieced together
+// from small blocks scattered over it. And the fewer lines a row's objects take, the
+// closer the multiple comes to 10: views keep what few of them are given (a transform,
+// a tint, a button's per-state looks, a label's shadow, animation frames) aside.
 #include "Messaging/Chat/MISChatViewController.h"
 
 #include "Core/MISSetting.h"

@@ -24,6 +24,16 @@ std::shared_ptr<UIButton> UIButton::initWithFrame(const CGRect& frame) {
     return b;
 }
 
+UIButton::StateLooks& UIButton::looks() {
+    if (!looks_) looks_ = std::make_unique<StateLooks>();
+    return *looks_;
+}
+
+const UIButton::StateLooks& UIButton::looksOrNone() const {
+    static const StateLooks none;
+    return looks_ ? *looks_ : none;
+}
+
 template <class T>
 T UIButton::lookup(const std::map<unsigned, T>& m, unsigned state, T none) {
     if (auto it = m.find(state); it != m.end() && it->second) return it->second;
@@ -34,52 +44,52 @@ T UIButton::lookup(const std::map<unsigned, T>& m, unsigned state, T none) {
 }
 
 void UIButton::setTitle(const std::optional<std::string>& title, unsigned state) {
-    titles_[state] = title;
+    looks().titles[state] = title;
     stateDidChange();
     invalidateIntrinsicContentSize();
 }
 
 std::optional<std::string> UIButton::titleForState(unsigned state) const {
-    return lookup<std::optional<std::string>>(titles_, state, std::nullopt);
+    return lookup<std::optional<std::string>>(looksOrNone().titles, state, std::nullopt);
 }
 
 void UIButton::setTitleColor(const std::optional<UIColor>& color, unsigned state) {
-    titleColors_[state] = color;
+    looks().titleColors[state] = color;
     stateDidChange();
 }
 
 std::optional<UIColor> UIButton::titleColorForState(unsigned state) const {
-    auto c = lookup<std::optional<UIColor>>(titleColors_, state, std::nullopt);
+    auto c = lookup<std::optional<UIColor>>(looksOrNone().titleColors, state, std::nullopt);
     if (c) return c;
     return type_ == UIButtonType::Custom ? UIColor::whiteColor() : UIColor::colorWithRed(0, 122 / 255.0, 1);
 }
 
 void UIButton::setTitleShadowColor(const std::optional<UIColor>& color, unsigned state) {
-    titleShadowColors_[state] = color;
+    looks().titleShadowColors[state] = color;
     stateDidChange();
 }
 
 std::optional<UIColor> UIButton::titleShadowColorForState(unsigned state) const {
-    return lookup<std::optional<UIColor>>(titleShadowColors_, state, std::nullopt);
+    return lookup<std::optional<UIColor>>(looksOrNone().titleShadowColors, state, std::nullopt);
 }
 
 void UIButton::setImage(const std::shared_ptr<UIImage>& image, unsigned state) {
-    images_[state] = image;
+    looks().images[state] = image;
     stateDidChange();
     invalidateIntrinsicContentSize();
 }
 
 std::shared_ptr<UIImage> UIButton::imageForState(unsigned state) const {
-    return lookup<std::shared_ptr<UIImage>>(images_, state, nullptr);
+    return lookup<std::shared_ptr<UIImage>>(looksOrNone().images, state, nullptr);
 }
 
 void UIButton::setBackgroundImage(const std::shared_ptr<UIImage>& image, unsigned state) {
-    backgrounds_[state] = image;
+    looks().backgrounds[state] = image;
     stateDidChange();
 }
 
 std::shared_ptr<UIImage> UIButton::backgroundImageForState(unsigned state) const {
-    return lookup<std::shared_ptr<UIImage>>(backgrounds_, state, nullptr);
+    return lookup<std::shared_ptr<UIImage>>(looksOrNone().backgrounds, state, nullptr);
 }
 
 std::string UIButton::currentTitle() const { return titleForState(state()).value_or(""); }
@@ -109,15 +119,15 @@ std::shared_ptr<UIImageView> UIButton::imageView() {
 }
 
 void UIButton::setContentEdgeInsets(UIEdgeInsets i) {
-    contentEdgeInsets_ = i;
+    if (looks_ || i != UIEdgeInsets{}) looks().contentEdgeInsets = i;
     invalidateIntrinsicContentSize();
 }
 void UIButton::setTitleEdgeInsets(UIEdgeInsets i) {
-    titleEdgeInsets_ = i;
+    if (looks_ || i != UIEdgeInsets{}) looks().titleEdgeInsets = i;
     setNeedsLayout();
 }
 void UIButton::setImageEdgeInsets(UIEdgeInsets i) {
-    imageEdgeInsets_ = i;
+    if (looks_ || i != UIEdgeInsets{}) looks().imageEdgeInsets = i;
     setNeedsLayout();
 }
 
@@ -132,7 +142,7 @@ void UIButton::stateDidChange() {
     if (titleLabel_) {
         titleLabel_->setText(title);
         titleLabel_->setTextColor(currentTitleColor());
-        if (!titleShadowColors_.empty()) titleLabel_->setShadowColor(currentTitleShadowColor());
+        if (looks_ && !looks_->titleShadowColors.empty()) titleLabel_->setShadowColor(currentTitleShadowColor());
     }
     auto image = currentImage();
     if (image && !imageView_) {
@@ -150,15 +160,16 @@ CGSize UIButton::intrinsicContentSize() const {
     CGSize i = img ? img->size() : CGSize{};
     if (title.empty() && !img)
         if (auto bg = currentBackgroundImage()) i = bg->size();
-    double w = t.width + i.width + contentEdgeInsets_.left + contentEdgeInsets_.right;
-    double h = std::max(titleFont().lineHeight() + 12, i.height) + contentEdgeInsets_.top + contentEdgeInsets_.bottom;
+    const UIEdgeInsets& content = looksOrNone().contentEdgeInsets;
+    double w = t.width + i.width + content.left + content.right;
+    double h = std::max(titleFont().lineHeight() + 12, i.height) + content.top + content.bottom;
     return CGSize{w, h};
 }
 
 CGSize UIButton::sizeThatFits(CGSize) const { return intrinsicContentSize(); }
 
 void UIButton::layoutSubviews() {
-    CGRect content = UIEdgeInsetsInsetRect(bounds(), contentEdgeInsets_);
+    CGRect content = UIEdgeInsetsInsetRect(bounds(), looksOrNone().contentEdgeInsets);
     const std::string title = currentTitle();
     CGSize t = title.empty() || !titleLabel_ ? CGSize{} : TextMetrics::sizeWithFont(title, titleFont());
     auto img = currentImage();
@@ -173,12 +184,12 @@ void UIButton::layoutSubviews() {
         x = content.maxX() - total;
     if (imageView_) {
         CGRect r{{x, content.midY() - i.height / 2}, i};
-        imageView_->setFrame(UIEdgeInsetsInsetRect(r, imageEdgeInsets_));
+        imageView_->setFrame(UIEdgeInsetsInsetRect(r, looksOrNone().imageEdgeInsets));
     }
     if (titleLabel_) {
         double tw = std::max(0.0, std::min(t.width, content.maxX() - (x + i.width)));
         CGRect r{{x + i.width, content.midY() - t.height / 2}, {tw, t.height}};
-        titleLabel_->setFrame(UIEdgeInsetsInsetRect(r, titleEdgeInsets_));
+        titleLabel_->setFrame(UIEdgeInsetsInsetRect(r, looksOrNone().titleEdgeInsets));
     }
 }
 

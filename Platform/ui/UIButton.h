@@ -47,11 +47,11 @@ public:
     std::shared_ptr<UILabel> titleLabel();
     std::shared_ptr<UIImageView> imageView();
 
-    UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
+    UIEdgeInsets contentEdgeInsets() const { return looksOrNone().contentEdgeInsets; }
     void setContentEdgeInsets(UIEdgeInsets i);
-    UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
+    UIEdgeInsets titleEdgeInsets() const { return looksOrNone().titleEdgeInsets; }
     void setTitleEdgeInsets(UIEdgeInsets i);
-    UIEdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
+    UIEdgeInsets imageEdgeInsets() const { return looksOrNone().imageEdgeInsets; }
     void setImageEdgeInsets(UIEdgeInsets i);
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool on) { adjustsImageWhenHighlighted_ = on; }
@@ -70,13 +70,21 @@ private:
     UIFont titleFont() const;
 
     UIButtonType type_ = UIButtonType::Custom;
-    std::map<unsigned, std::optional<std::string>> titles_;
-    std::map<unsigned, std::optional<UIColor>> titleColors_;
-    std::map<unsigned, std::optional<UIColor>> titleShadowColors_;
-    std::map<unsigned, std::shared_ptr<UIImage>> images_, backgrounds_;
+    // The titles, colours and pictures given per state, and the insets. Many buttons are
+    // given none (a clear button over a bubble or an avatar), so they are made on the
+    // first set.
+    struct StateLooks {
+        std::map<unsigned, std::optional<std::string>> titles;
+        std::map<unsigned, std::optional<UIColor>> titleColors;
+        std::map<unsigned, std::optional<UIColor>> titleShadowColors;
+        std::map<unsigned, std::shared_ptr<UIImage>> images, backgrounds;
+        UIEdgeInsets contentEdgeInsets, titleEdgeInsets, imageEdgeInsets;
+    };
+    std::unique_ptr<StateLooks> looks_;
+    StateLooks& looks();
+    const StateLooks& looksOrNone() const;
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIImageView> imageView_;
-    UIEdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
 };
 

@@ -19,7 +19,6 @@ size_t UIControl::addTargetWithSender(std::function<void(UIControl&)> action, un
 }
 
 size_t UIControl::addTargetEntry(Target target) {
-    if (targets_.empty()) targets_.reserve(4); // a button has a few: one allocation for them
     target.token = nextToken_++;
     targets_.push_back(std::move(target));
     return targets_.back().token;

@@ -45,4 +45,26 @@ void UIImageView::describe(Description& d) const {
     if (animating_) d.flags.push_back("animating");
 }
 
+UIImageView::Animation& UIImageView::animation() {
+    if (!animation_) animation_ = std::make_unique<Animation>();
+    return *animation_;
+}
+
+const std::vector<std::shared_ptr<UIImage>>& UIImageView::animationImages() const {
+    static const std::vector<std::shared_ptr<UIImage>> none;
+    return animation_ ? animation_->images : none;
+}
+
+void UIImageView::setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) {
+    if (animation_ || !images.empty()) animation().images = std::move(images);
+}
+
+void UIImageView::setAnimationDuration(double d) {
+    if (animation_ || d != 0) animation().duration = d;
+}
+
+void UIImageView::setAnimationRepeatCount(int n) {
+    if (animation_ || n != 0) animation().repeatCount = n;
+}
+
 } // namespace platform::ui

@@ -22,12 +22,12 @@ public:
     void setHighlightedImage(const std::shared_ptr<UIImage>& image) { highlightedImage_ = image; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool h) { highlighted_ = h; }
-    const std::vector<std::shared_ptr<UIImage>>& animationImages() const { return animationImages_; }
-    void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) { animationImages_ = std::move(images); }
-    double animationDuration() const { return animationDuration_; }
-    void setAnimationDuration(double d) { animationDuration_ = d; }
-    int animationRepeatCount() const { return animationRepeatCount_; }
-    void setAnimationRepeatCount(int n) { animationRepeatCount_ = n; }
+    const std::vector<std::shared_ptr<UIImage>>& animationImages() const;
+    void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images);
+    double animationDuration() const { return animation_ ? animation_->duration : 0; }
+    void setAnimationDuration(double d);
+    int animationRepeatCount() const { return animation_ ? animation_->repeatCount : 0; }
+    void setAnimationRepeatCount(int n);
     void startAnimating() { animating_ = true; }
     void stopAnimating() { animating_ = false; }
     bool isAnimating() const { return animating_; }
@@ -41,10 +41,15 @@ public:
 private:
     std::shared_ptr<UIImage> image_, highlightedImage_;
     bool highlighted_ = false;
-    std::vector<std::shared_ptr<UIImage>> animationImages_;
-    double animationDuration_ = 0;
-    int animationRepeatCount_ = 0;
     bool animating_ = false;
+    // The frames of an animation, which few image views are given: made on the first set.
+    struct Animation {
+        std::vector<std::shared_ptr<UIImage>> images;
+        double duration = 0;
+        int repeatCount = 0;
+    };
+    std::unique_ptr<Animation> animation_;
+    Animation& animation();
 };
 
 } // namespace platform::ui

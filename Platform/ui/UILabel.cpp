@@ -69,4 +69,34 @@ void UILabel::describe(Description& d) const {
     d.text = text_;
 }
 
+UILabel::Accents& UILabel::accents() {
+    if (!accents_) accents_ = std::make_unique<Accents>();
+    return *accents_;
+}
+
+namespace {
+const std::optional<UIColor>& noLabelColor() {
+    static const std::optional<UIColor> none;
+    return none;
+}
+} // namespace
+
+const std::optional<UIColor>& UILabel::highlightedTextColor() const {
+    return accents_ ? accents_->highlightedTextColor : noLabelColor();
+}
+
+void UILabel::setHighlightedTextColor(std::optional<UIColor> c) {
+    if (accents_ || c) accents().highlightedTextColor = std::move(c);
+}
+
+const std::optional<UIColor>& UILabel::shadowColor() const { return accents_ ? accents_->shadowColor : noLabelColor(); }
+
+void UILabel::setShadowColor(std::optional<UIColor> c) {
+    if (accents_ || c) accents().shadowColor = std::move(c);
+}
+
+void UILabel::setShadowOffset(CGSize offset) {
+    if (accents_ || offset != kDefaultShadowOffset) accents().shadowOffset = offset;
+}
+
 } // namespace platform::ui

@@ -29,16 +29,16 @@ public:
     void setPreferredMaxLayoutWidth(double w);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool h) { highlighted_ = h; }
-    const std::optional<UIColor>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(std::optional<UIColor> c) { highlightedTextColor_ = std::move(c); }
+    const std::optional<UIColor>& highlightedTextColor() const;
+    void setHighlightedTextColor(std::optional<UIColor> c);
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
     void setAdjustsFontSizeToFitWidth(bool on) { adjustsFontSizeToFitWidth_ = on; }
     // The text's shadow: drawn in this colour under the text, moved by the offset
     // (none without a colour). The platform's offset is (0, -1) until set.
-    const std::optional<UIColor>& shadowColor() const { return shadowColor_; }
-    void setShadowColor(std::optional<UIColor> c) { shadowColor_ = std::move(c); }
-    CGSize shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(CGSize offset) { shadowOffset_ = offset; }
+    const std::optional<UIColor>& shadowColor() const;
+    void setShadowColor(std::optional<UIColor> c);
+    CGSize shadowOffset() const { return accents_ ? accents_->shadowOffset : kDefaultShadowOffset; }
+    void setShadowOffset(CGSize offset);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
 
@@ -59,10 +59,17 @@ private:
     NSLineBreakMode lineBreakMode_ = NSLineBreakMode::ByTruncatingTail;
     double preferredMaxLayoutWidth_ = 0;
     bool highlighted_ = false;
-    std::optional<UIColor> highlightedTextColor_;
     bool adjustsFontSizeToFitWidth_ = false;
-    std::optional<UIColor> shadowColor_;
-    CGSize shadowOffset_{0, -1};
+    // The highlighted colour and the shadow, which few labels are given: made on the
+    // first set.
+    static constexpr CGSize kDefaultShadowOffset{0, -1};
+    struct Accents {
+        std::optional<UIColor> highlightedTextColor;
+        std::optional<UIColor> shadowColor;
+        CGSize shadowOffset = kDefaultShadowOffset;
+    };
+    std::unique_ptr<Accents> accents_;
+    Accents& accents();
     bool enabled_ = true;
 };
 

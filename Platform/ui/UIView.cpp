@@ -46,30 +46,32 @@ std::shared_ptr<UIView> UIView::initWithFrame(const CGRect& frame) {
 // ---- Geometry ---------------------------------------------------------------
 
 CGRect UIView::frame() const {
-    if (transform_.isIdentity()) return CGRect{position_, bounds_.size};
+    const CGAffineTransform& t = transform();
+    if (t.isIdentity()) return CGRect{position_, bounds_.size};
     CGPoint c = center();
     CGRect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
-    return transform_.apply(local).offsetBy(c.x, c.y);
+    return t.apply(local).offsetBy(c.x, c.y);
 }
 
 void UIView::setFrame(const CGRect& f) {
     const CGSize old = bounds_.size;
     recordAnimatedChange(this, "frame");
-    if (transform_.isIdentity()) {
+    const CGAffineTransform& t = transform();
+    if (t.isIdentity()) {
         position_ = f.origin;
         bounds_.size = CGSize{std::max(0.0, f.size.width), std::max(0.0, f.size.height)};
-    } else if (transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0) {
+    } else if (t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0) {
         // A transform that only scales (a zoomed view): the bounds become the rectangle's
         // size undone by the scale, so that the view scaled covers the rectangle.
-        bounds_.size = CGSize{std::max(0.0, f.size.width / std::abs(transform_.a)),
-                              std::max(0.0, f.size.height / std::abs(transform_.d))};
+        bounds_.size = CGSize{std::max(0.0, f.size.width / std::abs(t.a)),
+                              std::max(0.0, f.size.height / std::abs(t.d))};
         position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
-    } else if (std::abs(transform_.a) < 1e-9 && std::abs(transform_.d) < 1e-9 && transform_.b != 0 &&
-               transform_.c != 0) {
+    } else if (std::abs(t.a) < 1e-9 && std::abs(t.d) < 1e-9 && t.b != 0 &&
+               t.c != 0) {
         // A quarter turn (a list turned on its side, its rows turned back): the bounds
         // take the rectangle's sides crosswise, so that the turned view covers it.
-        bounds_.size = CGSize{std::max(0.0, f.size.height / std::abs(transform_.b)),
-                              std::max(0.0, f.size.width / std::abs(transform_.c))};
+        bounds_.size = CGSize{std::max(0.0, f.size.height / std::abs(t.b)),
+                              std::max(0.0, f.size.width / std::abs(t.c))};
         position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
     } else {
         // With any other transform the size stays; the view is centred in the rectangle.
@@ -98,9 +100,13 @@ void UIView::setCenter(CGPoint c) {
     position_ = CGPoint{c.x - bounds_.size.width / 2, c.y - bounds_.size.height / 2};
 }
 
+const CGAffineTransform& UIView::transform() const {
+    return extras_ ? extras_->transform : CGAffineTransformIdentity;
+}
+
 void UIView::setTransform(const CGAffineTransform& t) {
     recordAnimatedChange(this, "transform");
-    transform_ = t;
+    if (extras_ || !t.isIdentity()) extras().transform = t;
 }
 
 void UIView::boundsSizeDidChange(CGSize oldSize) {
@@ -244,7 +250,7 @@ void UIView::removeFromSuperview() {
     // Constraints of ancestors that name a view of this subtree go with it.
     for (auto anc = sup; anc; anc = anc->superview()) {
         std::vector<std::shared_ptr<NSLayoutConstraint>> gone;
-        for (auto& c : anc->constraints_)
+        for (auto& c : anc->constraints())
             if (layout::constraintTouchesSubtree(*c, *this)) gone.push_back(c);
         for (auto& c : gone) anc->removeConstraint(c);
     }
@@ -326,7 +332,7 @@ void UIView::layoutIfNeeded() {
 
 void UIView::runLayoutPassInternal() {
     needsLayout_ = false;
-    auto vc = viewController_.lock();
+    auto vc = viewController();
     if (vc) vc->viewWillLayoutSubviews();
     layout::solveRootedAt(*this);
     layoutSubviews();
@@ -353,7 +359,8 @@ void UIView::invalidateIntrinsicContentSize() {
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& c) {
     if (!c) return;
     if (auto other = c->installedOnInternal.lock(); other && other.get() != this) other->removeConstraint(c);
-    if (std::find(constraints_.begin(), constraints_.end(), c) == constraints_.end()) constraints_.push_back(c);
+    auto& held = extras().constraints;
+    if (std::find(held.begin(), held.end(), c) == held.end()) held.push_back(c);
     c->installedOnInternal = shared_from_this();
     layout::constraintsChanged(*this);
 }
@@ -363,9 +370,11 @@ void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint
 }
 
 void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& c) {
-    auto it = std::find(constraints_.begin(), constraints_.end(), c);
-    if (it == constraints_.end()) return;
-    constraints_.erase(it);
+    if (!extras_) return;
+    auto& held = extras_->constraints;
+    auto it = std::find(held.begin(), held.end(), c);
+    if (it == held.end()) return;
+    held.erase(it);
     if (c->installedOnInternal.lock().get() == this) c->installedOnInternal.reset();
     layout::constraintsChanged(*this);
 }
@@ -455,7 +464,7 @@ bool UIView::pointInside(CGPoint point) const { return bounds_.contains(point); 
 // ---- Touches -------------------------------------------------------------------
 
 void UIView::forwardTouches(void (UIView::*method)(const std::vector<UITouch>&), const std::vector<UITouch>& touches) {
-    if (auto vc = viewController_.lock()) {
+    if (auto vc = viewController()) {
         if (method == &UIView::touchesBegan) vc->touchesBegan(touches);
         else if (method == &UIView::touchesMoved) vc->touchesMoved(touches);
         else if (method == &UIView::touchesEnded) vc->touchesEnded(touches);
@@ -489,6 +498,29 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&
 UIView::Extras& UIView::extras() {
     if (!extras_) extras_ = std::make_unique<Extras>();
     return *extras_;
+}
+
+const std::optional<UIColor>& UIView::tintColor() const {
+    static const std::optional<UIColor> none;
+    return extras_ ? extras_->tintColor : none;
+}
+
+void UIView::setTintColor(std::optional<UIColor> color) {
+    if (extras_ || color) extras().tintColor = std::move(color);
+    tintColorDidChange();
+}
+
+const std::vector<std::shared_ptr<NSLayoutConstraint>>& UIView::constraints() const {
+    static const std::vector<std::shared_ptr<NSLayoutConstraint>> none;
+    return extras_ ? extras_->constraints : none;
+}
+
+std::shared_ptr<UIViewController> UIView::viewController() const {
+    return extras_ ? extras_->viewController.lock() : nullptr;
+}
+
+void UIView::setViewControllerInternal(const std::shared_ptr<UIViewController>& vc) {
+    if (extras_ || vc) extras().viewController = vc;
 }
 
 namespace {

@@ -68,10 +68,6 @@ struct CALayer {
     double borderWidth = 0;
     std::optional<UIColor> borderColor;
     bool masksToBounds = false;
-    std::optional<UIColor> shadowColor;
-    double shadowOpacity = 0;
-    CGSize shadowOffset{0, -3};
-    double shadowRadius = 3;
 
     // Key-frame animations (CAKeyframeAnimation.h): logged, kept under the key until
     // the next turn of the main loop.
@@ -113,7 +109,7 @@ public:
     virtual void setBounds(const CGRect& bounds);
     CGPoint center() const;
     void setCenter(CGPoint center);
-    const CGAffineTransform& transform() const { return transform_; }
+    const CGAffineTransform& transform() const;
     void setTransform(const CGAffineTransform& t);
 
     // ---- Look ----
@@ -123,12 +119,9 @@ public:
     void setAlpha(double alpha);
     const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<UIColor> color);
-    const std::optional<UIColor>& tintColor() const { return tintColor_; }
+    const std::optional<UIColor>& tintColor() const;
     // Setting the tint tells the view (tintColorDidChange).
-    void setTintColor(std::optional<UIColor> color) {
-        tintColor_ = std::move(color);
-        tintColorDidChange();
-    }
+    void setTintColor(std::optional<UIColor> color);
     virtual void tintColorDidChange() {}
     bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
@@ -194,7 +187,7 @@ public:
     void invalidateIntrinsicContentSize();
 
     // Constraints held by this view (installed on the items' nearest common ancestor).
-    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const { return constraints_; }
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const;
     void addConstraint(const std::shared_ptr<NSLayoutConstraint>& c);
     void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& cs);
     void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& c);
@@ -245,7 +238,7 @@ public:
     // Resigns the first responder inside this subtree; `force` passes refusals.
     bool endEditing(bool force);
     // The controller whose root view this is, if any.
-    std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
+    std::shared_ptr<UIViewController> viewController() const;
 
     // ---- Touches (default: pass to the next responder) ----
     virtual void touchesBegan(const std::vector<UITouch>& touches);
@@ -296,11 +289,10 @@ public:
 
     // Internal to the layer: the owning controller link, the layout pass and
     // the record of properties changed inside an animation.
-    void setViewControllerInternal(const std::shared_ptr<UIViewController>& vc) { viewController_ = vc; }
+    void setViewControllerInternal(const std::shared_ptr<UIViewController>& vc);
     void runLayoutPassInternal();
     bool coversWindowInternal() const { return coversWindow_; }
     void setCoversWindowInternal(bool covers) { coversWindow_ = covers; }
-    std::vector<std::shared_ptr<NSLayoutConstraint>>& constraintsInternal() { return constraints_; }
     static void recordAnimatedChange(const UIView* view, const char* property);
 
 protected:
@@ -319,15 +311,19 @@ private:
     // screen of rows, made long before, reads few lines of memory per view.
     std::weak_ptr<UIView> superview_;
     std::vector<std::shared_ptr<UIView>> subviews_;
-    std::weak_ptr<UIViewController> viewController_;
-    std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
-    // What only some views are given: the driver's test id and label, and the values
-    // other code hangs on a view. Made on the first set.
+    // What only some views are given: the driver's test id and label, the values other
+    // code hangs on a view, a transform, a tint, the controller whose root view it is
+    // and the constraints it holds. Made on the first set, so that the many plain views
+    // of a long list of rows stay small.
     struct Extras {
         std::string accessibilityIdentifier;
         std::string accessibilityLabel;
         std::map<std::string, std::any> associated;
+        CGAffineTransform transform;
+        std::optional<UIColor> tintColor;
+        std::weak_ptr<UIViewController> viewController;
+        std::vector<std::shared_ptr<NSLayoutConstraint>> constraints;
     };
     std::unique_ptr<Extras> extras_;
     Extras& extras();
@@ -335,11 +331,9 @@ private:
 
     CGPoint position_;    // origin of the untransformed frame
     CGRect bounds_;
-    CGAffineTransform transform_;
     bool hidden_ = false;
     double alpha_ = 1;
     std::optional<UIColor> backgroundColor_;
-    std::optional<UIColor> tintColor_;
     bool clipsToBounds_ = false;
     bool opaque_ = true;
     UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;

@@ -1,11 +1,14 @@
 #include "support/UIFixture.h"
 
 #include "Platform/ui/AnimationLog.h"
+#include "Platform/ui/NSLayoutConstraint.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
+#include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
 #include <numbers>
@@ -70,6 +73,99 @@ TEST_F(ViewTest, AWholeTurnIsTheIdentityAndAViewTurnedByItTakesItsFrame) {
     arrow->setFrame(CGRectMake(350, 20, 15, 15));
     EXPECT_EQ(arrow->bounds().size, CGSizeMake(15, 15));
     EXPECT_EQ(arrow->frame(), CGRectMake(350, 20, 15, 15));
+}
+
+// A transform, a tint, an owning controller and constraints are kept aside, made on the
+// first set: what is set reads back, and what is taken back is gone, whether the view had
+// other such values before or not.
+TEST_F(ViewTest, WhatOnlySomeViewsAreGivenReadsBackAndIsTakenBack) {
+    for (const bool withTestId : {false, true}) {
+        SCOPED_TRACE(withTestId ? "a view with a test id" : "a plain view");
+        auto view = UIView::initWithFrame(CGRectMake(10, 20, 30, 40));
+        if (withTestId) view->setAccessibilityIdentifier("plain");
+        EXPECT_TRUE(view->transform().isIdentity());
+        EXPECT_FALSE(view->tintColor());
+        EXPECT_TRUE(view->constraints().empty());
+        EXPECT_EQ(view->viewController(), nullptr);
+
+        view->setTransform(CGAffineTransformMakeScale(2, 2));
+        EXPECT_EQ(view->frame(), CGRectMake(-5, 0, 60, 80));
+        view->setTransform(CGAffineTransformIdentity);
+        EXPECT_TRUE(view->transform().isIdentity());
+        EXPECT_EQ(view->frame(), CGRectMake(10, 20, 30, 40));
+
+        view->setTintColor(UIColor::redColor());
+        EXPECT_EQ(view->tintColor(), UIColor::redColor());
+        view->setTintColor(std::nullopt);
+        EXPECT_FALSE(view->tintColor());
+
+        auto child = UIView::create();
+        view->addSubview(child);
+        auto pinned = NSLayoutConstraint::constraintsWithVisualFormat("H:|-5-[c]", 0, {}, {{"c", child}});
+        view->addConstraints(pinned);
+        EXPECT_EQ(view->constraints(), pinned);
+        view->removeConstraints(pinned);
+        EXPECT_TRUE(view->constraints().empty());
+
+        auto screen = std::make_shared<UIViewController>();
+        view->setViewControllerInternal(screen);
+        EXPECT_EQ(view->viewController(), screen);
+        view->setViewControllerInternal(nullptr);
+        EXPECT_EQ(view->viewController(), nullptr);
+        EXPECT_EQ(view->accessibilityIdentifier(), withTestId ? "plain" : "");
+    }
+}
+
+// Buttons, labels and image views keep their rarer values aside too: insets, a shadow and
+// highlight colour, animation frames read back and go back to their defaults, whether
+// something else of the kind was set before or not.
+TEST_F(ViewTest, RarerValuesOfButtonsLabelsAndImageViewsReadBackAndAreTakenBack) {
+    const UIEdgeInsets insets = UIEdgeInsetsMake(1, 2, 3, 4);
+    for (const bool givenBefore : {false, true}) {
+        SCOPED_TRACE(givenBefore ? "with other values set first" : "with nothing set before");
+        auto button = UIButton::create();
+        if (givenBefore) button->setTitle(std::string("好"), UIControlStateNormal);
+        button->setContentEdgeInsets(insets);
+        button->setTitleEdgeInsets(insets);
+        button->setImageEdgeInsets(insets);
+        EXPECT_EQ(button->contentEdgeInsets(), insets);
+        EXPECT_EQ(button->titleEdgeInsets(), insets);
+        EXPECT_EQ(button->imageEdgeInsets(), insets);
+        button->setContentEdgeInsets(UIEdgeInsetsZero);
+        button->setTitleEdgeInsets(UIEdgeInsetsZero);
+        button->setImageEdgeInsets(UIEdgeInsetsZero);
+        EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsetsZero);
+        EXPECT_EQ(button->titleEdgeInsets(), UIEdgeInsetsZero);
+        EXPECT_EQ(button->imageEdgeInsets(), UIEdgeInsetsZero);
+
+        auto label = UILabel::create();
+        EXPECT_EQ(label->shadowOffset(), (CGSize{0, -1}));
+        if (givenBefore) label->setShadowOffset(CGSize{2, 2});
+        label->setShadowColor(UIColor::whiteColor());
+        label->setHighlightedTextColor(UIColor::redColor());
+        EXPECT_EQ(label->shadowColor(), UIColor::whiteColor());
+        EXPECT_EQ(label->highlightedTextColor(), UIColor::redColor());
+        label->setShadowColor(std::nullopt);
+        label->setHighlightedTextColor(std::nullopt);
+        label->setShadowOffset(CGSize{0, -1});
+        EXPECT_FALSE(label->shadowColor());
+        EXPECT_FALSE(label->highlightedTextColor());
+        EXPECT_EQ(label->shadowOffset(), (CGSize{0, -1}));
+
+        auto icon = UIImageView::create();
+        if (givenBefore) icon->setAnimationDuration(2);
+        icon->setAnimationImages({UIImage::placeholder("frame", CGSize{4, 4})});
+        icon->setAnimationRepeatCount(3);
+        EXPECT_EQ(icon->animationImages().size(), 1u);
+        EXPECT_EQ(icon->animationRepeatCount(), 3);
+        EXPECT_EQ(icon->animationDuration(), givenBefore ? 2 : 0);
+        icon->setAnimationImages({});
+        icon->setAnimationRepeatCount(0);
+        icon->setAnimationDuration(0);
+        EXPECT_TRUE(icon->animationImages().empty());
+        EXPECT_EQ(icon->animationRepeatCount(), 0);
+        EXPECT_EQ(icon->animationDuration(), 0);
+    }
 }
 
 TEST_F(ViewTest, AutoresizingSplitsASizeChangeAmongTheFlexibleParts) {
