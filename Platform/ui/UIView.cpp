@@ -66,8 +66,7 @@ void UIView::setFrame(const CGRect& f) {
         bounds_.size = CGSize{std::max(0.0, f.size.width / std::abs(t.a)),
                               std::max(0.0, f.size.height / std::abs(t.d))};
         position_ = CGPoint{f.midX() - bounds_.size.width / 2, f.midY() - bounds_.size.height / 2};
-    } else if (std::abs(t.a) < 1e-9 && std::abs(t.d) < 1e-9 && t.b != 0 &&
-               t.c != 0) {
+    } else if (std::abs(t.a) < 1e-9 && std::abs(t.d) < 1e-9 && t.b != 0 && t.c != 0) {
         // A quarter turn (a list turned on its side, its rows turned back): the bounds
         // take the rectangle's sides crosswise, so that the turned view covers it.
         bounds_.size = CGSize{std::max(0.0, f.size.height / std::abs(t.b)),
