@@ -98,6 +98,9 @@ void MISMessageHandler::disconnect() {
     awaitingReplies_.clear();
     cancelLoadingStep();
     if (handler_) handler_->disconnect();
+    // A closed connection reports no close of its own. On the next turn, so that no
+    // page's wait ends inside whatever closed it.
+    platform::RunLoop::main().post([] { post(MISNotifyRequestsLost); });
 }
 
 bool MISMessageHandler::isConnected() const { return handler_ && handler_->isConnected(); }
@@ -153,6 +156,7 @@ void MISMessageHandler::didDisconnect() {
     }
     // Nor does the loading chain: the next sign-in runs it again from the start.
     cancelLoadingStep();
+    post(MISNotifyRequestsLost);
     post(MISNotifySocketConnectStatusChange);
     prepareReconnect();
 }

@@ -72,6 +72,9 @@ class MISUserPrivacyProtocol;
 // ---- Notifications of the session --------------------------------------------------
 // No object. The reachability changed, the socket connected, or the socket closed.
 inline constexpr std::string_view MISNotifySocketConnectStatusChange = "MISNotifySocketConnectStatusChange";
+// No object. The connection closed (or was closed): no request it carried will be
+// answered. Every MISRequestWait ends on it.
+inline constexpr std::string_view MISNotifyRequestsLost = "MISNotifyRequestsLost";
 // Object: the decoded activation reply (std::shared_ptr<MISUserActiveProtocol>).
 inline constexpr std::string_view MISNotifyUserActive = "MISNotifyUserActive";
 // An account activation was refused; object: the server's error text (std::string).
