@@ -50,15 +50,17 @@ TEST_F(MISRequestWaitTest, ClosingTheSessionEndsTheWaitOnTheNextTurn) {
     EXPECT_EQ(lost, 1);
 }
 
-TEST_F(MISRequestWaitTest, ANewWaitIsNotEndedByTheEarlierOnesDroppedRequest) {
-    MISRequestWait wait;
-    int first = 0, second = 0;
-    wait.begin([&] { ++first; });
-    connectedTeacher();
-    wait.begin([&] { ++second; });
+TEST_F(MISRequestWaitTest, AnAnswerOrANewWaitBeforeTheTurnKeepsTheEarlierHandlerFromRunning) {
+    MISRequestWait answered, replaced;
+    int answeredLost = 0, first = 0, second = 0;
+    answered.begin([&] { ++answeredLost; });
+    answered.end();
+    replaced.begin([&] { ++first; });
+    replaced.begin([&] { ++second; });
     platform::RunLoop::main().drain();
+    EXPECT_EQ(answeredLost, 0);
     EXPECT_EQ(first, 0) << "a new wait replaces the earlier one";
-    EXPECT_EQ(second, 0) << "the earlier request's turn does not end the new wait";
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(MISRequestWaitTest, AWaitGoneBeforeItsTurnLeavesNothingToRun) {
