@@ -26,6 +26,8 @@ std::shared_ptr<MISAdScrollView> MISAdScrollView::initWithFrame(const CGRect& fr
     return carousel;
 }
 
+MISAdScrollView::~MISAdScrollView() { stopTimer(); }
+
 std::shared_ptr<UIScrollView> MISAdScrollView::scrollView() {
     if (!scrollView_) {
         scrollView_ = UIScrollView::initWithFrame(CGRect{{0, 0}, bounds().size});

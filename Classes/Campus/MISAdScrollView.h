@@ -62,6 +62,9 @@ public:
 
     // The strip, then the dots.
     static std::shared_ptr<MISAdScrollView> initWithFrame(const platform::ui::CGRect& frame);
+    // The auto-advance timer goes with the carousel: the main loop would otherwise keep
+    // it scheduled, firing every 3 s for nothing, for the rest of the run.
+    ~MISAdScrollView() override;
 
     std::weak_ptr<MISAdScrollViewDelegate> delegate;
     std::shared_ptr<platform::ui::UIImage> placeholderImage;

@@ -112,8 +112,10 @@ void MISAppDetailViewController::getAppDetail() {
 
 void MISAppDetailViewController::appDetailReceived(const std::string& data) {
     const auto reply = nlohmann::json::parse(data, nullptr, false);
-    // A reply that is no record (an error page, a bare value) would blank the page.
-    if (!reply.is_object()) return;
+    // Only the record of this app replaces the one shown. Anything else (an error page,
+    // a bare value, the server's error object for an unknown app) would blank the page
+    // and lose the app id, so that every later visit asked for no app at all.
+    if (!MISAppDetailModel::holdsRecordOfApp(reply, appModel->appId)) return;
     appModel = MISAppDetailModel::initWithObj(reply);
     updateUI();
 }

@@ -2,8 +2,8 @@
 // The app centre's page of one partner app ("应用详情"): a header with the icon, the name,
 // a button that opens the app (recording an app-centre score) or its store page, and
 // the order button "获取"; the description; the screenshots in a paging strip. The
-// record is fetched again at every appearance; a reply that is a JSON object replaces
-// it and runs the layout pass. The blocks are built once, on the first pass, from the
+// record is fetched again at every appearance; a reply that is this app's record
+// replaces it and runs the layout pass, any other reply changes nothing. The blocks are built once, on the first pass, from the
 // record of that moment; later passes only show or hide the order button, set the
 // header's height (140 with the order button, 90 without) and the content size.
 #include "Shell/MISViewController.h"
@@ -47,7 +47,8 @@ public:
 
     // Asks for the record of the app for the chosen identity.
     void getAppDetail();
-    // A reply: a JSON object becomes the record, then updateUI; anything else changes nothing.
+    // A reply: the record of this app (a JSON object whose "appId" is the app's) becomes
+    // the record, then updateUI; anything else changes nothing.
     void appDetailReceived(const std::string& data);
     // The order button goes once the record says ordered ("ordered" 1); the layout pass.
     void updateUI();

@@ -21,7 +21,12 @@ size_t findWithoutCase(std::string_view text, std::string_view marker) {
     return it == text.end() ? std::string_view::npos : static_cast<size_t>(it - text.begin());
 }
 
+// The number of the newest pay request sent to WeChat by any page of the app.
+uint64_t newestWXPayHandOff = 0;
+
 } // namespace
+
+bool MISWXPayHandOff::awaitsResult() const { return handOff_ != 0 && handOff_ == newestWXPayHandOff; }
 
 bool MISWXPayHandOff::allowsLoad(const std::string& url, platform::ui::UIViewController& screen) {
     const size_t at = findWithoutCase(url, kMarker);
@@ -48,7 +53,7 @@ bool MISWXPayHandOff::allowsLoad(const std::string& url, platform::ui::UIViewCon
     }
     if (!wxPrepayid.empty()) {
         MISWXHandler::handler()->appOrderWithPrePayId(wxPrepayid);
-        awaitsResult = true;
+        handOff_ = ++newestWXPayHandOff;
     }
     return false;
 }
@@ -62,8 +67,8 @@ std::string MISWXPayHandOff::resultPath(int64_t scene) {
 }
 
 std::optional<std::string> MISWXPayHandOff::takeResultURL(int64_t scene, int errCode) {
-    if (!awaitsResult) return std::nullopt;
-    awaitsResult = false;
+    if (!awaitsResult()) return std::nullopt;
+    handOff_ = 0;
     return MISConfig::httpServerURL(MISConfig::HttpServer::EduCloudWeb) + resultPath(scene) + "prepay_id=" +
            wxPrepayid + "&" + wxOutTradeNO + "&order_status=" + std::to_string(errCode);
 }

@@ -9,7 +9,9 @@
 // Only a page that is waiting for the outcome of its own hand-off loads a result page,
 // and only once: a pay result is posted to every live pay page, and a page that never
 // handed off a payment (or was already answered) must not load a result page for an
-// order it knows nothing of.
+// order it knows nothing of. WeChat's result names no order, so it belongs to the
+// newest hand-off of the app: a new hand-off ends the wait of every earlier one (a
+// payment that WeChat never answered must not take the next payment's result).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,8 +40,9 @@ struct MISWXPayHandOff {
     bool isScoreMall = false;
     // MISWXPaySceneType of the pay URL.
     int64_t wxPaySceneType = MISWXPaySceneTypeGeneral;
-    // A pay request went to WeChat and its outcome has not come yet.
-    bool awaitsResult = false;
+    // A pay request went to WeChat, its outcome has not come yet and no later hand-off
+    // (of this page or another) has been made since.
+    bool awaitsResult() const;
 
     static constexpr std::string_view kMarker = "wxpay/callAppPay.action?prepay_id=";
 
@@ -60,4 +63,8 @@ struct MISWXPayHandOff {
 
     // The path of the result page of a scene.
     static std::string resultPath(int64_t scene);
+
+private:
+    // The app-wide number of this page's last pay request; 0 while none is waiting.
+    uint64_t handOff_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/WeakAction.h"
+#include "Shell/MISHUD.h"
 #include "Shell/MISNavigationViewController.h"
 
 #include <algorithm>
@@ -121,10 +122,16 @@ void MISWXWebViewController::openAppDetail(const std::string& appId) {
     std::weak_ptr<MISWXWebViewController> weak = std::static_pointer_cast<MISWXWebViewController>(shared_from_this());
     MISHttpEngine::getAppDetailWithAppId(
         appId, zuqId,
-        [weak](const std::string& data) {
+        [weak, appId](const std::string& data) {
             auto self = weak.lock();
             if (!self) return;
             const auto reply = nlohmann::json::parse(data, nullptr, false);
+            // No record of the app (the server's error object, an error page): there is
+            // no page to present, and an empty one would only ask for no app.
+            if (!MISAppDetailModel::holdsRecordOfApp(reply, appId)) {
+                MISHUD::showErrorMessage(*self, kAppDetailFailedText);
+                return;
+            }
             auto detail = MISAppDetailViewController::initWithAppDetailModel(MISAppDetailModel::initWithObj(reply));
             detail->setHidesBottomBarWhenPushed(true);
             std::weak_ptr<MISWXWebViewController> browser = self;
@@ -134,7 +141,10 @@ void MISWXWebViewController::openAppDetail(const std::string& appId) {
                 if (auto stack = b->navigationController()) stack->popToRootViewControllerAnimated(true);
             });
         },
-        [](const platform::net::HTTPError&) {}); // the link is not followed; the page stays
+        [weak](const platform::net::HTTPError&) {
+            // The link is not followed; the page stays and says so.
+            if (auto self = weak.lock()) MISHUD::showErrorMessage(*self, kAppDetailFailedText);
+        });
 }
 
 bool MISWXWebViewController::handOffWXPayWithRequest(const URLRequest& request) {

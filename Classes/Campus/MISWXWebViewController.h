@@ -3,7 +3,8 @@
 // services. Besides the browser's own behaviour it
 // - intercepts the open-app link ("zuq_open_app?" and a sealed {"appId": …}): the app's
 //   record is fetched and its detail page presented over the browser, whose own stack
-//   then goes back to its root;
+//   then goes back to its root; without the app's record nothing is presented and the
+//   browser says it failed;
 // - intercepts the pay hand-off (MISWXPayHandOff) and loads the web app's pay result
 //   page when WeChat reports the outcome;
 // - reads the page's share information after each load ("getShareInfo();"): a page
@@ -35,6 +36,9 @@ public:
     // open-app link or its payload does not decrypt, parse as a JSON object or hold a
     // non-empty "appId".
     static std::optional<std::string> openAppIdFromURL(const std::string& url);
+    // Said when an open-app link's app record cannot be had: the request failed, or the
+    // reply holds no record of the app the link names.
+    static constexpr const char* kAppDetailFailedText = "获取应用详情失败";
 
     // ---- Properties ----
     // Set at each pay hand-off from "app_type=1"; nothing reads it here.

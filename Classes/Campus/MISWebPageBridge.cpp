@@ -4,6 +4,7 @@
 #include "Core/MISConfig.h"
 #include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
+#include "Core/TolerantValue.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 
@@ -23,11 +24,12 @@ std::string sidOrEmpty() {
     return isSignedIn() ? setting->sid : std::string();
 }
 
-// The chosen identity's service user id as it came (a number stays a number); "" without one.
+// The chosen identity's service user id as text, whatever the login reply gave: a
+// number as its decimal text, "" without one (also for a null), as the pages read it.
 json serviceUserId() {
     auto identity = bridgeSetting()->mutiIdentifyModel;
-    if (!identity || !identity->zuq_userId) return "";
-    return *identity->zuq_userId;
+    if (!identity) return "";
+    return TolerantValue::stringValue(identity->zuq_userId.get());
 }
 
 // The object as pretty-printed JSON, encrypted and encoded; nullopt when it cannot be

@@ -30,7 +30,7 @@ bool isSignedIn();
 
 // ---- Tokens ----
 // "province", "role" 1, "platform" "ios", "mobile", "uid" (a number), "zuq_userid" (the
-// chosen identity's service user id), "appId", "avatarurl".
+// chosen identity's service user id, as text), "appId", "avatarurl".
 std::string fullToken(const std::string& appId);
 // The full token without "zuq_userid" and "appId".
 std::string basicToken();

@@ -31,6 +31,10 @@ std::shared_ptr<MISAppDetailModel> MISAppDetailModel::initWithObj(const nlohmann
     return model;
 }
 
+bool MISAppDetailModel::holdsRecordOfApp(const nlohmann::json& reply, const std::string& appId) {
+    return !appId.empty() && reply.is_object() && Utils::stringValueFromObj(reply, "appId") == appId;
+}
+
 std::string MISAppDetailModel::description() const {
     char head[48];
     std::snprintf(head, sizeof head, "<MISAppDetailModel: %p>", static_cast<const void*>(this));

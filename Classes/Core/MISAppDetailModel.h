@@ -13,6 +13,10 @@ public:
     // Every text field is the tolerant text of its key (a number as its decimal text, a
     // missing key or null as ""); appPicUrls from "appPicUrl" (see below).
     static std::shared_ptr<MISAppDetailModel> initWithObj(const nlohmann::json& obj);
+    // Whether an app-detail reply is the record of the app with that id: a JSON object
+    // whose "appId" is that (non-empty) id. The server's error object for an unknown app
+    // ({"status":1,...}) and a record of another app are not.
+    static bool holdsRecordOfApp(const nlohmann::json& reply, const std::string& appId);
 
     std::string apkFileSize;             // "apkFileSize": size of the Android package, as sent
     std::string apkName;                 // "apkName"

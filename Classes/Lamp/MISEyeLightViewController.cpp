@@ -3,6 +3,7 @@
 #include "Lamp/BleHalo.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/LayoutAnchor.h"
 #include "Platform/ui/UIActionSheet.h"
@@ -44,6 +45,7 @@ std::shared_ptr<MISEyeLightViewController> MISEyeLightViewController::create() {
 
 MISEyeLightViewController::~MISEyeLightViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    endScanWait();
     bleDisConnect();
 }
 
@@ -213,6 +215,7 @@ void MISEyeLightViewController::scanDevices() {
             haloDriver()->bleEnable(true);
             haloDriver()->bleStartScan(true);
             MISHUD::showWaitMessage(*this, "正在扫描");
+            startScanWait();
             break;
         default:
             MISHUD::showErrorMessage(*this, "蓝牙连接失败");
@@ -236,8 +239,39 @@ void MISEyeLightViewController::openDevice() {
         MISHUD::showInfoMessage(*this, "无已连接设备");
         return;
     }
-    haloDriver()->bleConnectWithName(*lastDeviceName);
+    connectToLamp(*lastDeviceName);
+}
+
+void MISEyeLightViewController::connectToLamp(const std::string& name) {
+    if (!haloDriver()->bleConnectWithName(name)) {
+        // The driver lists no such lamp any longer (out of reach, too weak): no answer
+        // would ever come.
+        connectingName_.reset();
+        MISHUD::showErrorMessage(*this, kConnectFailedText);
+        return;
+    }
+    connectingName_ = name;
     MISHUD::showWaitMessage(*this, "正在连接");
+}
+
+void MISEyeLightViewController::startScanWait() {
+    endScanWait();
+    std::weak_ptr<MISEyeLightViewController> weak =
+        std::static_pointer_cast<MISEyeLightViewController>(shared_from_this());
+    scanWait_ = platform::RunLoop::main().performAfter(kScanWaitSeconds, [weak] {
+        if (auto self = weak.lock()) self->scanWaitEnded();
+    });
+}
+
+void MISEyeLightViewController::endScanWait() {
+    if (!scanWait_) return;
+    scanWait_->invalidate();
+    scanWait_.reset();
+}
+
+void MISEyeLightViewController::scanWaitEnded() {
+    scanWait_.reset();
+    MISHUD::showErrorMessage(*this, kNoLampFoundText);
 }
 
 void MISEyeLightViewController::closeDevice() { haloDriver()->bleHaloSetBrightness(0); }
@@ -249,6 +283,7 @@ void MISEyeLightViewController::sliderValueChanged(UIControl& control) {
 }
 
 void MISEyeLightViewController::showSelectConnectDevice() {
+    endScanWait(); // a lamp was found
     MISHUD::hideWait(*this);
     if (devices.empty()) return;
     if (auto open = chooser_.lock(); open && open->isVisible())
@@ -263,8 +298,7 @@ void MISEyeLightViewController::showSelectConnectDevice() {
         auto self = weak.lock();
         if (!self || index < 0 || index >= static_cast<int64_t>(offered.size())) return;
         self->lastDeviceName = offered[static_cast<size_t>(index)];
-        self->haloDriver()->bleConnectWithName(*self->lastDeviceName);
-        MISHUD::showWaitMessage(*self, "正在连接");
+        self->connectToLamp(*self->lastDeviceName);
     });
 }
 
@@ -280,6 +314,8 @@ void MISEyeLightViewController::notifyNewPeripheral(const platform::Notification
 }
 
 void MISEyeLightViewController::notifyConnected(const platform::Notification&) {
+    endScanWait();
+    connectingName_.reset();
     MISHUD::hideWait(*this);
     MISHUD::showSucessMessage(*this, "连接成功");
     if (lastSliderValue == 0) lastSliderValue = kEyeLightFirstBrightness;
@@ -289,7 +325,15 @@ void MISEyeLightViewController::notifyConnected(const platform::Notification&) {
 
 void MISEyeLightViewController::notifyDidTurnedOn(const platform::Notification&) {}
 
-void MISEyeLightViewController::notifyDidFailToConnect(const platform::Notification&) {}
+void MISEyeLightViewController::notifyDidFailToConnect(const platform::Notification& note) {
+    std::string name;
+    if (auto found = note.userInfo.find("Name"); found != note.userInfo.end())
+        if (const auto* text = std::any_cast<std::string>(&found->second)) name = *text;
+    // Only the lamp waited for: the driver also retries lamps it lost, on its own.
+    if (!connectingName_ || name != *connectingName_) return;
+    connectingName_.reset();
+    MISHUD::showErrorMessage(*this, kConnectFailedText);
+}
 
 void MISEyeLightViewController::bleDisConnect() {
     isStartScan_->store(false);

@@ -4,6 +4,11 @@
 // the lamp only through the shared driver (BleHalo) and hears from it only through its
 // notifications, which arrive on the driver queue: the page takes them over to the main
 // queue before it acts. Leaving the page stops the scan and disconnects the lamps.
+//
+// Its two waits, which cover every control, end on every outcome: "正在连接" with the
+// connection, its failure, or the driver's refusal to try ("蓝牙连接失败"); "正在扫描"
+// with the first lamp found, or after kScanWaitSeconds without one ("未发现设备"), the
+// scan going on so that a lamp coming into reach later is still offered.
 #include "Shell/MISViewController.h"
 
 #include <atomic>
@@ -16,7 +21,8 @@ class BleHalo;
 
 namespace platform {
 struct Notification;
-}
+class Timer;
+} // namespace platform
 
 namespace platform::ui {
 class UIImageView;
@@ -29,6 +35,13 @@ class UIControl;
 
 class MISEyeLightViewController : public MISViewController {
 public:
+    // How long "正在扫描" waits for a first lamp before the page says none was found.
+    static constexpr double kScanWaitSeconds = 10;
+    // Said when a lamp chosen (or switched on) cannot be connected.
+    static constexpr const char* kConnectFailedText = "蓝牙连接失败";
+    // Said when a scan found no lamp within kScanWaitSeconds.
+    static constexpr const char* kNoLampFoundText = "未发现设备";
+
     // Title "护眼灯"; listens to the driver; enables it and asks it for a continuous scan
     // (whose lamps are offered only after a tap on "扫描").
     static std::shared_ptr<MISEyeLightViewController> create();
@@ -50,7 +63,8 @@ public:
     // connected, offers the connected lamps.
     void scanDevices();
     // "开启": connects again to the lamp last chosen, whose announcement sends the
-    // remembered brightness; "无已连接设备" when none is connected.
+    // remembered brightness; "无已连接设备" when none is connected, kConnectFailedText
+    // when the driver no longer lists the lamp.
     void openDevice();
     // "关闭": brightness 0; the slider keeps its value.
     void closeDevice();
@@ -60,7 +74,8 @@ public:
     // replaced.
     void showSelectConnectDevice();
 
-    // The driver's notifications, on the main queue.
+    // The driver's notifications, on the main queue. A failed connection of the lamp the
+    // page waits for ends the wait with kConnectFailedText; others change nothing.
     void notifyNewPeripheral(const platform::Notification& note);
     void notifyConnected(const platform::Notification& note);
     void notifyDidTurnedOn(const platform::Notification& note);
@@ -92,6 +107,13 @@ private:
     // A button view: the button with its two pictures and action, and its title below.
     std::shared_ptr<platform::ui::UIView> buttonView(const std::string& image, const std::string& title,
                                                      void (MISEyeLightViewController::*action)());
+    // Asks the driver for the lamp of that name and waits ("正在连接"), or says at once
+    // that it cannot be connected when the driver lists no such lamp.
+    void connectToLamp(const std::string& name);
+    // "正在扫描" ends by itself after kScanWaitSeconds unless a lamp comes first.
+    void startScanWait();
+    void endScanWait();
+    void scanWaitEnded();
 
     // Shared with the observer that runs on the driver queue.
     std::shared_ptr<std::atomic<bool>> isStartScan_ = std::make_shared<std::atomic<bool>>(false);
@@ -100,4 +122,7 @@ private:
     std::shared_ptr<platform::ui::UISlider> brightnessSlider_;
     std::shared_ptr<BleHalo> haloDriver_;
     std::weak_ptr<platform::ui::UIActionSheet> chooser_;
+    // The lamp "正在连接" waits for; none while no connection is waited for.
+    std::optional<std::string> connectingName_;
+    std::shared_ptr<platform::Timer> scanWait_;
 };

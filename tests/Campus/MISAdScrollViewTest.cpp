@@ -221,3 +221,16 @@ TEST_F(MISAdScrollViewTest, PicturesComeDirectlyOrByURLWithThePagesOwnPlaceholde
     const std::set<std::string> urls(pending.begin(), pending.end());
     EXPECT_EQ(urls, (std::set<std::string>{"http://banners.test/mixed-1.png", "http://banners.test/mixed-2.png"}));
 }
+
+TEST_F(MISAdScrollViewTest, AFreedCarouselLeavesNoTimerScheduled) {
+    load(3);
+    const std::shared_ptr<platform::Timer> timer = carousel->timerSource();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(timer->isValid());
+    const std::weak_ptr<MISAdScrollView> gone = carousel;
+    carousel->removeFromSuperview();
+    carousel.reset();
+    driver.settle();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_FALSE(timer->isValid()); // nothing left to fire every 3 s
+}

@@ -126,12 +126,26 @@ TEST_F(MISAppDetailViewControllerTest, AReplyThatSaysOrderedLaterShrinksTheHeade
 TEST_F(MISAppDetailViewControllerTest, ARepliesThatAreNoRecordChangeNothing) {
     open(appRecord("0"));
     const auto before = detail->appModel;
-    for (const char* reply : {"<html>502</html>", "[1,2]", "", "\"A1\""}) {
+    for (const char* reply : {"<html>502</html>", "[1,2]", "", "\"A1\"", R"({"status":1,"message":"应用不存在"})",
+                              R"({"appId":"B2","appName":"别的应用"})", R"({"appId":"","appName":"别的应用"})"}) {
         detail->appDetailReceived(reply);
         EXPECT_EQ(detail->appModel, before) << reply;
         EXPECT_EQ(detail->appModel->appName, "口算练习");
         EXPECT_EQ(detail->headerView()->frame().height(), 140);
     }
+}
+
+TEST_F(MISAppDetailViewControllerTest, AfterAnErrorReplyTheNextVisitAsksForTheAppAndDownloadStillOpensItsStorePage) {
+    open(appRecord("1"));
+    detail->appDetailReceived(R"({"status":1,"message":"应用不存在"})"); // what the server says of an unknown app
+    nav->pushViewController(UIViewController::create(), false);
+    driver.settle();
+    nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/thirdPartyApp/searchAppInfo.do").size() == 2; }));
+    EXPECT_EQ(requestsTo("/thirdPartyApp/searchAppInfo.do")[1].params.at("appId"), "A1");
+    driver.tap(detail->operateButtonView());
+    ASSERT_FALSE(driver.openedURLs().empty());
+    EXPECT_EQ(driver.openedURLs().back(), "itms-apps://itunes.example/app/kousuan");
 }
 
 TEST_F(MISAppDetailViewControllerTest, BeforeAnyRecordABadReplyLeavesThePageEmpty) {
@@ -189,6 +203,32 @@ TEST_F(MISAppDetailViewControllerTest, TheOrderButtonPushesTheOrderPageWithTheUs
     EXPECT_EQ(object.at("appId"), "A1");
     EXPECT_EQ(object.at("zuq_userid"), "900001");
     EXPECT_EQ(object.at("uid"), 10002);
+}
+
+TEST_F(MISAppDetailViewControllerTest, TheOrderPagesTokenCarriesTheServiceUserIdAsText) {
+    const std::pair<nlohmann::json, const char*> ids[] = {
+        {"900001", "900001"}, {900001, "900001"}, {nullptr, ""}, {nlohmann::json::object(), ""}};
+    open(appRecord("0"));
+    for (const auto& [id, text] : ids) {
+        SCOPED_TRACE(id.dump());
+        MISSetting::sharedSetting()->mutiIdentifyModel->zuq_userId = std::make_shared<const nlohmann::json>(id);
+        driver.tap(detail->orderedButton());
+        driver.settle();
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        auto browser = std::dynamic_pointer_cast<MISWXWebViewController>(nav->viewControllers().back());
+        ASSERT_TRUE(browser);
+        const std::string prefix = "http://edu.test/appcenter/appOrder/sid/platform:ios/";
+        const std::string url = browser->request()->url;
+        ASSERT_TRUE(url.starts_with(prefix)) << url;
+        const auto token = Utils::webSafeAES256DecryptWithCipherText(url.substr(prefix.size()),
+                                                                     MISConfig::kWebPageAESKey, MISConfig::kWebPageAESKey);
+        ASSERT_TRUE(token);
+        const auto object = nlohmann::json::parse(*token);
+        EXPECT_EQ(object.at("zuq_userid"), text);
+        EXPECT_TRUE(object.at("zuq_userid").is_string());
+        nav->popViewControllerAnimated(false);
+        driver.settle();
+    }
 }
 
 TEST_F(MISAppDetailViewControllerTest, SignedOutTheOrderPageIsTheClientForm) {

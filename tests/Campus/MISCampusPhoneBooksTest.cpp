@@ -72,10 +72,11 @@ protected:
         }
         if (auto page = std::dynamic_pointer_cast<MISWebViewController>(top)) {
             EXPECT_TRUE(page->request());
-            if (page->request())
+            if (page->request()) {
                 EXPECT_EQ(page->request()->url,
                           std::string(kPhoneBookAdminWeb) + "/QlSendMesHtml5/phone/openSchoolPhone.action?mobile=" +
                               kTeacherPhone);
+            }
             return Opened::WebPage;
         }
         ADD_FAILURE() << "an unexpected page";

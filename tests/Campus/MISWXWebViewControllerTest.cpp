@@ -182,6 +182,21 @@ TEST_F(MISWXWebViewControllerTest, ACancelledPaymentLoadsTheResultPageWithItsCod
     EXPECT_EQ(shownURL(browser), "http://edu.test/wxpay/clientReturn.action?prepay_id=P&t=1&order_status=-2");
 }
 
+TEST_F(MISWXWebViewControllerTest, ASecondHandOffAfterAResultCarriesOnlyItsOwnTradeNumber) {
+    openBrowser();
+    browser->webView()->navigate(std::string(kPayMarker) + "P1&out_trade_no=T1", UIWebViewNavigationType::Other);
+    postPayResult(0);
+    driver.settle();
+    ASSERT_EQ(shownURL(browser), "http://edu.test/wxpay/clientReturn.action?prepay_id=P1&out_trade_no=T1&order_status=0");
+    browser->webView()->navigate(std::string(kPayMarker) + "P2", UIWebViewNavigationType::Other);
+    driver.settle();
+    EXPECT_EQ(browser->wxPrepayid(), "P2");
+    EXPECT_EQ(browser->wxOutTradeNO(), "");
+    postPayResult(0);
+    driver.settle();
+    EXPECT_EQ(shownURL(browser), "http://edu.test/wxpay/clientReturn.action?prepay_id=P2&&order_status=0");
+}
+
 TEST_F(MISWXWebViewControllerTest, ABrowserThatHandedOffNoPaymentStaysOnItsPage) {
     openBrowser();
     postPayResult(0);
@@ -314,12 +329,39 @@ TEST_F(MISWXOpenAppTest, AnOpenAppLinkWithoutAnAppIsRefusedAndAsksNothing) {
     EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
-TEST_F(MISWXOpenAppTest, AFailedAppRequestLeavesThePage) {
+TEST_F(MISWXOpenAppTest, AReplyWithoutTheAppsRecordPresentsNothingAndSaysItFailed) {
+    const char* replies[] = {R"({"status":1,"message":"应用不存在"})", "<html>502</html>", "[]",
+                             R"({"appId":"B2","appName":"别的应用"})"};
+    size_t asked = 0;
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        http.answer("/thirdPartyApp/searchAppInfo.do", 200, reply);
+        openBrowser();
+        auto pushed = MISWXWebViewController::initWithURL("http://apps.test/other", false);
+        nav->pushViewController(pushed, false);
+        driver.settle();
+        pushed->webView()->navigate("http://apps.test/zuq_open_app?" + sealedPayload(R"({"appId":"A1"})"),
+                                    UIWebViewNavigationType::LinkClicked);
+        ASSERT_TRUE(runUntil([&] { return http.requestCount() > asked; }));
+        asked = http.requestCount();
+        ASSERT_TRUE(runUntil([&] { return !toasts(pushed).empty(); }));
+        EXPECT_EQ(toasts(pushed), std::vector<std::string>{MISWXWebViewController::kAppDetailFailedText});
+        driver.settle();
+        EXPECT_EQ(pushed->presentedViewController(), nullptr);
+        EXPECT_EQ(nav->presentedViewController(), nullptr);
+        EXPECT_EQ(nav->viewControllers().size(), 3u); // nothing presented, nothing popped
+        EXPECT_EQ(shownURL(pushed), "http://apps.test/other");
+    }
+}
+
+TEST_F(MISWXOpenAppTest, AFailedAppRequestLeavesThePageAndSaysSo) {
     http.answer("/thirdPartyApp/searchAppInfo.do", 500, "down");
     openBrowser();
     browser->webView()->navigate("http://apps.test/zuq_open_app?" + sealedPayload(R"({"appId":"A1"})"),
                                  UIWebViewNavigationType::LinkClicked);
     ASSERT_TRUE(runUntil([&] { return http.requestCount() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !toasts(browser).empty(); }));
+    EXPECT_EQ(toasts(browser), std::vector<std::string>{MISWXWebViewController::kAppDetailFailedText});
     driver.settle();
     EXPECT_EQ(nav->presentedViewController(), nullptr);
     EXPECT_EQ(shownURL(browser), kAppPage);

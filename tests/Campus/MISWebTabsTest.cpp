@@ -177,6 +177,9 @@ const ShareHookCase kShareHooks[] = {
     {"CutEscape", "iossharenewsto:%7B%22title%22%3A%22T%22%7", "", "", ""},
     {"NoUTF8", "iossharenewsto:%7B%22title%22%3A%22%FF%22%7D", "", "", ""},
     {"NoJSON", "iossharenewsto:hello", "", "", ""},
+    // The separator is one character, whatever its width in bytes.
+    {"AFullWidthSeparator", R"(iossharenewsto：{"title":"A","url":"B","desp":"C"})", "A", "B", "C"},
+    {"AnEncodedFullWidthSeparator", "iossharenewsto%EF%BC%9A%7B%22title%22%3A%22T%22%7D", "T", "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hooks, MISShareHookTest, ::testing::ValuesIn(kShareHooks),
@@ -190,6 +193,34 @@ TEST_F(MISWebTabsTest, ANewShareHookReplacesTheTextsOfTheLastOne) {
     EXPECT_EQ(choice->shareTitle, "");
     EXPECT_EQ(choice->shareURLString, "");
     EXPECT_EQ(choice->shareDesp, "");
+}
+
+TEST_F(MISWebTabsTest, TheShareSheetsWeChatItemsSendTheNewsToTheirScene) {
+    const std::pair<const char*, int> items[] = {{"Web.bundle/MISShare2WXSession", 0},
+                                                 {"Web.bundle/MISShare2WXTimeLine", 1}};
+    signIn();
+    auto choice = showInStack(MISChoiceViewController::create());
+    size_t sent = 0;
+    for (const auto& [item, scene] : items) {
+        SCOPED_TRACE(item);
+        choice->webView()->navigate(R"(iossharenewsto:{"title":"新闻","url":"http://news.test/1","desp":"说明"})",
+                                    UIWebViewNavigationType::Other);
+        driver.settle();
+        ASSERT_TRUE(openSheet());
+        driver.tap(Driver::byImage(item));
+        driver.settle();
+        const auto requests = platform::sdk::WXApi::sentRequests();
+        ASSERT_EQ(requests.size(), ++sent);
+        auto request = std::dynamic_pointer_cast<platform::sdk::SendMessageToWXReq>(requests.back());
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->scene, scene);
+        ASSERT_NE(request->message, nullptr);
+        EXPECT_EQ(request->message->title, "新闻");
+        EXPECT_EQ(request->message->description, "说明");
+        auto page = std::dynamic_pointer_cast<platform::sdk::WXWebpageObject>(request->message->mediaObject);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->webpageUrl, "http://news.test/1");
+    }
 }
 
 // ---- Study -----------------------------------------------------------------------------------------------
@@ -312,6 +343,49 @@ TEST_F(MISScoreMallTest, TheMallsHandOffLeadsToItsResultPageByAppTypeOne) {
     }
 }
 
+TEST_F(MISScoreMallTest, APaymentHandedOffLaterOwnsTheResultAndTheMallsUnansweredOneEnds) {
+    signIn();
+    auto mall = showInStack(MISScoreMallViewController::create());
+    const std::string start = shownRequest(mall->webView())->url;
+    mall->webView()->navigate("http://edu.test/wxpay/callAppPay.action?prepay_id=M1&o=1&app_type=1",
+                              UIWebViewNavigationType::Other);
+    driver.settle(); // WeChat never answers this one
+    mall->webView()->followLink("http://edu.test/product/3");
+    driver.settle();
+    auto browser = std::dynamic_pointer_cast<MISWXWebViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(browser);
+    browser->webView()->navigate("http://edu.test/wxpay/callAppPay.action?prepay_id=B2&o=2",
+                                 UIWebViewNavigationType::Other);
+    driver.settle();
+    postPayResult(0);
+    EXPECT_EQ(shownRequest(browser->webView())->url,
+              "http://edu.test/wxpay/clientReturn.action?prepay_id=B2&o=2&order_status=0");
+    EXPECT_EQ(shownRequest(mall->webView())->url, start);
+    postPayResult(0); // and no later result is the mall's either
+    EXPECT_EQ(shownRequest(mall->webView())->url, start);
+}
+
+TEST_F(MISScoreMallTest, BackWalksThePagesHistoryFirstThenLeavesTheMall) {
+    signIn();
+    nav = MISNavigationViewController::initWithRootViewController(UIViewController::create());
+    show(nav);
+    auto mall = MISScoreMallViewController::create();
+    nav->pushViewController(mall, false);
+    driver.settle();
+    const std::string start = shownRequest(mall->webView())->url;
+    mall->webView()->navigate("http://edu.test/productShow/detail/3", UIWebViewNavigationType::Other);
+    driver.settle();
+    ASSERT_TRUE(mall->webView()->canGoBack());
+    driver.tap(Driver::byText("返回"));
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(shownRequest(mall->webView())->url, start);
+    ASSERT_FALSE(mall->webView()->canGoBack());
+    driver.tap(Driver::byText("返回"));
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
 TEST_F(MISScoreMallTest, AMallThatStartedNoPaymentIgnoresPayResults) {
     signIn();
     auto mall = showInStack(MISScoreMallViewController::create());
@@ -364,6 +438,13 @@ TEST_F(MISWebTabsTest, TheGrowPageLoadsTheAppURLWithTheTokenOnceAndKeepsItsViewO
     visitorGrow->isVisitorLogin = true;
     showInStack(visitorGrow);
     EXPECT_NE(visitorGrow->navigationItem()->leftBarButtonItem(), nullptr);
+}
+
+TEST_F(MISWebTabsTest, AVisitorsGrowPageIsTheAppURLAsItStands) {
+    MISSetting::sharedSetting()->appURL = "http://grow.test/app";
+    auto grow = showInStack(MISGrowViewController::create());
+    ASSERT_TRUE(shownRequest(grow->webView()));
+    EXPECT_EQ(shownRequest(grow->webView())->url, "http://grow.test/app");
 }
 
 TEST_F(MISWebTabsTest, TheGrowPagesLinksOpenAPlainBrowser) {

@@ -241,16 +241,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoResetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MISWebViewControllerTest, AFollowedHttpLinkResetsTheBarAndRecordsItsPage) {
-    WebPages::script("http://pages.test/", scriptedPage("A", 1, {"complete"}, true));
-    present(kBrowserPage);
-    browser->webView()->finishFrame();
-    ASSERT_DOUBLE_EQ(progress(), 1.0);
-    browser->webView()->followLink(kBrowserOtherPage);
-    EXPECT_DOUBLE_EQ(progress(), 0.0); // the decision resets it
-    EXPECT_EQ(browser->url(), kBrowserOtherPage);
-    driver.settle();
-    EXPECT_DOUBLE_EQ(progress(), 0.1);
-    EXPECT_EQ(browser->loadingBarView()->alpha(), 1);
+    // A fragment of another page is a new page, not a jump within this one.
+    const std::string links[] = {kBrowserOtherPage, std::string(kBrowserOtherPage) + "#a"};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link);
+        WebPages::script("http://pages.test/", scriptedPage("A", 1, {"complete"}, true));
+        present(kBrowserPage);
+        browser->webView()->finishFrame();
+        ASSERT_DOUBLE_EQ(progress(), 1.0);
+        browser->webView()->followLink(link);
+        EXPECT_DOUBLE_EQ(progress(), 0.0); // the decision resets it
+        EXPECT_EQ(browser->url(), link);
+        driver.settle();
+        EXPECT_DOUBLE_EQ(progress(), 0.1);
+        EXPECT_EQ(browser->loadingBarView()->alpha(), 1);
+    }
 }
 
 TEST_F(MISWebViewControllerTest, AFrameThatEndsAfterAResetMovesNothing) {

@@ -8,6 +8,9 @@
 #include "Platform/bluetooth/CBPeripheral.h"
 #include "Platform/ui/UIColor.h"
 
+#include <atomic>
+#include <functional>
+
 using namespace lamptest;
 using namespace platform::bluetooth;
 
@@ -389,6 +392,64 @@ TEST_F(BleHaloTest, DisconnectingOneOfTwoLampsAnnouncesTheOtherAgain) {
     EXPECT_EQ(halo->ConnectedName(), "EyeLamp-02");
     EXPECT_EQ(halo->connectToPeripherals().size(), 1u);
 }
+
+TEST_F(BleHaloTest, ALampThatDropsDuringItsCheckHoldsUpNoLaterWriteToAllLamps) {
+    auto first = addLamp(kLampA, "EyeLamp-01");
+    addLamp(kLampB, "EyeLamp-02");
+    scanning();
+    connectTo("EyeLamp-01");
+    // The second lamp goes out of reach as soon as it is connected, before its services are known.
+    std::atomic<bool> dropped{false}; // set on the driver queue
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, BleNotifyDidConnect, [this, &dropped](const platform::Notification& note) {
+            const auto* id = std::any_cast<std::string>(&note.userInfo.at("UUIDString"));
+            if (dropped.load() || !id || *id != kLampB) return;
+            dropped.store(true);
+            radio->removePeripheral(kLampB);
+        });
+    connectTo("EyeLamp-02");
+    ASSERT_TRUE(dropped.load());
+    ASSERT_EQ(halo->connectedPeripherals().size(), 1u);
+    EXPECT_TRUE(halo->bleHaloSetBrightness(80));
+    settle();
+    pass(1);
+    EXPECT_EQ(first->brightness(), 80);
+    EXPECT_EQ(halo->pendingWrites(), 0u);
+}
+
+struct FirstLampOnlyCase {
+    const char* name;
+    std::function<void(BleHalo&)> send;
+    const char* bytes;
+};
+void PrintTo(const FirstLampOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class BleHaloFirstLampTest : public BleHaloTest, public ::testing::WithParamInterface<FirstLampOnlyCase> {};
+
+TEST_P(BleHaloFirstLampTest, GoesToTheFirstConnectedLampOnly) {
+    addLamp(kLampA, "EyeLamp-01");
+    addLamp(kLampB, "EyeLamp-02");
+    scanning();
+    connectTo("EyeLamp-01");
+    connectTo("EyeLamp-02");
+    ASSERT_EQ(halo->connectedPeripherals().size(), 2u);
+    const std::string firstLamp = halo->connectedPeripherals().front()->identifier();
+    radio->clearCalls();
+    GetParam().send(*halo);
+    settle();
+    pass(1);
+    std::vector<std::string> reached;
+    for (const auto& call : radio->calls("writeValue"))
+        if (hex(call.bytes) == GetParam().bytes) reached.push_back(call.peripheral);
+    EXPECT_EQ(reached, std::vector<std::string>{firstLamp});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BleHaloFirstLampTest,
+    ::testing::Values(FirstLampOnlyCase{"VersionPoll", [](BleHalo& h) { h.bleSendPollVersion(); }, "E0"},
+                      FirstLampOnlyCase{"OTAMode", [](BleHalo& h) { h.bleEnterOTAMode(); },
+                                        "EF 55 50 47 52 4B 5A 53 00"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BleHaloTest, AfterAFailedConnectionThePollsSendNothing) {
     addLamp(kLampA, "EyeLamp-01");

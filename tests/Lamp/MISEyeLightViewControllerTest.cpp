@@ -200,14 +200,82 @@ TEST_F(EyeLightPageTest, ChoosingALampConnectsItAndSetsItTo50) {
     EXPECT_NE(driver.snapshot().find("slider 50/255"), std::string::npos);
 }
 
-TEST_F(EyeLightPageTest, AFailedConnectionLeavesTheWaitOverlay) {
+TEST_F(EyeLightPageTest, AFailedConnectionEndsTheWaitAndSaysSo) {
     radio->setConnectionFails(kPageLampOne, true);
     open();
     tapImage(kScanImage);
     pick("EyeLamp-01");
-    pass(1);
-    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"正在连接"});
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{MISEyeLightViewController::kConnectFailedText});
     EXPECT_EQ(halo()->getDeviceState(), 3);
+    pass(1); // the scan tries the lamp again and again: said once
+    EXPECT_TRUE(overlayTexts().empty());
+    EXPECT_GT(radio->calls("connectPeripheral").size(), 1u);
+
+    // The controls answer again: the other lamp is chosen and connects.
+    tapImage(kScanImage);
+    pick("EyeLamp-02");
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"连接成功"});
+    EXPECT_TRUE(radio->isConnected(kPageLampTwo));
+}
+
+TEST_F(EyeLightPageTest, AnotherLampsFailedConnectionLeavesTheWaitForTheChosenOne) {
+    open();
+    tapImage(kScanImage);
+    radio->setConnectionFails(kPageLampTwo, true);
+    ASSERT_TRUE(halo()->bleConnectWithName("EyeLamp-02")); // not asked for by the page
+    pick("EyeLamp-01");
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"连接成功"});
+}
+
+TEST_F(EyeLightPageTest, ALampTheDriverNoLongerListsIsNotWaitedFor) {
+    open();
+    tapImage(kScanImage);
+    ASSERT_EQ(chooser(), (std::vector<std::string>{"EyeLamp-01", "EyeLamp-02", "取消"}));
+    radio->setRSSI(kPageLampOne, -100); // too weak: the driver lets it go at the next report
+    pass(0.5);
+    ASSERT_EQ(halo()->discoveredPeripherals().size(), 1u);
+    pick("EyeLamp-01");
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{MISEyeLightViewController::kConnectFailedText});
+    EXPECT_TRUE(radio->calls("connectPeripheral").empty());
+}
+
+TEST_F(EyeLightPageTest, OnForALampTheDriverNoLongerListsIsNotWaitedFor) {
+    open();
+    connectFromPage("EyeLamp-01");
+    radio->setRSSI(kPageLampOne, -100);
+    pass(1); // the success toast is gone, and the weak lamp left the driver's list
+    ASSERT_TRUE(radio->isConnected(kPageLampOne));
+    ASSERT_EQ(halo()->discoveredPeripherals().size(), 1u);
+    tapImage(kOpenImage);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{MISEyeLightViewController::kConnectFailedText});
+}
+
+TEST_F(EyeLightPageTest, AScanThatFindsNoLampEndsItsWaitAndSaysSoButGoesOn) {
+    radio->removePeripheral(kPageLampOne);
+    radio->removePeripheral(kPageLampTwo);
+    open();
+    tapImage(kScanImage);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"正在扫描"});
+    pass(MISEyeLightViewController::kScanWaitSeconds - 0.5);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"正在扫描"});
+    pass(0.5);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{MISEyeLightViewController::kNoLampFoundText});
+    pass(1);
+    EXPECT_TRUE(overlayTexts().empty());
+    EXPECT_TRUE(radio->isScanning());
+
+    // A lamp that comes into reach later is still offered.
+    ScriptedLamp::addTo(radio, kPageLampOne, "EyeLamp-01", -55);
+    pass(0.5);
+    EXPECT_EQ(chooser(), (std::vector<std::string>{"EyeLamp-01", "取消"}));
+}
+
+TEST_F(EyeLightPageTest, AScanThatFoundALampSaysNothingWhenItsWaitWouldHaveEnded) {
+    open();
+    tapImage(kScanImage);
+    pick("取消");
+    pass(MISEyeLightViewController::kScanWaitSeconds);
+    EXPECT_TRUE(overlayTexts().empty());
 }
 
 TEST_F(EyeLightPageTest, CancelLeavesTheNameAsItWas) {
