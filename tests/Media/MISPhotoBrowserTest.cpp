@@ -98,13 +98,20 @@ TEST_P(PhotoFitTest, ThePictureFillsThePageWidthAndSitsInTheMiddle) {
     ASSERT_NE(p, nullptr);
     EXPECT_DOUBLE_EQ(p->minimumZoomScale(), c.zoom);
     EXPECT_DOUBLE_EQ(p->maximumZoomScale(), 2.0);
-    EXPECT_EQ(p->imageView()->frame(), c.frame);
+    const CGRect frame = p->imageView()->frame();
+    EXPECT_DOUBLE_EQ(frame.minX(), c.frame.minX());
+    EXPECT_DOUBLE_EQ(frame.minY(), c.frame.minY());
+    EXPECT_DOUBLE_EQ(frame.width(), c.frame.width());
+    EXPECT_DOUBLE_EQ(frame.height(), c.frame.height());
     EXPECT_TRUE(p->isScrollEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PhotoFitTest,
                          ::testing::Values(FitCase{"TallerThanWideWithinThePage", 320, 480, 1, {{0, 44}, {320, 480}}},
-                                           FitCase{"WideIsShrunk", 1000, 500, 0.32, {{0, 204}, {320, 160}}}),
+                                           FitCase{"WideIsShrunk", 1000, 500, 0.32, {{0, 204}, {320, 160}}},
+                                           // s = 0.8: 400 high, 84 from the top, raised by s.
+                                           FitCase{"TallWiderThanThePageIsShrunkAndRaised", 400, 500, 0.8,
+                                                   {{0, 67.2}, {320, 400}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoBrowserTest, TheFirstPictureGrowsOutOfItsThumbnailOverABlackBackground) {
@@ -184,6 +191,61 @@ TEST_F(PhotoBrowserTest, APageLeavingTheScreenStopsItsLoad) {
     // Its picture no longer comes to it.
     EXPECT_EQ(first->imageView()->image(), thumb->image());
 }
+
+struct RingCase {
+    const char* name;
+    int count;
+    // The offsets the scroll view passes through; the page that loaded picture 0 leaves.
+    std::vector<double> offsets;
+    // The picture that page shows afterwards (-1: it waits in the reserve).
+    int64_t showsAfter;
+};
+inline void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class PhotoRingTest : public PhotoBrowserTest, public ::testing::WithParamInterface<RingCase> {};
+
+// The first picture is still loading, its ring up, when the person pages on: the page
+// taken off screen drops its ring, whether it waits in the reserve or is reused at once
+// for a picture that has already loaded.
+TEST_P(PhotoRingTest, APageTakenOffScreenWhileLoadingDropsItsRing) {
+    const auto& c = GetParam();
+    std::vector<std::shared_ptr<MISPhoto>> photos;
+    for (int i = 0; i < c.count; ++i) {
+        auto p = MISPhoto::create();
+        p->imageURL = browserURL(i);
+        if (i == 0) p->fromImageView = thumb;
+        else p->image = browserPicture(100, 50);
+        photos.push_back(p);
+    }
+    auto b = MISPhotoBrowserController::create();
+    b->setPhotos(photos);
+    b->show();
+    driver.settle();
+    auto first = page(b, 0);
+    ASSERT_NE(first, nullptr);
+    driver.advance(0.3); // grown: the full picture is asked for
+    ASSERT_TRUE(ImageLoader::reportProgress(browserURL(0), 0, 100));
+    ASSERT_NE(ProgressOverlay::overlayForView(first), nullptr);
+
+    for (double x : c.offsets) b->scrollView()->setContentOffset(CGPoint{x, 0});
+    driver.settle();
+    if (c.showsAfter < 0) {
+        ASSERT_EQ(b->reusablePhotoViewSet().count(first), 1u);
+    } else {
+        ASSERT_EQ(page(b, c.showsAfter), first);
+        EXPECT_EQ(first->imageView()->image(), photos[static_cast<size_t>(c.showsAfter)]->image);
+    }
+    EXPECT_EQ(ProgressOverlay::overlayForView(first), nullptr);
+    EXPECT_EQ(driver.snapshot().find("overlay"), std::string::npos) << driver.snapshot();
+    // The late bytes of picture 0 bring no ring back.
+    ImageLoader::reportProgress(browserURL(0), 50, 100);
+    EXPECT_EQ(ProgressOverlay::overlayForView(first), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PhotoRingTest,
+                         ::testing::Values(RingCase{"ReusedAtOnceForALoadedPicture", 2, {340}, 1},
+                                           RingCase{"ParkedInTheReserve", 3, {170, 340}, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Loading -----------------------------------------------------------------------------------------
 

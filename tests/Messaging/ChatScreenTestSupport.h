@@ -26,6 +26,8 @@ namespace chatscreentest {
 inline constexpr int64_t kPresetParent = 5;
 inline constexpr int64_t kOwnParent = 6;
 inline constexpr int64_t kClassId = 30;
+// 王老师 teaches the class; the school put her there too.
+inline constexpr int64_t kPresetTeacher = 40;
 
 class ChatScreenFixture : public sessiontest::SessionFixture {
 public:
@@ -51,6 +53,17 @@ public:
         contacts->contactCache[id] = parent;
         contacts->contacts.push_back(parent);
         return parent;
+    }
+
+    std::shared_ptr<MISContactUser> addPresetTeacher(int64_t id, const std::string& alias) {
+        auto teacher = MISContactUser::create();
+        teacher->contactID = id;
+        teacher->contactType = 1;
+        teacher->alias = alias;
+        teacher->isPreset = true;
+        contacts->contactCache[id] = teacher;
+        contacts->contacts.push_back(teacher);
+        return teacher;
     }
 
     // A class of the teacher with the given members.

@@ -12,6 +12,8 @@
 #include "Messaging/Chat/MISChatDetailLayout.h"
 #include "Messaging/Chat/MISChatDetailViewController.h"
 #include "Messaging/Chat/MISModifyTopicTitleViewController.h"
+#include "Messaging/MISMessageViewController.h"
+#include "Messaging/Sessions/MISTopicCell.h"
 #include "Shell/XButton.h"
 
 #include "Platform/Bundle.h"
@@ -337,6 +339,43 @@ TEST_F(ChatDetailTest, ClearingAsksFirstThenEmptiesTheHistoryAndThePageStays) {
     EXPECT_EQ(count("select count(*) from message_table where message_topic_id = ?", {t->mTopicId}), 0);
     EXPECT_TRUE(t->mMsgs.empty());
     EXPECT_EQ(stack->topViewController(), details);
+}
+
+// The chat the details were opened from, and the conversation list under it, drop what
+// was cleared: the clearing is announced.
+TEST_F(ChatDetailTest, ClearedMessagesLeaveTheChatBelowAndTheConversationList) {
+    auto t = severalTopic({kPresetParent, kOwnParent}, "张小雨妈妈等");
+    addText(t, "第二条");
+    auto list = std::dynamic_pointer_cast<MISMessageViewController>(stack->viewControllers().front());
+    ASSERT_NE(list, nullptr);
+    list->updateUI();
+    driver.settle();
+    auto rowOfTopic = [&] {
+        std::shared_ptr<MISTopicCell> row;
+        for (const auto& cell : list->table()->visibleCells())
+            if (auto c = std::dynamic_pointer_cast<MISTopicCell>(cell); c && c->topic() == t) row = c;
+        return row;
+    };
+    ASSERT_NE(rowOfTopic(), nullptr);
+    ASSERT_EQ(rowOfTopic()->messageLabel()->text(), "第二条");
+    openTopic(t);
+    ASSERT_EQ(screen->messageItems().size(), 2u);
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonDetail"));
+    details = std::dynamic_pointer_cast<MISChatDetailViewController>(stack->topViewController());
+    ASSERT_NE(details, nullptr);
+
+    driver.tapCell(Driver::byText("清空通知记录"));
+    driver.pickButton("确定");
+    driver.settle();
+    EXPECT_TRUE(screen->messageItems().empty());
+    EXPECT_EQ(screen->table()->numberOfRowsInSection(0), 0);
+    // Back on the list, the conversation's row shows no preview.
+    driver.back();
+    driver.back();
+    ASSERT_EQ(stack->topViewController(), list);
+    auto row = rowOfTopic();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->messageLabel()->text(), "");
 }
 
 TEST_F(ChatDetailTest, DeletingAsksFirstThenDropsTheConversationAsksTheServerAndEndsAtTheList) {

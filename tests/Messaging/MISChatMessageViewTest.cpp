@@ -200,6 +200,7 @@ TEST_P(ThumbnailTest, TheLoadedThumbnailSizesTheBubbleAndTheOwnerIsToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ThumbnailTest,
                          ::testing::Values(ThumbCase{"WideIsScaledTo100", 400, 200, {100, 50}, {116, 58}},
+                                           ThumbCase{"TallIsScaledTo100", 200, 400, {50, 100}, {66, 108}},
                                            ThumbCase{"SmallIsKept", 50, 30, {50, 30}, {66, 38}},
                                            ThumbCase{"FailedLoadShrinks", 0, 0, {21, 21}, {37, 29}}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -7,11 +7,13 @@
 #include "Core/Utils.h"
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Contacts/MISContactPublic.h"
+#include "Data/Chat/MISTopicMulti.h"
 #include "Data/Chat/MISTopicMultiGroup.h"
 #include "Messaging/Chat/MISAddInputPadView.h"
 #include "Messaging/Chat/MISChatDetailViewController.h"
 #include "Messaging/Chat/MISPostSMSViewController.h"
 #include "Messaging/Chat/MISMessageTimeLabel.h"
+#include "Messaging/Chat/MISModifyTopicTitleViewController.h"
 #include "Protocol/MISMessageHandler.h"
 
 #include "Platform/NotificationCenter.h"
@@ -344,6 +346,15 @@ INSTANTIATE_TEST_SUITE_P(
                     return t.openTopic(topic);
                 },
                 kTwoItems},
+        PadCase{"ClassWhoseOnlyPresetMemberIsATeacher",
+                [](ChatScreenFixture& t) {
+                    t.addPresetTeacher(kPresetTeacher, "王老师");
+                    t.addClass({kOwnParent, kPresetTeacher});
+                    auto topic = MISTopicGroup::initWithReceiverId(kClassId, MISTopicReceiverType::Class);
+                    topic->mTopicTilte = "三年级二班";
+                    return t.openTopic(topic);
+                },
+                kTwoItems},
         PadCase{"SeveralGroups",
                 [](ChatScreenFixture& t) {
                     auto topic = MISTopicMultiGroup::initWithReceiverId(kPresetParent, {kPresetParent, kClassId});
@@ -395,6 +406,35 @@ TEST_F(ChatScreenTest, AContactNoLongerKnownClosesTheChatOfANewConversation) {
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
 
+struct CountTitleCase {
+    const char* name;
+    std::string_view notification;
+};
+inline void PrintTo(const CountTitleCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupCountTitleTest : public ChatScreenFixture, public ::testing::WithParamInterface<CountTitleCase> {};
+
+TEST_P(GroupCountTitleTest, AGroupChatCountsItsMembersAgainWhenTheContactsChange) {
+    addClass({kPresetParent, kOwnParent, 7, 8, 9, 10});
+    auto topic = MISTopicGroup::initWithReceiverId(kClassId, MISTopicReceiverType::Class);
+    topic->mTopicTilte = "三年级二班";
+    openTopic(topic);
+    ASSERT_EQ(screen->title(), "三年级二班(6人)");
+    // A member leaves the class in the new contact list.
+    auto members = contacts->classCache[kClassId];
+    members->allUsers.pop_back();
+    members->users = members->allUsers;
+    platform::NotificationCenter::defaultCenter().postNotificationName(GetParam().notification);
+    driver.settle();
+    EXPECT_EQ(stack->topViewController(), screen);
+    EXPECT_EQ(screen->title(), "三年级二班(5人)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notifications, GroupCountTitleTest,
+                         ::testing::Values(CountTitleCase{"ContactUpdate", MISNotifyContactUpdate},
+                                           CountTitleCase{"DeleteContact", MISNotifyDeleteContact}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Input modes and layout ---------------------------------------------------------------------------------
 
 TEST_F(ChatScreenTest, TheInputAreaSitsUnderTheTableAndRisesWithTheKeyboardAndThePad) {
@@ -441,6 +481,34 @@ TEST_F(ChatScreenTest, ASecondLineLiftsTheBarAndKeepsTheLastRowAboveIt) {
     EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 330);
 }
 
+// The name editor under the chat's details brings up a keyboard of its own: back in the
+// chat, the voice mode it was left in holds, and one tap on the keyboard button brings
+// the chat's keyboard.
+TEST_F(ChatScreenTest, AnotherScreensKeyboardLeavesTheChatsInputModeAlone) {
+    auto topic = MISTopicMulti::initWithReceiverId(-1, {kPresetParent, kOwnParent});
+    topic->mTopicTilte = "张小雨妈妈等";
+    topic->mMsgs = {textAt(kStartTime, "大家好")};
+    openTopic(topic);
+    driver.tap(screen->inputBarView()->leftOperButton());
+    ASSERT_EQ(screen->editType(), 2);
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonDetail"));
+    driver.tapCell(Driver::byText("通知名称"));
+    ASSERT_NE(std::dynamic_pointer_cast<MISModifyTopicTitleViewController>(stack->topViewController()), nullptr);
+    ASSERT_TRUE(driver.keyboardVisible());
+    driver.back();
+    driver.back();
+    ASSERT_EQ(stack->topViewController(), screen);
+    EXPECT_EQ(screen->editType(), 2);
+    EXPECT_FALSE(screen->inputBarView()->voiceInputButton()->isHidden());
+    EXPECT_EQ(screen->chatFooterView()->frame().minY(), 563);
+
+    driver.tap(screen->inputBarView()->leftOperButton());
+    EXPECT_EQ(screen->editType(), 1);
+    EXPECT_TRUE(field()->isTextFirstResponder());
+    EXPECT_TRUE(screen->inputBarView()->voiceInputButton()->isHidden());
+    EXPECT_EQ(screen->chatFooterView()->frame().minY(), 347);
+}
+
 struct ModeCase {
     const char* name;
     // Brings the screen into the starting mode, then sends the event.
@@ -472,6 +540,8 @@ void leftButton(ChatScreenFixture& t) { t.driver.tap(t.screen->inputBarView()->l
 void plusButton(ChatScreenFixture& t) { t.driver.tap(t.screen->inputBarView()->rightOperButton()); }
 void tapRow(ChatScreenFixture& t) { t.driver.tapRow(t.screen->table(), NSIndexPath::indexPathForRow(0, 0)); }
 void dragTable(ChatScreenFixture& t) { t.driver.drag({100, 300}, {100, 200}); }
+// The draft goes out; the keyboard goes down.
+void returnKey(ChatScreenFixture& t) { t.driver.pressReturn(); }
 // The field takes the focus (the keyboard shows) whether or not it is on screen.
 void focusField(ChatScreenFixture& t) { t.field()->becomeTextFirstResponder(); }
 void textMode(ChatScreenFixture& t) { t.driver.tap(t.fieldInput()); }
@@ -490,6 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"PadDragToText", padMode, dragTable, 1, false},
                       ModeCase{"TextRowTapHidesTheKeyboard", textMode, tapRow, 1, false},
                       ModeCase{"TextDragHidesTheKeyboard", textMode, dragTable, 1, false},
+                      ModeCase{"TextReturnKeyHidesTheKeyboard", textMode, returnKey, 1, false},
                       ModeCase{"VoiceKeyboardShowsText", voiceMode, focusField, 1, true},
                       ModeCase{"PadKeyboardShowsText", padMode, focusField, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });

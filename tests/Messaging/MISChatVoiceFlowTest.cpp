@@ -203,7 +203,16 @@ TEST_F(ChatVoiceTest, SlidingOffAndBackThenReleasingOutsideCancelsWithoutAFile) 
     expectNothingSent();
 }
 
-TEST_F(ChatVoiceTest, HoldingPastTheLimitShowsThePreviewWhileHeldAndReleasingKeepsIt) {
+struct MaxTakeCase {
+    const char* name;
+    bool releasedOnTheButton;
+};
+inline void PrintTo(const MaxTakeCase& c, std::ostream* os) { *os << c.name; }
+
+class MaxTakeTest : public ChatVoiceTest, public ::testing::WithParamInterface<MaxTakeCase> {};
+
+TEST_P(MaxTakeTest, HoldingPastTheLimitShowsThePreviewWhileHeldAndReleasingKeepsIt) {
+    const bool inside = GetParam().releasedOnTheButton;
     openVoiceChat();
     hold();
     pass(61);
@@ -214,15 +223,26 @@ TEST_F(ChatVoiceTest, HoldingPastTheLimitShowsThePreviewWhileHeldAndReleasingKee
     // The finger's later moves change nothing.
     driver.dragExit();
     EXPECT_EQ(state(), VoiceRecordPanelStateRecordedToMax);
-    driver.dragEnter();
-    EXPECT_EQ(state(), VoiceRecordPanelStateRecordedToMax);
+    if (inside) {
+        driver.dragEnter();
+        EXPECT_EQ(state(), VoiceRecordPanelStateRecordedToMax);
+    }
     EXPECT_EQ(button()->titleForState(UIControlStateNormal), "松开 试听");
-    release();
+    release(inside);
     EXPECT_EQ(state(), VoiceRecordPanelStateRecordedToMax);
     EXPECT_FALSE(overlay()->isHidden());
-    EXPECT_EQ(button()->titleForState(UIControlStateNormal), "按住 录音");
-    EXPECT_EQ(cacheFiles(".amr").size(), 1u);
+    if (inside) {
+        EXPECT_EQ(button()->titleForState(UIControlStateNormal), "按住 录音");
+    }
+    ASSERT_EQ(cacheFiles(".amr"), std::vector<std::string>{screen->voiceFileName});
+    // The kept preview sends the whole take.
+    driver.tap(Driver::byText("发送"));
+    EXPECT_EQ(readSentVoice(sentBody()).length, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Releases, MaxTakeTest,
+                         ::testing::Values(MaxTakeCase{"OnTheButton", true}, MaxTakeCase{"OffTheButton", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChatVoiceTest, PlayingThePreviewTwiceThenSendingSendsTheSameTake) {
     openVoiceChat();

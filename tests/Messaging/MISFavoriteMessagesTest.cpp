@@ -4,11 +4,13 @@
 // avatars, picture and the files a deletion removes.
 #include "Messaging/ChatScreenTestSupport.h"
 #include "Protocol/FavoriteWire.h"
+#include "support/Pictures.h"
 
 #include "Campus/MISWebViewController.h"
 #include "Contacts/MISContactDetailViewController.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
+#include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
@@ -29,6 +31,7 @@
 #include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationItem.h"
 
@@ -389,6 +392,63 @@ TEST_F(KeptMessagesTest, DeletingOnThePageRemovesItTellsTheListsAndGoesBack) {
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"第2条", "第3条"}));
     EXPECT_EQ(manager->curFavoriteMsg, nullptr);
 }
+
+struct ReusedKeptCase {
+    const char* name;
+    // The sender or group of the message kept after 张小雨妈妈's; set up in the contacts.
+    int64_t contactId;
+    std::function<void(MISContactDataHandler&)> setUp;
+    std::string shownName;
+    std::string placeholder;
+};
+inline void PrintTo(const ReusedKeptCase& c, std::ostream* os) { *os << c.name; }
+
+class ReusedKeptRowTest : public KeptMessagesTest, public ::testing::WithParamInterface<ReusedKeptCase> {};
+
+// 张小雨妈妈's face is still on its way when her kept message is deleted on its page;
+// back on the list the next message takes her row, and the face must not land on it.
+TEST_P(ReusedKeptRowTest, AFaceStillLoadingNeverLandsOnTheMessageThatTookItsRow) {
+    const auto& c = GetParam();
+    const std::string face = "http://pics.example/mum-small.png";
+    contacts->contactCache[kPresetParent]->avatarAdress = "http://pics.example/mum-big.png#" + face;
+    c.setUp(*contacts);
+    keep(kKeptFolder, 501, 1, 1, "第1条");
+    store->insertFavoriteMessageWithMsgId(502, 1, c.contactId, "", "", 1, "第2条", platform::Date{kStartTime - 400}, 0);
+    store->insertFavoriteDetailWithFavoriteId(kKeptFolder, 502, 0);
+    openFolder();
+    ASSERT_EQ(rowTexts(), (std::vector<std::string>{"第1条", "第2条"}));
+    const auto pending = ImageLoader::pendingURLs();
+    ASSERT_NE(std::find(pending.begin(), pending.end(), face), pending.end());
+
+    openDetail(0);
+    driver.tap(detail->deleteButton());
+    driver.pickButton("确定");
+    ASSERT_EQ(stack->topViewController(), list);
+    ASSERT_EQ(rowTexts(), (std::vector<std::string>{"第2条"}));
+    ImageLoader::completeLoad(face, testsupport::redPNG(8, 8));
+    driver.settle();
+    auto cell = std::dynamic_pointer_cast<MISTopicCell>(list->table()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel()->text(), c.shownName);
+    ASSERT_NE(cell->avatarImageView()->image(), nullptr);
+    EXPECT_EQ(cell->avatarImageView()->image()->name(), c.placeholder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReusedKeptRowTest,
+    ::testing::Values(ReusedKeptCase{"AGroupWithoutAPicture", 5003,
+                                     [](MISContactDataHandler& contacts) {
+                                         auto group = MISContactGroupCustom::create();
+                                         group->groupId = 5003;
+                                         group->groupName = "家委会";
+                                         contacts.groupCache[5003] = group;
+                                     },
+                                     "家委会", "Avatar_group_small.png"},
+                      ReusedKeptCase{"AContactWithoutAFace", chatscreentest::kOwnParent,
+                                     [](MISContactDataHandler&) {}, "李爸爸", "Avatar_default_medium.png"},
+                      ReusedKeptCase{"NoOneKnown", 777, [](MISContactDataHandler&) {}, "",
+                                     "Avatar_group_small.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptMessagesTest, RegroupingOnThePageMovesOnlyThatMessageDespiteAnUnusedSelection) {
     keepTexts(3);

@@ -19,7 +19,7 @@ using namespace platform::ui;
 
 namespace {
 // The content types of chat messages.
-constexpr int kEditText = 1, kEditPicture = 2, kEditVoice = 4;
+constexpr int kEditText = 1, kEditPicture = 2, kEditVoice = 4, kEditFlower = 8;
 constexpr int64_t kZihanParent = 8;
 
 // A chat push (0x2103) to the teacher with one text of the sender.
@@ -299,6 +299,40 @@ TEST_F(MessageListEditingTest, TheSearchFindsTitlesAndTheWordsOfPicturesButNotFi
     page->searchTopicsWithKey("");
     EXPECT_TRUE(results().empty());
 }
+
+struct KindSearchCase {
+    const char* name;
+    std::string key;
+    std::vector<std::string> shown;
+};
+inline void PrintTo(const KindSearchCase& c, std::ostream* os) { *os << c.name; }
+
+class KindSearchTest : public MessageListEditingTest, public ::testing::WithParamInterface<KindSearchCase> {};
+
+// Typed into the search bar: pictures, voices and flowers are found by the word their
+// rows show, whatever their content holds.
+TEST_P(KindSearchTest, TheSearchBarFindsEachKindByItsWord) {
+    threeConversations();
+    addMessage(parentTopic, kEditPicture, "http://a/s.jpg#http://a/b.jpg", kHourAgo);
+    addMessage(ownTopic, kEditVoice, "http://a/voice-123.amr", kDayAgo);
+    addMessage(zihanTopic, kEditFlower, "发小红花", kDayAgo);
+    reload();
+    driver.drag(CGPoint{187.5, 300}, CGPoint{187.5, 360});
+    driver.type(page->searchBar()->textField(), GetParam().key);
+    auto table = page->searchController()->searchResultsTableView();
+    std::vector<std::string> shown;
+    for (int64_t r = 0; r < table->numberOfRowsInSection(0); ++r)
+        if (auto cell = std::dynamic_pointer_cast<MISTopicCell>(table->cellForRowAtIndexPath({0, r})))
+            shown.push_back(cell->nameLabel()->text());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindSearchTest,
+                         ::testing::Values(KindSearchCase{"Picture", "图片", {"张小雨妈妈"}},
+                                           KindSearchCase{"Voice", "录音", {"李爸爸"}},
+                                           KindSearchCase{"Flower", "小红花", {"刘子涵爸爸"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageListEditingTest, AResultTakesNoLongPressAndATapOpensItsChat) {
     threeConversations();

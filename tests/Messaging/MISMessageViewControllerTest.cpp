@@ -2,12 +2,15 @@
 // titles, the tab badge, the network warning above the quick-send bar, the sends it
 // starts, the taps on its rows, the favourites entry and the tab switches.
 #include "Messaging/MessageListTestSupport.h"
+#include "support/Pictures.h"
 
 #include "Core/MISUMEvent.h"
+#include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
 #include "Contacts/MISContactHeaderView.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
+#include "Messaging/MISBadgeView.h"
 #include "Messaging/Sessions/MISShortcutView.h"
 #include "Messaging/Sessions/MISShortcutViewItem.h"
 #include "Notices/MISReceivedNotificationMessageListController.h"
@@ -15,10 +18,14 @@
 #include "Pickers/MISMessageSelectContactGroupViewController.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/MISTabBarSelection.h"
+#include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UITabBarItem.h"
@@ -179,6 +186,129 @@ TEST_F(MessageListTest, AShortenedGroupRowShowsItsEllipsisBeforeTheMemberCount) 
     reload();
     EXPECT_NE(driver.snapshot().find("label \"一二三四五六七八...(0人)\""), std::string::npos) << driver.snapshot();
 }
+
+// ---- What a row shows ---------------------------------------------------------------------------------
+
+struct RowPreviewCase {
+    const char* name;
+    // Unread messages of 李爸爸's conversation; a negative count lists a received notice instead.
+    int unread;
+    bool red;
+    std::string badge; // "" while hidden
+};
+inline void PrintTo(const RowPreviewCase& c, std::ostream* os) { *os << c.name; }
+
+class RowPreviewTest : public MessageListFixture, public ::testing::WithParamInterface<RowPreviewCase> {};
+
+TEST_P(RowPreviewTest, ThePreviewIsRedFromOneUnreadMessageAndNoticeRowsStayGrey) {
+    const auto& c = GetParam();
+    std::string preview;
+    if (c.unread < 0) {
+        preview = "明天放假";
+        holdNotices({notice(1, timeText(kDayAgo), preview)});
+    } else {
+        preview = "收到";
+        addMessage(addTopic("李爸爸", kOwnParent, 100, kDayAgo, false, c.unread), 1, preview, kDayAgo);
+    }
+    reload();
+    auto cell = std::dynamic_pointer_cast<MISTopicCell>(cellShowing(preview));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->messageLabel()->textColor(), c.red ? UIColor::redColor() : UIColor::rgb(140, 140, 140));
+    EXPECT_EQ(cell->unreadLabel()->isHidden(), c.badge.empty());
+    if (!c.badge.empty()) {
+        EXPECT_EQ(cell->unreadLabel()->label()->text(), c.badge);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowPreviewTest,
+                         ::testing::Values(RowPreviewCase{"AllRead", 0, false, ""},
+                                           RowPreviewCase{"OneUnread", 1, true, "1"},
+                                           RowPreviewCase{"ThreeUnread", 3, true, "3"},
+                                           RowPreviewCase{"AReceivedNotice", -1, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageListTest, SettingAnAvatarTakesThePromptAway) {
+    setting->avatarURL = std::string();
+    addTopic("李爸爸", kOwnParent, 100, kDayAgo);
+    reload();
+    ASSERT_EQ(shownHeaders(), (std::vector<std::string>{"提示", "今天的消息", "新收取的消息"}));
+    // The profile page sets the avatar and says so.
+    setting->avatarURL = std::string("http://a/new-big.jpg#http://a/new-small.jpg");
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserInfoHasUpdated);
+    driver.settle();
+    EXPECT_EQ(shownHeaders(), (std::vector<std::string>{"今天的消息", "新收取的消息"}));
+    EXPECT_FALSE(driver.query(Driver::byText("设置一下头像，让家长和好友更容易认出您")));
+}
+
+// ---- Rows reused ----------------------------------------------------------------------------------------
+
+namespace {
+constexpr int64_t kReusedGroupId = 5003;
+const std::string kMumAvatar = "http://a/mum-small.png";
+} // namespace
+
+struct ReusedAvatarCase {
+    const char* name;
+    // Stores the conversation listed below 张小雨妈妈's; returns the name its row shows.
+    std::function<std::string(MessageListFixture&, MISContactDataHandler&)> add;
+    std::string placeholder;
+};
+inline void PrintTo(const ReusedAvatarCase& c, std::ostream* os) { *os << c.name; }
+
+class ReusedAvatarTest : public MessageListFixture, public ::testing::WithParamInterface<ReusedAvatarCase> {};
+
+// 张小雨妈妈's face is still on its way when her conversation is deleted, and the
+// conversation below her takes her row: the face that arrives must not land on it.
+TEST_P(ReusedAvatarTest, AFaceStillLoadingNeverLandsOnTheConversationThatTookItsRow) {
+    ImageLoader::setHoldsLoads(true);
+    contacts->contactCache[kPresetParent]->avatarAdress = "http://a/mum-big.png#" + kMumAvatar;
+    addTopic("张小雨妈妈", kPresetParent, 100, kDayAgo);
+    const std::string other = GetParam().add(*this, *contacts);
+    reload();
+    ASSERT_EQ(rowNames(1), (std::vector<std::string>{"张小雨妈妈", other}));
+    const auto pending = ImageLoader::pendingURLs();
+    ASSERT_NE(std::find(pending.begin(), pending.end(), kMumAvatar), pending.end());
+
+    driver.longPress(rowLabel("张小雨妈妈"));
+    driver.pickButton("删除");
+    driver.pickButton("确定");
+    driver.settle();
+    ASSERT_EQ(rowNames(1), (std::vector<std::string>{other}));
+    ImageLoader::completeLoad(kMumAvatar, testsupport::redPNG(8, 8));
+    driver.settle();
+    auto cell = std::dynamic_pointer_cast<MISTopicCell>(cellShowing(other));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->avatarImageView()->image(), nullptr);
+    EXPECT_EQ(cell->avatarImageView()->image()->name(), GetParam().placeholder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReusedAvatarTest,
+    ::testing::Values(
+        ReusedAvatarCase{"ACustomGroup",
+                         [](MessageListFixture& t, MISContactDataHandler& contacts) {
+                             auto group = MISContactGroupCustom::create();
+                             group->groupId = kReusedGroupId;
+                             group->groupName = "家委会";
+                             contacts.groupCache[kReusedGroupId] = group;
+                             t.addTopic("家委会", kReusedGroupId, 1, kDayAgo - 60);
+                             return std::string("家委会(0人)");
+                         },
+                         "Avatar_group_small.png"},
+        ReusedAvatarCase{"AClass",
+                         [](MessageListFixture& t, MISContactDataHandler&) {
+                             t.addClass({kOwnParent});
+                             t.addTopic("三年级二班", chatscreentest::kClassId, 0, kDayAgo - 60);
+                             return std::string("三年级二班(1人)");
+                         },
+                         "Avatar_group_small.png"},
+        ReusedAvatarCase{"AContactWithoutAFace",
+                         [](MessageListFixture& t, MISContactDataHandler&) {
+                             t.addTopic("李爸爸", kOwnParent, 100, kDayAgo - 60);
+                             return std::string("李爸爸");
+                         },
+                         "Avatar_default_medium.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Badge and header ---------------------------------------------------------------------------------
 

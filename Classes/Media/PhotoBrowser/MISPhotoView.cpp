@@ -77,7 +77,16 @@ const std::shared_ptr<ProgressOverlay>& MISPhotoView::hud() {
     return hud_;
 }
 
-void MISPhotoView::cancelLoad() { ImageLoader::cancelImageLoad(imageView()); }
+void MISPhotoView::cancelLoad() {
+    ImageLoader::cancelImageLoad(imageView());
+    // The ring belongs to that load: left up, it would cover whatever picture the page
+    // shows next, for good. The next load puts it back.
+    if (hud_) {
+        hud_->hide(false);
+        hud_->setProgress(0);
+        hud_->removeFromSuperview();
+    }
+}
 
 // ---- Showing a picture --------------------------------------------------------------------------------
 

@@ -48,7 +48,7 @@ public:
     void adjustFrame();
     // The full picture: shown when the photo has it, else loaded with the ring.
     void loadFullImage();
-    // Stops the image view's load (a page leaving the screen).
+    // Stops the image view's load and drops its ring (a page leaving the screen).
     void cancelLoad();
 
     // UIScrollViewDelegate

@@ -307,6 +307,9 @@ void MISChatViewController::shrinkInputPad() {
 }
 
 void MISChatViewController::showKeyboardNotify(const platform::Notification& note) {
+    // Only the chat's own field: a screen pushed over the chat (the name editor under the
+    // details) brings up its keyboard too, and must leave the chat's input mode alone.
+    if (!inputBarView_ || !inputBarView_->textView()->isTextFirstResponder()) return;
     editType_ = kEditText;
     const auto change = MISSignInForm::keyboardChange(note);
     if (!change.endFrame || !isViewLoaded()) return;

@@ -130,13 +130,20 @@ void MISTopicCell::handleLongPressed(UIGestureRecognizer& recognizer) {
     if (auto d = delegate.lock()) d->longPressCellWith(shown);
 }
 
+void MISTopicCell::showAvatarPicture(const std::shared_ptr<UIImage>& picture) {
+    // A reused row may still wait for the face of the item it showed before: that load
+    // must not land on this one.
+    ImageLoader::cancelImageLoad(avatarImageView());
+    avatarImageView()->setImage(picture);
+}
+
 void MISTopicCell::loadAvatar(const std::string& avatarAddress, const std::string& placeholder) {
     auto placeholderImage = UIImage::imageNamed(placeholder);
     auto address = Utils::smallAvatarURLFromURLString(avatarAddress);
     if (address && !address->empty())
         ImageLoader::setImageWithURL(avatarImageView(), *address, placeholderImage, nullptr);
     else
-        avatarImageView()->setImage(placeholderImage);
+        showAvatarPicture(placeholderImage);
 }
 
 void MISTopicCell::updateCellWithTopic(const std::shared_ptr<MISTopic>& c) {
@@ -159,7 +166,7 @@ void MISTopicCell::updateCellWithTopic(const std::shared_ptr<MISTopic>& c) {
         loadAvatar(contact ? contact->avatarAdress : std::string(), "Public");
     } else if (dynamic_cast<MISTopicMulti*>(c.get()) || dynamic_cast<MISTopicGroup*>(c.get()) ||
                dynamic_cast<MISTopicMultiGroup*>(c.get())) {
-        avatarImageView()->setImage(UIImage::imageNamed("Avatar_group_small.png"));
+        showAvatarPicture(UIImage::imageNamed("Avatar_group_small.png"));
     } else {
         auto contact = contacts->getContact(c->mReceiverId);
         loadAvatar(contact ? contact->avatarAdress : std::string(), "Avatar_default_medium.png");
@@ -189,21 +196,21 @@ void MISTopicCell::updateCellWithNHEDMessage(const MISNoticeMessage& r, bool sho
     switch (r.type) {
     case 1:
         nameLabel()->setText("通知");
-        avatarImageView()->setImage(UIImage::imageNamed("MISNotification.bundle/SendNotification"));
+        showAvatarPicture(UIImage::imageNamed("MISNotification.bundle/SendNotification"));
         break;
     case 2:
         nameLabel()->setText("作业");
-        avatarImageView()->setImage(UIImage::imageNamed("MISNotification.bundle/SendHomeWork"));
+        showAvatarPicture(UIImage::imageNamed("MISNotification.bundle/SendHomeWork"));
         break;
     case 4:
         nameLabel()->setText("评语");
-        avatarImageView()->setImage(UIImage::imageNamed("MISNotification.bundle/SendEvalutaion"));
+        showAvatarPicture(UIImage::imageNamed("MISNotification.bundle/SendEvalutaion"));
         break;
     default:
         // An unknown kind has neither name nor picture: a reused row must not show those
         // of an earlier notice.
         nameLabel()->setText("");
-        avatarImageView()->setImage(nullptr);
+        showAvatarPicture(nullptr);
         break;
     }
     timeLabel()->setDate(Utils::dateFromString(r.createtime, "yyyy-MM-dd HH:mm:ss"));
@@ -227,7 +234,7 @@ void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
     if (group && !group->avatarUrl.empty())
         ImageLoader::setImageWithURL(avatarImageView(), group->avatarUrl, placeholder, nullptr);
     else
-        avatarImageView()->setImage(placeholder);
+        showAvatarPicture(placeholder);
     nameLabel()->setText(group ? group->groupName : std::string());
 }
 

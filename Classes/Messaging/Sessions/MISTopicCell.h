@@ -12,6 +12,7 @@
 
 namespace platform::ui {
 class UIGestureRecognizer;
+class UIImage;
 class UIImageView;
 class UILabel;
 } // namespace platform::ui
@@ -58,6 +59,8 @@ public:
     static std::string newsPreviewText(std::string_view content);
 
 private:
+    // Shows a picture of its own (a placeholder) in place of any face still loading.
+    void showAvatarPicture(const std::shared_ptr<platform::ui::UIImage>& picture);
     void loadAvatar(const std::string& avatarAddress, const std::string& placeholder);
 
     std::weak_ptr<MISTopic> topic_;

@@ -5,6 +5,8 @@
 
 #include "Media/ImagePicker/MISImagePickerCameraMaskView.h"
 #include "Media/ImagePicker/MISImagePickerCameraViewController.h"
+#include "Media/ImagePicker/MISImagePickerBottomBar.h"
+#include "Media/ImagePicker/MISImagePickerThumbCell.h"
 #include "Platform/Paths.h"
 #include "Platform/media/AVCaptureDevice.h"
 #include "Platform/media/Camera.h"
@@ -257,6 +259,49 @@ TEST_F(MISImagePickerControllerTest, CancelClosesTheSystemPickerAndCallsNothing)
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(picked.empty());
 }
+
+struct ScaleCase {
+    const char* name;
+    int64_t source;
+};
+inline void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerScaleTest : public MISImagePickerControllerTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// A caller that asks for a scale gets the picture at that scale, not fitted into the box,
+// from the albums, the library and the camera alike.
+TEST_P(PickerScaleTest, AScaleOfAHalfReturnsHalfTheSize) {
+    const int64_t source = GetParam().source;
+    // Smaller than the screen, so the albums hand it over whole before scaling.
+    library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(320, 240), 1);
+    Camera::setNextShot(UIImage::imageWithData(testsupport::redPNG(320, 240)));
+    auto p = picker(source);
+    p->setScale(0.5);
+    ASSERT_TRUE(presentAndWait(p));
+    if (source == 0) {
+        auto grid = waitForGrid();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->scale, 0.5);
+        auto cell = std::dynamic_pointer_cast<MISImagePickerThumbCell>(
+            grid->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0)));
+        ASSERT_TRUE(cell);
+        driver.tap(cell->checkedButton());
+        driver.tap(grid->footerView()->confirmButton());
+    } else if (source == 1) {
+        driver.tap(Driver::byText("照片1"));
+    } else {
+        driver.tap(Driver::byText("拍照").within(driver.topController()->view()));
+    }
+    ASSERT_TRUE(runUntil([&] { return !picked.empty(); }));
+    driver.settle();
+    ASSERT_EQ(picked[0].size(), 1u);
+    EXPECT_EQ(picked[0][0]->size(), (CGSize{160, 120}));
+    EXPECT_EQ(presented(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PickerScaleTest,
+                         ::testing::Values(ScaleCase{"Albums", 0}, ScaleCase{"Library", 1}, ScaleCase{"Camera", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISImagePickerControllerTest, AnAlbumMovieIsExportedAsItsFirstMinuteAndSentWhenThePersonSaysSo) {
     library->addVideo(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(32, 18), 1, 90);
