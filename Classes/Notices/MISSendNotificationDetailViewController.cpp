@@ -186,8 +186,12 @@ void MISSendNotificationDetailViewController::getMessageDetail() {
     request->zuqid = MISSetting::sharedSetting()->currentZuqId();
     if (operateType_ == kDetailSentItem) request->sendMessageID = noticeId_;
     else request->recvMessageID = noticeId_;
-    requestOut_ = true;
     session->getNoticeDetailWithProtocol(request);
+    std::weak_ptr<MISSendNotificationDetailViewController> weak =
+        std::static_pointer_cast<MISSendNotificationDetailViewController>(shared_from_this());
+    detailWait_.begin([weak] {
+        if (auto self = weak.lock()) self->detailFailed();
+    });
 }
 
 std::string MISSendNotificationDetailViewController::getDateWithDate(const std::optional<platform::Date>& date) {
@@ -222,8 +226,8 @@ std::shared_ptr<MISNHEDModel> MISSendNotificationDetailViewController::modelFrom
 
 void MISSendNotificationDetailViewController::getNoticeDetailSuccessNotification(const platform::Notification& note) {
     const auto* reply = std::any_cast<std::shared_ptr<MISNoticeDetailProtocol>>(&note.object);
-    if (!reply || !*reply) return;
-    requestOut_ = false;
+    if (!reply || !*reply || !isReplyForOwnItem(**reply)) return;
+    detailWait_.end();
     MISHUD::hideWait(*this);
     model_ = modelFromReply(**reply, homeworkType_, contentType_);
     updateUI();
@@ -231,8 +235,16 @@ void MISSendNotificationDetailViewController::getNoticeDetailSuccessNotification
 
 void MISSendNotificationDetailViewController::getNoticeDetailFailedNotification(const platform::Notification&) {
     // Only the answer to this page's own request closes it.
-    if (!requestOut_) return;
-    requestOut_ = false;
+    if (!detailWait_.isWaiting()) return;
+    detailWait_.end();
+    detailFailed();
+}
+
+bool MISSendNotificationDetailViewController::isReplyForOwnItem(const MISNoticeDetailProtocol& reply) const {
+    return (operateType_ == kDetailSentItem ? reply.sendMessageID : reply.recvMessageID) == noticeId_;
+}
+
+void MISSendNotificationDetailViewController::detailFailed() {
     MISHUD::hideWait(*this);
     Utils::showFailedWithMessage(kFailureText);
     leavePage();

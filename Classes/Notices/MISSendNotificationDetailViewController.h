@@ -6,10 +6,14 @@
 // the picture grid and the voice; a bar under the list offers "查看回执" and "转发".
 // Offline it keeps the placeholder rows and asks nothing.
 //
-// Replies are matched by command only: every success rebuilds the model and the rows. A
-// failure counts only while the page's own request is out; it then closes the page
+// A success reply carries the ids of its item: the page takes only one about its own
+// item (its sent id for a sent item, its received id otherwise), so an answer to a page
+// left before it came never lands on the next one; each such success rebuilds the model
+// and the rows. A failure carries no id and counts only while the page's own request is
+// out; so does a request the closed connection took with it. Either closes the page
 // itself, so that a late failure never closes the forward composer above it.
 // Opening a received item marks it read in the store.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/Clock.h"
@@ -66,8 +70,9 @@ public:
     const std::vector<std::shared_ptr<MISNoticeReceipt>>& receiptArr() const { return receiptArr_; }
     // The rows in display order; the table shows exactly these objects.
     const std::vector<std::shared_ptr<MISNoticeBaseCell>>& cells() const { return cells_; }
-    // True from sending the request until its reply.
-    bool isRequestOut() const { return requestOut_; }
+    // True from sending the request until its reply, or until the connection that
+    // carried it is gone.
+    bool isRequestOut() const { return detailWait_.isWaiting(); }
 
     // ---- Rows and buttons, made on first use and kept ----
     std::shared_ptr<MISNoticeDetailTeacherTitleCell> noticeTitleCell();
@@ -119,6 +124,10 @@ public:
 private:
     // The title row's texts and colours for the model (sent or received).
     void fillTitleCell();
+    // Whether a success reply is about this page's item.
+    bool isReplyForOwnItem(const MISNoticeDetailProtocol& reply) const;
+    // The request failed or will not be answered: the toast, and the page goes.
+    void detailFailed();
     // Takes the page off its navigation stack, whatever lies above it.
     void leavePage();
 
@@ -127,7 +136,7 @@ private:
     int64_t homeworkType_ = 0;
     int32_t contentType_ = 0;
     int64_t noticeId_ = 0;
-    bool requestOut_ = false;
+    MISRequestWait detailWait_;
     std::shared_ptr<MISNHEDModel> model_;
     std::vector<std::shared_ptr<MISNoticeReceipt>> receiptArr_;
     std::vector<std::shared_ptr<MISNoticeBaseCell>> cells_;

@@ -9,6 +9,7 @@
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Platform/net/HTTPEngine.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/UIActionSheet.h"
@@ -17,6 +18,7 @@
 #include "Platform/ui/UIImage.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISNetworkMonitor.h"
+#include "Protocol/MISTCPHandler.h"
 #include "Shell/MISHUD.h"
 #include "Shell/UIActionSheet+Block.h"
 
@@ -70,7 +72,9 @@ std::shared_ptr<MISSignInFlow> MISSignInFlow::create(std::weak_ptr<MISSignInFlow
 MISSignInFlow::MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style)
     : host_(std::move(host)), style_(std::move(style)) {}
 
-MISSignInFlow::~MISSignInFlow() = default;
+MISSignInFlow::~MISSignInFlow() { endConnectAttempt(); }
+
+static_assert(MISSignInFlow::kConnectTimeout == MISTCPHandler::kSilenceTimeout);
 
 void MISSignInFlowHost::doLogin() { flow_->doLogin(); }
 void MISSignInFlowHost::loginWithVerifyCode() { flow_->loginWithVerifyCode(); }
@@ -329,7 +333,70 @@ void MISSignInFlow::sidReplied(const std::string& data) {
     doLoginTCP();
 }
 
-void MISSignInFlow::doLoginTCP() { MISMessageHandler::handler()->connectToServer(); }
+void MISSignInFlow::doLoginTCP() {
+    endConnectAttempt();
+    MISMessageHandler::handler()->connectToServer();
+    // Sign-in turned auto-login off, so the session does not reconnect by itself: the
+    // flow keeps trying until the session answers the activation or the login.
+    std::weak_ptr<MISSignInFlow> weak = weak_from_this();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (std::string_view answer : {MISNotifyLoginSucess, MISNotifyLoginFailed, MISUserActiveFaildNotifaction})
+        center.addObserver(this, answer, [weak](const platform::Notification&) {
+            if (auto flow = weak.lock()) flow->endConnectAttempt();
+        });
+    connectDeadline_ = platform::RunLoop::main().scheduleTimer(
+        kConnectTimeout, false,
+        [weak](platform::Timer&) {
+            if (auto flow = weak.lock()) flow->connectTimedOut();
+        },
+        platform::RunLoopMode::Common);
+    awaitConnection();
+}
+
+void MISSignInFlow::awaitConnection() {
+    std::weak_ptr<MISSignInFlow> weak = weak_from_this();
+    connectWait_.begin([weak] {
+        if (auto flow = weak.lock()) flow->connectionLost();
+    });
+}
+
+void MISSignInFlow::connectionLost() {
+    if (!isConnectingToServer()) return;
+    std::weak_ptr<MISSignInFlow> weak = weak_from_this();
+    connectRetry_ = platform::RunLoop::main().scheduleTimer(
+        MISMessageHandler::kReconnectDelay, false,
+        [weak](platform::Timer&) {
+            if (auto flow = weak.lock()) flow->retryConnection();
+        },
+        platform::RunLoopMode::Common);
+}
+
+void MISSignInFlow::retryConnection() {
+    connectRetry_.reset();
+    auto session = MISMessageHandler::handler();
+    // Once the activation was accepted the session reconnects by itself as well.
+    if (!session->isConnected()) session->connectToServer();
+    awaitConnection();
+}
+
+void MISSignInFlow::endConnectAttempt() {
+    connectWait_.end();
+    if (connectDeadline_) connectDeadline_->invalidate();
+    connectDeadline_.reset();
+    if (connectRetry_) connectRetry_->invalidate();
+    connectRetry_.reset();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MISSignInFlow::connectTimedOut() {
+    endConnectAttempt();
+    // As after a refused login: no session left that would reconnect behind the page.
+    MISSetting::sharedSetting()->isAutoLogin = false;
+    MISMessageHandler::handler()->disconnect();
+    hideWait();
+    hideWindowWait();
+    Utils::showAlert(std::string(kServerUnreachableText));
+}
 
 void MISSignInFlow::loginFaildNotifaction(const platform::Notification& note) {
     hideWait();

@@ -15,11 +15,16 @@
 //     identity's "zuq_userid";
 //  5. the messaging session's connect, which activates the account and logs in; its
 //     refusal comes back as MISNotifyLoginFailed or MISUserActiveFaildNotifaction.
+//     A connection refused or closed before the login's answer is made again a second
+//     later, for kConnectTimeout seconds from the connect; then the session is closed,
+//     the waits go and the page says that the server cannot be reached
+//     (kServerUnreachableText), ready for the next press.
 //
 // A reply that is not a JSON dictionary is a failed call, shown like a transport
 // failure (kUnreadableReplyText), and the sign-in stops there: read tolerantly it
 // would look like a success without values.
 #include "Platform/ui/UIColor.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +36,8 @@
 
 namespace platform {
 struct Notification;
-}
+class Timer;
+} // namespace platform
 namespace platform::net {
 struct HTTPError;
 }
@@ -102,6 +108,10 @@ public:
     static constexpr std::string_view kIdleCodeTitle = "免费获取验证码";
     static constexpr std::string_view kLoggingInText = "登录中...";
     static constexpr std::string_view kUnreadableReplyText = "服务器返回的数据无法识别";
+    // Seconds the sign-in keeps trying to reach the message server: as long as the
+    // session waits for a server that has gone silent.
+    static constexpr double kConnectTimeout = 30;
+    static constexpr std::string_view kServerUnreachableText = "无法连接服务器，请稍后重试";
 
     static std::shared_ptr<MISSignInFlow> create(std::weak_ptr<MISSignInFlowHost> host, Style style);
     ~MISSignInFlow();
@@ -143,8 +153,11 @@ public:
     // The session-id call for currentIdentify, under the key window's wait overlay;
     // "sid" (without line feeds) and "zuq_userid" are stored before the result is read.
     void loginAndGetSid();
-    // The messaging session connects (and then activates and logs in).
+    // The messaging session connects (and then activates and logs in), tried again
+    // until the login's answer or kConnectTimeout.
     void doLoginTCP();
+    // Whether the sign-in is still trying to reach the message server.
+    bool isConnectingToServer() const { return connectDeadline_ != nullptr; }
     // The code request: "提示" alerts for an empty or malformed phone field; on success
     // the countdown starts and "验证码已发送到您的手机上" shows.
     void doFetchVerifyCode();
@@ -172,6 +185,15 @@ private:
     MISSignInFlow(std::weak_ptr<MISSignInFlowHost> host, Style style);
 
     void passwordLoginReplied(const std::string& data);
+    // The connection made at sign-in: waited for until the session's answer to the
+    // activation or login; a loss makes it again after the session's reconnect delay.
+    void awaitConnection();
+    void connectionLost();
+    void retryConnection();
+    // The login was answered (or refused): nothing more to try.
+    void endConnectAttempt();
+    // kConnectTimeout passed without an answer.
+    void connectTimedOut();
     void sidReplied(const std::string& data);
     // A reply a step goes on with: a dictionary whose "error_code" is 0. Any other shows
     // its alert (kUnreadableReplyText, or the reply's "error_msg") and ends the step.
@@ -196,4 +218,7 @@ private:
 
     std::weak_ptr<MISSignInFlowHost> host_;
     Style style_;
+    MISRequestWait connectWait_;
+    std::shared_ptr<platform::Timer> connectDeadline_;
+    std::shared_ptr<platform::Timer> connectRetry_;
 };

@@ -159,8 +159,17 @@ protected:
     std::shared_ptr<Page> openWithReply(int64_t kind, int64_t operateType, const DetailReply& answer,
                                         int64_t subject = 0) {
         open(kind, operateType, 7001, subject);
-        reply(0x6112, 0, answer.body());
+        reply(0x6112, 0, replyFor(answer));
         return page;
+    }
+    // The reply about the open page's item: its id where the server gives it back, the
+    // sent id of a sent item, the received id of a received one.
+    std::vector<uint8_t> replyFor(DetailReply answer) const {
+        if (page->operateType() == 1)
+            answer.sendId = page->noticeId();
+        else
+            answer.recvId = page->noticeId();
+        return answer.body();
     }
 
     // The 0x6111 requests the server received: zuqid, sent id, received id.
@@ -352,7 +361,7 @@ TEST_F(NoticeDetailPageTest, AHomeworksSubjectIconComesWithTheReply) {
     online();
     open(2, 1, 7001, 12);
     EXPECT_EQ(page->homeworkTitleCell()->subjectIcon()->image()->name(), "MISClassMemberListSubject_01");
-    reply(0x6112, 0, DetailReply{}.body());
+    reply(0x6112, 0, replyFor(DetailReply{}));
     EXPECT_EQ(page->homeworkTitleCell()->subjectIcon()->image()->name(), Utils::getHomeworkIconName(12));
     EXPECT_EQ(page->model()->jobType, 12);
 }
@@ -375,7 +384,7 @@ TEST_F(NoticeDetailPageTest, TheModelIsFilledFieldByFieldFromTheReply) {
     answer.isSchedule = 1;
     answer.scheduleMs = 1457222940500;
     answer.systemType = 3;
-    reply(0x6112, 0, answer.body());
+    reply(0x6112, 0, replyFor(answer));
     auto m = page->model();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->sendMessageID, 7001);
@@ -504,7 +513,7 @@ TEST_F(NoticeDetailPageTest, AnotherKindHasNoRowsButStillAsks) {
     open(3, 1);
     EXPECT_EQ(server->requestCount(0x6111), 1u);
     EXPECT_TRUE(shownRows().empty());
-    reply(0x6112, 0, DetailReply{}.body());
+    reply(0x6112, 0, replyFor(DetailReply{}));
     EXPECT_TRUE(shownRows().empty());
     EXPECT_TRUE(page->model());
 }
@@ -520,11 +529,11 @@ TEST_F(NoticeDetailPageTest, ASecondSuccessRebuildsTheRowsAndTheBar) {
     second.thumbs = pictureURLs("t", 1);
     second.fulls = pictureURLs("f", 1);
     second.isReceipt = 1;
-    reply(0x6112, 0, second.body());
+    reply(0x6112, 0, replyFor(second));
     EXPECT_EQ(shownRows().size(), 3u);
     EXPECT_EQ(page->contentCell()->contentTextView()->text(), "改为后天放假");
     EXPECT_EQ(barTitles(), (std::vector<std::string>{"查看回执", "转发"}));
-    reply(0x6112, 0, DetailReply{}.body());
+    reply(0x6112, 0, replyFor(DetailReply{}));
     EXPECT_EQ(shownRows().size(), 2u);
     EXPECT_EQ(barTitles(), (std::vector<std::string>{"转发"}));
     EXPECT_FALSE(dividerShown());
@@ -571,6 +580,116 @@ TEST_F(NoticeDetailPageTest, AFailureAfterTheAnswerLeavesThePageOpen) {
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_FALSE(toastShown("获取详情失败"));
 }
+
+// ---- A request the connection took with it -------------------------------------------------------------------------
+
+struct LostDetailCase {
+    const char* name;
+    bool serverCloses; // else the app closes the connection
+};
+void PrintTo(const LostDetailCase& c, std::ostream* os) { *os << c.name; }
+class NoticeDetailLostTest : public NoticeDetailPageTest, public ::testing::WithParamInterface<LostDetailCase> {};
+
+TEST_P(NoticeDetailLostTest, ARequestLostWithTheConnectionIsAFailureThatClosesThePage) {
+    online();
+    open(1, 1);
+    ASSERT_TRUE(waiting());
+    if (GetParam().serverCloses)
+        server->closeConnections();
+    else
+        session->disconnect();
+    ASSERT_TRUE(runUntil([&] { return nav->viewControllers().size() == 1; }));
+    driver.settle();
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{root}));
+    EXPECT_TRUE(toastShown("获取详情失败"));
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(page->isRequestOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, NoticeDetailLostTest,
+                         ::testing::Values(LostDetailCase{"ServerCloses", true}, LostDetailCase{"AppCloses", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NoticeDetailPageTest, AnAnsweredPageStaysOpenWhenTheConnectionLaterDrops) {
+    online();
+    openWithReply(1, 1, DetailReply{});
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyRequestsLost) == 1; }));
+    driver.settle();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_FALSE(toastShown("获取详情失败"));
+}
+
+// ---- Replies about another item -------------------------------------------------------------------------------------
+
+// Record A is opened and left before its answer, then record B opened: A's answer comes
+// while B waits. Its ids are A's where B's kind of item has them, and B's in the other
+// field, so that only the field the page asks by can tell the two apart.
+struct OtherItemCase {
+    const char* name;
+    int64_t operateType;
+    int64_t sendId, recvId; // of A's reply
+};
+void PrintTo(const OtherItemCase& c, std::ostream* os) { *os << c.name; }
+class NoticeDetailOtherItemTest : public NoticeDetailPageTest, public ::testing::WithParamInterface<OtherItemCase> {
+protected:
+    void openALeaveItOpenB() {
+        online();
+        open(1, GetParam().operateType, 7001);
+        driver.back();
+        driver.settle();
+        ASSERT_EQ(nav->topViewController(), root);
+        open(1, GetParam().operateType, 7002);
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+        DetailReply a;
+        a.sendId = GetParam().sendId;
+        a.recvId = GetParam().recvId;
+        a.content = "A的内容";
+        a.thumbs = pictureURLs("a", 1);
+        a.fulls = pictureURLs("a", 1);
+        a.voiceUrl = "http://files/a.amr";
+        a.voiceLength = 3;
+        a.isReceipt = 1;
+        reply(0x6112, 0, a.body());
+    }
+};
+
+TEST_P(NoticeDetailOtherItemTest, TheReplyAboutAnotherItemIsNotTakenAndTheOwnFailureClosesThePage) {
+    openALeaveItOpenB();
+    EXPECT_FALSE(page->model());
+    EXPECT_EQ(page->contentCell()->contentTextView()->text(), "");
+    EXPECT_EQ(shownRows().size(), 2u) << "no picture or voice row of A";
+    EXPECT_TRUE(barTitles().empty());
+    EXPECT_TRUE(waiting()) << "B still waits for its own answer";
+    EXPECT_TRUE(page->isRequestOut());
+
+    reply(0x6112, 1, sessiontest::errorText("消息不存在"));
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{root}));
+    EXPECT_TRUE(toastShown("获取详情失败"));
+}
+
+TEST_P(NoticeDetailOtherItemTest, TheOwnAnswerAfterAnotherItemsIsShownAndForwarded) {
+    openALeaveItOpenB();
+    DetailReply b;
+    b.content = "B的内容";
+    b.isReceipt = 1;
+    reply(0x6112, 0, replyFor(b));
+    ASSERT_TRUE(page->model());
+    EXPECT_EQ(page->contentCell()->contentTextView()->text(), "B的内容");
+    EXPECT_EQ(GetParam().operateType == 1 ? page->model()->sendMessageID : page->model()->msgId, 7002);
+    EXPECT_FALSE(waiting());
+    driver.tap(Driver::byText("转发"));
+    driver.settle();
+    auto composer = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(nav->topViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->toModel->content, "B的内容");
+    EXPECT_EQ(composer->oldSendMsgID, 7002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, NoticeDetailOtherItemTest,
+                         ::testing::Values(OtherItemCase{"SentItem", 1, 7001, 7002},
+                                           OtherItemCase{"ReceivedItem", 2, 7002, 7001}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Actions --------------------------------------------------------------------------------------------------------
 
@@ -621,7 +740,7 @@ TEST_P(NoticeDetailForwardTest, ForwardingHandsTheComposerThePagesOwnModelAndThe
     answer.isReceipt = 1;
     answer.voiceUrl = "http://files/v.amr";
     answer.voiceLength = 5;
-    reply(0x6112, 0, answer.body());
+    reply(0x6112, 0, replyFor(answer));
     driver.tap(Driver::byText("转发"));
     driver.settle();
     auto composer = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(nav->topViewController());

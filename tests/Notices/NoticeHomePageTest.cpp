@@ -461,6 +461,46 @@ TEST_F(NoticeHomePageTest, AFailedLoadMoreEndsItAndAnotherCanStart) {
     EXPECT_EQ(sentCount(0x6109), 3u);
 }
 
+TEST_F(NoticeHomePageTest, APullWhoseReplyIsLostWithTheConnectionEndsAndTheNextPullAsksAgain) {
+    openOnlineWithRecords(3);
+    showRecords();
+    driver.pullToRefresh(page->table());
+    ASSERT_TRUE(waiting());
+    ASSERT_EQ(sentCount(0x6109), 2u);
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !waiting(); }));
+    driver.settle();
+    EXPECT_FALSE(page->isRefreshing());
+    EXPECT_EQ(shownIds(), "3 2 1");
+
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    driver.pullToRefresh(page->table());
+    EXPECT_TRUE(waiting());
+    ASSERT_EQ(sentCount(0x6109), 3u);
+    reply(0x6110, 0, sentListBody(1, items(4, 5)));
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(shownIds(), "5 4 3 2 1");
+}
+
+TEST_F(NoticeHomePageTest, ALoadMoreWhoseReplyIsLostEndsSoTheNextScrollAsksAgain) {
+    openOnlineWithRecords(10);
+    showRecords();
+    page->loadMore();
+    ASSERT_TRUE(page->isLoadingMore());
+    ASSERT_EQ(sentCount(0x6109), 2u);
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !page->isLoadingMore(); }));
+    EXPECT_EQ(shownIds(), "10 9 8 7 6 5 4 3 2 1");
+
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    page->loadMore();
+    EXPECT_EQ(sentCount(0x6109), 3u);
+}
+
 TEST_F(NoticeHomePageTest, APullDuringTheOfflineLoadMoreEndsAtOnce) {
     for (int64_t id = 1; id <= 15; ++id) storeSent(id, 1);
     open();

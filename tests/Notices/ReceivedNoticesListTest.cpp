@@ -335,6 +335,29 @@ TEST_F(ReceivedNoticesListTest, AFailedLoadMoreEndsItsLoadingSoTheNextScrollAsks
     EXPECT_EQ(rowCount(), 13u);
 }
 
+TEST_F(ReceivedNoticesListTest, APullWhoseReplyIsLostWithTheConnectionEndsAndTheNextPullAsksAgain) {
+    online();
+    store(items(2, 1003, 3));
+    open(2);
+    driver.pullToRefresh(page->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6105) == 1; }));
+    ASSERT_TRUE(waiting());
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !waiting(); }));
+    driver.settle();
+    EXPECT_FALSE(spinning());
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"第1003条", "第1002条", "第1001条"}));
+
+    // Once the session is back, a pull asks the server again and shows its answer.
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    refreshWith(2, items(2, 1005, 5));
+    EXPECT_EQ(listRequests().size(), 2u);
+    EXPECT_EQ(rowCount(), 5u);
+    EXPECT_FALSE(waiting());
+}
+
 TEST_F(ReceivedNoticesListTest, APullWhileTheModelIsBusyEndsAtOnce) {
     offline();
     store(items(2, 1030, 20));

@@ -22,6 +22,7 @@
 #include "Platform/ui/UITabBarController.h"
 #include "Platform/ui/UIWebView.h"
 #include "Platform/ui/WebPages.h"
+#include "Protocol/MISTCPHandler.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
 #include "Shell/MISHUD.h"
 #include "Shell/MISLoginViewController.h"
@@ -462,6 +463,119 @@ TEST_F(MISLoginViewControllerTest, ARefusedLoginAfterTheActivationShowsOneAlertO
     EXPECT_EQ(driver.topAlert()->message(), "密码错误");
     EXPECT_TRUE(driver.overlays().empty());
     EXPECT_FALSE(setting->isAutoLogin);
+}
+
+// ---- A message server that cannot be reached ------------------------------------------------------------
+
+// The message server's port refuses: the sign-in's connection attempts are counted as
+// the transport reports each refused connection.
+class MISLoginUnreachableTest : public MISLoginViewControllerTest {
+protected:
+    void SetUp() override {
+        MISLoginViewControllerTest::SetUp();
+        http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+        http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+        server->stopListening();
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &refused_, MISTCPDidDisconnectNotifaction, [this](const platform::Notification&) { ++refused_; });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(&refused_);
+        MISLoginViewControllerTest::TearDown();
+    }
+    size_t refusals() const { return refused_; }
+    // Signs in and waits until the first connection was refused.
+    void signInAndBeRefused() {
+        showLoginPage();
+        signInWith(kPhone, kTypedPassword);
+        ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
+        driver.settle();
+    }
+    // Each second of the manual clock brings one more attempt, refused in turn.
+    void refusedForSeconds(int seconds) {
+        for (int second = 1; second <= seconds; ++second) {
+            const size_t before = refusals();
+            driver.advance(1);
+            ASSERT_TRUE(runUntil([&] { return refusals() > before; })) << "no attempt after second " << second;
+        }
+        driver.settle();
+    }
+
+private:
+    size_t refused_ = 0;
+};
+
+TEST_F(MISLoginUnreachableTest, TheConnectionIsTriedForThirtySecondsThenThePageSaysSoAndIsUsableAgain) {
+    signInAndBeRefused();
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."}));
+    refusedForSeconds(29);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."})) << "still trying";
+
+    driver.advance(1);
+    driver.settle();
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_FALSE(setting->isAutoLogin) << "nothing reconnects behind the page";
+    EXPECT_FALSE(session->isConnected());
+
+    // No attempt follows the time-out.
+    driver.pickButton("确定");
+    drain();
+    const size_t after = refusals();
+    driver.advance(5);
+    settleIO();
+    EXPECT_EQ(refusals(), after);
+
+    // The page takes the next press.
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/user/login.do", 2));
+}
+
+TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAndTheSignInGoesOn) {
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    signInAndBeRefused();
+    refusedForSeconds(20);
+    ASSERT_TRUE(server->startListening());
+
+    driver.advance(1);
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    driver.settle();
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+    const auto codes = requestCodes(1);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<int16_t>(codes.begin(), codes.begin() + 3), (std::vector<int16_t>{0x1249, 0x1201, 0x1101}));
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(driver.overlays().empty());
+
+    // The time-out ended with the sign-in: its second 30 says nothing.
+    driver.advance(10);
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(setting->isAutoLogin);
+    EXPECT_TRUE(rootIs<MISMainViewController>());
+}
+
+TEST_F(MISLoginViewControllerTest, ARefusedActivationEndsTheSignInsConnectionAttempts) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+    server->answer(0x1201, 0x1202, 2, errorText("账号不存在"));
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISUserActiveFaildNotifaction) == 1; }));
+    driver.settle();
+    driver.pickButton("确定");
+    // The session closed the refused connection; the sign-in does not make it again.
+    driver.advance(MISSignInFlow::kConnectTimeout);
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(driver.overlays().empty());
 }
 
 TEST_F(MISLoginViewControllerTest, AGonePageObservesNothing) {

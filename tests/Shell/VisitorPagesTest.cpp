@@ -219,6 +219,28 @@ TEST_F(VisitorPagesTest, APanelSignInCarriesTheOverlayOnTheWindowAndEndsOnTheMai
     EXPECT_TRUE(driver.overlays().empty());
 }
 
+TEST_F(VisitorPagesTest, APanelSignInThatCannotReachTheMessageServerSaysSoAfterThirtySeconds) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"s1"})");
+    server->stopListening();
+    enterVisitorMode();
+    driver.tapTab("校园");
+    driver.type(shownField("手机号"), kPhone);
+    driver.type(shownField("请输入密码"), kPassword);
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/sid/updateInfo.do", 1));
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyRequestsLost) >= 2; })) << "the sign-out, then the refusal";
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+
+    driver.advance(MISSignInFlow::kConnectTimeout);
+    driver.settle();
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_FALSE(rootIs<MISMainViewController>());
+}
+
 TEST_F(VisitorPagesTest, APanelsChecksAreToastsOnTheWindowAndSendNothing) {
     struct Case {
         const char* phone;

@@ -350,6 +350,30 @@ void FakeMessageServer::stopListening() {
     });
 }
 
+bool FakeMessageServer::startListening() {
+    bool listening = false;
+    impl_->onIOAndWait([impl = impl_.get(), port = port_, &listening] {
+        if (impl->acceptor.is_open()) {
+            listening = true;
+            return;
+        }
+        tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+        std::error_code ec;
+        impl->acceptor.open(endpoint.protocol(), ec);
+        if (!ec) impl->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) impl->acceptor.bind(endpoint, ec);
+        if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            std::error_code ignored;
+            impl->acceptor.close(ignored);
+            return;
+        }
+        impl->accept();
+        listening = true;
+    });
+    return listening;
+}
+
 std::vector<FakeMessageServer::Request> FakeMessageServer::requests() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     return impl_->requests;

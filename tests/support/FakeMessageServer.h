@@ -80,6 +80,9 @@ public:
     void closeConnections();
     // Closes the listening socket and returns once it is closed: further connects are refused.
     void stopListening();
+    // Listens again on the same port after stopListening(): a server that comes up.
+    // False when the port could not be taken again.
+    bool startListening();
 
     // ---- what happened ----
     std::vector<Request> requests() const;

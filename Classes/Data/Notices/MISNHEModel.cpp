@@ -140,6 +140,15 @@ void MISNHEModel::sendListRequest(int64_t msgId, int8_t requestMode) {
         body->type = static_cast<int32_t>(modelType);
         session->getNoticeMessageListWithProtocol(body);
     }
+    std::weak_ptr<MISNHEModel> weak = std::static_pointer_cast<MISNHEModel>(shared_from_this());
+    listWait_.begin([weak] {
+        if (auto self = weak.lock()) self->listRequestLost();
+    });
+}
+
+void MISNHEModel::listRequestLost() {
+    isOperating_ = false;
+    if (auto d = noticeDelegate()) d->didFailFetchNoticeArray(*this);
 }
 
 void MISNHEModel::deleteDraftMessageWithMessageId(int64_t messageId) {
@@ -195,6 +204,7 @@ void MISNHEModel::reloadLocalMessages() {
 
 void MISNHEModel::finishListReply(const MISNHENoticeArray& replyItems) {
     isOperating_ = false;
+    listWait_.end();
     auto d = noticeDelegate();
     if (mode == kModeRefresh) {
         fetchLocalLatestMessages();
@@ -221,6 +231,7 @@ void MISNHEModel::receivedSuccessNotify(const platform::Notification& notificati
 
 void MISNHEModel::listFailedNotify(const platform::Notification&) {
     isOperating_ = false;
+    listWait_.end();
     if (auto d = noticeDelegate()) d->didFailFetchNoticeArray(*this);
 }
 

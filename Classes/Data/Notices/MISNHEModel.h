@@ -13,6 +13,11 @@
 // more; cleared by any list reply, success or failure, by an offline refresh and by
 // the delayed offline load more. While busy, refresh and load more are ignored. A
 // failed list reply is told to the delegate, like a success, by every live model.
+//
+// A list request whose reply the closed connection took with it (or that could not go
+// out) ends the model's wait as a failure of that request: free again, and the
+// delegate told, so that its page ends its spinner and the next pull asks again.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISModel.h"
 
 #include <cstdint>
@@ -121,6 +126,8 @@ private:
 
     // 0x6109 (sent list) or 0x6105 (received list) with the boundary id and mode.
     void sendListRequest(int64_t msgId, int8_t requestMode);
+    // The request just sent will not be answered: free again and the delegate told.
+    void listRequestLost();
     // The offline load more, after its delay.
     void loadMore();
 
@@ -143,4 +150,6 @@ private:
 
     bool isOperating_ = false;
     MISNHENoticeArray topicArray_;
+    // The wait for the reply to the last list request sent (refresh or load more).
+    MISRequestWait listWait_;
 };

@@ -139,6 +139,65 @@ TEST_F(MISNHEModelTest, ARefreshReplyIsStoredAndTheNewestPageReadBackWhileTheScr
     EXPECT_EQ(m->minMsgId, 1);
 }
 
+// A request whose reply the closed connection took with it: the model ends its wait as
+// a failure of that request, and once the session is back the next request goes out.
+struct LostListCase {
+    const char* name;
+    int8_t messageType;
+    bool loadMore;
+    int16_t requestCode;
+    const char* told;
+};
+void PrintTo(const LostListCase& c, std::ostream* os) { *os << c.name; }
+
+class MISNHEModelLostReplyTest : public MISNHEModelTest, public ::testing::WithParamInterface<LostListCase> {};
+
+TEST_P(MISNHEModelLostReplyTest, AListRequestLostWithTheConnectionEndsAsAFailureAndTheNextOneAsks) {
+    const auto& c = GetParam();
+    online();
+    auto m = model(1, c.messageType);
+    auto ask = [&] { c.loadMore ? m->fetchLoadMoreNHEMessages() : m->fetchRefreshNHEMessages(); };
+    ask();
+    ASSERT_EQ(sentCount(c.requestCode), 1u);
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !delegateOf(0).calls.empty(); }));
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{c.told}));
+    EXPECT_FALSE(m->isOperating());
+
+    // The session reconnects by itself; the next request is sent, not ignored.
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    m->fetchRefreshNHEMessages();
+    EXPECT_TRUE(m->isOperating());
+    EXPECT_EQ(sentCount(c.requestCode), 2u);
+    EXPECT_EQ(delegateOf(0).calls.size(), 1u) << "a request answered by nothing yet tells nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MISNHEModelLostReplyTest,
+    ::testing::Values(LostListCase{"ReceivedRefresh", kReceived, false, 0x6105, "refresh failed"},
+                      LostListCase{"ReceivedLoadMore", kReceived, true, 0x6105, "load more failed"},
+                      LostListCase{"SentRefresh", kSent, false, 0x6109, "refresh failed"},
+                      LostListCase{"SentLoadMore", kSent, true, 0x6109, "load more failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MISNHEModelTest, AnAnsweredRequestIsNotEndedAgainByALaterDrop) {
+    online();
+    auto m = model(1, kReceived);
+    auto idle = model(2, kReceived);
+    m->fetchRefreshNHEMessages();
+    reply(0x6106, 0, receivedListBody(1, {{5, 1}}, 1));
+    ASSERT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [5]"}));
+    const size_t idleCalls = delegateOf(1).calls.size();
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyRequestsLost) == 1; }));
+    drain();
+    EXPECT_EQ(delegateOf(0).calls.size(), 1u);
+    EXPECT_EQ(delegateOf(1).calls.size(), idleCalls) << "a model that asked nothing is told nothing";
+}
+
 TEST_F(MISNHEModelTest, AnOfflineLoadMoreAnswersAfterHalfASecondAndIgnoresAnotherMeanwhile) {
     for (int64_t id = 1; id <= 15; ++id) storeReceived(id, 1);
     auto m = model(1, kReceived);
