@@ -41,13 +41,19 @@ int16_t readShort(const std::vector<uint8_t>& data, int32_t offset);
 int32_t readInt(const std::vector<uint8_t>& data, int32_t offset);
 int64_t readLong(const std::vector<uint8_t>& data, int32_t offset);
 double readDouble(const std::vector<uint8_t>& data, int32_t offset);
-// The string field at `offset`: an empty string for the count 0, nullopt when the
-// bytes are not valid UTF-8. `length` receives the bytes the field takes (2 + L);
-// it is 32 bits wide so that a count near 65,535 does not wrap.
+// The string field at `offset`: an empty string for the count 0, else its bytes read
+// as UTF-8 (decodeUTF8), so it always holds a text. `length` receives the bytes the
+// field takes (2 + L); it is 32 bits wide so that a count near 65,535 does not wrap.
 std::optional<std::string> readUTF8String(const std::vector<uint8_t>& data, int32_t offset, uint32_t& length);
 
 // Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or code
 // points above U+10FFFF).
 bool isValidUTF8(std::string_view bytes);
+
+// The text of bytes sent as UTF-8: every well-formed character as it is, and each
+// ill-formed piece replaced by one U+FFFD, a piece being the longest start of a
+// character that could still have been completed, or else one byte (the practice
+// Unicode recommends). A server's text with a few broken bytes keeps the rest.
+std::string decodeUTF8(std::string_view bytes);
 
 } // namespace MISData

@@ -55,10 +55,10 @@ public:
     int32_t readInt();
     int64_t readLong();
     double readDouble();
-    // Empty for the count 0, nullopt for bytes that are not UTF-8; the cursor moves
-    // by 2 + L either way.
+    // Empty for the count 0, else the bytes as UTF-8 with each ill-formed piece
+    // replaced by U+FFFD (MISData::decodeUTF8): always a text. The cursor moves by 2 + L.
     std::optional<std::string> readUTF8String();
-    // The same, with bytes that are not UTF-8 read as the empty text.
+    // The same, as a plain text.
     std::string readUTF8StringOrEmpty();
     // The next n bytes; a negative n is out of range.
     std::vector<uint8_t> readData(int32_t n);

@@ -80,9 +80,9 @@ TEST_F(MISMessagePacketTest, EachReadMovesTheCursorByItsWidth) {
     EXPECT_EQ(packet->currentPostion(), 30);
 }
 
-TEST_F(MISMessagePacketTest, InvalidUTF8GivesNilAndStillMovesTheCursor) {
+TEST_F(MISMessagePacketTest, InvalidUTF8IsReplacedAndStillMovesTheCursor) {
     auto packet = MISMessagePacket::initWithData(hex("00 02 C3 28 00 00"));
-    EXPECT_EQ(packet->readUTF8String(), std::nullopt);
+    EXPECT_EQ(packet->readUTF8String(), std::optional<std::string>("\uFFFD("));
     EXPECT_EQ(packet->currentPostion(), 4);
     EXPECT_EQ(packet->readUTF8String(), std::optional<std::string>("")); // empty, not nil
     EXPECT_EQ(packet->currentPostion(), 6);
