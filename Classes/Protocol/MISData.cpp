@@ -90,17 +90,12 @@ bool appendDouble(std::vector<uint8_t>& data, double value) {
     return true;
 }
 
+bool fitsUTF8String(std::string_view string) { return string.size() <= kMaxUTF8StringLength; }
+
 bool appendUTF8String(std::vector<uint8_t>& data, std::string_view string) {
-    size_t length = string.size();
-    if (length > kMaxUTF8StringLength) {
-        // Cut before the character that crosses the limit: step back over at most
-        // three continuation bytes to the start of that character.
-        length = kMaxUTF8StringLength;
-        for (int back = 0; back < 3 && length > 0 && isContinuation(static_cast<uint8_t>(string[length])); ++back)
-            --length;
-    }
-    appendBigEndian(data, static_cast<uint16_t>(length));
-    data.insert(data.end(), string.begin(), string.begin() + static_cast<std::ptrdiff_t>(length));
+    if (!fitsUTF8String(string)) return false;
+    appendBigEndian(data, static_cast<uint16_t>(string.size()));
+    data.insert(data.end(), string.begin(), string.end());
     return true;
 }
 

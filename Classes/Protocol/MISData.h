@@ -24,15 +24,19 @@ public:
 // The largest byte count a string field can carry.
 inline constexpr size_t kMaxUTF8StringLength = 0xFFFF;
 
-// Writers append at the end and always succeed.
+// Whether a text fits a string field: its UTF-8 form is at most 65,535 bytes.
+bool fitsUTF8String(std::string_view string);
+
+// Writers append at the end and succeed, except a string that does not fit.
 bool appendByte(std::vector<uint8_t>& data, int8_t value);
 bool appendShort(std::vector<uint8_t>& data, int16_t value);
 bool appendInt(std::vector<uint8_t>& data, int32_t value);
 bool appendLong(std::vector<uint8_t>& data, int64_t value);
 bool appendDouble(std::vector<uint8_t>& data, double value);
 // An empty string is the count 0 and nothing else. A string whose UTF-8 form is
-// longer than 65,535 bytes is cut after its last whole character that fits, so
-// the count always tells the truth about the bytes that follow.
+// longer than 65,535 bytes does not fit the count, and a cut one would reach the
+// server as another text (a receiver list as broken JSON): nothing is written and
+// the answer is false, for the packet to refuse its request.
 bool appendUTF8String(std::vector<uint8_t>& data, std::string_view string);
 
 // Readers at a byte offset; the buffer is not changed. Throw RangeError.

@@ -37,17 +37,22 @@ public:
     // they are too short for it).
     static std::shared_ptr<MISMessagePacket> packetDecodeFromData(const std::vector<uint8_t>& bytes);
 
-    // ---- writers: append to the end; always true ----
+    // ---- writers: append to the end; true, except for a string that does not fit ----
     bool appendByte(int8_t value);
     bool appendShort(int16_t value);
     bool appendInt(int32_t value);
     bool appendLong(int64_t value);
     bool appendDouble(double value);
+    // A string whose UTF-8 form does not fit the 16-bit count is not written: false,
+    // and the packet keeps that it lacks a field (hasRefusedField).
     bool appendUTF8String(std::string_view string);
     bool appendData(const std::vector<uint8_t>& bytes);
     bool appendData(const uint8_t* bytes, size_t length);
     // An int32 count, then that many int64 ids (as many as the count can tell).
     bool appendIdList(const std::vector<int64_t>& ids);
+    // Whether a string field was refused: the packet does not hold its request as
+    // asked, and the transport never sends it.
+    bool hasRefusedField() const { return refusedField_; }
 
     // ---- readers: the value at the cursor, which moves past it ----
     int8_t readByte();
@@ -92,4 +97,5 @@ public:
 private:
     std::vector<uint8_t> data_;
     int32_t currentPostion_ = 0;
+    bool refusedField_ = false;
 };

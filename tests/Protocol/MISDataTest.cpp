@@ -180,7 +180,7 @@ TEST_F(MISDataTest, UTF8ValidationRefusesMalformedSequences) {
     }
 }
 
-TEST_F(MISDataTest, OverlongStringIsCutAtTheLastWholeCharacterThatFits) {
+TEST_F(MISDataTest, AStringThatDoesNotFitTheCountIsRefusedAndNothingIsWritten) {
     auto repeat = [](const std::string& unit, size_t n) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += unit;
@@ -189,26 +189,25 @@ TEST_F(MISDataTest, OverlongStringIsCutAtTheLastWholeCharacterThatFits) {
     struct Case {
         const char* name;
         std::string text;
-        size_t expected;
+        bool fits;
     } cases[] = {
-        {"ASCII", repeat("a", 70000), 65535},
-        {"exactly the limit", repeat("a", 65535), 65535},
-        {"three-byte characters", repeat("中", 21846), 65535},
-        {"four-byte characters", repeat("😀", 16384), 65532},
-        {"four-byte after one ASCII", "a" + repeat("😀", 16384), 65533},
-        {"four-byte after two ASCII", "ab" + repeat("😀", 16384), 65534},
-        {"four-byte ending on the limit", "abc" + repeat("😀", 16384), 65535},
+        {"exactly the limit", repeat("a", 65535), true},
+        {"three-byte characters up to the limit", repeat("中", 21845), true},
+        {"one byte over", repeat("a", 65536), false},
+        {"three-byte characters over the limit", repeat("中", 21846), false},
+        {"far over", repeat("a", 200000), false},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> data;
-        MISData::appendUTF8String(data, c.text);
-        ASSERT_GE(data.size(), 2u);
-        const size_t count = static_cast<size_t>(data[0]) << 8 | data[1];
-        EXPECT_EQ(count, c.expected) << c.name;
-        EXPECT_EQ(data.size(), 2 + count) << c.name; // the count never lies
+        std::vector<uint8_t> data = hex("7F");
+        EXPECT_EQ(MISData::fitsUTF8String(c.text), c.fits) << c.name;
+        EXPECT_EQ(MISData::appendUTF8String(data, c.text), c.fits) << c.name;
+        if (!c.fits) {
+            // Never a cut text: the buffer is as it was.
+            EXPECT_EQ(data, hex("7F")) << c.name;
+            continue;
+        }
+        ASSERT_EQ(data.size(), 1 + 2 + c.text.size()) << c.name;
         uint32_t consumed = 0;
-        auto back = MISData::readUTF8String(data, 0, consumed);
-        ASSERT_TRUE(back.has_value()) << c.name; // still whole characters
-        EXPECT_EQ(*back, c.text.substr(0, count)) << c.name;
+        EXPECT_EQ(MISData::readUTF8String(data, 1, consumed), std::optional<std::string>(c.text)) << c.name;
     }
 }
