@@ -75,6 +75,8 @@ public:
     // Limits in UTF-16 units, and the most pictures an item carries.
     static constexpr size_t kCommentLimit = 50;
     static constexpr size_t kBodyLimit = 200;
+    // The check's alert for a receiver list too long for its field.
+    static constexpr const char* kTooManyReceivers = "单独选择的接收人过多，请选择整个班级";
     static constexpr size_t kMaxPictures = 9;
     // The latest schedulable time, in hours from now (364 days).
     static constexpr int64_t kScheduleHours = 8736;

@@ -11,6 +11,7 @@
 #include "Notices/MISSendNotificationSenderCell.h"
 #include "Notices/MISSendNotificationTitleCell.h"
 #include "Notices/MISSendNotificationTitleSwitchCell.h"
+#include "Protocol/MISData.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 #include "Shell/MISHUD.h"
@@ -64,6 +65,13 @@ bool MISSendNotificationEditViewController::sendMessageCheck() {
     view()->endEditing(true);
     if (selectedUsersCount_ == 0) {
         showCheckAlert("发送者不能为空");
+        return false;
+    }
+    // The receiver list and its names each go out in a string field of at most 65,535
+    // bytes. A few thousand parents ticked one by one do not fit, and a cut list would
+    // leave as broken JSON; a whole class takes one id.
+    if (!MISData::fitsUTF8String(receiverIDs_) || !MISData::fitsUTF8String(senderCell()->senderLabel()->text())) {
+        showCheckAlert(kTooManyReceivers);
         return false;
     }
     if (modelType_ == 4) {

@@ -33,9 +33,7 @@ std::vector<uint8_t> read(MISMessagePacket& packet) {
 std::optional<std::string> readText(MISMessagePacket& packet) {
     const auto bytes = read(packet);
     if (bytes.empty()) return std::nullopt;
-    std::string text(bytes.begin(), bytes.end());
-    if (!MISData::isValidUTF8(text)) return std::nullopt;
-    return text;
+    return MISData::decodeUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace MISByteField

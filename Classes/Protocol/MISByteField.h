@@ -21,8 +21,8 @@ void appendText(MISMessagePacket& packet, std::string_view text);
 // bytes. A count beyond the packet's end throws MISData::RangeError (cursor after
 // the count), as every read past the end does.
 std::vector<uint8_t> read(MISMessagePacket& packet);
-// The field's bytes as UTF-8 text; nullopt for a count of 0 or less and for bytes
-// that are not UTF-8.
+// The field's bytes as UTF-8 text, each ill-formed piece replaced by U+FFFD
+// (MISData::decodeUTF8); nullopt for a count of 0 or less.
 std::optional<std::string> readText(MISMessagePacket& packet);
 
 } // namespace MISByteField

@@ -29,6 +29,36 @@ U readBigEndian(const std::vector<uint8_t>& data, int32_t offset) {
 
 bool isContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
+// The length (1 to 4) of the well-formed character at p[i], or 0 when there is none;
+// `piece` then receives the length of the ill-formed piece there (at least 1).
+size_t characterAt(const uint8_t* p, size_t n, size_t i, size_t& piece) {
+    const uint8_t b = p[i];
+    piece = 1;
+    if (b < 0x80) return 1;
+    size_t extra;
+    uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        if (b == 0xE0) lo = 0xA0;      // no overlong forms
+        else if (b == 0xED) hi = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        if (b == 0xF0) lo = 0x90;      // no overlong forms
+        else if (b == 0xF4) hi = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        if (i + k >= n) return 0;
+        const uint8_t c = p[i + k];
+        if (k == 1 ? (c < lo || c > hi) : !isContinuation(c)) return 0;
+        piece = k + 1;
+    }
+    return extra + 1;
+}
+
 } // namespace
 
 RangeError::RangeError(int64_t offset, int64_t count, size_t length)
@@ -60,17 +90,12 @@ bool appendDouble(std::vector<uint8_t>& data, double value) {
     return true;
 }
 
+bool fitsUTF8String(std::string_view string) { return string.size() <= kMaxUTF8StringLength; }
+
 bool appendUTF8String(std::vector<uint8_t>& data, std::string_view string) {
-    size_t length = string.size();
-    if (length > kMaxUTF8StringLength) {
-        // Cut before the character that crosses the limit: step back over at most
-        // three continuation bytes to the start of that character.
-        length = kMaxUTF8StringLength;
-        for (int back = 0; back < 3 && length > 0 && isContinuation(static_cast<uint8_t>(string[length])); ++back)
-            --length;
-    }
-    appendBigEndian(data, static_cast<uint16_t>(length));
-    data.insert(data.end(), string.begin(), string.begin() + static_cast<std::ptrdiff_t>(length));
+    if (!fitsUTF8String(string)) return false;
+    appendBigEndian(data, static_cast<uint16_t>(string.size()));
+    data.insert(data.end(), string.begin(), string.end());
     return true;
 }
 
@@ -98,43 +123,40 @@ std::optional<std::string> readUTF8String(const std::vector<uint8_t>& data, int3
     const uint16_t count = readBigEndian<uint16_t>(data, offset);
     const uint8_t* bytes = range(data, static_cast<int64_t>(offset) + 2, count);
     length = 2u + count;
-    std::string_view text(reinterpret_cast<const char*>(bytes), count);
-    if (!isValidUTF8(text)) return std::nullopt;
-    return std::string(text);
+    return decodeUTF8(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
 bool isValidUTF8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const uint8_t b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra;
-        uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            if (b == 0xE0) lo = 0xA0;      // no overlong forms
-            else if (b == 0xED) hi = 0x9F; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            if (b == 0xF0) lo = 0x90;      // no overlong forms
-            else if (b == 0xF4) hi = 0x8F; // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (n - i <= extra) return false;
-        if (p[i + 1] < lo || p[i + 1] > hi) return false;
-        for (size_t k = 2; k <= extra; ++k)
-            if (!isContinuation(p[i + k])) return false;
-        i += extra + 1;
+    size_t piece = 0;
+    for (size_t i = 0; i < n;) {
+        const size_t length = characterAt(p, n, i, piece);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
+}
+
+std::string decodeUTF8(std::string_view bytes) {
+    if (isValidUTF8(bytes)) return std::string(bytes);
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    std::string text;
+    text.reserve(n + n / 2);
+    size_t piece = 0;
+    for (size_t i = 0; i < n;) {
+        const size_t length = characterAt(p, n, i, piece);
+        if (length == 0) {
+            text += kReplacement;
+            i += piece;
+        } else {
+            text.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return text;
 }
 
 } // namespace MISData

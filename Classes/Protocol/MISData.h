@@ -24,15 +24,19 @@ public:
 // The largest byte count a string field can carry.
 inline constexpr size_t kMaxUTF8StringLength = 0xFFFF;
 
-// Writers append at the end and always succeed.
+// Whether a text fits a string field: its UTF-8 form is at most 65,535 bytes.
+bool fitsUTF8String(std::string_view string);
+
+// Writers append at the end and succeed, except a string that does not fit.
 bool appendByte(std::vector<uint8_t>& data, int8_t value);
 bool appendShort(std::vector<uint8_t>& data, int16_t value);
 bool appendInt(std::vector<uint8_t>& data, int32_t value);
 bool appendLong(std::vector<uint8_t>& data, int64_t value);
 bool appendDouble(std::vector<uint8_t>& data, double value);
 // An empty string is the count 0 and nothing else. A string whose UTF-8 form is
-// longer than 65,535 bytes is cut after its last whole character that fits, so
-// the count always tells the truth about the bytes that follow.
+// longer than 65,535 bytes does not fit the count, and a cut one would reach the
+// server as another text (a receiver list as broken JSON): nothing is written and
+// the answer is false, for the packet to refuse its request.
 bool appendUTF8String(std::vector<uint8_t>& data, std::string_view string);
 
 // Readers at a byte offset; the buffer is not changed. Throw RangeError.
@@ -41,13 +45,19 @@ int16_t readShort(const std::vector<uint8_t>& data, int32_t offset);
 int32_t readInt(const std::vector<uint8_t>& data, int32_t offset);
 int64_t readLong(const std::vector<uint8_t>& data, int32_t offset);
 double readDouble(const std::vector<uint8_t>& data, int32_t offset);
-// The string field at `offset`: an empty string for the count 0, nullopt when the
-// bytes are not valid UTF-8. `length` receives the bytes the field takes (2 + L);
-// it is 32 bits wide so that a count near 65,535 does not wrap.
+// The string field at `offset`: an empty string for the count 0, else its bytes read
+// as UTF-8 (decodeUTF8), so it always holds a text. `length` receives the bytes the
+// field takes (2 + L); it is 32 bits wide so that a count near 65,535 does not wrap.
 std::optional<std::string> readUTF8String(const std::vector<uint8_t>& data, int32_t offset, uint32_t& length);
 
 // Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or code
 // points above U+10FFFF).
 bool isValidUTF8(std::string_view bytes);
+
+// The text of bytes sent as UTF-8: every well-formed character as it is, and each
+// ill-formed piece replaced by one U+FFFD, a piece being the longest start of a
+// character that could still have been completed, or else one byte (the practice
+// Unicode recommends). A server's text with a few broken bytes keeps the rest.
+std::string decodeUTF8(std::string_view bytes);
 
 } // namespace MISData

@@ -6,9 +6,12 @@
 //
 // A session's topicId tells the download how far it got: -1 until the session's first
 // page has been stored whole, then the conversation it was filed into (0 for none).
-// The link is written once the page is filed, so a download cut short anywhere (a
-// dropped connection, an unreadable reply, the app ended) leaves the sessions it did
-// not finish at -1, and the next sign-in fetches them.
+// A page and its link are written in one transaction, so a download cut short anywhere
+// (a dropped connection, an unreadable reply, the app ended) leaves the sessions it did
+// not finish at -1, with nothing of them stored, and the next sign-in fetches them.
+// So does a page with messages that could not be filed for want of their contact,
+// class or group (a contact list that did not come): the sign-in that brings the
+// contacts files them, and the ones filed already are found stored.
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/AppDelegate.h"
@@ -43,6 +46,10 @@ constexpr int8_t kCloudPageLength = 10;
 // a conversation to link.
 constexpr int64_t kPageMissing = -1;
 constexpr int64_t kNoTopic = 0;
+
+// Whether the page being filed left a message out because its sender, partner, class
+// or group is not in the contacts. Main thread only, reset for every page.
+bool gCloudPageLeftOut = false;
 
 // The session the first sync (or the last history request) is at; nullptr when the
 // index points at none.
@@ -232,7 +239,7 @@ void MISMessageHandler::processSyncCloudMessage(const Packet& packet) {
         // A refused page ends the request too, so the chat screen ends its load-more
         // with the store's page. It is no step of the first sync: that ended before the
         // chat screen could ask, and running on would show the main page again.
-        if (body) fileCloudPage(*body);
+        if (body) MISSQLiteHandler::handler()->runInOneTransaction([&] { fileCloudPage(*body); });
         isSyncHistoryMessage = false;
         post(MISNotifySynHistoryMessage);
         return;
@@ -247,16 +254,24 @@ void MISMessageHandler::processSyncCloudMessage(const Packet& packet) {
     // A refused or unreadable page (a list cut short holds no message) leaves the
     // session without its page.
     if (!readable) return sessionPageFailed();
-    fileCloudPage(*body);
-    // The page is stored: the session counts as downloaded, linked to the conversation
-    // it was filed into, or to none.
-    if (session->topicId == kPageMissing) session->topicId = kNoTopic;
-    MISSyncSessionManager::instance()->updateTopicId(session);
+    // The page and the session's link in one transaction: whole or not at all.
+    MISSQLiteHandler::handler()->runInOneTransaction([&] {
+        fileCloudPage(*body);
+        // The page is stored: the session counts as downloaded, linked to the
+        // conversation it was filed into, or to none. One that had to leave messages
+        // out waits to be asked for again.
+        if (gCloudPageLeftOut)
+            session->topicId = kPageMissing;
+        else if (session->topicId == kPageMissing)
+            session->topicId = kNoTopic;
+        MISSyncSessionManager::instance()->updateTopicId(session);
+    });
     MISSyncSessionManager::instance()->syncIndex += 1;
     syncCloudMessage();
 }
 
 void MISMessageHandler::fileCloudPage(const MISSyncCloudMessageProtocol& body) {
+    gCloudPageLeftOut = false;
     const int64_t userId = MISSetting::sharedSetting()->userId;
     for (const auto& message : body.messages) {
         if (!message) continue;
@@ -335,7 +350,10 @@ void MISMessageHandler::operateReceivedMsg(const std::shared_ptr<MISMessage>& me
     if (!message) return;
     if (isStoredMessage(*message)) return linkSessionToStoredMessage(*message);
     auto sender = MISContactDataHandler::handler()->getContact(message->mSenderId);
-    if (!sender) return;
+    if (!sender) {
+        gCloudPageLeftOut = true;
+        return;
+    }
     fileCloudMessage(message, topicOfContact(*sender, *message), isSyncHistoryMessage);
 }
 
@@ -351,14 +369,20 @@ void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& me
     const std::vector<int64_t> ids = session ? session->receiverIds : std::vector<int64_t>{};
     if (type == MISSyncSessionType::Person && ids.size() == 1) {
         auto contact = contacts->getContact(ids.front());
-        if (!contact) return;
+        if (!contact) {
+            gCloudPageLeftOut = true;
+            return;
+        }
         topic = topicOfContact(*contact, *message);
         receivers = {topic->mReceiverId};
     } else if (type == MISSyncSessionType::Person && ids.size() >= 2) {
         topic = chat->getTopicWithTopicId(session->topicId);
         if (!topic) {
             auto first = contacts->getContact(ids.front());
-            if (!first) return;
+            if (!first) {
+                gCloudPageLeftOut = true;
+                return;
+            }
             topic = savedTopic(MISTopicMulti::initWithReceiverId(-1, ids), MISTopicMulti::titleWithFirstReceiver(*first),
                                *message);
         }
@@ -369,7 +393,10 @@ void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& me
             group = contacts->getClass(ids.front());
         else
             group = contacts->getGroup(ids.front());
-        if (!group) return;
+        if (!group) {
+            gCloudPageLeftOut = true;
+            return;
+        }
         topic = chat->getTopicWithContactId(group->groupId, static_cast<int16_t>(group->groupType));
         if (!topic)
             topic = savedTopic(MISTopicGroup::initWithReceiverId(group->groupId,

@@ -61,7 +61,11 @@ bool MISMessagePacket::appendShort(int16_t value) { return MISData::appendShort(
 bool MISMessagePacket::appendInt(int32_t value) { return MISData::appendInt(data_, value); }
 bool MISMessagePacket::appendLong(int64_t value) { return MISData::appendLong(data_, value); }
 bool MISMessagePacket::appendDouble(double value) { return MISData::appendDouble(data_, value); }
-bool MISMessagePacket::appendUTF8String(std::string_view string) { return MISData::appendUTF8String(data_, string); }
+bool MISMessagePacket::appendUTF8String(std::string_view string) {
+    if (MISData::appendUTF8String(data_, string)) return true;
+    refusedField_ = true;
+    return false;
+}
 
 bool MISMessagePacket::appendData(const std::vector<uint8_t>& bytes) {
     data_.insert(data_.end(), bytes.begin(), bytes.end());

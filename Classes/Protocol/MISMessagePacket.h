@@ -37,17 +37,22 @@ public:
     // they are too short for it).
     static std::shared_ptr<MISMessagePacket> packetDecodeFromData(const std::vector<uint8_t>& bytes);
 
-    // ---- writers: append to the end; always true ----
+    // ---- writers: append to the end; true, except for a string that does not fit ----
     bool appendByte(int8_t value);
     bool appendShort(int16_t value);
     bool appendInt(int32_t value);
     bool appendLong(int64_t value);
     bool appendDouble(double value);
+    // A string whose UTF-8 form does not fit the 16-bit count is not written: false,
+    // and the packet keeps that it lacks a field (hasRefusedField).
     bool appendUTF8String(std::string_view string);
     bool appendData(const std::vector<uint8_t>& bytes);
     bool appendData(const uint8_t* bytes, size_t length);
     // An int32 count, then that many int64 ids (as many as the count can tell).
     bool appendIdList(const std::vector<int64_t>& ids);
+    // Whether a string field was refused: the packet does not hold its request as
+    // asked, and the transport never sends it.
+    bool hasRefusedField() const { return refusedField_; }
 
     // ---- readers: the value at the cursor, which moves past it ----
     int8_t readByte();
@@ -55,10 +60,10 @@ public:
     int32_t readInt();
     int64_t readLong();
     double readDouble();
-    // Empty for the count 0, nullopt for bytes that are not UTF-8; the cursor moves
-    // by 2 + L either way.
+    // Empty for the count 0, else the bytes as UTF-8 with each ill-formed piece
+    // replaced by U+FFFD (MISData::decodeUTF8): always a text. The cursor moves by 2 + L.
     std::optional<std::string> readUTF8String();
-    // The same, with bytes that are not UTF-8 read as the empty text.
+    // The same, as a plain text.
     std::string readUTF8StringOrEmpty();
     // The next n bytes; a negative n is out of range.
     std::vector<uint8_t> readData(int32_t n);
@@ -92,4 +97,5 @@ public:
 private:
     std::vector<uint8_t> data_;
     int32_t currentPostion_ = 0;
+    bool refusedField_ = false;
 };

@@ -109,6 +109,11 @@ bool MISTCPHandler::isConnected() const { return !socket_->isDisconnected(); }
 
 void MISTCPHandler::sendPacket(MISMessagePacket& packet) {
     if (!isConnected()) return;
+    // A request without one of its fields would be read wrongly from there on.
+    if (packet.hasRefusedField()) {
+        platform::log::error(kLogTag, "a request with a text too long for its field is not sent");
+        return;
+    }
     writeData(packet.encrypt());
 }
 

@@ -11,6 +11,7 @@
 #include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Notices/MISEvaluationBriefView.h"
 #include "Notices/MISSendMasterNoticeViewController.h"
+#include "Notices/MISSendNotificationContentCell.h"
 #include "Notices/MISSendNotificationDetailViewController.h"
 #include "Notices/MISSendNotificationEditViewController.h"
 #include "Notices/MISSendNotificationRecordCell.h"
@@ -24,7 +25,10 @@
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UITextView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
@@ -296,6 +300,56 @@ TEST_F(NoticeHomePageTest, RecipientsChangedOnTheTreePickerComeBackIntoTheStripA
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->receiverIDs(), R"({"classIds":[],"members":[20001,20004],"childrens":[3001,3005],"groupIds":[]})");
     EXPECT_EQ(next->selectedUsersCount(), 2);
+}
+
+// The receiver list goes out in a string field of at most 65,535 bytes. Some 2,700
+// parents ticked one by one do not fit (each is a member and a child id): such a
+// notice is refused before it is sent, with the way out, and whole classes fit.
+TEST_F(NoticeHomePageTest, TooManyParentsTickedOneByOneAreRefusedBeforeSendingAndAWholeClassGoesOut) {
+    std::vector<Member> parents;
+    for (int64_t i = 0; i < 3000; ++i)
+        parents.push_back({20000000000LL + i, 30000000000LL + i, "家长" + std::to_string(i)});
+    MISMasterNoticeHandler::handler()->masterSchools = {school(3301, {}, {group(501, "一班", true, parents)})};
+    online();
+    open();
+    // The whole class, then one parent off: the other 2,999 stay ticked one by one.
+    const int64_t classRow = treeRow("一班");
+    ASSERT_GE(classRow, 0);
+    auto classCell = std::dynamic_pointer_cast<MISContactCheckCell>(
+        page->contactsTable()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(classRow, 0)));
+    ASSERT_TRUE(classCell);
+    driver.tap(classCell->checkImageView());
+    tapTreeRow("一班");
+    tapTreeRow("家长0");
+    EXPECT_EQ(buttonTitle(), "确认(2999)");
+
+    driver.tap(page->contactsFooterView()->selectedConfirmButton());
+    auto composer = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(driver.topController());
+    ASSERT_NE(composer, nullptr);
+    ASSERT_GT(composer->receiverIDs().size(), 65535u);
+    composer->contentCell()->contentTextView()->setText("明天放假");
+    driver.tap(Driver::byText("发布"));
+    auto alert = driver.topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "单独选择的接收人过多，请选择整个班级");
+    driver.pickButton("知道了");
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(composer->publishItem()->isEnabled());
+    EXPECT_EQ(sentCount(0x6103), 0u);
+
+    // Back on the tree, the parent ticked again makes the class whole: one id.
+    driver.back();
+    ASSERT_EQ(driver.topController(), page);
+    tapTreeRow("家长0");
+    EXPECT_EQ(buttonTitle(), "确认(3000)");
+    driver.tap(page->contactsFooterView()->selectedConfirmButton());
+    auto whole = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(driver.topController());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->receiverIDs(), R"({"classIds":[501],"members":[],"childrens":[],"groupIds":[]})");
+    whole->contentCell()->contentTextView()->setText("明天放假");
+    driver.tap(Driver::byText("发布"));
+    EXPECT_FALSE(driver.topAlert());
+    EXPECT_EQ(sentCount(0x6103), 1u);
 }
 
 // ---- Empty states and the segment switch ------------------------------------------------------------------

@@ -157,6 +157,18 @@ TEST_F(ChatReceiveTest, APushedBatchIsHandedOnInOrderAndMovesTheCursor) {
     EXPECT_EQ(setting->lastReceivedMsgID, 9);
 }
 
+TEST_F(ChatReceiveTest, APushedTextWithBrokenBytesKeepsItsValidTextAndStoresTheReplacement) {
+    push({{.id = 7, .content = "你好\xFF\xFE"}, {.id = 8, .content = "\xE4\xBD"}});
+    ASSERT_EQ(received(), (std::vector<int64_t>{7, 8}));
+    EXPECT_EQ(chat->received[0]->mContent, "你好\uFFFD\uFFFD");
+    EXPECT_EQ(chat->received[1]->mContent, "\uFFFD");
+    auto rs = MISSQLiteHandler::handler()->db()->executeQuery(
+        "select message_content from message_table where message_originate_id = 7");
+    ASSERT_TRUE(rs && rs->next());
+    EXPECT_EQ(rs->stringForColumn("message_content").value_or("(none)"), "你好\uFFFD\uFFFD");
+    rs->close();
+}
+
 TEST_F(ChatReceiveTest, ABatchThatCannotBeReadWholeHandsNothingOn) {
     struct Case {
         const char* name;

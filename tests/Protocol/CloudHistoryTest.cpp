@@ -751,8 +751,10 @@ TEST_P(CloudFilingTest, AnUnknownSenderOrClassOrASessionWithoutIdsFilesNothing) 
     fileReply(0, {{.id = 9001, .sender = kStranger}, {.id = 9002, .sender = kTeacherId}});
     EXPECT_EQ(count("select count(*) from message_table"), 0);
     EXPECT_EQ(count("select count(*) from topic_table"), 0);
-    // Downloaded in the first sync, with nothing to link.
-    EXPECT_EQ(manager->sessions[0]->topicId, history() ? -1 : 0);
+    // Messages left out for want of their contact or class: in the first sync the
+    // session stays to be asked for again, once the contacts may know them.
+    EXPECT_EQ(manager->sessions[0]->topicId, -1);
+    EXPECT_EQ(storedSessions()[0], "1/0→-1");
 
     // A person session that names nobody: in the first sync it is marked as linked to
     // no conversation.

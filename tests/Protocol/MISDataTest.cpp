@@ -95,7 +95,7 @@ TEST_F(MISDataTest, ReadsOutsideTheBufferThrowRangeError) {
     EXPECT_THROW(MISData::readByte({}, 0), MISData::RangeError);
 }
 
-TEST_F(MISDataTest, StringReadsGiveEmptyNilOrTheTextWithTheBytesConsumed) {
+TEST_F(MISDataTest, StringReadsGiveEmptyOrTheTextWithTheBytesConsumed) {
     struct Case {
         const char* wire;
         std::optional<std::string> text;
@@ -104,7 +104,7 @@ TEST_F(MISDataTest, StringReadsGiveEmptyNilOrTheTextWithTheBytesConsumed) {
         {"00 00", std::string(), 2},
         {"00 03 61 62 63 FF", std::string("abc"), 5},
         {"00 06 E4 B8 AD E6 96 87", std::string("中文"), 8},
-        {"00 02 C3 28", std::nullopt, 4},  // invalid UTF-8: nil, yet the field is consumed
+        {"00 02 C3 28", std::string("\uFFFD("), 4},  // not UTF-8: replaced, and the field is consumed
         {"00 01 00", std::string(1, '\0'), 3},
     };
     for (const auto& c : cases) {
@@ -112,6 +112,37 @@ TEST_F(MISDataTest, StringReadsGiveEmptyNilOrTheTextWithTheBytesConsumed) {
         auto text = MISData::readUTF8String(hex(c.wire), 0, consumed);
         EXPECT_EQ(text, c.text) << c.wire;
         EXPECT_EQ(consumed, c.consumed) << c.wire;
+    }
+}
+
+TEST_F(MISDataTest, BytesThatAreNotUTF8AreReplacedOnePieceAtATimeAndTheTextAroundThemKept) {
+    // Each ill-formed piece (the longest start of a character that could still have
+    // been one, or a single byte) becomes one U+FFFD.
+    struct Case {
+        const char* bytes;
+        std::string text;
+    } cases[] = {
+        {"E4 BD A0 E5 A5 BD FF FE", "你好\uFFFD\uFFFD"},
+        {"61 E4 BD 62", "a\uFFFDb"},                // a three-byte character cut after two
+        {"E4 BD", "\uFFFD"},                        // cut at the end
+        {"E0 80 80", "\uFFFD\uFFFD\uFFFD"},         // overlong: no start of a character
+        {"ED A0 80 61", "\uFFFD\uFFFD\uFFFD" "a"},   // a surrogate
+        {"F0 9F 98 80 F0 9F 98", "😀\uFFFD"},
+        {"F4 90 80 80", "\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"C0 AF 41", "\uFFFD\uFFFD" "A"},
+        {"80 BF", "\uFFFD\uFFFD"},
+        {"E4 B8 AD 00 E6 96 87", std::string("中\0文", 7)},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = hex(c.bytes);
+        std::vector<uint8_t> field{static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())};
+        field.insert(field.end(), bytes.begin(), bytes.end());
+        uint32_t consumed = 0;
+        auto text = MISData::readUTF8String(field, 0, consumed);
+        ASSERT_TRUE(text.has_value()) << c.bytes;
+        EXPECT_EQ(*text, c.text) << c.bytes;
+        EXPECT_TRUE(MISData::isValidUTF8(*text)) << c.bytes;
+        EXPECT_EQ(consumed, field.size()) << c.bytes;
     }
 }
 
@@ -149,7 +180,7 @@ TEST_F(MISDataTest, UTF8ValidationRefusesMalformedSequences) {
     }
 }
 
-TEST_F(MISDataTest, OverlongStringIsCutAtTheLastWholeCharacterThatFits) {
+TEST_F(MISDataTest, AStringThatDoesNotFitTheCountIsRefusedAndNothingIsWritten) {
     auto repeat = [](const std::string& unit, size_t n) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += unit;
@@ -158,26 +189,25 @@ TEST_F(MISDataTest, OverlongStringIsCutAtTheLastWholeCharacterThatFits) {
     struct Case {
         const char* name;
         std::string text;
-        size_t expected;
+        bool fits;
     } cases[] = {
-        {"ASCII", repeat("a", 70000), 65535},
-        {"exactly the limit", repeat("a", 65535), 65535},
-        {"three-byte characters", repeat("中", 21846), 65535},
-        {"four-byte characters", repeat("😀", 16384), 65532},
-        {"four-byte after one ASCII", "a" + repeat("😀", 16384), 65533},
-        {"four-byte after two ASCII", "ab" + repeat("😀", 16384), 65534},
-        {"four-byte ending on the limit", "abc" + repeat("😀", 16384), 65535},
+        {"exactly the limit", repeat("a", 65535), true},
+        {"three-byte characters up to the limit", repeat("中", 21845), true},
+        {"one byte over", repeat("a", 65536), false},
+        {"three-byte characters over the limit", repeat("中", 21846), false},
+        {"far over", repeat("a", 200000), false},
     };
     for (const auto& c : cases) {
-        std::vector<uint8_t> data;
-        MISData::appendUTF8String(data, c.text);
-        ASSERT_GE(data.size(), 2u);
-        const size_t count = static_cast<size_t>(data[0]) << 8 | data[1];
-        EXPECT_EQ(count, c.expected) << c.name;
-        EXPECT_EQ(data.size(), 2 + count) << c.name; // the count never lies
+        std::vector<uint8_t> data = hex("7F");
+        EXPECT_EQ(MISData::fitsUTF8String(c.text), c.fits) << c.name;
+        EXPECT_EQ(MISData::appendUTF8String(data, c.text), c.fits) << c.name;
+        if (!c.fits) {
+            // Never a cut text: the buffer is as it was.
+            EXPECT_EQ(data, hex("7F")) << c.name;
+            continue;
+        }
+        ASSERT_EQ(data.size(), 1 + 2 + c.text.size()) << c.name;
         uint32_t consumed = 0;
-        auto back = MISData::readUTF8String(data, 0, consumed);
-        ASSERT_TRUE(back.has_value()) << c.name; // still whole characters
-        EXPECT_EQ(*back, c.text.substr(0, count)) << c.name;
+        EXPECT_EQ(MISData::readUTF8String(data, 1, consumed), std::optional<std::string>(c.text)) << c.name;
     }
 }

@@ -80,9 +80,22 @@ TEST_F(MISMessagePacketTest, EachReadMovesTheCursorByItsWidth) {
     EXPECT_EQ(packet->currentPostion(), 30);
 }
 
-TEST_F(MISMessagePacketTest, InvalidUTF8GivesNilAndStillMovesTheCursor) {
+TEST_F(MISMessagePacketTest, AStringFieldThatDoesNotFitIsRefusedAndMarksThePacket) {
+    auto packet = MISMessagePacket::packetFromCommand(0x6103);
+    EXPECT_TRUE(packet->appendUTF8String(std::string(65535, 'a')));
+    EXPECT_FALSE(packet->hasRefusedField());
+    const size_t before = packet->length();
+    EXPECT_FALSE(packet->appendUTF8String(std::string(65536, 'a')));
+    EXPECT_TRUE(packet->hasRefusedField());
+    EXPECT_EQ(packet->length(), before) << "nothing of the refused field is written";
+    // Later fields do not make the packet whole again.
+    EXPECT_TRUE(packet->appendUTF8String("abc"));
+    EXPECT_TRUE(packet->hasRefusedField());
+}
+
+TEST_F(MISMessagePacketTest, InvalidUTF8IsReplacedAndStillMovesTheCursor) {
     auto packet = MISMessagePacket::initWithData(hex("00 02 C3 28 00 00"));
-    EXPECT_EQ(packet->readUTF8String(), std::nullopt);
+    EXPECT_EQ(packet->readUTF8String(), std::optional<std::string>("\uFFFD("));
     EXPECT_EQ(packet->currentPostion(), 4);
     EXPECT_EQ(packet->readUTF8String(), std::optional<std::string>("")); // empty, not nil
     EXPECT_EQ(packet->currentPostion(), 6);

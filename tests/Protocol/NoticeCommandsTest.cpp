@@ -92,6 +92,46 @@ std::shared_ptr<Body> listPage(int64_t zuqid, int8_t mode, int64_t msgId, int8_t
     return body;
 }
 
+// A receiver list of that many single parents (member and child ids of 11 digits), as
+// the recipient tree writes it.
+std::string receiverIdsOfParents(int count) {
+    nlohmann::json members = nlohmann::json::array(), children = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        members.push_back(20000000000LL + i);
+        children.push_back(30000000000LL + i);
+    }
+    return nlohmann::json{{"classIds", nlohmann::json::array()},
+                          {"members", members},
+                          {"childrens", children},
+                          {"groupIds", nlohmann::json::array()}}
+        .dump();
+}
+
+// A field that does not fit its 16-bit count would leave cut (here: as broken JSON):
+// the request is not sent at all, and the connection goes on.
+TEST_F(NoticeCommandsTest, ASendWhoseReceiverListDoesNotFitItsFieldIsNotSent) {
+    auto tooMany = textSend();
+    tooMany->receiverIDs = receiverIdsOfParents(3000);
+    ASSERT_GT(tooMany->receiverIDs.size(), 65535u);
+    session->sendMasterNoticeMessageWithProtocol(tooMany);
+    auto fits = textSend();
+    fits->receiverIDs = receiverIdsOfParents(2000);
+    ASSERT_LE(fits->receiverIDs.size(), 65535u);
+    session->sendMasterNoticeMessageWithProtocol(fits);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6103) >= 1; }));
+    settleIO();
+    const auto sent = server->requestsWithCode(0x6103);
+    ASSERT_EQ(sent.size(), 1u);
+    auto body = sent[0].body();
+    body->readLong();
+    body->readUTF8String();
+    body->readInt();
+    body->readInt();
+    body->readInt();
+    EXPECT_EQ(body->readUTF8String(), fits->receiverIDs);
+    EXPECT_TRUE(session->isConnected());
+}
+
 struct RequestCase {
     const char* name;
     std::function<void(MISMessageHandler&)> send;

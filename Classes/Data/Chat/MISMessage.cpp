@@ -43,9 +43,9 @@ void MISMessage::readRecord(MISMessagePacket& packet, bool wholeSeconds) {
     mContent.clear();
     if (contentLength > 0) {
         const std::vector<uint8_t> bytes = packet.readData(contentLength);
-        std::string text(bytes.begin(), bytes.end());
-        // Bytes that are not UTF-8 make no text, as the string fields of the codec do.
-        if (MISData::isValidUTF8(text)) mContent = std::move(text);
+        // Read as the string fields of the codec are: broken bytes become U+FFFD and
+        // the rest of the text stays.
+        mContent = MISData::decodeUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     reply = MISReplyStateFromByte(packet.readByte());
     silent = packet.readByte() != 0;

@@ -186,14 +186,18 @@ void MISMessageDataHandler::insertMessage(const std::shared_ptr<MISMessage>& mes
     if (!message) return;
     if (!message->mRecvTime) message->mRecvTime = platform::Date::now();
     auto store = MISSQLiteHandler::handler();
-    // A received message stored before keeps the row that holds it.
-    message->msgId = store->insertMessageWithMessage(message);
-    for (const auto& receiver : message->mReceivers) {
-        if (!receiver) continue;
-        receiver->msgId = message->msgId;
-        store->insertMessageStateWithMsgId(message->msgId, 0, receiver->receiverId,
-                                           static_cast<int32_t>(receiver->msgState));
-    }
+    // The message and its receivers in one transaction: a message found stored is
+    // never filed again, so one kept without some of its receivers would stay so.
+    store->runInOneTransaction([&] {
+        // A received message stored before keeps the row that holds it.
+        message->msgId = store->insertMessageWithMessage(message);
+        for (const auto& receiver : message->mReceivers) {
+            if (!receiver) continue;
+            receiver->msgId = message->msgId;
+            store->insertMessageStateWithMsgId(message->msgId, 0, receiver->receiverId,
+                                               static_cast<int32_t>(receiver->msgState));
+        }
+    });
     messageCahe[message->msgId] = message;
 }
 

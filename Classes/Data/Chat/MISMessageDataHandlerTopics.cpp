@@ -226,11 +226,14 @@ int64_t MISMessageDataHandler::saveTopic(const std::shared_ptr<MISTopic>& t) {
     if (!t) return 0;
     if (t->mCreateTime.timeIntervalSince1970() == 0) t->mCreateTime = platform::Date::now();
     auto store = MISSQLiteHandler::handler();
-    t->mTopicId = store->insertTopicWithTopic(t);
     std::vector<int64_t> receivers;
     if (auto multi = std::dynamic_pointer_cast<MISTopicMulti>(t)) receivers = multi->receivers;
     if (auto groups = std::dynamic_pointer_cast<MISTopicMultiGroup>(t)) receivers = groups->receivers;
-    for (int64_t id : receivers) store->insertTopicReceiverInfoWithTopicId(t->mTopicId, id);
+    // The conversation and its receivers in one transaction.
+    store->runInOneTransaction([&] {
+        t->mTopicId = store->insertTopicWithTopic(t);
+        for (int64_t id : receivers) store->insertTopicReceiverInfoWithTopicId(t->mTopicId, id);
+    });
     topicCache[t->mTopicId] = t;
     addTopicToTopics(t);
     return t->mTopicId;

@@ -82,10 +82,9 @@ T elementAt(const std::vector<std::vector<T>>& lists, size_t i, size_t j, T fall
     return lists[i][j];
 }
 
-// Saved content arrives as bytes; text that is not UTF-8 is kept as no text.
+// Saved content arrives as bytes, read as every text of a reply is.
 std::string textOf(const std::vector<uint8_t>& bytes) {
-    std::string text(bytes.begin(), bytes.end());
-    return MISData::isValidUTF8(text) ? text : std::string();
+    return MISData::decodeUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace

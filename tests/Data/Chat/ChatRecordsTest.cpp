@@ -231,7 +231,9 @@ const RecordCase kRecords[] = {
     {"Type12CarriesALength", 12, "00 00 00 05", "00 00 00 01 79", 0x00, MISReplyState::Zero, 5, "y"},
     {"EmptyContentIsTheEmptyText", 1, "", "00 00 00 00", 0x00, MISReplyState::Zero, 0, ""},
     {"NegativeContentLengthReadsNoBytes", 1, "", "FF FF FF FF", 0x00, MISReplyState::Zero, 0, ""},
-    {"ContentThatIsNotUTF8IsEmpty", 1, "", "00 00 00 02 C3 28", 0x00, MISReplyState::Zero, 0, ""},
+    {"ContentThatIsNotUTF8IsReplaced", 1, "", "00 00 00 02 C3 28", 0x00, MISReplyState::Zero, 0, "\uFFFD("},
+    {"ValidTextBeforeBrokenBytesIsKept", 1, "", "00 00 00 08 E4 BD A0 E5 A5 BD FF FE", 0x00, MISReplyState::Zero, 0,
+     "你好\uFFFD\uFFFD"},
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }

@@ -5,6 +5,7 @@
 #include "Data/Chat/MISMessageDataHandler.h"
 
 #include "support/AppFixture.h"
+#include "support/StoreKillPoint.h"
 
 #include "Core/AppDelegate.h"
 #include "Core/MISSetting.h"
@@ -795,6 +796,34 @@ TEST_F(ChatHandlerTest, AClassTextGoesToTheClassWithOneReceiverPerActiveMember) 
     EXPECT_EQ(session->sent[0].type, 1);
     ASSERT_EQ(message->mReceivers.size(), 2u);
     EXPECT_EQ(message->mReceivers[1]->receiverId, kParentB);
+}
+
+// The end of the process while a class text is stored, after two of its three
+// receiver rows: what is left on disk holds neither the message nor any of its rows
+// (one found stored is never filed again, so it would stay without its third receiver).
+TEST_F(ChatHandlerTest, AMessageAndItsReceiversAreStoredTogetherOrNotAtAll) {
+    addParent(8, "赵奶奶", "zhao");
+    auto cls = MISContactGroupClass::create();
+    cls->groupId = kClassId;
+    cls->users = {contacts->contactCache[kParentA], contacts->contactCache[kParentB], contacts->contactCache[8]};
+    contacts->classCache[kClassId] = cls;
+    chat->topic = MISTopic::initWithReceiverId(kClassId, MISTopicReceiverType::Class);
+    chat->topic->mTopicTilte = "一班";
+    chat->saveTopic(chat->topic);
+
+    testsupport::StoreKillPoint kill(std::to_string(kTeacherId) + ".sqlite", "message_state_table", 3);
+    const std::string path = store->db()->databasePath();
+    store->setUserDBWithUserId(kTeacherId);
+    chat->sendMessage(ownText("家长会"));
+    ASSERT_TRUE(kill.reached());
+    EXPECT_EQ(count("select count(*) from message_state_table"), 3) << "the run itself stores all three";
+
+    store->releaseUserDB();
+    kill.restore(path);
+    store->setUserDBWithUserId(kTeacherId);
+    EXPECT_EQ(count("select count(*) from topic_table"), 1);
+    EXPECT_EQ(count("select count(*) from message_table"), 0);
+    EXPECT_EQ(count("select count(*) from message_state_table"), 0);
 }
 
 TEST_F(ChatHandlerTest, AResentMessageIsNotFiledAgain) {

@@ -60,8 +60,8 @@ TEST_P(EcCodeRecordTest, ReadsBothTextsAndEndsAfterThem) {
 INSTANTIATE_TEST_SUITE_P(
     Records, EcCodeRecordTest,
     ::testing::Values(EcCodeCase{"TwoEmptyTextsTakeFourBytes", "00 00 00 00 7F", "", "", 4},
-                      EcCodeCase{"TextThatIsNotUtf8ReadsAsEmptyAndTheCursorStillMovesPastIt", "00 02 C3 28 00 01 41",
-                                 "", "A", 7}),
+                      EcCodeCase{"TextThatIsNotUtf8IsReplacedAndTheCursorStillMovesPastIt", "00 02 C3 28 00 01 41",
+                                 "\uFFFD(", "A", 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountRecordsTest, ARecordCutShortKeepsTheFieldsReadBeforeTheEnd) {
@@ -77,7 +77,7 @@ TEST_F(AccountRecordsTest, ARecordCutShortKeepsTheFieldsReadBeforeTheEnd) {
     EXPECT_FALSE(MISMessagePacket::readGuarded([&] { p->clientUnpackImpl(parent); }));
     EXPECT_EQ(p->parentID, 42);
     EXPECT_EQ(p->parentAvatarURL, "");
-    EXPECT_EQ(p->parentName, "") << "two bytes of a cut character are not UTF-8";
+    EXPECT_EQ(p->parentName, "\uFFFD") << "two bytes of a cut character are one broken piece";
     EXPECT_EQ(p->parentSex, 1);
     EXPECT_EQ(p->parentPhone, "");
     EXPECT_EQ(p->contactID, 0);

@@ -559,7 +559,7 @@ TEST_F(MISFavoriteManagerTest, AFetchAddsWhatIsMissingKeepsEveryContentAndPostsT
                                              {700, "{\"template\":1,\"title\":\"春游\"}", "http://a/9.jpg", "小明妈妈"},
                                              {701, "3", "", "王爸爸"},
                                              {702, "http://s/p.webp", "", ""},
-                                             {703, "", "", ""}}) {
+                                             {703, "\uFFFD\uFFFD", "", ""}}) {
         SCOPED_TRACE(e.id);
         auto rs = store->queryFavoriteMessageWithMsgId(e.id);
         ASSERT_TRUE(rs && rs->next());

@@ -75,16 +75,16 @@ const FieldCase kFields[] = {
     // A count of 0 or less is the whole field: nothing more is read for it.
     {"ContentOfLength0", hex("00 01 41"), hex("00 00 00 00"), "A", ""},
     {"ContentOfNegativeLength", hex("00 01 41"), hex("FF FF FF FF"), "A", ""},
-    {"ContentNotUtf8", hex("00 01 41"), hex("00 00 00 02 C3 28"), "A", ""},
+    {"ContentNotUtf8", hex("00 01 41"), hex("00 00 00 02 C3 28"), "A", "\uFFFD("},
     {"EmptyCreatetime", hex("00 00"), hex("00 00 00 01 42"), "", "B"},
-    {"CreatetimeNotUtf8", hex("00 02 C3 28"), hex("00 00 00 01 42"), "", "B"},
+    {"CreatetimeNotUtf8", hex("00 02 C3 28"), hex("00 00 00 01 42"), "\uFFFD(", "B"},
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 class NoticeRecordFieldTest : public NoticeRecordsTest, public ::testing::WithParamInterface<FieldCase> {};
 
-TEST_P(NoticeRecordFieldTest, EmptyOrUnreadableTextsReadAsEmptyAndTheNextFieldsStayInPlace) {
+TEST_P(NoticeRecordFieldTest, EmptyOrBrokenTextsAndTheNextFieldsStayInPlace) {
     const FieldCase& c = GetParam();
     MISMessagePacket packet(receivedItem(c.createtime, c.content));
     auto m = MISNoticeMessage::create();
@@ -152,7 +152,7 @@ TEST_F(NoticeRecordsTest, AReceiptKeepsWholeSecondsAndReadsTime0AsNow) {
     EXPECT_EQ(r->mtRecvId, 31);
     EXPECT_EQ(r->userId, 32);
     EXPECT_EQ(r->userName, "张妈妈");
-    EXPECT_EQ(r->authorURL, "") << "not UTF-8";
+    EXPECT_EQ(r->authorURL, "\uFFFD(") << "not UTF-8: the broken byte replaced";
     EXPECT_EQ(r->mtSendId, 33);
     EXPECT_EQ(r->receiptTime->timeIntervalSince1970(), 1.0) << "1500 ms is 1 s, the fraction dropped";
     EXPECT_EQ(r->recvTime->timeIntervalSince1970(), testsupport::kStartTime) << "0 is the moment of reading";

@@ -12,7 +12,7 @@ namespace {
 
 using testsupport::hex;
 
-TEST(TipsRecordTest, ANoticeIsReadFieldByFieldAndUnreadableTextsReadEmpty) {
+TEST(TipsRecordTest, ANoticeIsReadFieldByFieldAndBrokenBytesAreReplaced) {
     // id 2^33 + 1, session type 4, author "7", author name (not UTF-8), content "hi", one byte more.
     MISMessagePacket packet(hex("00 00 00 02 00 00 00 01 04 00 01 37 00 02 FF FE 00 02 68 69 AA"));
     MISTipsMessage message;
@@ -20,7 +20,7 @@ TEST(TipsRecordTest, ANoticeIsReadFieldByFieldAndUnreadableTextsReadEmpty) {
     EXPECT_EQ(message.messageId, (1LL << 33) + 1);
     EXPECT_EQ(message.sessionType, 4);
     EXPECT_EQ(message.author, "7");
-    EXPECT_EQ(message.authorName, "");
+    EXPECT_EQ(message.authorName, "\uFFFD\uFFFD");
     EXPECT_EQ(message.content, "hi");
     EXPECT_EQ(packet.remaining(), 1u) << "the byte after the record is not read";
 }
