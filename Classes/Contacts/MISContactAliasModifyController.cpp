@@ -71,10 +71,12 @@ std::optional<bool> MISContactAliasModifyController::shouldChangeCharactersInRan
                                                                                    const std::string& string) {
     const auto changed = UTF16::replace(textField.text(), range, string);
     if (!changed) return false;
-    const size_t length = Utils::utf16Length(*changed);
-    // Cut at a whole character: half of a surrogate pair would go out as broken UTF-8.
-    if (length > kMaxAliasLength) textField.setText(Utils::utf16Prefix(*changed, kMaxAliasLength));
-    return length <= kMaxAliasLength || string.find('\n') != std::string::npos;
+    if (Utils::utf16Length(*changed) <= kMaxAliasLength) return true;
+    // The field takes the cut text in place of the edit, whatever the edit inserts: an
+    // edit let through after the cut would add its whole text again. Cut at a whole
+    // character: half of a surrogate pair would go out as broken UTF-8.
+    textField.setText(Utils::utf16Prefix(*changed, kMaxAliasLength));
+    return false;
 }
 
 std::optional<int64_t> MISContactAliasModifyController::numberOfSectionsInTableView(UITableView&) { return 1; }

@@ -41,7 +41,7 @@ public:
     void processNotify();
 
     // A change that would make the alias longer than 10 units cuts the field's text to its
-    // first 10 (never inside a character) and is refused, unless it brings a line feed.
+    // first 10 (never inside a character) and is refused, whatever it inserts.
     std::optional<bool> shouldChangeCharactersInRange(platform::ui::UITextField& textField, platform::ui::NSRange range,
                                                       const std::string& string) override;
 

@@ -232,9 +232,13 @@ void MISTopicListViewController::goCapture() { presentCoverPicker(MISImagePicker
 void MISTopicListViewController::goPhotoLibrary() { presentCoverPicker(MISImagePickerController::PhotoAlbum); }
 
 void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
-    // The block holds the page until the new cover has been applied.
-    auto self = std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
-    MISForumCoverSheet::presentPicker(self, sourceType, [self](const std::shared_ptr<UIImage>& image) {
+    // The picker holds the page weakly: a feed left while its picker is up is not kept.
+    // A picture picked holds it from then until the new cover has been applied.
+    std::weak_ptr<MISTopicListViewController> weak =
+        std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
+    MISForumCoverSheet::presentPicker(shared_from_this(), sourceType, [weak](const std::shared_ptr<UIImage>& image) {
+        auto self = weak.lock();
+        if (!self) return;
         platform::DispatchQueue::global()->async([self, image] {
             const std::string path = Utils::createImagePathForWebP();
             std::optional<std::string> webp;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using namespace platform::ui;
 
@@ -132,7 +133,15 @@ void MISSendNotificationRecordActionView::hide() {
         });
 }
 
+void MISSendNotificationRecordActionView::discardTake() {
+    if (action_ != kActionFinish || filePath_.empty()) return;
+    std::error_code ignored; // a file already gone is no error
+    std::filesystem::remove(filePath_, ignored);
+}
+
 void MISSendNotificationRecordActionView::toggleStartRecord() {
+    // A new press drops the take finished before: nobody will ever be handed its file.
+    discardTake();
     reset();
     auto recorder = QXAudioRecorder::shareRecorder();
     recorder->setDelegate(sharedAs<QXAudioRecorderDelegate>(this));
@@ -152,6 +161,8 @@ void MISSendNotificationRecordActionView::finishAndHide() {
     if (action_ == kActionFinish && finishBlock) {
         auto block = finishBlock;
         block(filePath_, voiceLength_);
+    } else {
+        discardTake();
     }
     hide();
 }

@@ -48,12 +48,16 @@ public:
     const std::shared_ptr<platform::ui::UILabel>& voiceMarkedL() const { return voiceMarkedL_; }
 
     // The record button's touch down, up inside and up outside; the side button's tap.
+    // A finished take dropped by a new press, or closed with no block to take it, has
+    // its file deleted.
     void toggleStartRecord();
     void toggleStopRecord();
     void toggleCancelRecord();
     void finishAndHide();
     // No take: empty path, length 0, empty time label, action 1.
     void reset();
+    // Deletes the finished take's file (nothing without a finished take).
+    void discardTake();
 
     // QXAudioRecorderDelegate
     void didRecordingWithLength(double length) override;

@@ -78,8 +78,10 @@ MISTeacherNoticeSendedViewController::TipsMessages MISTeacherNoticeSendedViewCon
 
 void MISTeacherNoticeSendedViewController::didStartRefresh() {
     if (!MISMessageHandler::handler()->isConnected()) {
-        sendedNoticeMessages_ = MISSQLiteHandler::handler()->querySendedNoticeMessageWithLastMsgId(0, kPageSize);
-        followLastRow();
+        replaceList(MISSQLiteHandler::handler()->querySendedNoticeMessageWithLastMsgId(0, kPageSize));
+        // A load-more still out was asked below the list just replaced: its page is
+        // dropped when it comes, so the footer must not wait for it.
+        endLoadMore();
         endRefresh();
         table()->reloadData();
         return;
@@ -102,8 +104,7 @@ void MISTeacherNoticeSendedViewController::refreshReplied(const std::string& bod
         MISHUD::showErrorMessage(*this, kRefusedReplyText);
         return;
     }
-    sendedNoticeMessages_ = *items;
-    followLastRow();
+    replaceList(*items);
     platform::NotificationCenter::defaultCenter().postNotificationName(
         MISRefreshSendNoticeMessageSuccessNotify, {}, {{"data", std::any(*items)}});
     setLoadMoreShown(items->size() >= static_cast<size_t>(kPageSize));
@@ -120,13 +121,26 @@ void MISTeacherNoticeSendedViewController::didStartLoadMore() {
         return;
     }
     auto self = std::static_pointer_cast<MISTeacherNoticeSendedViewController>(shared_from_this());
+    const uint64_t list = listVersion_;
     MISHttpEngine::getSendedNoticeMessageWithMode(
-        static_cast<int8_t>(mode_), lastMsgId_, kPageSize, [self](const std::string& body) { self->loadMoreReplied(body); },
+        static_cast<int8_t>(mode_), lastMsgId_, kPageSize,
+        [self, list](const std::string& body) { self->loadMoreReplied(body, list); },
         // The next scroll to the end asks again.
-        [self](const platform::net::HTTPError&) { self->endLoadMore(); });
+        [self, list](const platform::net::HTTPError&) {
+            if (list == self->listVersion_) self->endLoadMore();
+        });
 }
 
-void MISTeacherNoticeSendedViewController::loadMoreReplied(const std::string& body) {
+void MISTeacherNoticeSendedViewController::replaceList(const TipsMessages& messages) {
+    sendedNoticeMessages_ = messages;
+    followLastRow();
+    ++listVersion_;
+}
+
+void MISTeacherNoticeSendedViewController::loadMoreReplied(const std::string& body, uint64_t list) {
+    // A page asked below a list that a refresh has replaced since would follow the new
+    // list after a gap: it is dropped, and the load-more state is the refresh's.
+    if (list != listVersion_) return;
     const auto items = parseSentNotices(body);
     if (!items) {
         endLoadMore();

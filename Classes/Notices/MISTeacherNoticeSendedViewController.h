@@ -58,11 +58,16 @@ private:
     static std::shared_ptr<MISTeacherNoticeSendedViewController> make(const TipsMessages& messages);
     void followLastRow();
     void refreshReplied(const std::string& body);
-    void loadMoreReplied(const std::string& body);
+    // `list` is the version of the list the page was asked below.
+    void loadMoreReplied(const std::string& body, uint64_t list);
+    // A refresh's list in place of the shown one; a load-more still out is outdated.
+    void replaceList(const TipsMessages& messages);
     // The store's page below lastMsgId (the newest for 0).
     TipsMessages storedPage() const;
 
     TipsMessages sendedNoticeMessages_;
     int32_t mode_ = 2;
     int64_t lastMsgId_ = 0;
+    // Counts the lists a refresh put in place.
+    uint64_t listVersion_ = 0;
 };

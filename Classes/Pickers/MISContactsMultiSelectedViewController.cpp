@@ -84,7 +84,9 @@ void MISContactsMultiSelectedViewController::viewWillDisappear(bool animated) {
     MISTableViewController::viewWillDisappear(animated);
     // Drag-back leaves without the back item: the composer still gets the result that
     // goes with the nodes it shares, nothing chosen included (it then refuses to send).
-    if (isMovingFromParentViewController() && !delivered_) callBackBlock();
+    // Before a tree was built there are no nodes: handing back the empty tree would take
+    // the school groups from the composer, and every later opening would be empty.
+    if (isMovingFromParentViewController() && !delivered_ && hasBuiltTree()) callBackBlock();
 }
 
 void MISContactsMultiSelectedViewController::loadDatas() {
@@ -106,6 +108,10 @@ void MISContactsMultiSelectedViewController::showSelectedUsers() {
 }
 
 // ---- Leaving ---------------------------------------------------------------------------------------
+
+bool MISContactsMultiSelectedViewController::hasBuiltTree() const {
+    return std::holds_alternative<ItemList>(selection_->schools);
+}
 
 bool MISContactsMultiSelectedViewController::canLeaveWithResult() {
     if (selection_->selectedUsersCount != 0) return true;

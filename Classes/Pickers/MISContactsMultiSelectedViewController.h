@@ -12,7 +12,8 @@
 // while nothing is chosen: "您还未选择接收人") and by the navigation container's
 // drag-back, which delivers whatever is chosen, nothing included: the nodes are shared
 // with the composer and keep the edits made here, so the composer must get the result
-// that goes with them.
+// that goes with them. A drag-back before a tree was built (a forward still building,
+// or one without a tree) hands nothing back.
 #include "Pickers/MISRecipientTreeSelection.h"
 #include "Shell/MISTableViewController.h"
 
@@ -68,7 +69,7 @@ public:
     // The list page's set-up on a plain table without separators, the title, the strip
     // under the table, then loadDatas (a forward without rows) or showSelectedUsers.
     void viewDidLoad() override;
-    // Leaving by drag-back delivers the result (see above).
+    // Leaving by drag-back delivers the result once a tree was built (see above).
     void viewWillDisappear(bool animated) override;
 
     // Builds the tree on a background queue behind the wait overlay and shows it in one
@@ -106,6 +107,8 @@ public:
 private:
     // Whether the page's choice may be handed back now; shows the refusal when not.
     bool canLeaveWithResult();
+    // The selection holds top nodes (handed in, or built from the school groups).
+    bool hasBuiltTree() const;
 
     std::shared_ptr<MISRecipientTreeSelection> selection_ = MISRecipientTreeSelection::create();
     std::shared_ptr<MISSelectedUsersFooterView> footerView_;

@@ -8,18 +8,35 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace platform::media {
 
 namespace {
 
-// The platform's one export queue.
+// The platform's one export queue, and the exports a test holds back from it.
 struct ExportQueue {
     std::shared_ptr<DispatchQueue> queue = DispatchQueue::createSerial("com.apple.avfoundation.export");
+    std::mutex mutex;
+    bool holds = false;
+    std::vector<std::function<void()>> held;
 };
 
-std::shared_ptr<DispatchQueue> exportQueue() {
-    return Singletons::get<ExportQueue>([] { return std::make_shared<ExportQueue>(); })->queue;
+std::shared_ptr<ExportQueue> exportQueueState() {
+    return Singletons::get<ExportQueue>([] { return std::make_shared<ExportQueue>(); });
+}
+
+// Runs the export on the queue, or keeps it while exports are held.
+void startExport(std::function<void()> job) {
+    auto state = exportQueueState();
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->holds) {
+            state->held.push_back(std::move(job));
+            return;
+        }
+    }
+    state->queue->async(std::move(job));
 }
 
 // Exported movies count time in 1/600 s, as the platform's movie files do.
@@ -61,10 +78,23 @@ void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::functi
     auto self = shared_from_this();
     AVAssetExportSessionStatus expected = AVAssetExportSessionStatusUnknown;
     const bool first = status_.compare_exchange_strong(expected, AVAssetExportSessionStatusWaiting);
-    exportQueue()->async([self, first, handler = std::move(handler)] {
+    startExport([self, first, handler = std::move(handler)] {
         if (first) self->run();
         if (handler) handler();
     });
+}
+
+void AVAssetExportSession::setHoldsExports(bool hold) {
+    auto state = exportQueueState();
+    std::vector<std::function<void()>> released;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->holds = hold;
+        if (!hold) released.swap(state->held);
+    }
+    if (hold) return;
+    for (auto& job : released) state->queue->async(std::move(job));
+    state->queue->sync([] {});
 }
 
 void AVAssetExportSession::cancelExport() { cancelled_ = true; }

@@ -65,6 +65,11 @@ public:
     // A session still waiting ends as cancelled, writing nothing.
     void cancelExport();
 
+    // For tests: while held, exports asked for wait before they start, so that a person
+    // can act during one. Letting go hands them to the export queue and returns once
+    // they and their handlers have run there.
+    static void setHoldsExports(bool hold);
+
 private:
     void run();
     void finish(AVAssetExportSessionStatus status, std::optional<NSError> error);

@@ -97,13 +97,23 @@ TEST_F(AliasEditorTest, WhatTheFieldKeeps) {
     }
 }
 
-TEST_F(AliasEditorTest, ALineFeedIsAcceptedWhateverTheLength) {
+TEST_F(AliasEditorTest, AnEditPastTenIsCutAndRefusedWhateverItInserts) {
     zhao->alias = "0123456789";
     auto editor = openEditor();
     auto field = input(editor);
-    EXPECT_EQ(editor->shouldChangeCharactersInRange(*field, {10, 0}, "\n"), true);
+    EXPECT_EQ(editor->shouldChangeCharactersInRange(*field, {10, 0}, "\n"), false);
+    EXPECT_EQ(field->text(), "0123456789");
     EXPECT_EQ(editor->shouldChangeCharactersInRange(*field, {10, 0}, "x"), false);
     EXPECT_EQ(editor->shouldChangeCharactersInRange(*field, {0, 10}, "短"), true);
+}
+
+TEST_F(AliasEditorTest, APastedTextWithALineBreakLeavesTenAndTheSavedAliasIsThoseTen) {
+    auto editor = openEditor();
+    auto field = input(editor);
+    driver.paste(field, "abcdefghijk\nlmn");
+    EXPECT_EQ(field->text(), "abcdefghij");
+    save();
+    EXPECT_EQ(aliasRequests(1), std::vector<std::string>{aliasRequest(zhao->contactRelaID, "abcdefghij")});
 }
 
 TEST_F(AliasEditorTest, AnEmptyAliasIsRefusedAndNothingSent) {

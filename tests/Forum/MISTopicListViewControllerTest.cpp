@@ -257,6 +257,52 @@ TEST_F(MISTopicListViewControllerTest, ACoverFromTheAlbumIsSentShownAtOnceStored
     EXPECT_EQ(MISTopicListViewController::coverURLFor("http://a/b.jpg"), "http://a/b.jpg");
 }
 
+// How the cover's picker is left before the feed is popped.
+struct LeftPickerCase {
+    const char* name;
+    const char* tapped; // on the system picker, "" to leave it on screen
+    size_t covers;      // 0x4117 requests sent
+    friend void PrintTo(const LeftPickerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeftPickerTest : public MISTopicListViewControllerTest, public ::testing::WithParamInterface<LeftPickerCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Picks, LeftPickerTest,
+                         ::testing::Values(LeftPickerCase{"Cancelled", "取消", 0}, LeftPickerCase{"Picked", "照片1", 1},
+                                           LeftPickerCase{"StillOpen", "", 0}),
+                         [](const ::testing::TestParamInfo<LeftPickerCase>& info) { return std::string(info.param.name); });
+
+TEST_P(LeftPickerTest, APoppedFeedIsNotKeptByItsCoverPickerAndAsksNothingMore) {
+    MISImagePickerController::setCameraAvailable(false);
+    auto library = platform::media::PhotoLibrary::shared();
+    library->setAuthorizationStatus(3);
+    library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(64, 48), 1);
+    notices->reloadCommentNotice();
+    std::weak_ptr<MISTopicListViewController> weak;
+    {
+        auto feed = openFeed(classForum(MISForum::kManagerRole));
+        weak = feed;
+        driver.tap(Driver::byKind<UIButton>().within(feed->headerView()));
+        driver.pickButton("手机相册");
+        ASSERT_TRUE(runUntil([&] { return nav->presentedViewController() != nullptr; }));
+        driver.settle();
+        if (*GetParam().tapped) driver.tap(Driver::byText(GetParam().tapped));
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4117) == GetParam().covers; }));
+        driver.settle();
+    }
+    nav->popToRootViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_TRUE(weak.expired());
+
+    const size_t browses = server->requestCount(0x4103);
+    forumwire::CommentNotice pushed;
+    pushed.forumID = kClassForum;
+    server->push(packetOf(0x4127, 0, forumwire::bytes(pushed)));
+    ASSERT_TRUE(runUntil([&] { return notices->unReadCommentNoticeCountFrom(kClassForum) == 1; }));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x4103), browses);
+}
+
 // ---- Commenting ------------------------------------------------------------------------------------------
 
 TEST_F(MISTopicListViewControllerTest, TheCommentButtonBringsUpTheBarAboveTheKeyboard) {

@@ -620,3 +620,81 @@ TEST_F(KeptMessagesTest, ASwipeDeletesTheCacheFileOfAPictureTheChatNoLongerHolds
     driver.settle();
     EXPECT_FALSE(fs::exists(cacheFile));
 }
+
+// ---- Deleting the folder a move comes from -------------------------------------------------------------------
+
+TEST_F(KeptMessagesTest, DeletingTheFolderAMoveComesFromEndsTheMoveAndNothingIsMovedAfterwards) {
+    keepTexts(2);
+    openFolder();
+    tapEdit();
+    tapRow(0);
+    driver.tap(list->reGroupButton());
+    ASSERT_EQ(stack->topViewController(), folders);
+    ASSERT_EQ(manager->favoriteAction, MISFavoriteManager::kActionMoveMessages);
+
+    driver.swipeToDelete(folders->table(), {0, 0});
+    driver.pickButton("确认");
+    EXPECT_EQ(manager->favoriteAction, MISFavoriteManager::kActionOpen);
+    EXPECT_TRUE(manager->selectedFavoriteMsgs.empty());
+    EXPECT_EQ(manager->curFavoriteMsg, nullptr);
+    EXPECT_EQ(manager->favoriteReAllotFrom, nullptr);
+
+    // The folder left is browsed: its messages open, nothing is moved into it.
+    driver.tapRow(folders->table(), {0, 0});
+    driver.settle();
+    EXPECT_NE(std::dynamic_pointer_cast<MISFavoriteMessageViewController>(stack->topViewController()), nullptr);
+    EXPECT_TRUE(keptIds(kOtherFolder).empty());
+    EXPECT_TRUE(linkRows().empty());
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"5 2"}));
+
+    // What the next start reads back agrees with what was shown.
+    auto restarted = std::make_shared<MISFavoriteManager>();
+    restarted->loadFavorite();
+    ASSERT_NE(restarted->getFavoriteById(kOtherFolder), nullptr);
+    EXPECT_TRUE(restarted->getFavoriteById(kOtherFolder)->favoriteMessages.empty());
+}
+
+TEST_F(KeptMessagesTest, DeletingAnotherFolderDuringAMoveLetsTheMoveGoOn) {
+    store->insertFavoriteInfoWithFavoriteId(3, "班务", false, 0);
+    keepTexts(2);
+    openFolder();
+    tapEdit();
+    tapRow(1);
+    driver.tap(list->reGroupButton());
+    ASSERT_EQ(stack->topViewController(), folders);
+    driver.swipeToDelete(folders->table(), {0, 2});
+    driver.pickButton("确认");
+    EXPECT_EQ(manager->favoriteAction, MISFavoriteManager::kActionMoveMessages);
+    driver.tapRow(folders->table(), {0, 1});
+    driver.settle();
+    EXPECT_EQ(keptIds(kKeptFolder), (std::vector<int64_t>{501}));
+    EXPECT_EQ(keptIds(kOtherFolder), (std::vector<int64_t>{502}));
+}
+
+TEST_F(KeptMessagesTest, ADeletedFolderTakesTheCacheFilesOfItsPicturesAndVoicesTheChatNoLongerHolds) {
+    const fs::path picture = Utils::cachePathForMedia("p.webp");
+    const fs::path voice = Utils::cachePathForMedia("v.amr");
+    const fs::path chatPicture = Utils::cachePathForMedia("c.webp");
+    const fs::path named = Utils::cachePathForMedia("t.webp");
+    for (const auto& file : {picture, voice, chatPicture, named}) std::ofstream(file) << "media";
+    keep(kKeptFolder, 501, 1, 2, "p.webp");
+    keep(kKeptFolder, 502, 1, 4, "v.amr");
+    keep(kKeptFolder, 503, 1, 2, "c.webp");
+    keep(kKeptFolder, 504, 1, 1, "t.webp"); // a text that reads like a file name
+    const int64_t topicId = insertTopicRow("张小雨妈妈", kPresetParent, 100);
+    insertMessageRow(topicId, kPresetParent, 503, kStartTime - 100, "c.webp");
+
+    manager->loadFavorite();
+    manager->favoriteAction = MISFavoriteManager::kActionOpen;
+    folders = MISFavoriteViewController::create();
+    stack->pushViewController(folders, false);
+    driver.settle();
+    driver.swipeToDelete(folders->table(), {0, 0});
+    driver.pickButton("确认");
+    EXPECT_EQ(manager->getFavoriteById(kKeptFolder), nullptr);
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_FALSE(fs::exists(voice));
+    EXPECT_TRUE(fs::exists(chatPicture));
+    EXPECT_TRUE(fs::exists(named));
+    EXPECT_EQ(count("select count(*) from favorite_msg_table"), 0);
+}

@@ -12,6 +12,9 @@
 #include "Notices/MISSendNotificationRecordActionView.h"
 #include "Notices/MISSendNotificationSubjectsPicker.h"
 #include "Pickers/MISContactsMultiSelectedViewController.h"
+#include "Pickers/RecipientTreeSources.h"
+#include "Shell/MISNavigationViewController.h"
+#include "Platform/DispatchQueue.h"
 
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/ui/Keyboard.h"
@@ -20,7 +23,12 @@
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UIWindow.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <set>
 
 using namespace composertest;
@@ -198,6 +206,68 @@ TEST_F(NoticeComposerTest, TheReceiversRowOpensTheTreePickerAndItsChoiceComesBac
     EXPECT_EQ(page->senderCell()->senderLabel()->text(), "教师组");
     EXPECT_EQ(page->senderCell()->senderCountLabel()->text(), "7人");
     EXPECT_EQ(told, (std::vector<std::pair<size_t, uint64_t>>{{0, 1}}));
+}
+
+// Keeps every thread of the global pool busy until released, so that work handed to the
+// pool meanwhile waits its turn: a tree that is still being built.
+class GlobalPoolHold {
+public:
+    GlobalPoolHold() : state_(std::make_shared<State>()) {
+        for (unsigned i = 0; i < threads_; ++i)
+            platform::DispatchQueue::global()->async([state = state_] {
+                ++state->busy;
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->cv.wait(lock, [&] { return state->open; });
+            });
+    }
+    // Every thread of the pool waits here.
+    bool holding() const { return state_->busy == threads_; }
+    ~GlobalPoolHold() { release(); }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->cv.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false;
+        std::atomic<unsigned> busy{0};
+    };
+    const unsigned threads_ = std::max(2u, std::thread::hardware_concurrency());
+    std::shared_ptr<State> state_;
+};
+
+TEST_F(NoticeComposerTest, AForwardsTreeLeftByDragBackWhileBuildingIsBuiltAgainOnTheNextOpening) {
+    // The drag-back belongs to the app's navigation container.
+    nav = MISNavigationViewController::initWithRootViewController(root);
+    show(nav);
+    openForward(1, forwardedItem(1));
+    page->schools = std::vector{recipienttree::sunnySchool()};
+    {
+        GlobalPoolHold building;
+        ASSERT_TRUE(runUntil([&] { return building.holding(); }));
+        driver.tap(page->senderCell()->senderLabel());
+        auto picker = std::dynamic_pointer_cast<MISContactsMultiSelectedViewController>(nav->topViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->items().empty());
+        driver.dragBack(200);
+        ASSERT_EQ(nav->topViewController(), page);
+    }
+    // Nothing was handed back: no receivers, and the school groups stay to build from.
+    EXPECT_EQ(page->selectedUsersCount(), 0);
+    EXPECT_TRUE(std::holds_alternative<MISRecipientTreeSelection::SchoolGroupList>(page->schools));
+
+    driver.tap(page->senderCell()->senderLabel());
+    auto again = std::dynamic_pointer_cast<MISContactsMultiSelectedViewController>(nav->topViewController());
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(runUntil([&] { return !again->items().empty(); }));
+    EXPECT_EQ(recipienttree::rowTitles(*again->selection()),
+              (std::vector<std::string>{"教师组(全选)", "语文组", "数学组", "班级(全选)", "一班", "二班"}));
 }
 
 // ---- Comment ----------------------------------------------------------------------------------------------------

@@ -146,15 +146,36 @@ TEST_F(RecordActionViewTest, HoldingPastTheLimitShowsSixtySecondsAtMost) {
     EXPECT_EQ(overlay->timeLabel()->text(), "7.2 s");
 }
 
-TEST_F(RecordActionViewTest, ANewPressDropsTheFinishedTake) {
+TEST_F(RecordActionViewTest, ANewPressDropsTheFinishedTakeAndItsFile) {
     record(2);
     ASSERT_EQ(sidePicture(), kFinishPicture);
+    const auto dropped = voiceFiles();
+    ASSERT_EQ(dropped.size(), 1u);
     hold();
     EXPECT_EQ(sidePicture(), kCancelPicture);
     EXPECT_EQ(overlay->filePath(), "");
     EXPECT_EQ(overlay->voiceLength(), 0);
     EXPECT_EQ(overlay->timeLabel()->text(), "");
+    EXPECT_TRUE(voiceFiles().empty());
     release(false);
+
+    // The take kept instead is the one handed back, and its file stays.
+    driver.advance(1);
+    record(3);
+    ASSERT_EQ(voiceFiles().size(), 1u);
+    driver.tap(overlay->cancelBtn());
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_NE(handed[0].first, dropped[0]);
+    EXPECT_EQ(voiceFiles(), std::vector<std::string>{handed[0].first});
+}
+
+TEST_F(RecordActionViewTest, AFinishedTakeClosedWithNobodyToTakeItLeavesNoFile) {
+    overlay->finishBlock = nullptr;
+    record(2);
+    ASSERT_EQ(voiceFiles().size(), 1u);
+    driver.tap(overlay->cancelBtn());
+    EXPECT_TRUE(voiceFiles().empty());
+    EXPECT_EQ(overlay->superview(), nullptr);
 }
 
 TEST_F(RecordActionViewTest, ClosingWhileRecordingCancelsTheTake) {

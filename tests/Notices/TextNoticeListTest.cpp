@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,83 @@ TEST_F(TextNoticeListTest, ALoadMoreAsksBelowTheLastRowAndAppends) {
     EXPECT_FALSE(page->canLoadMore());
     EXPECT_FALSE(page->isLoadingMore());
     EXPECT_EQ(postedCount(MISRefreshSendNoticeMessageSuccessNotify), 0u);
+}
+
+// A server that answers a load-more (mode 2) with the page below 91 only once the test
+// opens the gate, and a refresh at once with the newest page, 200 down to 191.
+std::shared_ptr<std::promise<void>> holdOlderPages(LoopbackHttpServer& http) {
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    http.onRequest(kListPath, [opened](const LoopbackHttpServer::Request& request) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = replyOf(200, 10);
+        if (request.params.count("mode") && request.params.at("mode") == "2") {
+            opened.wait_for(std::chrono::seconds(10));
+            reply.body = replyOf(90, 10);
+        }
+        return reply;
+    });
+    return gate;
+}
+
+std::vector<std::string> newestTen() {
+    std::vector<std::string> texts;
+    for (int64_t id = 200; id > 190; --id) texts.push_back("短信" + std::to_string(id));
+    return texts;
+}
+
+TEST_F(TextNoticeListTest, APullWhileALoadMoreIsOutDropsTheOlderPageThatComesAfterIt) {
+    connectedTeacher();
+    open(sentNotices(100, 10));
+    auto gate = holdOlderPages(http);
+    // Each request out holds the screen; when none is, only the stack and the test do.
+    const long idle = page.use_count();
+
+    driver.scroll(page->table(), CGPoint{0, 0});
+    driver.scrollToEnd(page->table());
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(kListPath) == 1; }));
+    ASSERT_TRUE(page->isLoadingMore());
+    driver.pullToRefresh(page->table());
+    ASSERT_TRUE(runUntil([&] { return !page->isRefreshing(); }));
+    driver.settle();
+    ASSERT_EQ(shownTexts(), newestTen());
+
+    gate->set_value();
+    ASSERT_TRUE(runUntil([&] { return page.use_count() == idle; }));
+    driver.settle();
+    EXPECT_EQ(shownTexts(), newestTen());
+    EXPECT_EQ(page->lastMsgId(), 191);
+
+    // The next load-more goes on below the newest page.
+    http.answer(kListPath, 200, replyOf(190, 3));
+    scrollToEnd();
+    EXPECT_EQ(lastRequest().params.at("msgId"), "191");
+    EXPECT_EQ(page->sendedNoticeMessages().size(), 13u);
+}
+
+TEST_F(TextNoticeListTest, AnOfflinePullWhileALoadMoreIsOutDropsTheOlderPageAndFreesTheFooter) {
+    connectedTeacher();
+    MISSQLiteHandler::handler()->insertTipsWithNoticeMessages(sentNotices(200, 15));
+    open(sentNotices(100, 10));
+    auto gate = holdOlderPages(http);
+    const long idle = page.use_count();
+
+    driver.scroll(page->table(), CGPoint{0, 0});
+    driver.scrollToEnd(page->table());
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(kListPath) == 1; }));
+    session->disconnect();
+    driver.pullToRefresh(page->table());
+    ASSERT_EQ(shownTexts(), newestTen());
+
+    gate->set_value();
+    ASSERT_TRUE(runUntil([&] { return page.use_count() == idle; }));
+    driver.settle();
+    EXPECT_EQ(shownTexts(), newestTen());
+    // The footer asks again: the stored page below the newest.
+    EXPECT_FALSE(page->isLoadingMore());
+    scrollToEnd();
+    EXPECT_EQ(page->sendedNoticeMessages().size(), 15u);
+    EXPECT_EQ(page->lastMsgId(), 186);
 }
 
 TEST_F(TextNoticeListTest, AnEmptySeedLoadsMoreFromIdZero) {

@@ -2,16 +2,13 @@
 
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
-#include "Store/MISSQLiteHandler.h"
 
 void MISFavorite::delAllMsg() {
-    auto store = MISSQLiteHandler::handler();
     auto manager = MISFavoriteManager::manager();
     for (const auto& message : favoriteMessages) {
         // A message another folder holds as well keeps its saved copy there.
         if (!message || manager->isFavoriteMsgInOtherFolder(message->favoriteMsgId, favoriteId)) continue;
-        store->deleteFavoriteMessageWithMsgId(message->favoriteMsgId);
-        manager->removeFavoriteMsg(message);
+        manager->deleteSavedCopy(message);
     }
     favoriteMessages.clear();
 }

@@ -24,7 +24,8 @@ public:
     std::vector<std::shared_ptr<MISFavoriteMessage>> favoriteMessages;
 
     // Deletes every saved message of the folder that no other folder shows from the
-    // store and from the manager's favoriteMessages, then empties the list (the
+    // store and from the manager's favoriteMessages, with its cached picture or voice
+    // file as the deletion of one saved message does, then empties the list (the
     // folder's deletion).
     void delAllMsg();
 };

@@ -404,19 +404,7 @@ void MISFavoriteManager::delFavoriteMsg(const std::shared_ptr<MISFavoriteMessage
 
     // Another folder may hold the same saved message (a fetch can put it into several):
     // it keeps the saved copy and its file.
-    if (!isFavoriteMsgInOtherFolder(messageId, from->favoriteId)) {
-        // The chat keeps using the file while it holds the message. Only pictures and
-        // voice name a file; any other content is text, whatever it reads like.
-        const auto type = static_cast<MISMessageContentType>(message->favoriteMsgContentType);
-        const bool media = type == MISMessageContentType::Picture || type == MISMessageContentType::Voice;
-        if (media && !hasRow(store->queryMessageWithOriginateId(messageId))) {
-            const std::string path = Utils::cachePathForMedia(message->favoriteMsgContent);
-            std::error_code ignored; // a missing file is no error
-            if (!path.empty()) std::filesystem::remove(path, ignored);
-        }
-        removeFavoriteMsg(message);
-        store->deleteFavoriteMessageWithMsgId(messageId);
-    }
+    if (!isFavoriteMsgInOtherFolder(messageId, from->favoriteId)) deleteSavedCopy(message);
 
     sendRemoveMessage(from->favoriteId, messageId);
     curFavoriteMsg = nullptr;
@@ -476,6 +464,23 @@ void MISFavoriteManager::addFavoriteMsg(const std::shared_ptr<MISFavoriteMessage
 
 void MISFavoriteManager::removeFavoriteMsg(const std::shared_ptr<MISFavoriteMessage>& message) {
     if (message) favoriteMessages.erase(message->favoriteMsgId);
+}
+
+void MISFavoriteManager::deleteSavedCopy(const std::shared_ptr<MISFavoriteMessage>& message) {
+    if (!message) return;
+    const int64_t messageId = message->favoriteMsgId;
+    auto store = MISSQLiteHandler::handler();
+    // The chat keeps using the file while it holds the message. Only pictures and
+    // voice name a file; any other content is text, whatever it reads like.
+    const auto type = static_cast<MISMessageContentType>(message->favoriteMsgContentType);
+    const bool media = type == MISMessageContentType::Picture || type == MISMessageContentType::Voice;
+    if (media && !hasRow(store->queryMessageWithOriginateId(messageId))) {
+        const std::string path = Utils::cachePathForMedia(message->favoriteMsgContent);
+        std::error_code ignored; // a missing file is no error
+        if (!path.empty()) std::filesystem::remove(path, ignored);
+    }
+    removeFavoriteMsg(message);
+    store->deleteFavoriteMessageWithMsgId(messageId);
 }
 
 bool MISFavoriteManager::isFavoriteMsgInOtherFolder(int64_t messageId, int64_t favoriteId) const {

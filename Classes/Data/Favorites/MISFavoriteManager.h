@@ -139,6 +139,9 @@ public:
     // Whether a folder other than `favoriteId` shows the saved message (a link not
     // waiting for its removal), so that its saved copy is still needed.
     bool isFavoriteMsgInOtherFolder(int64_t messageId, int64_t favoriteId) const;
+    // Deletes a saved message no folder shows any more: from memory and the store, with
+    // a picture's or voice clip's cached file unless the chat still holds the message.
+    void deleteSavedCopy(const std::shared_ptr<MISFavoriteMessage>& message);
     static bool isArray(const std::vector<int64_t>& array, int64_t value);
     size_t getFavoriteCount() const { return favorites.size(); }
     // nullptr outside the list.

@@ -81,7 +81,8 @@ const std::string& MISImagePickerController::defaultCachePath() {
 }
 
 void MISImagePickerController::presentImagePickerInViewController(const std::shared_ptr<UIViewController>& viewController) {
-    pickerSlot()->presented = shared_from_this();
+    auto self = shared_from_this(); // the slot may let go of it before this returns
+    pickerSlot()->presented = self;
     parentController_ = viewController;
     switch (sourceType_) {
     case MultiImage: openMultiImagePicker(); break;
@@ -90,93 +91,130 @@ void MISImagePickerController::presentImagePickerInViewController(const std::sha
     case VideoCamera: openVideoImagePicker(); break;
     case CustomCamera: openCustomCameraPicker(); break;
     case AlbumVideo: openAlbumVideoPicker(); break;
-    default: break;
+    default: endPick(); break;
     }
+}
+
+void MISImagePickerController::endPick() {
+    auto slot = pickerSlot();
+    if (slot->presented.get() == this) slot->presented.reset();
+}
+
+std::function<void()> MISImagePickerController::pickEnder() {
+    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
+    return [weak] {
+        if (auto self = weak.lock()) self->endPick();
+    };
 }
 
 // ---- Opening ----
 
 void MISImagePickerController::openMultiImagePicker() {
-    if (!isPhotosLibraryAvailable()) return;
+    if (!isPhotosLibraryAvailable()) return endPick();
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion([weak] {
-        auto self = weak.lock();
-        auto parent = self ? self->parentController() : nullptr;
-        if (!parent) return;
-        auto albums = MISImagePickerAlbumsController::create();
-        albums->selectedFinishBlock = self->selectedFinishBlock_;
-        albums->seletedLimitBlock = self->seletedLimitBlock_;
-        albums->maxImageCount = self->maxImageCount_;
-        albums->scaleAspectFitSize = self->scaleAspectFitSize_;
-        albums->scale = self->scale_;
-        parent->presentViewController(UINavigationController::initWithRootViewController(albums), true);
-    });
+    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion(
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            // The album pages carry the callbacks themselves: the pick no longer needs this object.
+            if (auto parent = self->parentController()) {
+                auto albums = MISImagePickerAlbumsController::create();
+                albums->selectedFinishBlock = self->selectedFinishBlock_;
+                albums->seletedLimitBlock = self->seletedLimitBlock_;
+                albums->maxImageCount = self->maxImageCount_;
+                albums->scaleAspectFitSize = self->scaleAspectFitSize_;
+                albums->scale = self->scale_;
+                parent->presentViewController(UINavigationController::initWithRootViewController(albums), true);
+            }
+            self->endPick();
+        },
+        pickEnder());
 }
 
 void MISImagePickerController::openAlbumImagePicker() {
-    if (!isPhotosLibraryAvailable()) return;
+    if (!isPhotosLibraryAvailable()) return endPick();
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion([weak] {
-        if (auto self = weak.lock()) self->presentSystemPicker(UIImagePickerControllerSourceTypePhotoLibrary, {}, false);
-    });
+    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion(
+        [weak] {
+            if (auto self = weak.lock()) self->presentSystemPicker(UIImagePickerControllerSourceTypePhotoLibrary, {}, false);
+        },
+        pickEnder());
 }
 
 void MISImagePickerController::openCameraImagePicker() {
-    if (!isCameraAvailable()) return showNoCameraAlert(kNoPhotoCamera);
+    if (!isCameraAvailable()) {
+        showNoCameraAlert(kNoPhotoCamera);
+        return endPick();
+    }
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    MISImagePickerManager::defaultManager()->cameraAuthorizationWithAvailableCompletion([weak] {
-        if (auto self = weak.lock()) self->presentSystemPicker(UIImagePickerControllerSourceTypeCamera, {}, false);
-    });
+    MISImagePickerManager::defaultManager()->cameraAuthorizationWithAvailableCompletion(
+        [weak] {
+            if (auto self = weak.lock()) self->presentSystemPicker(UIImagePickerControllerSourceTypeCamera, {}, false);
+        },
+        pickEnder());
 }
 
 void MISImagePickerController::openVideoImagePicker() {
-    if (!isCameraAvailable()) return showNoCameraAlert(kNoVideoCamera);
     // The movie type is looked for by its name: a camera that only takes photos records nothing.
     const auto types = UIImagePickerController::availableMediaTypesForSourceType(UIImagePickerControllerSourceTypeCamera);
-    if (std::find(types.begin(), types.end(), platform::media::kUTTypeMovie) == types.end())
-        return showNoCameraAlert(kNoVideoCamera);
+    if (!isCameraAvailable() || std::find(types.begin(), types.end(), platform::media::kUTTypeMovie) == types.end()) {
+        showNoCameraAlert(kNoVideoCamera);
+        return endPick();
+    }
     auto manager = MISImagePickerManager::defaultManager();
     manager->setDefaultCachePath(defaultCachePath());
     manager->videoMaximumDuration = videoMaximumDuration_;
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    manager->cameraAuthorizationWithAvailableCompletion([weak] {
-        if (auto self = weak.lock())
-            self->presentSystemPicker(UIImagePickerControllerSourceTypeCamera,
-                                      {std::string(platform::media::kUTTypeMovie)}, true);
-    });
+    manager->cameraAuthorizationWithAvailableCompletion(
+        [weak] {
+            if (auto self = weak.lock())
+                self->presentSystemPicker(UIImagePickerControllerSourceTypeCamera,
+                                          {std::string(platform::media::kUTTypeMovie)}, true);
+        },
+        pickEnder());
 }
 
 void MISImagePickerController::openCustomCameraPicker() {
-    if (!isCameraAvailable()) return showNoCameraAlert(kNoPhotoCamera);
+    if (!isCameraAvailable()) {
+        showNoCameraAlert(kNoPhotoCamera);
+        return endPick();
+    }
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    MISImagePickerManager::defaultManager()->cameraAuthorizationWithAvailableCompletion([weak] {
-        auto self = weak.lock();
-        auto parent = self ? self->parentController() : nullptr;
-        if (!parent) return;
-        auto camera = MISImagePickerCameraViewController::create();
-        camera->cropFinishBlock = self->cropFinishBlock_;
-        parent->presentViewController(UINavigationController::initWithRootViewController(camera), true);
-    });
+    MISImagePickerManager::defaultManager()->cameraAuthorizationWithAvailableCompletion(
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            // The own camera carries its callback itself: the pick no longer needs this object.
+            if (auto parent = self->parentController()) {
+                auto camera = MISImagePickerCameraViewController::create();
+                camera->cropFinishBlock = self->cropFinishBlock_;
+                parent->presentViewController(UINavigationController::initWithRootViewController(camera), true);
+            }
+            self->endPick();
+        },
+        pickEnder());
 }
 
 void MISImagePickerController::openAlbumVideoPicker() {
-    if (!isPhotosLibraryAvailable()) return;
+    if (!isPhotosLibraryAvailable()) return endPick();
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto manager = MISImagePickerManager::defaultManager();
-        manager->setDefaultCachePath(self->defaultCachePath());
-        manager->videoMaximumDuration = self->videoMaximumDuration_;
-        self->presentSystemPicker(UIImagePickerControllerSourceTypePhotoLibrary,
-                                  {std::string(platform::media::kUTTypeMovie)}, false);
-    });
+    MISImagePickerManager::defaultManager()->albumAuthorizationWithAvailableCompletion(
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto manager = MISImagePickerManager::defaultManager();
+            manager->setDefaultCachePath(self->defaultCachePath());
+            manager->videoMaximumDuration = self->videoMaximumDuration_;
+            self->presentSystemPicker(UIImagePickerControllerSourceTypePhotoLibrary,
+                                      {std::string(platform::media::kUTTypeMovie)}, false);
+        },
+        pickEnder());
 }
 
 void MISImagePickerController::presentSystemPicker(int64_t source, const std::vector<std::string>& mediaTypes,
                                                    bool limitsDuration) {
     auto parent = parentController();
-    if (!parent) return;
+    if (!parent) return endPick();
     auto picker = UIImagePickerController::create();
     picker->setSourceType(source);
     picker->setAllowsEditing(allowsEditing_);
@@ -216,25 +254,43 @@ void MISImagePickerController::didFinishPickingMediaWithInfo(UIImagePickerContro
     if (parent) MISHUD::hideWait(*parent);
     // A picture that cannot be scaled is no pick: the picker stays open.
     if (!scaled) return;
-    std::weak_ptr<MISImagePickerController> weak = weak_from_this();
-    dismissPicker(picker, [weak, scaled] {
-        auto self = weak.lock();
-        if (self && self->selectedFinishBlock_) self->selectedFinishBlock_({scaled});
+    auto self = shared_from_this();
+    dismissPicker(picker, [self, scaled] {
+        if (self->selectedFinishBlock_) self->selectedFinishBlock_({scaled});
+        self->endPick();
     });
 }
 
 void MISImagePickerController::imagePickerControllerDidCancel(UIImagePickerController& picker) {
+    auto self = shared_from_this();
+    // An export still running is dropped: its file goes when it is done, nothing is asked.
+    if (exportPending_) {
+        exportPending_ = false;
+        if (auto parent = parentController()) MISHUD::hideWait(*parent);
+    }
     dismissPicker(picker, nullptr);
+    endPick();
 }
+
+namespace {
+void removeExportedMovie(const std::string& path) {
+    std::error_code ignored; // a file already gone is no error
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+}
+} // namespace
 
 void MISImagePickerController::pickVideoWithURL(UIImagePickerController& picker, const std::string& url) {
     if (auto parent = parentController()) MISHUD::showWait(*parent);
+    exportPending_ = true;
     std::weak_ptr<MISImagePickerController> weak = weak_from_this();
     std::weak_ptr<UIViewController> weakPicker = picker.shared_from_this();
     MISImagePickerManager::defaultManager()->encodeVideoWithURL(
         url, [weak, weakPicker](const std::string& path, int64_t sizeKB, const Image& thumbnail, int64_t seconds) {
             auto self = weak.lock();
-            if (!self) return;
+            // The pick was cancelled (or its picker is gone) while the movie was exported:
+            // nobody can send it any more.
+            if (!self || !self->exportPending_) return removeExportedMovie(path);
+            self->exportPending_ = false;
             if (auto parent = self->parentController()) MISHUD::hideWait(*parent);
             // A failed export says nothing and leaves the picker open.
             if (sizeKB == -1 || path.empty()) return;
@@ -243,18 +299,21 @@ void MISImagePickerController::pickVideoWithURL(UIImagePickerController& picker,
             Block::showWithCompletion(alert, [weak, weakPicker, path, sizeKB, thumbnail, seconds](int64_t index) {
                 auto self = weak.lock();
                 auto picker = std::dynamic_pointer_cast<UIImagePickerController>(weakPicker.lock());
-                if (!self || !picker) return;
+                if (!self || !picker) {
+                    removeExportedMovie(path);
+                    if (self) self->endPick();
+                    return;
+                }
                 if (index == 1) {
-                    return self->dismissPicker(*picker, [weak, path, sizeKB, thumbnail, seconds] {
-                        auto self = weak.lock();
-                        if (self && self->pickVideoFinishBlock_)
-                            self->pickVideoFinishBlock_(path, sizeKB, thumbnail, seconds);
+                    return self->dismissPicker(*picker, [self, path, sizeKB, thumbnail, seconds] {
+                        if (self->pickVideoFinishBlock_) self->pickVideoFinishBlock_(path, sizeKB, thumbnail, seconds);
+                        self->endPick();
                     });
                 }
                 // A movie not sent is not kept either.
-                std::error_code ignored;
-                std::filesystem::remove(path, ignored);
+                removeExportedMovie(path);
                 self->dismissPicker(*picker, nullptr);
+                self->endPick();
             });
         });
 }

@@ -4,10 +4,13 @@
 // its own; the picker checks that the source exists and that access is granted, opens
 // the right page and hands the result back on the main thread after the page has closed.
 //
-// It keeps itself alive in one slot of its class: each presentation puts the new picker
-// there and releases the one before. It holds the parent screen weakly and no page it
-// opens: the system picker knows it only as its delegate, and the album pages and the own
-// camera are handed the callbacks themselves.
+// It keeps itself alive in one slot of its class while its pick is under way: each
+// presentation puts the new picker there and releases the one before, and the slot lets
+// go when the pick ends (nothing opened, access refused, the album pages or the own
+// camera presented, or the system picker's result handed over or cancelled). It holds
+// the parent screen weakly and no page it opens: the system picker knows it only as its
+// delegate, and the album pages and the own camera are handed the callbacks themselves.
+// Callers hold their page weakly in the callbacks they hand over.
 #include "Platform/ui/Geometry.h"
 #include "Platform/ui/UIImagePickerController.h"
 
@@ -106,6 +109,11 @@ private:
     void presentSystemPicker(int64_t source, const std::vector<std::string>& mediaTypes, bool limitsDuration);
     // Dismisses the system picker (through the parent while there is one), then `then`.
     void dismissPicker(platform::ui::UIImagePickerController& picker, std::function<void()> then);
+    // The pick is over: the class's slot lets go of this picker when it holds it. The
+    // caller keeps the picker alive for what it still does.
+    void endPick();
+    // endPick for the manager's refusal, holding the picker weakly.
+    std::function<void()> pickEnder();
 
     int64_t sourceType_ = MultiImage;
     bool allowsEditing_ = false;
@@ -119,4 +127,6 @@ private:
     SeletedLimitBlock seletedLimitBlock_;
     CropFinishBlock cropFinishBlock_;
     std::weak_ptr<platform::ui::UIViewController> parentController_;
+    // A picked movie is being exported and the pick was not cancelled since.
+    bool exportPending_ = false;
 };

@@ -288,18 +288,21 @@ bool MISImagePickerManager::isAlbumAuthorized() {
     return media::PHPhotoLibrary::authorizationStatus() == media::PHAuthorizationStatusAuthorized;
 }
 
-void MISImagePickerManager::albumAuthorizationWithAvailableCompletion(std::function<void()> completion) {
+void MISImagePickerManager::albumAuthorizationWithAvailableCompletion(std::function<void()> completion,
+                                                                      std::function<void()> refused) {
     std::weak_ptr<MISImagePickerManager> weak = weak_from_this();
-    auto decide = [weak, completion = std::move(completion)](int64_t status) {
+    auto decide = [weak, completion = std::move(completion), refused = std::move(refused)](int64_t status) {
         if (status == 0 || status == 3) {
             DispatchQueue::main()->async([completion] {
                 if (completion) completion();
             });
-        } else if (status == 1 || status == 2) {
-            DispatchQueue::main()->async([weak] {
-                if (auto self = weak.lock()) self->showAlbumUnAuthorizedAlert();
-            });
+            return;
         }
+        const bool alert = status == 1 || status == 2;
+        DispatchQueue::main()->async([weak, alert, refused] {
+            if (auto self = weak.lock(); self && alert) self->showAlbumUnAuthorizedAlert();
+            if (refused) refused();
+        });
     };
     if (usesAssetsLibrary()) {
         decide(media::ALAssetsLibrary::authorizationStatus());
@@ -314,18 +317,21 @@ void MISImagePickerManager::albumAuthorizationWithAvailableCompletion(std::funct
     });
 }
 
-void MISImagePickerManager::cameraAuthorizationWithAvailableCompletion(std::function<void()> completion) {
+void MISImagePickerManager::cameraAuthorizationWithAvailableCompletion(std::function<void()> completion,
+                                                                       std::function<void()> refused) {
     const int64_t status = media::AVCaptureDevice::authorizationStatusForMediaType(media::AVMediaTypeVideo);
-    if (status == 1 || status == 2) {
-        std::weak_ptr<MISImagePickerManager> weak = weak_from_this();
-        DispatchQueue::main()->async([weak] {
-            if (auto self = weak.lock()) self->showCameraUnAuthorizedAlert();
-        });
-    } else if (status == 0 || status == 3) {
+    if (status == 0 || status == 3) {
         DispatchQueue::main()->async([completion = std::move(completion)] {
             if (completion) completion();
         });
+        return;
     }
+    const bool alert = status == 1 || status == 2;
+    std::weak_ptr<MISImagePickerManager> weak = weak_from_this();
+    DispatchQueue::main()->async([weak, alert, refused = std::move(refused)] {
+        if (auto self = weak.lock(); self && alert) self->showCameraUnAuthorizedAlert();
+        if (refused) refused();
+    });
 }
 
 void MISImagePickerManager::showAlbumUnAuthorizedAlert() {

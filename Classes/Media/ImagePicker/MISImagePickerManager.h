@@ -89,10 +89,13 @@ public:
     void encodeVideoWithURL(const std::string& url, VideoCompletion completion);
 
     // Runs `completion` on the main thread when the photo library may be used (asking the
-    // person from version 8 on); shows the album alert when access is refused.
-    void albumAuthorizationWithAvailableCompletion(std::function<void()> completion);
+    // person from version 8 on); shows the album alert when access is refused. Otherwise
+    // `refused`, when given, runs on the main thread: the caller's request has ended.
+    void albumAuthorizationWithAvailableCompletion(std::function<void()> completion,
+                                                   std::function<void()> refused = {});
     // The same for the camera, without asking.
-    void cameraAuthorizationWithAvailableCompletion(std::function<void()> completion);
+    void cameraAuthorizationWithAvailableCompletion(std::function<void()> completion,
+                                                    std::function<void()> refused = {});
     bool isAlbumAuthorized();
     void showAlbumUnAuthorizedAlert();
     void showCameraUnAuthorizedAlert();

@@ -176,7 +176,17 @@ void MISFavoriteViewController::delFavorite(const std::shared_ptr<MISFavorite>& 
                                         static_cast<int8_t>(MISFavoriteUploadAction::DeleteFolder));
     store->deleteFavoriteDetailWithFavoriteId(favorite->favoriteId);
     favorite->delAllMsg();
-    MISFavoriteManager::manager()->removeFavorite(favorite);
+    auto manager = MISFavoriteManager::manager();
+    manager->removeFavorite(favorite);
+    // A move out of this folder has lost its messages' saved copies: moving them now
+    // would show links to nothing, gone at the next start. The move ends here.
+    if (manager->favoriteAction == MISFavoriteManager::kActionMoveMessages && manager->favoriteReAllotFrom &&
+        manager->favoriteReAllotFrom->favoriteId == favorite->favoriteId) {
+        manager->favoriteAction = MISFavoriteManager::kActionOpen;
+        manager->selectedFavoriteMsgs.clear();
+        manager->curFavoriteMsg = nullptr;
+        manager->favoriteReAllotFrom = nullptr;
+    }
     auto body = MISUserFavoriteProtocol::create();
     body->operaType = static_cast<int8_t>(MISFavoriteOperaType::DeleteFolder);
     body->favoriteID = favorite->favoriteId;

@@ -66,7 +66,8 @@ public:
     // "确认删除" for curFavorite.
     void showDeleteAlert();
     // The folder goes from the phone at once (row marked for deletion, links and saved
-    // messages deleted, dropped from the list), then operation 5 is sent.
+    // messages deleted, dropped from the list), then operation 5 is sent. Deleting the
+    // folder a move comes from ends the move (browse mode, nothing left chosen).
     void delFavorite(const std::shared_ptr<MISFavorite>& favorite);
 
     // ---- Table ----

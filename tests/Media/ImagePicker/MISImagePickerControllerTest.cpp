@@ -8,6 +8,7 @@
 #include "Media/ImagePicker/MISImagePickerBottomBar.h"
 #include "Media/ImagePicker/MISImagePickerThumbCell.h"
 #include "Platform/Paths.h"
+#include "Platform/media/AVAssetExportSession.h"
 #include "Platform/media/AVCaptureDevice.h"
 #include "Platform/media/Camera.h"
 #include "Platform/media/MovieFile.h"
@@ -170,32 +171,72 @@ TEST_F(MISImagePickerControllerTest, ACameraThatTakesNoMoviesCannotRecordOne) {
     EXPECT_EQ(systemPicker()->mediaTypes(), (std::vector<std::string>{"public.movie"}));
 }
 
-TEST_F(MISImagePickerControllerTest, AnUnknownSourceOpensNothingButStillTakesTheSlot) {
+TEST_F(MISImagePickerControllerTest, AnUnknownSourceOpensNothingAndKeepsNothing) {
     albumOf("相机胶卷", 1);
     for (int64_t source : {6, -1}) {
-        std::weak_ptr<MISImagePickerController> before;
+        std::weak_ptr<MISImagePickerController> unknown;
         {
-            auto first = picker(0);
-            before = first;
-            ASSERT_TRUE(presentAndWait(first));
-            screen->dismissViewControllerAnimated(false);
+            auto p = picker(source);
+            unknown = p;
+            p->presentImagePickerInViewController(screen);
         }
-        // The slot keeps the first picker alive until another is presented.
-        EXPECT_FALSE(before.expired());
-        std::weak_ptr<MISImagePickerController> after;
-        {
-            auto unknown = picker(source);
-            after = unknown;
-            unknown->presentImagePickerInViewController(screen);
-        }
-        runUntil([] { return false; }, 0.1);
         driver.settle();
-        EXPECT_TRUE(before.expired()) << source;
-        EXPECT_FALSE(after.expired()) << source;
+        EXPECT_TRUE(unknown.expired()) << source;
         EXPECT_EQ(presented(), nullptr) << source;
         EXPECT_EQ(driver.topAlert(), nullptr) << source;
         EXPECT_TRUE(picked.empty());
     }
+}
+
+// The class's slot keeps a picker only while its pick is under way: a picker whose page
+// is gone keeps neither itself nor what its callbacks hold.
+TEST_F(MISImagePickerControllerTest, APickerIsKeptWhileItsPickIsUnderWayAndNoLonger) {
+    library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(64, 48), 1);
+    auto presentedAlone = [&](int64_t source) {
+        auto p = picker(source);
+        std::weak_ptr<MISImagePickerController> weak = p;
+        EXPECT_TRUE(presentAndWait(p));
+        return weak;
+    };
+
+    auto cancelled = presentedAlone(1);
+    EXPECT_FALSE(cancelled.expired()); // the system picker is up
+    driver.tap(Driver::byText("取消"));
+    EXPECT_TRUE(cancelled.expired());
+
+    auto handedOver = presentedAlone(1);
+    EXPECT_FALSE(handedOver.expired());
+    driver.tap(Driver::byText("照片1"));
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_TRUE(handedOver.expired());
+
+    // The album pages carry the callbacks: the picker goes once they are up.
+    auto albums = presentedAlone(0);
+    EXPECT_TRUE(albums.expired());
+    screen->dismissViewControllerAnimated(false);
+    driver.settle();
+
+    library->setAuthorizationStatus(2);
+    std::weak_ptr<MISImagePickerController> refused;
+    {
+        auto p = picker(1);
+        refused = p;
+        ASSERT_TRUE(refusal(p));
+    }
+    EXPECT_TRUE(refused.expired());
+}
+
+TEST_F(MISImagePickerControllerTest, ASecondPickerPresentedReleasesTheFirst) {
+    std::weak_ptr<MISImagePickerController> first;
+    {
+        auto p = picker(1);
+        first = p;
+        ASSERT_TRUE(presentAndWait(p));
+    }
+    EXPECT_FALSE(first.expired());
+    picker(6)->presentImagePickerInViewController(screen);
+    driver.settle();
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(MISImagePickerControllerTest, APictureFromTheAlbumIsEnlargedIntoTheBoxAndHandedOverAfterThePickerClosed) {
@@ -360,6 +401,26 @@ TEST_F(MISImagePickerControllerTest, AMovieNotSentIsDeletedAndNothingIsCalled) {
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(videos.empty());
     EXPECT_TRUE(cachedMovies().empty());
+}
+
+TEST_F(MISImagePickerControllerTest, APickerCancelledDuringTheExportAsksNothingAndLeavesNoFile) {
+    library->addVideo(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(32, 18), 1, 20);
+    auto p = videoPicker(5);
+    ASSERT_TRUE(presentAndWait(p));
+    p.reset();
+    platform::media::AVAssetExportSession::setHoldsExports(true);
+    driver.tap(Driver::byText("视频1"));
+    EXPECT_FALSE(driver.overlays().empty()); // the export's wait
+    driver.tap(Driver::byText("取消"));
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_TRUE(driver.overlays().empty());
+
+    platform::media::AVAssetExportSession::setHoldsExports(false);
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(cachedMovies().empty());
+    EXPECT_TRUE(videos.empty());
+    EXPECT_TRUE(driver.overlays().empty());
 }
 
 TEST_F(MISImagePickerControllerTest, TheCameraRecordsUpToTheMaximumAndAShortMovieGoesWhole) {
