@@ -37,6 +37,7 @@
 #include <fstream>
 #include <ostream>
 
+namespace messagedatahandlertest {
 namespace {
 
 constexpr int64_t kTeacherId = 42;
@@ -911,3 +912,4 @@ TEST_F(ChatHandlerTest, LocalNotesOfTheOpenConversationAreDeleted) {
 }
 
 } // namespace
+} // namespace messagedatahandlertest
