@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+namespace noticehomepagetest {
 using namespace platform::ui;
 using namespace noticedatatest;
 using namespace recipienttree;
@@ -575,3 +576,4 @@ TEST_F(NoticeHomePageTest, ARecordRowShowsItsItemAndATapOpensItsDetailOfTheSentI
 }
 
 } // namespace
+} // namespace noticehomepagetest

@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+namespace loginpagetest {
 using namespace platform::ui;
 using namespace signintest;
 
@@ -673,3 +674,5 @@ TEST_F(MISLoginViewControllerTest, ASecondPageTakesOverARunningCountAndAStoppedO
     EXPECT_EQ(third->verifyButton()->currentTitle(), "免费获取验证码");
     EXPECT_TRUE(third->verifyButton()->isEnabled());
 }
+
+} // namespace loginpagetest
