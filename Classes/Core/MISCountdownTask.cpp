@@ -3,7 +3,7 @@
 #include "Platform/RunLoop.h"
 
 namespace {
-constexpr double kTickSeconds = 1.0;
+constexpr double kCountdownTickSeconds = 1.0;
 }
 
 std::shared_ptr<MISCountdownTask> MISCountdownTask::create() {
@@ -28,7 +28,7 @@ void MISCountdownTask::continueCountDown() {
     std::weak_ptr<MISCountdownTask> weak = weak_from_this();
     // Common modes: the count goes on while the user scrolls.
     timer = platform::RunLoop::main().scheduleTimer(
-        kTickSeconds, true,
+        kCountdownTickSeconds, true,
         [weak](platform::Timer&) {
             if (auto self = weak.lock()) self->onTimeFire();
         },

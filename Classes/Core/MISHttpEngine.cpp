@@ -26,7 +26,7 @@ struct SharedHttpState {
     std::optional<std::string> ticket;
 };
 
-SharedHttpState& shared() {
+SharedHttpState& httpState() {
     return *platform::Singletons::get<SharedHttpState>([] { return std::make_shared<SharedHttpState>(); });
 }
 
@@ -79,7 +79,7 @@ std::string currentZuqUserId() {
     return identity ? textOf(identity->zuq_userId) : std::string();
 }
 
-std::string keptTicket() { return shared().ticket.value_or(std::string()); }
+std::string keptTicket() { return httpState().ticket.value_or(std::string()); }
 
 void sendNoticeQuery(const std::string& apiName, int8_t mode, int64_t msgId, int64_t count,
                      MISHttpEngine::CompletionHandler completion, MISHttpEngine::ErrorHandler error) {
@@ -106,7 +106,7 @@ void MISHttpEngine::requestWithParams(const Params& params, const std::string& a
     platform::net::HTTPEngine::Parameters parameters;
     parameters.reserve(params.size());
     for (const auto& [key, value] : params) parameters.emplace_back(key, value.text);
-    shared().engine->request(
+    httpState().engine->request(
         httpMethod, serverIP + apiName, parameters,
         [completion = std::move(completion)](const std::string& body) {
             if (completion) completion(body);
@@ -190,7 +190,7 @@ void MISHttpEngine::loginReplyReceived(const std::string& data) {
     // A reply that is no JSON dictionary reads as error 0 without "isCode": no ticket.
     const auto reply = MISJSON::JSONObject(data).value_or(nlohmann::json());
     if (Utils::intValueFromObj(reply, "error_code") == 0 && Utils::boolValueFromObj(reply, "isCode"))
-        shared().ticket = Utils::stringValueFromObj(reply, "ticket");
+        httpState().ticket = Utils::stringValueFromObj(reply, "ticket");
 }
 
 void MISHttpEngine::loginWithMoblie(const std::string& mobile, int64_t role, const std::string& schoolName,
@@ -292,4 +292,4 @@ void MISHttpEngine::startAppRecordScoresWithCompletionHandler(CompletionHandler 
                       std::move(error));
 }
 
-std::optional<std::string> MISHttpEngine::ticket() { return shared().ticket; }
+std::optional<std::string> MISHttpEngine::ticket() { return httpState().ticket; }

@@ -56,7 +56,7 @@ bool isWhiteSpaceOrNewline(UChar32 c) {
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
-icu::UnicodeString fromUTF8(std::string_view s) {
+icu::UnicodeString unicodeOf(std::string_view s) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
 }
 } // namespace
@@ -200,12 +200,12 @@ int32_t Utils::autoSizeLabel(std::string_view text, float fontSize, float labelW
 size_t Utils::utf16Length(std::string_view text) { return platform::ui::UTF16::length(text); }
 
 std::u16string Utils::utf16Units(std::string_view text) {
-    const icu::UnicodeString u = fromUTF8(text);
+    const icu::UnicodeString u = unicodeOf(text);
     return std::u16string(u.getBuffer(), static_cast<size_t>(u.length()));
 }
 
 std::string Utils::utf16Prefix(std::string_view text, size_t maxUnits) {
-    const icu::UnicodeString u = fromUTF8(text);
+    const icu::UnicodeString u = unicodeOf(text);
     if (static_cast<size_t>(u.length()) <= maxUnits) return std::string(text);
     // The cut falls at the start of the composed character that crosses the limit.
     const platform::ui::NSRange crossing = platform::ui::UTF16::composedCharacterRange(text, maxUnits);

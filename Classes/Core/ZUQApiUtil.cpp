@@ -8,14 +8,14 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr std::string_view kLogTag = "ZUQApi";
+constexpr std::string_view kApiUtilLogTag = "ZUQApi";
 
 // "<method>, error:<error>", the one form of every codec failure.
 void logError(std::string_view method, std::string_view error) {
     std::string line(method);
     line += ", error:";
     line += error;
-    platform::log::warning(kLogTag, line);
+    platform::log::warning(kApiUtilLogTag, line);
 }
 } // namespace
 

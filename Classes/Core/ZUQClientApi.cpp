@@ -8,10 +8,10 @@
 #include "Platform/ui/UIApplication.h"
 
 namespace {
-constexpr std::string_view kLogTag = "ZUQApi";
+constexpr std::string_view kClientApiLogTag = "ZUQApi";
 
 bool refuse(std::string_view reason) {
-    platform::log::warning(kLogTag, std::string("SendResponse Error: ") + std::string(reason));
+    platform::log::warning(kClientApiLogTag, std::string("SendResponse Error: ") + std::string(reason));
     return false;
 }
 
@@ -36,7 +36,7 @@ bool ZUQClientApi::handleOpenURL(const std::string& url, const std::shared_ptr<Z
     if (sid.empty()) return false;
     auto request = ZUQRequest::create();
     request->setSid(sid);
-    platform::log::info(kLogTag, "request of type " + std::to_string(request->type) +
+    platform::log::info(kClientApiLogTag, "request of type " + std::to_string(request->type) +
                                      (request->appID.empty() ? std::string() : " from " + request->appID) +
                                      " read from the URL");
     if (delegate) delegate->onRequest(request);

@@ -28,7 +28,7 @@ constexpr double kBubbleButtonRoom = kBubbleInset + kBubbleButtonHeight;
 
 const UIColor kBubbleColor = UIColor::rgb(242, 247, 251);
 
-double bubbleScreenWidth() { return UIScreen::mainScreen()->bounds().width(); }
+double detailBubbleScreenWidth() { return UIScreen::mainScreen()->bounds().width(); }
 
 } // namespace
 
@@ -74,7 +74,7 @@ const std::shared_ptr<UILabel>& MISNoticeMessageDetailCell::contentLabel() {
         contentLabel_->setTextColor(UIColor::blackColor());
         contentLabel_->setNumberOfLines(0);
         contentLabel_->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
-        contentLabel_->setPreferredMaxLayoutWidth(bubbleScreenWidth() - 2 * kBubbleTextSide);
+        contentLabel_->setPreferredMaxLayoutWidth(detailBubbleScreenWidth() - 2 * kBubbleTextSide);
     }
     return contentLabel_;
 }
@@ -95,7 +95,7 @@ const std::shared_ptr<UIButton>& MISNoticeMessageDetailCell::sendButton() {
 // ---- Layout ----------------------------------------------------------------------------------
 
 void MISNoticeMessageDetailCell::layoutContentView() {
-    const double width = bubbleScreenWidth();
+    const double width = detailBubbleScreenWidth();
     auto content = contentView();
     for (const std::shared_ptr<UIView>& v :
          std::initializer_list<std::shared_ptr<UIView>>{titleLabel(), bgContentView(), contentLabel()})

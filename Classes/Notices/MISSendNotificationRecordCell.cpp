@@ -11,10 +11,10 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double kRecordIconSide = 18;
+constexpr double kSentRecordIconSide = 18;
 constexpr double kRecordArrowWidth = 7;
 constexpr double kRecordArrowHeight = 15;
-constexpr double kRecordTimeWidth = 100;
+constexpr double kSentRecordTimeWidth = 100;
 constexpr double kRecordStateWidth = 50;
 constexpr double kRecordTitleTop = 12;
 constexpr double kRecordTimeTop = 17;
@@ -64,12 +64,12 @@ void MISSendNotificationRecordCell::layoutViews() {
     const CGRect b = contentView()->bounds();
     const double m = margin();
     const double W = b.width(), H = b.height();
-    stateImageView_->setFrame(CGRect{{m, (H - kRecordIconSide) / 2}, {kRecordIconSide, kRecordIconSide}});
+    stateImageView_->setFrame(CGRect{{m, (H - kSentRecordIconSide) / 2}, {kSentRecordIconSide, kSentRecordIconSide}});
     detailImageView_->setFrame(
         CGRect{{W - m - kRecordArrowWidth, (H - kRecordArrowHeight) / 2}, {kRecordArrowWidth, kRecordArrowHeight}});
     const double columnRight = detailImageView_->frame().minX() - m;
     timeLabel_->setFrame(
-        CGRect{{columnRight - kRecordTimeWidth, kRecordTimeTop}, {kRecordTimeWidth, kRecordSmallLineHeight}});
+        CGRect{{columnRight - kSentRecordTimeWidth, kRecordTimeTop}, {kSentRecordTimeWidth, kRecordSmallLineHeight}});
     // The state word sits under the time, overlapping it by 3 points, right edges aligned.
     receiptLabel_->setFrame(CGRect{{columnRight - kRecordStateWidth, timeLabel_->frame().maxY() - 3},
                                    {kRecordStateWidth, kRecordSmallLineHeight}});

@@ -31,7 +31,7 @@ namespace {
 constexpr char kLoginTimeFormat[] = "MM月dd日 HH:mm";
 // Contact list requests: the changes since the last sync, or the whole list.
 constexpr int8_t kSynChangedContacts = 1;
-constexpr int8_t kSynAllContacts = 2;
+constexpr int8_t kHandlerSynAllContacts = 2;
 
 // The page loaders; nothing when the application's delegate is not the app's own.
 std::shared_ptr<AppDelegate> appDelegate() { return std::dynamic_pointer_cast<AppDelegate>(Utils::appDeletegate()); }
@@ -246,7 +246,7 @@ void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
     }
     Utils::hideWait();
     if (auto app = appDelegate()) app->loadSycContactPage(0.0);
-    getContactTeacher(kSynAllContacts, false);
+    getContactTeacher(kHandlerSynAllContacts, false);
     awaitLoadingStep(LoadingStep::ContactList);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::string_view kLogTag = "MISMessageHandler";
+constexpr std::string_view kDispatchLogTag = "MISMessageHandler";
 
 using Process = void (MISMessageHandler::*)(const MISMessageHandler::Packet&);
 using H = MISMessageHandler;
@@ -176,7 +176,7 @@ void MISMessageHandler::sendPacket(MISMessagePacket& packet) {
 std::shared_ptr<MISMessagePacket> MISMessageHandler::requestPacket(std::string_view requestMethod) {
     const int16_t code = requestCodeOf(requestMethod);
     if (code == kNone) {
-        platform::log::error(kLogTag, "no command is sent by " + std::string(requestMethod));
+        platform::log::error(kDispatchLogTag, "no command is sent by " + std::string(requestMethod));
         return nullptr;
     }
     return MISMessagePacket::packetFromCommand(code);
@@ -229,14 +229,14 @@ void MISMessageHandler::processPacket(const Packet& packet) {
     const int16_t code = packet->readShort();
     const Command* command = commandForReceivedCode(code);
     if (!command) {
-        platform::log::verbose(kLogTag, hexCode(code) + " ignored");
+        platform::log::verbose(kDispatchLogTag, hexCode(code) + " ignored");
         return;
     }
-    platform::log::verbose(kLogTag, hexCode(code) + " " + command->name);
+    platform::log::verbose(kDispatchLogTag, hexCode(code) + " " + command->name);
     // The process methods read what they need within the packet; should one still
     // read past its end, the packet ends there and the next one is handled as usual.
     const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
-    if (!whole) platform::log::error(kLogTag, std::string(command->name) + " read past the end of its packet");
+    if (!whole) platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
 }
 
 void MISMessageHandler::didReceivePacketNotifaction(const platform::Notification& notification) {

@@ -15,12 +15,12 @@ struct SharedMonitor {
     bool replaced = false;
 };
 
-std::shared_ptr<SharedMonitor> shared() {
+std::shared_ptr<SharedMonitor> sharedMonitor() {
     return platform::Singletons::get<SharedMonitor>([] { return std::make_shared<SharedMonitor>(); });
 }
 
 std::shared_ptr<platform::net::Reachability> reach() {
-    auto s = shared();
+    auto s = sharedMonitor();
     std::lock_guard<std::mutex> lock(s->mutex);
     return s->reach;
 }
@@ -36,7 +36,7 @@ void MISNetworkMonitor::startNotifier() { reach()->startNotifier(); }
 void MISNetworkMonitor::stopNotifier() { reach()->stopNotifier(); }
 
 void MISNetworkMonitor::monitorHostName(const std::optional<std::string>& hostName) {
-    auto s = shared();
+    auto s = sharedMonitor();
     std::lock_guard<std::mutex> lock(s->mutex);
     if (s->replaced) return;
     s->replaced = true;

@@ -12,8 +12,8 @@
 namespace {
 constexpr const char* kDelegateQueueLabel = "vorn.socket.delegate.queue";
 constexpr const char* kSocketQueueLabel = "vorn.socket.queue";
-constexpr long kTag = 0;
-constexpr std::string_view kLogTag = "MISTCPHandler";
+constexpr long kSocketTag = 0;
+constexpr std::string_view kTCPLogTag = "MISTCPHandler";
 } // namespace
 
 std::shared_ptr<MISTCPHandler> MISTCPHandler::create() {
@@ -43,7 +43,7 @@ void MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
         lastReadTime_ = platform::Clock::now();
         watchSilence(kSilenceTimeout);
     } else {
-        platform::log::debug(kLogTag, "connect not started: " + error);
+        platform::log::debug(kTCPLogTag, "connect not started: " + error);
     }
     startHeartBeatTimer();
 }
@@ -59,7 +59,7 @@ void MISTCPHandler::disconnect() {
 
 void MISTCPHandler::dropConnection(uint64_t connection, const std::string& reason) {
     if (!isCurrentConnection(connection) || socket_->isDisconnected()) return;
-    platform::log::error(kLogTag, "dropping the connection: " + reason);
+    platform::log::error(kTCPLogTag, "dropping the connection: " + reason);
     stopSilenceWatch();
     // The delegate stays set, so the close is reported (under the identity the socket
     // gives it) and the session reconnects.
@@ -117,9 +117,11 @@ void MISTCPHandler::sendPacket(MISMessagePacket& packet) {
     writeData(packet.encrypt());
 }
 
-void MISTCPHandler::writeData(std::vector<uint8_t> frame) { socket_->writeData(std::move(frame), kWriteTimeout, kTag); }
+void MISTCPHandler::writeData(std::vector<uint8_t> frame) {
+    socket_->writeData(std::move(frame), kWriteTimeout, kSocketTag);
+}
 
-void MISTCPHandler::readData() { socket_->readDataWithTimeout(-1, kTag); }
+void MISTCPHandler::readData() { socket_->readDataWithTimeout(-1, kSocketTag); }
 
 void MISTCPHandler::resetCache() {
     if (delegateQueue_->isCurrent()) {
@@ -216,6 +218,6 @@ void MISTCPHandler::didReadData(platform::net::TCPSocket& sock, const std::vecto
 void MISTCPHandler::didWriteDataWithTag(platform::net::TCPSocket&, long) {}
 
 void MISTCPHandler::socketDidDisconnect(platform::net::TCPSocket& sock, const std::optional<std::string>& error) {
-    if (error) platform::log::debug(kLogTag, "disconnected: " + *error);
+    if (error) platform::log::debug(kTCPLogTag, "disconnected: " + *error);
     postNotifactionWithName(MISTCPDidDisconnectNotifaction, {}, sock.eventConnectionID());
 }

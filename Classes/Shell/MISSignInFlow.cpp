@@ -45,7 +45,7 @@ std::optional<nlohmann::json> replyDictionary(const std::string& data) {
 
 // The text form of an identity's value: a text as it is, a number in decimal, a
 // missing value or null as the empty text.
-std::string textOf(const MISMutiIdentifyModel::Value& value) { return TolerantValue::stringValue(value.get()); }
+std::string identityText(const MISMutiIdentifyModel::Value& value) { return TolerantValue::stringValue(value.get()); }
 
 bool missingOrNull(const MISMutiIdentifyModel::Value& value) { return !value || value->is_null(); }
 
@@ -303,8 +303,8 @@ void MISSignInFlow::loginAndGetSid() {
     const auto identity = currentIdentify ? currentIdentify : MISMutiIdentifyModel::create();
     std::weak_ptr<MISSignInFlow> weak = shared_from_this();
     MISHttpEngine::loginWithMoblie(
-        setting->phoneNumber, role, textOf(identity->schoolName), textOf(identity->zuq_userId), kPlatform,
-        textOf(identity->name), ticket,
+        setting->phoneNumber, role, identityText(identity->schoolName), identityText(identity->zuq_userId), kPlatform,
+        identityText(identity->name), ticket,
         [weak](const std::string& data) {
             if (auto flow = weak.lock()) flow->sidReplied(data);
         },
@@ -476,5 +476,6 @@ void MISSignInFlow::showCountdown(UIButton& button, int64_t seconds) const {
 std::string MISSignInFlow::identityRowText(const MISMutiIdentifyModel& identity, int64_t role) {
     std::string label = role == kParentRole ? "家长" : role == kStudentRole ? "学生" : "老师";
     if (identity.isAdmin == 1) label = "管理员";
-    return textOf(identity.name) + "," + label + "," + textOf(identity.mobile) + "," + textOf(identity.schoolName);
+    return identityText(identity.name) + "," + label + "," + identityText(identity.mobile) + "," +
+           identityText(identity.schoolName);
 }

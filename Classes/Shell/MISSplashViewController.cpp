@@ -27,7 +27,7 @@ using namespace platform::ui;
 namespace {
 constexpr double kTickSeconds = 1.0;
 constexpr int64_t kCountdownSteps = 3;
-constexpr double kFadeInSeconds = 0.5;
+constexpr double kSplashFadeInSeconds = 0.5;
 constexpr double kEndSeconds = 0.3;
 
 // The launch picture of the screen's size; without its file, the picture by name.
@@ -197,7 +197,7 @@ void MISSplashViewController::showAd() {
     v->setHidden(false);
     std::weak_ptr<MISSplashViewController> weak = std::static_pointer_cast<MISSplashViewController>(shared_from_this());
     UIView::animateWithDuration(
-        kFadeInSeconds, [v] { v->setAlpha(1); },
+        kSplashFadeInSeconds, [v] { v->setAlpha(1); },
         [weak](bool) {
             if (auto self = weak.lock()) self->startTimer();
         });

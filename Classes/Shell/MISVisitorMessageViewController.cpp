@@ -14,7 +14,7 @@ using namespace platform::ui;
 
 namespace {
 // Status bar, navigation bar and tab bar.
-constexpr double kBarsHeight = 20 + 44 + 49;
+constexpr double kVisitorBarsHeight = 20 + 44 + 49;
 } // namespace
 
 std::shared_ptr<MISVisitorMessageViewController> MISVisitorMessageViewController::initWithTitle(
@@ -60,7 +60,7 @@ std::shared_ptr<MISAlertLoginView> MISVisitorMessageViewController::alertView() 
     if (!alertView_) {
         alertView_ = MISAlertLoginView::initWithType(type);
         const CGRect screen = UIScreen::mainScreen()->bounds();
-        alertView_->setFrame(CGRect{{0, 0}, {screen.width(), screen.height() - kBarsHeight}});
+        alertView_->setFrame(CGRect{{0, 0}, {screen.width(), screen.height() - kVisitorBarsHeight}});
         alertView_->setDelegate(std::static_pointer_cast<MISVisitorMessageViewController>(shared_from_this()));
     }
     return alertView_;

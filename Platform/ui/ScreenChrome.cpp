@@ -26,9 +26,9 @@ const UIColor kRed = UIColor::colorWithRed(1, 59 / 255.0, 48 / 255.0);
 const UIColor kDialogWhite = UIColor::colorWithWhite(0.97);
 const UIColor kRule = UIColor::colorWithWhite(0.8);
 
-void setColor(cairo_t* cr, const UIColor& c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
+void setTint(cairo_t* cr, const UIColor& c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
 
-double hairline(cairo_t* cr) {
+double chromeHairline(cairo_t* cr) {
     double x = 1, y = 0;
     cairo_device_to_user_distance(cr, &x, &y);
     return std::hypot(x, y);
@@ -43,13 +43,13 @@ void fillRounded(cairo_t* cr, const CGRect& r, double radius, const UIColor& c) 
     cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, pi / 2, pi);
     cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, pi, 3 * pi / 2);
     cairo_close_path(cr);
-    setColor(cr, c);
+    setTint(cr, c);
     cairo_fill(cr);
 }
 
 void rule(cairo_t* cr, double x, double y, double w, double h) {
     cairo_rectangle(cr, x, y, w, h);
-    setColor(cr, kRule);
+    setTint(cr, kRule);
     cairo_fill(cr);
 }
 
@@ -106,7 +106,7 @@ void ScreenChrome::paintStatusBar(_cairo* cr, const CGRect& screen, bool network
     TextPainter::draw(cr, f.stringFromDate(Date{Clock::now()}), centred(12, UIColor::blackColor(), true), bar);
     for (int i = 0; i < 5; ++i) {
         cairo_arc(cr, bar.minX() + 9 + i * 7, bar.midY(), 2.75, 0, 2 * std::numbers::pi);
-        setColor(cr, UIColor::blackColor());
+        setTint(cr, UIColor::blackColor());
         cairo_fill(cr);
     }
     if (networkActivity) {
@@ -117,13 +117,13 @@ void ScreenChrome::paintStatusBar(_cairo* cr, const CGRect& screen, bool network
             const double a = i * std::numbers::pi / 4;
             cairo_move_to(cr, c.x + std::cos(a) * 2.5, c.y + std::sin(a) * 2.5);
             cairo_line_to(cr, c.x + std::cos(a) * 5, c.y + std::sin(a) * 5);
-            setColor(cr, UIColor::colorWithWhite(0, 0.3 + 0.7 * i / 7.0));
+            setTint(cr, UIColor::colorWithWhite(0, 0.3 + 0.7 * i / 7.0));
             cairo_stroke(cr);
         }
     }
     const CGRect battery{{bar.maxX() - 32, bar.midY() - 5.5}, {24, 11}};
     cairo_rectangle(cr, battery.minX() + 0.5, battery.minY() + 0.5, battery.width() - 1, battery.height() - 1);
-    setColor(cr, UIColor::blackColor());
+    setTint(cr, UIColor::blackColor());
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     cairo_rectangle(cr, battery.minX() + 2, battery.minY() + 2, battery.width() - 4, battery.height() - 4);
@@ -134,14 +134,14 @@ void ScreenChrome::paintStatusBar(_cairo* cr, const CGRect& screen, bool network
 
 void ScreenChrome::dim(_cairo* cr, const CGRect& screen) {
     cairo_rectangle(cr, screen.minX(), screen.minY(), screen.width(), screen.height());
-    setColor(cr, UIColor::colorWithWhite(0, 0.4));
+    setTint(cr, UIColor::colorWithWhite(0, 0.4));
     cairo_fill(cr);
 }
 
 void ScreenChrome::paintKeyboard(_cairo* cr, const Keyboard& keyboard) {
     const CGRect f = keyboard.frame();
     cairo_rectangle(cr, f.minX(), f.minY(), f.width(), f.height());
-    setColor(cr, UIColor::colorWithRed(0.82, 0.835, 0.855));
+    setTint(cr, UIColor::colorWithRed(0.82, 0.835, 0.855));
     cairo_fill(cr);
     const UIColor white = UIColor::whiteColor(), grey = UIColor::colorWithRed(0.67, 0.7, 0.74);
     const UIColor black = UIColor::blackColor();
@@ -220,16 +220,16 @@ void ScreenChrome::paintAlert(_cairo* cr, const UIAlertView& alert, const CGRect
     for (auto& field : fields) {
         const CGRect r{{box.minX() + 16, y}, {inner, 24}};
         cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
-        setColor(cr, UIColor::whiteColor());
+        setTint(cr, UIColor::whiteColor());
         cairo_fill_preserve(cr);
-        setColor(cr, kRule);
-        cairo_set_line_width(cr, hairline(cr));
+        setTint(cr, kRule);
+        cairo_set_line_width(cr, chromeHairline(cr));
         cairo_stroke(cr);
         drawView(*field, CGPoint{r.minX() + 4, r.minY() + (24 - field->bounds().height()) / 2});
         y += 30;
     }
 
-    const double px = hairline(cr);
+    const double px = chromeHairline(cr);
     double by = box.minY() + textH;
     for (int64_t i = 0; i < buttons; ++i) {
         CGRect r{{box.minX(), by}, {width, 44}};
@@ -253,7 +253,7 @@ void ScreenChrome::paintSheet(_cairo* cr, const UIActionSheet& sheet, const CGRe
     const double others = static_cast<double>(n - (hasCancel ? 1 : 0));
     const double groupH = titleH + 57 * others;
     double bottom = screen.maxY() - 8;
-    const double px = hairline(cr);
+    const double px = chromeHairline(cr);
     if (hasCancel) {
         const CGRect r{{x, bottom - 57}, {width, 57}};
         fillRounded(cr, r, 13, UIColor::whiteColor());
@@ -304,8 +304,8 @@ void ScreenChrome::paintMenu(_cairo* cr, const UIMenuController& menu, const CGR
     for (size_t i = 0; i < items.size() && left < bar.maxX(); ++i) {
         const double w = std::min(widths[i], bar.maxX() - left);
         if (i > 0) {
-            cairo_rectangle(cr, left, y + 6, hairline(cr), kHeight - 12);
-            setColor(cr, UIColor::colorWithWhite(1, 0.35));
+            cairo_rectangle(cr, left, y + 6, chromeHairline(cr), kHeight - 12);
+            setTint(cr, UIColor::colorWithWhite(1, 0.35));
             cairo_fill(cr);
         }
         TextPainter::draw(cr, items[i].title, style, CGRect{{left, y}, {w, kHeight}});

@@ -48,7 +48,7 @@ std::string escape(const std::string& s) {
     return out;
 }
 
-std::string number(double v) {
+std::string snapshotNumber(double v) {
     if (std::fabs(v - std::round(v)) < 1e-9) return std::to_string(static_cast<long long>(std::llround(v)));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -127,7 +127,8 @@ std::string render(const Line& l, const UIView* v, const SnapshotOptions& o) {
     for (auto& [k, val] : l.extras) s += " " + k + "=\"" + escape(val) + "\"";
     if (o.frames && v) {
         CGRect f = Snapshot::frameInWindow(*v);
-        s += " @" + number(f.minX()) + "," + number(f.minY()) + " " + number(f.width()) + "x" + number(f.height());
+        s += " @" + snapshotNumber(f.minX()) + "," + snapshotNumber(f.minY()) + " " + snapshotNumber(f.width()) + "x" +
+             snapshotNumber(f.height());
     }
     return s;
 }
@@ -241,7 +242,7 @@ std::string Snapshot::of(const std::shared_ptr<UIWindow>& window, SnapshotOption
     std::ostringstream out;
     if (window) {
         CGSize s = window->bounds().size;
-        std::string line = "window " + number(s.width) + "x" + number(s.height);
+        std::string line = "window " + snapshotNumber(s.width) + "x" + snapshotNumber(s.height);
         out << line << "\n";
         std::vector<std::shared_ptr<UIView>> subs = window->subviews();
         // Views under a controller presented over the window are not shown.
@@ -253,7 +254,7 @@ std::string Snapshot::of(const std::shared_ptr<UIWindow>& window, SnapshotOption
     auto kb = Keyboard::shared();
     if (kb->isVisible()) {
         CGRect f = kb->frame();
-        out << "keyboard " << number(f.width()) << "x" << number(f.height()) << " return="
+        out << "keyboard " << snapshotNumber(f.width()) << "x" << snapshotNumber(f.height()) << " return="
             << returnKeyName(kb->returnKeyType()) << "\n";
     }
     if (auto menu = UIMenuController::sharedMenuController(); menu->isMenuVisible()) {

@@ -48,7 +48,7 @@ void UIApplication::setKeyWindowInternal(const std::shared_ptr<UIWindow>& w) {
 }
 
 namespace {
-std::string schemeOf(const std::string& url) {
+std::string urlSchemeOf(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return {};
     std::string s = url.substr(0, colon);
@@ -81,7 +81,7 @@ bool UIApplication::isWellFormedURL(const std::string& url) {
 }
 
 bool UIApplication::canOpenURL(const std::string& url) const {
-    return isWellFormedURL(url) && openable_.count(schemeOf(url)) != 0;
+    return isWellFormedURL(url) && openable_.count(urlSchemeOf(url)) != 0;
 }
 
 bool UIApplication::openURL(const std::string& url) {

@@ -8,7 +8,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kEps = 1e-9;
+constexpr double kPixelEps = 1e-9;
 
 // Pixels [first, last) whose centres may fall between two coordinates in points.
 void pixelSpan(double from, double to, double scale, int limit, int& first, int& last) {
@@ -129,7 +129,7 @@ void UIGraphicsImageContext::drawImage(const UIImage& image, const CGRect& rect,
     const int sw = image.pixelWidth(), sh = image.pixelHeight();
     if (isEmpty() || rect.isEmpty() || sw <= 0 || sh <= 0) return;
     const double det = t.a * t.d - t.b * t.c;
-    if (std::fabs(det) < kEps || !std::isfinite(det)) return;
+    if (std::fabs(det) < kPixelEps || !std::isfinite(det)) return;
     // Canvas points back to the rectangle's points.
     const CGAffineTransform inv{t.d / det,  -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det,
                                 (t.b * t.tx - t.a * t.ty) / det};
@@ -146,7 +146,7 @@ void UIGraphicsImageContext::drawImage(const UIImage& image, const CGRect& rect,
         for (int x = x0; x < x1; ++x) {
             const CGPoint q = inv.apply(pointOfPixel(x, y));
             const double u = (q.x - rect.minX()) / rect.width(), v = (q.y - rect.minY()) / rect.height();
-            if (u < -kEps || u >= 1 - kEps || v < -kEps || v >= 1 - kEps) continue;
+            if (u < -kPixelEps || u >= 1 - kPixelEps || v < -kPixelEps || v >= 1 - kPixelEps) continue;
             double su, sv;
             storedPoint(orientation, u, v, su, sv);
             // Bilinear sampling between texel centres, on premultiplied colours so that
@@ -190,7 +190,7 @@ void UIGraphicsImageContext::clipToEllipse(const CGRect& rect) {
             }
             const CGPoint p = pointOfPixel(x, y);
             const double nx = (p.x - rect.midX()) / rx, ny = (p.y - rect.midY()) / ry;
-            if (nx * nx + ny * ny > 1 + kEps) keep = 0;
+            if (nx * nx + ny * ny > 1 + kPixelEps) keep = 0;
         }
     }
 }
@@ -210,7 +210,7 @@ void UIGraphicsImageContext::strokeEllipse(const CGRect& rect, const UIColor& co
             const double grad = std::sqrt((nx / rx) * (nx / rx) + (ny / ry) * (ny / ry));
             // First-order distance to the outline: (f − 1) ÷ |∇f|, exact for circles.
             const double distance = grad > 0 ? std::fabs(f - 1) * f / grad : std::min(rx, ry);
-            if (distance <= half + kEps) blend(x, y, rgba);
+            if (distance <= half + kPixelEps) blend(x, y, rgba);
         }
     }
 }

@@ -50,8 +50,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kTeacherId = 42;
-constexpr char kTeacherPhone[] = "13800000001";
+constexpr int64_t kLaunchTeacherId = 42;
+constexpr char kLaunchTeacherPhone[] = "13800000001";
 
 std::string demangled(std::type_index type) {
     int status = 0;
@@ -112,7 +112,7 @@ struct CountingContacts : MISContactDataHandler {
     void loadContact() override { ++loads; }
 };
 
-struct RecordingNotices : MISMasterNoticeHandler {
+struct LaunchRecordingNotices : MISMasterNoticeHandler {
     std::vector<std::string> calls;
     void getNoticeContacts() override { calls.push_back("getNoticeContacts"); }
     void fetchReceivedNHEDMessages() override { calls.push_back("fetchReceivedNHEDMessages"); }
@@ -139,7 +139,7 @@ protected:
     // restart, since a restart drops them.
     void installHandlers() {
         contacts = std::make_shared<CountingContacts>();
-        notices = std::make_shared<RecordingNotices>();
+        notices = std::make_shared<LaunchRecordingNotices>();
         platform::Singletons::set<MISContactDataHandler>(contacts);
         platform::Singletons::set<MISMasterNoticeHandler>(notices);
     }
@@ -171,10 +171,10 @@ protected:
         defaults->synchronize();
         Utils::writeStateWithState(1, "GuidePageHasShowed");
         auto setting = MISSetting::sharedSetting();
-        setting->phoneNumber = kTeacherPhone;
+        setting->phoneNumber = kLaunchTeacherPhone;
         setting->password = "pa55word";
         auto activation = MISUserActiveProtocol::create();
-        activation->userId = kTeacherId;
+        activation->userId = kLaunchTeacherId;
         activation->role = 1;
         platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserActive, activation);
         setting->loginSucess();
@@ -194,7 +194,7 @@ protected:
     testsupport::FakeMessageServer server;
     std::shared_ptr<AppDelegate> app;
     std::shared_ptr<CountingContacts> contacts;
-    std::shared_ptr<RecordingNotices> notices;
+    std::shared_ptr<LaunchRecordingNotices> notices;
     Driver driver;
 };
 
@@ -290,11 +290,11 @@ TEST_F(AppLaunchTest, LaunchAfterAnUpgradeWipesEverythingAndShowsTheGuideAgain) 
     earlierRunSignedIn("3.1.0");
     const std::string picture = Utils::cachePathForMedia("1.webp");
     std::ofstream(picture) << "picture";
-    ASSERT_TRUE(fs::exists(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite")));
+    ASSERT_TRUE(fs::exists(Utils::usersFilePath(std::to_string(kLaunchTeacherId) + ".sqlite")));
 
     ASSERT_TRUE(launch());
     EXPECT_EQ(storedVersion(), platform::Bundle::infoValue("CFBundleShortVersionString"));
-    EXPECT_FALSE(fs::exists(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite")));
+    EXPECT_FALSE(fs::exists(Utils::usersFilePath(std::to_string(kLaunchTeacherId) + ".sqlite")));
     EXPECT_FALSE(fs::exists(picture));
     EXPECT_FALSE(Utils::readStateWithKey("GuidePageHasShowed"));
     auto setting = MISSetting::sharedSetting();
@@ -327,13 +327,13 @@ TEST_F(AppLaunchTest, AutoLoginWithTheNetworkAsksForTheSidShowsTheSplashThenConn
 
     ASSERT_TRUE(launch());
     auto setting = MISSetting::sharedSetting();
-    EXPECT_EQ(setting->userId, kTeacherId); // the same version keeps the user
+    EXPECT_EQ(setting->userId, kLaunchTeacherId); // the same version keeps the user
     ASSERT_TRUE(rootIs<MISSplashViewController>());
     EXPECT_EQ(contacts->loads, 0);
     ASSERT_TRUE(runUntil([&] { return setting->sid == "abcd"; }));
     const auto sidRequests = http.requestsTo("/sid/searchInfo.do"); // the splash asks for its advert beside it
     ASSERT_EQ(sidRequests.size(), 1u);
-    EXPECT_EQ(sidRequests[0].params.at("phonenumber"), kTeacherPhone);
+    EXPECT_EQ(sidRequests[0].params.at("phonenumber"), kLaunchTeacherPhone);
     EXPECT_EQ(sidRequests[0].params.at("role"), "1");
     EXPECT_EQ(server.connectionsAccepted(), 0);
 

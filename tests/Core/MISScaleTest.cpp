@@ -13,11 +13,11 @@ using namespace MISScale;
 namespace {
 using testsupport::Pixel;
 using testsupport::pixelAt;
-constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Pixel kScaleRed{255, 0, 0, 255}, kScaleBlue{0, 0, 255, 255};
 
 // Left half red, right half blue.
 std::shared_ptr<UIImage> halves(int w, int h, double scale = 1) {
-    return testsupport::paintedBitmap(w, h, [w](int x, int) { return x < w / 2 ? kRed : kBlue; }, scale);
+    return testsupport::paintedBitmap(w, h, [w](int x, int) { return x < w / 2 ? kScaleRed : kScaleBlue; }, scale);
 }
 } // namespace
 
@@ -25,8 +25,8 @@ TEST(MISScaleTest, ScaleToFillStretchesToTheSize) {
     const auto out = mis_imageScaleToFillInSize(halves(4, 2), CGSize{8, 8});
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), (CGSize{8, 8}));
-    EXPECT_EQ(pixelAt(*out, 0, 7), kRed);
-    EXPECT_EQ(pixelAt(*out, 7, 0), kBlue);
+    EXPECT_EQ(pixelAt(*out, 0, 7), kScaleRed);
+    EXPECT_EQ(pixelAt(*out, 7, 0), kScaleBlue);
     // Drawn at the image's own scale.
     EXPECT_EQ(mis_imageScaleToFillInSize(halves(4, 2, 2), CGSize{8, 8})->pixelWidth(), 16);
 }
@@ -62,8 +62,8 @@ TEST(MISScaleTest, AspectFillCentresAndCutsTheOverflow) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), (CGSize{50, 50}));
     // The image is drawn 100 × 50 from x = −25: its middle half shows, red left, blue right.
-    EXPECT_EQ(pixelAt(*out, 5, 25), kRed);
-    EXPECT_EQ(pixelAt(*out, 44, 25), kBlue);
+    EXPECT_EQ(pixelAt(*out, 5, 25), kScaleRed);
+    EXPECT_EQ(pixelAt(*out, 44, 25), kScaleBlue);
     EXPECT_EQ(pixelAt(*out, 5, 0)[3], 255); // no uncovered rows
 }
 

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+namespace settingtest {
 namespace {
 
 using testsupport::AppFixture;
@@ -867,3 +868,4 @@ TEST_F(MISSettingTest, NothingIsRememberedWhileNobodyIsSignedIn) {
 }
 
 } // namespace
+} // namespace settingtest

@@ -62,6 +62,7 @@
 #include <filesystem>
 #include <mutex>
 
+namespace demowalktest {
 using namespace platform::ui;
 using testsupport::DemoSchool;
 
@@ -605,3 +606,5 @@ TEST_F(DemoWalkTest, TheFeaturedTabsClassCircleListsBothForumsAndTheClassForumsU
     })) << driver.snapshot();
     EXPECT_EQ(feed->table()->tableFooterView(), feed->loadFooterView());
 }
+
+} // namespace demowalktest

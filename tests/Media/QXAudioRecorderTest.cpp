@@ -22,6 +22,7 @@
 #include <ostream>
 #include <thread>
 
+namespace audiorecordertest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -448,3 +449,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace audiorecordertest

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+namespace noticehomepagetest {
 using namespace platform::ui;
 using namespace noticedatatest;
 using namespace recipienttree;
@@ -669,3 +670,4 @@ TEST_F(NoticeHomePageTest, ARecordRowShowsItsItemAndATapOpensItsDetailOfTheSentI
 }
 
 } // namespace
+} // namespace noticehomepagetest

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <regex>
 
+namespace accountcommandstest {
 using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
@@ -322,3 +323,5 @@ INSTANTIATE_TEST_SUITE_P(
                       AttentionCase{"Unfollow", 0x121B, "MISCancelAttentionPubAccountSuccessNotify",
                                     "MISCancelAttentionPubAccountErrorNotify"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace accountcommandstest

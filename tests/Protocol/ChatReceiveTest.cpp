@@ -20,6 +20,7 @@
 #include <mutex>
 #include <ostream>
 
+namespace chatreceivetest {
 using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
@@ -498,3 +499,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, QuickReplyTest, ::testing::ValuesIn(kQuickReplie
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace chatreceivetest

@@ -12,6 +12,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
+namespace chatrestarttest {
 using namespace sessiontest;
 
 namespace {
@@ -96,3 +97,4 @@ TEST_F(ChatRestartTest, APulledAndAPushedMessageGoIntoTheConversationsStoredBefo
 }
 
 } // namespace
+} // namespace chatrestarttest

@@ -26,6 +26,7 @@
 #include <functional>
 #include <ostream>
 
+namespace chatsendtest {
 using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
@@ -482,3 +483,4 @@ TEST_F(ChatSendTest, TheSecondFormatsReplyIsPostedAndATimeOfZeroIsNoDate) {
 }
 
 } // namespace
+} // namespace chatsendtest

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <ostream>
 
+namespace cloudhistorytest {
 using namespace sessiontest;
 using chatwire::cloudBody;
 using chatwire::Record;
@@ -1003,3 +1004,4 @@ TEST(CloudBodyTest, TheIndexIsSignExtendedAndAListCutShortOrCountedNegativeGives
 }
 
 } // namespace
+} // namespace cloudhistorytest

@@ -27,6 +27,7 @@
 
 #include <ostream>
 
+namespace contactcommandstest {
 namespace {
 
 using namespace sessiontest;
@@ -475,3 +476,4 @@ TEST_F(QuickGroupTest, AReplyWithoutTheGroupIdLeavesTheConversationAsItWas) {
 }
 
 } // namespace
+} // namespace contactcommandstest

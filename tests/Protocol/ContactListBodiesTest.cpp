@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+namespace contactlistbodiestest {
 namespace {
 
 using namespace contactwire;
@@ -480,3 +481,4 @@ TEST(ContactSignProtocolTest, WritesTheCountThenEachIdInOrder) {
 }
 
 } // namespace
+} // namespace contactlistbodiestest

@@ -12,6 +12,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
+namespace favoritescommandtest {
 using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
@@ -353,3 +354,4 @@ TEST_F(FavoritesCommandTest, AFetchReplyIsMergedAndAnnounced) {
 }
 
 } // namespace
+} // namespace favoritescommandtest

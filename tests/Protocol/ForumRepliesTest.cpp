@@ -24,6 +24,7 @@
 
 #include <functional>
 
+namespace forumrepliestest {
 using namespace forumwire;
 
 namespace {
@@ -360,3 +361,4 @@ TEST_F(ForumRepliesTest, ATopicNoticePushReadsItsTwoIds) {
 }
 
 } // namespace
+} // namespace forumrepliestest

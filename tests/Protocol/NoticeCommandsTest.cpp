@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+namespace noticecommandstest {
 using namespace sessiontest;
 using testsupport::hex;
 using testsupport::toHex;
@@ -498,3 +499,4 @@ TEST_F(NoticeReplyTest, TheListAndDeletionBodiesDescribeTheirUploadParamsLineByL
 }
 
 } // namespace
+} // namespace noticecommandstest

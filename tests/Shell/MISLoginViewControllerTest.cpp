@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+namespace loginpagetest {
 using namespace platform::ui;
 using namespace signintest;
 
@@ -787,3 +788,5 @@ TEST_F(MISLoginViewControllerTest, ASecondPageTakesOverARunningCountAndAStoppedO
     EXPECT_EQ(third->verifyButton()->currentTitle(), "免费获取验证码");
     EXPECT_TRUE(third->verifyButton()->isEnabled());
 }
+
+} // namespace loginpagetest

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+namespace classgrouptablestest {
 namespace {
 
 constexpr int64_t kBig = 6000000000; // above 2^32
@@ -186,3 +187,4 @@ TEST_F(ClassGroupTablesTest, WithNoUserDatabaseEveryClassAndGroupOperationIsAQui
 }
 
 } // namespace
+} // namespace classgrouptablestest

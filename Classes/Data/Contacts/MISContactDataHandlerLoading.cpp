@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::string_view kLogTag = "MISContactDataHandler";
+constexpr std::string_view kContactLoadingLogTag = "MISContactDataHandler";
 
 // The message a friend accepted by a push is greeted with, as if the friend wrote it.
 constexpr char kGreeting[] = "你好，我通过了你的好友验证请求，现在我们可以开始对话啦。";
@@ -172,7 +172,7 @@ void MISContactDataHandler::reloadContact() {
         rebuildFromStore();
     } catch (const std::exception& e) {
         // What was loaded so far stays; the lists not yet set keep their content.
-        platform::log::error(kLogTag, std::string("contact rebuild stopped: ") + e.what());
+        platform::log::error(kContactLoadingLogTag, std::string("contact rebuild stopped: ") + e.what());
     } catch (...) {
         post();
         throw;

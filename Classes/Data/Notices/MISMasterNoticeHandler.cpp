@@ -27,7 +27,7 @@
 
 namespace {
 
-int64_t currentZuqId() { return MISSetting::sharedSetting()->currentZuqId(); }
+int64_t currentIdentityId() { return MISSetting::sharedSetting()->currentZuqId(); }
 
 // The members of a stored group, in storage order.
 std::vector<std::shared_ptr<MISMasterContact>> membersFromDB(MISSQLiteHandler& store, int64_t classId,
@@ -78,7 +78,7 @@ void MISMasterNoticeHandler::listenNotifys() {
 // ---- Requests ------------------------------------------------------------------------------
 
 void MISMasterNoticeHandler::getNoticeContacts() {
-    const int64_t zuqId = currentZuqId();
+    const int64_t zuqId = currentIdentityId();
     std::weak_ptr<MISMasterNoticeHandler> weak = weak_from_this();
     MISHttpEngine::getNoticeContactsWithZuqId(
         zuqId,
@@ -91,7 +91,7 @@ void MISMasterNoticeHandler::getNoticeContacts() {
 void MISMasterNoticeHandler::noticeContactsReplyReceived(const std::string& data, int64_t zuqId) {
     // The tree belongs to the identity it was asked for; stored under another one it
     // would offer that identity's recipients to this one.
-    if (zuqId != currentZuqId()) return;
+    if (zuqId != currentIdentityId()) return;
     // Storing replaces the whole tree, so only a reply that is a tree may reach the
     // store: an error page or a cut-off body would erase the stored one.
     const auto reply = MISJSON::JSONObject(data);
@@ -118,7 +118,7 @@ void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kin
     auto session = MISMessageHandler::handler();
     if (!session->isConnected()) return;
     auto body = MISNoticeMessageListProtocol::create();
-    body->zuqid = currentZuqId();
+    body->zuqid = currentIdentityId();
     body->msgId = 0;
     body->mode = MISNoticeMessageListProtocol::kModeNewer;
     body->count = kReceivedPageSize;
@@ -134,7 +134,7 @@ void MISMasterNoticeHandler::loadMasterContactFromDB() {
     masterSchoolsCache.clear();
 
     auto store = MISSQLiteHandler::handler();
-    const int64_t zuqId = currentZuqId();
+    const int64_t zuqId = currentIdentityId();
     std::vector<std::shared_ptr<MISMasterSchoolGroup>> schools;
     std::map<int64_t, std::shared_ptr<MISMasterSchoolGroup>> cache;
 
@@ -198,7 +198,7 @@ void MISMasterNoticeHandler::loadNHEDMessagesFromDB() {
     ReceivedMessages notices;
     ReceivedMessages homeworks;
     ReceivedMessages evaluations;
-    for (auto& message : MISSQLiteHandler::handler()->queryAllReceivedMasterMessages(currentZuqId())) {
+    for (auto& message : MISSQLiteHandler::handler()->queryAllReceivedMasterMessages(currentIdentityId())) {
         if (!message) continue;
         switch (static_cast<MISNoticeKindCode>(message->type)) {
         case MISNoticeKindCode::Notice:
@@ -237,7 +237,7 @@ void MISMasterNoticeHandler::logout() {
 
     auto store = MISSQLiteHandler::handler();
     store->deleteNoticeContactsTable();
-    store->deleteMasterReceivedMessageTable(currentZuqId());
+    store->deleteMasterReceivedMessageTable(currentIdentityId());
 }
 
 // ---- Replies and pushes ----------------------------------------------------------------------
@@ -245,21 +245,21 @@ void MISMasterNoticeHandler::logout() {
 void MISMasterNoticeHandler::noticeContactSuccessNotify(const platform::Notification& notification) {
     auto contacts = Notifications::replyOf<MISMasterContactProtocol>(notification);
     if (!contacts) return;
-    MISSQLiteHandler::handler()->insertMasterContacts(contacts, currentZuqId());
+    MISSQLiteHandler::handler()->insertMasterContacts(contacts, currentIdentityId());
     loadMasterContactFromDB();
 }
 
 void MISMasterNoticeHandler::receivedNoHoEvSuccessNotify(const platform::Notification& notification) {
     auto list = Notifications::replyOf<MISNoticeMessageListProtocol>(notification);
     if (!list) return;
-    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(list->messages, currentZuqId());
+    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(list->messages, currentIdentityId());
     loadNHEDMessagesFromDB();
 }
 
 void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notification& notification) {
     auto pushed = Notifications::replyOf<MISNoticeMessageProtocol>(notification);
     if (!pushed) return;
-    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithProtocol(pushed, currentZuqId());
+    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithProtocol(pushed, currentIdentityId());
     loadNHEDMessagesFromDB();
 }
 

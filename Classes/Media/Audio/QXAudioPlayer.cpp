@@ -19,7 +19,7 @@ using platform::media::AVAudioSession;
 
 namespace {
 
-constexpr const char* kTag = "QXAudioPlayer";
+constexpr const char* kPlayerTag = "QXAudioPlayer";
 constexpr double kProgressInterval = 0.5;
 
 // The process-wide values; a fresh app starts with them as the process does.
@@ -110,7 +110,7 @@ void QXAudioPlayer::setPlayFinishedSoundEffectFileName(const std::string& name) 
     const std::string path = (std::filesystem::path(platform::Bundle::resourcePath()) / name).string();
     auto soundId = name.empty() ? std::nullopt : platform::media::SystemSound::createSystemSoundID(path);
     if (!soundId) {
-        platform::log::warning(kTag, name + ", Faild to create sound!");
+        platform::log::warning(kPlayerTag, name + ", Faild to create sound!");
         return;
     }
     globals().QXAudioPlayerFinishedEffectSoundID = *soundId;

@@ -12,7 +12,7 @@ namespace {
 // The int32 count (0 for none), then the ids.
 // An int32 count and that many ids; a count of 0 or less reads none. The ids are
 // appended one by one, so a packet that ends early keeps those read.
-void readIds(MISMessagePacket& packet, std::vector<int64_t>& ids) {
+void readFavoriteIds(MISMessagePacket& packet, std::vector<int64_t>& ids) {
     const int32_t count = packet.readInt();
     for (int32_t i = 0; i < count; ++i) ids.push_back(packet.readLong());
 }
@@ -66,7 +66,7 @@ void MISUserFavoriteProtocol::clientUnpackImpl(MISMessagePacket& packet) {
             const int64_t id = packet.readLong();
             favoriteIDs.push_back(id);
             messageIDs.emplace_back();
-            readIds(packet, messageIDs.back());
+            readFavoriteIds(packet, messageIDs.back());
         }
         break;
     }
@@ -122,7 +122,7 @@ void MISUserFavoriteProtocol::clientUnpackImpl(MISMessagePacket& packet) {
         break;
     case MISFavoriteOperaType::RemoveMessages:
         favoriteID = packet.readLong();
-        readIds(packet, messageDelIDs);
+        readFavoriteIds(packet, messageDelIDs);
         break;
     default: break; // 8 and unknown types carry nothing more
     }

@@ -15,7 +15,7 @@
 using namespace platform::ui;
 
 namespace {
-constexpr char kCellId[] = "FlowerInfoCellId";
+constexpr char kFlowerCellId[] = "FlowerInfoCellId";
 }
 
 std::shared_ptr<MISFlowerInfoViewController> MISFlowerInfoViewController::initWithParentId(int64_t parentId) {
@@ -112,8 +112,8 @@ int64_t MISFlowerInfoViewController::numberOfRowsInSection(UITableView&, int64_t
 
 std::shared_ptr<UITableViewCell> MISFlowerInfoViewController::cellForRowAtIndexPath(UITableView& tableView,
                                                                                    const NSIndexPath& ip) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellId);
-    if (!cell) cell = customCellWithIdentifier(kCellId);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kFlowerCellId);
+    if (!cell) cell = customCellWithIdentifier(kFlowerCellId);
     if (ip.row < 0 || static_cast<size_t>(ip.row) >= modelArray.size()) return cell;
     const auto& [text, date] = modelArray[static_cast<size_t>(ip.row)];
     if (auto label = std::dynamic_pointer_cast<UILabel>(cell->viewWithTag(kTextTag))) label->setText(text);

@@ -27,7 +27,7 @@
 using namespace platform::ui;
 
 namespace {
-void sendEvent(std::string_view event) { platform::sdk::Analytics::event(std::string(event)); }
+void sendSettingEvent(std::string_view event) { platform::sdk::Analytics::event(std::string(event)); }
 } // namespace
 
 std::shared_ptr<MISSettingViewController> MISSettingViewController::create() {
@@ -66,22 +66,22 @@ void MISSettingViewController::push(const std::shared_ptr<UIViewController>& pag
 }
 
 void MISSettingViewController::goNewMsgNotifyPage() {
-    sendEvent(MISUMEventSettingNewMessageAlter);
+    sendSettingEvent(MISUMEventSettingNewMessageAlter);
     push(MISRecMsgNotifySettingViewController::create());
 }
 
 void MISSettingViewController::goGeneralPage() {
-    sendEvent(MISUMEventSettingGeneral);
+    sendSettingEvent(MISUMEventSettingGeneral);
     push(MISGeneralViewController::create());
 }
 
 void MISSettingViewController::goPrivatePage() {
-    sendEvent(MISUMEventSettingPrivacy);
+    sendSettingEvent(MISUMEventSettingPrivacy);
     push(MISPrivateViewController::create());
 }
 
 void MISSettingViewController::goAboutPage() {
-    sendEvent(MISUMEventSettingAbout);
+    sendSettingEvent(MISUMEventSettingAbout);
     push(MISAboutViewController::create());
 }
 
@@ -113,7 +113,7 @@ void MISSettingViewController::didDismissWithButtonIndex(UIActionSheet& sheet, i
 void MISSettingViewController::signOut() {
     // The page goes with the old root page: keep it until the end.
     auto keep = shared_from_this();
-    sendEvent(MISUMEventSettingExit);
+    sendSettingEvent(MISUMEventSettingExit);
     MISUserLoginSetting::sharedSetting()->resetAndClearDB();
     MISSetting::sharedSetting()->logout();
     if (auto app = std::dynamic_pointer_cast<AppDelegate>(Utils::appDeletegate())) app->loadLoginPage();

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <ostream>
 
+namespace messagedatahandlertest {
 namespace {
 
 constexpr int64_t kTeacherId = 42;
@@ -940,3 +941,4 @@ TEST_F(ChatHandlerTest, LocalNotesOfTheOpenConversationAreDeleted) {
 }
 
 } // namespace
+} // namespace messagedatahandlertest

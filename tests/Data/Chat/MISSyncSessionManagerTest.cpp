@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace syncsessiontest {
 namespace {
 
 constexpr int64_t kTeacherId = 42;
@@ -112,3 +113,4 @@ TEST_F(SyncSessionManagerTest, AConversationFindsItsLinkedSessionWithItsOwnConta
 }
 
 } // namespace
+} // namespace syncsessiontest

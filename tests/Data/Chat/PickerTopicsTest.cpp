@@ -26,6 +26,7 @@
 #include <ostream>
 #include <set>
 
+namespace pickertopicstest {
 namespace {
 
 constexpr int64_t kTeacherId = 42;
@@ -323,3 +324,4 @@ TEST_F(PickerTopicsTest, NoChosenGroupShowsTheToastAndKeepsTheConversation) {
 }
 
 } // namespace
+} // namespace pickertopicstest

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+namespace contactchangestest {
 namespace {
 
 using namespace contactbook;
@@ -349,3 +350,4 @@ TEST_F(ContactChangesTest, ClearingRequestsDeletesThePendingOnesAndEmptiesTheLis
 }
 
 } // namespace
+} // namespace contactchangestest

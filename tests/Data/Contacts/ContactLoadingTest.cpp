@@ -17,6 +17,7 @@
 
 #include <ostream>
 
+namespace contactloadingtest {
 namespace {
 
 using namespace contactbook;
@@ -326,3 +327,4 @@ TEST_F(ContactLoadingTest, AnEmptyStoreGivesEmptyListsAndStillAnnouncesTheRebuil
 }
 
 } // namespace
+} // namespace contactloadingtest

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 
+namespace phonebookhandlertest {
 namespace {
 
 constexpr int64_t kBig = 3000000000; // above 2^31 − 1
@@ -140,3 +141,4 @@ TEST_F(MISPhonebookHandlerTest, TheDescriptionNamesEveryFieldButTheRole) {
 }
 
 } // namespace
+} // namespace phonebookhandlertest

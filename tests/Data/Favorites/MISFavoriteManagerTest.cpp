@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 
+namespace favoritemanagertest {
 using namespace sessiontest;
 
 namespace {
@@ -691,3 +692,4 @@ TEST_F(MISFavoriteManagerTest, AFolderDeletesAllItsSavedMessagesAndLeavesTheOthe
 }
 
 } // namespace
+} // namespace favoritemanagertest

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace noticedatahandlertest {
 using testsupport::replyIdsOf;
 using testsupport::topicNotice;
 
@@ -327,3 +328,4 @@ TEST_F(MISNoticeModelTest, ClearingRemovesEveryForumsCommentNoticesAndKeepsTopic
 }
 
 } // namespace
+} // namespace noticedatahandlertest

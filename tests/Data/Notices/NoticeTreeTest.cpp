@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace noticetreetest {
 namespace {
 
 using nlohmann::json;
@@ -314,3 +315,4 @@ TEST(NoticeTreeTest, DescriptionsNameTheClassAndTheMainFields) {
 }
 
 } // namespace
+} // namespace noticetreetest

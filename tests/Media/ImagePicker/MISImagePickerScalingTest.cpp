@@ -54,7 +54,7 @@ void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 const CGSize kBox{1280, 1280};
 
-const ScaleCase kCases[] = {
+const ScaleCase kScaleCases[] = {
     {"Landscape3264x2448", [] { return flat(3264, 2448); }, kBox, 0, CGSize{1280, 960}},
     {"Portrait2448x3264", [] { return flat(2448, 3264); }, kBox, 0, CGSize{960, 1280}},
     {"Small640x480IsEnlarged", [] { return flat(640, 480); }, kBox, 0, CGSize{1280, 960}},
@@ -100,7 +100,7 @@ TEST_P(MISImagePickerScaleTest, OnePictureIsScaledBeforeTheCallReturns) {
     EXPECT_EQ(result->pixelWidth(), int(c.result->width));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, MISImagePickerScaleTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Pictures, MISImagePickerScaleTest, ::testing::ValuesIn(kScaleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

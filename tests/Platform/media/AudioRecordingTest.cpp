@@ -18,6 +18,7 @@
 #include <iterator>
 #include <thread>
 
+namespace audiorecordingtest {
 using namespace platform;
 using namespace platform::media;
 namespace fs = std::filesystem;
@@ -284,3 +285,4 @@ TEST_F(AudioRecordingTest, ARequestAsksTheUserOnceAndAnswersOffTheMainThread) {
 }
 
 } // namespace
+} // namespace audiorecordingtest

@@ -27,6 +27,7 @@
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
+namespace driverconsoletest {
 using namespace platform::ui;
 
 namespace {
@@ -663,3 +664,5 @@ TEST_F(DriverConsoleTest, TheTextViewsEditMenuCutsCopiesAndSelectsItsText) {
     EXPECT_EQ(text->text(), "周五");
     EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "开会");
 }
+
+} // namespace driverconsoletest

@@ -9,6 +9,7 @@
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
+namespace drivertaptest {
 using namespace platform::ui;
 
 namespace {
@@ -191,3 +192,5 @@ TEST_F(DriverTapTest, APictureThatTakesNoTouchesPassesATapToTheButtonUnderItButN
     EXPECT_THROW(driver.tap(Driver::byImage("Photo")), DriverError);
     EXPECT_EQ(taps, 1);
 }
+
+} // namespace drivertaptest

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 
+namespace renderertest {
 using namespace platform::ui;
 using testsupport::Pixel;
 
@@ -645,3 +646,5 @@ TEST_F(RendererScreenTest, TheEditMenuIsADarkBarBesideWhatItPointsAt) {
     EXPECT_EQ(darkRows(0, 10), 0);
     EXPECT_GT(darkRows(56, 92), 20); // below: 6 under the target
 }
+
+} // namespace renderertest

@@ -6,6 +6,7 @@
 
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UILongPressGestureRecognizer.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+namespace lifecycletest {
 using namespace platform::ui;
 
 namespace {
@@ -44,3 +45,5 @@ TEST_F(UIApplicationLifeCycleTest, LaunchPostsDidFinishLaunchingAfterTheDelegate
     EXPECT_EQ(r.seen, (std::vector<std::string>{"UIApplicationDidReceiveMemoryWarningNotification"}));
     center.removeObserver(&r);
 }
+
+} // namespace lifecycletest
