@@ -141,7 +141,7 @@ std::string DriverConsole::help() {
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
            "  picture <file.png>         draw the screen into a PNG file\n"
            "  wait <seconds>             let time pass\n"
-           "  network on|off             the network comes or goes\n"
+           "  network on|off             the network comes or goes (its connections go with it)\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  page link|go <url>         the web page on screen: a link tapped, or the page going there\n"
            "                             (a path \"/…\" goes to the server of the page shown)\n"

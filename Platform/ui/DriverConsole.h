@@ -33,7 +33,8 @@
 //   tab <title>               selects a tab of the tab bar
 //   picture <file.png>        draws the screen into a PNG file (Renderer)
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
-//   network on|off            the device's network comes or goes
+//   network on|off            the device's network comes or goes (going, it drops the
+//                             app's connections and refuses new ones until it comes)
 //   open <url>                another app opens this one with the URL; prints what the
 //                             app's parts reported (log entries of level Info and up)
 //                             and the app's answer (YES or NO)
