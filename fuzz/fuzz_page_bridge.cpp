@@ -1,5 +1,6 @@
-// The page bridge on outside bytes: a page's answer to the share functions and its
-// title, read by the browser after the page has loaded, and the texts of the current
+// The page bridge on outside bytes: a page's answer to the share functions, its title
+// and its HTML (the text and links the web view shows, and where each link leads), read
+// by the browser after the page has loaded, and the texts of the current
 // user's settings written into the user-info tokens. No input may crash; the browser's
 // title is the page's title as it came; a token holds the settings exactly (it decrypts
 // back to the JSON written) when they are UTF-8, and is empty when they are not.
@@ -10,6 +11,7 @@
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
+#include "Platform/ui/WebDocument.h"
 #include "Platform/ui/WebPages.h"
 
 #include <cstddef>
@@ -52,10 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)MISWebPageBridge::shareInfoFromShareToWeChatAnswer(bytes);
     (void)MISWebPageBridge::shareInfoFromShareInfoAnswer(bytes);
     (void)platform::ui::WebPages::titleOfHTML(bytes);
+    for (const auto& block : platform::ui::WebDocument::blocksOfHTML(bytes))
+        (void)platform::ui::WebDocument::resolve(kFuzzPage, block.target);
+    (void)platform::ui::WebDocument::resolve(kFuzzPage, bytes);
+    (void)platform::ui::WebDocument::scriptedLocation(bytes);
 
     // A page whose title and share answer are the bytes, loaded in the browser.
     platform::ui::WebPageScript page;
     page.title = bytes;
+    page.html = bytes;
     page.answers[std::string(MISWebPageBridge::kShareToWeChatScript)] = bytes;
     platform::ui::WebPages::script(kFuzzPage, page);
     auto browser = MISWebViewController::initWithURLString(kFuzzPage);

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
+#include "Platform/net/Reachability.h"
 #include "Platform/net/URLRequest.h"
 
 #include <curl/curl.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform::net {
 namespace {
@@ -200,7 +202,9 @@ struct HTTPEngine::Impl {
     std::deque<std::unique_ptr<Transfer>> toAdd;
     std::vector<uint64_t> toCancel;
     bool stopping = false;
+    bool networkWent = false; // the transfers running are to fail as the network went
     uint64_t nextId = 1;
+    uint64_t networkLossToken = 0;
 
     // The streams not cancelled yet, by id (main thread).
     std::map<uint64_t, std::weak_ptr<StreamState>> streams;
@@ -217,17 +221,58 @@ struct HTTPEngine::Impl {
         curl_multi_wakeup(multi);
     }
 
+    // The network went: the engine's thread fails every transfer running.
+    void networkLost() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) return;
+        networkWent = true;
+        curl_multi_wakeup(multi);
+    }
+
+    // A transfer that the missing network ends: one that never connected (the network
+    // was gone when it started) or one whose connection went with it.
+    static void endWithoutNetwork(Transfer& t, bool neverConnected) {
+        const std::string description =
+            neverConnected ? "The Internet connection appears to be offline." : "The network connection was lost.";
+        if (t.stream) {
+            RunLoop::main().post([state = t.stream, neverConnected, description] {
+                if (!state->live()) return;
+                auto handlers = state->end();
+                if (handlers.failed)
+                    handlers.failed(neverConnected ? StreamFailure::CannotConnectToHost : StreamFailure::ConnectionLost,
+                                    description);
+            });
+            return;
+        }
+        deliverFailure(t.pending, HTTPError{HTTPError::Kind::Transport, 0, description});
+    }
+
     void run() {
         for (;;) {
             std::deque<std::unique_ptr<Transfer>> adds;
             std::vector<uint64_t> cancels;
+            bool went = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (stopping) break;
                 adds.swap(toAdd);
                 cancels.swap(toCancel);
+                went = std::exchange(networkWent, false);
             }
+            if (went) {
+                std::vector<uint64_t> ids;
+                for (auto& [id, t] : running) {
+                    endWithoutNetwork(*t, false);
+                    ids.push_back(id);
+                }
+                for (uint64_t id : ids) remove(id);
+            }
+            const bool offline = Reachability::simulatedStatus() == NetworkStatus::NotReachable;
             for (auto& t : adds) {
+                if (offline) {
+                    endWithoutNetwork(*t, true);
+                    continue;
+                }
                 curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
                 if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
                     if (t->stream)
@@ -314,9 +359,13 @@ HTTPEngine::HTTPEngine() : impl_(std::make_shared<Impl>()) {
     initCurlOnce();
     impl_->multi = curl_multi_init();
     impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+    impl_->networkLossToken = Reachability::addNetworkLossHandler([weak = std::weak_ptr<Impl>(impl_)] {
+        if (auto impl = weak.lock()) impl->networkLost();
+    });
 }
 
 HTTPEngine::~HTTPEngine() {
+    Reachability::removeNetworkLossHandler(impl_->networkLossToken);
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->stopping = true;

@@ -11,6 +11,11 @@
 // request is made), so tests move the manual clock instead of waiting. Redirects
 // are followed. Destroying the engine abandons its unfinished transfers: their
 // blocks are never called.
+//
+// When the device's network goes (Reachability's status NotReachable), the transfers
+// running fail as their connection is lost (Transport; a stream ConnectionLost), and a
+// request made while it stays gone fails without being sent (Transport; a stream
+// CannotConnectToHost).
 #include <cstdint>
 #include <functional>
 #include <memory>

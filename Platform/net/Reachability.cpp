@@ -5,6 +5,7 @@
 #include "Platform/Singletons.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct State {
     std::mutex mutex;
     NetworkStatus status = NetworkStatus::ReachableViaWiFi;
     std::vector<std::weak_ptr<Reachability>> notifying; // monitors whose notifier runs
+    // What each transport drops when the network goes; they outlive a reset of the app's
+    // state with the transports that registered them.
+    std::map<uint64_t, std::function<void()>> lossHandlers;
+    uint64_t nextLossHandler = 1;
 };
 
 bool runs(const State& s, const Reachability* monitor) {
@@ -86,12 +91,17 @@ bool Reachability::isNotifierRunning() const {
 void Reachability::setSimulatedStatus(NetworkStatus status) {
     auto& s = state();
     std::vector<std::weak_ptr<Reachability>> targets;
+    std::vector<std::function<void()>> drops;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.status == status) return;
         s.status = status;
         targets = s.notifying;
+        if (status == NetworkStatus::NotReachable)
+            for (const auto& [token, drop] : s.lossHandlers) drops.push_back(drop);
     }
+    // The connections go before anyone hears of the change, as when the radio goes.
+    for (const auto& drop : drops) drop();
     for (auto& weak : targets) {
         RunLoop::main().post([weak] {
             auto monitor = weak.lock();
@@ -99,6 +109,20 @@ void Reachability::setSimulatedStatus(NetworkStatus status) {
             NotificationCenter::defaultCenter().postNotificationName(kReachabilityChangedNotification, monitor);
         });
     }
+}
+
+uint64_t Reachability::addNetworkLossHandler(std::function<void()> drop) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const uint64_t token = s.nextLossHandler++;
+    s.lossHandlers.emplace(token, std::move(drop));
+    return token;
+}
+
+void Reachability::removeNetworkLossHandler(uint64_t token) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lossHandlers.erase(token);
 }
 
 NetworkStatus Reachability::simulatedStatus() {

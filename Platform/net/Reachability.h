@@ -4,6 +4,12 @@
 // test (or the app's driver) says otherwise. A monitor whose notifier is running
 // posts kReachabilityChangedNotification (object: the monitor) on the main loop
 // whenever the status changes.
+//
+// Not reachable is the network gone, as on the device: the transports (TCPSocket,
+// HTTPEngine) register what drops their open connections, which runs when the status
+// becomes NotReachable, and they refuse new connections while it stays so.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +37,12 @@ public:
     // ReachableViaWiFi when the app state is reset.
     static void setSimulatedStatus(NetworkStatus status);
     static NetworkStatus simulatedStatus();
+
+    // `drop` runs, on the thread that takes the network away, each time the status
+    // becomes NotReachable, until removed by the token it returns. It must not call
+    // back into this class's registration.
+    static uint64_t addNetworkLossHandler(std::function<void()> drop);
+    static void removeNetworkLossHandler(uint64_t token);
 
     ~Reachability();
 

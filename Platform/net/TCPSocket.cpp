@@ -2,6 +2,7 @@
 
 #include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
+#include "Platform/net/Reachability.h"
 
 #include <asio.hpp>
 
@@ -34,6 +35,7 @@ struct TCPSocket::Impl {
     // The connection whose event is being delivered on the delegate queue (0: none).
     std::atomic<uint64_t> delivering{0};
     bool preferIPv4 = false;
+    uint64_t networkLossToken = 0;
     std::string host;
     uint16_t port = 0;
     bool ipv6 = false;
@@ -120,6 +122,18 @@ struct TCPSocket::Impl {
         if (openConnection == 0 || (!writing && writes.empty())) return closeTransport();
         closeWhenWritten = true;
         pumpWrites(openConnection);
+    }
+
+    // The network went: the connection open or being made closes with an error, as the
+    // device's socket does when its radio goes.
+    void networkLost() {
+        uint64_t id;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (state == State::Disconnected) return;
+            id = connection;
+        }
+        asio::post(io, [this, id] { fail(id, "the network connection was lost"); });
     }
 
     // Closes connection `id` because of `error` (I/O thread).
@@ -257,10 +271,14 @@ std::shared_ptr<TCPSocket> TCPSocket::create(std::weak_ptr<TCPSocketDelegate> de
     Impl* impl = sock->impl_.get();
     impl->thread = std::thread([impl] { impl->io.run(); });
     pthread_setname_np(impl->thread.native_handle(), socketQueueLabel.substr(0, 15).c_str());
+    impl->networkLossToken = Reachability::addNetworkLossHandler([weak = std::weak_ptr<TCPSocket>(sock)] {
+        if (auto owner = weak.lock()) owner->impl_->networkLost();
+    });
     return sock;
 }
 
 TCPSocket::~TCPSocket() {
+    Reachability::removeNetworkLossHandler(impl_->networkLossToken);
     // Pending handlers are dropped unrun with the I/O context; none outlives it.
     impl_->work.reset();
     impl_->io.stop();
@@ -311,7 +329,11 @@ bool TCPSocket::connectToHost(const std::string& host, uint16_t port, double tim
     }
     Impl* impl = impl_.get();
     asio::post(impl->io, [impl, id, host, port] {
-        if (impl->isCurrent(id)) impl->startConnect(id, host, port);
+        if (!impl->isCurrent(id)) return;
+        // Without a network no connection is made, not even on loopback.
+        if (Reachability::simulatedStatus() == NetworkStatus::NotReachable)
+            return impl->fail(id, "cannot connect to " + host + ": the network is unreachable");
+        impl->startConnect(id, host, port);
     });
     impl->afterTimeout(timeout, [id](Impl& i) {
         bool stillConnecting;

@@ -397,7 +397,7 @@ void Driver::doubleTap(const std::shared_ptr<UIView>& view, std::optional<CGPoin
 
 void Driver::tapLink(const std::shared_ptr<UIView>& view, const std::string& text) {
     auto label = std::dynamic_pointer_cast<RichTextLabel>(view);
-    if (!label) fail("tapLink: " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + " is no rich-text label");
+    if (!label) fail("can't tap a link: " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + " shows no links");
     settle();
     for (const auto& link : label->links()) {
         if (link.text != text) continue;
@@ -407,7 +407,7 @@ void Driver::tapLink(const std::shared_ptr<UIView>& view, const std::string& tex
         settle();
         return;
     }
-    fail("tapLink: " + Snapshot::lineFor(*label) + " has no link showing \"" + text + "\"");
+    fail(Snapshot::lineFor(*label) + " shows no link \"" + text + "\"");
 }
 
 void Driver::longPress(const std::shared_ptr<UIView>& view) {
@@ -439,7 +439,7 @@ void Driver::touchDown(const std::shared_ptr<UIView>& view) {
 }
 
 void Driver::dragExit() {
-    if (!held_) fail("dragExit: no touch is held");
+    if (!held_) fail("no finger is held on the screen (hold one first)");
     CGRect f = Snapshot::frameInWindow(*held_->hit);
     CGPoint out{held_->inside.x, f.minY() - 120};
     UITouch t = touchAt(held_->hit, out, UITouchPhase::Moved);
@@ -450,7 +450,7 @@ void Driver::dragExit() {
 }
 
 void Driver::dragEnter() {
-    if (!held_) fail("dragEnter: no touch is held");
+    if (!held_) fail("no finger is held on the screen (hold one first)");
     UITouch t = touchAt(held_->hit, held_->inside, UITouchPhase::Moved);
     t.previousLocationInWindow = held_->point;
     held_->point = held_->inside;
@@ -459,7 +459,7 @@ void Driver::dragEnter() {
 }
 
 void Driver::touchUp(bool inside) {
-    if (!held_) fail("touchUp: no touch is held");
+    if (!held_) fail("no finger is held on the screen (hold one first)");
     if (!inside && held_->point.y == held_->inside.y) dragExit();
     if (inside && held_->point.y != held_->inside.y) dragEnter();
     auto h = *held_;
@@ -489,7 +489,7 @@ bool dragsScrollViewToo(const std::shared_ptr<UIView>& hit, const std::vector<st
 void Driver::drag(CGPoint from, CGPoint to, int steps) {
     settle();
     auto w = window();
-    if (!w) fail("drag: no key window");
+    if (!w) fail("can't drag: no window is on screen");
     if (UIDialogStack::top()) fail("can't drag: a dialog is on screen");
     auto hit = w->hitTest(from);
     if (!hit) fail("can't drag: nothing at the start point takes touches");
@@ -601,7 +601,7 @@ void Driver::pressReturn() {
     else if (auto t = std::dynamic_pointer_cast<UITextView>(fr))
         t->userReplaceInternal(t->selectedRange(), "\n");
     else
-        fail("pressReturn: no text input has the focus");
+        fail("no text input has the focus, so there is no return key (tap a field first)");
     settle();
 }
 
@@ -622,14 +622,14 @@ void Driver::commit(const std::shared_ptr<UIView>& input, const std::string& tex
 // ---- Controls -----------------------------------------------------------------------------------------
 
 void Driver::toggle(const std::shared_ptr<UIView>& s) {
-    if (!std::dynamic_pointer_cast<UISwitch>(s)) fail("toggle: not a switch");
+    if (!std::dynamic_pointer_cast<UISwitch>(s)) fail("can't toggle " + (s ? Snapshot::lineFor(*s) : std::string("nothing")) + ": it is not a switch");
     tap(s);
 }
 
 void Driver::selectSegment(const std::shared_ptr<UIView>& view, size_t index) {
     auto seg = std::dynamic_pointer_cast<UISegmentedControl>(view);
-    if (!seg) fail("selectSegment: not a segmented control");
-    if (index >= seg->numberOfSegments()) fail("selectSegment: no segment " + std::to_string(index));
+    if (!seg) fail("can't select a segment: " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + " is not a segmented control");
+    if (index >= seg->numberOfSegments()) fail(Snapshot::lineFor(*seg) + " has no segment " + std::to_string(index));
     const CGRect b = seg->bounds();
     const double w = b.width() / static_cast<double>(seg->numberOfSegments());
     CGPoint local{w * (static_cast<double>(index) + 0.5), b.midY()};
@@ -639,7 +639,7 @@ void Driver::selectSegment(const std::shared_ptr<UIView>& view, size_t index) {
 
 void Driver::pickDate(const std::shared_ptr<UIView>& view, Date date) {
     auto picker = std::dynamic_pointer_cast<UIDatePicker>(view);
-    if (!picker) fail("pickDate: not a date picker");
+    if (!picker) fail("can't turn a date: " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + " is not a date picker");
     reach(picker, "pick a date on");
     picker->userPickDateInternal(date);
     settle();
@@ -647,16 +647,16 @@ void Driver::pickDate(const std::shared_ptr<UIView>& view, Date date) {
 
 void Driver::pickRow(const std::shared_ptr<UIView>& view, int64_t row, int64_t component) {
     auto picker = std::dynamic_pointer_cast<UIPickerView>(view);
-    if (!picker) fail("pickRow: not a picker view");
+    if (!picker) fail("can't turn a wheel: " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + " is not a picker");
     reach(picker, "pick a row on");
     if (!picker->userSelectRowInternal(row, component))
-        fail("pickRow: no row " + std::to_string(row) + " in component " + std::to_string(component));
+        fail("the picker's wheel " + std::to_string(component) + " has no row " + std::to_string(row));
     settle();
 }
 
 void Driver::slide(const std::shared_ptr<UIView>& view, float value) {
     auto slider = std::dynamic_pointer_cast<UISlider>(view);
-    if (!slider) fail("slide: not a slider");
+    if (!slider) fail("can't slide " + (view ? Snapshot::lineFor(*view) : std::string("nothing")) + ": it is not a slider");
     reach(slider, "slide");
     slider->userSlideInternal(value, 5);
     settle();
@@ -667,7 +667,7 @@ void Driver::slide(const std::shared_ptr<UIView>& view, float value) {
 void Driver::pickButton(const std::string& title) {
     settle();
     auto top = UIDialogStack::top();
-    if (!top) fail("pickButton \"" + title + "\": no dialog is on screen");
+    if (!top) fail("can't pick \"" + title + "\": no alert or sheet is on screen");
     std::vector<int64_t> found;
     if (auto a = std::dynamic_pointer_cast<UIAlertView>(top)) {
         for (int64_t i = 0; i < a->numberOfButtons(); ++i)
@@ -684,12 +684,12 @@ void Driver::pickButton(const std::string& title) {
 void Driver::pickButton(int64_t index) {
     settle();
     auto top = UIDialogStack::top();
-    if (!top) fail("pickButton: no dialog is on screen");
+    if (!top) fail("can't pick a button: no alert or sheet is on screen");
     if (auto a = std::dynamic_pointer_cast<UIAlertView>(top)) {
-        if (index < 0 || index >= a->numberOfButtons()) fail("pickButton: the alert has no button " + std::to_string(index));
+        if (index < 0 || index >= a->numberOfButtons()) fail("the alert on screen has no button " + std::to_string(index));
         a->userClickButtonInternal(index);
     } else if (auto s = std::dynamic_pointer_cast<UIActionSheet>(top)) {
-        if (index < 0 || index >= s->numberOfButtons()) fail("pickButton: the sheet has no button " + std::to_string(index));
+        if (index < 0 || index >= s->numberOfButtons()) fail("the sheet on screen has no button " + std::to_string(index));
         s->userClickButtonInternal(index);
     }
     settle();
@@ -698,16 +698,16 @@ void Driver::pickButton(int64_t index) {
 void Driver::pickMenuItem(const std::string& title) {
     settle();
     auto menu = UIMenuController::sharedMenuController();
-    if (!menu->isMenuVisible()) fail("pickMenuItem: no menu is shown");
-    if (!menu->pickInternal(title)) fail("pickMenuItem: the menu shows no item \"" + title + "\"");
+    if (!menu->isMenuVisible()) fail("no edit menu is on screen");
+    if (!menu->pickInternal(title)) fail("the edit menu shows no item \"" + title + "\"");
     settle();
 }
 
 void Driver::typeInAlert(size_t fieldIndex, const std::string& text) {
     auto a = topAlert();
-    if (!a || UIDialogStack::top() != a) fail("typeInAlert: no alert is on top");
+    if (!a || UIDialogStack::top() != a) fail("can't type into an alert: no alert is on top");
     auto f = a->textFieldAtIndex(fieldIndex);
-    if (!f) fail("typeInAlert: the alert has no text input " + std::to_string(fieldIndex));
+    if (!f) fail("the alert on screen has no text field " + std::to_string(fieldIndex));
     type(f, text);
 }
 
@@ -715,31 +715,31 @@ void Driver::typeInAlert(size_t fieldIndex, const std::string& text) {
 
 void Driver::tapRow(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip) {
     settle();
-    if (!table) fail("tapRow: no table");
+    if (!table) fail("can't tap a row: no list");
     if (ip.section >= table->numberOfSections() || ip.row >= table->numberOfRowsInSection(ip.section) || ip.row < 0 ||
         ip.section < 0)
-        fail("tapRow: the table has no row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        fail("the list has no row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
     reach(table, "tap a row of");
     if (!table->cellForRowAtIndexPath(ip) || !Snapshot::isVisible(*table->cellForRowAtIndexPath(ip)))
         table->scrollToRowAtIndexPath(ip, UITableViewScrollPosition::None, false);
     settle();
     auto cell = table->cellForRowAtIndexPath(ip);
-    if (!cell) fail("tapRow: row " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " has no cell");
+    if (!cell) fail("the list's row " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " is not shown");
     tap(cell);
 }
 
 void Driver::tapItem(const std::shared_ptr<UICollectionView>& cv, const NSIndexPath& ip) {
     settle();
-    if (!cv) fail("tapItem: no collection view");
+    if (!cv) fail("can't tap an item: no grid");
     if (ip.section < 0 || ip.section >= cv->numberOfSections() || ip.row < 0 ||
         ip.row >= cv->numberOfItemsInSection(ip.section))
-        fail("tapItem: the collection view has no item " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        fail("the grid has no item " + std::to_string(ip.section) + "." + std::to_string(ip.row));
     reach(cv, "tap an item of");
     if (!cv->cellForItemAtIndexPath(ip) || !Snapshot::isVisible(*cv->cellForItemAtIndexPath(ip)))
         cv->scrollToItemAtIndexPath(ip, UICollectionViewScrollPositionNone, false);
     settle();
     auto cell = cv->cellForItemAtIndexPath(ip);
-    if (!cell) fail("tapItem: item " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " has no cell");
+    if (!cell) fail("the grid's item " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " is not shown");
     tap(cell);
 }
 
@@ -750,30 +750,30 @@ void Driver::tapCell(const Query& q) {
             tap(c);
             return;
         }
-    fail("tapCell: " + Snapshot::lineFor(*v) + " is not in a table cell");
+    fail(Snapshot::lineFor(*v) + " is not in a row of a list");
 }
 
 void Driver::swipeToDelete(const std::shared_ptr<UITableView>& table, const NSIndexPath& ip, bool confirm) {
     settle();
-    if (!table) fail("swipeToDelete: no table");
+    if (!table) fail("can't swipe a row: no list");
     reach(table, "swipe a row of");
     if (!table->userSwipeToDeleteInternal(ip))
-        fail("swipeToDelete: row " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " can't be deleted");
+        fail("the row " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " does not swipe open to a delete button");
     settle();
     if (!confirm) return;
     auto cell = table->cellForRowAtIndexPath(ip);
-    if (!cell || !cell->deleteButtonInternal()) fail("swipeToDelete: the delete button is gone");
+    if (!cell || !cell->deleteButtonInternal()) fail("the row's delete button is gone");
     tap(cell->deleteButtonInternal());
 }
 
 void Driver::pullToRefresh(const std::shared_ptr<UITableView>& table) {
     settle();
-    if (!table) fail("pullToRefresh: no table");
+    if (!table) fail("can't pull: no list");
     reach(table, "pull");
     std::shared_ptr<UIRefreshControl> refresh;
     for (auto& s : table->subviews())
         if (auto r = std::dynamic_pointer_cast<UIRefreshControl>(s)) refresh = r;
-    if (!refresh) fail("pullToRefresh: the table has no refresh control");
+    if (!refresh) fail("the list can't be pulled to refresh");
     auto d = table->UIScrollView::delegate();
     const CGPoint rest = table->contentOffset();
     if (d) d->scrollViewWillBeginDragging(*table);
@@ -786,9 +786,9 @@ void Driver::pullToRefresh(const std::shared_ptr<UITableView>& table) {
 
 void Driver::scroll(const std::shared_ptr<UIView>& view, CGPoint offset) {
     auto sv = std::dynamic_pointer_cast<UIScrollView>(view);
-    if (!sv) fail("scroll: not a scroll view");
+    if (!sv) fail("can't scroll: it is not a view that scrolls");
     reach(sv, "scroll");
-    if (!sv->isScrollEnabled()) fail("scroll: scrolling is off for " + Snapshot::lineFor(*sv));
+    if (!sv->isScrollEnabled()) fail(Snapshot::lineFor(*sv) + " does not scroll (scrolling is off)");
     sv->userDragToInternal(offset);
     settle();
 }
@@ -796,19 +796,19 @@ void Driver::scroll(const std::shared_ptr<UIView>& view, CGPoint offset) {
 void Driver::swipePage(const std::shared_ptr<UIView>& view, int pages) {
     settle();
     auto sv = std::dynamic_pointer_cast<UIScrollView>(view);
-    if (!sv) fail("swipePage: not a scroll view");
+    if (!sv) fail("can't swipe: it is not a view that scrolls");
     const CGPoint o = sv->contentOffset();
     scroll(sv, CGPoint{o.x + pages * sv->bounds().width(), o.y});
 }
 
 void Driver::scrollToEnd(const std::shared_ptr<UITableView>& table) {
-    if (!table) fail("scrollToEnd: no table");
+    if (!table) fail("can't scroll to the end: no list");
     scroll(table, table->maximumContentOffset());
 }
 
 void Driver::tapIndex(const std::shared_ptr<UITableView>& table, const std::string& title) {
     reach(table, "tap the index of");
-    if (!table->userTapIndexInternal(title)) fail("tapIndex: the table has no index title \"" + title + "\"");
+    if (!table->userTapIndexInternal(title)) fail("the list's side index shows no \"" + title + "\"");
     settle();
 }
 
@@ -834,22 +834,22 @@ std::shared_ptr<UITabBarController> shownTabs(const std::shared_ptr<UIWindow>& w
 void Driver::tapTab(const std::string& title) {
     settle();
     auto tabs = shownTabs(window());
-    if (!tabs) fail("tapTab \"" + title + "\": no tab bar is shown");
+    if (!tabs) fail("can't tap the tab \"" + title + "\": no tab bar is on screen");
     auto& items = tabs->tabBar()->items();
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i]->title() == title) {
             tapTab(i);
             return;
         }
-    fail("tapTab: no tab is titled \"" + title + "\"");
+    fail("no tab is titled \"" + title + "\"");
 }
 
 void Driver::tapTab(size_t index) {
     settle();
     auto tabs = shownTabs(window());
-    if (!tabs) fail("tapTab: no tab bar is shown");
+    if (!tabs) fail("can't tap a tab: no tab bar is on screen");
     auto button = tabs->tabBar()->buttonAtIndex(index);
-    if (!button) fail("tapTab: no tab " + std::to_string(index));
+    if (!button) fail("the tab bar has no tab " + std::to_string(index));
     tap(button);
 }
 
@@ -857,7 +857,7 @@ void Driver::back() {
     settle();
     auto leaf = topController();
     auto nav = leaf ? leaf->navigationController() : nullptr;
-    if (!nav) fail("back: the shown screen is not in a navigation stack");
+    if (!nav) fail("can't go back: the screen has no navigation bar to go back with");
     auto top = nav->topViewController();
     if (auto left = top->navigationItem()->leftBarButtonItem()) {
         tap(left->barViewInternal());
@@ -867,12 +867,12 @@ void Driver::back() {
         tap(b);
         return;
     }
-    fail("back: the screen shows neither a left bar item nor a back button");
+    fail("can't go back: the screen's bar shows neither a button at its left nor a back button");
 }
 
 void Driver::dragBack(double distance) {
     auto w = window();
-    if (!w) fail("dragBack: no key window");
+    if (!w) fail("can't drag back: no window is on screen");
     double y = w->bounds().midY();
     drag(CGPoint{10, y}, CGPoint{10 + distance, y}, 5);
 }

@@ -8,8 +8,13 @@
 #include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UICollectionViewCell.h"
+#include "Platform/ui/UIGestureRecognizer.h"
+#include "Platform/ui/UILabel.h"
+#include "Platform/ui/UITableViewCell.h"
 #include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIDatePicker.h"
+#include "Platform/ui/PictureWords.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIKitState.h"
 #include "Platform/ui/UIRefreshControl.h"
@@ -113,7 +118,8 @@ std::shared_ptr<UIView> consoleTapTarget(const std::shared_ptr<UIView>& shown) {
 std::string DriverConsole::help() {
     return "commands:\n"
            "  show                       print the screen\n"
-           "  tap <text>                 tap the view showing the text (or the picture of that name)\n"
+           "  tap <text>                 tap the view showing the text (an empty field's placeholder,\n"
+           "                             the words drawn on a picture, or the picture of that name)\n"
            "                             (on a segmented control, the segment of that title)\n"
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
            "                             or in the row showing that label\n"
@@ -141,7 +147,7 @@ std::string DriverConsole::help() {
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
            "  picture <file.png>         draw the screen into a PNG file\n"
            "  wait <seconds>             let time pass\n"
-           "  network on|off             the network comes or goes\n"
+           "  network on|off             the network comes or goes (its connections go with it)\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  page link|go <url>         the web page on screen: a link tapped, or the page going there\n"
            "                             (a path \"/…\" goes to the server of the page shown)\n"
@@ -193,12 +199,78 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::inRowShowing(const std::stri
     return found;
 }
 
+namespace {
+// The name of the picture a view shows, as the snapshot prints it.
+std::optional<std::string> consoleShownPicture(const UIView& v) {
+    UIView::Description d;
+    v.describe(d);
+    if (d.kind == "image") return d.text;
+    for (const auto& [key, value] : d.extras)
+        if (key == "image") return value;
+    return std::nullopt;
+}
+
+// Whether a finger on the view does something there: it lands on a control, a text
+// input, a row or item of a list, or a view that recognises gestures (or inside one).
+bool consoleTapLandsOnSomething(const std::shared_ptr<UIView>& shown) {
+    auto rect = Snapshot::visibleRectInWindow(*shown);
+    auto window = shown->window();
+    if (!rect || !window) return true; // the driver says why it can't be tapped
+    for (auto v = window->hitTest(CGPoint{rect->midX(), rect->midY()}); v; v = v->superview()) {
+        if (dynamic_cast<const UIControl*>(v.get()) || isInput(*v) || dynamic_cast<const UITableViewCell*>(v.get()) ||
+            dynamic_cast<const UICollectionViewCell*>(v.get()))
+            return true;
+        for (const auto& recognizer : v->gestureRecognizers())
+            if (recognizer->isEnabled()) return true;
+    }
+    return false;
+}
+
+// The control a caption belongs to: a label with a control beside it in the same item
+// (a grid's icon button over its caption), where a finger on the caption lands on
+// nothing that takes it.
+std::shared_ptr<UIControl> consoleCaptionedControl(const std::shared_ptr<UIView>& view) {
+    if (!dynamic_cast<const UILabel*>(view.get()) || consoleTapLandsOnSomething(view)) return nullptr;
+    auto item = view->superview();
+    if (!item) return nullptr;
+    for (const auto& sibling : item->subviews()) {
+        auto control = std::dynamic_pointer_cast<UIControl>(sibling);
+        if (control && Snapshot::isVisible(*control)) return control;
+    }
+    return nullptr;
+}
+// For a view that would be seen but lies wholly past an edge of the screen (a row below
+// the bottom of a list taller than the screen): that edge; else nullptr.
+const char* consoleOffScreenEdge(const UIView& v) {
+    auto window = v.window();
+    if (!window) return nullptr;
+    for (const UIView* a = &v; a; a = a->superview().get())
+        if (a->isHidden() || a->alpha() < 0.01) return nullptr;
+    const CGRect frame = Snapshot::frameInWindow(v);
+    const CGRect screen = window->bounds();
+    if (frame.minY() >= screen.maxY()) return "below the bottom of the screen";
+    if (frame.maxY() <= screen.minY()) return "above the top of the screen";
+    if (frame.minX() >= screen.maxX()) return "past the right edge of the screen";
+    if (frame.maxX() <= screen.minX()) return "past the left edge of the screen";
+    return nullptr;
+}
+} // namespace
+
 std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text) {
     auto views = driver_.all(Driver::byText(text));
+    // An input goes by its placeholder, as a person reads an empty one.
+    if (views.empty()) views = driver_.all(Driver::byPlaceholder(text));
     if (views.empty()) views = driver_.all(Driver::byText(text).contains());
     // A picture without text (an image button) goes by the picture's name.
     if (views.empty()) views = driver_.all(Driver::byImage(text));
     if (views.empty()) views = driver_.all(Driver::byImage(text).contains());
+    // A picture with words drawn on it (a button's artwork) goes by those words.
+    if (views.empty()) {
+        for (const auto& v : driver_.all(Query{})) {
+            auto picture = consoleShownPicture(*v);
+            if (picture && !picture->empty() && textDrawnOnImageNamed(*picture) == text) views.push_back(v);
+        }
+    }
     return views;
 }
 
@@ -273,7 +345,12 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "tap") {
         const std::string title = argument("tap <text>");
         auto views = shownViews(title);
-        if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        if (views.empty()) {
+            for (const auto& v : driver_.all(Driver::byText(title).includingHidden()))
+                if (const char* edge = consoleOffScreenEdge(*v))
+                    throw UsageError("\"" + title + "\" is off screen, " + edge + " (scroll to it first)");
+            throw UsageError("nothing on screen shows \"" + title + "\"");
+        }
         // A segmented control shows all its titles: the segment of that title is tapped.
         if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(views.front())) {
             std::optional<size_t> index;
@@ -286,7 +363,18 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                 return;
             }
         }
-        driver_.tap(consoleTapTarget(views.front()));
+        auto target = consoleTapTarget(views.front());
+        if (auto control = consoleCaptionedControl(target)) {
+            auto picture = consoleShownPicture(*control);
+            UIView::Description d;
+            control->describe(d);
+            const std::string name = d.text && !d.text->empty() ? *d.text : picture.value_or("");
+            throw UsageError("\"" + title + "\" is the caption under " +
+                             (name.empty() ? std::string("a button") : "the button \"" + name + "\"") +
+                             ", no control: a finger on it does nothing" +
+                             (name.empty() ? std::string() : "; tap " + name));
+        }
+        driver_.tap(target);
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))

@@ -5,9 +5,13 @@
 // error, or the snapshot of the screen when it changed. Runs on the main loop.
 //
 //   show                      the snapshot of the screen, changed or not
-//   tap <text>                taps the view showing that text (else one containing it),
-//                             else the view showing the picture of that name; a text
-//                             under a clear button beside it: that button
+//   tap <text>                taps the view showing that text, else the input with that
+//                             placeholder, else a view containing the text, else the
+//                             view showing the picture of that name, else the picture
+//                             with those words drawn on it; a text under a clear button
+//                             beside it: that button. A caption beside its item's button
+//                             (a grid's) where a finger lands on nothing is refused: the
+//                             console names the button to tap
 //   fill <field> <text>       replaces the text of the field (or text view) with that
 //                             placeholder, else holding that text, else in the row
 //                             showing that label
@@ -33,7 +37,8 @@
 //   tab <title>               selects a tab of the tab bar
 //   picture <file.png>        draws the screen into a PNG file (Renderer)
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
-//   network on|off            the device's network comes or goes
+//   network on|off            the device's network comes or goes (going, it drops the
+//                             app's connections and refuses new ones until it comes)
 //   open <url>                another app opens this one with the URL; prints what the
 //                             app's parts reported (log entries of level Info and up)
 //                             and the app's answer (YES or NO)
@@ -76,8 +81,9 @@ private:
     // one holds only one.
     std::vector<std::shared_ptr<UIView>> inRowShowing(const std::string& text,
                                                       const std::function<bool(const UIView&)>& kind);
-    // The views showing the text, else containing it, else showing the picture of
-    // that name (or containing the name), in tree order.
+    // The views showing the text, else the inputs with that placeholder, else the views
+    // containing it, else showing the picture of that name (or containing the name),
+    // else the pictures with those words drawn on them, in tree order.
     std::vector<std::shared_ptr<UIView>> shownViews(const std::string& text);
     // The field or text view a fill names; throws when none or several are named.
     std::shared_ptr<UIView> inputNamed(const std::string& name);

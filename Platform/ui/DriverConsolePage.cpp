@@ -1,5 +1,6 @@
-// The console's page commands: what the page in the web view on screen does, which a
-// person at the console cannot do by tapping (nothing renders the page's links).
+// The console's page commands: what the page in the web view on screen does by itself,
+// or a link to an address the page does not show. The page's own links are tapped like
+// any other view (tap <text>).
 #include "Platform/ui/DriverConsole.h"
 
 #include "Platform/ui/UIWebView.h"

@@ -1,4 +1,5 @@
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/PictureWords.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/Log.h"
@@ -30,6 +31,8 @@ namespace {
 struct ImageTableEntry {
     CGSize size;
     double caps = 0;
+    // The words the artwork draws on the picture (a button's text, a glyph's caption).
+    std::string drawnText;
 };
 using ImageTable = std::map<std::string, ImageTableEntry>;
 struct ImageCache {
@@ -292,11 +295,30 @@ const ImageTable& table() {
             if (std::sscanf(dims.c_str(), "%lfx%lf", &w, &h) != 2 || !(w > 0) || !(h > 0)) continue;
             ImageTableEntry& e = c->table[n];
             e.size = CGSize{w, h};
-            if (!(ls >> kind) || kind != "button") continue;
-            for (std::string setting; ls >> setting;) {
+            if (!(ls >> kind)) continue;
+            // The settings: key=value, a value with spaces in double quotes.
+            std::string rest;
+            std::getline(ls, rest);
+            std::vector<std::string> settings;
+            for (size_t i = 0; i < rest.size();) {
+                if (rest[i] == ' ' || rest[i] == '\t') {
+                    ++i;
+                    continue;
+                }
+                std::string setting;
+                bool quoted = false;
+                for (; i < rest.size() && (quoted || (rest[i] != ' ' && rest[i] != '\t')); ++i) {
+                    if (rest[i] == '"') quoted = !quoted;
+                    else setting += rest[i];
+                }
+                settings.push_back(std::move(setting));
+            }
+            for (const auto& setting : settings) {
                 double radius = 0;
-                if (std::sscanf(setting.c_str(), "radius=%lf", &radius) == 1 && radius > 0)
+                if (kind == "button" && std::sscanf(setting.c_str(), "radius=%lf", &radius) == 1 && radius > 0)
                     e.caps = std::min({radius, w / 2, h / 2});
+                if ((kind == "button" && setting.starts_with("text=")) || (kind == "glyph" && setting.starts_with("caption=")))
+                    e.drawnText = setting.substr(setting.find('=') + 1);
             }
         }
     }
@@ -316,6 +338,11 @@ CGSize placeholderSize(const std::string& name) {
     return e ? e->size : CGSize{30, 30};
 }
 } // namespace
+
+std::string textDrawnOnImageNamed(const std::string& name) {
+    const ImageTableEntry* e = tableEntry(name);
+    return e ? e->drawnText : std::string();
+}
 
 CGSize UIImage::size() const {
     const CGSize stored{pixelWidth_ / scale_, pixelHeight_ / scale_};

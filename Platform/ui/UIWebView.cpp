@@ -2,11 +2,17 @@
 
 #include "Platform/RunLoop.h"
 #include "Platform/net/HTTPEngine.h"
+#include "Platform/ui/Create.h"
+#include "Platform/ui/UIColor.h"
+#include "Platform/ui/UIControl.h"
+#include "Platform/ui/UIFont.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/WebPages.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace platform::ui {
 namespace {
@@ -60,9 +66,54 @@ NSError errorOfReply(const net::HTTPError& error) {
     return NSError{std::string(NSURLErrorDomain), code, error.localizedDescription};
 }
 
+// The page's margins and the space between its blocks, in points.
+constexpr double kWebPageMargin = 15;
+constexpr double kWebBlockGap = 10;
+
+// The web view's own scroll view: a container, whose content prints as the web view's.
+class UIWebScrollView : public UIScrollView {
+public:
+    void describe(Description& d) const override {
+        UIScrollView::describe(d);
+        d.omitted = true;
+    }
+};
+
+// A link of the page: its text in the link colour, tapped as a control.
+class UIWebLinkView : public UIControl {
+public:
+    void initialize() override {
+        UIControl::initialize();
+        label_ = UILabel::create();
+        label_->setNumberOfLines(0);
+        label_->setFont(UIFont::systemFontOfSize(16));
+        label_->setTextColor(UIColor::rgb(0, 102, 204));
+        addSubview(label_);
+    }
+    void setText(const std::string& text) { label_->setText(text); }
+    CGSize sizeThatFits(CGSize size) const override { return label_->sizeThatFits(size); }
+    void layoutSubviews() override {
+        UIControl::layoutSubviews();
+        label_->setFrame(bounds());
+    }
+    void describe(Description& d) const override {
+        d.kind = "link";
+        d.text = label_->text();
+        d.leaf = true;
+    }
+
+private:
+    std::shared_ptr<UILabel> label_;
+};
+
 } // namespace
 
 std::shared_ptr<UIWebBrowserView> UIWebBrowserView::create() { return platform::ui::create<UIWebBrowserView>(); }
+
+void UIWebBrowserView::describe(Description& d) const {
+    UIView::describe(d);
+    d.omitted = true;
+}
 
 std::shared_ptr<UIWebView> UIWebView::create() { return platform::ui::create<UIWebView>(); }
 
@@ -74,12 +125,12 @@ std::shared_ptr<UIWebView> UIWebView::initWithFrame(const CGRect& frame) {
 
 void UIWebView::initialize() {
     UIView::initialize();
-    scrollView_ = UIScrollView::create();
+    scrollView_ = platform::ui::create<UIWebScrollView>();
     scrollView_->setFrame(bounds());
     scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    auto document = UIWebBrowserView::create();
-    document->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    scrollView_->addSubview(document);
+    documentView_ = UIWebBrowserView::create();
+    documentView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    scrollView_->addSubview(documentView_);
     addSubview(scrollView_);
 }
 
@@ -156,8 +207,10 @@ void UIWebView::beginPage(const net::URLRequest& request) {
     loadListenerFrames_.clear();
     pageFramesEnded_ = 0;
     readyState_ = "loading";
+    showBlocks({});
     if (auto page = WebPages::scriptFor(request.url)) {
         title_ = page->title;
+        if (!page->html.empty()) showBlocks(WebDocument::blocksOfHTML(page->html));
         readyStates_ = page->readyStates;
         answers_ = page->answers;
         pageFrames_ = page->frames;
@@ -277,7 +330,10 @@ void UIWebView::fetch(const net::URLRequest& request) {
         auto it = std::find_if(self->frames_.begin(), self->frames_.end(), [id](const Frame& f) { return f.id == id; });
         if (it == self->frames_.end()) return;
         if (!it->started) self->startFrames(); // the reply came before the frame's start
-        if (body) self->title_ = WebPages::titleOfHTML(*body);
+        if (body) {
+            self->title_ = WebPages::titleOfHTML(*body);
+            self->showBlocks(WebDocument::blocksOfHTML(*body));
+        }
         self->endFrame(id, failure);
     };
     engine_->send(
@@ -330,7 +386,65 @@ void UIWebView::describe(Description& d) const {
     if (request_) d.text = request_->url;
     if (isLoading()) d.flags.push_back("loading");
     if (!title_.empty()) d.extras.emplace_back("title", title_);
-    d.leaf = true;
+}
+
+void UIWebView::showBlocks(std::vector<WebPageBlock> blocks) {
+    if (blocks.empty() && blockViews_.empty()) return;
+    for (auto& view : blockViews_) view->removeFromSuperview();
+    blockViews_.clear();
+    blocks_ = std::move(blocks);
+    auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        const WebPageBlock& block = blocks_[i];
+        std::shared_ptr<UIView> view;
+        if (block.kind == WebPageBlock::Kind::Link) {
+            auto link = platform::ui::create<UIWebLinkView>();
+            link->setText(block.text);
+            link->addTarget(
+                [weak, i] {
+                    if (auto self = weak.lock()) self->tapLinkBlock(i);
+                },
+                UIControlEventTouchUpInside);
+            view = link;
+        } else {
+            auto label = UILabel::create();
+            label->setNumberOfLines(0);
+            label->setText(block.text);
+            const bool heading = block.kind == WebPageBlock::Kind::Heading;
+            label->setFont(heading ? UIFont::boldSystemFontOfSize(18) : UIFont::systemFontOfSize(15));
+            label->setTextColor(heading ? UIColor::rgb(34, 34, 34) : UIColor::rgb(68, 68, 68));
+            view = label;
+        }
+        documentView_->addSubview(view);
+        blockViews_.push_back(view);
+    }
+    setNeedsLayout();
+}
+
+void UIWebView::tapLinkBlock(size_t index) {
+    if (index >= blocks_.size() || blocks_[index].kind != WebPageBlock::Kind::Link) return;
+    // Taken before the navigation, which may replace the page's blocks.
+    const WebPageBlock link = blocks_[index];
+    const std::string url = WebDocument::resolve(request_ ? request_->url : std::string(), link.target);
+    if (link.scripted)
+        navigate(url, UIWebViewNavigationType::Other);
+    else
+        followLink(url);
+}
+
+void UIWebView::layoutSubviews() {
+    UIView::layoutSubviews();
+    const double width = bounds().width();
+    const double blockWidth = std::max(0.0, width - 2 * kWebPageMargin);
+    double y = kWebPageMargin;
+    for (const auto& view : blockViews_) {
+        const double height = std::ceil(view->sizeThatFits(CGSize{blockWidth, 1e7}).height);
+        view->setFrame(CGRect{{kWebPageMargin, y}, {blockWidth, height}});
+        y += height + kWebBlockGap;
+    }
+    const double contentHeight = blockViews_.empty() ? 0 : y - kWebBlockGap + kWebPageMargin;
+    documentView_->setFrame(CGRect{{0, 0}, {width, std::max(contentHeight, scrollView_->bounds().height())}});
+    scrollView_->setContentSize(CGSize{width, contentHeight});
 }
 
 } // namespace platform::ui

@@ -1,6 +1,10 @@
 #pragma once
-// The web view. Nothing renders: what a page does when it loads comes from WebPages
-// (scripted by URL, or fetched in the app). Every load the view or its page starts asks
+// The web view. What a page does when it loads comes from WebPages (scripted by URL, or
+// fetched in the app); the page shows its text and links, read from its HTML by
+// WebDocument, as labels and link controls in the document view, one block under the
+// other. A tap on a link is the page's own navigation: a followed link (followLink),
+// or, for a link whose click the page's script handles, navigate(…, Other). Every
+// load the view or its page starts asks
 // the delegate first (shouldStartLoadWithRequest, with its navigation type); an allowed
 // top-level load becomes the view's request and a page of its history at once, and its
 // frames start (webViewDidStartLoad each) on the main loop, then end (webViewDidFinishLoad,
@@ -24,6 +28,7 @@
 #include "Platform/NSError.h"
 #include "Platform/net/URLRequest.h"
 #include "Platform/ui/UIView.h"
+#include "Platform/ui/WebDocument.h"
 
 #include <cstdint>
 #include <deque>
@@ -64,10 +69,12 @@ public:
     virtual void didFailLoadWithError(UIWebView& webView, const NSError& error) { (void)webView, (void)error; }
 };
 
-// The document's view inside the web view's scroll view.
+// The document's view inside the web view's scroll view: it holds the page's blocks.
 class UIWebBrowserView : public UIView {
 public:
     static std::shared_ptr<UIWebBrowserView> create();
+    // A container: the page's blocks print as the web view's own lines.
+    void describe(Description& d) const override;
 };
 
 class UIWebView : public UIView {
@@ -113,9 +120,15 @@ public:
     bool finishFrame();
     const std::string& pageTitle() const { return title_; }
     const std::string& readyState() const { return readyState_; }
+    // What the page shows: its headings, texts and links, in order (none before a page
+    // has come, and while a new one loads).
+    const std::vector<WebPageBlock>& pageBlocks() const { return blocks_; }
 
-    // "web", the request's URL, flags "loading", extras title=.
+    // "web", the request's URL, flags "loading", extras title=; the page's blocks under it.
     void describe(Description& d) const override;
+    // The blocks one under the other, as wide as the view less its margins; the document
+    // view and the scroll view's content as high as they come.
+    void layoutSubviews() override;
 
 private:
     struct Frame {
@@ -139,9 +152,16 @@ private:
     void fetch(const net::URLRequest& request);
     void fireWindowLoad();
     bool isJumpWithinPage(const std::string& url, bool historyMove) const;
+    // Shows the page's blocks in place of the ones shown.
+    void showBlocks(std::vector<WebPageBlock> blocks);
+    // A person taps the link of the block at `index`.
+    void tapLinkBlock(size_t index);
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<UIWebBrowserView> documentView_;
+    std::vector<WebPageBlock> blocks_;
+    std::vector<std::shared_ptr<UIView>> blockViews_;
     bool scalesPageToFit_ = false;
     std::optional<net::URLRequest> request_;
     std::vector<net::URLRequest> history_;

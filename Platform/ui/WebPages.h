@@ -1,14 +1,13 @@
 #pragma once
-// What the pages of the web view stand-in (UIWebView) do. Nothing renders a page: a
-// test, or the app's driver, scripts by URL prefix what a page does when it loads: its
-// title, how many frames it loads (they all start together), the document's ready state
+// What the pages of the web view stand-in (UIWebView) do. A test scripts by URL prefix
+// what a page does when it loads: its title, its HTML (what it shows), how many frames it loads (they all start together), the document's ready state
 // after each frame ends, its answers to scripts, or a failure. The frames end on the
 // main loop by themselves, or wait for the web view's finishFrame.
 //
 // A page that no script covers loads as one frame that leaves the document "complete"
 // and untitled, unless fetching is on (the app turns it on): then the page is fetched
 // over HTTP with the request's method, header fields and body; the reply's <title> is
-// the page's title, and a status of 400 or more, or no answer, fails the load. Only
+// the page's title, its body what the page shows, and a status of 400 or more, or no answer, fails the load. Only
 // http and https pages are fetched; others load untitled.
 #include "Platform/NSError.h"
 
@@ -22,6 +21,8 @@ namespace platform::ui {
 
 struct WebPageScript {
     std::string title;
+    // The page's HTML: the web view shows its text and links (WebDocument).
+    std::string html;
     // Frames the page loads (at least one).
     int frames = 1;
     // The document's ready state after each frame ends ("loading", "interactive",

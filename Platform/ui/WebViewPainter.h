@@ -1,6 +1,7 @@
 #pragma once
-// What a web view draws in the renderer's pictures: nothing renders its pages, so it
-// shows a white page with the page's title and its address. Internal to the renderer.
+// What a web view draws in the renderer's pictures under its page: a white page. The
+// page's text and links are views of their own in its document view (UIWebView), which
+// the renderer draws over it. Internal to the renderer.
 struct _cairo;
 
 namespace platform::ui {

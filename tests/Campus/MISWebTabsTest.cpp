@@ -268,6 +268,39 @@ TEST_F(MISWebTabsTest, TheWaitOverlayShowsWhileThePageLoads) {
     EXPECT_TRUE(testsupport::overlayTexts(driver).empty());
 }
 
+TEST_F(MISWebTabsTest, APersonTappingTheFeaturedPagesLinksReachesWhatThePageAsks) {
+    WebPageScript featured;
+    featured.title = "精选";
+    featured.html = "<p><a href=\"javascript:void(0)\" onclick=\"location.href='/call_news_bj'\">班级圈</a></p>"
+                    "<p><button onclick=\"location.href='iossharenewsto:%7B%22title%22%3A%22T%22%2C%22url%22%3A"
+                    "%22http%3A%2F%2Fn%2F1%22%2C%22desp%22%3A%22D%22%7D'\">分享</button></p>"
+                    "<p><a href=\"/demo/apps\">校园订餐</a></p>";
+    WebPages::script(kEdu, featured);
+    signIn();
+    auto choice = showInStack(MISChoiceViewController::create());
+    // The page's own script: the class-circle list, not a browser.
+    driver.tap(Driver::byText("班级圈"));
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MISClassViewController>(nav->viewControllers().back()));
+    nav->popViewControllerAnimated(false);
+    driver.settle();
+    // The share hook: the share sheet with the item's texts.
+    driver.tap(Driver::byText("分享"));
+    ASSERT_TRUE(openSheet());
+    EXPECT_EQ(choice->shareTitle, "T");
+    EXPECT_EQ(choice->shareURLString, "http://n/1");
+    driver.tap(Driver::byText("取消"));
+    driver.advance(1);
+    // A followed link: a web-app browser on the link's whole address.
+    driver.tap(Driver::byText("校园订餐"));
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    auto browser = std::dynamic_pointer_cast<MISWXWebViewController>(nav->viewControllers().back());
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(browser->request());
+    EXPECT_EQ(browser->request()->url, "http://edu.test/demo/apps");
+    EXPECT_EQ(shownRequest(choice->webView())->url, kEdu);
+}
+
 // ---- Score mall -------------------------------------------------------------------------------------------
 
 class MISScoreMallTest : public MISWebTabsTest {
@@ -384,6 +417,23 @@ TEST_F(MISScoreMallTest, BackWalksThePagesHistoryFirstThenLeavesTheMall) {
     driver.tap(Driver::byText("返回"));
     driver.settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(MISScoreMallTest, TheMallPagesPayButtonHandsItsPaymentOverInTheMall) {
+    WebPageScript shop;
+    shop.title = "积分商城";
+    shop.html = "<button onclick=\"location.href='/wxpay/callAppPay.action?prepay_id=P9&amp;o=2&amp;app_type=1'\">"
+                "立即兑换</button><a href=\"/product/3\">详情</a>";
+    WebPages::script("http://edu.test/productShow/getPudcts", shop);
+    signIn();
+    auto mall = showInStack(MISScoreMallViewController::create());
+    const std::string start = shownRequest(mall->webView())->url;
+    driver.tap(Driver::byText("立即兑换"));
+    EXPECT_EQ(nav->viewControllers().size(), 1u); // handed over, not a browser
+    EXPECT_EQ(shownRequest(mall->webView())->url, start);
+    postPayResult(0);
+    EXPECT_EQ(shownRequest(mall->webView())->url,
+              "http://edu.test/mallWXpay/clientReturn.action?prepay_id=P9&o=2&order_status=0");
 }
 
 TEST_F(MISScoreMallTest, AMallThatStartedNoPaymentIgnoresPayResults) {

@@ -7,6 +7,7 @@
 
 #include "Campus/MISWXWebViewController.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/WebDocument.h"
 #include "Platform/ui/WebPages.h"
 
 #include <httplib.h>
@@ -61,6 +62,47 @@ TEST_F(DemoSchoolCampusTest, TheWebTabsAndTheWebAppArePagesWithTitles) {
     auto other = get("/appcenter/nothing");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 404);
+}
+
+// A link of a page by what it shows; a block that is no link when there is none.
+platform::ui::WebPageBlock linkShowing(const std::string& html, const std::string& shown) {
+    for (const auto& block : platform::ui::WebDocument::blocksOfHTML(html))
+        if (block.kind == platform::ui::WebPageBlock::Kind::Link && block.text == shown) return block;
+    return {};
+}
+
+TEST_F(DemoSchoolCampusTest, ThePagesLinksLeadWhereTheAppsPagesLead) {
+    httplib::Client client("127.0.0.1", http.port());
+    auto featured = client.Post("/", httplib::Headers{{"sid", "S1"}, {"platform", "ios"}}, "", "text/plain");
+    ASSERT_TRUE(featured);
+    // The featured page's script asks for the class circle and hands a news item over.
+    const auto circle = linkShowing(featured->body, "班级圈");
+    EXPECT_TRUE(circle.scripted);
+    EXPECT_NE(circle.target.find("call_news_bj"), std::string::npos);
+    const auto share = linkShowing(featured->body, "分享这篇文章");
+    EXPECT_TRUE(share.scripted);
+    ASSERT_TRUE(share.target.starts_with("iossharenewsto:")) << share.target;
+    const json news = json::parse(httplib::detail::decode_url(share.target.substr(15), false), nullptr, false);
+    EXPECT_EQ(news.value("title", ""), "期末复习计划这样排");
+    EXPECT_EQ(news.value("url", ""), "http://edu.example/news/7");
+    const auto webApp = linkShowing(featured->body, "校园订餐");
+    EXPECT_FALSE(webApp.scripted);
+    EXPECT_EQ(titleOf(get(webApp.target)), "校园订餐");
+    EXPECT_EQ(titleOf(get(linkShowing(featured->body, "如何陪孩子读好一本书").target)), "如何陪孩子读好一本书");
+
+    // The web app pays for a meal and opens the partner app; so does the study page.
+    auto app = get("/demo/apps");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(linkShowing(app->body, "支付12元").target,
+              "/wxpay/callAppPay.action?prepay_id=demo-prepay-1&out_trade_no=T1001&app_type=2");
+    for (const auto& page : {app->body, get("/appcenter/ziyuanyun/sid/platform:ios/S1")->body}) {
+        const auto partner = linkShowing(page, "口算天天练");
+        EXPECT_EQ(MISWXWebViewController::openAppIdFromURL("http://127.0.0.1" + partner.target), "3001") << partner.target;
+    }
+    // The mall's own page hands its payment over by script: a mall payment (app type 1).
+    const auto pay = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "立即兑换");
+    EXPECT_TRUE(pay.scripted);
+    EXPECT_EQ(pay.target, "/wxpay/callAppPay.action?prepay_id=demo-mall-1&out_trade_no=M2001&app_type=1");
 }
 
 TEST_F(DemoSchoolCampusTest, ThePartnerAppIsOrderedOnceItsOrderPageWasAskedFor) {

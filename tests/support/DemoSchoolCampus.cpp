@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace testsupport {
@@ -54,6 +55,74 @@ std::shared_ptr<platform::ui::UIImage> campusPicture(int width, int height, cons
 
 LoopbackHttpServer::Reply campusPage(std::string_view title, std::string_view text) {
     return LoopbackHttpServer::Reply{200, demoHTMLPage(title, text), "text/html; charset=utf-8", {}};
+}
+
+LoopbackHttpServer::Reply campusPageWithBody(std::string_view title, std::string_view body) {
+    return LoopbackHttpServer::Reply{200, demoHTMLPageWithBody(title, body), "text/html; charset=utf-8", {}};
+}
+
+std::string campusPercentEncoded(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// The app centre's open-app link of the partner app: {"appId": "3001"} sealed with the
+// page key, as the app centre's pages write it.
+std::string campusOpenAppLink() {
+    const std::string payload = nlohmann::json{{"appId", DemoSchoolCampus::kAppId}}.dump();
+    return "/demo/zuq_open_app?" +
+           Utils::webSafeAES256EncryptWithPlainText(payload, MISConfig::kWebPageAESKey, MISConfig::kWebPageAESKey)
+               .value_or("");
+}
+
+// The featured page: this week's reading, a news item handed to the app to share (its
+// script asks for the share sheet), the class circle (its script asks the app for the
+// list of forums) and the school's web app.
+std::string featuredPageBody() {
+    const nlohmann::json news{{"title", "期末复习计划这样排"}, {"url", "http://edu.example/news/7"},
+                              {"desp", "三步排好复习，孩子不慌"}};
+    return "<p>本周推荐：如何陪孩子读好一本书。</p>"
+           "<p><a href=\"/demo/featured/reading\">如何陪孩子读好一本书</a></p>"
+           "<p>期末复习计划这样排：三步排好复习，孩子不慌。</p>"
+           "<p><button onclick=\"location.href='iossharenewsto:" +
+           campusPercentEncoded(news.dump()) +
+           "'\">分享这篇文章</button></p>"
+           "<p><a href=\"javascript:void(0)\" onclick=\"window.location.href='/call_news_bj'\">班级圈</a></p>"
+           "<p><a href=\"/demo/apps\">校园订餐</a></p>";
+}
+
+// The study page: the app centre's partner app and the school's web app.
+std::string studyPageBody() {
+    return "<p>语文、数学、英语同步课件与微课视频。</p>"
+           "<ul><li><a href=\"" + campusOpenAppLink() + "\">口算天天练</a></li>"
+           "<li><a href=\"/demo/apps\">校园订餐</a></li></ul>";
+}
+
+// The score mall: a book for points and a little money, paid through WeChat from the
+// mall's own page (its script hands the payment over).
+std::string mallPageBody() {
+    return "<p>用积分兑换图书、文具和学习卡。</p>"
+           "<p>《小王子》图书：200 积分 + 5 元</p>"
+           "<p><button onclick=\"location.href='/wxpay/callAppPay.action?prepay_id=demo-mall-1&amp;"
+           "out_trade_no=M2001&amp;app_type=1'\">立即兑换</button></p>";
+}
+
+// The school's web app: today's lunch, paid through WeChat, and the partner app.
+std::string webAppPageBody() {
+    return "<p>今日午餐：番茄炒蛋、清炒时蔬、米饭，12 元。</p>"
+           "<p><a href=\"/wxpay/callAppPay.action?prepay_id=demo-prepay-1&amp;out_trade_no=T1001&amp;app_type=2\">"
+           "支付12元</a></p>"
+           "<p>推荐应用：<a href=\"" + campusOpenAppLink() + "\">口算天天练</a></p>";
 }
 
 // The path is the page's, with the user's session path and anything after it.
@@ -102,15 +171,19 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     if (path == "/" && request.method == "POST") {
         const std::string sid = request.header("sid");
         host_.say(who + ": the featured page " + (sid.empty() ? "for a visitor" : "for the web session " + sid));
-        return campusPage("精选", "本周推荐：如何陪孩子读好一本书；期末复习计划这样排。");
+        return campusPageWithBody("精选", featuredPageBody());
+    }
+    if (path == "/demo/featured/reading") {
+        host_.say(who + ": the featured article");
+        return campusPage("如何陪孩子读好一本书", "每天睡前二十分钟，和孩子一起读，读完聊一聊书里的人物。");
     }
     if (isSessionPage(path, "/appcenter/ziyuanyun")) {
         host_.say(who + ": the study page");
-        return campusPage("学习", "语文、数学、英语同步课件与微课视频。");
+        return campusPageWithBody("学习", studyPageBody());
     }
     if (isSessionPage(path, "/productShow/getPudcts")) {
         host_.say(who + ": the score mall");
-        return campusPage("积分商城", "用积分兑换图书、文具和学习卡。");
+        return campusPageWithBody("积分商城", mallPageBody());
     }
     for (const auto& banner : kCampusBanners) {
         if (!isSessionPage(path, banner.page)) continue;
@@ -128,11 +201,12 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     }
     if (isSessionPage(path, "/classInfo/getUserClassList")) {
         host_.say(who + ": the class list");
-        return campusPage("班级邀请", "三年级二班：邀请家长加入班级，分享链接即可。");
+        return campusPageWithBody("班级邀请", "<ul><li>三年级二班：已加入 6 位家长</li></ul>"
+                                              "<p>邀请家长加入班级，分享链接即可。</p>");
     }
     if (path == "/demo/apps") {
         host_.say(who + ": the web app");
-        return campusPage("校园订餐", "今日午餐：番茄炒蛋、清炒时蔬、米饭，12 元。");
+        return campusPageWithBody("校园订餐", webAppPageBody());
     }
     if (isSessionPage(path, "/appcenter/appOrder")) {
         ordered_ = true;
@@ -150,13 +224,20 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
         host_.say(who + ": the care page's banner page");
         return campusPage("平安上学路", "上学放学路上的安全提示，请和孩子一起读一读。");
     }
-    for (const char* result : {"/mealWXpay/clientReturn.action", "/mallWXpay/clientReturn.action",
-                               "/wxpay/clientReturn.action"}) {
-        if (path != result) continue;
+    // The result pages of the meal orders, the mall's exchanges and other payments.
+    struct PayResult {
+        const char* path;
+        const char* order;
+    };
+    for (const PayResult& result : {PayResult{"/mealWXpay/clientReturn.action", "午餐订单"},
+                                    PayResult{"/mallWXpay/clientReturn.action", "兑换订单"},
+                                    PayResult{"/wxpay/clientReturn.action", "订单"}}) {
+        if (path != result.path) continue;
         const std::string status = campusParam(request, "order_status");
         host_.say(who + ": the pay result of " + campusParam(request, "prepay_id") + ", status " + status);
+        const std::string order = result.order;
         return campusPage(status == "0" ? "支付成功" : "支付未完成",
-                          status == "0" ? "订单已支付，感谢使用。" : "订单尚未支付，可稍后在订单中继续支付。");
+                          status == "0" ? order + "已支付，感谢使用。" : order + "尚未支付，可稍后在订单中继续支付。");
     }
     return std::nullopt;
 }

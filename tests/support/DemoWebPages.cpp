@@ -26,10 +26,14 @@ std::string demoPageHTML(const DemoPage& page) { return demoHTMLPage(page.title,
 } // namespace
 
 std::string demoHTMLPage(std::string_view title, std::string_view text) {
+    return demoHTMLPageWithBody(title, "<p>" + std::string(text) + "</p>");
+}
+
+std::string demoHTMLPageWithBody(std::string_view title, std::string_view body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>" + std::string(title) + "</title></head>\n<body><h1>" + std::string(title) +
-           "</h1><p>" + std::string(text) + "</p></body></html>\n";
+           "</h1>" + std::string(body) + "</body></html>\n";
 }
 
 std::optional<LoopbackHttpServer::Reply> demoWebPage(const LoopbackHttpServer::Request& request, std::string& said) {

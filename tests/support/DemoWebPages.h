@@ -18,5 +18,7 @@ std::optional<LoopbackHttpServer::Reply> demoWebPage(const LoopbackHttpServer::R
 // A small HTML page with its title as the page's title and heading, and one paragraph
 // (the school's news articles are pages of this kind too).
 std::string demoHTMLPage(std::string_view title, std::string_view text);
+// A page with its title as the page's title and heading, then the given body HTML.
+std::string demoHTMLPageWithBody(std::string_view title, std::string_view body);
 
 } // namespace testsupport

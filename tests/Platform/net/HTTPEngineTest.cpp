@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "Platform/net/HTTPEngine.h"
+#include "Platform/net/Reachability.h"
 #include "Platform/net/URLRequest.h"
 
 #include <optional>
@@ -340,3 +341,41 @@ TEST_F(HTTPEngineTest, AHeaderFieldThatWouldBreakTheRequestIsRefused) {
 }
 
 } // namespace
+
+TEST_F(HTTPEngineTest, TheNetworkGoingFailsTheRequestsRunningAndRefusesNewOnesUntilItComesBack) {
+    using platform::net::NetworkStatus;
+    using platform::net::Reachability;
+    server.hold();
+    server.answer("/slow", 200, "late");
+    server.answer("/after", 200, "next");
+    Outcome slow;
+    send("GET", server.baseURL() + "/slow", {}, slow);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount() == 1; }));
+
+    Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
+    ASSERT_TRUE(waitFor(slow));
+    EXPECT_EQ(slow.failures, 1);
+    EXPECT_EQ(slow.error->kind, HTTPError::Kind::Transport);
+    EXPECT_EQ(slow.error->localizedDescription, "The network connection was lost.");
+
+    Outcome offline;
+    send("GET", server.baseURL() + "/after", {}, offline);
+    ASSERT_TRUE(waitFor(offline));
+    EXPECT_EQ(offline.failures, 1);
+    EXPECT_EQ(offline.error->localizedDescription, "The Internet connection appears to be offline.");
+    std::optional<HTTPEngine::StreamFailure> streamFailure;
+    engine->stream(server.baseURL() + "/after", {nullptr, nullptr, nullptr,
+                                                 [&](HTTPEngine::StreamFailure f, const std::string&) { streamFailure = f; }});
+    ASSERT_TRUE(runUntil([&] { return streamFailure.has_value(); }));
+    EXPECT_EQ(*streamFailure, HTTPEngine::StreamFailure::CannotConnectToHost);
+    EXPECT_EQ(server.requestCount("/after"), 0u);
+
+    server.release();
+    Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWiFi);
+    Outcome after;
+    send("GET", server.baseURL() + "/after", {}, after);
+    ASSERT_TRUE(waitFor(after));
+    EXPECT_EQ(after.body, "next");
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(slow.calls(), 1); // the late reply reaches nobody
+}

@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "Platform/DispatchQueue.h"
+#include "Platform/net/Reachability.h"
 #include "Platform/net/TCPSocket.h"
 
 #include <asio.hpp>
@@ -355,4 +356,30 @@ TEST_F(TCPSocketTest, EveryEventNamesItsConnectionAndEveryConnectOrDisconnectSta
                                                 "disconnect", "closed #" + std::to_string(closing),
                                                 "connect 127.0.0.1:" + port, "connected #" + std::to_string(second)}));
     EXPECT_EQ(sock->eventConnectionID(), 0u);
+}
+
+TEST_F(TCPSocketTest, TheNetworkGoingClosesTheConnectionAndNoneIsMadeUntilItComesBack) {
+    using platform::net::NetworkStatus;
+    using platform::net::Reachability;
+    Listener listener("127.0.0.1", true);
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 5));
+    ASSERT_TRUE(runUntil([&] { return recorder->has("connect"); }));
+    sock->readDataWithTimeout(-1, 1);
+
+    Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
+    ASSERT_TRUE(runUntil([&] { return recorder->has("disconnect"); }));
+    EXPECT_EQ(recorder->snapshot().back(), "disconnect: the network connection was lost");
+    EXPECT_TRUE(sock->isDisconnected());
+    ASSERT_TRUE(runUntil([&] { return listener.peerClosed(); })); // the transport itself closed
+
+    // While it stays gone, a connection fails instead of being made, even on loopback.
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 5));
+    ASSERT_TRUE(runUntil([&] { return recorder->snapshot().size() == 3; }));
+    EXPECT_EQ(recorder->snapshot().back(), "disconnect: cannot connect to 127.0.0.1: the network is unreachable");
+    EXPECT_EQ(listener.accepted(), 1);
+
+    Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWiFi);
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 5));
+    ASSERT_TRUE(runUntil([&] { return listener.accepted() == 2 && recorder->snapshot().size() == 4; }));
+    EXPECT_EQ(recorder->snapshot().back().rfind("connect 127.0.0.1:", 0), 0u);
 }

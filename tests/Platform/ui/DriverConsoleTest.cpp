@@ -10,6 +10,7 @@
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/Create.h"
+#include "Platform/ui/PictureWords.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIMenuController.h"
@@ -18,6 +19,7 @@
 #include "Platform/ui/UIPanGestureRecognizer.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UITapGestureRecognizer.h"
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
@@ -108,7 +110,7 @@ TEST_F(DriverConsoleTest, MistakesAreReportedAndChangeNothing) {
          "error: no field has the placeholder or the text \"用户名\", nor is in a row showing it\n"},
         {"toggle", "error: usage: toggle <text of the switch's row>\n"},
         {"toggle 登录", "error: no switch is in a row showing \"登录\"\n"},
-        {"alert 确定", "error: pickButton \"确定\": no dialog is on screen\n"},
+        {"alert 确定", "error: can't pick \"确定\": no alert or sheet is on screen\n"},
         {"wait", "error: usage: wait <seconds>\n"},
         {"wait -1", "error: usage: wait <seconds>, from 0 to 3600\n"},
         {"wait 1e9", "error: usage: wait <seconds>, from 0 to 3600\n"},
@@ -526,8 +528,8 @@ TEST_F(DriverConsoleTest, HoldSlideAndReleaseAreOneFingerOnAControl) {
     show(vc);
     console.changedSnapshot();
 
-    EXPECT_EQ(run("release"), "error: touchUp: no touch is held\n");
-    EXPECT_EQ(run("slide out"), "error: dragExit: no touch is held\n");
+    EXPECT_EQ(run("release"), "error: no finger is held on the screen (hold one first)\n");
+    EXPECT_EQ(run("slide out"), "error: no finger is held on the screen (hold one first)\n");
     run("hold 按住 录音");
     EXPECT_TRUE(button->isHighlighted());
     run("slide out");
@@ -627,7 +629,7 @@ TEST_F(DriverConsoleTest, MenuPicksAnItemOfTheEditMenuOnScreen) {
     vc->view()->addSubview(text);
     show(vc);
     console.changedSnapshot();
-    EXPECT_EQ(run("menu 粘贴"), "error: pickMenuItem: no menu is shown\n");
+    EXPECT_EQ(run("menu 粘贴"), "error: no edit menu is on screen\n");
 
     ASSERT_TRUE(text->becomeFirstResponder());
     UIPasteboard::generalPasteboard()->setString("明天见");
@@ -638,7 +640,7 @@ TEST_F(DriverConsoleTest, MenuPicksAnItemOfTheEditMenuOnScreen) {
     // Nothing chosen and nothing typed: only pasting is on offer.
     EXPECT_EQ(menu->visibleItems(), (std::vector<UIMenuItem>{{"粘贴", "paste:"}}));
     console.changedSnapshot();
-    EXPECT_EQ(run("menu 剪切"), "error: pickMenuItem: the menu shows no item \"剪切\"\n");
+    EXPECT_EQ(run("menu 剪切"), "error: the edit menu shows no item \"剪切\"\n");
     const std::string out = run("menu 粘贴");
     EXPECT_EQ(text->text(), "明天见");
     EXPECT_FALSE(menu->isMenuVisible());
@@ -665,4 +667,89 @@ TEST_F(DriverConsoleTest, TheTextViewsEditMenuCutsCopiesAndSelectsItsText) {
     EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "开会");
 }
 
+TEST_F(DriverConsoleTest, TapFindsAnEmptyFieldByItsPlaceholderAndAPictureByTheWordsDrawnOnIt) {
+    auto vc = UIViewController::create();
+    auto text = UITextView::initWithFrame(CGRectMake(20, 100, 300, 80));
+    text->setPlaceholder("输入上限190字");
+    auto enter = UIButton::initWithFrame(CGRectMake(100, 300, 160, 44));
+    enter->setBackgroundImage(UIImage::imageNamed("IntroductionPages.bundle/EnterAppN"), UIControlStateNormal);
+    int entered = 0;
+    enter->addTarget([&] { ++entered; }, UIControlEventTouchUpInside);
+    vc->view()->addSubview(text);
+    vc->view()->addSubview(enter);
+    show(vc);
+    EXPECT_EQ(textDrawnOnImageNamed("IntroductionPages.bundle/EnterAppN"), "立即体验");
+
+    EXPECT_EQ(run("tap 输入上限190字").find("error: "), std::string::npos);
+    EXPECT_TRUE(text->isFirstResponder());
+    EXPECT_EQ(run("tap 立即体验").find("error: "), std::string::npos);
+    EXPECT_EQ(entered, 1);
+}
+
+TEST_F(DriverConsoleTest, ACaptionUnderItsItemsButtonIsNoControlUnlessTheItemTakesTheTap) {
+    auto vc = UIViewController::create();
+    // A grid item whose icon button alone is the target, its caption under the button.
+    auto item = UIView::initWithFrame(CGRectMake(0, 100, 90, 90));
+    auto icon = UIButton::initWithFrame(CGRectMake(20, 5, 50, 50));
+    icon->setImage(UIImage::imageNamed("MISNotification.bundle/SendNotification"), UIControlStateNormal);
+    int sent = 0;
+    icon->addTarget([&] { ++sent; }, UIControlEventTouchUpInside);
+    auto caption = UILabel::initWithFrame(CGRectMake(20, 60, 50, 15));
+    caption->setText("通知");
+    item->addSubview(icon);
+    item->addSubview(caption);
+    // An item that takes the tap itself, wherever it lands.
+    auto whole = UIView::initWithFrame(CGRectMake(100, 100, 90, 90));
+    auto wholeIcon = UIButton::initWithFrame(CGRectMake(20, 5, 50, 50));
+    auto wholeCaption = UILabel::initWithFrame(CGRectMake(20, 60, 50, 15));
+    wholeCaption->setText("聊天");
+    whole->addSubview(wholeIcon);
+    whole->addSubview(wholeCaption);
+    int chats = 0;
+    whole->addGestureRecognizer(UITapGestureRecognizer::initWithTarget([&](UIGestureRecognizer&) { ++chats; }));
+    vc->view()->addSubview(item);
+    vc->view()->addSubview(whole);
+    show(vc);
+
+    EXPECT_EQ(run("tap 通知").rfind("error: \"通知\" is the caption under the button \"MISNotification.bundle/SendNotification\", "
+                                    "no control: a finger on it does nothing; tap MISNotification.bundle/SendNotification\n",
+                                    0),
+              0u);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(run("tap MISNotification.bundle/SendNotification").find("error: "), std::string::npos);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(run("tap 聊天").find("error: "), std::string::npos);
+    EXPECT_EQ(chats, 1);
+}
+
+TEST_F(DriverConsoleTest, AViewLaidOutBelowTheScreensEdgeIsOffScreen) {
+    auto vc = UIViewController::create();
+    auto tall = UIView::initWithFrame(CGRectMake(0, 0, 375, 1200));
+    auto below = UIButton::initWithFrame(CGRectMake(20, 900, 200, 44));
+    below->setTitle(std::string("第二十行"), UIControlStateNormal);
+    int tapped = 0;
+    below->addTarget([&] { ++tapped; }, UIControlEventTouchUpInside);
+    tall->addSubview(below);
+    vc->view()->addSubview(tall);
+    show(vc);
+    EXPECT_EQ(run("tap 第二十行").rfind("error: \"第二十行\" is off screen, below the bottom of the screen (scroll to it first)\n", 0),
+              0u);
+    EXPECT_EQ(tapped, 0);
+}
+
+TEST_F(DriverConsoleTest, ErrorsSpeakOfWhatIsOnScreen) {
+    Screen screen;
+    show(screen.vc);
+    for (const char* line : {"alert 确定", "back", "tab 互动", "return", "slide out", "menu 复制", "pull", "index A"}) {
+        const std::string out = run(line);
+        ASSERT_EQ(out.rfind("error: ", 0), 0u) << line;
+        // No name of the driver's own functions: a word of letters right before a colon.
+        const std::string first = out.substr(7, out.find('\n') - 7);
+        const size_t colon = first.find(':');
+        if (colon != std::string::npos) {
+            const std::string before = first.substr(0, colon);
+            EXPECT_NE(before.find(' '), std::string::npos) << line << ": " << first;
+        }
+    }
+}
 } // namespace driverconsoletest

@@ -284,7 +284,7 @@ TEST_F(SearchDisplayAndRowEditingTest, SwipeRowOpensTheDeleteButtonOfTheRowShowi
     EXPECT_EQ(s.table->swipedRowInternal(), (std::optional<NSIndexPath>{NSIndexPath{0, 2}}));
     EXPECT_TRUE(s.rows->calls.empty()); // open, not confirmed
     EXPECT_NE(out.find("button \"删除\""), std::string::npos) << out;
-    EXPECT_NE(run("swipe row 提示").find("error: swipeToDelete: row 0.0 can't be deleted"), std::string::npos);
+    EXPECT_NE(run("swipe row 提示").find("error: the row 0.0 does not swipe open to a delete button"), std::string::npos);
     EXPECT_NE(run("swipe row").find("usage: swipe row <text>"), std::string::npos);
     // "swipe left" keeps its meaning.
     EXPECT_NE(run("swipe left").find("nothing on screen scrolls sideways"), std::string::npos);

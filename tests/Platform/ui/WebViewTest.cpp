@@ -6,6 +6,8 @@
 
 #include "Platform/NSError.h"
 #include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWebView.h"
@@ -292,6 +294,77 @@ TEST_F(WebViewTest, TheSnapshotNamesTheAddressAndTitleAndTheDocumentViewIsInTheS
     EXPECT_NE(std::dynamic_pointer_cast<UIWebBrowserView>(web->scrollView()->subviews().front()), nullptr);
 }
 
+// ---- What a page shows --------------------------------------------------------------------------------------
+
+namespace {
+WebPageScript webPageShowing(const std::string& title, const std::string& html) {
+    WebPageScript page;
+    page.title = title;
+    page.html = html;
+    return page;
+}
+} // namespace
+
+TEST_F(WebViewTest, ThePageShowsItsTextAndLinksUnderItsLineOneBlockUnderTheOther) {
+    WebPages::script("http://a.test/", webPageShowing("首页", "<h1>欢迎</h1><p>今天 晴</p><a href=\"next\">下一页</a>"));
+    load("http://a.test/x");
+    EXPECT_NE(driver.snapshot().find("    web \"http://a.test/x\" title=\"首页\"\n"
+                                     "      label \"欢迎\"\n"
+                                     "      label \"今天 晴\"\n"
+                                     "      link \"下一页\"\n"),
+              std::string::npos)
+        << driver.snapshot();
+    const auto heading = driver.get(Driver::byText("欢迎"));
+    const auto body = driver.get(Driver::byText("今天 晴"));
+    const auto next = driver.get(Driver::byText("下一页"));
+    const CGRect first = Snapshot::frameInWindow(*heading);
+    const CGRect second = Snapshot::frameInWindow(*body);
+    const CGRect third = Snapshot::frameInWindow(*next);
+    EXPECT_EQ(first.minX(), 15);
+    EXPECT_EQ(first.width(), 375 - 30);
+    EXPECT_EQ(first.minY(), 15);
+    EXPECT_EQ(second.minY(), first.maxY() + 10);
+    EXPECT_EQ(third.minY(), second.maxY() + 10);
+    EXPECT_EQ(web->scrollView()->contentSize().height, third.maxY() + 15);
+
+    // A page that shows nothing replaces them.
+    WebPages::script("http://a.test/blank", WebPageScript{});
+    load("http://a.test/blank");
+    EXPECT_TRUE(web->pageBlocks().empty());
+    EXPECT_EQ(driver.query(Driver::byText("欢迎")), nullptr);
+}
+
+TEST_F(WebViewTest, ATappedLinkIsAFollowedLinkAndAClickScriptThePagesOwnNavigation) {
+    WebPages::script("http://a.test/", webPageShowing("首页", "<a href=\"/deep/next?a=1\">下一页</a>"
+                                                           "<button onclick=\"location.href='/hook'\">钩子</button>"));
+    load("http://a.test/x/y");
+    takeEvents();
+    delegate->refuse = {"http://a.test/hook"};
+    driver.tap(Driver::byText("钩子"));
+    EXPECT_EQ(takeEvents(), std::vector<std::string>{webShould("http://a.test/hook", kWebOther)});
+    EXPECT_EQ(web->request()->url, "http://a.test/x/y"); // refused: the page stays
+    ASSERT_NE(driver.query(Driver::byText("下一页")), nullptr);
+
+    driver.tap(Driver::byText("下一页"));
+    const auto events = takeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), webShould("http://a.test/deep/next?a=1", kWebLinkClicked));
+    EXPECT_EQ(web->request()->url, "http://a.test/deep/next?a=1");
+    EXPECT_EQ(web->historyURLs(), (std::vector<std::string>{"http://a.test/x/y", "http://a.test/deep/next?a=1"}));
+}
+
+TEST_F(WebViewTest, ThePictureOfAPageShowsNoAddress) {
+    WebPages::script("http://a.test/", webPageShowing("首页", ""));
+    load("http://a.test/sid/platform:ios/SESSION-0123456789");
+    auto picture = Renderer::view(*web, 1);
+    ASSERT_TRUE(picture);
+    const auto& pixels = *picture->bitmap();
+    size_t white = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255) ++white;
+    EXPECT_EQ(white, pixels.size() / 4);
+}
+
 // ---- Pages fetched over HTTP ----------------------------------------------------------------------------------
 
 class WebViewFetchTest : public WebViewTest {
@@ -376,6 +449,28 @@ TEST_F(WebViewFetchTest, AReplyToACancelledPageIsDropped) {
     EXPECT_EQ(web->request()->url, "file:///local");
     EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "fail -999"), 1);
     EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "finish"), 1); // the file page only
+}
+
+TEST_F(WebViewFetchTest, AFetchedPageShowsItsBodyAndItsLinksLeadOnToTheServer) {
+    server.answer("/start", 200, "<title>起点</title><p>第一页</p><p><a href=\"second\">第二页</a></p>", "text/html");
+    server.answer("/second", 200, "<title>终点</title><p>到了</p>", "text/html");
+    load(server.baseURL() + "/start");
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return driver.query(Driver::byText("第二页")) != nullptr;
+    })) << driver.snapshot();
+    EXPECT_NE(driver.query(Driver::byText("第一页")), nullptr);
+    driver.tap(Driver::byText("第二页"));
+    EXPECT_NE(std::find(delegate->events.begin(), delegate->events.end(),
+                        webShould(server.baseURL() + "/second", kWebLinkClicked)),
+              delegate->events.end());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return driver.query(Driver::byText("到了")) != nullptr;
+    })) << driver.snapshot();
+    EXPECT_EQ(driver.query(Driver::byText("第一页")), nullptr);
+    EXPECT_EQ(web->pageTitle(), "终点");
+    EXPECT_EQ(server.requestCount("/second"), 1u);
 }
 
 // ---- Titles of HTML -------------------------------------------------------------------------------------------
