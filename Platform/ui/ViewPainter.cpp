@@ -444,8 +444,21 @@ void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
     }
 }
 
+const cairo_user_data_key_t kBusy{};
+
+// Notes a sign of waiting drawn in `rect` when a person can see it (inside the clip).
+void noteBusy(cairo_t* cr, const std::string& what, const CGRect& rect) {
+    auto* busy = static_cast<std::vector<std::string>*>(cairo_get_user_data(cr, &kBusy));
+    if (!busy || std::find(busy->begin(), busy->end(), what) != busy->end()) return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (rect.maxX() <= x1 || rect.minX() >= x2 || rect.maxY() <= y1 || rect.minY() >= y2) return;
+    busy->push_back(what);
+}
+
 void paintSpinner(cairo_t* cr, const UIActivityIndicatorView& a) {
     const CGRect b = a.bounds();
+    noteBusy(cr, "spinner", b);
     const bool large = a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::WhiteLarge;
     const UIColor color = a.color().value_or(
         a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::Gray ? UIColor::grayColor() : UIColor::whiteColor());
@@ -587,6 +600,10 @@ void paintOverlay(cairo_t* cr, const ProgressOverlay& o) {
     // The content stands at the middle of the host, as the spinner and the custom view do.
     const double top = content.height > 0 ? b.midY() - content.height / 2 - 20 : b.midY() - height / 2;
     fillRect(cr, CGRect{{b.midX() - w / 2, top}, {w, height}}, UIColor::colorWithWhite(0, 0.8), 10);
+    if (mode == ProgressOverlayMode::Indeterminate || mode == ProgressOverlayMode::Determinate ||
+        mode == ProgressOverlayMode::AnnularDeterminate)
+        noteBusy(cr, o.labelText().empty() ? "wait overlay" : "wait overlay \"" + o.labelText() + "\"",
+                 CGRect{{b.midX() - w / 2, top}, {w, height}});
     if (mode == ProgressOverlayMode::Determinate || mode == ProgressOverlayMode::AnnularDeterminate) {
         const CGPoint c{b.midX(), b.midY()};
         const double p = std::clamp(o.progress(), 0.0, 1.0);
@@ -674,6 +691,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* p = dynamic_cast<const UIPageControl*>(&v)) return paintPageDots(cr, *p);
     if (auto* a = dynamic_cast<const UIActivityIndicatorView*>(&v)) return paintSpinner(cr, *a);
     if (auto* r = dynamic_cast<const UIRefreshControl*>(&v)) {
+        if (r->isRefreshing()) noteBusy(cr, "spinner", r->bounds());
         if (r->isRefreshing())
             spinner(cr, CGPoint{r->bounds().midX(), r->bounds().midY()}, 10,
                     r->tintColor().value_or(UIColor::grayColor()));
@@ -684,6 +702,10 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* c = dynamic_cast<const UITableViewCell*>(&v)) return paintCell(cr, *c);
     if (auto* o = dynamic_cast<const ProgressOverlay*>(&v)) return paintOverlay(cr, *o);
     if (auto* w = dynamic_cast<const UIWebView*>(&v)) return WebViewPainter::paint(cr, *w);
+}
+
+void ViewPainter::collectBusy(_cairo* cr, std::vector<std::string>* busy) {
+    cairo_set_user_data(cr, &kBusy, busy, nullptr);
 }
 
 void ViewPainter::paintAbove(_cairo* cr, const UIView& v) {
