@@ -182,7 +182,24 @@ void paintLabel(cairo_t* cr, const UILabel& l) {
         TextPainter::draw(cr, l.text(), shadow,
                           CGRect{{b.minX() + l.shadowOffset().width, b.minY() + l.shadowOffset().height}, b.size});
     }
-    TextPainter::draw(cr, l.text(), s, l.bounds());
+    CGRect rect = l.bounds();
+    // A button's one-line title laid out by the app's fixed metric may be narrower than
+    // the real font sets it: it takes what room the button has either side rather than
+    // being cut inside room the button still has.
+    if (s.maxLines == 1 && l.transform().isIdentity())
+        if (auto button = std::dynamic_pointer_cast<UIButton>(l.superview())) {
+            const double needed = TextPainter::measure(cr, l.text(), s, 0).width;
+            const CGRect frame = l.frame();
+            const double lead = frame.minX(), trail = button->bounds().width() - frame.maxX();
+            const double extra = needed - rect.width();
+            if (extra > 0 && lead >= 0 && trail >= 0) {
+                const double side = std::min({extra / 2, lead, trail});
+                const double more = std::min(extra - side, std::max(lead, trail) - side);
+                const double left = side + (lead > trail ? more : 0);
+                rect = CGRect{{rect.minX() - left, rect.minY()}, {rect.width() + 2 * side + more, rect.height()}};
+            }
+        }
+    TextPainter::draw(cr, l.text(), s, rect);
 }
 
 void paintRichText(cairo_t* cr, const RichTextLabel& l) {
@@ -425,9 +442,14 @@ void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
         wheels.push_back({c.hour, 0, 23, 2, ""});
         wheels.push_back({c.minute, 0, 59, 2, ""});
     }
-    const double w = b.width() / static_cast<double>(wheels.size());
+    // Each wheel as wide as its text takes: the year's four digits and suffix get more
+    // room than two digits, so the chosen year shows whole.
+    double units = 0;
+    for (const Wheel& wheel : wheels) units += wheel.width + (*wheel.suffix ? 1.5 : 0.5);
+    double left = b.minX();
     for (size_t i = 0; i < wheels.size(); ++i) {
         const Wheel& wheel = wheels[i];
+        const double w = b.width() * (wheel.width + (*wheel.suffix ? 1.5 : 0.5)) / units;
         for (int step = -2; step <= 2; ++step) {
             const int value = wheel.value + step;
             if (value < wheel.low || value > wheel.high) continue;
@@ -438,9 +460,10 @@ void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
             s.color = step == 0 ? UIColor::blackColor()
                                 : UIColor::colorWithWhite(0.55, std::abs(step) == 1 ? 0.8 : 0.45);
             s.alignment = NSTextAlignment::Center;
-            const CGRect r{{b.minX() + w * static_cast<double>(i), mid - row / 2 + row * step}, {w, row}};
+            const CGRect r{{left, mid - row / 2 + row * step}, {w, row}};
             TextPainter::draw(cr, std::string(digits) + wheel.suffix, s, r);
         }
+        left += w;
     }
 }
 
