@@ -57,7 +57,9 @@ void MISReceivedNotificationMessageListController::viewDidLoad() {
     setTable(list);
     MISTableViewController::viewDidLoad();
     useRefresh();
-    setLoadMoreShown(true);
+    // As after a refresh: the footer only with a full page of stored rows, else it would
+    // spin under a short list with nothing asked until a pull.
+    setLoadMoreShown(receivedNoticeMessages_.size() > 9);
     const std::map<std::string, std::shared_ptr<UIView>> views{{"table", list}};
     for (const char* format : {"H:|[table]|", "V:|[table]|"})
         view()->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat(format, 0, {}, views));

@@ -174,10 +174,17 @@ std::shared_ptr<UIWindow> Driver::window() const { return UIApplication::sharedA
 std::string Driver::snapshot(SnapshotOptions options) const { return Snapshot::keyWindow(options); }
 
 std::shared_ptr<UIImage> Driver::picture(const std::string& path, std::vector<std::string>* lightBoxes) {
+    PictureNotes notes;
+    auto image = picture(path, &notes);
+    if (lightBoxes) *lightBoxes = std::move(notes.lightBoxes);
+    return image;
+}
+
+std::shared_ptr<UIImage> Driver::picture(const std::string& path, PictureNotes* notes) {
     settle();
     auto w = window();
     if (!w) fail("there is no key window to draw");
-    auto image = Renderer::window(*w, 0, lightBoxes);
+    auto image = Renderer::window(*w, 0, notes);
     if (!image) fail("the key window is too small or too large to draw");
     std::string error;
     if (!Renderer::writePNG(*image, path, &error)) fail(error);

@@ -28,6 +28,7 @@ class UICollectionView;
 class UIAlertView;
 class UIActionSheet;
 class ProgressOverlay;
+struct PictureNotes;
 class UIImage;
 
 class DriverError : public std::runtime_error {
@@ -202,6 +203,8 @@ public:
     // cannot be written. `lightBoxes`, when given, receives the names of the pictures the
     // bundle does not have that the screen shows as light boxes.
     std::shared_ptr<UIImage> picture(const std::string& path, std::vector<std::string>* lightBoxes = nullptr);
+    // The same, noting what the picture showed (light boxes, cut texts, signs of waiting).
+    std::shared_ptr<UIImage> picture(const std::string& path, PictureNotes* notes);
 
 private:
     [[noreturn]] void fail(const std::string& reason) const;

@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
+#include "Platform/ui/Renderer.h"
 #include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UIApplication.h"
@@ -145,7 +146,7 @@ std::string DriverConsole::help() {
            "  index <title>              tap that title of the side index of the table on screen\n"
            "  tab <title>                select a tab\n"
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
-           "  picture <file.png>         draw the screen into a PNG file\n"
+           "  picture <file.png> [busy]  draw the screen into a PNG file (busy: a spinner is meant)\n"
            "  wait <seconds>             let time pass\n"
            "  network on|off             the network comes or goes (its connections go with it)\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
@@ -540,17 +541,39 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (!date) throw UsageError("usage: " + usage);
         driver_.pickDate(picker, *date);
     } else if (command == "picture") {
-        const std::string path = argument("picture <file.png>");
-        std::vector<std::string> lightBoxes;
-        auto image = driver_.picture(path, &lightBoxes);
+        // "busy" after the file name says the screen is meant to show a sign of waiting.
+        std::string path, word, after;
+        bool busyExpected = false;
+        if (!takeWord(rest, path, after) || path.empty())
+            throw UsageError("usage: picture <file.png> [busy]");
+        if (!after.empty()) {
+            std::string more;
+            if (!takeWord(after, word, more) || word != "busy" || !more.empty())
+                throw UsageError("usage: picture <file.png> [busy]");
+            busyExpected = true;
+        }
+        PictureNotes notes;
+        auto image = driver_.picture(path, &notes);
         out += "picture: " + path + " " + std::to_string(image->pixelWidth()) + "x" +
                std::to_string(image->pixelHeight()) + "\n";
+        auto list = [&out](const std::string& title, const std::vector<std::string>& items, bool quoted) {
+            if (items.empty()) return;
+            out += title + ":";
+            for (const auto& item : items) out += quoted ? " \"" + item + "\"" : " " + item;
+            out += "\n";
+        };
         // Pictures the bundle does not have (no file, no kind in the table) are named,
         // so a walk shows which of its screens still want artwork.
-        if (!lightBoxes.empty()) {
-            out += "light boxes:";
-            for (const auto& name : lightBoxes) out += " \"" + name + "\"";
-            out += "\n";
+        list("light boxes", notes.lightBoxes, true);
+        // Every text drawn cut, so a person can judge each.
+        list("cut", notes.cutTexts, true);
+        // A spinner or wait overlay the line did not announce is a wait that did not end.
+        if (!notes.busy.empty()) {
+            std::string shown;
+            for (const auto& b : notes.busy) shown += (shown.empty() ? "" : ", ") + b;
+            out += (busyExpected ? "busy: " : "unexpected busy: ") + shown + "\n";
+        } else if (busyExpected) {
+            out += "busy expected, none shown\n";
         }
     } else if (command == "wait") {
         const std::string amount = argument("wait <seconds>");

@@ -35,7 +35,9 @@
 //   search <text>             types the text into the search bar on screen (its old text
 //                             cleared first), focusing it with a tap
 //   tab <title>               selects a tab of the tab bar
-//   picture <file.png>        draws the screen into a PNG file (Renderer)
+//   picture <file.png> [busy] draws the screen into a PNG file (Renderer); lists the
+//                             light boxes and the texts cut to fit; a spinner or wait
+//                             overlay is reported as unexpected unless "busy" is given
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
 //   network on|off            the device's network comes or goes (going, it drops the
 //                             app's connections and refuses new ones until it comes)

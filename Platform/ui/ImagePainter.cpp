@@ -204,6 +204,7 @@ void ImagePainter::drawPlaceholder(_cairo* cr, const std::string& name, const CG
     style.font = UIFont::systemFontOfSize(std::clamp(r.height() / 3, 5.0, 10.0));
     style.color = UIColor::colorWithWhite(0.4);
     style.alignment = NSTextAlignment::Center;
+    style.noteWhenCut = false;
     style.maxLines = 0;
     style.lineBreak = NSLineBreakMode::ByCharWrapping;
     TextPainter::draw(cr, name, style, r.insetBy(std::min(2.0, r.width() / 4), 0));

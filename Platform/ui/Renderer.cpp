@@ -5,6 +5,7 @@
 #include "Platform/ui/ImagePainter.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/ScreenChrome.h"
+#include "Platform/ui/TextPainter.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -204,12 +206,23 @@ std::shared_ptr<UIImage> Renderer::keyWindow() {
 }
 
 std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale, std::vector<std::string>* lightBoxes) {
+    PictureNotes notes;
+    auto image = window(w, scale, &notes);
+    if (lightBoxes) *lightBoxes = std::move(notes.lightBoxes);
+    return image;
+}
+
+std::shared_ptr<UIImage> Renderer::window(const UIWindow& w, double scale, PictureNotes* notes) {
     scale = screenScale(scale);
     const CGRect screen{{0, 0}, w.bounds().size};
     cairo_surface_t* s = makeSurface(screen.size, scale);
     if (!s) return nullptr;
     cairo_t* cr = cairo_create(s);
-    if (lightBoxes) ImagePainter::collectLightBoxes(cr, lightBoxes);
+    if (notes) {
+        ImagePainter::collectLightBoxes(cr, &notes->lightBoxes);
+        TextPainter::collectCutTexts(cr, &notes->cutTexts);
+        ViewPainter::collectBusy(cr, &notes->busy);
+    }
     cairo_scale(cr, scale, scale);
     // The screen behind an empty window is black.
     cairo_set_source_rgb(cr, 0, 0, 0);

@@ -21,6 +21,16 @@ class UIImage;
 class UIView;
 class UIWindow;
 
+// What a picture showed that a person may want to judge.
+struct PictureNotes {
+    // The pictures the bundle does not have, drawn as light boxes with their name.
+    std::vector<std::string> lightBoxes;
+    // The texts cut to fit (lines dropped, "…", a line past its sides), where they show.
+    std::vector<std::string> cutTexts;
+    // The signs of waiting shown: "spinner", "wait overlay" (with its label, quoted).
+    std::vector<std::string> busy;
+};
+
 class Renderer {
 public:
     // The key window as a person sees it, at the main screen's scale; nil when there is
@@ -31,6 +41,9 @@ public:
     // (pictures the bundle does not have), each once, in the order drawn.
     static std::shared_ptr<UIImage> window(const UIWindow& window, double scale = 0,
                                            std::vector<std::string>* lightBoxes = nullptr);
+    // The same, noting in `notes` (when given) what the picture showed; each list holds
+    // each entry once, in the order drawn.
+    static std::shared_ptr<UIImage> window(const UIWindow& window, double scale, PictureNotes* notes);
     // One view and what is under it, its bounds filling the picture, with its own
     // alpha (nothing at all when it is hidden); transparent where nothing is drawn.
     // Scale 0 is the main screen's. Nil for a view of no size or over 16384 pixels a side.

@@ -239,11 +239,31 @@ CGSize TextPainter::measure(_cairo* cr, const std::string& text, const TextStyle
     return CGSize{points(logical.width), keptHeight(h.layout, lines)};
 }
 
+namespace {
+const cairo_user_data_key_t kCutTexts{};
+
+// Notes a text drawn cut in `rect` when the rectangle is at least partly inside the clip
+// (a person can see it).
+void noteCut(cairo_t* cr, const std::string& text, const CGRect& rect) {
+    auto* texts = static_cast<std::vector<std::string>*>(cairo_get_user_data(cr, &kCutTexts));
+    if (!texts || std::find(texts->begin(), texts->end(), text) != texts->end()) return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (rect.maxX() <= x1 || rect.minX() >= x2 || rect.maxY() <= y1 || rect.minY() >= y2) return;
+    texts->push_back(text);
+}
+} // namespace
+
+void TextPainter::collectCutTexts(_cairo* cr, std::vector<std::string>* texts) {
+    cairo_set_user_data(cr, &kCutTexts, texts, nullptr);
+}
+
 CGRect TextPainter::draw(_cairo* cr, const std::string& text, const TextStyle& style, const CGRect& rect,
                          TextVerticalPlacement placement) {
     if (text.empty()) return CGRect{rect.origin, {0, 0}};
     Placed p;
     place(cr, text, style, rect, placement, p);
+    if (style.noteWhenCut && (p.clip || pango_layout_is_ellipsized(p.holder.layout))) noteCut(cr, text, rect);
     cairo_save(cr);
     if (p.clip) {
         // Lines past the limit are cut off, as a label that wraps without truncating

@@ -27,6 +27,8 @@ struct TextStyle {
     bool showEnd = false;
     // Parts drawn underlined (UTF-16 ranges of the text): the links of a rich-text label.
     std::vector<NSRange> underlines;
+    // Whether a cut of this text is worth naming (not a light box's own name).
+    bool noteWhenCut = true;
 };
 
 enum class TextVerticalPlacement { Top, Center };
@@ -46,6 +48,10 @@ public:
                         size_t offset, TextVerticalPlacement placement = TextVerticalPlacement::Center);
     // The height of one line of the real font.
     static double lineHeight(_cairo* cr, const UIFont& font);
+    // From now on, draw() on this context adds to `texts` each text it had to cut (lines
+    // past the limit, a "…" or an unwrapped line past its sides) where the cut part
+    // stands inside the context's clip, each once, in the order drawn.
+    static void collectCutTexts(_cairo* cr, std::vector<std::string>* texts);
 };
 
 } // namespace platform::ui

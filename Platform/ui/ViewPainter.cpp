@@ -182,7 +182,24 @@ void paintLabel(cairo_t* cr, const UILabel& l) {
         TextPainter::draw(cr, l.text(), shadow,
                           CGRect{{b.minX() + l.shadowOffset().width, b.minY() + l.shadowOffset().height}, b.size});
     }
-    TextPainter::draw(cr, l.text(), s, l.bounds());
+    CGRect rect = l.bounds();
+    // A button's one-line title laid out by the app's fixed metric may be narrower than
+    // the real font sets it: it takes what room the button has either side rather than
+    // being cut inside room the button still has.
+    if (s.maxLines == 1 && l.transform().isIdentity())
+        if (auto button = std::dynamic_pointer_cast<UIButton>(l.superview())) {
+            const double needed = TextPainter::measure(cr, l.text(), s, 0).width;
+            const CGRect frame = l.frame();
+            const double lead = frame.minX(), trail = button->bounds().width() - frame.maxX();
+            const double extra = needed - rect.width();
+            if (extra > 0 && lead >= 0 && trail >= 0) {
+                const double side = std::min({extra / 2, lead, trail});
+                const double more = std::min(extra - side, std::max(lead, trail) - side);
+                const double left = side + (lead > trail ? more : 0);
+                rect = CGRect{{rect.minX() - left, rect.minY()}, {rect.width() + 2 * side + more, rect.height()}};
+            }
+        }
+    TextPainter::draw(cr, l.text(), s, rect);
 }
 
 void paintRichText(cairo_t* cr, const RichTextLabel& l) {
@@ -425,9 +442,14 @@ void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
         wheels.push_back({c.hour, 0, 23, 2, ""});
         wheels.push_back({c.minute, 0, 59, 2, ""});
     }
-    const double w = b.width() / static_cast<double>(wheels.size());
+    // Each wheel as wide as its text takes: the year's four digits and suffix get more
+    // room than two digits, so the chosen year shows whole.
+    double units = 0;
+    for (const Wheel& wheel : wheels) units += wheel.width + (*wheel.suffix ? 1.5 : 0.5);
+    double left = b.minX();
     for (size_t i = 0; i < wheels.size(); ++i) {
         const Wheel& wheel = wheels[i];
+        const double w = b.width() * (wheel.width + (*wheel.suffix ? 1.5 : 0.5)) / units;
         for (int step = -2; step <= 2; ++step) {
             const int value = wheel.value + step;
             if (value < wheel.low || value > wheel.high) continue;
@@ -438,14 +460,28 @@ void paintDatePicker(cairo_t* cr, const UIDatePicker& p) {
             s.color = step == 0 ? UIColor::blackColor()
                                 : UIColor::colorWithWhite(0.55, std::abs(step) == 1 ? 0.8 : 0.45);
             s.alignment = NSTextAlignment::Center;
-            const CGRect r{{b.minX() + w * static_cast<double>(i), mid - row / 2 + row * step}, {w, row}};
+            const CGRect r{{left, mid - row / 2 + row * step}, {w, row}};
             TextPainter::draw(cr, std::string(digits) + wheel.suffix, s, r);
         }
+        left += w;
     }
+}
+
+const cairo_user_data_key_t kBusy{};
+
+// Notes a sign of waiting drawn in `rect` when a person can see it (inside the clip).
+void noteBusy(cairo_t* cr, const std::string& what, const CGRect& rect) {
+    auto* busy = static_cast<std::vector<std::string>*>(cairo_get_user_data(cr, &kBusy));
+    if (!busy || std::find(busy->begin(), busy->end(), what) != busy->end()) return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (rect.maxX() <= x1 || rect.minX() >= x2 || rect.maxY() <= y1 || rect.minY() >= y2) return;
+    busy->push_back(what);
 }
 
 void paintSpinner(cairo_t* cr, const UIActivityIndicatorView& a) {
     const CGRect b = a.bounds();
+    noteBusy(cr, "spinner", b);
     const bool large = a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::WhiteLarge;
     const UIColor color = a.color().value_or(
         a.activityIndicatorViewStyle() == UIActivityIndicatorViewStyle::Gray ? UIColor::grayColor() : UIColor::whiteColor());
@@ -587,6 +623,10 @@ void paintOverlay(cairo_t* cr, const ProgressOverlay& o) {
     // The content stands at the middle of the host, as the spinner and the custom view do.
     const double top = content.height > 0 ? b.midY() - content.height / 2 - 20 : b.midY() - height / 2;
     fillRect(cr, CGRect{{b.midX() - w / 2, top}, {w, height}}, UIColor::colorWithWhite(0, 0.8), 10);
+    if (mode == ProgressOverlayMode::Indeterminate || mode == ProgressOverlayMode::Determinate ||
+        mode == ProgressOverlayMode::AnnularDeterminate)
+        noteBusy(cr, o.labelText().empty() ? "wait overlay" : "wait overlay \"" + o.labelText() + "\"",
+                 CGRect{{b.midX() - w / 2, top}, {w, height}});
     if (mode == ProgressOverlayMode::Determinate || mode == ProgressOverlayMode::AnnularDeterminate) {
         const CGPoint c{b.midX(), b.midY()};
         const double p = std::clamp(o.progress(), 0.0, 1.0);
@@ -674,6 +714,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* p = dynamic_cast<const UIPageControl*>(&v)) return paintPageDots(cr, *p);
     if (auto* a = dynamic_cast<const UIActivityIndicatorView*>(&v)) return paintSpinner(cr, *a);
     if (auto* r = dynamic_cast<const UIRefreshControl*>(&v)) {
+        if (r->isRefreshing()) noteBusy(cr, "spinner", r->bounds());
         if (r->isRefreshing())
             spinner(cr, CGPoint{r->bounds().midX(), r->bounds().midY()}, 10,
                     r->tintColor().value_or(UIColor::grayColor()));
@@ -684,6 +725,10 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* c = dynamic_cast<const UITableViewCell*>(&v)) return paintCell(cr, *c);
     if (auto* o = dynamic_cast<const ProgressOverlay*>(&v)) return paintOverlay(cr, *o);
     if (auto* w = dynamic_cast<const UIWebView*>(&v)) return WebViewPainter::paint(cr, *w);
+}
+
+void ViewPainter::collectBusy(_cairo* cr, std::vector<std::string>* busy) {
+    cairo_set_user_data(cr, &kBusy, busy, nullptr);
 }
 
 void ViewPainter::paintAbove(_cairo* cr, const UIView& v) {

@@ -9,6 +9,9 @@
 // renderer.
 #include "Platform/ui/UIColor.h"
 
+#include <string>
+#include <vector>
+
 struct _cairo;
 
 namespace platform::ui {
@@ -26,6 +29,11 @@ public:
     static void paintBorder(_cairo* cr, const UIView& view);
     // The view's bounds as a path, rounded by its corner radius (for clipping).
     static void boundsPath(_cairo* cr, const UIView& view);
+    // From now on, painting on this context adds to `busy` what it draws that tells a
+    // person to wait, where it stands inside the clip: "spinner" for a spinning or
+    // refreshing indicator, "wait overlay" for a progress overlay with a spinner or a
+    // progress ring (its label after it, quoted, when it has one); each once.
+    static void collectBusy(_cairo* cr, std::vector<std::string>* busy);
     // The tint a view draws with: its own, else its nearest ancestor's, else the system blue.
     static UIColor tintOf(const UIView& view);
 };

@@ -1,7 +1,8 @@
 // The walk of scripts/pictures, run by the built app on the built demo server as the
 // script runs them: every picture it names is written, a PNG of the screen's pixel size
-// with more than one colour, no step fails and no screen shows a picture as a light box
-// (a picture the walk shows needs a kind in Resources/image-sizes.txt).
+// with more than one colour, no step fails, no screen shows a picture as a light box
+// (a picture the walk shows needs a kind in Resources/image-sizes.txt) and none shows a
+// spinner or wait overlay unless its line says "busy".
 #include "support/AppFixture.h"
 #include "support/DemoServerProcess.h"
 
@@ -25,7 +26,11 @@ std::vector<std::string> picturesOf(const std::string& walk) {
     std::vector<std::string> names;
     std::istringstream lines(walk);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("picture ", 0) == 0) names.push_back(line.substr(8));
+        if (line.rfind("picture ", 0) == 0) {
+            std::string name = line.substr(8);
+            if (name.size() > 5 && name.ends_with(" busy")) name.resize(name.size() - 5);
+            names.push_back(name);
+        }
     return names;
 }
 
@@ -66,6 +71,10 @@ TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     // Every picture a screen of the walk shows is the project's own: none is a light box.
     EXPECT_EQ(output.find("light boxes: "), std::string::npos) << output;
+    // A spinner or wait overlay shows only where its line says "busy": anywhere else it
+    // is a wait that did not end; a line that says so and shows none is out of date.
+    EXPECT_EQ(output.find("unexpected busy: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("busy expected, none shown"), std::string::npos) << output;
 
     std::set<std::vector<uint8_t>> distinct;
     for (auto& name : names) {

@@ -38,6 +38,7 @@
 #include "Protocol/Chat/MISSetMessageNoticeTimeProtocol.h"
 #include "Protocol/Chat/MISSetMessageSmartSilentProtocol.h"
 #include "Protocol/Chat/MISSafflowerCountProtocol.h"
+#include "Protocol/Chat/MISSafflowerRecordsProtocol.h"
 #include "Protocol/Contacts/MISContactAddRequestProtocol.h"
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactParentProtocol.h"
@@ -872,7 +873,7 @@ TEST_F(DemoSchoolTest, TheSessionsSmallerQuestionsAreAnswered) {
     client->send(0x1259, &me);
     auto topics = decoded<MISHomePageTopicCountProtocol>(client->expect(0x1260));
     EXPECT_EQ(topics->userId, kTeacher);
-    EXPECT_EQ(topics->topicCount, 0);
+    EXPECT_EQ(topics->topicCount, 7); // her topics in the forums, as her homepage lists them
 
     struct Token : MISProtocol {
         void clientPackImpl(MISMessagePacket& p) override {
@@ -1703,6 +1704,12 @@ TEST_F(DemoSchoolTest, TheClassForumPagesItsTwelveTopicsTenAtATime) {
     client->send(0x4115, home.get());
     EXPECT_EQ(forumTopicIds(decoded<MISForumHomepageProtocol>(client->expect(0x4116))->topics),
               (std::vector<int64_t>{5112, 5102}));
+    // Right after a sign-in the app has no forum stored and names none: the homepage
+    // still shows what she published in the forums of the viewer.
+    home->forumIds = {};
+    client->send(0x4115, home.get());
+    EXPECT_EQ(forumTopicIds(decoded<MISForumHomepageProtocol>(client->expect(0x4116))->topics),
+              (std::vector<int64_t>{5112, 5102}));
 }
 
 TEST_F(DemoSchoolTest, TheClassForumsTopicsCarryTheirTextsPicturesFlowerAndComments) {
@@ -1767,6 +1774,26 @@ TEST_F(DemoSchoolTest, ACommentOnAParentsTopicIsAnsweredByHerWithAPush) {
     comment->topicId = 5202;
     client->send(0x4107, comment.get());
     EXPECT_EQ(text(client->expect(0x4108, 1)), "该班级圈不能评论");
+}
+
+// A homepage and the topic detail send forum id 0: the comment goes to the topic's own
+// forum; a forum id that is neither 0 nor the topic's is refused.
+TEST_F(DemoSchoolTest, ACommentWithForumIdZeroGoesToTheTopicsOwnForum) {
+    auto client = signedIn();
+    auto comment = MISForumPublishCommentProtocol::create();
+    comment->forumId = 0;
+    comment->topicId = 5112;
+    comment->text = "从主页评论。";
+    client->send(0x4107, comment.get());
+    EXPECT_GT(decoded<MISForumPublishCommentProtocol>(client->expect(0x4108))->commentId, 9101);
+    client->expect(0x4127);
+    auto topic = forumTopic(*client, 5112);
+    ASSERT_TRUE(topic && topic->comments());
+    EXPECT_EQ(topic->comments()->at(3)->content, "从主页评论。");
+
+    comment->forumId = 5002;
+    client->send(0x4107, comment.get());
+    EXPECT_EQ(text(client->expect(0x4108, 1)), "话题不存在");
 }
 
 TEST_F(DemoSchoolTest, TheForumNoticesComeInPagesUntilReceived) {
@@ -1896,6 +1923,26 @@ TEST_F(DemoSchoolTest, AliasesStayInLaterListsAndFlowersAreCountedByParent) {
     }
     client->send(0x210B);
     EXPECT_EQ(text(client->expect(0x210C, 1)), "请求不完整");
+
+    // The records agree with the count: five for 张小雨妈妈, newest first, in pages.
+    auto records = [&](int64_t parent, int32_t position, int8_t length) {
+        auto ask = MISSafflowerRecordsProtocol::create();
+        ask->parentID = parent;
+        ask->position = position;
+        ask->length = length;
+        client->send(0x210D, ask.get());
+        return decoded<MISSafflowerRecordsProtocol>(client->expect(0x210E));
+    };
+    auto page = records(20001, 0, 20);
+    ASSERT_EQ(page->contents.size(), 5u);
+    ASSERT_EQ(page->dates.size(), 5u);
+    EXPECT_FALSE(page->contents[0].empty());
+    EXPECT_GT(page->dates[0].timeIntervalSince1970(), page->dates[4].timeIntervalSince1970());
+    EXPECT_EQ(records(20001, 3, 20)->contents.size(), 2u);
+    EXPECT_EQ(records(20001, 20, 20)->contents.size(), 0u);
+    EXPECT_EQ(records(20002, 0, 20)->contents.size(), 0u);
+    client->send(0x210D);
+    EXPECT_EQ(text(client->expect(0x210E, 1)), "请求不完整");
 }
 
 // ---- The detail of school notices ----

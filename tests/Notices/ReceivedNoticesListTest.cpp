@@ -247,6 +247,24 @@ TEST_F(ReceivedNoticesListTest, OpeningShowsTheTenNewestStoredItemsOfTheKindAndA
     EXPECT_EQ(page->model()->minMsgId, 1003);
 }
 
+// The load footer spins only where scrolling on can bring more: with fewer than ten
+// stored rows nothing lies beyond them until a pull asks, so no footer spins for nothing.
+TEST_F(ReceivedNoticesListTest, OpeningShowsTheLoadFooterOnlyWithAFullPageOfStoredRows) {
+    online();
+    store(items(2, 1012, 3));
+    open(2);
+    settleIO();
+    EXPECT_FALSE(footerShown());
+    EXPECT_FALSE(page->canLoadMore());
+    EXPECT_EQ(server->requestCount(0x6105), 0u);
+
+    store(items(1, 2020, 10));
+    open(1);
+    settleIO();
+    EXPECT_TRUE(footerShown());
+    EXPECT_TRUE(page->canLoadMore());
+}
+
 // ---- Refresh and load more ----------------------------------------------------------------------------------------
 
 struct RefreshCase {

@@ -1526,6 +1526,38 @@ struct DemoSchool::State {
         return {packet};
     }
 
+    // 0x210D: a page of a parent's flower records, one per flower of the count 0x210B
+    // gives, newest first a day apart, so the count and the list agree.
+    Packets flowerRecords(Account& account, const Request& request) {
+        auto body = request.body();
+        int32_t position = 0;
+        int8_t length = 0;
+        int64_t parentId = 0;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            position = body->readInt();
+            length = body->readByte();
+            parentId = body->readLong();
+        });
+        const std::string who = "0x210D " + std::to_string(account.userId);
+        if (!whole || position < 0 || length < 0) {
+            say(who + ": cut short or out of range");
+            return {failure(0x210E, 1, "请求不完整")};
+        }
+        const Person* p = person(parentId);
+        const int32_t count = p && p->kind == "parent" ? p->flowers : 0;
+        const int32_t first = std::min(position, count);
+        const int32_t shown = std::min<int32_t>(length, count - first);
+        say(who + ": " + std::to_string(parentId) + " records " + std::to_string(first) + "+" + std::to_string(shown));
+        auto packet = reply(0x210E);
+        packet->appendByte(static_cast<int8_t>(shown));
+        constexpr int64_t kDayMs = 24 * 3600 * 1000LL;
+        for (int32_t i = first; i < first + shown; ++i) {
+            packet->appendUTF8String("获得老师奖励的小红花一朵");
+            packet->appendLong(nowMs() - kDayMs * (i + 1));
+        }
+        return {packet};
+    }
+
     // 0x210B: the red flowers of a parent of the school, 0 for anyone else.
     Packets flowerCount(Account& account, const Request& request) {
         auto body = request.body();
@@ -1988,7 +2020,10 @@ struct DemoSchool::State {
         const Account* account = accountById(userId);
         auto packet = reply(0x1260);
         packet->appendLong(userId);
-        packet->appendInt(account ? account->topicCount : 0);
+        // The topics the user has in the forums, as the homepage lists them.
+        int32_t count = account ? account->topicCount : 0;
+        if (forums) count = std::max(count, forums->topicCountOf(userId));
+        packet->appendInt(count);
         return {packet};
     }
 
@@ -2727,6 +2762,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     // in place of the plain answers.
     onSignedIn(0x1245, 0x1246, &State::aliasChange);
     onSignedIn(0x210B, 0x210C, &State::flowerCount);
+    onSignedIn(0x210D, 0x210E, &State::flowerRecords);
     // Saving a conversation as a custom group keeps the group for the run.
     onSignedIn(0x1225, 0x1226, &State::quickGroup);
     // Accepting a contact request, and finding, following and unfollowing public accounts,

@@ -427,8 +427,11 @@ DemoSchoolForums::Packets DemoSchoolForums::homepage(int64_t userId, MISMessageP
     const int64_t owner = body.readLong();
     std::vector<std::pair<const Forum*, const Topic*>> candidates;
     std::vector<const Forum*> forums;
+    // An app that has not listed its forums yet (a fresh sign-in) names none: then every
+    // forum the viewer belongs to, so the homepage shows what the owner published there.
     for (const auto& forum : forums_) {
-        if (!isMember(forum, userId) || std::find(ids.begin(), ids.end(), forum.id) == ids.end()) continue;
+        if (!isMember(forum, userId) || (!ids.empty() && std::find(ids.begin(), ids.end(), forum.id) == ids.end()))
+            continue;
         forums.push_back(&forum);
         for (const auto& topic : forum.topics)
             if (topic.author == owner) candidates.push_back({&forum, &topic});
@@ -505,7 +508,9 @@ DemoSchoolForums::Packets DemoSchoolForums::comment(int64_t userId, MISMessagePa
     const std::string text = body.readUTF8String().value_or("");
     Forum* forum = nullptr;
     Topic* topic = topicById(topicId, &forum);
-    if (!topic || forum->id != forumId || !isMember(*forum, userId)) return forumFailure(0x4108, "话题不存在");
+    // A homepage and the topic detail know no forum and send 0: the topic's own forum.
+    if (!topic || (forumId != 0 && forum->id != forumId) || !isMember(*forum, userId))
+        return forumFailure(0x4108, "话题不存在");
     if (forum->commentLimit == kForumReadOnly) return forumFailure(0x4108, "该班级圈不能评论");
     if (answered != 0 && std::none_of(topic->comments.begin(), topic->comments.end(),
                                       [&](const Comment& c) { return c.id == answered; }))
@@ -570,6 +575,14 @@ DemoSchoolForums::Packets DemoSchoolForums::forumCover(int64_t userId, MISMessag
     if (host_.serve) host_.serve(forum->cover, std::string(bytes.begin(), bytes.end()), "image/" + suffix);
     if (host_.say) host_.say("0x4117 " + std::to_string(forumId) + ": cover of " + std::to_string(bytes.size()) + " bytes");
     return {forumReply(0x4118)};
+}
+
+int32_t DemoSchoolForums::topicCountOf(int64_t userId) const {
+    int32_t count = 0;
+    for (const auto& forum : forums_)
+        for (const auto& topic : forum.topics)
+            if (topic.author == userId) ++count;
+    return count;
 }
 
 std::string DemoSchoolForums::homepageCoverOf(int64_t userId) const {

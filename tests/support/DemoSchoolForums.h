@@ -62,6 +62,9 @@ public:
     // the school's common cover; both under "/media/".
     std::string homepageCoverOf(int64_t userId) const;
 
+    // How many topics the user has in the forums, as the personal page counts them.
+    int32_t topicCountOf(int64_t userId) const;
+
     // The answer to a request of the signed-in account; `now` in seconds since 1970.
     Packets answer(int64_t userId, int16_t code, MISMessagePacket& body, double now);
 

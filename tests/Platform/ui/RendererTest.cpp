@@ -5,7 +5,9 @@
 
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/Keyboard.h"
+#include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIActivityIndicatorView.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
@@ -539,7 +541,10 @@ TEST_F(RendererScreenTest, TheDriverAndTheConsoleWriteThePictureOfTheScreen) {
     EXPECT_TRUE(UIImage::imageWithContentsOfFile(root() + "/console screen.png"));
     out.clear();
     console.execute("picture", out);
-    EXPECT_EQ(out, "error: usage: picture <file.png>\n");
+    EXPECT_EQ(out, "error: usage: picture <file.png> [busy]\n");
+    out.clear();
+    console.execute("picture " + root() + "/x.png later", out);
+    EXPECT_EQ(out, "error: usage: picture <file.png> [busy]\n");
     out.clear();
     console.execute("picture " + root() + "/missing/x.png", out);
     EXPECT_EQ(out.rfind("error: cannot write ", 0), 0u) << out;
@@ -575,6 +580,78 @@ TEST_F(RendererScreenTest, ThePictureNamesTheLightBoxesItShows) {
     out.clear();
     console.execute("picture " + root() + "/none.png", out);
     EXPECT_EQ(out, "picture: " + root() + "/none.png 750x1334\n");
+}
+
+// A person judges each text a picture had to cut: a label too narrow for its text (a
+// "…"), lines past a label's limit and a field's line past its sides are named once each;
+// a text that fits, and a cut one outside what the screen shows, are not.
+TEST_F(RendererScreenTest, ThePictureNamesEveryTextItCut) {
+    auto vc = whiteScreen();
+    auto label = [&](const std::string& text, CGRect frame, int lines) {
+        auto l = UILabel::create();
+        l->setFrame(frame);
+        l->setText(text);
+        l->setNumberOfLines(lines);
+        vc->view()->addSubview(l);
+        return l;
+    };
+    label("一段很长很长很长很长很长很长的文字", CGRect{{10, 40}, {60, 20}}, 1);
+    label("两行放不下的一段很长很长很长很长很长很长很长很长很长的文字", CGRect{{10, 80}, {60, 40}}, 2);
+    label("够", CGRect{{10, 140}, {60, 20}}, 1);
+    label("屏幕外很长很长很长很长很长很长的文字", CGRect{{10, 900}, {60, 20}}, 1);
+    label("一段很长很长很长很长很长很长的文字", CGRect{{10, 180}, {60, 20}}, 1); // named once
+    driver.settle();
+    PictureNotes notes;
+    ASSERT_TRUE(Renderer::window(*UIApplication::sharedApplication()->keyWindow(), 1, &notes));
+    EXPECT_EQ(notes.cutTexts, (std::vector<std::string>{"一段很长很长很长很长很长很长的文字",
+                                                        "两行放不下的一段很长很长很长很长很长很长很长很长很长的文字"}));
+    EXPECT_TRUE(notes.busy.empty());
+
+    DriverConsole console;
+    std::string out;
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/cut.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/cut.png 750x1334\n"
+                   "cut: \"一段很长很长很长很长很长很长的文字\" "
+                   "\"两行放不下的一段很长很长很长很长很长很长很长很长很长的文字\"\n");
+}
+
+// A spinner or a wait overlay on a picture is a wait a person sees: the picture command
+// reports it as unexpected unless the line says "busy", and a "busy" line with none
+// shown says so; a stopped spinner that hides is not drawn and not named.
+TEST_F(RendererScreenTest, ThePictureReportsASpinnerOrWaitOverlayUnlessBusyIsExpected) {
+    auto vc = whiteScreen();
+    auto spinner = UIActivityIndicatorView::initWithActivityIndicatorStyle(UIActivityIndicatorViewStyle::Gray);
+    spinner->setCenter(CGPoint{100, 100});
+    vc->view()->addSubview(spinner);
+    driver.settle();
+    DriverConsole console;
+    std::string out;
+    console.execute("show", out); // the console prints the screen when it changed
+    out.clear();
+    console.execute("picture " + root() + "/still.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/still.png 750x1334\n");
+    out.clear();
+    console.execute("picture " + root() + "/still.png busy", out);
+    EXPECT_EQ(out, "picture: " + root() + "/still.png 750x1334\nbusy expected, none shown\n");
+
+    spinner->startAnimating();
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/spinning.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/spinning.png 750x1334\nunexpected busy: spinner\n");
+    out.clear();
+    console.execute("picture " + root() + "/spinning.png busy", out);
+    EXPECT_EQ(out, "picture: " + root() + "/spinning.png 750x1334\nbusy: spinner\n");
+    spinner->stopAnimating();
+
+    auto overlay = ProgressOverlay::showOverlayAddedTo(vc->view(), false);
+    overlay->setLabelText("正在加载...");
+    console.execute("show", out);
+    out.clear();
+    console.execute("picture " + root() + "/overlay.png", out);
+    EXPECT_EQ(out, "picture: " + root() + "/overlay.png 750x1334\nunexpected busy: wait overlay \"正在加载...\", spinner\n");
 }
 
 // A sheet's button title too long for its row is set smaller until it fits, as the
