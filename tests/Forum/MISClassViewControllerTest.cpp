@@ -149,7 +149,9 @@ TEST_P(ClassMarkTest, ARowShowsWhatIsNewInItsForum) {
     auto cell = row(*list, 0);
     ASSERT_TRUE(cell);
     EXPECT_EQ(!cell->badgeView()->isHidden(), GetParam().badge);
-    if (GetParam().badge) EXPECT_EQ(cell->badgeView()->label()->text(), GetParam().badgeText);
+    if (GetParam().badge) {
+        EXPECT_EQ(cell->badgeView()->label()->text(), GetParam().badgeText);
+    }
     EXPECT_EQ(!cell->avatarImageView()->isHidden(), GetParam().avatar);
     EXPECT_EQ(!cell->notifyRedView()->isHidden(), GetParam().dot);
     if (GetParam().avatar) {

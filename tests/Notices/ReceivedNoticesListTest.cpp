@@ -151,7 +151,9 @@ protected:
         std::vector<std::string> out;
         for (const auto& m : page->receivedNoticeMessages()) out.push_back(m->content);
         EXPECT_EQ(rowCount(), out.size());
-        if (!out.empty() && row(0)) EXPECT_EQ(row(0)->contentLabel()->text(), out.front());
+        if (!out.empty() && row(0)) {
+            EXPECT_EQ(row(0)->contentLabel()->text(), out.front());
+        }
         return out;
     }
     size_t rowCount() { return static_cast<size_t>(page->table()->numberOfRowsInSection(0)); }
