@@ -111,7 +111,7 @@ void MISTCPHandler::sendPacket(MISMessagePacket& packet) {
     if (!isConnected()) return;
     // A request without one of its fields would be read wrongly from there on.
     if (packet.hasRefusedField()) {
-        platform::log::error(kLogTag, "a request with a text too long for its field is not sent");
+        platform::log::error(kTCPLogTag, "a request with a text too long for its field is not sent");
         return;
     }
     writeData(packet.encrypt());
