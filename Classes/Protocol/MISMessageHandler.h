@@ -438,10 +438,13 @@ public:
     // 0x1241: deletes the custom group (by its id); nothing is sent for none.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
-    // name and those members (relation ids). The requester first leaves in the contact
-    // data handler's currentContact a custom group with the name and the members'
-    // persons; the reply retargets the chat data handler's open conversation.
-    virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList);
+    // name and those members (relation ids). The reply names neither: it retargets the
+    // conversation handed with the request (`topic`) and adds `group` (the name and the
+    // members' persons) to the contacts; the open conversation becomes the group's only
+    // when it is that conversation. Nothing is kept for a request that cannot go out.
+    virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
+                                  const std::shared_ptr<MISTopic>& topic = nullptr,
+                                  const std::shared_ptr<MISContactGroup>& group = nullptr);
     void processContactTeacher(const Packet& packet);
     void processContactSynResult(const Packet& packet);
     void processSearchResult(const Packet& packet);
