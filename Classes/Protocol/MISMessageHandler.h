@@ -189,7 +189,8 @@ inline constexpr std::string_view MISTeacherSchoolPhoneBookErrorNotify = "MISTea
 // once MISSetting's hasOrderedPB is set; the error one the server's text.
 inline constexpr std::string_view MISUserGetSubscribeStateNotify = "MISUserGetSubscribeStateNotify";
 inline constexpr std::string_view MISUserGetSubscribeStateErrorNotify = "MISUserGetSubscribeStateErrorNotify";
-// No object; the error one the server's text.
+// Object: the invitation the reply answers (std::shared_ptr<MISPhoneBookInviteFriendProtocol>),
+// none for a reply that answers no invitation still out; the error one the server's text.
 inline constexpr std::string_view MISInviteFriendNotify = "MISInviteFriendNotify";
 inline constexpr std::string_view MISInviteFriendErrorNotify = "MISInviteFriendErrorNotify";
 
@@ -690,6 +691,9 @@ private:
     // The oldest request of the method still waiting, taken off its queue; nullptr for a
     // reply that no request of this connection waits for.
     std::shared_ptr<MISProtocol> answeredRequest(std::string_view requestMethod);
+    // Takes the request out of those awaiting a reply; false when it is not among them
+    // (answered, or of a closed connection).
+    bool dropAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& request);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();
