@@ -17,6 +17,7 @@
 #include "Platform/ui/UTF16.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/PhoneBook/MISPhoneBookInviteFriendProtocol.h"
 #include "Protocol/MISNetworkMonitor.h"
 #include "Protocol/PhoneBook/MISParentPhoneBookProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
@@ -241,9 +242,17 @@ void MISPhoneBookViewController::inviteButtonSelectedWithCell(const NSIndexPath&
     alert->show();
 }
 
-void MISPhoneBookViewController::updateInviteState(const platform::Notification&) {
-    auto contact = inviteContact;
-    if (!contact) return;
+void MISPhoneBookViewController::updateInviteState(const platform::Notification& notification) {
+    // The answer names the invitation it answers: the entry it was sent for is marked,
+    // whichever entry's alert was opened since.
+    const auto* request = std::any_cast<std::shared_ptr<MISPhoneBookInviteFriendProtocol>>(&notification.object);
+    if (!request || !*request) return;
+    const int64_t invited = (*request)->friendId;
+    auto sent = std::find_if(invitationsSent_.begin(), invitationsSent_.end(),
+                             [&](const auto& entry) { return entry && entry->userId == invited; });
+    if (sent == invitationsSent_.end()) return;
+    auto contact = *sent;
+    invitationsSent_.erase(sent);
     MISHUD::showSucessMessage(*this, "邀请开通成功");
     const std::string day = MISPhoneBookDay::today();
     contact->inviteTime = day;
@@ -364,6 +373,8 @@ void MISPhoneBookViewController::clickedButtonAtIndex(UIAlertView& alertView, in
         table()->setEditing(false);
         if (currentPbContact) Utils::callPhone(currentPbContact->mobile);
     } else if (alertView.tag() == kTagInvite) {
+        if (!inviteContact) return;
         MISMessageHandler::handler()->inviteFriendOpenPhonebookWithContact(inviteContact, 1);
+        invitationsSent_.push_back(inviteContact);
     }
 }

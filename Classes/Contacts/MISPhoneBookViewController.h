@@ -113,7 +113,8 @@ public:
     void showRemindAlertView();
     // A fetch reply: stamps its book; the page's own book becomes the list.
     void updateUI(const platform::Notification& notification);
-    // The invitation was accepted: the invited entry is marked and its rows redraw.
+    // An invitation of this page was accepted: the entry it was sent for is marked and its
+    // rows redraw.
     void updateInviteState(const platform::Notification& notification);
     // A refused request: the wait overlay goes and the server's text shows.
     void dismissLoadingWithNotification(const platform::Notification& notification);
@@ -147,6 +148,8 @@ private:
 
     Entries pbContacts_;
     Entries pbSearchContacts_;
+    // The entries invited from this page whose answer has not come, oldest first.
+    Entries invitationsSent_;
     std::shared_ptr<platform::ui::UITableView> table_;
     std::shared_ptr<platform::ui::UISearchBar> searchBar_;
     std::shared_ptr<platform::ui::UISearchDisplayController> searchController_;

@@ -190,7 +190,10 @@ void MISTopicListViewController::postTopic() {
     std::weak_ptr<MISTopicListViewController> weak =
         std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
     composer->setPostBlock([weak] {
-        if (auto self = weak.lock()) Utils::showWaitInView(self->view());
+        auto self = weak.lock();
+        if (!self) return;
+        Utils::showWaitInView(self->view());
+        self->topicModel()->awaitPublishedTopic();
     });
     presentViewController(UINavigationController::initWithRootViewController(composer), true);
 }

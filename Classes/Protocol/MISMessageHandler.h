@@ -189,7 +189,8 @@ inline constexpr std::string_view MISTeacherSchoolPhoneBookErrorNotify = "MISTea
 // once MISSetting's hasOrderedPB is set; the error one the server's text.
 inline constexpr std::string_view MISUserGetSubscribeStateNotify = "MISUserGetSubscribeStateNotify";
 inline constexpr std::string_view MISUserGetSubscribeStateErrorNotify = "MISUserGetSubscribeStateErrorNotify";
-// No object; the error one the server's text.
+// Object: the invitation the reply answers (std::shared_ptr<MISPhoneBookInviteFriendProtocol>),
+// none for a reply that answers no invitation still out; the error one the server's text.
 inline constexpr std::string_view MISInviteFriendNotify = "MISInviteFriendNotify";
 inline constexpr std::string_view MISInviteFriendErrorNotify = "MISInviteFriendErrorNotify";
 
@@ -438,10 +439,13 @@ public:
     // 0x1241: deletes the custom group (by its id); nothing is sent for none.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
-    // name and those members (relation ids). The requester first leaves in the contact
-    // data handler's currentContact a custom group with the name and the members'
-    // persons; the reply retargets the chat data handler's open conversation.
-    virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList);
+    // name and those members (relation ids). The reply names neither: it retargets the
+    // conversation handed with the request (`topic`) and adds `group` (the name and the
+    // members' persons) to the contacts; the open conversation becomes the group's only
+    // when it is that conversation. Nothing is kept for a request that cannot go out.
+    virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
+                                  const std::shared_ptr<MISTopic>& topic = nullptr,
+                                  const std::shared_ptr<MISContactGroup>& group = nullptr);
     void processContactTeacher(const Packet& packet);
     void processContactSynResult(const Packet& packet);
     void processSearchResult(const Packet& packet);
@@ -687,6 +691,9 @@ private:
     // The oldest request of the method still waiting, taken off its queue; nullptr for a
     // reply that no request of this connection waits for.
     std::shared_ptr<MISProtocol> answeredRequest(std::string_view requestMethod);
+    // Takes the request out of those awaiting a reply; false when it is not among them
+    // (answered, or of a closed connection).
+    bool dropAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& request);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();

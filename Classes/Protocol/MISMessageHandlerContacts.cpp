@@ -63,11 +63,16 @@ void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>
     sendRequest("deleteCustomGroup", body.get());
 }
 
-void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList) {
+void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
+                                         const std::shared_ptr<MISTopic>& topic,
+                                         const std::shared_ptr<MISContactGroup>& group) {
     auto body = MISContactQuickGroupCreateProtocol::create();
     body->groupName = groupName;
     body->contactIds = memberList;
-    sendRequest("quickCreateGroup", body.get());
+    body->topic = topic;
+    body->group = group;
+    // Kept until answered: the reply names neither the conversation nor the group.
+    sendAwaitedRequest("quickCreateGroup", body);
 }
 
 // ---- Replies ----------------------------------------------------------------------------
@@ -147,6 +152,10 @@ void MISMessageHandler::processDelContactGroup(const Packet& packet) {
 }
 
 void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
+    // The server answers in turn, so the reply, taken or refused, answers the oldest
+    // request still out; one with none out (of an earlier connection) has nothing to act on.
+    auto request =
+        std::static_pointer_cast<MISContactQuickGroupCreateProtocol>(answeredRequest("quickCreateGroup"));
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;
@@ -154,25 +163,24 @@ void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
     auto body = MISContactQuickGroupCreateProtocol::create();
     // Without the new group's id there is no group to point the conversation at:
     // retargeting it at id 0 would drop its receivers for a group nobody has.
-    if (!body->unpackFrom(*packet)) return;
+    if (!body->unpackFrom(*packet) || !request) return;
     const int64_t groupId = body->groupId;
 
-    // The hand-over values the requester left: the group to add and the conversation
-    // it was made from.
     auto contacts = MISContactDataHandler::handler();
     auto chat = MISMessageDataHandler::handler();
-    auto handedOver = std::dynamic_pointer_cast<MISContactGroup>(contacts->currentContact);
-    std::shared_ptr<MISTopic> old = chat->topic;
-
-    if (handedOver) {
+    if (const auto& handedOver = request->group) {
         std::vector<int64_t> memberIds;
         for (const auto& user : handedOver->users)
             if (user) memberIds.push_back(user->contactID);
         contacts->addGroupWithGroupId(groupId, handedOver->groupName, memberIds);
     }
 
-    // The conversation becomes the group's, in the store and as the open one.
-    if (old) {
+    // The conversation the request was made for becomes the group's, in the store and,
+    // when it is still the open one, as the open one; whatever was opened since stays as
+    // it is. The loaded copy is the one to replace, should the list have been rebuilt.
+    if (auto old = request->topic) {
+        if (old->mTopicId >= 1)
+            if (auto loaded = chat->getTopicWithTopicId(old->mTopicId)) old = loaded;
         const std::string title = old->mTopicTilte;
         auto store = MISSQLiteHandler::handler();
         store->updateTopicWithName(title, groupId, MISTopicReceiverType::Group, old->mTopicId);
@@ -184,7 +192,9 @@ void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
         group->mCreateTime = old->mCreateTime;
         chat->loadTopicMsgs(group);
         if (!group->mMsgs.empty()) chat->replaceTopicWithTopic(group);
-        chat->topic = group;
+        const auto open = chat->topic.get();
+        if (open && (open == request->topic || open == old || (old->mTopicId >= 1 && open->mTopicId == old->mTopicId)))
+            chat->topic = group;
     }
 
     platform::ui::UIAlertView::initWithTitle("", "对话已保存至通讯录", nullptr, std::string("确定"))->show();

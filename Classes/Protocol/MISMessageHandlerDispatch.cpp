@@ -207,6 +207,15 @@ std::shared_ptr<MISProtocol> MISMessageHandler::answeredRequest(std::string_view
     return request;
 }
 
+bool MISMessageHandler::dropAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& request) {
+    auto queue = awaitingReplies_.find(requestMethod);
+    if (queue == awaitingReplies_.end()) return false;
+    auto found = std::find(queue->second.begin(), queue->second.end(), request);
+    if (found == queue->second.end()) return false;
+    queue->second.erase(found);
+    return true;
+}
+
 std::vector<std::pair<int16_t, int16_t>> MISMessageHandler::requestCodes() {
     std::vector<std::pair<int16_t, int16_t>> codes;
     for (const auto& command : kCommandTable)

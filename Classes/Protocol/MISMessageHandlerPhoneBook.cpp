@@ -6,7 +6,9 @@
 #include "Data/Contacts/MISClassInfo.h"
 #include "Data/Contacts/MISPhoneBookContact.h"
 #include "Data/Contacts/MISPhonebookHandler.h"
+#include "Platform/RunLoop.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISTCPHandler.h"
 #include "Protocol/PhoneBook/MISParentPhoneBookProtocol.h"
 #include "Protocol/PhoneBook/MISPhoneBookInviteFriendProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
@@ -23,6 +25,10 @@ using Entries = std::vector<std::shared_ptr<MISPhoneBookContact>>;
 
 // The kind of a 0x5104 reply that answers the class list.
 constexpr int64_t kClassListType = 1;
+
+// Seconds after which a class phone book's reply is given up on while the connection
+// stays: as long as a silent server keeps the connection.
+constexpr double kClassBookReplyOverdue = MISTCPHandler::kSilenceTimeout;
 
 // Deletes, through `remove`, every stored id that the reply's ids do not hold.
 void deleteMissing(const std::vector<int64_t>& stored, const std::vector<int64_t>& replied,
@@ -74,8 +80,18 @@ void MISMessageHandler::requestTeacherSchoolPhoneBook() { sendRequest("requestTe
 void MISMessageHandler::requestTeacherClassPhoneBook(int64_t classId) {
     auto body = MISTeacherClassPhoneBookProtocol::create();
     body->classId = classId;
-    // Kept until answered: the reply does not name its class.
-    sendAwaitedRequest("requestTeacherClassPhoneBook", body);
+    // Kept until answered: the reply does not name its class. Replies come in turn, so
+    // one the server never gives would file every later class's entries under the class
+    // before; once overdue the request is dropped and its wait ends as a failure (no text).
+    if (!sendAwaitedRequest("requestTeacherClassPhoneBook", body)) return;
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    std::weak_ptr<MISProtocol> request = body;
+    platform::RunLoop::main().performAfter(kClassBookReplyOverdue, [weak, request] {
+        auto self = weak.lock();
+        auto overdue = request.lock();
+        if (self && overdue && self->dropAwaitedRequest("requestTeacherClassPhoneBook", overdue))
+            post(MISTeacherClassPhoneBookErrorNotify, std::string());
+    });
 }
 
 void MISMessageHandler::queryUserGetSubscribeStateWithSynType(int32_t synType) {
@@ -91,7 +107,8 @@ void MISMessageHandler::inviteFriendOpenPhonebookWithContact(const std::shared_p
     body->friendId = contact->userId;
     body->mobile = contact->mobile;
     body->type = type;
-    sendRequest("inviteFriendOpenPhonebookWithContact", body.get());
+    // Kept until answered: the reply does not name the person invited.
+    sendAwaitedRequest("inviteFriendOpenPhonebookWithContact", body);
 }
 
 // ---- Replies ----------------------------------------------------------------------------
@@ -192,9 +209,13 @@ void MISMessageHandler::processUserGetSubscribeState(const Packet& packet) {
 }
 
 void MISMessageHandler::processInviteFriendOpenPhonebook(const Packet& packet) {
+    // Taken or refused, the reply answers the oldest invitation still out.
+    auto request = std::static_pointer_cast<MISPhoneBookInviteFriendProtocol>(
+        answeredRequest("inviteFriendOpenPhonebookWithContact"));
     if (readResultCode(*packet) != 0) {
         post(MISInviteFriendErrorNotify, readErrorText(*packet));
         return;
     }
-    post(MISInviteFriendNotify);
+    if (request) post(MISInviteFriendNotify, request);
+    else post(MISInviteFriendNotify);
 }

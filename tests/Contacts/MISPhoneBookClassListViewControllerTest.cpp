@@ -4,6 +4,7 @@
 #include "Contacts/PhoneBookTestSupport.h"
 
 #include "Contacts/MISPhoneBookDay.h"
+#include "Protocol/MISTCPHandler.h"
 #include "Platform/ui/UITableViewCell.h"
 
 using namespace phonebooktest;
@@ -46,6 +47,17 @@ protected:
     }
     void tapClass(const std::shared_ptr<MISPhoneBookClassListViewController>& page, int64_t r) {
         driver.tapRow(page->classTable(), NSIndexPath::indexPathForRow(r, 0));
+    }
+    // Lets the clock run on heartbeat by heartbeat: the server answers each, so the
+    // connection stays up all along.
+    void passTimeConnected(double seconds) {
+        for (double passed = 0; passed < seconds; passed += MISTCPHandler::kHeartBeatInterval) {
+            const size_t beats = server->requestCount(0x0105);
+            advance(MISTCPHandler::kHeartBeatInterval);
+            ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) > beats; }));
+            settleIO(0.1);
+        }
+        ASSERT_TRUE(session->isConnected());
     }
     // The book on top of the stack, if a book is there.
     std::shared_ptr<MISPhoneBookViewController> shownBook() {
@@ -190,6 +202,27 @@ TEST_F(PhoneBookClassListTest, OnlyTheClassBeingOpenedOpensWhenTwoRequestsAreOut
     ASSERT_TRUE(shownBook());
     EXPECT_TRUE(shows("navbar \"二班\"")) << driver.snapshot();
     EXPECT_EQ(names(shownBook()->table()), std::vector<std::string>{"二班家长"});
+}
+
+// The server never answers class A's request, though the connection stays.
+TEST_F(PhoneBookClassListTest, AClassWhoseAnswerIsOverdueEndsItsWaitAndTheNextClassGetsItsOwnAnswer) {
+    storeClasses({{kClassA, "一班"}, {kClassB, "二班"}});
+    auto page = openClassList();
+    tapClass(page, 0);
+    ASSERT_TRUE(waits());
+    ASSERT_NO_FATAL_FAILURE(passTimeConnected(MISTCPHandler::kSilenceTimeout));
+    EXPECT_FALSE(waits());
+    driver.advance(2); // the failure toast goes
+
+    tapClass(page, 1);
+    EXPECT_EQ(sent(0x5103), (std::vector<std::string>{classRequest(kClassA), classRequest(kClassB)}));
+    reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 62, .name = "二班家长", .pinyin = "er"}}, 2));
+    ASSERT_TRUE(shownBook());
+    EXPECT_TRUE(shows("navbar \"二班\"")) << driver.snapshot();
+    EXPECT_EQ(names(shownBook()->table()), std::vector<std::string>{"二班家长"});
+    EXPECT_EQ(MISPhonebookHandler::handler()->getAllTeacherClassPBContactsWithClassId(kClassB).size(), 1u);
+    EXPECT_TRUE(MISPhonebookHandler::handler()->getAllTeacherClassPBContactsWithClassId(kClassA).empty());
+    EXPECT_NE(store->getUpdateTimeWithClassId(kClassA), kToday);
 }
 
 TEST_F(PhoneBookClassListTest, AClassWhoseIdIsABookKeyIsNeverFreshAndStampsNothing) {

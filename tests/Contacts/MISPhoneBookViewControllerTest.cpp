@@ -393,6 +393,24 @@ TEST_F(PhoneBookSearchTest, AnInvitationFromTheResultsMarksTheRowsOfThatEntry) {
     EXPECT_EQ(store->getInviteTimeTeacherCampusPBWithContactId(1), kToday);
 }
 
+TEST_F(PhoneBookPageTest, TheAnswerMarksThePersonInvitedNotOneWhoseAlertWasCancelledSince) {
+    storeSchoolBook(kToday);
+    auto page = openBook(kSchool);
+    tapInvite(page->table(), 0); // 钱七
+    driver.pickButton("开通");
+    ASSERT_EQ(sent(0x5109).size(), 1u);
+    tapInvite(page->table(), 1); // 赵六: asked, then cancelled
+    driver.pickButton("取消");
+
+    reply(0x5110, 0, {});
+    EXPECT_EQ(store->getInviteTimeTeacherCampusPBWithContactId(4), kToday);
+    EXPECT_EQ(store->getInviteTimeTeacherCampusPBWithContactId(5), "");
+    EXPECT_EQ(row(page->table(), 0),
+              "钱七 13700000044 Login.bundle/PhoneBookIcon_Teacher Login.bundle/Call_Teacher Login.bundle/InvitePressed");
+    EXPECT_EQ(row(page->table(), 1),
+              "赵六 13600000055 Login.bundle/PhoneBookIcon_Teacher Login.bundle/Call_Teacher Login.bundle/InviteOpen");
+}
+
 TEST_F(PhoneBookPageTest, ARefusedInvitationShowsTheServersText) {
     storeSchoolBook(kToday);
     auto page = openBook(kSchool);

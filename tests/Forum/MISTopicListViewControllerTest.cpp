@@ -604,6 +604,41 @@ TEST_F(MISTopicListViewControllerTest, PublishingClosesTheComposerAndTheAnswerTa
     EXPECT_EQ(feedOverlays(*feed), 0u);
 }
 
+// A homepage opened from a row's avatar asked the server for its topics since the feed
+// last did; the publish is the feed's all the same.
+TEST_F(MISTopicListViewControllerTest, APublishEndsInTheFeedsRefreshWhicheverPageAskedTheServerLast) {
+    feedTopic(1, kFeedParent, "张小雨妈妈", "第一条");
+    auto feed = openFeed(classForum());
+    driver.tap(feed->dataSource()->cellArray().at(0)->avatarImageButton());
+    ASSERT_TRUE(std::dynamic_pointer_cast<MISUserPageViewController>(nav->topViewController()));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4115) == 1; }));
+    nav->popViewControllerAnimated(false);
+    driver.settle();
+
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonPublish"));
+    auto stack = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(stack);
+    auto composer = std::dynamic_pointer_cast<MISPostTopicViewController>(stack->topViewController());
+    ASSERT_TRUE(composer);
+    driver.type(composer->contentTextView(), "新话题");
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonOK"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4105) == 1; }));
+    EXPECT_EQ(feedOverlays(*feed), 1u);
+
+    // The refresh finds the new topic and fetches it.
+    server->answer(0x4103, 0x4104, 0, browseBody(1, {change(2, 1)}));
+    server->answer(0x4121, 0x4122, 0, getTopicBody({fullTopic(2, "新话题", kClassForum)}));
+    const size_t browses = server->requestCount(0x4103);
+    reply(0x4106, 0, {});
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) > browses; }));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return feedOverlays(*feed) == 0;
+    }));
+    ASSERT_EQ(feed->table()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(feed->dataSource()->cellArray().at(0)->topic()->aId, 2);
+}
+
 TEST_F(MISTopicListViewControllerTest, ARefusedPublishShowsTheReasonAndTakesTheOverlayAway) {
     auto feed = openFeed(classForum());
     Utils::showWaitInView(feed->view());

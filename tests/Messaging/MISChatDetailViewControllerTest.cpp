@@ -446,6 +446,40 @@ TEST_F(ChatDetailTest, SavingSendsTheTitleAndTheKnownMembersRelationIdsAndTheRep
     EXPECT_EQ(server->requestCount(0x1225), 1u);
 }
 
+TEST_F(ChatDetailTest, TheSaveAnswerConvertsTheConversationItWasAskedForNotAChatOpenedSince) {
+    auto several = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
+    auto person = personTopic(kPresetParent, "张小雨妈妈");
+    openDetails(several);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
+    // Before the answer the teacher goes back to the list and opens the parent's chat.
+    stack->popToRootViewControllerAnimated(false);
+    driver.settle();
+    openContact(kPresetParent);
+    ASSERT_EQ(chat->topic.get()->mTopicId, person->mTopicId);
+
+    reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(88); }));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
+    driver.pickButton("确定");
+    const std::string kind = "select topic_receiver_type from topic_table where topic_id = ?";
+    const std::string receiver = "select topic_receiver_id from topic_table where topic_id = ?";
+    // The saved conversation is the new group's; the parent's chat stays hers.
+    EXPECT_EQ(count(kind, {several->mTopicId}), 1);
+    EXPECT_EQ(count(receiver, {several->mTopicId}), 88);
+    EXPECT_EQ(count(kind, {person->mTopicId}), 100);
+    EXPECT_EQ(count(receiver, {person->mTopicId}), kPresetParent);
+    ASSERT_NE(chat->topic.get(), nullptr);
+    EXPECT_EQ(chat->topic.get()->mTopicId, person->mTopicId);
+    EXPECT_EQ(chat->topic.get()->mReceiverType, MISTopicReceiverType::Contact);
+    ASSERT_NE(contacts->getGroup(88), nullptr);
+    EXPECT_EQ(contacts->getGroup(88)->groupName, "李爸爸等");
+
+    // What she writes next goes to her.
+    sendText("明天见");
+    EXPECT_EQ(sentBody(), oneContactBody(kPresetParent, 1, "明天见", 1));
+}
+
 TEST_F(ChatDetailTest, SavingAConversationOfNoKnownMemberSendsNothing) {
     openDetails(severalTopic({998, 999}, "某某等"));
     driver.tapCell(Driver::byText("保存到通讯录"));

@@ -564,3 +564,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"VoiceKeyboardShowsText", voiceMode, focusField, 1, true},
                       ModeCase{"PadKeyboardShowsText", padMode, focusField, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Older history that does not come ---------------------------------------------------------------------
+
+// Thirteen stored messages of 张小雨妈妈 with her conversation's cloud session: the chat
+// opens on the newest ten, and the three older ones wait to be shown with the server's page.
+class OlderHistoryWaitTest : public ChatScreenFixture {
+protected:
+    std::shared_ptr<MISChatViewController> openChatWithCloudHistory() {
+        const int64_t topicId = insertTopicRow("张小雨妈妈", kPresetParent, 100);
+        for (int i = 0; i < 13; ++i)
+            insertMessageRow(topicId, kPresetParent, 100 + i, kStartTime - 10000 + i * 10, "第" + std::to_string(i) + "条");
+        auto linked = SessionInfo::create();
+        linked->sessionIndex = 3;
+        linked->topicId = topicId;
+        sessions->sessions = {linked};
+        chat->loadTopics();
+        return openTopic(chat->getTopicWithTopicId(topicId));
+    }
+};
+
+TEST_F(OlderHistoryWaitTest, OfflineThePullShowsTheStoresOlderMessagesAtOnceAndEnds) {
+    openChatWithCloudHistory();
+    ASSERT_EQ(screen->messageItems().size(), 10u);
+    session->disconnect();
+    driver.settle();
+
+    driver.pullToRefresh(screen->table());
+    driver.settle();
+    EXPECT_EQ(screen->messageItems().size(), 13u);
+    EXPECT_FALSE(screen->isRefreshing());
+    EXPECT_FALSE(screen->refreshView()->isRefreshing());
+    EXPECT_EQ(screen->offsetType, -1);
+    EXPECT_FALSE(session->isSyncHistoryMessage);
+    EXPECT_EQ(server->requestCount(0x2112), 0u);
+}
+
+TEST_F(OlderHistoryWaitTest, ACloudPageLostWithTheConnectionEndsThePullWithTheStoresPage) {
+    openChatWithCloudHistory();
+    driver.pullToRefresh(screen->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2112) == 1; }));
+    EXPECT_EQ(screen->messageItems().size(), 10u);
+    EXPECT_TRUE(screen->refreshView()->isRefreshing());
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !screen->refreshView()->isRefreshing();
+    }));
+    EXPECT_EQ(screen->messageItems().size(), 13u);
+    EXPECT_FALSE(screen->isRefreshing());
+    EXPECT_FALSE(session->isSyncHistoryMessage);
+}

@@ -363,8 +363,8 @@ protected:
         platform::Singletons::set<MISMessageDataHandler>(chat);
     }
 
-    // The open conversation with teachers 5 and 6, and the hand-over group the chat
-    // details screen leaves before asking.
+    // The open conversation with teachers 5 and 6, saved as the chat details screen
+    // saves it: the request carries the conversation and the group to add.
     std::shared_ptr<MISTopicMulti> openSeveralContactsConversation() {
         auto t = severalContactsConversation(chat);
         chat->topic = t;
@@ -372,6 +372,9 @@ protected:
         handOver->groupName = "别名5等";
         handOver->users = {book->getContact(5), book->getContact(6)};
         book->currentContact = handOver;
+        const size_t asked = server->requestCount(0x1225);
+        session->quickCreateGroup("别名5等", {1005, 1006}, t, handOver);
+        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x1225) > asked; }));
         posted.clear();
         return t;
     }
@@ -455,6 +458,21 @@ TEST_F(QuickGroupTest, AFailedQuickGroupChangesAndPostsNothing) {
     EXPECT_EQ(book->getGroup(30), nullptr);
     EXPECT_EQ(column("select topic_receiver_uid from topic_receiver_table order by rowid"),
               (std::vector<int64_t>{5, 6}));
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(postedCount(MISNotifyContactUpdate), 0u);
+}
+
+// A reply to no request still out (one of an earlier connection) names nothing to save.
+TEST_F(QuickGroupTest, AReplyToNoRequestOutConvertsNothing) {
+    storeContacts();
+    auto t = severalContactsConversation(chat);
+    chat->topic = t;
+    posted.clear();
+    reply(0x1226, 0, longField(30));
+    EXPECT_EQ(chat->topic, t);
+    EXPECT_EQ(book->getGroup(30), nullptr);
+    EXPECT_EQ(column("select topic_receiver_type from topic_table where topic_id = " + std::to_string(t->mTopicId)),
+              std::vector<int64_t>{200});
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(postedCount(MISNotifyContactUpdate), 0u);
 }

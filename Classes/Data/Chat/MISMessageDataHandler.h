@@ -10,6 +10,7 @@
 // the one in `messageCahe` under its msgId. Main thread only.
 #include "Platform/Clock.h"
 #include "Platform/Observable.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <cstdint>
 #include <memory>
@@ -180,9 +181,10 @@ public:
     // The chat screen's pull-down on the open conversation: a whole page from the
     // store is shown at once (MISChatMessageLoadMoreNotify with its count); a short
     // one is shown together with the server's next page of the conversation's cloud
-    // session, once that is filed (synHistoryMessage). Without a session, or for a
+    // session, once that is filed (synHistoryMessage). Without a session, for a
     // conversation that holds no message and is no class or custom group, the short
-    // page is shown at once.
+    // page is shown at once; when the request cannot go out, or the connection closes
+    // before the server's page comes, it is shown alone.
     void fetchLoadMoreMessages();
 
     // ---- Conversations from the receiver pickers (MISMessageDataHandlerPickers.cpp) ----
@@ -234,8 +236,13 @@ private:
     static std::shared_ptr<MISMessage> messageWithRow(const MISResultSet& row);
     // Whether a chat screen is open in the message or campus tab of the main page.
     static bool isChatScreenOpen();
+    // Shows the open conversation's messages after a page of history, counting what was
+    // added since the request (messageCount).
+    void showHistoryPage();
 
     std::vector<std::shared_ptr<MISTopic>> topics_;
     std::vector<std::shared_ptr<MISTopic>> topTopics_;
     std::vector<std::shared_ptr<MISMessage>> messageArray_;
+    // The server's page of history asked for by fetchLoadMoreMessages.
+    MISRequestWait historyWait_;
 };

@@ -92,11 +92,23 @@ void MISMessageDataHandler::fetchLoadMoreMessages() {
     request->isAscending = 0;
     request->length = static_cast<int8_t>(kHistoryPageSize);
     if (!t->mMsgs.empty() && t->mMsgs.back()) request->date = t->mMsgs.back()->mRecvTime;
-    // The store's page waits for the server's, to be shown with it.
+    // The store's page waits for the server's, to be shown with it; alone, on the next
+    // turn, when the request cannot go out (no connection), and when the connection
+    // closes before the server's page comes.
     MISMessageHandler::handler()->syncHistoryCloudMessage(request);
+    historyWait_.begin([this] {
+        // No reply will come that the next 0x2113 could be taken for.
+        MISMessageHandler::handler()->isSyncHistoryMessage = false;
+        showHistoryPage();
+    });
 }
 
 void MISMessageDataHandler::synHistoryMessage(const platform::Notification&) {
+    historyWait_.end();
+    showHistoryPage();
+}
+
+void MISMessageDataHandler::showHistoryPage() {
     if (!topic) return;
     setMessageArray(topic->mMsgs);
     const int64_t added = static_cast<int64_t>(topic->mMsgs.size()) - messageCount;

@@ -33,6 +33,8 @@ constexpr int8_t kOperDeleted = 2;
 constexpr int16_t kForumBrowseReply = 0x4104;
 constexpr int16_t kUserPageBrowseReply = 0x4116;
 constexpr int16_t kGetTopicReply = 0x4122;
+// The reply to a new topic.
+constexpr int16_t kPublishTopicReply = 0x4106;
 
 } // namespace
 
@@ -182,6 +184,15 @@ void MISTopicModel::answerFromStore() {
         auto page = fetchLocalLatestTopics();
         if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, page);
     }
+}
+
+void MISTopicModel::awaitPublishedTopic() {
+    ++publishesAwaited_;
+    publishWait_.begin([this] {
+        // No publish handed over will be answered: the feed shows what the store holds.
+        publishesAwaited_ = 0;
+        fetchRefreshTopics();
+    });
 }
 
 void MISTopicModel::replyCommentWithComment(const std::shared_ptr<MISComment>& comment) {
@@ -361,7 +372,9 @@ void MISTopicModel::getTopicNotify(const platform::Notification& notification) {
 }
 
 void MISTopicModel::publicTopicNotify(const platform::Notification&) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    // The publish is the model's it was handed to, not the current requester's.
+    if (publishesAwaited_ <= 0) return;
+    if (--publishesAwaited_ == 0) publishWait_.end();
     fetchRefreshTopics();
     if (auto d = delegate.lock()) d->didPublishTopic(*this);
 }
@@ -404,6 +417,11 @@ void MISTopicModel::getUserInfoNotify(const platform::Notification& notification
 
 void MISTopicModel::forumRequestFailedNotify(const platform::Notification& notification) {
     const auto* code = std::any_cast<int16_t>(&notification.object);
+    if (code && *code == kPublishTopicReply) {
+        // A refused publish: no refresh follows it.
+        if (publishesAwaited_ > 0 && --publishesAwaited_ == 0) publishWait_.end();
+        return;
+    }
     if (!code || (*code != kForumBrowseReply && *code != kUserPageBrowseReply && *code != kGetTopicReply)) return;
     // The refused reply was this model's (it is currentUser) or took the place of the
     // one it waits for (it was overtaken): either way none will come.

@@ -16,6 +16,7 @@
 // come (the request refused, the socket closed, or another model took the reply), with
 // the store's page as if offline.
 #include "Platform/Clock.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISModel.h"
 
 #include <any>
@@ -131,6 +132,12 @@ public:
     // Topics older than the window (0x4103 or 0x4115), answered with the next older
     // stored page; without network or socket, answered from the store after 0.5 s.
     void fetchLoadMoreTopics();
+    // The topic composer opened from this feed has sent (or is about to send) a new
+    // topic. Its success is this model's, whatever model asked the server since: the
+    // model refreshes and tells didPublishTopic. When no answer can come (the command
+    // could not go out, or the connection closed first) the model refreshes from the
+    // store. A model that awaits no publish ignores every publish answer.
+    void awaitPublishedTopic();
     // 0x4107: a comment on its topic (aId 0) or a reply to the comment of that aId.
     void replyCommentWithComment(const std::shared_ptr<MISComment>& comment);
     // 0x4111, 0x4113.
@@ -184,6 +191,9 @@ private:
     void handleBrowseReply(const std::optional<Topics>& changes);
 
     bool isOperating_ = false;
+    // Publishes handed to this model whose answer has not come, and their wait.
+    int publishesAwaited_ = 0;
+    MISRequestWait publishWait_;
     // A browse or get-topics request of this model is unanswered.
     bool waitsForReply_ = false;
     Topics topicArray_;

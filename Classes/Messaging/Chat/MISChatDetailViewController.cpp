@@ -201,7 +201,8 @@ void MISChatDetailViewController::saveToContacts() {
     if (knownIds.empty()) return;
     group->groupName = topic->mTopicTilte;
     contacts->currentContact = group;
-    MISMessageHandler::handler()->quickCreateGroup(topic->mTopicTilte, contacts->getRelaIdsWithContactIds(knownIds));
+    MISMessageHandler::handler()->quickCreateGroup(topic->mTopicTilte, contacts->getRelaIdsWithContactIds(knownIds),
+                                                   topic, group);
 }
 
 void MISChatDetailViewController::avatarButtonClicked(UIControl& sender) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+class MISContactGroup;
+class MISTopic;
+
 class MISContactQuickGroupCreateProtocol : public MISProtocol {
 public:
     static std::shared_ptr<MISContactQuickGroupCreateProtocol> create() {
@@ -19,6 +22,11 @@ public:
     std::string groupName;
     // The members' relation ids.
     std::vector<int64_t> contactIds;
+
+    // Kept with the request, not sent: the conversation to retarget and the group to add
+    // once the reply comes.
+    std::shared_ptr<MISTopic> topic;
+    std::shared_ptr<MISContactGroup> group;
 
     // ---- reply ----
     int64_t groupId = 0;

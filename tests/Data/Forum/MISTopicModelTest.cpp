@@ -231,19 +231,37 @@ TEST_F(TopicModelTest, TheLastRequesterHandlesTheReplyAndTheOvertakenOneAnswersF
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
 }
 
-TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheCurrentRequester) {
+// The other model asked the server last; the publish is the first's all the same.
+TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheModelItWasHandedTo) {
     storeTopics(1, 3);
     auto first = feed();
     auto otherScreen = std::make_shared<RecordingTopicDelegate>();
     auto second = MISTopicModel::initWithDelegateAndForumId(otherScreen, kOtherForum);
     online();
+    first->awaitPublishedTopic();
     second->getUserInfo(9);
     reply(0x4106, 0, {});
-    EXPECT_TRUE(screen->calls.empty());
-    EXPECT_EQ(otherScreen->calls, std::vector<std::string>{"published topic"});
-    EXPECT_TRUE(second->isOperating());
+    EXPECT_TRUE(otherScreen->calls.empty());
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"published topic"});
+    EXPECT_TRUE(first->isOperating());
+    EXPECT_FALSE(second->isOperating());
     ASSERT_EQ(sentCount(0x4103), 1u);
-    EXPECT_EQ(sentHex(0x4103)[0], requestHex(0x4103, hex("00 00 00 00 00 00 00 04  01  00 00 00 00 00 00 00 00")));
+    EXPECT_EQ(sentHex(0x4103)[0], requestHex(0x4103, hex("00 00 00 00 00 00 00 03  01  00 00 00 00 00 00 00 00")));
+    // Nothing awaited: a further answer is nobody's.
+    reply(0x4106, 0, {});
+    EXPECT_EQ(screen->calls.size(), 1u);
+    EXPECT_EQ(sentCount(0x4103), 1u);
+}
+
+TEST_F(TopicModelTest, APublishThatCannotBeAnsweredRefreshesFromTheStore) {
+    storeTopics(1, 3);
+    auto model = feed();
+    online();
+    model->awaitPublishedTopic();
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !screen->calls.empty(); }));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});
+    EXPECT_FALSE(model->isOperating());
 }
 
 // ---- Comments ---------------------------------------------------------------------------------------
