@@ -301,13 +301,13 @@ TEST_F(MISImagePickerControllerTest, CancelClosesTheSystemPickerAndCallsNothing)
     EXPECT_TRUE(picked.empty());
 }
 
-struct ScaleCase {
+struct SourceScaleCase {
     const char* name;
     int64_t source;
 };
-inline void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const SourceScaleCase& c, std::ostream* os) { *os << c.name; }
 
-class PickerScaleTest : public MISImagePickerControllerTest, public ::testing::WithParamInterface<ScaleCase> {};
+class PickerScaleTest : public MISImagePickerControllerTest, public ::testing::WithParamInterface<SourceScaleCase> {};
 
 // A caller that asks for a scale gets the picture at that scale, not fitted into the box,
 // from the albums, the library and the camera alike.
@@ -341,7 +341,7 @@ TEST_P(PickerScaleTest, AScaleOfAHalfReturnsHalfTheSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PickerScaleTest,
-                         ::testing::Values(ScaleCase{"Albums", 0}, ScaleCase{"Library", 1}, ScaleCase{"Camera", 2}),
+                         ::testing::Values(SourceScaleCase{"Albums", 0}, SourceScaleCase{"Library", 1}, SourceScaleCase{"Camera", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISImagePickerControllerTest, AnAlbumMovieIsExportedAsItsFirstMinuteAndSentWhenThePersonSaysSo) {
