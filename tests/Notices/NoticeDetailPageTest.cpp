@@ -354,7 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"ReceivedFromTheApp", 4, 2, fromPlatform(0), "来自:教务处", "时间:2016-03-05 08:09", kGreen, nullptr,
                   "自App"},
         TitleCase{"ReceivedHomeworkWithoutSender", 2, 2, fromPlatform(0, ""), "来自:", "时间:2016-03-05 08:09", kGreen,
-                  nullptr, "自App"}),
+                  nullptr, "自App"},
+        // Only 0 is the app; any other system type, however large or negative, is the platform.
+        TitleCase{"ReceivedFromSystemType2", 1, 2, fromPlatform(2), "来自:教务处", "时间:2016-03-05 08:09", kGreen,
+                  nullptr, "自平台"},
+        TitleCase{"ReceivedHomeworkFromSystemType7", 2, 2, fromPlatform(7), "来自:教务处", "时间:2016-03-05 08:09",
+                  kGreen, nullptr, "自平台"},
+        TitleCase{"ReceivedFromANegativeSystemType", 4, 2, fromPlatform(-1), "来自:教务处", "时间:2016-03-05 08:09",
+                  kGreen, nullptr, "自平台"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoticeDetailPageTest, AHomeworksSubjectIconComesWithTheReply) {

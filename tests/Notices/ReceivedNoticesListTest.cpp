@@ -301,6 +301,21 @@ INSTANTIATE_TEST_SUITE_P(Pages, ReceivedListRefreshTest,
                                            RefreshCase{"none", 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ReceivedNoticesListTest, ARefreshThatBringsNothingNewKeepsTheTenStoredRowsAndLoadMore) {
+    online();
+    store(items(2, 1012, 12));
+    open(2);
+    ASSERT_EQ(rowCount(), 10u);
+    refreshWith(2, {});
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(spinning());
+    EXPECT_EQ(rowCount(), 10u);
+    EXPECT_EQ(shownTexts().front(), "第1012条");
+    EXPECT_TRUE(page->canLoadMore());
+    EXPECT_TRUE(footerShown());
+    EXPECT_FALSE(shows("没有数据"));
+}
+
 TEST_F(ReceivedNoticesListTest, ALoadMorePageOfTenKeepsLoadMoreAndAShorterOneEndsIt) {
     online();
     store(items(2, 1020, 10));
@@ -471,6 +486,27 @@ TEST_F(ReceivedNoticesListTest, CancellingTheDeleteKeepsTheRowAndSendsNothing) {
     EXPECT_EQ(server->requestCount(0x6113), 0u);
     EXPECT_EQ(rowCount(), 2u);
     EXPECT_FALSE(page->table()->swipedRowInternal().has_value());
+}
+
+TEST_F(ReceivedNoticesListTest, ACancelledSwipesIdNeverReachesTheNextDelete) {
+    online();
+    store(items(1, 2003, 3));
+    open(1);
+    driver.swipeToDelete(page->table(), NSIndexPath::indexPathForRow(2, 0));
+    driver.pickButton("取消");
+    driver.swipeToDelete(page->table(), NSIndexPath::indexPathForRow(0, 0));
+    EXPECT_EQ(page->deleteMessageIds(), (std::vector<int64_t>{2003}));
+    driver.pickButton("确认");
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6113) == 1; }));
+    std::shared_ptr<MISMessagePacket> body;
+    for (const auto& r : server->requests())
+        if (r.commandCode == 0x6113) body = r.body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->readLong(), kZuqId);
+    EXPECT_EQ(body->readInt(), 0);
+    EXPECT_EQ(body->readInt(), 1);
+    EXPECT_EQ(body->readLong(), 2003);
+    EXPECT_EQ(body->remaining(), 0u);
 }
 
 TEST_F(ReceivedNoticesListTest, ConfirmingSendsOneReceivedIdAndTheRowGoesWithTheReply) {

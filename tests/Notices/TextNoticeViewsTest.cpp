@@ -80,7 +80,13 @@ TEST_P(TextNoticeBubbleCaseTest, TheTitleLineAndTheButtonFollowTheOriginAndTheRe
 INSTANTIATE_TEST_SUITE_P(
     Notices, TextNoticeBubbleCaseTest,
     ::testing::Values(BubbleCase{"sent_from_the_app", 2, 9, "2015-03-02 08:05:09 来自客户端", "转发", false},
-                      BubbleCase{"from_the_platform", 0, 1, "2015-03-02 08:05:09 来自平台", "回复", true}),
+                      BubbleCase{"from_the_platform", 0, 1, "2015-03-02 08:05:09 来自平台", "回复", true},
+                      // Only type 9 comes from the app; every other type, sent or not, is the platform's.
+                      BubbleCase{"type_0_with_receivers", 2, 0, "2015-03-02 08:05:09 来自平台", "转发", false},
+                      BubbleCase{"type_4", 0, 4, "2015-03-02 08:05:09 来自平台", "回复", true},
+                      BubbleCase{"type_8_with_receivers", 1, 8, "2015-03-02 08:05:09 来自平台", "转发", false},
+                      BubbleCase{"type_10", 0, 10, "2015-03-02 08:05:09 来自平台", "回复", true},
+                      BubbleCase{"negative_type", 0, -9, "2015-03-02 08:05:09 来自平台", "回复", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextNoticeBubbleTest, HidingTheButtonTakesItOutAndFortyPointsOff) {
