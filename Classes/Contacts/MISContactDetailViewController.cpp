@@ -310,26 +310,6 @@ void MISContactDetailViewController::didDismissWithButtonIndex(UIActionSheet& sh
 
 // ---- Table --------------------------------------------------------------------------------------
 
-const MISContactDetailSection* MISContactDetailViewController::sectionAt(int64_t section) const {
-    if (section < 0 || static_cast<size_t>(section) >= sections_.size()) return nullptr;
-    return &sections_[static_cast<size_t>(section)];
-}
-
-const MISContactDetailRow* MISContactDetailViewController::rowAt(const NSIndexPath& ip) const {
-    const auto* section = sectionAt(ip.section);
-    if (!section || ip.row < 0 || static_cast<size_t>(ip.row) >= section->items.size()) return nullptr;
-    return &section->items[static_cast<size_t>(ip.row)];
-}
-
-std::optional<int64_t> MISContactDetailViewController::numberOfSectionsInTableView(UITableView&) {
-    return static_cast<int64_t>(sections_.size());
-}
-
-int64_t MISContactDetailViewController::numberOfRowsInSection(UITableView&, int64_t section) {
-    const auto* found = sectionAt(section);
-    return found ? static_cast<int64_t>(found->items.size()) : 0;
-}
-
 std::shared_ptr<UITableViewCell> MISContactDetailViewController::cellForRowAtIndexPath(UITableView&,
                                                                                       const NSIndexPath& ip) {
     const auto* row = rowAt(ip);
@@ -368,31 +348,6 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::cellForRowAtInd
     titled->titleLabel()->setTextColor(UIColor::grayColor());
     titled->contentLabel()->setText(row->content);
     return titled;
-}
-
-std::optional<double> MISContactDetailViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
-    const auto* row = rowAt(ip);
-    return std::max(row ? row->height : 0.0, kMinRowHeight);
-}
-
-std::shared_ptr<UIView> MISContactDetailViewController::viewForHeaderInSection(UITableView&, int64_t section) {
-    const auto* found = sectionAt(section);
-    return found ? found->header : nullptr;
-}
-
-std::shared_ptr<UIView> MISContactDetailViewController::viewForFooterInSection(UITableView&, int64_t section) {
-    const auto* found = sectionAt(section);
-    return found ? found->footer : nullptr;
-}
-
-std::optional<double> MISContactDetailViewController::heightForHeaderInSection(UITableView&, int64_t section) {
-    const auto* found = sectionAt(section);
-    return found && found->header ? found->header->frame().height() : 0;
-}
-
-std::optional<double> MISContactDetailViewController::heightForFooterInSection(UITableView&, int64_t section) {
-    const auto* found = sectionAt(section);
-    return found && found->footer ? found->footer->frame().height() : 0;
 }
 
 void MISContactDetailViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {

@@ -11,7 +11,7 @@
 // is out (one count a request), a topic count only when it is about the page's contact.
 // The page leaves when its own contact is gone from the contact data after a deletion,
 // taking with it whatever lies above it; any other deletion leaves it where it is.
-#include "Shell/MISTableViewController.h"
+#include "Contacts/MISContactDetailTableViewController.h"
 
 #include "Contacts/MISContactDetailCell.h"
 
@@ -33,31 +33,7 @@ class UIImageView;
 class MISContactUser;
 class MISSafflowerCountProtocol;
 
-// What a row of the profile shows, and so which cell it gets.
-enum class MISContactDetailRowType : int32_t {
-    Field = 1,     // one-line field (mobile number, child's birthday)
-    NameAlias = 2, // a school parent's name and alias
-    Child = 4,     // the child's avatar and name
-    Buttons = 5,   // the chat, homepage and call buttons
-    Flowers = 7,   // the red-flower count, opening the flower records
-    Text = 8,      // a multi-line text (signature, growth declaration, introduction)
-    Classes = 9,   // the list of classes
-};
-
-struct MISContactDetailRow {
-    std::string title;
-    std::string content;
-    MISContactDetailRowType type = MISContactDetailRowType::Field;
-    double height = 0;
-};
-
-struct MISContactDetailSection {
-    std::shared_ptr<platform::ui::UIView> header;
-    std::shared_ptr<platform::ui::UIView> footer;
-    std::vector<MISContactDetailRow> items;
-};
-
-class MISContactDetailViewController : public MISTableViewController,
+class MISContactDetailViewController : public MISContactDetailTableViewController,
                                        public platform::ui::UIActionSheetDelegate,
                                        public MISContactDetailCellDelegate {
 public:
@@ -65,8 +41,6 @@ public:
     static constexpr int64_t kTagPresetMore = 1001;
     static constexpr int64_t kTagFriendMore = 1002;
     static constexpr int64_t kTagCall = 1003;
-    // The least height of a row.
-    static constexpr double kMinRowHeight = 55;
     static constexpr double kButtonRowHeight = 65;
 
     // Looks the user up in the contact data and goes on as `initWithContactUser`, with no
@@ -90,7 +64,6 @@ public:
     // ---- State ----
     // The contact shown; none when the page was made with an unknown user id.
     const std::shared_ptr<MISContactUser>& contact() const { return contact_; }
-    const std::vector<MISContactDetailSection>& sections() const { return sections_; }
     int32_t flowerCount() const { return flowerCount_; }
     int32_t topicCount() const { return topicCount_; }
     // The flower-count request waiting for its reply; none when none is out.
@@ -142,32 +115,19 @@ public:
     void deleteContactNotify();
 
     // ---- Table ----
-    std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
-    int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
                                                                          const platform::ui::NSIndexPath& ip) override;
-    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
-                                                  const platform::ui::NSIndexPath& ip) override;
-    std::shared_ptr<platform::ui::UIView> viewForHeaderInSection(platform::ui::UITableView& tableView,
-                                                                 int64_t section) override;
-    std::shared_ptr<platform::ui::UIView> viewForFooterInSection(platform::ui::UITableView& tableView,
-                                                                 int64_t section) override;
-    std::optional<double> heightForHeaderInSection(platform::ui::UITableView& tableView, int64_t section) override;
-    std::optional<double> heightForFooterInSection(platform::ui::UITableView& tableView, int64_t section) override;
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
 
 private:
     void observe();
     bool isPresetParent() const;
-    const MISContactDetailRow* rowAt(const platform::ui::NSIndexPath& ip) const;
-    const MISContactDetailSection* sectionAt(int64_t section) const;
     void pushPage(const std::shared_ptr<platform::ui::UIViewController>& page);
     std::shared_ptr<platform::ui::UIView> personHeader(bool teacher);
     void loadAvatar(const std::shared_ptr<platform::ui::UIImageView>& view, const char* placeholder) const;
     std::shared_ptr<platform::ui::UIButton> avatarButton(const std::shared_ptr<platform::ui::UIImageView>& avatar);
 
     std::shared_ptr<MISContactUser> contact_;
-    std::vector<MISContactDetailSection> sections_;
     int32_t flowerCount_ = 0;
     int32_t topicCount_ = 0;
     std::shared_ptr<MISSafflowerCountProtocol> flowerCountRequest_;

@@ -236,50 +236,15 @@ void MISPubAccountDetailViewController::attentionError(const std::string& text) 
 
 // ---- Table --------------------------------------------------------------------------------------
 
-std::optional<int64_t> MISPubAccountDetailViewController::numberOfSectionsInTableView(UITableView&) {
-    return static_cast<int64_t>(sections_.size());
-}
-
-int64_t MISPubAccountDetailViewController::numberOfRowsInSection(UITableView&, int64_t section) {
-    if (section < 0 || static_cast<size_t>(section) >= sections_.size()) return 0;
-    return static_cast<int64_t>(sections_[static_cast<size_t>(section)].items.size());
-}
-
 std::shared_ptr<UITableViewCell> MISPubAccountDetailViewController::cellForRowAtIndexPath(UITableView&,
                                                                                          const NSIndexPath& ip) {
     // A new row every time: the page has at most one.
     auto cell = MISSettingTitleContentMultiCell::initWithStyle(UITableViewCellStyle::Default, "");
-    if (ip.section < 0 || static_cast<size_t>(ip.section) >= sections_.size()) return cell;
-    const auto& items = sections_[static_cast<size_t>(ip.section)].items;
-    if (ip.row < 0 || static_cast<size_t>(ip.row) >= items.size()) return cell;
-    const auto& row = items[static_cast<size_t>(ip.row)];
+    const auto* row = rowAt(ip);
+    if (!row) return cell;
     cell->titleLabel()->setTextColor(UIColor::grayColor());
-    cell->titleLabel()->setText(row.title);
-    cell->contentLabel()->setText(row.content);
+    cell->titleLabel()->setText(row->title);
+    cell->contentLabel()->setText(row->content);
     return cell;
 }
 
-std::optional<double> MISPubAccountDetailViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
-    double height = 0;
-    if (ip.section >= 0 && static_cast<size_t>(ip.section) < sections_.size()) {
-        const auto& items = sections_[static_cast<size_t>(ip.section)].items;
-        if (ip.row >= 0 && static_cast<size_t>(ip.row) < items.size()) height = items[static_cast<size_t>(ip.row)].height;
-    }
-    return std::max(height, kMinRowHeight);
-}
-
-std::shared_ptr<UIView> MISPubAccountDetailViewController::viewForHeaderInSection(UITableView&, int64_t section) {
-    return section == 0 && !sections_.empty() ? sections_.front().header : nullptr;
-}
-
-std::shared_ptr<UIView> MISPubAccountDetailViewController::viewForFooterInSection(UITableView&, int64_t section) {
-    return section == 0 && !sections_.empty() ? sections_.front().footer : nullptr;
-}
-
-std::optional<double> MISPubAccountDetailViewController::heightForHeaderInSection(UITableView&, int64_t section) {
-    return section == 0 && !sections_.empty() && sections_.front().header ? sections_.front().header->frame().height() : 0;
-}
-
-std::optional<double> MISPubAccountDetailViewController::heightForFooterInSection(UITableView&, int64_t section) {
-    return section == 0 && !sections_.empty() && sections_.front().footer ? sections_.front().footer->frame().height() : 0;
-}

@@ -8,9 +8,7 @@
 //
 // A follow or unfollow is sent only while the session is connected: offline the toast
 // "没有连接网络", nothing sent and no overlay, for no answer would come to take it away.
-#include "Shell/MISTableViewController.h"
-
-#include "Contacts/MISContactDetailViewController.h"
+#include "Contacts/MISContactDetailTableViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,14 +21,13 @@ class UIImageView;
 class MISContactPublic;
 class XButton;
 
-class MISPubAccountDetailViewController : public MISTableViewController {
+class MISPubAccountDetailViewController : public MISContactDetailTableViewController {
 public:
     // The heights of the header, of the followed account's two-button bar and of the
-    // one-button bar; the least height of the introduction's row.
+    // one-button bar.
     static constexpr double kHeaderHeight = 100;
     static constexpr double kFollowedBarHeight = 95;
     static constexpr double kFollowBarHeight = 50;
-    static constexpr double kMinRowHeight = 55;
 
     // Keeps both; type 1 is a followed account.
     static std::shared_ptr<MISPubAccountDetailViewController> initContactPublic(
@@ -50,7 +47,6 @@ public:
 
     const std::shared_ptr<MISContactPublic>& contactPublic() const { return contactPublic_; }
     int64_t pubAccountType() const { return pubAccountType_; }
-    const std::vector<MISContactDetailSection>& sections() const { return sections_; }
 
     // The one section: the header, the button bar of the type and, for an account with
     // an introduction, its row ("简介", the introduction, its height in the 15-point
@@ -77,18 +73,8 @@ public:
     void attentionError(const std::string& text);
 
     // ---- Table ----
-    std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
-    int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
                                                                          const platform::ui::NSIndexPath& ip) override;
-    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
-                                                  const platform::ui::NSIndexPath& ip) override;
-    std::shared_ptr<platform::ui::UIView> viewForHeaderInSection(platform::ui::UITableView& tableView,
-                                                                 int64_t section) override;
-    std::shared_ptr<platform::ui::UIView> viewForFooterInSection(platform::ui::UITableView& tableView,
-                                                                 int64_t section) override;
-    std::optional<double> heightForHeaderInSection(platform::ui::UITableView& tableView, int64_t section) override;
-    std::optional<double> heightForFooterInSection(platform::ui::UITableView& tableView, int64_t section) override;
 
 private:
     // Offline: the toast "没有连接网络" and false.
@@ -98,7 +84,6 @@ private:
 
     std::shared_ptr<MISContactPublic> contactPublic_;
     int64_t pubAccountType_ = 0;
-    std::vector<MISContactDetailSection> sections_;
     std::shared_ptr<platform::ui::UIView> header_;
     std::shared_ptr<platform::ui::UIView> buttonBar_;
 };

@@ -1,8 +1,5 @@
 #include "Pickers/MISMessageMultiSelectContactUserViewController.h"
 
-#include "Pickers/MISContactRowsLookup.h"
-
-#include "Contacts/MISContactHeaderView.h"
 #include "Contacts/MISContactSections.h"
 #include "Core/MISCommen.h"
 #include "Core/Utils.h"
@@ -41,8 +38,6 @@ using namespace platform::ui;
 using PersonPicker = MISMessageMultiSelectContactUserViewController;
 
 namespace {
-constexpr const char* kReceiverPickerHeaderIdentifier = "MISContactHeaderView";
-
 CGRect receiverPickerScreen() { return UIScreen::mainScreen()->bounds(); }
 } // namespace
 
@@ -53,11 +48,6 @@ std::shared_ptr<PersonPicker> PersonPicker::create() {
 }
 
 MISMessageMultiSelectContactUserViewController::~MISMessageMultiSelectContactUserViewController() {
-    if (searchController_) {
-        searchController_->setDelegate(nullptr);
-        searchController_->setSearchResultsDataSource(nullptr);
-        searchController_->setSearchResultsDelegate(nullptr);
-    }
     // A layer left in the window would outlive the page.
     if (modalBgView_) modalBgView_->removeFromSuperview();
 }
@@ -79,24 +69,6 @@ const std::shared_ptr<MISMessageSelectedContactsFooterPopViewController>& Person
         footerPopViewController_->delegate = sharedAs<MISFooterPopViewControllerDelegate>(this);
     }
     return footerPopViewController_;
-}
-
-const std::shared_ptr<UISearchBar>& PersonPicker::searchBar() {
-    if (!searchBar_) searchBar_ = UISearchBar::initWithFrame(CGRectMake(0, 0, receiverPickerScreen().width(), kSearchBarHeight));
-    return searchBar_;
-}
-
-const std::shared_ptr<UISearchDisplayController>& PersonPicker::searchController() {
-    if (!searchController_) {
-        searchController_ = UISearchDisplayController::initWithSearchBar(searchBar(), sharedAs<UIViewController>(this));
-        searchController_->setDelegate(sharedAs<UISearchDisplayDelegate>(this));
-        searchController_->setSearchResultsDataSource(sharedAs<UITableViewDataSource>(this));
-        searchController_->setSearchResultsDelegate(sharedAs<UITableViewDelegate>(this));
-        auto results = searchController_->searchResultsTableView();
-        results->setRowHeight(kRowHeight);
-        results->registerClass<MISContactTitleSignSelectCell>(MISContactTitleSignSelectCell::kReuseIdentifier);
-    }
-    return searchController_;
 }
 
 const std::shared_ptr<UILabel>& PersonPicker::selectedGroupLabel() {
@@ -172,17 +144,9 @@ void PersonPicker::viewDidLoad() {
     const CGRect screen = receiverPickerScreen();
     auto list = UITableView::initWithFrame(CGRectMake(0, 0, screen.width(), screen.height() - kTopLimit - kBottomBarHeight),
                                            UITableViewStyle::Plain);
-    list->setDataSource(sharedAs<UITableViewDataSource>(this));
-    list->setDelegate(sharedAs<UITableViewDelegate>(this));
-    list->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
+    prepareList(*list);
     list->setBackgroundColor(UIColor::whiteColor());
-    list->setRowHeight(kRowHeight);
-    list->registerClass<MISContactTitleSignSelectCell>(MISContactTitleSignSelectCell::kReuseIdentifier);
-    list->registerHeaderFooterFactory(kReceiverPickerHeaderIdentifier, [](const std::string& reuseId) {
-        return std::static_pointer_cast<UITableViewHeaderFooterView>(MISContactHeaderView::initWithReuseIdentifier(reuseId));
-    });
     HiddenExtraCellLine::setExtraCellLineHidden(list);
-    list->setTableHeaderView(searchBar());
     setTable(list);
 
     for (const auto& group : MISContactDataHandler::handler()->classes) groupArray_.push_back(group);
@@ -194,6 +158,10 @@ void PersonPicker::viewDidLoad() {
     view()->addSubview(selectedContactsFooterView());
     searchController();
     buildSections();
+}
+
+void PersonPicker::registerRowCell(UITableView& tableView) {
+    tableView.registerClass<MISContactTitleSignSelectCell>(MISContactTitleSignSelectCell::kReuseIdentifier);
 }
 
 void PersonPicker::viewWillAppear(bool animated) {
@@ -242,7 +210,7 @@ std::vector<PersonPicker::Section> PersonPicker::sectionsWithContacts(const Cont
     for (const auto& person : persons) names.push_back(person->pinyinName);
     std::vector<Section> sections;
     for (const auto& bucket : MISContactSections::bucketsForPinyinNames(names)) {
-        Section section{bucket.key, {}};
+        Section section{bucket.key, {}, std::nullopt};
         section.items.reserve(bucket.rows.size());
         for (size_t row : bucket.rows) section.items.push_back(persons[row]);
         sections.push_back(std::move(section));
@@ -472,25 +440,6 @@ void PersonPicker::clearSelectedContactsAndGoback() {
 
 // ---- Table ---------------------------------------------------------------------------------------------
 
-bool PersonPicker::isSearchTable(const UITableView& tableView) const {
-    return searchController_ && searchController_->searchResultsTableView().get() == &tableView;
-}
-
-std::shared_ptr<MISContactUser> PersonPicker::contactAt(const UITableView& tableView, const NSIndexPath& ip) const {
-    if (isSearchTable(tableView)) return pickerrows::inList(searchedDisplayList_, ip.row);
-    return pickerrows::inSections(sections_, ip);
-}
-
-std::optional<int64_t> PersonPicker::numberOfSectionsInTableView(UITableView& tableView) {
-    if (isSearchTable(tableView)) return 1;
-    return static_cast<int64_t>(sections_.size());
-}
-
-int64_t PersonPicker::numberOfRowsInSection(UITableView& tableView, int64_t section) {
-    if (isSearchTable(tableView)) return static_cast<int64_t>(searchedDisplayList_.size());
-    return pickerrows::rowsIn(sections_, section);
-}
-
 std::shared_ptr<UITableViewCell> PersonPicker::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
     auto cell = std::static_pointer_cast<MISContactTitleSignSelectCell>(
         tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignSelectCell::kReuseIdentifier, ip));
@@ -499,30 +448,6 @@ std::shared_ptr<UITableViewCell> PersonPicker::cellForRowAtIndexPath(UITableView
         cell->setIsChecked(contact->checked);
     }
     return cell;
-}
-
-std::optional<double> PersonPicker::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return kRowHeight; }
-
-std::optional<double> PersonPicker::heightForHeaderInSection(UITableView& tableView, int64_t) {
-    if (isSearchTable(tableView)) return 0.0;
-    return MISContactHeaderView::heightForHeader();
-}
-
-std::shared_ptr<UIView> PersonPicker::viewForHeaderInSection(UITableView& tableView, int64_t section) {
-    if (isSearchTable(tableView) || section < 0 || section >= static_cast<int64_t>(sections_.size())) return nullptr;
-    auto header = std::static_pointer_cast<MISContactHeaderView>(
-        tableView.dequeueReusableHeaderFooterViewWithIdentifier(kReceiverPickerHeaderIdentifier));
-    if (!header) header = MISContactHeaderView::initWithReuseIdentifier(kReceiverPickerHeaderIdentifier);
-    header->setTitle(sections_[static_cast<size_t>(section)].sectionName);
-    return header;
-}
-
-std::optional<std::vector<std::string>> PersonPicker::sectionIndexTitlesForTableView(UITableView& tableView) {
-    if (isSearchTable(tableView)) return std::nullopt;
-    std::vector<std::string> titles;
-    titles.reserve(sections_.size());
-    for (const auto& section : sections_) titles.push_back(section.sectionName);
-    return titles;
 }
 
 std::optional<int64_t> PersonPicker::sectionForSectionIndexTitle(UITableView&, const std::string&, int64_t index) {

@@ -15,9 +15,7 @@
 // drawn again, so ticks made in the results show in it.
 #include "Pickers/MISMessageSelectedContactsFooterPopViewController.h"
 #include "Pickers/MISSelectGroupPopViewController.h"
-#include "Shell/MISTableViewController.h"
-
-#include "Platform/ui/UISearchDisplayController.h"
+#include "Pickers/MISContactPickerViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,16 +32,10 @@ class UILabel;
 class MISContactGroup;
 class MISContactUser;
 
-class MISMessageMultiSelectContactUserViewController : public MISTableViewController,
-                                                       public platform::ui::UISearchDisplayDelegate,
+class MISMessageMultiSelectContactUserViewController : public MISContactPickerViewController,
                                                        public MISSelectGroupPopViewDelegate,
                                                        public MISFooterPopViewControllerDelegate {
 public:
-    using ContactList = std::vector<std::shared_ptr<MISContactUser>>;
-    struct Section {
-        std::string sectionName;
-        ContactList items;
-    };
 
     // The filter "全部联系人" over all contacts of the contact data handler, no results,
     // nothing selected.
@@ -55,8 +47,6 @@ public:
     void setPipeType(int64_t pipeType) { pipeType_ = pipeType; }
     const ContactList& contacts() const { return contacts_; }
     const std::string& groupName() const { return groupName_; }
-    const std::vector<Section>& sections() const { return sections_; }
-    const ContactList& searchedDisplayList() const { return searchedDisplayList_; }
     // Every ticked person of the contact data handler, in its order; a new list object
     // after each count, shared with the pop-up when it is opened.
     const std::shared_ptr<ContactList>& selectedContacts() const { return selectedContacts_; }
@@ -69,8 +59,6 @@ public:
     // ---- Parts, made on first use ----
     const std::shared_ptr<MISSelectGroupPopViewController>& selectPopViewController();
     const std::shared_ptr<MISMessageSelectedContactsFooterPopViewController>& footerPopViewController();
-    const std::shared_ptr<platform::ui::UISearchBar>& searchBar();
-    const std::shared_ptr<platform::ui::UISearchDisplayController>& searchController();
     const std::shared_ptr<platform::ui::UILabel>& selectedGroupLabel();
     const std::shared_ptr<platform::ui::UIView>& selectedContactsFooterView();
     const std::shared_ptr<platform::ui::UIView>& selectedFooterArea() const { return selectedFooterArea_; }
@@ -139,16 +127,8 @@ public:
     void searchDisplayControllerDidEndSearch(platform::ui::UISearchDisplayController& controller) override;
 
     // ---- Table (the list and the search results) ----
-    std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
-    int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
                                                                          const platform::ui::NSIndexPath& ip) override;
-    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
-                                                  const platform::ui::NSIndexPath& ip) override;
-    std::optional<double> heightForHeaderInSection(platform::ui::UITableView& tableView, int64_t section) override;
-    std::shared_ptr<platform::ui::UIView> viewForHeaderInSection(platform::ui::UITableView& tableView,
-                                                                 int64_t section) override;
-    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(platform::ui::UITableView& tableView) override;
     std::optional<int64_t> sectionForSectionIndexTitle(platform::ui::UITableView& tableView, const std::string& title,
                                                        int64_t index) override;
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
@@ -159,18 +139,15 @@ public:
     static constexpr const char* kBackAlertMessage = "将清空已选择接收联系人，返回接收群组列表";
     static constexpr const char* kShowSelectedText = "查看已选接收人";
     static constexpr const char* kHideSelectedText = "收起已选接收人";
-    static constexpr double kRowHeight = 55;
     static constexpr double kBottomBarHeight = 49;
-    static constexpr double kSearchBarHeight = 44;
     static constexpr double kTopLimit = 64;
     static constexpr double kDimmedAlpha = 0.5;
     static constexpr double kAnimationDuration = 0.3;
 
+protected:
+    void registerRowCell(platform::ui::UITableView& tableView) override;
+
 private:
-    bool isSearchTable(const platform::ui::UITableView& tableView) const;
-    // The person a row of either table shows; nil outside the rows.
-    std::shared_ptr<MISContactUser> contactAt(const platform::ui::UITableView& tableView,
-                                              const platform::ui::NSIndexPath& ip) const;
     void buildBottomBar();
     // Fits the filter caption to the current filter's name.
     void fitSelectedGroupLabel();
@@ -180,16 +157,12 @@ private:
     int64_t pipeType_ = 0;
     ContactList contacts_;
     std::string groupName_ = kAllContactsName;
-    std::vector<Section> sections_;
-    ContactList searchedDisplayList_;
     std::shared_ptr<ContactList> selectedContacts_ = std::make_shared<ContactList>();
     int64_t selectCount_ = 0;
     std::vector<std::shared_ptr<MISContactGroup>> groupArray_;
 
     std::shared_ptr<MISSelectGroupPopViewController> selectPopViewController_;
     std::shared_ptr<MISMessageSelectedContactsFooterPopViewController> footerPopViewController_;
-    std::shared_ptr<platform::ui::UISearchBar> searchBar_;
-    std::shared_ptr<platform::ui::UISearchDisplayController> searchController_;
     std::shared_ptr<platform::ui::UILabel> selectedGroupLabel_;
     std::shared_ptr<platform::ui::UIView> selectedContactsFooterView_, selectedFooterArea_;
     std::shared_ptr<platform::ui::UIButton> selectedFooterButton_, confirmButton_;

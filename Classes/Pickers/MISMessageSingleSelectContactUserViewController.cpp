@@ -1,8 +1,5 @@
 #include "Pickers/MISMessageSingleSelectContactUserViewController.h"
 
-#include "Pickers/MISContactRowsLookup.h"
-
-#include "Contacts/MISContactHeaderView.h"
 #include "Contacts/MISContactTitleSignCell.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessageDataHandler.h"
@@ -19,7 +16,6 @@
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
-#include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UISearchBar.h"
 #include "Platform/ui/WeakAction.h"
 
@@ -30,7 +26,6 @@ using namespace platform::ui;
 using SinglePicker = MISMessageSingleSelectContactUserViewController;
 
 namespace {
-constexpr const char* kSinglePickerHeaderIdentifier = "MISContactHeaderView";
 constexpr const char* kSinglePickerAvatarPlaceholder = "Avatar_default_small";
 constexpr char kSinglePickerOtherKey = '#';
 } // namespace
@@ -43,52 +38,21 @@ std::shared_ptr<SinglePicker> SinglePicker::create() {
     return page;
 }
 
-MISMessageSingleSelectContactUserViewController::~MISMessageSingleSelectContactUserViewController() {
-    if (searchController_) {
-        searchController_->setDelegate(nullptr);
-        searchController_->setSearchResultsDataSource(nullptr);
-        searchController_->setSearchResultsDelegate(nullptr);
-    }
-}
-
-const std::shared_ptr<UISearchBar>& SinglePicker::searchBar() {
-    if (!searchBar_)
-        searchBar_ = UISearchBar::initWithFrame(CGRectMake(0, 0, UIScreen::mainScreen()->bounds().width(), kSearchBarHeight));
-    return searchBar_;
-}
-
-const std::shared_ptr<UISearchDisplayController>& SinglePicker::searchController() {
-    if (!searchController_) {
-        searchController_ = UISearchDisplayController::initWithSearchBar(searchBar(), sharedAs<UIViewController>(this));
-        searchController_->setDelegate(sharedAs<UISearchDisplayDelegate>(this));
-        searchController_->setSearchResultsDataSource(sharedAs<UITableViewDataSource>(this));
-        searchController_->setSearchResultsDelegate(sharedAs<UITableViewDelegate>(this));
-        auto results = searchController_->searchResultsTableView();
-        results->setRowHeight(kRowHeight);
-        results->registerClass<MISContactTitleSignCell>(MISContactTitleSignCell::kReuseIdentifier);
-    }
-    return searchController_;
-}
-
 // ---- Life cycle -------------------------------------------------------------------------------------
 
 void SinglePicker::viewDidLoad() {
     auto list = UITableView::initWithFrame(tableRect(), UITableViewStyle::Plain);
-    list->setDataSource(sharedAs<UITableViewDataSource>(this));
-    list->setDelegate(sharedAs<UITableViewDelegate>(this));
-    list->setSeparatorStyle(UITableViewCellSeparatorStyle::SingleLine);
+    prepareList(*list);
     list->setBackgroundColor(UIColor::clearColor());
-    list->setRowHeight(kRowHeight);
-    list->registerClass<MISContactTitleSignCell>(MISContactTitleSignCell::kReuseIdentifier);
-    list->registerHeaderFooterFactory(kSinglePickerHeaderIdentifier, [](const std::string& reuseId) {
-        return std::static_pointer_cast<UITableViewHeaderFooterView>(MISContactHeaderView::initWithReuseIdentifier(reuseId));
-    });
-    list->setTableHeaderView(searchBar());
     setTable(list);
     MISTableViewController::viewDidLoad();
     setTitle(kTitle);
     searchController();
     buildSections();
+}
+
+void SinglePicker::registerRowCell(UITableView& tableView) {
+    tableView.registerClass<MISContactTitleSignCell>(MISContactTitleSignCell::kReuseIdentifier);
 }
 
 std::shared_ptr<UIBarButtonItem> SinglePicker::leftBarButtonItem() {
@@ -165,25 +129,6 @@ void SinglePicker::chooseContact(const std::shared_ptr<MISContactUser>& contact)
 
 // ---- Table ---------------------------------------------------------------------------------------------
 
-bool SinglePicker::isSearchTable(const UITableView& tableView) const {
-    return searchController_ && searchController_->searchResultsTableView().get() == &tableView;
-}
-
-std::shared_ptr<MISContactUser> SinglePicker::contactAt(const UITableView& tableView, const NSIndexPath& ip) const {
-    if (isSearchTable(tableView)) return pickerrows::inList(searchedDisplayList_, ip.row);
-    return pickerrows::inSections(sections_, ip);
-}
-
-std::optional<int64_t> SinglePicker::numberOfSectionsInTableView(UITableView& tableView) {
-    if (isSearchTable(tableView)) return 1;
-    return static_cast<int64_t>(sections_.size());
-}
-
-int64_t SinglePicker::numberOfRowsInSection(UITableView& tableView, int64_t section) {
-    if (isSearchTable(tableView)) return static_cast<int64_t>(searchedDisplayList_.size());
-    return pickerrows::rowsIn(sections_, section);
-}
-
 std::shared_ptr<UITableViewCell> SinglePicker::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
     auto cell = std::static_pointer_cast<MISContactTitleSignCell>(
         tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignCell::kReuseIdentifier, ip));
@@ -195,34 +140,6 @@ std::shared_ptr<UITableViewCell> SinglePicker::cellForRowAtIndexPath(UITableView
                                  UIImage::imageNamed(kSinglePickerAvatarPlaceholder), nullptr);
     cell->signView()->setText(contact->signature);
     return cell;
-}
-
-std::optional<double> SinglePicker::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return kRowHeight; }
-
-std::optional<double> SinglePicker::heightForHeaderInSection(UITableView& tableView, int64_t) {
-    if (isSearchTable(tableView)) return 0.0;
-    return MISContactHeaderView::heightForHeader();
-}
-
-std::shared_ptr<UIView> SinglePicker::viewForHeaderInSection(UITableView& tableView, int64_t section) {
-    if (isSearchTable(tableView) || section < 0 || section >= static_cast<int64_t>(sections_.size())) return nullptr;
-    auto header = std::static_pointer_cast<MISContactHeaderView>(
-        tableView.dequeueReusableHeaderFooterViewWithIdentifier(kSinglePickerHeaderIdentifier));
-    if (!header) header = MISContactHeaderView::initWithReuseIdentifier(kSinglePickerHeaderIdentifier);
-    header->setTitle(sections_[static_cast<size_t>(section)].sectionName);
-    return header;
-}
-
-std::optional<std::vector<std::string>> SinglePicker::sectionIndexTitlesForTableView(UITableView& tableView) {
-    if (isSearchTable(tableView)) return std::nullopt;
-    std::vector<std::string> titles;
-    for (const auto& section : sections_) {
-        if (section.sectionIndex)
-            titles.push_back(*section.sectionIndex);
-        else if (!section.sectionName.empty())
-            titles.push_back(section.sectionName);
-    }
-    return titles;
 }
 
 std::optional<int64_t> SinglePicker::sectionForSectionIndexTitle(UITableView& tableView, const std::string&,

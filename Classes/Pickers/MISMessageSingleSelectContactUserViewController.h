@@ -8,9 +8,7 @@
 // pinyin name; a search bar heads the list and finds contacts by pinyin or shown name.
 // Choosing a contact makes its one-to-one conversation (the stored one, else a new one)
 // the current one, dismisses the page and pushes the chat onto the current tab's stack.
-#include "Shell/MISTableViewController.h"
-
-#include "Platform/ui/UISearchDisplayController.h"
+#include "Pickers/MISContactPickerViewController.h"
 
 #include <memory>
 #include <optional>
@@ -20,30 +18,16 @@
 
 class MISContactUser;
 
-class MISMessageSingleSelectContactUserViewController : public MISTableViewController,
-                                                       public platform::ui::UISearchDisplayDelegate {
+class MISMessageSingleSelectContactUserViewController : public MISContactPickerViewController {
 public:
-    using ContactList = std::vector<std::shared_ptr<MISContactUser>>;
-    struct Section {
-        std::string sectionName;
-        ContactList items;
-        // Only the first section has an index title of its own.
-        std::optional<std::string> sectionIndex;
-    };
 
     // The friend contacts of the contact data handler, and the 27 letter keys.
     static std::shared_ptr<MISMessageSingleSelectContactUserViewController> create();
-    ~MISMessageSingleSelectContactUserViewController() override;
 
     // ---- State ----
     const ContactList& contacts() const { return contacts_; }
     // "#", then "A" to "Z".
     const std::vector<std::string>& sectionIndex() const { return sectionIndex_; }
-    const std::vector<Section>& sections() const { return sections_; }
-    const ContactList& searchedDisplayList() const { return searchedDisplayList_; }
-    // Made on first use.
-    const std::shared_ptr<platform::ui::UISearchBar>& searchBar();
-    const std::shared_ptr<platform::ui::UISearchDisplayController>& searchController();
 
     // ---- Life cycle ----
     // Title, the list with its search bar, the search display, the sections.
@@ -68,16 +52,8 @@ public:
     void chooseContact(const std::shared_ptr<MISContactUser>& contact);
 
     // ---- Table (the list and the search results) ----
-    std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
-    int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
                                                                          const platform::ui::NSIndexPath& ip) override;
-    std::optional<double> heightForRowAtIndexPath(platform::ui::UITableView& tableView,
-                                                  const platform::ui::NSIndexPath& ip) override;
-    std::optional<double> heightForHeaderInSection(platform::ui::UITableView& tableView, int64_t section) override;
-    std::shared_ptr<platform::ui::UIView> viewForHeaderInSection(platform::ui::UITableView& tableView,
-                                                                 int64_t section) override;
-    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(platform::ui::UITableView& tableView) override;
     std::optional<int64_t> sectionForSectionIndexTitle(platform::ui::UITableView& tableView, const std::string& title,
                                                        int64_t index) override;
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
@@ -85,18 +61,11 @@ public:
     static constexpr const char* kTitle = "选择接收对象";
     static constexpr const char* kPresetSectionName = "任课老师";
     static constexpr const char* kPresetSectionIndex = "师";
-    static constexpr double kRowHeight = 55;
-    static constexpr double kSearchBarHeight = 44;
+
+protected:
+    void registerRowCell(platform::ui::UITableView& tableView) override;
 
 private:
-    bool isSearchTable(const platform::ui::UITableView& tableView) const;
-    std::shared_ptr<MISContactUser> contactAt(const platform::ui::UITableView& tableView,
-                                              const platform::ui::NSIndexPath& ip) const;
-
     ContactList contacts_;
     std::vector<std::string> sectionIndex_;
-    std::vector<Section> sections_;
-    ContactList searchedDisplayList_;
-    std::shared_ptr<platform::ui::UISearchBar> searchBar_;
-    std::shared_ptr<platform::ui::UISearchDisplayController> searchController_;
 };

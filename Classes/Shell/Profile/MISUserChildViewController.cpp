@@ -2,7 +2,6 @@
 
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
-#include "Media/ImagePicker/MISImagePickerController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/ImageLoader.h"
@@ -13,7 +12,6 @@
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/Chat/MISSafflowerCountProtocol.h"
 #include "Protocol/MISMessageHandler.h"
-#include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISModifySignViewController.h"
 #include "Shell/Profile/MISProfileSheets.h"
 #include "Shell/Settings/MISFlowerInfoViewController.h"
@@ -51,11 +49,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 std::shared_ptr<MISUserChildViewController> MISUserChildViewController::create() {
     auto vc = platform::ui::create<MISUserChildViewController>();
+    // The avatarURL and birthday observations rebuild the rows on a confirmation.
+    vc->observeConfirmations();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(vc.get(), MISNotifyUserInfoUpdate1,
-                       weakAction(vc, &MISUserChildViewController::modifyAvatarNotify));
-    center.addObserver(vc.get(), MISNotifyUserInfoUpdate3,
-                       weakAction(vc, &MISUserChildViewController::modifyBrithdayNotify));
     center.addObserver(vc.get(), MISNotifyUserInfoUpdate4,
                        weakAction(vc, &MISUserChildViewController::modifySexNotify));
     center.addObserver(vc.get(), MISNotifyMISSafflowerCount,
@@ -144,32 +140,7 @@ void MISUserChildViewController::changeAvatarInfo() {
     MISProfileSheets::avatarSheet(sharedAs<UIActionSheetDelegate>(this))->showInView(view());
 }
 
-void MISUserChildViewController::goCapture() { pickAvatar(MISImagePickerController::Camera); }
-
-void MISUserChildViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
-
-void MISUserChildViewController::pickAvatar(int64_t sourceType) {
-    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name) { imageName = name; });
-}
-
-void MISUserChildViewController::modifyAvatarNotify(const platform::Notification& notification) {
-    // The observation of avatarURL rebuilds the rows.
-    MISAvatarUpdate::apply(notification, imageName);
-}
-
-// ---- Birthday, sex, statement, flowers --------------------------------------------------------------------
-
-void MISUserChildViewController::goModifyBrithday() {
-    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked) { birthday = picked; });
-}
-
-void MISUserChildViewController::modifyBrithdayNotify(const platform::Notification&) {
-    if (birthday) MISSetting::sharedSetting()->birthday = birthday;
-}
-
-void MISUserChildViewController::goModifySex() {
-    MISProfileSheets::showSexSheet(sharedAs<UIActionSheetDelegate>(this), view());
-}
+// ---- Sex, statement, flowers --------------------------------------------------------------------
 
 void MISUserChildViewController::goCommitChildSex() { MISMessageHandler::handler()->userInfoUpdateSex(childSex); }
 
@@ -205,17 +176,12 @@ void MISUserChildViewController::SafflowerCountNotify(const platform::Notificati
     if (isViewLoaded()) buildSections();
 }
 
-void MISUserChildViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == sheet.cancelButtonIndex()) return;
-    if (const auto source = MISProfileSheets::avatarSource(sheet, buttonIndex))
-        return *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
-    const auto picked = MISProfileSheets::sexForButton(buttonIndex);
-    if (sheet.tag() != MISProfileSheets::kSexSheet || !picked) return;
+void MISUserChildViewController::sexPicked(int8_t sex) {
     if (role == kParentRole) {
-        childSex = *picked;
+        childSex = sex;
         goCommitChildSex();
     } else {
-        studentSex = *picked;
+        studentSex = sex;
         goCommitStudentSex();
     }
 }

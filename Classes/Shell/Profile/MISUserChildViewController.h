@@ -5,10 +5,8 @@
 // received. Any other role shows the user's own name and sex with the same picture,
 // birthday and statement. Changes go out as profile updates and become the account's
 // values when the server confirms them, while the page lives.
-#include "Shell/MISTableViewController.h"
+#include "Shell/Profile/MISProfileEditingViewController.h"
 
-#include "Platform/Clock.h"
-#include "Platform/ui/UIActionSheet.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,13 +17,10 @@
 namespace platform {
 struct Notification;
 }
-namespace platform::ui {
-class UIImage;
-}
 
 class MISSafflowerCountProtocol;
 
-class MISUserChildViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
+class MISUserChildViewController : public MISProfileEditingViewController {
 public:
     // What a row shows and does ("contentType").
     enum ContentType : int64_t {
@@ -66,34 +61,21 @@ public:
     int8_t role = 0;
     // The little red flowers received, from the flower-count reply.
     int32_t flowerCount = 0;
-    // Kept for the avatar's editor; nothing reads or writes it.
-    std::shared_ptr<platform::ui::UIImage> originImage;
     // MISSetting's childClassInfo split at "," when the page was made; none without one.
     std::optional<std::vector<std::string>> classInfos;
-    // The birthday chosen in the date sheet, waiting for the server.
-    std::optional<platform::Date> birthday;
     const std::vector<Section>& sections() const { return sections_; }
-    // The file name of the local copy of the avatar last sent.
-    std::string imageName;
 
     // The rows from MISSetting's values now, then the table reloads.
     void buildSections();
 
     // ---- Actions ----
     void changeAvatarInfo();
-    void goCapture();
-    void goPhotoLibrary();
-    void goModifyBrithday();
-    void goModifySex();
     void goCommitChildSex();
     void goCommitStudentSex();
     void goModifySign();
     void goFlowerInfoPage();
-    void didDismissWithButtonIndex(platform::ui::UIActionSheet& actionSheet, int64_t buttonIndex) override;
 
     // ---- Confirmations and replies ----
-    void modifyAvatarNotify(const platform::Notification& notification);
-    void modifyBrithdayNotify(const platform::Notification& notification);
     void modifySexNotify(const platform::Notification& notification);
     // Taken only when it answers this page's own request: the reply names no parent, so a
     // count another screen asked for (a contact's) is not this account's, also when the
@@ -109,10 +91,13 @@ public:
                                                   const platform::ui::NSIndexPath& ip) override;
     void didSelectRowAtIndexPath(platform::ui::UITableView& tableView, const platform::ui::NSIndexPath& ip) override;
 
+protected:
+    // The child's sex (parent account) or the user's own (other roles), sent at once.
+    void sexPicked(int8_t sex) override;
+
 private:
     void addKVO();
     void removeKVO();
-    void pickAvatar(int64_t sourceType);
     const Row* rowAt(const platform::ui::NSIndexPath& ip) const;
 
     std::vector<Section> sections_;

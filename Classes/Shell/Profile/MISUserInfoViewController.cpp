@@ -2,7 +2,6 @@
 
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
-#include "Media/ImagePicker/MISImagePickerController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/ImageLoader.h"
@@ -12,7 +11,6 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
-#include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
 #include "Shell/Profile/MISModifySignViewController.h"
 #include "Shell/Profile/MISProfileSheets.h"
@@ -32,10 +30,7 @@ std::shared_ptr<MISUserInfoViewController> MISUserInfoViewController::create() {
     vc->setTitle("我的信息");
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(vc.get(), MISNotifyUserInfoUpdate4, weakAction(vc, &MISUserInfoViewController::modifySexNofify));
-    center.addObserver(vc.get(), MISNotifyUserInfoUpdate3,
-                       weakAction(vc, &MISUserInfoViewController::modifyBrithdayNofify));
-    center.addObserver(vc.get(), MISNotifyUserInfoUpdate1,
-                       weakAction(vc, &MISUserInfoViewController::modifyAvatarNofify));
+    vc->observeConfirmations();
     vc->addKVO();
     return vc;
 }
@@ -82,18 +77,7 @@ void MISUserInfoViewController::goModifyAvatar() {
     sheet->showInView(view());
 }
 
-void MISUserInfoViewController::goCapture() { pickAvatar(MISImagePickerController::Camera); }
-
-void MISUserInfoViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
-
-void MISUserInfoViewController::pickAvatar(int64_t sourceType) {
-    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name) { imageName = name; });
-}
-
-void MISUserInfoViewController::modifyAvatarNofify(const platform::Notification& notification) {
-    MISAvatarUpdate::apply(notification, imageName);
-    reloadIfLoaded();
-}
+void MISUserInfoViewController::avatarApplied() { reloadIfLoaded(); }
 
 // ---- Name and signature ----------------------------------------------------------------------------------
 
@@ -115,36 +99,17 @@ void MISUserInfoViewController::goShowChild() {
     if (auto nav = navigationController()) nav->pushViewController(child, true);
 }
 
-// ---- Birthday --------------------------------------------------------------------------------------------
-
-void MISUserInfoViewController::goModifyBrithday() {
-    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked) { date = picked; });
-}
-
-void MISUserInfoViewController::modifyBrithdayNofify(const platform::Notification&) {
-    if (date) MISSetting::sharedSetting()->birthday = date;
-}
-
 // ---- Sex -------------------------------------------------------------------------------------------------
 
-void MISUserInfoViewController::goModifySex() {
-    MISProfileSheets::showSexSheet(sharedAs<UIActionSheetDelegate>(this), view());
+void MISUserInfoViewController::sexPicked(int8_t picked) {
+    sex = picked;
+    goSave();
 }
 
 void MISUserInfoViewController::goSave() { MISMessageHandler::handler()->userInfoUpdateSex(sex); }
 
 void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
     if (sex == 1 || sex == 2) MISSetting::sharedSetting()->sex = sex;
-}
-
-void MISUserInfoViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == sheet.cancelButtonIndex()) return;
-    if (const auto source = MISProfileSheets::avatarSource(sheet, buttonIndex))
-        return *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
-    const auto picked = MISProfileSheets::sexForButton(buttonIndex);
-    if (sheet.tag() != MISProfileSheets::kSexSheet || !picked) return;
-    sex = *picked;
-    goSave();
 }
 
 // ---- Table -----------------------------------------------------------------------------------------------

@@ -1,0 +1,52 @@
+#include "Shell/Profile/MISProfileEditingViewController.h"
+
+#include "Core/MISSetting.h"
+#include "Media/ImagePicker/MISImagePickerController.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/ui/WeakAction.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Shell/Profile/MISAvatarUpdate.h"
+#include "Shell/Profile/MISProfileSheets.h"
+
+using namespace platform::ui;
+
+void MISProfileEditingViewController::goCapture() { pickAvatar(MISImagePickerController::Camera); }
+
+void MISProfileEditingViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
+
+void MISProfileEditingViewController::pickAvatar(int64_t sourceType) {
+    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name) { imageName = name; });
+}
+
+void MISProfileEditingViewController::goModifySex() {
+    MISProfileSheets::showSexSheet(sharedAs<UIActionSheetDelegate>(this), view());
+}
+
+void MISProfileEditingViewController::didDismissWithButtonIndex(UIActionSheet& sheet, int64_t buttonIndex) {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    if (const auto source = MISProfileSheets::avatarSource(sheet, buttonIndex))
+        return *source == MISImagePickerController::Camera ? goCapture() : goPhotoLibrary();
+    const auto picked = MISProfileSheets::sexForButton(buttonIndex);
+    if (sheet.tag() == MISProfileSheets::kSexSheet && picked) sexPicked(*picked);
+}
+
+void MISProfileEditingViewController::modifyAvatarNotify(const platform::Notification& notification) {
+    MISAvatarUpdate::apply(notification, imageName);
+    avatarApplied();
+}
+
+void MISProfileEditingViewController::goModifyBrithday() {
+    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked) { birthday = picked; });
+}
+
+void MISProfileEditingViewController::modifyBrithdayNotify(const platform::Notification&) {
+    if (birthday) MISSetting::sharedSetting()->birthday = birthday;
+}
+
+void MISProfileEditingViewController::observeConfirmations() {
+    auto self = std::static_pointer_cast<MISProfileEditingViewController>(shared_from_this());
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, MISNotifyUserInfoUpdate1, weakAction(self, &MISProfileEditingViewController::modifyAvatarNotify));
+    center.addObserver(this, MISNotifyUserInfoUpdate3,
+                       weakAction(self, &MISProfileEditingViewController::modifyBrithdayNotify));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the profile page and the child information page share as pages: a table page
+// that edits the signed-in account through the avatar and sex sheets (MISProfileSheets).
+// A picture picked goes out as the avatar, and its local copy becomes the account's
+// avatar when the server confirms it; a birthday picked becomes the account's when the
+// server confirms it; both while the page lives. A sex picked is the page's own to send
+// (sexPicked).
+#include "Shell/MISTableViewController.h"
+
+#include "Platform/Clock.h"
+#include "Platform/ui/UIActionSheet.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+struct Notification;
+}
+namespace platform::ui {
+class UIImage;
+}
+
+class MISProfileEditingViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
+public:
+    // Kept for the avatar's editor; nothing reads or writes it.
+    std::shared_ptr<platform::ui::UIImage> originImage;
+    // The file name of the local copy of the avatar last sent.
+    std::string imageName;
+    // The birthday chosen in the date sheet, waiting for the server.
+    std::optional<platform::Date> birthday;
+
+    // The picker on the camera or the photo album; a picked picture is sent as the avatar.
+    void goCapture();
+    void goPhotoLibrary();
+    // The date sheet at the stored birthday (or today), no later than today.
+    void goModifyBrithday();
+    // The sheet "选择性别" with "男" and "女".
+    void goModifySex();
+    // The avatar sheet's buttons open the picker on their source; the sex sheet's
+    // "男" and "女" go to sexPicked; the cancel button and any other do nothing.
+    void didDismissWithButtonIndex(platform::ui::UIActionSheet& actionSheet, int64_t buttonIndex) override;
+    // The avatar update confirmed (MISAvatarUpdate::apply with the last local copy), then
+    // avatarApplied.
+    void modifyAvatarNotify(const platform::Notification& notification);
+    // The birthday update confirmed: the pending birthday becomes the account's.
+    void modifyBrithdayNotify(const platform::Notification& notification);
+
+protected:
+    // Observes the avatar and birthday confirmations for the page, while it lives.
+    void observeConfirmations();
+    // 1 for "男", 2 for "女".
+    virtual void sexPicked(int8_t sex) = 0;
+    virtual void avatarApplied() {}
+
+private:
+    void pickAvatar(int64_t sourceType);
+};
