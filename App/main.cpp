@@ -132,7 +132,7 @@ int main() {
     }
     // MIS_NETWORK=off starts the device's network down ("network on" brings it back).
     if (const char* network = std::getenv("MIS_NETWORK"); network && std::string(network) == "off")
-        platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+        platform::net::Reachability::setNetworkOn(false);
     const bool echo = !::isatty(STDIN_FILENO);
 
     // The device's photo library holds a few generated pictures to pick from.

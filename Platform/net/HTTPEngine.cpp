@@ -267,7 +267,7 @@ struct HTTPEngine::Impl {
                 }
                 for (uint64_t id : ids) remove(id);
             }
-            const bool offline = Reachability::simulatedStatus() == NetworkStatus::NotReachable;
+            const bool offline = Reachability::isNetworkOff();
             for (auto& t : adds) {
                 if (offline) {
                     endWithoutNetwork(*t, true);

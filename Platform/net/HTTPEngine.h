@@ -12,7 +12,7 @@
 // are followed. Destroying the engine abandons its unfinished transfers: their
 // blocks are never called.
 //
-// When the device's network goes (Reachability's status NotReachable), the transfers
+// When the device's network goes (Reachability::setNetworkOn(false)), the transfers
 // running fail as their connection is lost (Transport; a stream ConnectionLost), and a
 // request made while it stays gone fails without being sent (Transport; a stream
 // CannotConnectToHost).

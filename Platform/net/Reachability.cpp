@@ -15,6 +15,7 @@ namespace {
 struct State {
     std::mutex mutex;
     NetworkStatus status = NetworkStatus::ReachableViaWiFi;
+    bool networkOff = false;
     std::vector<std::weak_ptr<Reachability>> notifying; // monitors whose notifier runs
     // What each transport drops when the network goes; they outlive a reset of the app's
     // state with the transports that registered them.
@@ -33,6 +34,7 @@ State& state() {
         Singletons::addResetHook([created] {
             std::lock_guard<std::mutex> lock(created->mutex);
             created->status = NetworkStatus::ReachableViaWiFi;
+            created->networkOff = false;
             created->notifying.clear();
         });
         return created;
@@ -91,17 +93,12 @@ bool Reachability::isNotifierRunning() const {
 void Reachability::setSimulatedStatus(NetworkStatus status) {
     auto& s = state();
     std::vector<std::weak_ptr<Reachability>> targets;
-    std::vector<std::function<void()>> drops;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.status == status) return;
         s.status = status;
         targets = s.notifying;
-        if (status == NetworkStatus::NotReachable)
-            for (const auto& [token, drop] : s.lossHandlers) drops.push_back(drop);
     }
-    // The connections go before anyone hears of the change, as when the radio goes.
-    for (const auto& drop : drops) drop();
     for (auto& weak : targets) {
         RunLoop::main().post([weak] {
             auto monitor = weak.lock();
@@ -109,6 +106,27 @@ void Reachability::setSimulatedStatus(NetworkStatus status) {
             NotificationCenter::defaultCenter().postNotificationName(kReachabilityChangedNotification, monitor);
         });
     }
+}
+
+void Reachability::setNetworkOn(bool on) {
+    auto& s = state();
+    std::vector<std::function<void()>> drops;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.networkOff == !on) return;
+        s.networkOff = !on;
+        if (!on)
+            for (const auto& [token, drop] : s.lossHandlers) drops.push_back(drop);
+    }
+    // The connections go before anyone hears of the change, as when the radio goes.
+    for (const auto& drop : drops) drop();
+    setSimulatedStatus(on ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable);
+}
+
+bool Reachability::isNetworkOff() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.networkOff;
 }
 
 uint64_t Reachability::addNetworkLossHandler(std::function<void()> drop) {

@@ -5,9 +5,12 @@
 // posts kReachabilityChangedNotification (object: the monitor) on the main loop
 // whenever the status changes.
 //
-// Not reachable is the network gone, as on the device: the transports (TCPSocket,
-// HTTPEngine) register what drops their open connections, which runs when the status
-// becomes NotReachable, and they refuse new connections while it stays so.
+// The status alone is what the app reads of the network (tests set it to see how the
+// app decides). The network switch (setNetworkOn: the console's "network off", the
+// MIS_NETWORK environment) also takes the connections away, as losing the network does
+// on the device: the transports (TCPSocket, HTTPEngine) register what drops their open
+// connections, which runs when the switch goes off, and they refuse new connections
+// while it stays off.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,9 +41,16 @@ public:
     static void setSimulatedStatus(NetworkStatus status);
     static NetworkStatus simulatedStatus();
 
-    // `drop` runs, on the thread that takes the network away, each time the status
-    // becomes NotReachable, until removed by the token it returns. It must not call
-    // back into this class's registration.
+    // The network switch (thread-safe): off drops the transports' connections, then sets
+    // the status NotReachable; on sets ReachableViaWiFi. On again when the app state is
+    // reset.
+    static void setNetworkOn(bool on);
+    // Whether the switch is off: the transports make no connection.
+    static bool isNetworkOff();
+
+    // `drop` runs, on the thread that switches the network off, each time it goes off,
+    // until removed by the token it returns. It must not call back into this class's
+    // registration.
     static uint64_t addNetworkLossHandler(std::function<void()> drop);
     static void removeNetworkLossHandler(uint64_t token);
 

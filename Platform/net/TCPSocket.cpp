@@ -331,7 +331,7 @@ bool TCPSocket::connectToHost(const std::string& host, uint16_t port, double tim
     asio::post(impl->io, [impl, id, host, port] {
         if (!impl->isCurrent(id)) return;
         // Without a network no connection is made, not even on loopback.
-        if (Reachability::simulatedStatus() == NetworkStatus::NotReachable)
+        if (Reachability::isNetworkOff())
             return impl->fail(id, "cannot connect to " + host + ": the network is unreachable");
         impl->startConnect(id, host, port);
     });

@@ -15,7 +15,7 @@
 //
 // Time-outs run on the stand-in clock (main run loop timers).
 //
-// When the device's network goes (Reachability's status NotReachable), the connection
+// When the device's network goes (Reachability::setNetworkOn(false)), the connection
 // open or being made closes with an error, and a connection asked for while it stays
 // gone fails with an error instead of being made.
 #include <cstdint>

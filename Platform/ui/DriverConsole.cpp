@@ -590,8 +590,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "network") {
         const std::string state = argument("network on|off");
         if (state != "on" && state != "off") throw UsageError("usage: network on|off");
-        net::Reachability::setSimulatedStatus(state == "on" ? net::NetworkStatus::ReachableViaWiFi
-                                                            : net::NetworkStatus::NotReachable);
+        net::Reachability::setNetworkOn(state == "on");
         driver_.settle();
     } else if (command == "open") {
         const std::string url = argument("open <url>");

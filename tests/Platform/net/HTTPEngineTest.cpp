@@ -343,7 +343,6 @@ TEST_F(HTTPEngineTest, AHeaderFieldThatWouldBreakTheRequestIsRefused) {
 } // namespace
 
 TEST_F(HTTPEngineTest, TheNetworkGoingFailsTheRequestsRunningAndRefusesNewOnesUntilItComesBack) {
-    using platform::net::NetworkStatus;
     using platform::net::Reachability;
     server.hold();
     server.answer("/slow", 200, "late");
@@ -352,7 +351,7 @@ TEST_F(HTTPEngineTest, TheNetworkGoingFailsTheRequestsRunningAndRefusesNewOnesUn
     send("GET", server.baseURL() + "/slow", {}, slow);
     ASSERT_TRUE(runUntil([&] { return server.requestCount() == 1; }));
 
-    Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
+    Reachability::setNetworkOn(false);
     ASSERT_TRUE(waitFor(slow));
     EXPECT_EQ(slow.failures, 1);
     EXPECT_EQ(slow.error->kind, HTTPError::Kind::Transport);
@@ -371,7 +370,7 @@ TEST_F(HTTPEngineTest, TheNetworkGoingFailsTheRequestsRunningAndRefusesNewOnesUn
     EXPECT_EQ(server.requestCount("/after"), 0u);
 
     server.release();
-    Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWiFi);
+    Reachability::setNetworkOn(true);
     Outcome after;
     send("GET", server.baseURL() + "/after", {}, after);
     ASSERT_TRUE(waitFor(after));

@@ -359,14 +359,13 @@ TEST_F(TCPSocketTest, EveryEventNamesItsConnectionAndEveryConnectOrDisconnectSta
 }
 
 TEST_F(TCPSocketTest, TheNetworkGoingClosesTheConnectionAndNoneIsMadeUntilItComesBack) {
-    using platform::net::NetworkStatus;
     using platform::net::Reachability;
     Listener listener("127.0.0.1", true);
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 5));
     ASSERT_TRUE(runUntil([&] { return recorder->has("connect"); }));
     sock->readDataWithTimeout(-1, 1);
 
-    Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
+    Reachability::setNetworkOn(false);
     ASSERT_TRUE(runUntil([&] { return recorder->has("disconnect"); }));
     EXPECT_EQ(recorder->snapshot().back(), "disconnect: the network connection was lost");
     EXPECT_TRUE(sock->isDisconnected());
@@ -378,7 +377,7 @@ TEST_F(TCPSocketTest, TheNetworkGoingClosesTheConnectionAndNoneIsMadeUntilItCome
     EXPECT_EQ(recorder->snapshot().back(), "disconnect: cannot connect to 127.0.0.1: the network is unreachable");
     EXPECT_EQ(listener.accepted(), 1);
 
-    Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWiFi);
+    Reachability::setNetworkOn(true);
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", listener.port(), 5));
     ASSERT_TRUE(runUntil([&] { return listener.accepted() == 2 && recorder->snapshot().size() == 4; }));
     EXPECT_EQ(recorder->snapshot().back().rfind("connect 127.0.0.1:", 0), 0u);
