@@ -71,7 +71,7 @@ TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInput
                               "> bogus\n"
                               "error: unknown command \"bogus\" (help lists the commands)\n"
                               "> alert 确定\n"
-                              "error: pickButton \"确定\": no dialog is on screen\n"
+                              "error: can't pick \"确定\": no alert or sheet is on screen\n"
                               "> open wxeabbe8c4c7294d35://pay/?ret=-2\n"
                               "open: the app answered YES\n" +
                               guide + payAlert +          // WeChat came back from a cancelled payment
