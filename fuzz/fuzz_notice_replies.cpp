@@ -42,6 +42,9 @@ void showDetail(uint8_t selector, const std::shared_ptr<MISNoticeDetailProtocol>
     // The voice row fetches its file: a voice goes to the closed loopback port, never
     // to an address of the input.
     if (!detail->voiceUrl.empty()) detail->voiceUrl = "http://127.0.0.1:9/voice.amr";
+    // The page takes only the answer about its own item (a reply for another is dropped,
+    // which its tests show): the decoded reply is made this page's.
+    detail->sendMessageID = detail->recvMessageID = 7001;
     auto page = MISSendNotificationDetailViewController::initWithModelType(kKinds[(selector >> 3) & 3],
                                                                            (selector >> 5) & 1 ? 1 : 2, 3, 4, 7001);
     page->view();
