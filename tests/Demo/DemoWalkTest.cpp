@@ -35,6 +35,7 @@
 #include "Messaging/MISBadgeView.h"
 #include "Messaging/MISMessageViewController.h"
 #include "Messaging/Sessions/MISTopicCell.h"
+#include "Platform/Clock.h"
 #include "Platform/ui/GrowingTextView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITabBarItem.h"
@@ -170,9 +171,11 @@ protected:
         ASSERT_TRUE(runUntil([&] { return http.requestCount("/si/startoverImage.do") == 1; }));
         runUntil([] { return false; }, 0.1);
         driver.advance(1.9);
-        EXPECT_TRUE(rootIs<MISSplashViewController>());
+        EXPECT_TRUE(rootIs<MISSplashViewController>()) << driver.snapshot();
         driver.advance(0.1);
-        ASSERT_TRUE(rootIs<MISLoginViewController>());
+        ASSERT_TRUE(rootIs<MISLoginViewController>())
+            << "at " << std::fixed << platform::Clock::now() << "\n"
+            << driver.snapshot();
         EXPECT_TRUE(onScreen("button \"登录\""));
     }
 
