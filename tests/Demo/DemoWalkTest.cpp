@@ -167,9 +167,14 @@ protected:
         }
         driver.tap(Driver::byImage("IntroductionPages.bundle/EnterAppN"));
         ASSERT_TRUE(rootIs<MISSplashViewController>());
-        // The school's splash reply has no picture: the launch picture stays its two seconds.
+        // The school's splash reply names its picture. However late it lands, the page
+        // shows it with the countdown from three once it has come, and ends two seconds on.
         ASSERT_TRUE(runUntil([&] { return http.requestCount("/si/startoverImage.do") == 1; }));
-        runUntil([] { return false; }, 0.1);
+        auto splash = std::dynamic_pointer_cast<MISSplashViewController>(app->window->rootViewController());
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return splash->countdownLabel()->text() == "3";
+        })) << driver.snapshot();
         driver.advance(1.9);
         EXPECT_TRUE(rootIs<MISSplashViewController>()) << driver.snapshot();
         driver.advance(0.1);
