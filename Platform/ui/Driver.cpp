@@ -109,19 +109,18 @@ Query Driver::byTag(int64_t tag) {
     return q;
 }
 
-namespace {
-bool textMatches(const std::string& have, const std::string& want, bool substring) {
-    return substring ? have.find(want) != std::string::npos : have == want;
-}
-
-// The picture's name the snapshot prints for the view: an image view's text, else its image= extra.
-std::optional<std::string> shownImageName(const UIView& v) {
+std::optional<std::string> Driver::shownImageName(const UIView& v) {
     UIView::Description d;
     v.describe(d);
     if (d.kind == "image") return d.text;
     for (const auto& [key, value] : d.extras)
         if (key == "image") return value;
     return std::nullopt;
+}
+
+namespace {
+bool textMatches(const std::string& have, const std::string& want, bool substring) {
+    return substring ? have.find(want) != std::string::npos : have == want;
 }
 
 bool matches(const UIView& v, const Query& q) {
@@ -135,7 +134,7 @@ bool matches(const UIView& v, const Query& q) {
         if (!p || !textMatches(*p, *q.placeholder, q.substring)) return false;
     }
     if (q.image) {
-        auto name = shownImageName(v);
+        auto name = Driver::shownImageName(v);
         if (!name || !textMatches(*name, *q.image, q.substring)) return false;
     }
     if (q.text) {

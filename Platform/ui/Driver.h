@@ -75,6 +75,9 @@ public:
     static Query byPlaceholder(const std::string& placeholder);
     // By the name of the picture a view shows, as the snapshot prints it.
     static Query byImage(const std::string& imageName);
+    // The picture's name the snapshot prints for the view (what byImage matches): an
+    // image view's text, else its image= extra; nothing for a view without one.
+    static std::optional<std::string> shownImageName(const UIView& view);
     static Query byId(const std::string& accessibilityIdentifier);
     static Query byTag(int64_t tag);
     template <class T>

@@ -201,16 +201,6 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::inRowShowing(const std::stri
 }
 
 namespace {
-// The name of the picture a view shows, as the snapshot prints it.
-std::optional<std::string> consoleShownPicture(const UIView& v) {
-    UIView::Description d;
-    v.describe(d);
-    if (d.kind == "image") return d.text;
-    for (const auto& [key, value] : d.extras)
-        if (key == "image") return value;
-    return std::nullopt;
-}
-
 // Whether a finger on the view does something there: it lands on a control, a text
 // input, a row or item of a list, or a view that recognises gestures (or inside one).
 bool consoleTapLandsOnSomething(const std::shared_ptr<UIView>& shown) {
@@ -268,7 +258,7 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string
     // A picture with words drawn on it (a button's artwork) goes by those words.
     if (views.empty()) {
         for (const auto& v : driver_.all(Query{})) {
-            auto picture = consoleShownPicture(*v);
+            auto picture = Driver::shownImageName(*v);
             if (picture && !picture->empty() && textDrawnOnImageNamed(*picture) == text) views.push_back(v);
         }
     }
@@ -366,7 +356,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         }
         auto target = consoleTapTarget(views.front());
         if (auto control = consoleCaptionedControl(target)) {
-            auto picture = consoleShownPicture(*control);
+            auto picture = Driver::shownImageName(*control);
             UIView::Description d;
             control->describe(d);
             const std::string name = d.text && !d.text->empty() ? *d.text : picture.value_or("");
