@@ -169,27 +169,40 @@ CGSize UIButton::intrinsicContentSize() const {
 CGSize UIButton::sizeThatFits(CGSize) const { return intrinsicContentSize(); }
 
 void UIButton::layoutSubviews() {
+    const UIEdgeInsets& ti = looksOrNone().titleEdgeInsets;
+    const UIEdgeInsets& ii = looksOrNone().imageEdgeInsets;
     CGRect content = UIEdgeInsetsInsetRect(bounds(), looksOrNone().contentEdgeInsets);
     const std::string title = currentTitle();
     CGSize t = title.empty() || !titleLabel_ ? CGSize{} : TextMetrics::sizeWithFont(title, titleFont());
     auto img = currentImage();
     CGSize i = img && imageView_ ? img->size() : CGSize{};
+    // The title keeps to the room its insets leave beside the image.
+    t.width = std::max(0.0, std::min(t.width, content.width() - i.width - ti.left - ti.right));
     // Image then title as a group, placed by the horizontal alignment (centred unless
     // left or right), each centred vertically.
+    const auto alignment = contentHorizontalAlignment();
     double total = std::min(content.width(), t.width + i.width);
     double x = content.midX() - total / 2;
-    if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Left)
+    if (alignment == UIControlContentHorizontalAlignment::Left)
         x = content.minX();
-    else if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::Right)
+    else if (alignment == UIControlContentHorizontalAlignment::Right)
         x = content.maxX() - total;
-    if (imageView_) {
-        CGRect r{{x, content.midY() - i.height / 2}, i};
-        imageView_->setFrame(UIEdgeInsetsInsetRect(r, looksOrNone().imageEdgeInsets));
-    }
+    // An element's insets move it within its place as they move the edges of the room it
+    // is aligned in: a centred element by half of each difference of opposite insets, an
+    // element aligned to an edge by that edge's inset. Its size stays (stacking a title
+    // under its picture with negative insets, as the chat's add pad does, relies on it).
+    auto moved = [alignment](CGRect r, const UIEdgeInsets& in) {
+        double dx = (in.left - in.right) / 2;
+        if (alignment == UIControlContentHorizontalAlignment::Left) dx = in.left;
+        else if (alignment == UIControlContentHorizontalAlignment::Right) dx = -in.right;
+        r.origin.x += dx;
+        r.origin.y += (in.top - in.bottom) / 2;
+        return r;
+    };
+    if (imageView_) imageView_->setFrame(moved(CGRect{{x, content.midY() - i.height / 2}, i}, ii));
     if (titleLabel_) {
         double tw = std::max(0.0, std::min(t.width, content.maxX() - (x + i.width)));
-        CGRect r{{x + i.width, content.midY() - t.height / 2}, {tw, t.height}};
-        titleLabel_->setFrame(UIEdgeInsetsInsetRect(r, looksOrNone().titleEdgeInsets));
+        titleLabel_->setFrame(moved(CGRect{{x + i.width, content.midY() - t.height / 2}, {tw, t.height}}, ti));
     }
 }
 

@@ -49,6 +49,9 @@ public:
 
     UIEdgeInsets contentEdgeInsets() const { return looksOrNone().contentEdgeInsets; }
     void setContentEdgeInsets(UIEdgeInsets i);
+    // The title's and the image's insets move each within its place as the platform
+    // does (a centred one by half the difference of opposite insets), keeping its size;
+    // the content insets shrink the room both are placed in.
     UIEdgeInsets titleEdgeInsets() const { return looksOrNone().titleEdgeInsets; }
     void setTitleEdgeInsets(UIEdgeInsets i);
     UIEdgeInsets imageEdgeInsets() const { return looksOrNone().imageEdgeInsets; }

@@ -241,7 +241,10 @@ std::shared_ptr<UIView> UITableView::makeSectionView(int64_t section, bool heade
     if (!v && title) {
         auto hf = UITableViewHeaderFooterView::initWithReuseIdentifier("");
         hf->textLabel()->setText(*title);
-        if (!header && style_ == UITableViewStyle::Grouped) hf->textLabel()->setNumberOfLines(0);
+        if (!header && style_ == UITableViewStyle::Grouped) {
+            hf->textLabel()->setNumberOfLines(0);
+            hf->textLabel()->setFont(UITableViewHeaderFooterView::noteFont());
+        }
         v = hf;
     }
     if (!v) return nullptr;

@@ -21,9 +21,15 @@ void UITableViewHeaderFooterView::initialize() {
     addSubview(contentView_);
 }
 
+UIFont UITableViewHeaderFooterView::noteFont() { return UIFont::systemFontOfSize(13); }
+
 double UITableViewHeaderFooterView::wrappedTextHeight(const std::string& text, double width) {
+    return wrappedTextHeight(text, width, noteFont());
+}
+
+double UITableViewHeaderFooterView::wrappedTextHeight(const std::string& text, double width, const UIFont& font) {
     const CGSize room{std::max(0.0, width - 30), 1e6};
-    return TextMetrics::layout(text, UIFont::systemFontOfSize(14), room).size.height;
+    return TextMetrics::layout(text, font, room).size.height;
 }
 
 std::shared_ptr<UILabel> UITableViewHeaderFooterView::textLabel() {
@@ -62,7 +68,7 @@ void UITableViewHeaderFooterView::layoutSubviews() {
         // A label of any number of lines (a grouped table's footer note) takes the lines its
         // text wraps to; any other keeps one.
         const double h = textLabel_->numberOfLines() == 0 ? std::max(textLabel_->font().lineHeight(),
-                                                                     wrappedTextHeight(textLabel_->text(), b.width()))
+                                                                     wrappedTextHeight(textLabel_->text(), b.width(), textLabel_->font()))
                                                           : textLabel_->font().lineHeight();
         textLabel_->setFrame(CGRect{{15, b.height() - h - 4}, {w, h}});
     }

@@ -1,5 +1,6 @@
 #pragma once
 // A reusable section header or footer with a text label.
+#include "Platform/ui/UIFont.h"
 #include "Platform/ui/UIView.h"
 
 #include <string>
@@ -17,11 +18,15 @@ public:
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     std::shared_ptr<UIView> contentView() const { return contentView_; }
     // In the system font 14, grey; one line, unless told otherwise (a grouped table's
-    // footer note wraps).
+    // footer note wraps, in the note font).
     std::shared_ptr<UILabel> textLabel();
     std::shared_ptr<UILabel> detailTextLabel();
-    // The height of a note's text wrapped in a header or footer `width` wide.
+    // The font of a grouped table's footer note: the platform's 13-point footnote.
+    static UIFont noteFont();
+    // The height of a text wrapped in a header or footer `width` wide, in the note font
+    // unless another is given.
     static double wrappedTextHeight(const std::string& text, double width);
+    static double wrappedTextHeight(const std::string& text, double width, const UIFont& font);
     std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
     void setBackgroundView(const std::shared_ptr<UIView>& v);
 

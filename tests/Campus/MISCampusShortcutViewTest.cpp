@@ -124,6 +124,23 @@ TEST_F(CampusGridTest, TheButtonSitsAboveTheCentreWithTheBadgeOnItsCornerAndTheC
     EXPECT_TRUE(item->badgeView()->isHidden());
 }
 
+TEST_F(CampusGridTest, EveryRoundPictureEndsAboveItsCaptionsLine) {
+    // The caption's box reaches 10 points up into the button; its one line, centred in
+    // the box, must still be clear of the picture the button shows.
+    auto grid = showGrid();
+    for (const auto& item : grid->items()) {
+        SCOPED_TRACE(item->label()->text());
+        const auto picture = item->button()->imageView();
+        ASSERT_TRUE(picture->image());
+        const CGRect drawn = picture->convertRectToView(picture->bounds(), item.get());
+        const CGRect caption = item->label()->frame();
+        const double lineTop = caption.midY() - item->label()->font().lineHeight() / 2;
+        EXPECT_LE(drawn.maxY(), lineTop);
+        EXPECT_GE(drawn.minY(), item->button()->frame().minY());
+        EXPECT_DOUBLE_EQ(drawn.midX(), caption.midX());
+    }
+}
+
 TEST_F(CampusGridTest, BadgesGoToTheItemAtTheIndexAndIgnoreIndexesOutsideTheGrid) {
     auto grid = showGrid();
     auto badgeOf = [&](size_t i) {

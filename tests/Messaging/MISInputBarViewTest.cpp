@@ -121,6 +121,14 @@ TEST_F(InputBarTest, APadItemShowsItsPictureAboveItsTitle) {
     EXPECT_EQ(item->titleEdgeInsets(), (UIEdgeInsets{50, -imageWidth, 0, 0}));
     EXPECT_EQ(item->imageEdgeInsets().top, -10);
     EXPECT_LT(item->imageEdgeInsets().right, 0);
+    // Both stand inside the 80-point row, centred across it, the title under the picture.
+    item->layoutIfNeeded();
+    const CGRect title = item->titleLabel()->frame(), image = item->imageView()->frame();
+    EXPECT_GE(image.minY(), 0);
+    EXPECT_LE(image.maxY(), title.minY());
+    EXPECT_LE(title.maxY(), 80);
+    EXPECT_DOUBLE_EQ(title.midX(), item->bounds().midX());
+    EXPECT_DOUBLE_EQ(image.midX(), item->bounds().midX());
 }
 
 TEST_F(InputBarTest, PadSeparatorsFrameTheItems) {

@@ -279,7 +279,7 @@ TEST_F(TableViewTest, AGroupedTablesFooterNoteWrapsAndItsFooterGrowsToHoldIt) {
         int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 1; }
         std::optional<std::string> titleForFooterInSection(UITableView&, int64_t s) override {
             if (s == 0) return "开启将不再对家长的确认信息进行声音提醒。例如：已收到、谢谢等类似的确认信息。";
-            if (s == 1) return "短说明";
+            if (s == 1) return "若发现软件数据错误或莫名退出，请尝试“重置软件”。";
             return std::nullopt;
         }
         std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
@@ -293,14 +293,19 @@ TEST_F(TableViewTest, AGroupedTablesFooterNoteWrapsAndItsFooterGrowsToHoldIt) {
     vc->view()->addSubview(table);
     show(vc);
 
-    // 38 wide characters at 14 points in 345: two lines of 17, with 14 above and 4 below.
-    EXPECT_EQ(table->rectForFooterInSection(0).height(), 52);
+    // The note is set in the 13-point footnote font: 38 wide characters in 345 make two
+    // lines of 16, with 14 above and 4 below.
+    EXPECT_EQ(table->rectForFooterInSection(0).height(), 50);
     EXPECT_EQ(table->rectForFooterInSection(1).height(), 35);
     EXPECT_EQ(table->rectForFooterInSection(2).height(), 10);
     auto label = driver.get<UILabel>(Driver::byText("开启将不再对家长的确认信息进行声音提醒。例如：已收到、谢谢等类似的确认信息。"));
-    EXPECT_EQ(Snapshot::frameInWindow(*label), (CGRect{{15, 10 + 44 + 14}, {345, 34}}));
+    EXPECT_EQ(label->font().pointSize(), 13);
+    EXPECT_EQ(Snapshot::frameInWindow(*label), (CGRect{{15, 10 + 44 + 14}, {345, 32}}));
     EXPECT_EQ(label->displayedLines().size(), 2u);
-    EXPECT_EQ(Snapshot::frameInWindow(*driver.get(Driver::byText("短说明"))), (CGRect{{15, 10 + 44 + 52 + 10 + 44 + 14}, {345, 17}}));
+    // 25 wide characters take 325 of the 345: one line, placed 4 above the footer's foot.
+    auto reset = driver.get<UILabel>(Driver::byText("若发现软件数据错误或莫名退出，请尝试“重置软件”。"));
+    EXPECT_EQ(Snapshot::frameInWindow(*reset), (CGRect{{15, 10 + 44 + 50 + 10 + 44 + 15}, {345, 16}}));
+    EXPECT_EQ(reset->displayedLines().size(), 1u);
 }
 
 TEST_F(TableViewTest, MultiSelectEditingTogglesRowsThroughTheDelegate) {

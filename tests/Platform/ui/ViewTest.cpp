@@ -284,3 +284,38 @@ TEST_F(ViewTest, AButtonPlacesItsTitleByItsHorizontalAlignment) {
         button->removeFromSuperview();
     }
 }
+
+TEST_F(ViewTest, AButtonsInsetsMoveItsTitleAndImageAndKeepTheirSizes) {
+    struct Case {
+        const char* name;
+        UIControlContentHorizontalAlignment alignment;
+        UIEdgeInsets titleInsets, imageInsets;
+        CGRect title, image;
+    };
+    // An 80-point square with a 40-point picture and "相册" in bold 12 (24 × 15): the group
+    // is 64 wide, so the picture starts at 8 and the title at 48, both centred at 40 high.
+    using enum UIControlContentHorizontalAlignment;
+    const Case cases[] = {
+        {"NoInsets", Center, {}, {}, CGRectMake(48, 32.5, 24, 15), CGRectMake(8, 20, 40, 40)},
+        // The picture above its title, as the chat's add pad stacks them.
+        {"Stacked", Center, {50, -40, 0, 0}, {-10, 0, 0, -24}, CGRectMake(28, 57.5, 24, 15), CGRectMake(20, 15, 40, 40)},
+        {"Shifted", Center, {0, 10, 0, -10}, {}, CGRectMake(58, 32.5, 24, 15), CGRectMake(8, 20, 40, 40)},
+        {"LeftEdge", Left, {0, 10, 0, 0}, {0, 4, 0, 0}, CGRectMake(50, 32.5, 24, 15), CGRectMake(4, 20, 40, 40)},
+        {"RightEdge", Right, {0, 0, 0, 6}, {}, CGRectMake(50, 32.5, 24, 15), CGRectMake(16, 20, 40, 40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = UIButton::initWithFrame(CGRectMake(0, 0, 80, 80));
+        button->setImage(UIImage::placeholder("picture", CGSizeMake(40, 40)), UIControlStateNormal);
+        button->setTitle(std::string("相册"), UIControlStateNormal);
+        button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(12));
+        button->setContentHorizontalAlignment(c.alignment);
+        button->setTitleEdgeInsets(c.titleInsets);
+        button->setImageEdgeInsets(c.imageInsets);
+        window->addSubview(button);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->titleLabel()->frame(), c.title);
+        EXPECT_EQ(button->imageView()->frame(), c.image);
+        button->removeFromSuperview();
+    }
+}
