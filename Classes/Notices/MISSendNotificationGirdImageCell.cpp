@@ -15,6 +15,13 @@ namespace {
 constexpr double kGridGap = 5;
 constexpr size_t kGridPerRow = 4;
 constexpr size_t kGridMaxPictures = 9;
+
+// The address a tile loads. A picture the composer has just picked is held by the path
+// of the file it was written to: read as a URL, a bare path names no place the loader
+// can reach, and the tile would keep its placeholder. It is that file's URL.
+std::string sendGridPictureAddress(const std::string& entry) {
+    return !entry.empty() && entry.front() == '/' ? "file://" + entry : entry;
+}
 } // namespace
 
 std::shared_ptr<MISSendNotificationGirdImageCell> MISSendNotificationGirdImageCell::create() {
@@ -57,7 +64,7 @@ void MISSendNotificationGirdImageCell::setThumbImageURLs(const std::vector<std::
         tile->setContentMode(UIViewContentMode::ScaleAspectFill);
         tile->setClipsToBounds(true);
         tile->setUserInteractionEnabled(true);
-        ImageLoader::setImageWithURL(tile, thumbImageURLs_[i],
+        ImageLoader::setImageWithURL(tile, sendGridPictureAddress(thumbImageURLs_[i]),
                                      UIImage::imageNamed("MISNotification.bundle/Thumb_Placeholder"), nullptr);
         tile->addGestureRecognizer(UITapGestureRecognizer::initWithTarget([weak, index](UIGestureRecognizer&) {
             auto self = weak.lock();

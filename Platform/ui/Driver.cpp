@@ -316,6 +316,15 @@ Driver::Reach Driver::reach(const std::shared_ptr<UIView>& view, const char* act
     return Reach{p, hit};
 }
 
+bool Driver::reachable(const std::shared_ptr<UIView>& view) {
+    try {
+        reach(view, "reach");
+        return true;
+    } catch (const DriverError&) {
+        return false;
+    }
+}
+
 namespace {
 std::vector<std::shared_ptr<UIView>> chainOf(const std::shared_ptr<UIView>& hit) {
     std::vector<std::shared_ptr<UIView>> chain;

@@ -103,6 +103,9 @@ public:
     std::shared_ptr<UIView> waitFor(const Query& q, double realSeconds = 5);
 
     // ---- Touches ----
+    // Whether a finger at the view's centre would touch it: shown, enabled and not covered
+    // by another view or a dialog (what tap would refuse, without failing).
+    bool reachable(const std::shared_ptr<UIView>& view);
     void tap(const std::shared_ptr<UIView>& view);
     void tap(const Query& q) { tap(get(q)); }
     // A tap at a point of the view (its own coordinates) rather than its centre: an empty

@@ -342,6 +342,10 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                     throw UsageError("\"" + title + "\" is off screen, " + edge + " (scroll to it first)");
             throw UsageError("nothing on screen shows \"" + title + "\"");
         }
+        // Of several views showing the text, a finger lands on one in front: a search's
+        // result rather than the row of the list it covers.
+        if (views.size() > 1)
+            std::stable_partition(views.begin(), views.end(), [&](const auto& v) { return driver_.reachable(v); });
         // A segmented control shows all its titles: the segment of that title is tapped.
         if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(views.front())) {
             std::optional<size_t> index;

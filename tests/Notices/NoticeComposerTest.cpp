@@ -21,6 +21,7 @@
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UINavigationItem.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIWindow.h"
 
 #include <algorithm>
@@ -481,6 +482,23 @@ TEST_F(NoticeComposerTest, PicturesPickedAtOneInstantGetAFileEachHoldingJPEG) {
     EXPECT_EQ(page->girdImageCell()->thumbImageURLs(), paths);
     EXPECT_EQ(page->girdImageCell()->imageURLs(), paths);
     EXPECT_EQ(page->contentType, 2);
+}
+
+TEST_F(NoticeComposerTest, TheGridShowsThePicturesPickedNotTheirPlaceholders) {
+    open(1);
+    addPictures({picture(40, 30), picture(30, 40)});
+    std::vector<std::shared_ptr<UIImageView>> tiles;
+    for (const auto& v : page->girdImageCell()->contentView()->subviews())
+        if (auto tile = std::dynamic_pointer_cast<UIImageView>(v)) tiles.push_back(tile);
+    ASSERT_EQ(tiles.size(), 2u);
+    // The files are the app's own: their loads are read from the disk, never held.
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(tiles.begin(), tiles.end(), [](const auto& t) {
+            return t->image() && t->image()->name() != "MISNotification.bundle/Thumb_Placeholder";
+        });
+    }));
+    EXPECT_EQ(tiles[0]->image()->size(), (CGSize{40, 30}));
+    EXPECT_EQ(tiles[1]->image()->size(), (CGSize{30, 40}));
 }
 
 TEST_F(NoticeComposerTest, APictureThatCannotBePreparedLeavesEveryListAndDeletionGoesByPath) {

@@ -319,3 +319,21 @@ TEST_F(SearchDisplayAndRowEditingTest, SearchTypesIntoTheSearchBarOnScreenReplac
     s.bar->setHidden(true);
     EXPECT_NE(run("search 王").find("error: no search bar is on screen"), std::string::npos);
 }
+
+TEST_F(SearchDisplayAndRowEditingTest, TapGoesToTheResultShowingTheTextNotToTheRowItCovers) {
+    SearchListScreen s;
+    show(s.vc);
+    s.rows->results = {"李老师", "王老师"};
+    run("search 老师");
+    ASSERT_TRUE(s.display->isShowingResultsInternal());
+    // 王老师 is both a row of the list under the results and a result in front of it.
+    const std::string out = run("tap 王老师");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    EXPECT_EQ(s.rows->calls, (std::vector<std::string>{"result 1"}));
+
+    // Where no view showing the text can be reached, the error names the first one.
+    s.rows->results = {"李老师"};
+    run("search 李");
+    EXPECT_NE(run("tap 三年级二班").find("error: can't tap label \"三年级二班\": it is covered by"), std::string::npos);
+    EXPECT_EQ(s.rows->calls, (std::vector<std::string>{"result 1"}));
+}
