@@ -17,6 +17,7 @@
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITabBar.h"
 #include "Platform/ui/UITabBarItem.h"
@@ -240,6 +241,13 @@ void paintButton(cairo_t* cr, const UIButton& b) {
     }
 }
 
+// The caret, two points wide, centred on the insertion point as the platform draws it: at
+// the start of an empty input it stands just before the placeholder's first character
+// rather than over it.
+void paintCaret(cairo_t* cr, const CGRect& at, const UIColor& tint) {
+    fillRect(cr, CGRect{{at.minX() - 1, at.minY() + 1}, {2, std::max(0.0, at.height() - 2)}}, tint);
+}
+
 bool viewModeShows(UITextFieldViewMode m, bool editing) {
     return m == UITextFieldViewMode::Always || (m == UITextFieldViewMode::WhileEditing && editing) ||
            (m == UITextFieldViewMode::UnlessEditing && !editing);
@@ -298,8 +306,7 @@ void paintTextField(cairo_t* cr, const UITextField& f) {
         // Secure text is shown one dot per character: the caret goes by characters there.
         size_t at = f.selectedRange().end();
         if (f.isSecureTextEntry()) at = UTF16::graphemeClusters(UTF16::substring(f.text(), NSRange{0, at})).size();
-        const CGRect c = TextPainter::caret(cr, shown, s, text, at);
-        fillRect(cr, CGRect{{c.minX(), c.minY() + 1}, {2, std::max(0.0, c.height() - 2)}}, ViewPainter::tintOf(f));
+        paintCaret(cr, TextPainter::caret(cr, shown, s, text, at), ViewPainter::tintOf(f));
     }
 }
 
@@ -319,8 +326,8 @@ void paintTextView(cairo_t* cr, const UITextView& t) {
         TextPainter::draw(cr, t.text(), s, text, TextVerticalPlacement::Top);
     }
     if (t.isFirstResponder()) {
-        const CGRect c = TextPainter::caret(cr, t.text(), s, text, t.selectedRange().end(), TextVerticalPlacement::Top);
-        fillRect(cr, CGRect{{c.minX(), c.minY() + 1}, {2, std::max(0.0, c.height() - 2)}}, ViewPainter::tintOf(t));
+        paintCaret(cr, TextPainter::caret(cr, t.text(), s, text, t.selectedRange().end(), TextVerticalPlacement::Top),
+                   ViewPainter::tintOf(t));
     }
 }
 
@@ -342,6 +349,52 @@ void paintSwitch(cairo_t* cr, const UISwitch& s) {
     cairo_arc(cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
     setColor(cr, s.thumbTintColor().value_or(UIColor::whiteColor()));
     cairo_fill(cr);
+}
+
+// The platform's slider: a thin rounded track across the middle, in the minimum track's
+// colour from its left end to the thumb and the maximum track's beyond; the thumb (its
+// picture, else a white disc with a soft shadow) moves from touching the left end at the
+// minimum to touching the right end at the maximum.
+void paintSlider(cairo_t* cr, const UISlider& slider) {
+    const CGRect b = slider.bounds();
+    auto thumbImage = slider.thumbImageForState(slider.state());
+    const CGSize thumb = thumbImage ? thumbImage->size() : CGSize{28, 28};
+    const double range = double(slider.maximumValue()) - double(slider.minimumValue());
+    const double fraction =
+        range > 0 ? std::clamp((double(slider.value()) - double(slider.minimumValue())) / range, 0.0, 1.0) : 0.0;
+    const double centreX = b.minX() + thumb.width / 2 + std::max(0.0, b.width() - thumb.width) * fraction;
+    const double trackHeight = 2;
+    const CGRect track{{b.minX(), b.midY() - trackHeight / 2}, {b.width(), trackHeight}};
+    cairo_save(cr);
+    if (!slider.isEnabled()) cairo_push_group(cr);
+    cairo_save(cr);
+    roundedRect(cr, track, trackHeight / 2);
+    cairo_clip(cr);
+    fillRect(cr, CGRect{{track.minX(), track.minY()}, {std::max(0.0, centreX - track.minX()), trackHeight}},
+             slider.minimumTrackTintColor().value_or(ViewPainter::tintOf(slider)));
+    fillRect(cr, CGRect{{centreX, track.minY()}, {std::max(0.0, track.maxX() - centreX), trackHeight}},
+             slider.maximumTrackTintColor().value_or(UIColor::colorWithWhite(0.72)));
+    cairo_restore(cr);
+    const CGRect thumbRect{{centreX - thumb.width / 2, b.midY() - thumb.height / 2}, thumb};
+    if (thumbImage) {
+        ImagePainter::draw(cr, *thumbImage, thumbRect, UIViewContentMode::ScaleToFill);
+    } else {
+        const double r = thumb.width / 2;
+        cairo_arc(cr, centreX, b.midY() + 1, r + 0.5, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::colorWithWhite(0, 0.12));
+        cairo_fill(cr);
+        cairo_arc(cr, centreX, b.midY(), r, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::whiteColor());
+        cairo_fill_preserve(cr);
+        setColor(cr, UIColor::colorWithWhite(0, 0.08));
+        cairo_set_line_width(cr, hairline(cr));
+        cairo_stroke(cr);
+    }
+    if (!slider.isEnabled()) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.45);
+    }
+    cairo_restore(cr);
 }
 
 void paintSegments(cairo_t* cr, const UISegmentedControl& seg) {
@@ -708,6 +761,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* f = dynamic_cast<const UITextField*>(&v)) return paintTextField(cr, *f);
     if (auto* t = dynamic_cast<const UITextView*>(&v)) return paintTextView(cr, *t);
     if (auto* s = dynamic_cast<const UISwitch*>(&v)) return paintSwitch(cr, *s);
+    if (auto* s = dynamic_cast<const UISlider*>(&v)) return paintSlider(cr, *s);
     if (auto* s = dynamic_cast<const UISegmentedControl*>(&v)) return paintSegments(cr, *s);
     if (auto* d = dynamic_cast<const UIDatePicker*>(&v)) return paintDatePicker(cr, *d);
     if (auto* p = dynamic_cast<const PageControl*>(&v)) return paintPageControl(cr, *p);
