@@ -16,6 +16,7 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UISearchBar.h"
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
@@ -253,7 +254,60 @@ bool viewModeShows(UITextFieldViewMode m, bool editing) {
            (m == UITextFieldViewMode::UnlessEditing && !editing);
 }
 
+const UIColor kSearchGrey = UIColor::rgb(142, 142, 147);
+
+// The magnifier of a search field: a ring and its handle, `size` points square.
+void magnifier(cairo_t* cr, const CGRect& r, const UIColor& color) {
+    const double size = r.width();
+    const double radius = size * 0.34;
+    const CGPoint c{r.minX() + radius + size * 0.06, r.minY() + radius + size * 0.06};
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, color);
+    cairo_set_line_width(cr, size * 0.12);
+    cairo_arc(cr, c.x, c.y, radius, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    const double d = radius / std::numbers::sqrt2;
+    cairo_set_line_width(cr, size * 0.14);
+    cairo_move_to(cr, c.x + d, c.y + d);
+    cairo_line_to(cr, r.maxX() - size * 0.08, r.maxY() - size * 0.08);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The field of a search bar as the platform draws it (the bar rounds its corners): while
+// it is empty and not being edited, the magnifier and the placeholder stand together in
+// the middle; else the magnifier is at the left and the text, or the placeholder, follows.
+void paintSearchField(cairo_t* cr, const UITextField& f) {
+    const CGRect b = f.bounds();
+    const double icon = 13, gap = 5;
+    TextStyle s;
+    s.font = f.font();
+    s.maxLines = 1;
+    s.lineBreak = NSLineBreakMode::ByTruncatingTail;
+    const bool editing = f.isFirstResponder();
+    const std::string& text = f.text();
+    double x = b.minX() + 7;
+    if (!editing && text.empty()) {
+        const double words = f.placeholder().empty() ? 0 : gap + TextPainter::measure(cr, f.placeholder(), s, 0).width;
+        x = std::max(x, b.midX() - (icon + words) / 2);
+    }
+    magnifier(cr, CGRect{{x, b.midY() - icon / 2}, {icon, icon}}, kSearchGrey);
+    const CGRect textRect{{x + icon + gap, b.minY()}, {std::max(0.0, b.maxX() - 7 - (x + icon + gap)), b.height()}};
+    if (text.empty()) {
+        s.color = kSearchGrey;
+        TextPainter::draw(cr, f.placeholder(), s, textRect);
+    } else {
+        s.color = f.textColor().value_or(UIColor::blackColor());
+        s.lineBreak = NSLineBreakMode::ByClipping;
+        s.showEnd = editing;
+        TextPainter::draw(cr, text, s, textRect);
+    }
+    if (editing) paintCaret(cr, TextPainter::caret(cr, text, s, textRect, f.selectedRange().end()), ViewPainter::tintOf(f));
+}
+
 void paintTextField(cairo_t* cr, const UITextField& f) {
+    if (std::dynamic_pointer_cast<UISearchBar>(f.superview())) return paintSearchField(cr, f);
     const CGRect b = f.bounds();
     const double px = hairline(cr);
     double inset = 0;
