@@ -780,7 +780,8 @@ void paintTableAbove(cairo_t* cr, const UITableView& t) {
     const auto titles = t.sectionIndexTitles();
     if (!titles.empty()) {
         const CGRect b = t.bounds();
-        const CGRect strip{{b.maxX() - 15, b.minY()}, {15, b.height()}};
+        const double w = t.sectionIndexWidthInternal();
+        const CGRect strip{{b.maxX() - w, b.minY()}, {w, b.height()}};
         if (t.sectionIndexBackgroundColor()) fillRect(cr, strip, *t.sectionIndexBackgroundColor());
         TextStyle s;
         s.font = UIFont::boldSystemFontOfSize(11);
@@ -789,7 +790,7 @@ void paintTableAbove(cairo_t* cr, const UITableView& t) {
         const double step = std::min(14.0, b.height() / static_cast<double>(titles.size()));
         double y = b.midY() - step * static_cast<double>(titles.size()) / 2;
         for (auto& title : titles) {
-            TextPainter::draw(cr, title, s, CGRect{{strip.minX(), y}, {15, step}});
+            TextPainter::draw(cr, title, s, CGRect{{strip.minX(), y}, {w, step}});
             y += step;
         }
     }
