@@ -43,6 +43,7 @@ void UISearchBar::initialize() {
     setBackgroundColor(UIColor::rgb(201, 201, 206));
     field_ = UITextField::create();
     field_->setBackgroundColor(UIColor::whiteColor());
+    field_->layer().cornerRadius = 5;
     field_->setFont(UIFont::systemFontOfSize(14));
     field_->setReturnKeyType(UIReturnKeyType::Search);
     fieldDelegate_ = std::make_shared<FieldDelegate>(this);

@@ -135,6 +135,9 @@ public:
     int64_t numberOfSections() const { return static_cast<int64_t>(model_.size()); }
     int64_t numberOfRowsInSection(int64_t section) const;
     std::vector<std::string> sectionIndexTitles() const { return indexTitles_; }
+    // The strip the section index takes at the right edge: 15 points while the table has
+    // index titles, else none. The rows keep their content out of it.
+    double sectionIndexWidthInternal() const { return indexTitles_.empty() ? 0 : 15; }
     CGRect rectForRowAtIndexPath(const NSIndexPath& ip) const;
     CGRect rectForHeaderInSection(int64_t section) const;
     CGRect rectForFooterInSection(int64_t section) const;

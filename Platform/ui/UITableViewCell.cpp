@@ -112,6 +112,7 @@ void UITableViewCell::hideDeleteButtonInternal() {
 void UITableViewCell::layoutSubviews() {
     const CGRect b = bounds();
     double right = b.width();
+    if (auto table = tableInternal(); table && superview() == table) right -= table->sectionIndexWidthInternal();
     if (deleteButton_) {
         double w = std::max(74.0, deleteButton_->intrinsicContentSize().width + 30);
         deleteButton_->setFrame(CGRect{{b.width() - w, 0}, {w, b.height()}});

@@ -16,7 +16,9 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UISearchBar.h"
 #include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITabBar.h"
 #include "Platform/ui/UITabBarItem.h"
@@ -240,12 +242,72 @@ void paintButton(cairo_t* cr, const UIButton& b) {
     }
 }
 
+// The caret, two points wide, centred on the insertion point as the platform draws it: at
+// the start of an empty input it stands just before the placeholder's first character
+// rather than over it.
+void paintCaret(cairo_t* cr, const CGRect& at, const UIColor& tint) {
+    fillRect(cr, CGRect{{at.minX() - 1, at.minY() + 1}, {2, std::max(0.0, at.height() - 2)}}, tint);
+}
+
 bool viewModeShows(UITextFieldViewMode m, bool editing) {
     return m == UITextFieldViewMode::Always || (m == UITextFieldViewMode::WhileEditing && editing) ||
            (m == UITextFieldViewMode::UnlessEditing && !editing);
 }
 
+const UIColor kSearchGrey = UIColor::rgb(142, 142, 147);
+
+// The magnifier of a search field: a ring and its handle, `size` points square.
+void magnifier(cairo_t* cr, const CGRect& r, const UIColor& color) {
+    const double size = r.width();
+    const double radius = size * 0.34;
+    const CGPoint c{r.minX() + radius + size * 0.06, r.minY() + radius + size * 0.06};
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, color);
+    cairo_set_line_width(cr, size * 0.12);
+    cairo_arc(cr, c.x, c.y, radius, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    const double d = radius / std::numbers::sqrt2;
+    cairo_set_line_width(cr, size * 0.14);
+    cairo_move_to(cr, c.x + d, c.y + d);
+    cairo_line_to(cr, r.maxX() - size * 0.08, r.maxY() - size * 0.08);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The field of a search bar as the platform draws it (the bar rounds its corners): while
+// it is empty and not being edited, the magnifier and the placeholder stand together in
+// the middle; else the magnifier is at the left and the text, or the placeholder, follows.
+void paintSearchField(cairo_t* cr, const UITextField& f) {
+    const CGRect b = f.bounds();
+    const double icon = 13, gap = 5;
+    TextStyle s;
+    s.font = f.font();
+    s.maxLines = 1;
+    s.lineBreak = NSLineBreakMode::ByTruncatingTail;
+    const bool editing = f.isFirstResponder();
+    const std::string& text = f.text();
+    double x = b.minX() + 7;
+    if (!editing && text.empty()) {
+        const double words = f.placeholder().empty() ? 0 : gap + TextPainter::measure(cr, f.placeholder(), s, 0).width;
+        x = std::max(x, b.midX() - (icon + words) / 2);
+    }
+    magnifier(cr, CGRect{{x, b.midY() - icon / 2}, {icon, icon}}, kSearchGrey);
+    const CGRect textRect{{x + icon + gap, b.minY()}, {std::max(0.0, b.maxX() - 7 - (x + icon + gap)), b.height()}};
+    if (text.empty()) {
+        s.color = kSearchGrey;
+        TextPainter::draw(cr, f.placeholder(), s, textRect);
+    } else {
+        s.color = f.textColor().value_or(UIColor::blackColor());
+        s.lineBreak = NSLineBreakMode::ByClipping;
+        s.showEnd = editing;
+        TextPainter::draw(cr, text, s, textRect);
+    }
+    if (editing) paintCaret(cr, TextPainter::caret(cr, text, s, textRect, f.selectedRange().end()), ViewPainter::tintOf(f));
+}
+
 void paintTextField(cairo_t* cr, const UITextField& f) {
+    if (std::dynamic_pointer_cast<UISearchBar>(f.superview())) return paintSearchField(cr, f);
     const CGRect b = f.bounds();
     const double px = hairline(cr);
     double inset = 0;
@@ -298,8 +360,7 @@ void paintTextField(cairo_t* cr, const UITextField& f) {
         // Secure text is shown one dot per character: the caret goes by characters there.
         size_t at = f.selectedRange().end();
         if (f.isSecureTextEntry()) at = UTF16::graphemeClusters(UTF16::substring(f.text(), NSRange{0, at})).size();
-        const CGRect c = TextPainter::caret(cr, shown, s, text, at);
-        fillRect(cr, CGRect{{c.minX(), c.minY() + 1}, {2, std::max(0.0, c.height() - 2)}}, ViewPainter::tintOf(f));
+        paintCaret(cr, TextPainter::caret(cr, shown, s, text, at), ViewPainter::tintOf(f));
     }
 }
 
@@ -319,8 +380,8 @@ void paintTextView(cairo_t* cr, const UITextView& t) {
         TextPainter::draw(cr, t.text(), s, text, TextVerticalPlacement::Top);
     }
     if (t.isFirstResponder()) {
-        const CGRect c = TextPainter::caret(cr, t.text(), s, text, t.selectedRange().end(), TextVerticalPlacement::Top);
-        fillRect(cr, CGRect{{c.minX(), c.minY() + 1}, {2, std::max(0.0, c.height() - 2)}}, ViewPainter::tintOf(t));
+        paintCaret(cr, TextPainter::caret(cr, t.text(), s, text, t.selectedRange().end(), TextVerticalPlacement::Top),
+                   ViewPainter::tintOf(t));
     }
 }
 
@@ -342,6 +403,52 @@ void paintSwitch(cairo_t* cr, const UISwitch& s) {
     cairo_arc(cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
     setColor(cr, s.thumbTintColor().value_or(UIColor::whiteColor()));
     cairo_fill(cr);
+}
+
+// The platform's slider: a thin rounded track across the middle, in the minimum track's
+// colour from its left end to the thumb and the maximum track's beyond; the thumb (its
+// picture, else a white disc with a soft shadow) moves from touching the left end at the
+// minimum to touching the right end at the maximum.
+void paintSlider(cairo_t* cr, const UISlider& slider) {
+    const CGRect b = slider.bounds();
+    auto thumbImage = slider.thumbImageForState(slider.state());
+    const CGSize thumb = thumbImage ? thumbImage->size() : CGSize{28, 28};
+    const double range = double(slider.maximumValue()) - double(slider.minimumValue());
+    const double fraction =
+        range > 0 ? std::clamp((double(slider.value()) - double(slider.minimumValue())) / range, 0.0, 1.0) : 0.0;
+    const double centreX = b.minX() + thumb.width / 2 + std::max(0.0, b.width() - thumb.width) * fraction;
+    const double trackHeight = 2;
+    const CGRect track{{b.minX(), b.midY() - trackHeight / 2}, {b.width(), trackHeight}};
+    cairo_save(cr);
+    if (!slider.isEnabled()) cairo_push_group(cr);
+    cairo_save(cr);
+    roundedRect(cr, track, trackHeight / 2);
+    cairo_clip(cr);
+    fillRect(cr, CGRect{{track.minX(), track.minY()}, {std::max(0.0, centreX - track.minX()), trackHeight}},
+             slider.minimumTrackTintColor().value_or(ViewPainter::tintOf(slider)));
+    fillRect(cr, CGRect{{centreX, track.minY()}, {std::max(0.0, track.maxX() - centreX), trackHeight}},
+             slider.maximumTrackTintColor().value_or(UIColor::colorWithWhite(0.72)));
+    cairo_restore(cr);
+    const CGRect thumbRect{{centreX - thumb.width / 2, b.midY() - thumb.height / 2}, thumb};
+    if (thumbImage) {
+        ImagePainter::draw(cr, *thumbImage, thumbRect, UIViewContentMode::ScaleToFill);
+    } else {
+        const double r = thumb.width / 2;
+        cairo_arc(cr, centreX, b.midY() + 1, r + 0.5, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::colorWithWhite(0, 0.12));
+        cairo_fill(cr);
+        cairo_arc(cr, centreX, b.midY(), r, 0, 2 * std::numbers::pi);
+        setColor(cr, UIColor::whiteColor());
+        cairo_fill_preserve(cr);
+        setColor(cr, UIColor::colorWithWhite(0, 0.08));
+        cairo_set_line_width(cr, hairline(cr));
+        cairo_stroke(cr);
+    }
+    if (!slider.isEnabled()) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.45);
+    }
+    cairo_restore(cr);
 }
 
 void paintSegments(cairo_t* cr, const UISegmentedControl& seg) {
@@ -673,7 +780,8 @@ void paintTableAbove(cairo_t* cr, const UITableView& t) {
     const auto titles = t.sectionIndexTitles();
     if (!titles.empty()) {
         const CGRect b = t.bounds();
-        const CGRect strip{{b.maxX() - 15, b.minY()}, {15, b.height()}};
+        const double w = t.sectionIndexWidthInternal();
+        const CGRect strip{{b.maxX() - w, b.minY()}, {w, b.height()}};
         if (t.sectionIndexBackgroundColor()) fillRect(cr, strip, *t.sectionIndexBackgroundColor());
         TextStyle s;
         s.font = UIFont::boldSystemFontOfSize(11);
@@ -682,7 +790,7 @@ void paintTableAbove(cairo_t* cr, const UITableView& t) {
         const double step = std::min(14.0, b.height() / static_cast<double>(titles.size()));
         double y = b.midY() - step * static_cast<double>(titles.size()) / 2;
         for (auto& title : titles) {
-            TextPainter::draw(cr, title, s, CGRect{{strip.minX(), y}, {15, step}});
+            TextPainter::draw(cr, title, s, CGRect{{strip.minX(), y}, {w, step}});
             y += step;
         }
     }
@@ -708,6 +816,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* f = dynamic_cast<const UITextField*>(&v)) return paintTextField(cr, *f);
     if (auto* t = dynamic_cast<const UITextView*>(&v)) return paintTextView(cr, *t);
     if (auto* s = dynamic_cast<const UISwitch*>(&v)) return paintSwitch(cr, *s);
+    if (auto* s = dynamic_cast<const UISlider*>(&v)) return paintSlider(cr, *s);
     if (auto* s = dynamic_cast<const UISegmentedControl*>(&v)) return paintSegments(cr, *s);
     if (auto* d = dynamic_cast<const UIDatePicker*>(&v)) return paintDatePicker(cr, *d);
     if (auto* p = dynamic_cast<const PageControl*>(&v)) return paintPageControl(cr, *p);

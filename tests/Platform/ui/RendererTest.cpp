@@ -19,6 +19,7 @@
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
@@ -420,6 +421,49 @@ TEST_F(RendererScreenTest, TheFocusedTextFieldShowsTheCaretAndAnEmptyOneItsPlace
 
     vc->view()->endEditing(true);
     EXPECT_EQ(count(*Renderer::view(*field, 1), bluish), 0u);
+}
+
+// The caret of an empty input stands at the start of its text, just before the
+// placeholder's first character rather than over it; a label laid where the text starts
+// (a page's own placeholder) is not covered either.
+TEST_F(RendererScreenTest, TheCaretOfAnEmptyInputStandsBeforeThePlaceholderNotOverIt) {
+    auto vc = whiteScreen();
+    auto field = UITextField::initWithFrame(CGRectMake(10, 100, 200, 30));
+    field->setPlaceholder("请输入分类的名字");
+    auto textView = UITextView::initWithFrame(CGRectMake(10, 200, 200, 90));
+    textView->setPlaceholder("说点什么呢...");
+    textView->setFont(UIFont::systemFontOfSize(14));
+    // A page's placeholder: a label over the text view where its text starts (5 in,
+    // the text's top inset down, a line high).
+    auto pagesHint = UITextView::initWithFrame(CGRectMake(10, 300, 200, 90));
+    pagesHint->setFont(UIFont::systemFontOfSize(14));
+    auto hintLabel = UILabel::initWithFrame(CGRectMake(5, 6, 100, 20));
+    hintLabel->setText("说点什么呢...");
+    hintLabel->setFont(UIFont::systemFontOfSize(14));
+    hintLabel->setTextColor(UIColor::lightGrayColor());
+    vc->view()->addSubview(field);
+    vc->view()->addSubview(textView);
+    vc->view()->addSubview(pagesHint);
+    pagesHint->addSubview(hintLabel);
+    driver.settle();
+    auto grey = [](const Pixel& p) {
+        return p[3] > 0 && p[0] < 235 && std::abs(p[0] - p[2]) < 12 && std::abs(p[1] - p[2]) < 12;
+    };
+    auto blueCaret = [](const Pixel& p) { return p[3] > 0 && p[2] > 150 && p[2] - p[0] > 60; };
+    for (auto input : std::vector<std::shared_ptr<UIView>>{field, textView, pagesHint}) {
+        SCOPED_TRACE(input == field ? "field" : input == textView ? "text view" : "page's placeholder");
+        driver.tap(input);
+        ASSERT_TRUE(input->isFirstResponder());
+        auto picture = Renderer::view(*input, 2);
+        const auto caret = boundingBox(*picture, blueCaret);
+        const auto hint = boundingBox(*picture, grey);
+        ASSERT_TRUE(caret && hint);
+        EXPECT_LE(caret->width(), 4);
+        // The caret ends at the latest where the first character's ink begins.
+        EXPECT_LE(caret->maxX(), hint->minX()) << "caret " << caret->minX() << ".." << caret->maxX()
+                                                    << ", placeholder from " << hint->minX();
+        EXPECT_GE(caret->maxX(), hint->minX() - 6); // yet right before it
+    }
 }
 
 namespace {

@@ -1,4 +1,7 @@
+#include "support/Pixels.h"
 #include "support/UIFixture.h"
+
+#include "Platform/ui/Renderer.h"
 
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIPanGestureRecognizer.h"
@@ -7,6 +10,8 @@
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIViewController.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,4 +107,62 @@ TEST_F(SearchBarAndSimultaneousPanTest, APanThatRecognisesSimultaneouslyLetsTheS
     driver.drag(CGPointMake(100, 400), CGPointMake(100, 300), 2);
     EXPECT_EQ(translations, (std::vector<int>{0, -50, -100, -100}));
     EXPECT_EQ(list->contentOffset().y, 600);
+}
+
+namespace {
+using testsupport::Pixel;
+
+// The smallest rectangle of pixels inside `area` (pixels) for which `match` holds.
+std::optional<CGRect> searchBarInk(const UIImage& image, const CGRect& area, const std::function<bool(const Pixel&)>& match) {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+            if (match(testsupport::pixelAt(image, x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return std::nullopt;
+    return CGRect{{double(x0), double(y0)}, {double(x1 - x0 + 1), double(y1 - y0 + 1)}};
+}
+
+// The magnifier and the placeholder: mid greys; typed text: near black.
+bool searchGrey(const Pixel& p) { return p[3] == 255 && p[0] < 215 && p[0] > 60 && std::abs(p[0] - p[2]) < 20; }
+bool searchDark(const Pixel& p) { return p[3] == 255 && p[0] < 60 && p[1] < 60 && p[2] < 60; }
+} // namespace
+
+// The platform's search bar: a rounded white field on the grey bar, a magnifier and the
+// placeholder centred in it while it is empty and not being edited, the magnifier at the
+// field's left and the text after it once the person types.
+TEST_F(SearchBarAndSimultaneousPanTest, TheSearchBarIsDrawnAsARoundedFieldWithAMagnifierAndItsPlaceholder) {
+    using testsupport::pixelAt;
+    auto vc = UIViewController::create();
+    auto bar = UISearchBar::initWithFrame(CGRectMake(0, 0, 320, 44));
+    vc->view()->addSubview(bar);
+    show(vc);
+    const CGRect inside{{24, 22}, {592, 44}}; // the field's inside, pixels at scale 2
+    for (const std::string placeholder : {"", "搜索"}) {
+        SCOPED_TRACE(placeholder);
+        bar->setPlaceholder(placeholder);
+        auto picture = Renderer::view(*bar, 2);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(pixelAt(*picture, 320, 20), (Pixel{255, 255, 255, 255})); // the field
+        EXPECT_NE(pixelAt(*picture, 16, 16), (Pixel{255, 255, 255, 255})); // its rounded corner
+        const auto ink = searchBarInk(*picture, inside, searchGrey);
+        ASSERT_TRUE(ink);
+        EXPECT_NEAR(ink->midX(), 320, 8); // centred
+        EXPECT_GT(ink->height(), 16);    // at least the magnifier's height
+        if (placeholder.empty())
+            EXPECT_LT(ink->width(), 40); // the magnifier alone
+        else
+            EXPECT_GT(ink->width(), 80); // the magnifier and "搜索" after it
+    }
+
+    driver.type(bar->textField(), "li");
+    auto picture = Renderer::view(*bar, 2);
+    // The magnifier at the left of the field (its first 23 points), the typed text after it.
+    const auto icon = searchBarInk(*picture, CGRect{{16, 22}, {46, 44}}, searchGrey);
+    const auto text = searchBarInk(*picture, inside, searchDark);
+    ASSERT_TRUE(icon && text);
+    EXPECT_GT(icon->width(), 16);
+    EXPECT_GT(text->minX(), icon->maxX());
+    EXPECT_LT(text->minX(), icon->maxX() + 20);
 }

@@ -1,9 +1,11 @@
 // The slider: its range, a person's drag (continuous or once at the end), setting it in
-// code, its snapshot line and the console's slider command.
+// code, its snapshot line, the console's slider command and its picture.
+#include "support/Pixels.h"
 #include "support/UIFixture.h"
 
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/Renderer.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UISlider.h"
 #include "Platform/ui/UIViewController.h"
@@ -104,4 +106,65 @@ TEST_F(SliderTest, TheConsoleSlidesTheSliderOnScreen) {
     console.execute("slider loud", out);
     EXPECT_NE(out.find("error: usage: slider <value>"), std::string::npos) << out;
     EXPECT_NE(DriverConsole::help().find("slider <value>"), std::string::npos);
+}
+
+namespace {
+using testsupport::Pixel;
+bool sliderRed(const Pixel& p) { return p[3] > 200 && p[0] > 200 && p[1] < 60 && p[2] < 60; }
+bool sliderBlue(const Pixel& p) { return p[3] > 200 && p[2] > 200 && p[0] < 60 && p[1] < 60; }
+bool sliderGreen(const Pixel& p) { return p[3] > 200 && p[1] > 200 && p[0] < 60 && p[2] < 60; }
+} // namespace
+
+// The track runs across the middle: the minimum track's colour from the left end up to
+// the thumb, the maximum track's beyond it; the thumb stands where the value puts it,
+// its left edge at the left end for the minimum and its right edge at the right end for
+// the maximum.
+TEST_F(SliderTest, ThePictureShowsTheTrackFilledUpToTheThumbAtTheValue) {
+    using testsupport::pixelAt;
+    slider->setMinimumTrackTintColor(UIColor::redColor());
+    slider->setMaximumTrackTintColor(UIColor::blueColor());
+    const int midY = 31; // the track's middle, at scale 2
+    struct Case {
+        float value;
+        double thumbCentre; // points from the left, for the 28-point round thumb
+    };
+    for (const Case c : {Case{0, 14}, Case{127.5f, 140}, Case{255, 266}}) {
+        SCOPED_TRACE(c.value);
+        slider->setValue(c.value);
+        auto picture = Renderer::view(*slider, 2);
+        ASSERT_TRUE(picture);
+        const int centre = int(c.thumbCentre * 2);
+        // The thumb: white, round, as high as the slider nearly.
+        EXPECT_EQ(pixelAt(*picture, centre, midY), (Pixel{255, 255, 255, 255}));
+        EXPECT_EQ(pixelAt(*picture, centre, 6), (Pixel{255, 255, 255, 255}));
+        // Beside the thumb, above the track: nothing.
+        EXPECT_EQ(pixelAt(*picture, c.value < 255 ? centre + 40 : centre - 40, 6)[3], 0);
+        // Left of the thumb the filled track, right of it the rest.
+        if (c.value > 0) {
+            EXPECT_TRUE(sliderRed(pixelAt(*picture, 4, midY))) << ::testing::PrintToString(pixelAt(*picture, 4, midY));
+            EXPECT_TRUE(sliderRed(pixelAt(*picture, centre - 32, midY)));
+        }
+        if (c.value < 255) {
+            EXPECT_TRUE(sliderBlue(pixelAt(*picture, centre + 32, midY)))
+                << ::testing::PrintToString(pixelAt(*picture, centre + 32, midY));
+            EXPECT_TRUE(sliderBlue(pixelAt(*picture, 555, midY)));
+        }
+        EXPECT_EQ(pixelAt(*picture, 400, midY - 8)[3], 0); // the track is thin
+    }
+}
+
+TEST_F(SliderTest, ThePictureShowsTheThumbImageInsteadOfTheRoundThumb) {
+    using testsupport::pixelAt;
+    slider->setMinimumTrackTintColor(UIColor::redColor());
+    slider->setMaximumTrackTintColor(UIColor::blueColor());
+    slider->setThumbImage(testsupport::paintedBitmap(20, 20, [](int, int) { return Pixel{0, 255, 0, 255}; }),
+                          UIControlStateNormal);
+    slider->setValue(51); // a fifth: the 20-point thumb's centre at 10 + 260 / 5 = 62
+    auto picture = Renderer::view(*slider, 2);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(sliderGreen(pixelAt(*picture, 124, 31)));
+    EXPECT_TRUE(sliderGreen(pixelAt(*picture, 124 - 18, 31 - 18)));
+    EXPECT_EQ(pixelAt(*picture, 124, 31 - 24)[3], 0); // the picture is 20 high, not the round thumb's 28
+    EXPECT_TRUE(sliderRed(pixelAt(*picture, 124 - 30, 31)));
+    EXPECT_TRUE(sliderBlue(pixelAt(*picture, 124 + 30, 31)));
 }

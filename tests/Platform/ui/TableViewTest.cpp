@@ -210,6 +210,42 @@ TEST_F(TableViewTest, AnIndexTitleScrollsItsSectionToTheTop) {
     EXPECT_THROW(driver.tapIndex(s.table, "Z"), DriverError);
 }
 
+// The section index stands over the rows' right end: while the table shows one, the rows'
+// content and accessories keep out of its 15 points, the row itself (its background and
+// separator) still runs the table's whole width.
+TEST_F(TableViewTest, RowsLeaveRoomForTheSectionIndex) {
+    struct Indexed : Names {
+        bool index = true;
+        std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(UITableView&) override {
+            if (!index) return std::nullopt;
+            return std::vector<std::string>{"L", "B"};
+        }
+    };
+    ListScreen s;
+    auto indexed = std::make_shared<Indexed>();
+    s.table->setDataSource(indexed);
+    s.table->setDelegate(indexed);
+    show(s.vc);
+    auto plain = s.table->cellForRowAtIndexPath({0, 0});     // no accessory
+    auto disclosed = s.table->cellForRowAtIndexPath({1, 0}); // a disclosure indicator
+    ASSERT_TRUE(plain && disclosed);
+    EXPECT_EQ(plain->frame().width(), 375);
+    EXPECT_EQ(plain->contentView()->frame(), CGRectMake(0, 0, 360, 44));
+    EXPECT_EQ(disclosed->contentView()->frame(), CGRectMake(0, 0, 327, 44));
+    EXPECT_EQ(plain->textLabel()->frame().maxX(), 345);
+
+    // Without an index the rows take the whole width again, the same cells reloaded.
+    indexed->index = false;
+    s.table->reloadData();
+    driver.settle();
+    EXPECT_EQ(s.table->cellForRowAtIndexPath({0, 0})->contentView()->frame(), CGRectMake(0, 0, 375, 44));
+    EXPECT_EQ(s.table->cellForRowAtIndexPath({1, 0})->contentView()->frame(), CGRectMake(0, 0, 342, 44));
+    indexed->index = true;
+    s.table->reloadData();
+    driver.settle();
+    EXPECT_EQ(s.table->cellForRowAtIndexPath({0, 0})->contentView()->frame(), CGRectMake(0, 0, 360, 44));
+}
+
 TEST_F(TableViewTest, APlainTableLaysOutItsHeaderViewFooterTitlesCustomHeadersAndCellStyles) {
     // A settings-like list: a table header, a footer note under the first section, a
     // header view of the screen's own over the second, value and subtitle rows.
