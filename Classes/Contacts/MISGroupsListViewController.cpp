@@ -306,6 +306,12 @@ void MISGroupsListViewController::publicAccountsCountChanged() {
         std::vector<std::shared_ptr<MISContactBase>>(contacts->publicAccounts.begin(), contacts->publicAccounts.end()));
     searchedDisplayArray_.clear();
     table()->reloadData();
+    // Results still on screen would keep showing, and leading nowhere from, an account no
+    // longer followed: they are filtered again under the text typed.
+    if (searchController_ && searchController_->isActive()) {
+        searchedDisplayArray_ = MISContactSections::rowsMatching(groups_, searchBar()->textField()->text());
+        searchController_->searchResultsTableView()->reloadData();
+    }
 }
 
 // ---- Alerts -------------------------------------------------------------------------------------

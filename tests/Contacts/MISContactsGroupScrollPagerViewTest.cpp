@@ -172,6 +172,61 @@ TEST_F(PagerTest, ALongTitleBarNeverScrollsPastItsEnd) {
     EXPECT_DOUBLE_EQ(pager->titleScrollView()->contentOffset().x, 0);
 }
 
+// Where a long title bar stands as a person pages it (a 320-point bar): with the line
+// following, the selected title goes to the bar's left edge (less the gap), as far as the
+// bar reaches; without it the bar moves only as far as it must to show the title.
+struct TitleBarCase {
+    const char* name;
+    bool lineFollow;
+    // The bar's offset for the selected title's frame: a title in view at the start, then
+    // the last title (the bar's furthest offset given), then the second one again.
+    double (*inView)(const CGRect& title);
+    double (*last)(const CGRect& title, double limit);
+    double (*back)(const CGRect& title);
+};
+void PrintTo(const TitleBarCase& c, std::ostream* os) { *os << c.name; }
+
+class PagerTitleBarTest : public PagerTest, public ::testing::WithParamInterface<TitleBarCase> {};
+
+TEST_P(PagerTitleBarTest, PagingMovesTheTitleBarToShowTheSelectedTitle) {
+    const auto& c = GetParam();
+    pager->lineFollow = c.lineFollow;
+    fill({"一年级一班", "一年级二班", "二年级一班", "二年级二班", "三年级一班", "三年级二班", "四年级一班"});
+    pager->setSelectedIndex(0, false, true, true);
+    driver.settle();
+    auto bar = pager->titleScrollView();
+    const double limit = bar->contentSize().width - 320;
+    ASSERT_GT(limit, 0);
+    const auto& titles = pager->titleLabels();
+    ASSERT_LT(titles[2]->frame().maxX(), 320) << "the third title is in view";
+
+    driver.tap(titles[2]);
+    driver.settle();
+    ASSERT_EQ(pager->selectedIndex, 2);
+    EXPECT_DOUBLE_EQ(bar->contentOffset().x, c.inView(titles[2]->frame()));
+
+    driver.swipePage(pager->contentScrollView(), 4);
+    driver.settle();
+    ASSERT_EQ(pager->selectedIndex, 6);
+    EXPECT_DOUBLE_EQ(bar->contentOffset().x, c.last(titles[6]->frame(), limit));
+
+    driver.swipePage(pager->contentScrollView(), -5);
+    driver.settle();
+    ASSERT_EQ(pager->selectedIndex, 1);
+    EXPECT_DOUBLE_EQ(bar->contentOffset().x, c.back(titles[1]->frame()));
+    EXPECT_EQ(owner->scrolled, (std::vector<int64_t>{0, 2, 6, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineFollow, PagerTitleBarTest,
+    ::testing::Values(TitleBarCase{"On", true, [](const CGRect& t) { return t.minX() - 10; },
+                                   [](const CGRect&, double limit) { return limit; },
+                                   [](const CGRect& t) { return t.minX() - 10; }},
+                      TitleBarCase{"Off", false, [](const CGRect&) { return 0.0; },
+                                   [](const CGRect& t, double) { return t.maxX() - 320; },
+                                   [](const CGRect& t) { return t.minX(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PagerTest, IndicesOutsideTheTitlesAndAContentWithoutWidthDoNothing) {
     fill({"班级", "群组", "老师"});
     pager->setSelectedIndex(5, false, true, true);

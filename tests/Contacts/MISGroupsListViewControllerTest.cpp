@@ -450,6 +450,42 @@ TEST_F(GroupsListTest, AnAccountUnfollowedOnItsProfileLeavesTheListAfterTheWhole
     EXPECT_TRUE(page->searchedDisplayArray().empty());
 }
 
+// Filtered, the list loses an account unfollowed on the profile opened from its results.
+TEST_F(GroupsListTest, AnAccountUnfollowedFromTheFilteredListLeavesTheFilteredList) {
+    account(40001, "阳光校园资讯", "yangguangxiaoyuanzixun");
+    account(40002, "阳光体育", "yangguangtiyu");
+    account(40003, "区教育局", "qujiaoyuju");
+    open(1);
+    driver.type(page->searchBar()->textField(), "yang");
+    ASSERT_EQ(names(results()), (std::vector<std::string>{"阳光体育", "阳光校园资讯"}));
+    driver.tapRow(results(), {0, 1});
+    ASSERT_NE(profile(), nullptr);
+    ASSERT_EQ(profile()->pubAccountType(), 1);
+    driver.tap(Driver::byText("取消关注"));
+    reply(0x121B, 0, {});
+    ASSERT_EQ(driver.topController(), page);
+
+    contactwire::ContactList fresh;
+    for (const auto& [id, name, pinyin] : {std::tuple<int64_t, const char*, const char*>{40002, "阳光体育", "yangguangtiyu"},
+                                           {40003, "区教育局", "qujiaoyuju"}}) {
+        contactwire::PubAccount kept;
+        kept.relaId = id + 1000000;
+        kept.accountId = id;
+        kept.name = name;
+        kept.pinyin = pinyin;
+        fresh.pubAccounts.push_back(kept);
+    }
+    reply(0x1204, 0, fresh.teacherBody());
+    ASSERT_TRUE(runUntil([&] { return names(page->table()) == std::vector<std::string>{"区教育局", "阳光体育"}; }));
+    // The results still shown under the typed text are those of the accounts now followed.
+    ASSERT_TRUE(page->searchController()->isActive());
+    EXPECT_EQ(page->searchBar()->textField()->text(), "yang");
+    EXPECT_EQ(names(results()), std::vector<std::string>{"阳光体育"});
+    driver.tapRow(results(), {0, 0});
+    ASSERT_NE(profile(), nullptr);
+    EXPECT_EQ(profile()->contactPublic()->contactID, 40002);
+}
+
 // A group-notice list does not take the followed accounts.
 TEST_F(GroupsListTest, AGroupNoticeListKeepsItsRowsWhenTheAccountsChange) {
     group(5001, "家委会", 3);

@@ -5,13 +5,17 @@
 #include "Notices/ComposerFixture.h"
 
 #include "Media/ImagePicker/MISImagePickerAlbumsController.h"
+#include "Media/ImagePicker/MISImagePickerBottomBar.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
+#include "Media/ImagePicker/MISImagePickerThumbCell.h"
 #include "Media/ImagePicker/MISImagePickerThumbController.h"
 #include "Notices/MISDatePickerSheet.h"
 #include "Notices/MISSendNotificationEvaluateCell.h"
 #include "Notices/MISSendNotificationRecordActionView.h"
 #include "Notices/MISSendNotificationSubjectsPicker.h"
+#include "Pickers/MISContactCheckCell.h"
 #include "Pickers/MISContactsMultiSelectedViewController.h"
+#include "Pickers/MISSelectedUsersFooterView.h"
 #include "Pickers/RecipientTreeSources.h"
 #include "Shell/MISNavigationViewController.h"
 #include "Platform/DispatchQueue.h"
@@ -19,6 +23,8 @@
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/UIActionSheet.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UICollectionView.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UIImageView.h"
@@ -42,7 +48,68 @@ constexpr int64_t kSender = Page::kSenderTag, kComment = Page::kTitleTag, kBody 
                   kAddVoice = Page::kAddVoiceTag, kVoice = Page::kVoiceContentTag, kGrid = Page::kGirdImageTag,
                   kTemplates = Page::kEvaluateTag;
 
-class NoticeComposerTest : public ComposerFixture {};
+class NoticeComposerTest : public ComposerFixture {
+protected:
+    // "修改联系人" as the receivers row opens it; for a forward, once its tree is built.
+    std::shared_ptr<MISContactsMultiSelectedViewController> openPicker() {
+        driver.tap(page->senderCell()->senderLabel());
+        auto picker = std::dynamic_pointer_cast<MISContactsMultiSelectedViewController>(nav->topViewController());
+        if (picker && page->isForword) runUntil([&] { return !picker->items().empty(); });
+        driver.settle();
+        return picker;
+    }
+    static std::vector<std::string> pickerRows(const std::shared_ptr<MISContactsMultiSelectedViewController>& picker) {
+        std::vector<std::string> titles;
+        auto table = picker->table();
+        for (int64_t r = 0; r < table->numberOfRowsInSection(0); ++r) {
+            auto cell = std::dynamic_pointer_cast<MISContactCheckCell>(
+                table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+            titles.push_back(cell ? cell->titleLabel()->text() : "?");
+        }
+        return titles;
+    }
+    void tapPickerRow(const std::shared_ptr<MISContactsMultiSelectedViewController>& picker, const std::string& title) {
+        const int64_t row = recipienttree::rowOf(*picker->selection(), title);
+        ASSERT_GE(row, 0) << title;
+        driver.tapRow(picker->table(), NSIndexPath::indexPathForRow(row, 0));
+    }
+    static std::string pickerButton(const std::shared_ptr<MISContactsMultiSelectedViewController>& picker) {
+        return picker->contactsFooterView()->selectedConfirmButton()->titleForState(UIControlStateNormal).value_or("");
+    }
+    static std::string pickerNames(const std::shared_ptr<MISContactsMultiSelectedViewController>& picker) {
+        return picker->contactsFooterView()->selectedUsersLabel()->text();
+    }
+
+    // Pictures picked as a person does: the add tile, "手机相册", the camera roll's grid,
+    // the pictures at these places ticked, the confirm button; waits for the grid.
+    void pickFromAlbum(const std::vector<int64_t>& items) {
+        const size_t before = page->processedSelectedImagePaths().size();
+        driver.tap(Driver::byImage("MISNotification.bundle/MISNoticeImageAddBtn"));
+        driver.pickButton("手机相册");
+        std::shared_ptr<MISImagePickerThumbController> grid;
+        ASSERT_TRUE(runUntil([&] {
+            auto stack = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
+            if (stack && stack->viewControllers().size() == 2)
+                grid = std::dynamic_pointer_cast<MISImagePickerThumbController>(stack->viewControllers()[1]);
+            return grid != nullptr;
+        }));
+        driver.advance(0.01);
+        for (int64_t item : items) {
+            auto cell = std::dynamic_pointer_cast<MISImagePickerThumbCell>(
+                grid->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(item, 0)));
+            ASSERT_NE(cell, nullptr);
+            driver.tap(cell->checkedButton());
+        }
+        driver.tap(grid->footerView()->confirmButton());
+        ASSERT_TRUE(runUntil([&] {
+            return nav->presentedViewController() == nullptr && page->processedSelectedImagePaths().size() > before &&
+                   !waiting();
+        }));
+        driver.settle();
+    }
+    // The pictures the grid shows, one delete button each.
+    size_t gridPictures() { return driver.all(Driver::byImage("MISNotification.bundle/MISNoticeImageDelBtn")).size(); }
+};
 
 // ---- Rows -------------------------------------------------------------------------------------------------------
 
@@ -207,6 +274,66 @@ TEST_F(NoticeComposerTest, TheReceiversRowOpensTheTreePickerAndItsChoiceComesBac
     EXPECT_EQ(page->senderCell()->senderLabel()->text(), "教师组");
     EXPECT_EQ(page->senderCell()->senderCountLabel()->text(), "7人");
     EXPECT_EQ(told, (std::vector<std::pair<size_t, uint64_t>>{{0, 1}}));
+}
+
+// A forward's "修改联系人" builds the notice handler's tree for the forwarded kind, with
+// nothing chosen.
+struct ForwardTreeCase {
+    const char* name;
+    int64_t kind;
+    std::vector<std::string> rows;
+};
+void PrintTo(const ForwardTreeCase& c, std::ostream* os) { *os << c.name; }
+
+class ComposerForwardTreeTest : public NoticeComposerTest, public ::testing::WithParamInterface<ForwardTreeCase> {};
+
+TEST_P(ComposerForwardTreeTest, AForwardsReceiversRowOpensAFreshTreeOfItsKind) {
+    openForward(GetParam().kind, forwardedItem(static_cast<int32_t>(GetParam().kind)));
+    page->schools = std::vector{recipienttree::sunnySchool()};
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(pickerRows(picker), GetParam().rows);
+    EXPECT_EQ(pickerButton(picker), "确认");
+    EXPECT_EQ(pickerNames(picker), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ComposerForwardTreeTest,
+    ::testing::Values(ForwardTreeCase{"Notice", 1, {"教师组(全选)", "语文组", "数学组", "班级(全选)", "一班", "二班"}},
+                      ForwardTreeCase{"Homework", 2, {"班级(全选)", "一班", "二班"}},
+                      ForwardTreeCase{"Evaluation", 4, {"班级(全选)", "一班", "二班"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The receivers chosen for a forward come back when "修改联系人" is opened again: the
+// rows as they were left, the names and the count, which a further pick adds to.
+TEST_F(NoticeComposerTest, AForwardsReceiversRowReopensOnTheFirstPickWithItsCount) {
+    openForward(1, forwardedItem(1));
+    page->schools = std::vector{recipienttree::sunnySchool()};
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    tapPickerRow(picker, "一班");
+    tapPickerRow(picker, "张丽");
+    tapPickerRow(picker, "刘强");
+    driver.tap(picker->contactsFooterView()->selectedConfirmButton());
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(page->senderCell()->senderLabel()->text(), "张丽,刘强");
+    EXPECT_EQ(page->senderCell()->senderCountLabel()->text(), "2人");
+
+    auto again = openPicker();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(pickerRows(again),
+              (std::vector<std::string>{"教师组(全选)", "语文组", "数学组", "班级(全选)", "一班", "张丽", "刘强", "陈静", "二班"}));
+    EXPECT_EQ(pickerButton(again), "确认(2)");
+    EXPECT_EQ(pickerNames(again), "张丽,刘强");
+    tapPickerRow(again, "二班");
+    tapPickerRow(again, "王磊");
+    EXPECT_EQ(pickerButton(again), "确认(3)");
+    driver.back();
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(page->senderCell()->senderLabel()->text(), "张丽,刘强,王磊");
+    EXPECT_EQ(page->senderCell()->senderCountLabel()->text(), "3人");
+    EXPECT_EQ(page->receiverIDs(),
+              R"({"classIds":[],"members":[20001,20002,20004],"childrens":[3001,3002,3005],"groupIds":[]})");
 }
 
 // Keeps every thread of the global pool busy until released, so that work handed to the
@@ -564,6 +691,31 @@ TEST_F(NoticeComposerTest, WithFourPicturesHeldTheAlbumsAllowFiveMore) {
     auto albums = std::dynamic_pointer_cast<MISImagePickerAlbumsController>(stack->viewControllers().front());
     ASSERT_TRUE(albums);
     EXPECT_EQ(albums->maxImageCount, 5);
+}
+
+// A second pick adds its pictures to those prepared before, each prepared once.
+TEST_F(NoticeComposerTest, ASecondPickOfPicturesAddsOnlyItsOwnToTheGrid) {
+    auto library = platform::media::PhotoLibrary::shared();
+    library->setAuthorizationStatus(3);
+    const auto album = library->addAlbum("相机胶卷", 2, 209);
+    for (int height : {10, 20, 40}) library->addPhoto(album, testsupport::redPNG(40, height), height);
+    open(1);
+    pickFromAlbum({0, 1});
+    ASSERT_EQ(gridPictures(), 2u);
+    const auto first = page->processedSelectedImagePaths();
+    const auto firstData = page->processedImageDatas();
+
+    pickFromAlbum({2});
+    EXPECT_EQ(gridPictures(), 3u);
+    const auto& paths = page->processedSelectedImagePaths();
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 2), first);
+    EXPECT_EQ(page->selectedImagePaths(), paths);
+    ASSERT_EQ(page->processedImageDatas().size(), 3u);
+    EXPECT_EQ(page->processedImageDatas()[0], firstData[0]);
+    EXPECT_EQ(page->processedImageDatas()[1], firstData[1]);
+    EXPECT_EQ(page->processedImageSuffixs().size(), 3u);
+    EXPECT_EQ(page->girdImageCell()->thumbImageURLs(), paths);
 }
 
 // ---- Voice --------------------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "Notices/MISSendNotificationDetailViewController.h"
 #include "Notices/MISSendNotificationEditViewController.h"
 #include "Notices/MISSendNotificationRecordCell.h"
+#include "Notices/MISSendNotificationSenderCell.h"
 #include "Pickers/MISContactCheckCell.h"
 #include "Pickers/MISContactsMultiSelectedViewController.h"
 #include "Pickers/MISSelectedUsersFooterView.h"
@@ -193,6 +194,35 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"AnyOtherType", 7, 4, {"发评价", "评价记录"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tree each kind's page offers: teacher groups only on the notice page.
+struct KindTreeCase {
+    const char* name;
+    int8_t controllerType;
+    std::vector<std::string> rows;
+};
+void PrintTo(const KindTreeCase& c, std::ostream* os) { *os << c.name; }
+
+class NoticeHomeTreeTest : public NoticeHomePageTest, public ::testing::WithParamInterface<KindTreeCase> {};
+
+TEST_P(NoticeHomeTreeTest, OnlyTheNoticePageOffersTheTeacherGroups) {
+    open(GetParam().controllerType);
+    std::vector<std::string> shown;
+    auto table = page->contactsTable();
+    for (int64_t r = 0; r < table->numberOfRowsInSection(0); ++r) {
+        auto cell = std::dynamic_pointer_cast<MISContactCheckCell>(
+            table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(r, 0)));
+        shown.push_back(cell ? cell->titleLabel()->text() : "?");
+    }
+    EXPECT_EQ(shown, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NoticeHomeTreeTest,
+    ::testing::Values(KindTreeCase{"Notice", 2, {"教师组(全选)", "语文组", "数学组", "班级(全选)", "一班", "二班"}},
+                      KindTreeCase{"Homework", 3, {"班级(全选)", "一班", "二班"}},
+                      KindTreeCase{"Evaluation", 4, {"班级(全选)", "一班", "二班"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NoticeHomePageTest, TheIntroductionCoversTheWindowUntilItsCloseButtonAndComesOnlyOnce) {
     open(4);
     auto briefs = driver.all(Driver::byKind<MISEvaluationBriefView>());
@@ -301,6 +331,84 @@ TEST_F(NoticeHomePageTest, RecipientsChangedOnTheTreePickerComeBackIntoTheStripA
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->receiverIDs(), R"({"classIds":[],"members":[20001,20004],"childrens":[3001,3005],"groupIds":[]})");
     EXPECT_EQ(next->selectedUsersCount(), 2);
+}
+
+// Parents chosen on the home page and changed to teachers on "修改联系人": from then on
+// teachers may be added and parents are refused, on that composer's next "修改联系人",
+// in the home page's tree, and on the next composer's "修改联系人".
+TEST_F(NoticeHomePageTest, ParentsChangedToTeachersOnTheTreePickerMakeTeachersTheKindEverywhere) {
+    open();
+    tapTreeRow("一班");
+    tapTreeRow("张丽");
+    driver.tap(page->contactsFooterView()->selectedConfirmButton());
+    auto composer = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(driver.topController());
+    ASSERT_NE(composer, nullptr);
+
+    // The receivers row opens "修改联系人" on the home page's nodes.
+    auto openPicker = [&] {
+        driver.tap(composer->senderCell()->senderLabel());
+        driver.settle();
+        return std::dynamic_pointer_cast<MISContactsMultiSelectedViewController>(driver.topController());
+    };
+    auto tapPickerRow = [&](const std::shared_ptr<MISContactsMultiSelectedViewController>& picker,
+                            const std::string& title) {
+        const int64_t row = rowOf(*picker->selection(), title);
+        ASSERT_GE(row, 0) << title;
+        driver.tapRow(picker->table(), NSIndexPath::indexPathForRow(row, 0));
+    };
+    auto pickerButton = [](const std::shared_ptr<MISContactsMultiSelectedViewController>& picker) {
+        return picker->contactsFooterView()->selectedConfirmButton()->titleForState(UIControlStateNormal).value_or("");
+    };
+    const std::string refusal = "不能同时选择家长和教师";
+    auto lastToast = [](const std::shared_ptr<UIView>& view) {
+        const auto texts = testsupport::toastTexts(*view);
+        return texts.empty() ? std::string() : texts.back();
+    };
+
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    tapPickerRow(picker, "张丽");
+    tapPickerRow(picker, "语文组");
+    tapPickerRow(picker, "王芳");
+    ASSERT_EQ(pickerButton(picker), "确认(1)");
+    driver.tap(picker->contactsFooterView()->selectedConfirmButton());
+    ASSERT_EQ(driver.topController(), composer);
+    EXPECT_EQ(composer->senderCell()->senderLabel()->text(), "王芳");
+
+    // The same composer's next "修改联系人".
+    auto again = openPicker();
+    ASSERT_NE(again, nullptr);
+    tapPickerRow(again, "李明");
+    EXPECT_EQ(pickerButton(again), "确认(2)");
+    tapPickerRow(again, "刘强");
+    EXPECT_EQ(lastToast(again->view()), refusal);
+    EXPECT_EQ(pickerButton(again), "确认(2)");
+    driver.advance(3); // the refusal's toast goes
+    driver.tap(again->contactsFooterView()->selectedConfirmButton());
+    driver.back();
+    ASSERT_EQ(driver.topController(), page);
+    EXPECT_EQ(buttonTitle(), "确认(2)");
+    EXPECT_EQ(page->contactsFooterView()->selectedUsersLabel()->text(), "语文组"); // the whole group
+
+    // The home page's next check.
+    tapTreeRow("数学组");
+    tapTreeRow("赵强");
+    EXPECT_EQ(buttonTitle(), "确认(3)");
+    EXPECT_EQ(lastToast(page->view()), "");
+    tapTreeRow("陈静");
+    EXPECT_EQ(lastToast(page->view()), refusal);
+    EXPECT_EQ(buttonTitle(), "确认(3)");
+    driver.advance(3);
+
+    // The next composer's "修改联系人".
+    driver.tap(page->contactsFooterView()->selectedConfirmButton());
+    composer = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(driver.topController());
+    ASSERT_NE(composer, nullptr);
+    auto next = openPicker();
+    ASSERT_NE(next, nullptr);
+    tapPickerRow(next, "陈静");
+    EXPECT_EQ(lastToast(next->view()), refusal);
+    EXPECT_EQ(pickerButton(next), "确认(3)");
 }
 
 // The receiver list goes out in a string field of at most 65,535 bytes. Some 2,700

@@ -208,6 +208,31 @@ TEST_F(NoticeVoiceRowTest, ReleasingAFetchingRowDropsItsFetch) {
     EXPECT_FALSE(Utils::contentsOfFile(Utils::cachePathForMedia("f.amr")).has_value());
 }
 
+// A new path while the last one is still being looked up: the old voice is not the row's
+// any more and is not fetched. Here the new voice cannot be fetched, so the row keeps
+// waiting with its spinner and a tap plays nothing.
+TEST_F(NoticeVoiceRowTest, ANewPathDropsTheLookupOfTheOldOne) {
+    server.hold();
+    server.answer("/voices/old.amr", 200, voice, "audio/amr");
+    server.answer("/voices/new.amr", 404, "", "text/plain");
+    auto r = MISNoticeVoiceContentCell::create();
+    showRow(r);
+    r->setVoiceLength(2);
+    r->setFilePath(url("old.amr"));
+    r->setFilePath(url("new.amr"));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/voices/new.amr") == 1; }));
+    server.release();
+    ASSERT_TRUE(runUntil([&] { return r->fetchFailed(); }));
+    drain();
+    EXPECT_EQ(server.requestCount("/voices/old.amr"), 0u);
+    EXPECT_EQ(r->state(), MISNoticeVoiceContentCell::kStateFetching);
+    EXPECT_FALSE(r->spinView()->isHidden());
+    EXPECT_TRUE(r->voiceImageView()->isHidden());
+    driver.tap(r->voiceBubbleImageView());
+    EXPECT_FALSE(player()->player());
+    EXPECT_FALSE(Utils::contentsOfFile(Utils::cachePathForMedia("old.amr")).has_value());
+}
+
 TEST_F(NoticeVoiceRowTest, AnEqualPathFetchesNothingMoreUnlessTheLastFetchFailed) {
     server.answer("/voices/g.amr", 200, voice, "audio/amr");
     auto r = row(url("g.amr"));

@@ -145,7 +145,10 @@ TEST_F(RecipientTreePageTest, AForwardBuildsAFreshTreeBehindTheWaitOverlay) {
 }
 
 TEST_F(RecipientTreePageTest, TheSnapshotShowsTheRowsAndTheStrip) {
-    openForward({school(3301, {}, {group(501, "一班", true, {{20001, 3001, "张丽"}, {20002, 3002, "刘强"}})})}, 2);
+    // Homework: the school's teacher group is not offered.
+    openForward({school(3301, {group(401, "语文组", false, {{10001, 0, "王芳"}})},
+                        {group(501, "一班", true, {{20001, 3001, "张丽"}, {20002, 3002, "刘强"}})})},
+                2);
     tapRowTitled("一班");
     tapRowTitled("刘强");
     EXPECT_EQ(driver.snapshot(),
@@ -200,6 +203,28 @@ TEST_F(RecipientTreePageTest, ReopeningShowsTheHandedNodesAsTheyWereLeft) {
     EXPECT_EQ(one->expandImageView()->image()->name(), "MISNotification.bundle/MISSendNotifiSelectUpArrow");
     auto liu = std::dynamic_pointer_cast<MISContactCheckCell>(cellAt(6));
     EXPECT_EQ(liu->checkImageView()->image()->name(), "ContactSelected");
+}
+
+// A forward opened again on the rows of its first pick is not built anew: it shows that
+// pick's names and count.
+TEST_F(RecipientTreePageTest, AForwardReopenedOnItsRowsShowsTheirNamesAndCount) {
+    openForward({sunnySchool()});
+    tapRowTitled("一班");
+    tapRowTitled("张丽");
+    tapRowTitled("陈静");
+    driver.tap(page->contactsFooterView()->selectedConfirmButton());
+    ASSERT_EQ(driver.topController(), composer);
+
+    auto p = Page::initWithItems(handedRows, handedTops, 2);
+    p->isForword = true;
+    p->setModelType(1);
+    open(p);
+    EXPECT_EQ(buttonTitle(), "确认(2)");
+    EXPECT_EQ(page->contactsFooterView()->selectedUsersLabel()->text(), "张丽,陈静");
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"教师组(全选)", "语文组", "数学组", "班级(全选)", "一班", "张丽",
+                                                       "刘强", "陈静", "二班"}));
+    driver.back();
+    EXPECT_EQ(calls.back(), "reselected 9 rows 2 tops 2");
 }
 
 TEST_F(RecipientTreePageTest, TheStripScrollsOverExactlyTheMeasuredNames) {
