@@ -279,7 +279,9 @@ TEST_F(NoticeHomePageTest, TheTreeIsBuiltBehindTheWaitOverlayAndTheStripStartsEm
 TEST_F(NoticeHomePageTest, ConfirmWithNothingChosenShowsTheErrorAndOpensNothing) {
     open();
     driver.tap(page->contactsFooterView()->selectedConfirmButton());
-    EXPECT_EQ(testsupport::toastTexts(*page->view()).back(), "您还未选择接收人");
+    const auto toasts = testsupport::toastTexts(*page->view());
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(), "您还未选择接收人");
     EXPECT_EQ(driver.topController(), page);
 }
 

@@ -329,7 +329,7 @@ TEST_F(ReceivedNoticesListTest, ALoadMorePageOfTenKeepsLoadMoreAndAShorterOneEnd
 
     loadMoreWith(2, items(2, 1000, 9));
     EXPECT_EQ(listRequests().back(), (ListRequest{2, 1001, 10, 2}));
-    EXPECT_EQ(rowCount(), 29u);
+    ASSERT_EQ(rowCount(), 29u);
     EXPECT_EQ(shownTexts().back(), "第992条");
     EXPECT_FALSE(page->canLoadMore());
     EXPECT_FALSE(footerShown());

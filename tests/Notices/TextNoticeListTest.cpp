@@ -384,6 +384,7 @@ TEST_F(TextNoticeListTest, OfflineRefreshReadsTheNewestStoredAndLoadMoreTheOlder
     }
     scrollToEnd();
     EXPECT_EQ(page->sendedNoticeMessages().size(), 15u);
+    ASSERT_FALSE(shownTexts().empty());
     EXPECT_EQ(shownTexts().back(), "短信186");
     EXPECT_EQ(page->lastMsgId(), 186);
     EXPECT_FALSE(page->isLoadingMore());
