@@ -17,6 +17,7 @@
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UISlider.h"
 #include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITabBar.h"
 #include "Platform/ui/UITabBarItem.h"
@@ -341,6 +342,39 @@ void paintSwitch(cairo_t* cr, const UISwitch& s) {
     cairo_fill(cr);
     cairo_arc(cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
     setColor(cr, s.thumbTintColor().value_or(UIColor::whiteColor()));
+    cairo_fill(cr);
+}
+
+// The slider as the platform draws it: a thin track across its width at its middle, in
+// the minimum tint up to the thumb and the maximum tint after it, and the thumb (its
+// picture, else a white disc) where the value puts its centre: from half a thumb in from
+// the left end at the minimum to half a thumb in from the right end at the maximum.
+void paintSlider(cairo_t* cr, const UISlider& s) {
+    const CGRect b = s.bounds();
+    if (b.isEmpty()) return;
+    const auto thumb = s.thumbImageForState(s.isEnabled() ? UIControlStateNormal : UIControlStateDisabled);
+    const CGSize thumbSize = thumb ? thumb->size() : CGSize{28, 28};
+    const double range = double(s.maximumValue()) - double(s.minimumValue());
+    const double share = range > 0 ? (double(s.value()) - double(s.minimumValue())) / range : 0;
+    const double travel = std::max(0.0, b.width() - thumbSize.width);
+    const double centre = b.minX() + thumbSize.width / 2 + share * travel;
+    const double trackHeight = 2;
+    const double trackTop = b.midY() - trackHeight / 2;
+    const UIColor minimumTint = s.minimumTrackTintColor().value_or(ViewPainter::tintOf(s));
+    const UIColor maximumTint = s.maximumTrackTintColor().value_or(UIColor::colorWithWhite(0.72));
+    fillRect(cr, CGRect{{b.minX(), trackTop}, {std::max(0.0, centre - b.minX()), trackHeight}}, minimumTint, 1);
+    fillRect(cr, CGRect{{centre, trackTop}, {std::max(0.0, b.maxX() - centre), trackHeight}}, maximumTint, 1);
+    const CGRect thumbRect{{centre - thumbSize.width / 2, b.midY() - thumbSize.height / 2}, thumbSize};
+    if (thumb) {
+        ImagePainter::draw(cr, *thumb, thumbRect, UIViewContentMode::ScaleToFill, ViewPainter::tintOf(s));
+        return;
+    }
+    const double r = thumbSize.width / 2;
+    cairo_arc(cr, centre, b.midY() + 0.5, r + 0.5, 0, 2 * std::numbers::pi);
+    setColor(cr, UIColor::colorWithWhite(0, 0.15));
+    cairo_fill(cr);
+    cairo_arc(cr, centre, b.midY(), r, 0, 2 * std::numbers::pi);
+    setColor(cr, UIColor::whiteColor());
     cairo_fill(cr);
 }
 
@@ -708,6 +742,7 @@ void ViewPainter::paintBelow(_cairo* cr, const UIView& v) {
     if (auto* f = dynamic_cast<const UITextField*>(&v)) return paintTextField(cr, *f);
     if (auto* t = dynamic_cast<const UITextView*>(&v)) return paintTextView(cr, *t);
     if (auto* s = dynamic_cast<const UISwitch*>(&v)) return paintSwitch(cr, *s);
+    if (auto* s = dynamic_cast<const UISlider*>(&v)) return paintSlider(cr, *s);
     if (auto* s = dynamic_cast<const UISegmentedControl*>(&v)) return paintSegments(cr, *s);
     if (auto* d = dynamic_cast<const UIDatePicker*>(&v)) return paintDatePicker(cr, *d);
     if (auto* p = dynamic_cast<const PageControl*>(&v)) return paintPageControl(cr, *p);

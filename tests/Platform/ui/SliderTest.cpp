@@ -1,9 +1,11 @@
-// The slider: its range, a person's drag (continuous or once at the end), setting it in
+// The slider: its range, its picture (track and thumb where the value puts it), a person's drag (continuous or once at the end), setting it in
 // code, its snapshot line and the console's slider command.
+#include "support/Pixels.h"
 #include "support/UIFixture.h"
 
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/Renderer.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UISlider.h"
 #include "Platform/ui/UIViewController.h"
@@ -104,4 +106,46 @@ TEST_F(SliderTest, TheConsoleSlidesTheSliderOnScreen) {
     console.execute("slider loud", out);
     EXPECT_NE(out.find("error: usage: slider <value>"), std::string::npos) << out;
     EXPECT_NE(DriverConsole::help().find("slider <value>"), std::string::npos);
+}
+
+TEST_F(SliderTest, ItsPictureShowsTheTrackInItsTwoTintsAndTheThumbWhereTheValuePutsIt) {
+    using testsupport::pixelAt;
+    using testsupport::Pixel;
+    // A thumb of 20 × 20 points in pure blue: its centre runs from 10 to 270 over the range.
+    auto thumb = testsupport::paintedBitmap(20, 20, [](int, int) { return Pixel{0, 0, 255, 255}; });
+    slider->setThumbImage(thumb, UIControlStateNormal);
+    slider->setMinimumTrackTintColor(UIColor::colorWithRed(1, 0, 0));
+    slider->setMaximumTrackTintColor(UIColor::colorWithRed(0, 1, 0));
+    const int middle = 15; // the track's and the thumb's vertical centre in the 31-point slider
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        float value;
+        int thumbCentre;
+    };
+    for (const Case c : {Case{0, 10}, Case{127.5f, 140}, Case{255, 270}}) {
+        SCOPED_TRACE(c.value);
+        slider->setValue(c.value);
+        auto picture = Renderer::view(*slider, 1);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(pixelAt(*picture, c.thumbCentre, middle), blue);
+        EXPECT_EQ(pixelAt(*picture, c.thumbCentre - 9, 6), blue);
+        EXPECT_EQ(pixelAt(*picture, c.thumbCentre + 9, 24), blue);
+        if (c.thumbCentre > 20) EXPECT_EQ(pixelAt(*picture, c.thumbCentre - 14, middle), red);
+        if (c.thumbCentre < 260) EXPECT_EQ(pixelAt(*picture, c.thumbCentre + 14, middle), green);
+        // The track is thin: above and below it, beside the thumb, nothing is drawn.
+        EXPECT_EQ(pixelAt(*picture, c.thumbCentre < 140 ? 200 : 60, 4)[3], 0);
+    }
+    // Without tints and thumb picture the platform's own: a blue track up to a round thumb.
+    auto plain = UISlider::create();
+    plain->setFrame(CGRectMake(0, 0, 200, 31));
+    plain->setValue(0.5f);
+    auto picture = Renderer::view(*plain, 1);
+    ASSERT_TRUE(picture);
+    const Pixel left = pixelAt(*picture, 20, middle);
+    EXPECT_GT(left[2], 200);
+    EXPECT_LT(left[0], 50);
+    EXPECT_EQ(pixelAt(*picture, 100, middle), (Pixel{255, 255, 255, 255})); // the thumb
+    const Pixel right = pixelAt(*picture, 180, middle);
+    EXPECT_EQ(right[0], right[2]); // grey
+    EXPECT_GT(right[3], 0);
 }
