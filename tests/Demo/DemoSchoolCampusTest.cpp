@@ -56,6 +56,7 @@ TEST_F(DemoSchoolCampusTest, TheWebTabsAndTheWebAppArePagesWithTitles) {
         {"/appcenter/ziyuanyun/sid/platform:ios/client", "学习"},
         {"/productShow/getPudcts/sid/platform:ios/S1", "积分商城"},
         {"/demo/apps", "校园订餐"},
+        {"/demo/mall/pencils", "彩色铅笔一盒"},
         {"/mealWXpay/clientReturn.action?prepay_id=P&out_trade_no=T&order_status=0", "支付成功"},
         {"/mallWXpay/clientReturn.action?prepay_id=P&&order_status=-2", "支付未完成"},
         {"/wxpay/clientReturn.action?prepay_id=P&&order_status=0", "支付成功"},
@@ -105,6 +106,16 @@ TEST_F(DemoSchoolCampusTest, ThePagesLinksLeadWhereTheAppsPagesLead) {
     const auto pay = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "立即兑换");
     EXPECT_TRUE(pay.scripted);
     EXPECT_EQ(pay.target, "/wxpay/callAppPay.action?prepay_id=demo-mall-1&out_trade_no=M2001&app_type=1");
+    // Its second product is a page of its own, opened by a plain link, with its own payment
+    // (another order, a mall payment too).
+    const auto pencils = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "彩色铅笔一盒");
+    EXPECT_FALSE(pencils.scripted);
+    auto product = get(pencils.target);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(titleOf(product), "彩色铅笔一盒");
+    const auto productPay = linkShowing(product->body, "支付3元");
+    EXPECT_FALSE(productPay.scripted);
+    EXPECT_EQ(productPay.target, "/wxpay/callAppPay.action?prepay_id=demo-mall-2&out_trade_no=M2002&app_type=1");
 }
 
 // The order page's address as the app's order button writes it: the sealed token names the app.

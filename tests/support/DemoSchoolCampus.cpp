@@ -136,12 +136,22 @@ std::string studyPageBody() {
 }
 
 // The score mall: a book for points and a little money, paid through WeChat from the
-// mall's own page (its script hands the payment over).
+// mall's own page (its script hands the payment over), and a box of pencils whose own
+// page (a plain link) holds its payment.
 std::string mallPageBody() {
     return "<p>用积分兑换图书、文具和学习卡。</p>"
            "<p>《小王子》图书：200 积分 + 5 元</p>"
            "<p><button onclick=\"location.href='/wxpay/callAppPay.action?prepay_id=demo-mall-1&amp;"
-           "out_trade_no=M2001&amp;app_type=1'\">立即兑换</button></p>";
+           "out_trade_no=M2001&amp;app_type=1'\">立即兑换</button></p>"
+           "<p><a href=\"/demo/mall/pencils\">彩色铅笔一盒</a>：100 积分 + 3 元</p>";
+}
+
+// The mall's pencils: paid through WeChat from their page, an order of their own.
+std::string mallPencilsPageBody() {
+    return "<p>二十四色彩色铅笔一盒，附卷笔刀。</p>"
+           "<p>100 积分 + 3 元</p>"
+           "<p><a href=\"/wxpay/callAppPay.action?prepay_id=demo-mall-2&amp;out_trade_no=M2002&amp;app_type=1\">"
+           "支付3元</a></p>";
 }
 
 // The school's web app: today's lunch, paid through WeChat, and the partner app.
@@ -215,6 +225,10 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     if (isSessionPage(path, "/productShow/getPudcts")) {
         host_.say(who + ": the score mall");
         return campusPageWithBody("积分商城", mallPageBody());
+    }
+    if (path == "/demo/mall/pencils") {
+        host_.say(who + ": the mall's pencils");
+        return campusPageWithBody("彩色铅笔一盒", mallPencilsPageBody());
     }
     for (const auto& banner : kCampusBanners) {
         if (!isSessionPage(path, banner.page)) continue;
