@@ -108,7 +108,7 @@ TEST_F(DemoSchoolCampusTest, ThePagesLinksLeadWhereTheAppsPagesLead) {
     EXPECT_EQ(pay.target, "/wxpay/callAppPay.action?prepay_id=demo-mall-1&out_trade_no=M2001&app_type=1");
     // Its second product is a page of its own, opened by a plain link, with its own payment
     // (another order, a mall payment too).
-    const auto pencils = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "彩色铅笔一盒");
+    const auto pencils = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "查看彩色铅笔");
     EXPECT_FALSE(pencils.scripted);
     auto product = get(pencils.target);
     ASSERT_TRUE(product);

@@ -143,7 +143,8 @@ std::string mallPageBody() {
            "<p>《小王子》图书：200 积分 + 5 元</p>"
            "<p><button onclick=\"location.href='/wxpay/callAppPay.action?prepay_id=demo-mall-1&amp;"
            "out_trade_no=M2001&amp;app_type=1'\">立即兑换</button></p>"
-           "<p><a href=\"/demo/mall/pencils\">彩色铅笔一盒</a>：100 积分 + 3 元</p>";
+           "<p>彩色铅笔一盒：100 积分 + 3 元</p>"
+           "<p><a href=\"/demo/mall/pencils\">查看彩色铅笔</a></p>";
 }
 
 // The mall's pencils: paid through WeChat from their page, an order of their own.
