@@ -149,6 +149,9 @@ int main() {
 
     auto& loop = platform::RunLoop::main();
     auto application = platform::ui::UIApplication::sharedApplication();
+    // The phone has one partner app of the school's app centre installed, 英语绘本屋 (its
+    // URL scheme opens); the others are in the store only.
+    application->setCanOpenScheme("yingyuhuibenwu", true);
     application->launch(std::make_shared<AppDelegate>());
 
     platform::ui::DriverConsole console;

@@ -300,6 +300,10 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
     std::string command, rest;
     takeWord(text, command, rest);
     if (command == "quit" || command == "exit") return Outcome::Quit;
+    // What the app hands the system to open leaves the screen for another app: nothing
+    // on screen shows it, so it is said.
+    const auto application = UIApplication::sharedApplication();
+    const size_t openedBefore = application->openedURLs().size();
     try {
         run(command, rest, out);
     } catch (const DriverError& e) {
@@ -307,6 +311,8 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
     } catch (const std::exception& e) {
         out += std::string("error: ") + e.what() + "\n";
     }
+    const auto& opened = application->openedURLs();
+    for (size_t i = openedBefore; i < opened.size(); ++i) out += "opened: " + opened[i] + "\n";
     if (command != "show") {
         try {
             out += changedSnapshot();

@@ -52,7 +52,9 @@
 //   quit, exit                ends the app (so does the end of the input)
 //
 // A word with spaces goes in double quotes ("请输入 密码"); empty lines and lines
-// starting with "#" do nothing; a line holding a NUL byte is refused.
+// starting with "#" do nothing; a line holding a NUL byte is refused. A URL the app has
+// the system open while a command runs (another app, the store, a phone number: what
+// leaves the app) is said as "opened: <url>", before the screen's changes.
 #include "Platform/ui/Driver.h"
 
 #include <functional>

@@ -186,8 +186,12 @@ bool UIWebView::startNavigation(const net::URLRequest& request, UIWebViewNavigat
         return true;
     }
     const bool historyMove = type == UIWebViewNavigationType::BackForward;
-    const bool sameEntry = type == UIWebViewNavigationType::Reload;
-    const bool jump = !sameEntry && isJumpWithinPage(request.url, historyMove);
+    const bool jump = type != UIWebViewNavigationType::Reload && isJumpWithinPage(request.url, historyMove);
+    // The address the page shows, asked for again without a form, loads anew in the page's
+    // own entry of the history, as a reload does.
+    const bool sameEntry = type == UIWebViewNavigationType::Reload ||
+                           (!historyMove && !jump && request_ && request.url == request_->url &&
+                            request.httpMethod != "POST" && !history_.empty());
     if (!historyMove && !sameEntry) {
         if (!history_.empty()) history_.resize(historyIndex_ + 1);
         history_.push_back(request);

@@ -10,6 +10,8 @@
 // frames start (webViewDidStartLoad each) on the main loop, then end (webViewDidFinishLoad,
 // or didFailLoadWithError) there too, or when the page's side calls finishFrame.
 //
+// - The address the page shows, loaded again (not a form's POST), loads anew in the
+//   page's own entry of the history: the history does not change, as for a reload.
 // - A jump within the page (the same URL with a "#" fragment, or a step through the
 //   history between entries of one document) loads nothing: the request and the
 //   history change, no frame starts.

@@ -259,3 +259,25 @@ TEST_F(DemoRunTest, TheDemoServersLogIsAppendedToWithAHeaderLinePerStart) {
     EXPECT_NE(text.find("==== mis-demo-server started ", firstHeader + 1), std::string::npos) << text;
     EXPECT_NE(text.find(": " + two.firstLine() + "\n"), std::string::npos) << text;
 }
+
+TEST_F(DemoRunTest, ThePhoneHasTheSecondPartnerAppInstalledAndTheFirstOnlyInTheStore) {
+    const std::string output = runApp(root() + "/apps", kThroughTheGuide + "fill 手机号 13800000001\n"
+                                                        "fill 请输入密码 123456\n"
+                                                        "tap 登录\n"
+                                                        "wait 3\n"
+                                                        "tab 学习\n"
+                                                        "wait 1\n"
+                                                        "tap 英语绘本屋\n"
+                                                        "wait 2\n"
+                                                        "tap 打开\n"
+                                                        "tap NavigationAndTabBar.bundle/NavigationButtonCancel\n"
+                                                        "wait 1\n"
+                                                        "tap 口算天天练\n"
+                                                        "wait 2\n"
+                                                        "tap 下载\n");
+    // 英语绘本屋 opens, and its use is recorded; 口算天天练 goes to its store page.
+    EXPECT_NE(output.find("> tap 打开\nopened: yingyuhuibenwu://\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("> tap 下载\nopened: itms-apps://store.example/app/id3001\n"), std::string::npos) << output;
+    const std::string demo = log();
+    EXPECT_NE(demo.find("/thirdPartyAppIntegral/save.do 10001: use recorded"), std::string::npos) << demo;
+}

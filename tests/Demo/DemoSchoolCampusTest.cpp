@@ -6,6 +6,8 @@
 #include "support/LoopbackHttpServer.h"
 
 #include "Campus/MISWXWebViewController.h"
+#include "Core/MISConfig.h"
+#include "Core/Utils.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/WebDocument.h"
 #include "Platform/ui/WebPages.h"
@@ -54,6 +56,7 @@ TEST_F(DemoSchoolCampusTest, TheWebTabsAndTheWebAppArePagesWithTitles) {
         {"/appcenter/ziyuanyun/sid/platform:ios/client", "学习"},
         {"/productShow/getPudcts/sid/platform:ios/S1", "积分商城"},
         {"/demo/apps", "校园订餐"},
+        {"/demo/mall/pencils", "彩色铅笔一盒"},
         {"/mealWXpay/clientReturn.action?prepay_id=P&out_trade_no=T&order_status=0", "支付成功"},
         {"/mallWXpay/clientReturn.action?prepay_id=P&&order_status=-2", "支付未完成"},
         {"/wxpay/clientReturn.action?prepay_id=P&&order_status=0", "支付成功"},
@@ -103,29 +106,75 @@ TEST_F(DemoSchoolCampusTest, ThePagesLinksLeadWhereTheAppsPagesLead) {
     const auto pay = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "立即兑换");
     EXPECT_TRUE(pay.scripted);
     EXPECT_EQ(pay.target, "/wxpay/callAppPay.action?prepay_id=demo-mall-1&out_trade_no=M2001&app_type=1");
+    // Its second product is a page of its own, opened by a plain link, with its own payment
+    // (another order, a mall payment too).
+    const auto pencils = linkShowing(get("/productShow/getPudcts/sid/platform:ios/S1")->body, "查看彩色铅笔");
+    EXPECT_FALSE(pencils.scripted);
+    auto product = get(pencils.target);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(titleOf(product), "彩色铅笔一盒");
+    const auto productPay = linkShowing(product->body, "支付3元");
+    EXPECT_FALSE(productPay.scripted);
+    EXPECT_EQ(productPay.target, "/wxpay/callAppPay.action?prepay_id=demo-mall-2&out_trade_no=M2002&app_type=1");
 }
 
-TEST_F(DemoSchoolCampusTest, ThePartnerAppIsOrderedOnceItsOrderPageWasAskedFor) {
-    auto record = appInfo("3001");
-    EXPECT_EQ(record.value("appName", ""), "口算天天练");
-    EXPECT_EQ(record.value("ordered", ""), "0");
-    const std::string prefix = http.baseURL();
-    EXPECT_EQ(record.value("iconUrl", ""), prefix + "/media/app-3001-icon.png");
-    const std::string shots = record.value("appPicUrl", "");
-    ASSERT_EQ(shots, prefix + "/media/app-3001-shot-1.jpg;" + prefix + "/media/app-3001-shot-2.jpg");
-    for (const char* shot : {"/media/app-3001-shot-1.jpg", "/media/app-3001-shot-2.jpg"}) {
-        auto picture = get(shot);
-        ASSERT_TRUE(picture) << shot;
-        auto image = platform::ui::UIImage::imageWithData(picture->body);
-        ASSERT_TRUE(image) << shot;
-        EXPECT_EQ(image->pixelWidth(), 300);
-        EXPECT_EQ(image->pixelHeight(), 500);
-    }
-    ASSERT_TRUE(platform::ui::UIImage::imageWithData(get("/media/app-3001-icon.png")->body));
+// The order page's address as the app's order button writes it: the sealed token names the app.
+std::string orderPagePath(const std::string& appId) {
+    const std::string token =
+        Utils::webSafeAES256EncryptWithPlainText(json{{"appId", appId}, {"uid", 10001}}.dump(2), MISConfig::kWebPageAESKey,
+                                                 MISConfig::kWebPageAESKey)
+            .value_or("");
+    return "/appcenter/appOrder/sid/platform:ios/" + token;
+}
 
+TEST_F(DemoSchoolCampusTest, ThePartnerAppsComeWithTheirPicturesAndTheOneNotOrderedIsOrderedByItsOrderPage) {
+    const std::string prefix = http.baseURL();
+    struct App {
+        const char* id;
+        const char* name;
+        const char* package;
+        const char* ordered;
+    };
+    for (const App& app : {App{"3001", "口算天天练", "kousuantiantianlian", "0"}, App{"3002", "英语绘本屋", "yingyuhuibenwu", "1"}}) {
+        SCOPED_TRACE(app.id);
+        auto record = appInfo(app.id);
+        EXPECT_EQ(record.value("appId", ""), app.id);
+        EXPECT_EQ(record.value("appName", ""), app.name);
+        EXPECT_EQ(record.value("appPackage", ""), app.package);
+        EXPECT_EQ(record.value("ordered", ""), app.ordered);
+        EXPECT_EQ(record.value("itunsUrl", ""), std::string("itms-apps://store.example/app/id") + app.id);
+        const std::string media = std::string("/media/app-") + app.id;
+        EXPECT_EQ(record.value("iconUrl", ""), prefix + media + "-icon.png");
+        const std::string shots = record.value("appPicUrl", "");
+        ASSERT_EQ(shots, prefix + media + "-shot-1.jpg;" + prefix + media + "-shot-2.jpg");
+        for (const std::string shot : {media + "-shot-1.jpg", media + "-shot-2.jpg"}) {
+            auto picture = get(shot);
+            ASSERT_TRUE(picture) << shot;
+            auto image = platform::ui::UIImage::imageWithData(picture->body);
+            ASSERT_TRUE(image) << shot;
+            EXPECT_EQ(image->pixelWidth(), 300);
+            EXPECT_EQ(image->pixelHeight(), 500);
+        }
+        ASSERT_TRUE(platform::ui::UIImage::imageWithData(get(media + "-icon.png")->body));
+    }
+
+    // An order page whose token names no app the school knows orders nothing.
     EXPECT_EQ(titleOf(get("/appcenter/appOrder/sid/platform:ios/TOKEN")), "订购应用");
+    EXPECT_EQ(appInfo("3001").value("ordered", ""), "0");
+    EXPECT_EQ(titleOf(get(orderPagePath("3001"))), "订购应用");
     EXPECT_EQ(appInfo("3001").value("ordered", ""), "1");
+    EXPECT_EQ(appInfo("3002").value("ordered", ""), "1");
     EXPECT_EQ(appInfo("42").value("status", 0), 1); // no such app
+}
+
+TEST_F(DemoSchoolCampusTest, TheStudyPageLinksEachPartnerAppByItsOpenAppLink) {
+    auto study = get("/appcenter/ziyuanyun/sid/platform:ios/S1");
+    ASSERT_TRUE(study);
+    for (const auto& [name, id] : {std::pair{"口算天天练", "3001"}, std::pair{"英语绘本屋", "3002"}}) {
+        const auto link = linkShowing(study->body, name);
+        EXPECT_FALSE(link.scripted);
+        EXPECT_EQ(MISWXWebViewController::openAppIdFromURL("http://127.0.0.1" + link.target), id) << link.target;
+    }
 }
 
 TEST_F(DemoSchoolCampusTest, TheWalksOpenAppLinkNamesThePartnerApp) {

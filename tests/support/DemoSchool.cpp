@@ -2792,7 +2792,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     path("/si/startoverImage.do", [](State& st, const HttpRequest&) { return st.splashReply(); });
     path("/api/ad.do", &State::popupAdReply);
     // The other servers of the app, all at this one address: the notice recipients, the
-    // text-notice lists (empty), and the partner apps (the campus's one app known, each
+    // text-notice lists (empty), and the partner apps (the campus's two apps known, each
     // asking for the user's data authorised, a use of one recorded).
     path("/getContactList", &State::noticeContacts);
     for (const char* list : {"/querySendedSms", "/queryReceivedSms"}) {

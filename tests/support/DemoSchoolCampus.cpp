@@ -17,8 +17,33 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kCampusSession = "/sid/platform:ios";
-constexpr const char* kAppIcon = "/media/app-3001-icon.png";
-constexpr const char* kAppShots[] = {"/media/app-3001-shot-1.jpg", "/media/app-3001-shot-2.jpg"};
+
+// The app centre's partner apps: each with an icon (120 × 120) and two screenshots
+// (300 × 500) under "/media/app-<id>-…", and whether the school has it ordered already.
+struct PartnerApp {
+    const char* id;
+    const char* name;
+    const char* package; // its URL scheme
+    const char* description;
+    bool orderedAtStart;
+    uint8_t iconTop[3], iconBottom[3], shotTop[2][3], shotBottom[3];
+};
+constexpr PartnerApp kPartnerApps[] = {
+    {"3001", "口算天天练", "kousuantiantianlian", "每天十分钟口算练习，自动批改，错题自动收集，帮助孩子打牢计算基础。", false,
+     {0x4C, 0xA7, 0xFA}, {0x49, 0xB9, 0x53}, {{0xFF, 0xE0, 0x9E}, {0x4C, 0xA7, 0xFA}}, {0xF0, 0x8A, 0x4B}},
+    {"3002", "英语绘本屋", "yingyuhuibenwu", "三百本英文绘本，外教原声朗读，跟读打分，陪孩子爱上英语阅读。", true,
+     {0xF5, 0x6C, 0x8C}, {0xF5, 0xB8, 0x2E}, {{0xD8, 0xEE, 0xC9}, {0xFC, 0xE4, 0xEC}}, {0x8E, 0x6C, 0xC8}},
+};
+
+const PartnerApp* partnerApp(const std::string& id) {
+    for (const PartnerApp& app : kPartnerApps)
+        if (id == app.id) return &app;
+    return nullptr;
+}
+
+std::string partnerAppMedia(const PartnerApp& app, const std::string& what) {
+    return std::string("/media/app-") + app.id + "-" + what;
+}
 // The care page's one banner: its picture and the page a tap opens.
 constexpr const char* kCareBannerPicture = "/media/care-banner.png";
 constexpr const char* kCareBannerPage = "/demo/care/banner";
@@ -76,10 +101,10 @@ std::string campusPercentEncoded(std::string_view text) {
     return out;
 }
 
-// The app centre's open-app link of the partner app: {"appId": "3001"} sealed with the
-// page key, as the app centre's pages write it.
-std::string campusOpenAppLink() {
-    const std::string payload = nlohmann::json{{"appId", DemoSchoolCampus::kAppId}}.dump();
+// The app centre's open-app link of a partner app: {"appId": "<id>"} sealed with the page
+// key, as the app centre's pages write it.
+std::string campusOpenAppLink(const char* appId = DemoSchoolCampus::kAppId) {
+    const std::string payload = nlohmann::json{{"appId", appId}}.dump();
     return "/demo/zuq_open_app?" +
            Utils::webSafeAES256EncryptWithPlainText(payload, MISConfig::kWebPageAESKey, MISConfig::kWebPageAESKey)
                .value_or("");
@@ -101,20 +126,33 @@ std::string featuredPageBody() {
            "<p><a href=\"/demo/apps\">校园订餐</a></p>";
 }
 
-// The study page: the app centre's partner app and the school's web app.
+// The study page: the app centre's partner apps and the school's web app.
 std::string studyPageBody() {
+    std::string apps;
+    for (const PartnerApp& app : kPartnerApps)
+        apps += "<li><a href=\"" + campusOpenAppLink(app.id) + "\">" + app.name + "</a></li>";
     return "<p>语文、数学、英语同步课件与微课视频。</p>"
-           "<ul><li><a href=\"" + campusOpenAppLink() + "\">口算天天练</a></li>"
-           "<li><a href=\"/demo/apps\">校园订餐</a></li></ul>";
+           "<ul>" + apps + "<li><a href=\"/demo/apps\">校园订餐</a></li></ul>";
 }
 
 // The score mall: a book for points and a little money, paid through WeChat from the
-// mall's own page (its script hands the payment over).
+// mall's own page (its script hands the payment over), and a box of pencils whose own
+// page (a plain link) holds its payment.
 std::string mallPageBody() {
     return "<p>用积分兑换图书、文具和学习卡。</p>"
            "<p>《小王子》图书：200 积分 + 5 元</p>"
            "<p><button onclick=\"location.href='/wxpay/callAppPay.action?prepay_id=demo-mall-1&amp;"
-           "out_trade_no=M2001&amp;app_type=1'\">立即兑换</button></p>";
+           "out_trade_no=M2001&amp;app_type=1'\">立即兑换</button></p>"
+           "<p>彩色铅笔一盒：100 积分 + 3 元</p>"
+           "<p><a href=\"/demo/mall/pencils\">查看彩色铅笔</a></p>";
+}
+
+// The mall's pencils: paid through WeChat from their page, an order of their own.
+std::string mallPencilsPageBody() {
+    return "<p>二十四色彩色铅笔一盒，附卷笔刀。</p>"
+           "<p>100 积分 + 3 元</p>"
+           "<p><a href=\"/wxpay/callAppPay.action?prepay_id=demo-mall-2&amp;out_trade_no=M2002&amp;app_type=1\">"
+           "支付3元</a></p>";
 }
 
 // The school's web app: today's lunch, paid through WeChat, and the partner app.
@@ -141,12 +179,16 @@ std::string campusParam(const LoopbackHttpServer::Request& request, const char* 
 void DemoSchoolCampus::start(Host host) {
     host_ = std::move(host);
     static const uint8_t sky[3] = {0x4C, 0xA7, 0xFA}, grass[3] = {0x49, 0xB9, 0x53};
-    static const uint8_t sand[3] = {0xFF, 0xE0, 0x9E}, clay[3] = {0xF0, 0x8A, 0x4B};
-    if (auto icon = campusPicture(120, 120, sky, grass))
-        host_.serve(kAppIcon, platform::ui::UIImagePNGRepresentation(icon).value_or(""), "image/png");
-    for (const char* shot : kAppShots)
-        if (auto picture = campusPicture(300, 500, shot == kAppShots[0] ? sand : sky, clay))
-            host_.serve(shot, platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""), "image/jpeg");
+    for (const PartnerApp& app : kPartnerApps) {
+        if (app.orderedAtStart) ordered_.insert(app.id);
+        if (auto icon = campusPicture(120, 120, app.iconTop, app.iconBottom))
+            host_.serve(partnerAppMedia(app, "icon.png"), platform::ui::UIImagePNGRepresentation(icon).value_or(""),
+                        "image/png");
+        for (int shot = 0; shot < 2; ++shot)
+            if (auto picture = campusPicture(300, 500, app.shotTop[shot], app.shotBottom))
+                host_.serve(partnerAppMedia(app, "shot-" + std::to_string(shot + 1) + ".jpg"),
+                            platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""), "image/jpeg");
+    }
     if (auto banner = campusPicture(750, 240, grass, sky))
         host_.serve(kCareBannerPicture, platform::ui::UIImagePNGRepresentation(banner).value_or(""), "image/png");
     for (const auto& banner : kCampusBanners)
@@ -185,6 +227,10 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
         host_.say(who + ": the score mall");
         return campusPageWithBody("积分商城", mallPageBody());
     }
+    if (path == "/demo/mall/pencils") {
+        host_.say(who + ": the mall's pencils");
+        return campusPageWithBody("彩色铅笔一盒", mallPencilsPageBody());
+    }
     for (const auto& banner : kCampusBanners) {
         if (!isSessionPage(path, banner.page)) continue;
         host_.say(who + ": the banner page " + banner.title);
@@ -209,9 +255,23 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
         return campusPageWithBody("校园订餐", webAppPageBody());
     }
     if (isSessionPage(path, "/appcenter/appOrder")) {
-        ordered_ = true;
-        host_.say(who + ": the order page of app " + std::string(kAppId) + ", now ordered");
-        return campusPage("订购应用", "口算天天练已订购，回到应用详情即可打开。");
+        // The order page reads the app from its sealed token (after the session path).
+        const std::string start = std::string("/appcenter/appOrder") + kCampusSession + "/";
+        const std::string sealed = path.size() > start.size() ? path.substr(start.size()) : "";
+        const auto token = Utils::webSafeAES256DecryptWithCipherText(sealed, MISConfig::kWebPageAESKey,
+                                                                     MISConfig::kWebPageAESKey);
+        const auto fields = nlohmann::json::parse(token.value_or(""), nullptr, false);
+        const std::string appId = fields.is_object() && fields.contains("appId") && fields["appId"].is_string()
+                                      ? fields["appId"].get<std::string>()
+                                      : std::string();
+        const PartnerApp* app = partnerApp(appId);
+        if (!app) {
+            host_.say(who + ": the order page of no app the school knows");
+            return campusPage("订购应用", "没有找到这个应用，请回到应用中心重新选择。");
+        }
+        ordered_.insert(app->id);
+        host_.say(who + ": the order page of app " + app->id + ", now ordered");
+        return campusPage("订购应用", std::string(app->name) + "已订购，回到应用详情即可打开。");
     }
     if (path == "/getAd4") {
         host_.say(who + ": the care page's banner");
@@ -244,21 +304,24 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
 
 LoopbackHttpServer::Reply DemoSchoolCampus::appInfo(const LoopbackHttpServer::Request& request) {
     const std::string appId = campusParam(request, "appId");
-    if (appId != kAppId) {
+    const PartnerApp* app = partnerApp(appId);
+    if (!app) {
         host_.say("/thirdPartyApp/searchAppInfo.do " + appId + ": no such app");
         return LoopbackHttpServer::Reply{200, nlohmann::json{{"status", 1}, {"message", "应用不存在"}}.dump(),
                                          "application/json", {}};
     }
-    host_.say("/thirdPartyApp/searchAppInfo.do " + appId + ": 口算天天练" + (ordered_ ? ", ordered" : ""));
+    const bool ordered = ordered_.count(appId) != 0;
+    host_.say("/thirdPartyApp/searchAppInfo.do " + appId + ": " + app->name + (ordered ? ", ordered" : ""));
     const nlohmann::json record{
-        {"appId", kAppId},
-        {"appName", "口算天天练"},
-        {"appPackage", "kousuantiantianlian"},
-        {"iconUrl", host_.address(kAppIcon)},
-        {"itunsUrl", "itms-apps://store.example/app/id3001"},
-        {"ordered", ordered_ ? "1" : "0"},
-        {"appDesc", "每天十分钟口算练习，自动批改，错题自动收集，帮助孩子打牢计算基础。"},
-        {"appPicUrl", host_.address(kAppShots[0]) + ";" + host_.address(kAppShots[1])},
+        {"appId", app->id},
+        {"appName", app->name},
+        {"appPackage", app->package},
+        {"iconUrl", host_.address(partnerAppMedia(*app, "icon.png"))},
+        {"itunsUrl", std::string("itms-apps://store.example/app/id") + app->id},
+        {"ordered", ordered ? "1" : "0"},
+        {"appDesc", app->description},
+        {"appPicUrl", host_.address(partnerAppMedia(*app, "shot-1.jpg")) + ";" +
+                          host_.address(partnerAppMedia(*app, "shot-2.jpg"))},
         {"corp", "阳光教育"},
     };
     return LoopbackHttpServer::Reply{200, record.dump(), "application/json", {}};

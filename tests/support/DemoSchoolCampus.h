@@ -2,21 +2,25 @@
 // The demo school's campus web: the pages the app's web tabs and web-app browsers show
 // (the featured page, asked for by a POST of the web server's root, with its article,
 // its share and class-circle buttons and the web app's link; the study page with the
-// partner app and the web app; the score mall with its pay button; a web app at
-// "/demo/apps" with its pay link and the partner app; an app's order page; the pay
-// result pages of meals, the mall and other payments) and the app centre's one partner app, "口算天天练"
-// (app id "3001"), with its icon and two 300 × 500 screenshots under "/media/". The app
-// counts as ordered ("ordered" "1") once its order page was asked for, "0" before. The
-// campus tab's two banners ("/getAd2", pictures under "/media/", pages under
-// "/demo/banner/"), the check-in page (it logs the mobile its token carries), the
-// class-invitation list and the care page's banner list ("/getAd4": one banner, its
-// picture under "/media/" and a page of the campus web) are there too. Every page is a
-// small HTML page with its title; its links lead where the app's pages lead (the pay
-// hand-offs, the open-app link, the featured page's hooks). The owner calls every method under its own lock.
+// partner apps and the web app; the score mall with its pay button and the page of its
+// pencils with theirs; a web app at "/demo/apps" with its pay link and the partner app;
+// an app's order page; the pay result pages of meals, the mall and other payments) and
+// the app centre's two partner apps, "口算天天练" (app id "3001", linked from the web app
+// and the study page) and "英语绘本屋" ("3002", from the study page), each with its icon
+// and two 300 × 500 screenshots under "/media/". 英语绘本屋 is ordered ("ordered" "1")
+// from the start; 口算天天练 once its order page was asked for (the page's token names
+// the app), "0" before. The campus tab's two banners ("/getAd2", pictures under
+// "/media/", pages under "/demo/banner/"), the check-in page (it logs the mobile its
+// token carries), the class-invitation list and the care page's banner list ("/getAd4":
+// one banner, its picture under "/media/" and a page of the campus web) are there too.
+// Every page is a small HTML page with its title; its links lead where the app's pages
+// lead (the pay hand-offs, the open-app links, the featured page's hooks). The owner
+// calls every method under its own lock.
 #include "support/LoopbackHttpServer.h"
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -45,7 +49,7 @@ public:
 
 private:
     Host host_;
-    bool ordered_ = false;
+    std::set<std::string> ordered_; // the partner apps ordered, by id
 };
 
 } // namespace testsupport

@@ -311,6 +311,40 @@ TEST_F(DriverConsoleTest, OpenTellsWhatThePartsOfTheAppReportedBesidesItsAnswer)
     UIApplication::sharedApplication()->setDelegate(nullptr);
 }
 
+TEST_F(DriverConsoleTest, ACommandDuringWhichTheAppOpensAURLSaysWhichTheSystemOpened) {
+    // Buttons that hand the system a URL: another app's, the store's, one no app takes.
+    auto vc = UIViewController::create();
+    auto application = UIApplication::sharedApplication();
+    application->setCanOpenScheme("partnerapp", true);
+    const std::pair<const char*, std::vector<std::string>> buttons[] = {
+        {"打开", {"partnerapp://"}},
+        {"下载", {"itms-apps://store.example/app/id1"}},
+        {"两个", {"tel:10086", "partnerapp://page"}},
+        {"未装", {"missingapp://"}},
+    };
+    double y = 60;
+    for (const auto& [title, urls] : buttons) {
+        auto button = UIButton::initWithFrame(CGRectMake(20, y, 100, 40));
+        y += 50;
+        button->setTitle(std::string(title), UIControlStateNormal);
+        button->addTarget(
+            [urls = urls, application] {
+                for (const auto& url : urls) application->openURL(url);
+            },
+            UIControlEventTouchUpInside);
+        vc->view()->addSubview(button);
+    }
+    show(vc);
+    run("show");
+    EXPECT_EQ(run("tap 打开"), "opened: partnerapp://\n");
+    EXPECT_EQ(run("tap 下载"), "opened: itms-apps://store.example/app/id1\n");
+    EXPECT_EQ(run("tap 两个"), "opened: tel:10086\nopened: partnerapp://page\n");
+    // A URL no app on the phone takes opens nothing, and nothing is said.
+    EXPECT_EQ(run("tap 未装"), "");
+    EXPECT_EQ(run("wait 0.1"), "");
+    application->setCanOpenScheme("partnerapp", false);
+}
+
 TEST_F(DriverConsoleTest, DateTurnsTheDatePickerOnScreenInItsOwnForm) {
     auto vc = UIViewController::create();
     auto picker = UIDatePicker::initWithFrame(CGRectMake(0, 400, 375, 216));

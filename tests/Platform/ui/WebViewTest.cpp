@@ -162,6 +162,35 @@ TEST_F(WebViewTest, AJumpWithinThePageLoadsNothingButEntersTheHistory) {
     EXPECT_EQ(web->request()->url, "http://a.test/x");
 }
 
+TEST_F(WebViewTest, LoadingTheAddressThePageShowsAgainLoadsItAnewInItsOwnEntry) {
+    load("http://a.test/1");
+    load("http://a.test/2");
+    takeEvents();
+    // The same address again (a screen that reloads its start page each time it appears):
+    // the page loads anew and stays one entry of the history, as a reload does.
+    load("http://a.test/2");
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{webShould("http://a.test/2", kWebOther), "start", "finish"}));
+    web->followLink("http://a.test/2");
+    driver.settle();
+    EXPECT_EQ(web->historyURLs(), (std::vector<std::string>{"http://a.test/1", "http://a.test/2"}));
+    EXPECT_EQ(web->historyIndex(), 1u);
+    web->goBack();
+    driver.settle();
+    EXPECT_EQ(web->request()->url, "http://a.test/1");
+    // Back on the first page, the second is forward of it; the first again keeps it there.
+    load("http://a.test/1");
+    EXPECT_EQ(web->historyURLs(), (std::vector<std::string>{"http://a.test/1", "http://a.test/2"}));
+    EXPECT_TRUE(web->canGoForward());
+    // A form sent to the address the page shows is a new page of the history.
+    auto post = URLRequest::requestWithURL("http://a.test/1");
+    post.httpMethod = "POST";
+    post.httpBody = "q=1";
+    web->loadRequest(post);
+    driver.settle();
+    EXPECT_EQ(web->historyURLs(), (std::vector<std::string>{"http://a.test/1", "http://a.test/1"}));
+    EXPECT_FALSE(web->canGoForward());
+}
+
 TEST_F(WebViewTest, ASchemeTheViewCannotShowFailsWithoutAStartAndChangesNothing) {
     load("http://a.test/x");
     takeEvents();
