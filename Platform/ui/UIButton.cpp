@@ -64,6 +64,11 @@ std::optional<UIColor> UIButton::titleColorForState(unsigned state) const {
     return type_ == UIButtonType::Custom ? UIColor::whiteColor() : UIColor::colorWithRed(0, 122 / 255.0, 1);
 }
 
+bool UIButton::titleColorFollowsTint() const {
+    return type_ != UIButtonType::Custom &&
+           !lookup<std::optional<UIColor>>(looksOrNone().titleColors, state(), std::nullopt);
+}
+
 void UIButton::setTitleShadowColor(const std::optional<UIColor>& color, unsigned state) {
     looks().titleShadowColors[state] = color;
     stateDidChange();

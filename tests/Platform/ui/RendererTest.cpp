@@ -11,6 +11,7 @@
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
@@ -274,6 +275,40 @@ TEST(RendererTest, ALabelKeepsToItsLineCountAndColour) {
     auto picture = Renderer::view(*screen, 2);
     EXPECT_GT(count(*picture, [](const Pixel& p) { return p == Pixel{255, 0, 0, 255}; }), 20u);
     EXPECT_EQ(count(*picture, dark), 0u);
+}
+
+// A system button's title takes the tint of what holds it unless the button was given a
+// colour for its state: "发布" on a bar tinted white is white, on a plain screen blue.
+TEST(RendererTest, ASystemButtonsTitleTakesTheTintOfWhatHoldsItUnlessGivenAColour) {
+    struct Case {
+        const char* name;
+        std::optional<UIColor> holderTint;
+        std::optional<UIColor> titleColour;
+        std::function<bool(const Pixel&)> ink;
+    };
+    const auto red = [](const Pixel& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    const auto blue = [](const Pixel& p) { return p[2] > 200 && p[0] < 60; };
+    const auto green = [](const Pixel& p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; };
+    for (const Case& c : {Case{"no tint anywhere: the platform's blue", std::nullopt, std::nullopt, blue},
+                          Case{"the holder's tint", UIColor::redColor(), std::nullopt, red},
+                          Case{"a colour of its own", UIColor::redColor(), UIColor::greenColor(), green}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = box(CGRectMake(0, 0, 80, 44), UIColor::whiteColor());
+        screen->setTintColor(c.holderTint);
+        auto button = UIButton::buttonWithType(UIButtonType::System);
+        button->setTitle("发布", UIControlStateNormal);
+        if (c.titleColour) button->setTitleColor(c.titleColour, UIControlStateNormal);
+        button->setFrame(CGRectMake(0, 0, 80, 44));
+        screen->addSubview(button);
+        button->layoutIfNeeded();
+        auto picture = Renderer::view(*screen, 2);
+        ASSERT_TRUE(picture);
+        EXPECT_GT(count(*picture, c.ink), 20u);
+        const size_t wrongInk = count(*picture, [&](const Pixel& p) {
+            return !c.ink(p) && (red(p) || blue(p) || green(p));
+        });
+        EXPECT_EQ(wrongInk, 0u);
+    }
 }
 
 TEST(RendererTest, ABlankLineBetweenParagraphsIsAsTallAsALineAtEveryScale) {
