@@ -108,7 +108,7 @@ TEST_F(DemoRunTest, ATeacherGoesThroughTheGuideAndSignsInToTheMainPage) {
     EXPECT_NE(screen.find("      tab \"互动\" selected"), std::string::npos) << output;
     const std::string demo = log();
     EXPECT_NE(demo.find("0x1101 10001: signed in on a new device"), std::string::npos) << demo;
-    EXPECT_NE(demo.find("0x2107 10001 after 0: 5 message(s)"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("0x2107 10001 after 0: 8 message(s)"), std::string::npos) << demo;
     // The main page loads the notice recipients of the chosen identity.
     EXPECT_NE(demo.find("/getContactList 900001: 1 school, 2 groups"), std::string::npos) << demo;
 }
@@ -156,7 +156,7 @@ TEST_F(DemoRunTest, TheNextStartSignsInByItselfAndPullsOnlyWhatCameSince) {
                  "wait 3\n"
                  "quit\n");
     const std::string first = log();
-    ASSERT_NE(first.find("0x2107 10001 after 0: 5 message(s)"), std::string::npos) << first;
+    ASSERT_NE(first.find("0x2107 10001 after 0: 8 message(s)"), std::string::npos) << first;
 
     const std::string output = runApp(home, "wait 4\n");
     EXPECT_NE(lastScreen(output).find("      tab \"互动\" selected"), std::string::npos) << output;

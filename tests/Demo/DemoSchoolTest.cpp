@@ -1211,10 +1211,10 @@ protected:
 
 TEST_F(DemoSchoolAfterMidnightTest, TheWaitingTextsOfTheLastDayStayOnTodaysDate) {
     auto client = signedIn();
-    const auto news = pull(*client, 0, 3);
-    ASSERT_EQ(news->messages.size(), 3u);
-    EXPECT_EQ(news->messages[0]->mRecvTime, platform::Date{clockNow() - 5200 * 60}) << "days old: unchanged";
-    auto texts = pull(*client, news->messages[2]->mOriginateMessageID());
+    const auto news = pull(*client, 0, 6);
+    ASSERT_EQ(news->messages.size(), 6u);
+    EXPECT_EQ(news->messages[0]->mRecvTime, platform::Date{clockNow() - 6400 * 60}) << "days old: unchanged";
+    auto texts = pull(*client, news->messages[5]->mOriginateMessageID());
     ASSERT_EQ(texts->messages.size(), 2u);
     ASSERT_TRUE(texts->messages[0]->mRecvTime && texts->messages[1]->mRecvTime);
     const double first = texts->messages[0]->mRecvTime->seconds, second = texts->messages[1]->mRecvTime->seconds;
@@ -1225,11 +1225,11 @@ TEST_F(DemoSchoolAfterMidnightTest, TheWaitingTextsOfTheLastDayStayOnTodaysDate)
 
 TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {
     auto client = signedIn();
-    // The news account's three items are older than the texts: the texts come after them.
-    const auto news = pull(*client, 0, 3);
-    ASSERT_EQ(news->messages.size(), 3u);
+    // The news account's six items are older than the texts: the texts come after them.
+    const auto news = pull(*client, 0, 6);
+    ASSERT_EQ(news->messages.size(), 6u);
     EXPECT_EQ(news->remain, 2);
-    auto all = pull(*client, news->messages[2]->mOriginateMessageID());
+    auto all = pull(*client, news->messages[5]->mOriginateMessageID());
     EXPECT_EQ(all->remain, 0);
     ASSERT_EQ(all->messages.size(), 2u);
     const auto& first = *all->messages[0];
@@ -1240,7 +1240,7 @@ TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {
     EXPECT_EQ(all->messages[1]->mSenderId, kColleague);
     EXPECT_GT(all->messages[1]->mOriginateMessageID(), first.mOriginateMessageID());
 
-    auto one = pull(*client, news->messages[2]->mOriginateMessageID(), 1);
+    auto one = pull(*client, news->messages[5]->mOriginateMessageID(), 1);
     EXPECT_EQ(one->remain, 1);
     ASSERT_EQ(one->messages.size(), 1u);
     auto rest = pull(*client, one->messages[0]->mOriginateMessageID());
@@ -1251,8 +1251,8 @@ TEST_F(DemoSchoolTest, PullsGiveTheWaitingMessagesFromTheCursorOn) {
 
 TEST_F(DemoSchoolTest, TheNewsAccountsItemsWaitWithPicturesAndPagesTheServerServes) {
     auto client = signedIn();
-    const auto pulled = pull(*client, 0, 3);
-    ASSERT_EQ(pulled->messages.size(), 3u);
+    const auto pulled = pull(*client, 0, 6);
+    ASSERT_EQ(pulled->messages.size(), 6u);
     std::vector<int> templates;
     for (const auto& m : pulled->messages) {
         EXPECT_EQ(m->mSenderId, kNewsAccount);
@@ -1261,10 +1261,13 @@ TEST_F(DemoSchoolTest, TheNewsAccountsItemsWaitWithPicturesAndPagesTheServerServ
         templates.push_back(content.at("template").get<int>());
         EXPECT_EQ(content.at("articleCount").get<size_t>(), content.at("articles").size());
     }
-    // Oldest first: the big picture, the list of three, the headline with two more.
-    EXPECT_EQ(templates, (std::vector<int>{1, 4, 6}));
-    EXPECT_EQ(pulled->messages[0]->mRecvTime, platform::Date{kNow - 5200 * 60});
-    const json list = json::parse(pulled->messages[1]->mContent).at("articles");
+    // Oldest first, one of each template: the headline with its date, the picture alone,
+    // the titles beside their pictures, the big picture, the list of three, the headline
+    // with two more.
+    EXPECT_EQ(templates, (std::vector<int>{2, 3, 5, 1, 4, 6}));
+    EXPECT_EQ(pulled->messages[0]->mRecvTime, platform::Date{kNow - 6400 * 60});
+    EXPECT_EQ(pulled->messages[3]->mRecvTime, platform::Date{kNow - 5200 * 60});
+    const json list = json::parse(pulled->messages[4]->mContent).at("articles");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].at("title"), "读书月：每天阅读半小时");
     EXPECT_EQ(list[0].at("picUrl"), http.baseURL() + "/media/news-reading-month.jpg");

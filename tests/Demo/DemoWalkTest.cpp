@@ -236,10 +236,10 @@ protected:
         }));
         EXPECT_EQ(messages.requestCount(0x2112), 4u);
         EXPECT_NE(driver.snapshot().find(mainTabBar()), std::string::npos) << driver.snapshot();
-        // The five waiting messages (two texts, three news items) are pulled once the main
+        // The eight waiting messages (two texts, six news items) are pulled once the main
         // page is there.
         ASSERT_TRUE(serverGot(0x2107));
-        ASSERT_TRUE(runUntil([] { return MISMessageDataHandler::handler()->unReadMessageCount.get() == 5; }));
+        ASSERT_TRUE(runUntil([] { return MISMessageDataHandler::handler()->unReadMessageCount.get() == 8; }));
     }
 
     // The message tab after sign-in: the avatar prompt (the teacher has none), one row per
@@ -279,11 +279,11 @@ protected:
         auto yiming = cellOf("陈一鸣妈妈");
         ASSERT_TRUE(yiming);
         EXPECT_EQ(yiming->unreadLabel()->badgeValue(), 1);
-        EXPECT_EQ(list->tabBarItem()->badgeValue(), std::optional<std::string>("5"));
+        EXPECT_EQ(list->tabBarItem()->badgeValue(), std::optional<std::string>("8"));
     }
 
-    // From the list: the news account's chat shows its three items as cards, oldest
-    // first, and an article opens in the in-app browser on the school's page.
+    // From the list: the news account's chat shows its six items as cards, one of each
+    // template, oldest first, and an article opens in the in-app browser on the school's page.
     void newsFromTheList() {
         auto list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
         ASSERT_TRUE(list);
@@ -294,13 +294,19 @@ protected:
         auto chatScreen = std::dynamic_pointer_cast<MISChatViewController>(Utils::currentViewController());
         ASSERT_TRUE(chatScreen);
         const auto& items = chatScreen->messageItems();
-        ASSERT_EQ(items.size(), 3u);
+        ASSERT_EQ(items.size(), 6u);
         std::vector<ChatMessageStyle> styles;
         for (const auto& item : items) styles.push_back(item.view->styleWithMessage(item.view->message()));
-        EXPECT_EQ(styles, (std::vector<ChatMessageStyle>{ChatMessageStyle::NewsSingle1, ChatMessageStyle::NewsMulti1,
-                                                         ChatMessageStyle::NewsMulti3}));
-        // The list of three with its time tag: 44 + 260 + 16.
-        EXPECT_EQ(items[1].height, 320);
+        EXPECT_EQ(styles, (std::vector<ChatMessageStyle>{ChatMessageStyle::NewsSingle2, ChatMessageStyle::NewsSingle3,
+                                                         ChatMessageStyle::NewsMulti2, ChatMessageStyle::NewsSingle1,
+                                                         ChatMessageStyle::NewsMulti1, ChatMessageStyle::NewsMulti3}));
+        // Each with its time tag (44): the headline with its date 350 + 16, the picture
+        // alone 290 + 16, the titles beside pictures 70 + 60 + 70 + 16, the list of three
+        // 260 + 16.
+        EXPECT_EQ(items[0].height, 410);
+        EXPECT_EQ(items[1].height, 350);
+        EXPECT_EQ(items[2].height, 260);
+        EXPECT_EQ(items[4].height, 320);
         // The finger on the title lands on its article's clear button.
         auto title = driver.get(Driver::byText("食堂新菜单公布"));
         const auto shown = title->convertRectToView(title->bounds(), nullptr);

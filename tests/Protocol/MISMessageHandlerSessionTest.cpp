@@ -531,3 +531,30 @@ TEST_F(MISMessageHandlerSessionTest, ConnectingWhileConnectedStartsNoSecondExcha
     EXPECT_EQ(server->connectionsAccepted(), 1);
     EXPECT_EQ(server->requestCount(0x1249), 1u);
 }
+
+// The device's network switched off and on (the console's "network off"/"network on"):
+// the connection goes with the network, no attempt is made while it is away however long,
+// and when it comes back the session connects and signs in again by itself a second later.
+TEST_F(MISMessageHandlerSessionTest, TheNetworkSwitchedOffAndOnSignsInAgainByItself) {
+    signedInTeacher();
+    connect();
+    ASSERT_TRUE(session->isConnected());
+
+    Reachability::setNetworkOn(false);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    driver.settle();
+    EXPECT_EQ(MISNetworkMonitor::currentNetworkStatus(), 0);
+    EXPECT_EQ(session->tryTimer(), nullptr);
+    driver.advance(30);
+    settleIO();
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+
+    Reachability::setNetworkOn(true);
+    driver.settle();
+    EXPECT_NE(MISNetworkMonitor::currentNetworkStatus(), 0);
+    ASSERT_NE(session->tryTimer(), nullptr);
+    driver.advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && server->requestCount(0x1101) == 2; }));
+    EXPECT_EQ(requestCodes(2), codes({0x1249, 0x1101}));
+    EXPECT_TRUE(session->isConnected());
+}
