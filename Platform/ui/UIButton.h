@@ -63,6 +63,10 @@ public:
 
 protected:
     void stateDidChange() override;
+    // A system button's title without a colour of its own follows the tint of the views it
+    // lies in: it is looked up again when the button moves or a tint changes.
+    void didMoveToSuperview() override;
+    void tintColorDidChange() override;
 
 private:
     template <class T>
