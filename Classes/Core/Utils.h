@@ -169,8 +169,9 @@ public:
     static constexpr std::string_view kPhonePattern = R"(^[1][3-8]+\d{9})";
     static constexpr std::string_view kNumberPattern = R"(\d{1,11})";
     static constexpr std::string_view kNamePattern = R"([\w\u4e00-\u9fa5]+$)";
+    // An address may name its port ("http://127.0.0.1:8080/a"): the port belongs to the link.
     static constexpr std::string_view kHttpPattern =
-        R"(http(s)?://([a-zA-Z|\d]+\.)+[a-zA-Z|\d]+(/[a-zA-Z|\d|\-|\+|_./?%&=]*)?)";
+        R"(http(s)?://([a-zA-Z|\d]+\.)+[a-zA-Z|\d]+(:\d{1,5})?(/[a-zA-Z|\d|\-|\+|_./?%&=]*)?)";
     static constexpr std::string_view kEmailPattern = R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4})";
     static bool validatePhone(std::string_view text);
     static bool validateNumber(std::string_view text);

@@ -61,12 +61,21 @@ void UIButton::setTitleColor(const std::optional<UIColor>& color, unsigned state
 std::optional<UIColor> UIButton::titleColorForState(unsigned state) const {
     auto c = lookup<std::optional<UIColor>>(looksOrNone().titleColors, state, std::nullopt);
     if (c) return c;
-    return type_ == UIButtonType::Custom ? UIColor::whiteColor() : UIColor::colorWithRed(0, 122 / 255.0, 1);
+    if (type_ == UIButtonType::Custom) return UIColor::whiteColor();
+    // The nearest tint of the button or the views it lies in, else the system's blue.
+    for (const UIView* v = this; v; v = v->superview().get())
+        if (const auto& tint = v->tintColor()) return tint;
+    return UIColor::colorWithRed(0, 122 / 255.0, 1);
 }
 
-bool UIButton::titleColorFollowsTint() const {
-    return type_ != UIButtonType::Custom &&
-           !lookup<std::optional<UIColor>>(looksOrNone().titleColors, state(), std::nullopt);
+void UIButton::didMoveToSuperview() {
+    UIControl::didMoveToSuperview();
+    if (type_ != UIButtonType::Custom) stateDidChange();
+}
+
+void UIButton::tintColorDidChange() {
+    UIControl::tintColorDidChange();
+    if (type_ != UIButtonType::Custom) stateDidChange();
 }
 
 void UIButton::setTitleShadowColor(const std::optional<UIColor>& color, unsigned state) {

@@ -30,10 +30,6 @@ public:
     std::optional<std::string> titleForState(unsigned state) const;
     void setTitleColor(const std::optional<UIColor>& color, unsigned state);
     std::optional<UIColor> titleColorForState(unsigned state) const;
-    // A system button given no title colour for its state draws its title in its tint
-    // (its own, else the nearest ancestor's), as the platform does: white on a bar
-    // tinted white.
-    bool titleColorFollowsTint() const;
     void setTitleShadowColor(const std::optional<UIColor>& color, unsigned state);
     std::optional<UIColor> titleShadowColorForState(unsigned state) const;
     void setImage(const std::shared_ptr<UIImage>& image, unsigned state);
@@ -49,8 +45,6 @@ public:
     std::shared_ptr<UIImage> currentBackgroundImage() const;
 
     std::shared_ptr<UILabel> titleLabel();
-    // The title's label when the button has made one (nothing is made for asking).
-    const UILabel* madeTitleLabel() const { return titleLabel_.get(); }
     std::shared_ptr<UIImageView> imageView();
 
     UIEdgeInsets contentEdgeInsets() const { return looksOrNone().contentEdgeInsets; }
@@ -72,6 +66,10 @@ public:
 
 protected:
     void stateDidChange() override;
+    // A system button's title without a colour of its own follows the tint of the views it
+    // lies in: it is looked up again when the button moves or a tint changes.
+    void didMoveToSuperview() override;
+    void tintColorDidChange() override;
 
 private:
     template <class T>

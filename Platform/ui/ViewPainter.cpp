@@ -171,9 +171,6 @@ void paintLabel(cairo_t* cr, const UILabel& l) {
     TextStyle s;
     s.font = l.font();
     s.color = l.textColor().value_or(UIColor::blackColor());
-    if (auto button = std::dynamic_pointer_cast<UIButton>(l.superview());
-        button && button->madeTitleLabel() == &l && button->titleColorFollowsTint())
-        s.color = ViewPainter::tintOf(*button);
     if (l.isHighlighted() && l.highlightedTextColor()) s.color = *l.highlightedTextColor();
     if (!l.isEnabled()) s.color = s.color.colorWithAlphaComponent(s.color.alpha() * 0.45);
     s.alignment = l.textAlignment();

@@ -88,6 +88,17 @@ TEST_F(UtilsTextTest, LinksAreFoundLeftToRightWithTheirPositions) {
     EXPECT_TRUE(Utils::regexHttpFromText("").empty());
 }
 
+// An address with a port is one link, port and path included: cut at the colon, the
+// link would lead to another server than the one the text names.
+TEST_F(UtilsTextTest, ALinkKeepsItsPort) {
+    EXPECT_EQ(Utils::regexHttpFromText("详细安排见 http://127.0.0.1:45599/demo/forum/spring-trip.html"),
+              std::vector<std::string>{"http://127.0.0.1:45599/demo/forum/spring-trip.html"});
+    EXPECT_EQ(Utils::regexHttpFromText("https://m.test.cn:8443 和 http://a.cn:80"),
+              (std::vector<std::string>{"https://m.test.cn:8443", "http://a.cn:80"}));
+    // A colon without digits is no port: the link ends before it.
+    EXPECT_EQ(Utils::regexHttpFromText("http://a.cn:看"), std::vector<std::string>{"http://a.cn"});
+}
+
 TEST_F(UtilsTextTest, APhoneNumberIsFoundOnlyAtTheVeryStart) {
     const auto atStart = MISRegex::matchesInText(Utils::kPhonePattern, "13800138000 请回电 13900139000");
     ASSERT_EQ(atStart.size(), 1u);

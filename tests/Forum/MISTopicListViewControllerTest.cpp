@@ -523,7 +523,8 @@ TEST_P(DeletionTest, RowsChangeOnlyOnTheServersSuccess) {
 // ---- Links and navigation --------------------------------------------------------------------------------
 
 TEST_F(MISTopicListViewControllerTest, LinksOpenTheHomepageTheBrowserAndTheDialler) {
-    feedTopic(7, kFeedParent, "张小雨妈妈", "13912345678 请看 http://127.0.0.1/demo/trip.html");
+    // The address names its port, as the demo school's pages on loopback do.
+    feedTopic(7, kFeedParent, "张小雨妈妈", "13912345678 请看 http://127.0.0.1:8080/demo/trip.html");
     auto feed = openFeed(classForum());
     auto row = feed->dataSource()->cellArray().at(0);
 
@@ -535,9 +536,11 @@ TEST_F(MISTopicListViewControllerTest, LinksOpenTheHomepageTheBrowserAndTheDiall
     nav->popViewControllerAnimated(false);
     driver.settle();
 
-    driver.tapLink(row->contentLabel()->label(), "http://127.0.0.1/demo/trip.html");
+    driver.tapLink(row->contentLabel()->label(), "http://127.0.0.1:8080/demo/trip.html");
     auto browser = std::dynamic_pointer_cast<MISWebViewController>(nav->topViewController());
     ASSERT_TRUE(browser);
+    ASSERT_TRUE(browser->request());
+    EXPECT_EQ(browser->request()->url, "http://127.0.0.1:8080/demo/trip.html");
     EXPECT_TRUE(browser->showActionButton);
     EXPECT_TRUE(browser->hidesBottomBarWhenPushed());
     nav->popViewControllerAnimated(false);

@@ -1,6 +1,8 @@
 #include "support/UIFixture.h"
 
 #include "Platform/ui/UIBarButtonItem.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
@@ -310,3 +312,36 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"will stays", "did stays"}}),
     [](const ::testing::TestParamInfo<LeaveRoad>& info) { return std::string(info.param.name); });
+
+// A system button draws its title in the tint of the views it lies in, as the bar's tint
+// colours the text items and the back button of every screen; alone it is system blue,
+// and a colour set on the button wins.
+TEST_F(NavigationTest, TextItemsOfATintedBarTakeTheBarsTint) {
+    auto a = Screen::make("A", "照片");
+    auto nav = UINavigationController::initWithRootViewController(a);
+    nav->navigationBar()->setTintColor(UIColor::whiteColor());
+    show(nav);
+    auto b = Screen::make("B", "相机胶卷");
+    b->navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithTitle("取消", UIBarButtonItemStyle::Plain, [] {}));
+    nav->pushViewController(b, false);
+    driver.settle();
+    auto titleColourOf = [&](const std::string& title) -> std::optional<UIColor> {
+        for (const auto& v : nav->navigationBar()->subviews())
+            if (auto button = std::dynamic_pointer_cast<UIButton>(v); button && button->currentTitle() == title)
+                return button->titleLabel()->textColor();
+        ADD_FAILURE() << "no button " << title << " in the bar";
+        return std::nullopt;
+    };
+    EXPECT_EQ(titleColourOf("取消"), UIColor::whiteColor());
+    EXPECT_EQ(titleColourOf("照片"), UIColor::whiteColor());
+
+    auto alone = UIButton::buttonWithType(UIButtonType::System);
+    alone->setTitle("完成", UIControlStateNormal);
+    EXPECT_EQ(alone->titleLabel()->textColor(), UIColor::colorWithRed(0, 122 / 255.0, 1));
+    auto holder = UIView::create();
+    holder->setTintColor(UIColor::redColor());
+    holder->addSubview(alone);
+    EXPECT_EQ(alone->titleLabel()->textColor(), UIColor::redColor());
+    alone->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+    EXPECT_EQ(alone->titleLabel()->textColor(), UIColor::blackColor());
+}
