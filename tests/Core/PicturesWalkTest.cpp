@@ -1,5 +1,6 @@
-// The walk of scripts/pictures, run by the built app on the built demo server as the
-// script runs them: every picture it names is written, a PNG of the screen's pixel size
+// The walks of scripts/pictures, each run by the built app on a built demo server of its
+// own as the script runs them (the two are cases of their own, so the test's processes
+// run them side by side): every picture it names is written, a PNG of the screen's pixel size
 // with more than one colour, no step fails, no screen shows a picture as a light box
 // (a picture the walk shows needs a kind in Resources/image-sizes.txt) and none shows a
 // spinner or wait overlay unless its line says "busy".
@@ -43,10 +44,10 @@ bool severalColours(const UIImage& image) {
 }
 } // namespace
 
-class PicturesWalkTest : public testsupport::AppFixture {};
+class PicturesWalkTest : public testsupport::AppFixture, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
-    const std::string walkFile = std::string(MIS_SOURCE_DIR) + "/scripts/pictures-walk.txt";
+TEST_P(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
+    const std::string walkFile = std::string(MIS_SOURCE_DIR) + "/scripts/" + GetParam();
     std::ifstream in(walkFile);
     ASSERT_TRUE(in) << walkFile;
     const std::string walk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -58,7 +59,7 @@ TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
     testsupport::DemoServerProcess server(root() + "/demo-server.log");
     ASSERT_FALSE(server.api().empty()) << "the demo server did not start: " << server.firstLine();
     const std::string command = "cd '" + folder + "' && env MIS_HOME='" + root() + "/home' " +
-                                server.appEnvironment() + " timeout 240 '" + std::string(MIS_APP_BINARY) + "' < '" +
+                                server.appEnvironment() + " timeout 420 '" + std::string(MIS_APP_BINARY) + "' < '" +
                                 walkFile + "' 2>&1";
     std::string output;
     FILE* out = ::popen(command.c_str(), "r");
@@ -88,4 +89,20 @@ TEST_F(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
         distinct.insert(*image->bitmap());
     }
     EXPECT_EQ(distinct.size(), names.size()); // no two screens of the walk look the same
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, PicturesWalkTest, ::testing::Values("pictures-walk.txt", "pictures-walk-2.txt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("First") : std::string("Second");
+                         });
+
+// The two walks draw into one folder: a name in both would leave one picture of the two.
+TEST(PicturesWalksTest, NoPictureIsNamedInBothWalks) {
+    std::set<std::string> seen;
+    for (const char* file : {"pictures-walk.txt", "pictures-walk-2.txt"}) {
+        std::ifstream in(std::string(MIS_SOURCE_DIR) + "/scripts/" + file);
+        ASSERT_TRUE(in) << file;
+        const std::string walk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const auto& name : picturesOf(walk)) EXPECT_TRUE(seen.insert(name).second) << name << " in " << file;
+    }
 }
