@@ -327,9 +327,11 @@ TEST_F(DriverConsoleTest, ACommandDuringWhichTheAppOpensAURLSaysWhichTheSystemOp
         auto button = UIButton::initWithFrame(CGRectMake(20, y, 100, 40));
         y += 50;
         button->setTitle(std::string(title), UIControlStateNormal);
+        // The application holds the screen that holds the button: the button's action
+        // reaches it without holding it back.
         button->addTarget(
-            [urls = urls, application] {
-                for (const auto& url : urls) application->openURL(url);
+            [urls = urls] {
+                for (const auto& url : urls) UIApplication::sharedApplication()->openURL(url);
             },
             UIControlEventTouchUpInside);
         vc->view()->addSubview(button);
