@@ -34,13 +34,24 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <exception>
+#include <set>
 
 namespace platform::ui {
 
 namespace {
 // The longest wait one command may ask for, in seconds.
 constexpr double kMaxWait = 3600;
+// The longest a command may keep trying, in seconds.
+constexpr double kMaxPatience = 600;
+// How long the main loop runs between two tries of a patient command, in seconds.
+constexpr double kRetryPause = 0.1;
+// The commands that find what they act on before acting, and are tried again with
+// patience. Not those that move a held finger, nor time, the network or the app.
+const std::set<std::string, std::less<>> kPatientCommands = {
+    "tap",  "fill", "type",      "toggle", "slider", "return", "alert", "back", "swipe", "longpress",
+    "link", "menu", "hold", "doubletap", "search", "pull",   "index",  "tab",   "date", "page"};
 
 std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -97,6 +108,15 @@ struct UsageError : std::exception {
     const char* what() const noexcept override { return message.c_str(); }
     std::string message;
 };
+
+// A number of seconds from 0 to `most`, written in full; else the usage is thrown.
+double secondsFrom(const std::string& amount, double most, const char* usage) {
+    char* end = nullptr;
+    const double seconds = std::strtod(amount.c_str(), &end);
+    if (end == amount.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > most)
+        throw UsageError(std::string("usage: ") + usage);
+    return seconds;
+}
 } // namespace
 
 namespace {
@@ -148,6 +168,9 @@ std::string DriverConsole::help() {
            "  date <date>                turn the date picker on screen to yyyy-MM-dd, HH:mm or both\n"
            "  picture <file.png> [busy]  draw the screen into a PNG file (busy: a spinner is meant)\n"
            "  wait <seconds>             let time pass\n"
+           "  patience <seconds>         from now on, a command that finds nothing to act on yet, and a\n"
+           "                             picture showing a wait its line did not announce, try again\n"
+           "                             for up to so many seconds (real time only; 0 at the start)\n"
            "  network on|off             the network comes or goes (its connections go with it)\n"
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  page link|go <url>         the web page on screen: a link tapped, or the page going there\n"
@@ -304,12 +327,30 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
     // on screen shows it, so it is said.
     const auto application = UIApplication::sharedApplication();
     const size_t openedBefore = application->openedURLs().size();
-    try {
-        run(command, rest, out);
-    } catch (const DriverError& e) {
-        out += "error: " + e.reason() + "\n";
-    } catch (const std::exception& e) {
-        out += std::string("error: ") + e.what() + "\n";
+    // With patience, a command that finds nothing to act on yet (the screen it acts on
+    // still on its way: a reply, a background job, an animation on a loaded machine) is
+    // tried again until the patience has run out; only then is its error said. These
+    // commands act only once they have found their target, so a failed try did nothing.
+    const bool retried = patience_ > 0 && !Clock::isManual() && kPatientCommands.contains(command);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience_);
+    for (;;) {
+        std::string error;
+        try {
+            run(command, rest, out);
+        } catch (const DriverError& e) {
+            error = e.reason();
+        } catch (const UsageError& e) {
+            error = e.message;
+        } catch (const std::exception& e) {
+            out += std::string("error: ") + e.what() + "\n";
+            break;
+        }
+        if (error.empty()) break;
+        if (!retried || std::chrono::steady_clock::now() >= deadline) {
+            out += "error: " + error + "\n";
+            break;
+        }
+        pause();
     }
     const auto& opened = application->openedURLs();
     for (size_t i = openedBefore; i < opened.size(); ++i) out += "opened: " + opened[i] + "\n";
@@ -321,6 +362,11 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
         }
     }
     return Outcome::Continue;
+}
+
+void DriverConsole::pause() {
+    RunLoop::main().runUntil([] { return false; }, kRetryPause);
+    driver_.settle();
 }
 
 void DriverConsole::run(const std::string& command, const std::string& rest, std::string& out) {
@@ -554,6 +600,14 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         }
         PictureNotes notes;
         auto image = driver_.picture(path, &notes);
+        // With patience, a wait the line does not announce is given time to end.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience_);
+        while (!busyExpected && !notes.busy.empty() && !Clock::isManual() &&
+               std::chrono::steady_clock::now() < deadline) {
+            pause();
+            notes = PictureNotes{};
+            image = driver_.picture(path, &notes);
+        }
         out += "picture: " + path + " " + std::to_string(image->pixelWidth()) + "x" +
                std::to_string(image->pixelHeight()) + "\n";
         auto list = [&out](const std::string& title, const std::vector<std::string>& items, bool quoted) {
@@ -576,17 +630,15 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
             out += "busy expected, none shown\n";
         }
     } else if (command == "wait") {
-        const std::string amount = argument("wait <seconds>");
-        char* end = nullptr;
-        const double seconds = std::strtod(amount.c_str(), &end);
-        if (end == amount.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > kMaxWait)
-            throw UsageError("usage: wait <seconds>, from 0 to 3600");
+        const double seconds = secondsFrom(argument("wait <seconds>"), kMaxWait, "wait <seconds>, from 0 to 3600");
         if (Clock::isManual()) {
             driver_.advance(seconds);
         } else {
             RunLoop::main().runUntil([] { return false; }, seconds);
             driver_.settle();
         }
+    } else if (command == "patience") {
+        patience_ = secondsFrom(argument("patience <seconds>"), kMaxPatience, "patience <seconds>, from 0 to 600");
     } else if (command == "network") {
         const std::string state = argument("network on|off");
         if (state != "on" && state != "off") throw UsageError("usage: network on|off");

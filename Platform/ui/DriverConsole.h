@@ -39,6 +39,13 @@
 //                             light boxes and the texts cut to fit; a spinner or wait
 //                             overlay is reported as unexpected unless "busy" is given
 //   wait <seconds>            lets time pass (real time; the manual clock in tests)
+//   patience <seconds>        on the real clock, from now on: a command that finds nothing
+//                             to act on yet (tap, fill, alert and the others that look
+//                             for their target first) is tried again until so many seconds
+//                             have passed, and a picture showing a spinner or wait overlay
+//                             its line does not announce is drawn again until it ends or
+//                             they have passed. 0 (the start) tries once. For walks run
+//                             on loaded machines, where a fixed wait can come too soon
 //   network on|off            the device's network comes or goes (going, it drops the
 //                             app's connections and refuses new ones until it comes)
 //   open <url>                another app opens this one with the URL; prints what the
@@ -95,8 +102,12 @@ private:
     // throws when there is none or the action is unknown.
     void runPage(const std::string& action, const std::string& url);
 
+    // Runs the main loop a moment between two tries of a patient step.
+    void pause();
+
     Driver driver_;
     std::string lastSnapshot_;
+    double patience_ = 0;
 };
 
 } // namespace platform::ui

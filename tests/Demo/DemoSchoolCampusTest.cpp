@@ -147,7 +147,7 @@ TEST_F(DemoSchoolCampusTest, ThePartnerAppsComeWithTheirPicturesAndTheOneNotOrde
         EXPECT_EQ(record.value("iconUrl", ""), prefix + media + "-icon.png");
         const std::string shots = record.value("appPicUrl", "");
         ASSERT_EQ(shots, prefix + media + "-shot-1.jpg;" + prefix + media + "-shot-2.jpg");
-        for (const std::string shot : {media + "-shot-1.jpg", media + "-shot-2.jpg"}) {
+        for (const std::string& shot : {media + "-shot-1.jpg", media + "-shot-2.jpg"}) {
             auto picture = get(shot);
             ASSERT_TRUE(picture) << shot;
             auto image = platform::ui::UIImage::imageWithData(picture->body);

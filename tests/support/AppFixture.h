@@ -90,7 +90,9 @@ protected:
     // Runs the main loop until nothing due now is left.
     static void drain();
     // Runs the main loop in real time until `pred` holds (for real I/O); false on time-out.
-    static bool runUntil(const std::function<bool()>& pred, double realSeconds = 5.0);
+    // The default is long: a passing test returns as soon as `pred` holds, and a machine
+    // running every test at once under the sanitizers can take seconds for one reply.
+    static bool runUntil(const std::function<bool()>& pred, double realSeconds = 20.0);
     // Moves the manual clock, firing due timers in order.
     static void advance(double seconds);
 

@@ -12,9 +12,15 @@ namespace testsupport {
 
 using Pixel = std::array<int, 4>;
 
+// Reads the bitmap in place: tests scan whole pictures a pixel at a time, and a copy of
+// the picture per pixel takes minutes under the sanitizers.
 inline Pixel pixelAt(const platform::ui::UIImage& image, int x, int y) {
-    const auto px = image.rgba();
     const size_t i = (size_t(y) * size_t(image.pixelWidth()) + size_t(x)) * 4;
+    if (const auto& bitmap = image.bitmap()) {
+        const auto& px = *bitmap;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+    const auto px = image.rgba(); // a picture without a bitmap reads as its stand-in grey
     return {px[i], px[i + 1], px[i + 2], px[i + 3]};
 }
 

@@ -1,10 +1,12 @@
 #include "support/UIFixture.h"
 
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/UIActivityIndicatorView.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
@@ -540,7 +542,7 @@ TEST_F(DriverConsoleTest, HelpListsEveryCommandTheConsoleTakes) {
     for (const char* command : {"show", "tap", "fill", "toggle", "type", "return", "alert", "back", "dragback", "swipe", "pull", "tab",
                                 "date", "picture", "wait", "network", "open", "background", "foreground", "help",
                                 "quit", "exit", "longpress", "drag", "search", "hold", "slide", "release", "doubletap",
-                                "index", "menu"}) {
+                                "index", "menu", "patience"}) {
         // Each is known to the console (no "unknown command") and named in the list.
         std::string out;
         console.execute(command, out);
@@ -787,5 +789,66 @@ TEST_F(DriverConsoleTest, ErrorsSpeakOfWhatIsOnScreen) {
             EXPECT_NE(before.find(' '), std::string::npos) << line << ": " << first;
         }
     }
+}
+} // namespace driverconsoletest
+
+namespace driverconsoletest {
+// On the real clock a walk's step can come before its screen has arrived: with patience,
+// a command that finds nothing yet is tried again until it does or the patience runs out,
+// and a picture waits for a spinner its line did not announce to stop.
+TEST_F(DriverConsoleTest, WithPatienceACommandWaitsForItsTargetAndAPictureForTheSpinnerToStop) {
+    Screen screen;
+    show(screen.vc);
+    platform::Clock::useSystem();
+    console.changedSnapshot();
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"patience", "error: usage: patience <seconds>\n"},
+        {"patience -1", "error: usage: patience <seconds>, from 0 to 600\n"},
+        {"patience 601", "error: usage: patience <seconds>, from 0 to 600\n"},
+        {"patience soon", "error: usage: patience <seconds>, from 0 to 600\n"},
+    };
+    for (auto [line, expected] : mistakes) EXPECT_EQ(run(line), expected) << line;
+
+    int taps = 0;
+    auto later = UIButton::initWithFrame(CGRectMake(20, 220, 100, 40));
+    later->setTitle(std::string("稍后"), UIControlStateNormal);
+    later->addTarget([&] { ++taps; }, UIControlEventTouchUpInside);
+    auto arrive = [&] {
+        return platform::RunLoop::main().performAfter(0.3, [&] { screen.vc->view()->addSubview(later); });
+    };
+    // Without patience (the start), one try.
+    auto timer = arrive();
+    EXPECT_EQ(run("tap 稍后"), "error: nothing on screen shows \"稍后\"\n");
+    timer->invalidate();
+
+    run("patience 20");
+    timer = arrive();
+    const std::string out = run("tap 稍后");
+    EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+    EXPECT_EQ(taps, 1);
+
+    // Patience runs out: the error is said then, not before.
+    run("patience 0.3");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run("tap 从不"), "error: nothing on screen shows \"从不\"\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+
+    // A spinner nobody announced stops while the picture waits; an announced one is drawn at once.
+    run("patience 20");
+    auto spinner = UIActivityIndicatorView::initWithActivityIndicatorStyle(UIActivityIndicatorViewStyle::Gray);
+    spinner->setFrame(CGRectMake(150, 300, 20, 20));
+    screen.vc->view()->addSubview(spinner);
+    spinner->startAnimating();
+    const std::string busy = run("picture " + root() + "/busy.png busy");
+    EXPECT_NE(busy.find("\nbusy: "), std::string::npos) << busy;
+    timer = platform::RunLoop::main().performAfter(0.3, [&] { spinner->stopAnimating(); });
+    const std::string settled = run("picture " + root() + "/settled.png");
+    EXPECT_EQ(settled.find("busy"), std::string::npos) << settled;
+    EXPECT_FALSE(spinner->isAnimating());
+
+    // On the manual clock nothing is tried again: nothing would arrive.
+    platform::Clock::useManual(0);
+    timer = arrive();
+    EXPECT_EQ(run("tap 从不"), "error: nothing on screen shows \"从不\"\n");
 }
 } // namespace driverconsoletest
