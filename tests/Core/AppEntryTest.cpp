@@ -1,6 +1,7 @@
 // The built app, run as a person would run it: driver commands on standard input, the
 // screens on standard output. Its data lives in this test's folder, and every server
 // points at a closed port on loopback, so it never reaches the network.
+#include "support/BuildPaths.h"
 #include "Core/ZUQPartnerSide.h"
 #include "support/AppFixture.h"
 

@@ -4,6 +4,7 @@
 // with more than one colour, no step fails, no screen shows a picture as a light box
 // (a picture the walk shows needs a kind in Resources/image-sizes.txt) and none shows a
 // spinner or wait overlay unless its line says "busy".
+#include "support/BuildPaths.h"
 #include "support/AppFixture.h"
 #include "support/DemoServerProcess.h"
 

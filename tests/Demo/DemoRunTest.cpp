@@ -1,6 +1,7 @@
 // The built demo server and the built app, as a person runs them: the server started on
 // its own, its first line read for the two addresses, the app given every server there
 // and driver commands on its standard input.
+#include "support/BuildPaths.h"
 #include "support/AppFixture.h"
 #include "support/DemoServerProcess.h"
 

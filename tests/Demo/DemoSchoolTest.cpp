@@ -1,5 +1,6 @@
 // The demo school on the two fakes, as a client sees it: requests packed and replies
 // decoded by the app's own command classes over real TCP and HTTP on loopback.
+#include "support/BuildPaths.h"
 #include "support/AppFixture.h"
 #include "support/DemoSchool.h"
 #include "support/FakeMessageServer.h"

@@ -1,5 +1,6 @@
 // The built app signing in as a person would: driver commands on standard input, the
 // main API on a loopback HTTP server, the message server a fake on loopback.
+#include "support/BuildPaths.h"
 #include "Protocol/ChatWire.h"
 #include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"

@@ -1,4 +1,5 @@
 #include "support/DemoServerProcess.h"
+#include "support/BuildPaths.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,7 @@
 // The artwork generator (tools/artwork, built as mis-artwork) run as the build runs it, on
 // small tables of its own, and the bundle the build made with it, as the image loader
 // finds it.
+#include "support/BuildPaths.h"
 #include "support/AppFixture.h"
 #include "support/Pixels.h"
 
