@@ -13,6 +13,7 @@
 #include "FuzzApp.h"
 
 #include "Core/MISSetting.h"
+#include "Core/MISJSON.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Data/Chat/MISTopic.h"
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (message->mType == MISMessageContentType::News && size >= 2) {
         // The next byte picks the card; a JSON object gets that template.
         message->mContent.assign(reinterpret_cast<const char*>(data + 2), size - 2);
-        auto json = nlohmann::json::parse(message->mContent, nullptr, false);
+        auto json = MISJSON::JSONValue(message->mContent);
         if (json.is_object()) {
             json["template"] = 1 + data[1] % 6;
             message->mContent = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -35,6 +35,8 @@ fuzz_app_target(fuzz_app_detail ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_app_detail.cpp)
 fuzz_app_target(fuzz_identities ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_identities.cpp)
 fuzz_app_target(fuzz_reply_dates ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_reply_dates.cpp)
 fuzz_app_target(fuzz_sent_notice_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sent_notice_list.cpp)
+# The splash page's advert reply, read by the page.
+fuzz_app_target(fuzz_splash_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_splash_reply.cpp)
 # Values the eye-care lamp sends on each characteristic, and command hex texts.
 fuzz_app_target(fuzz_lamp_replies ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lamp_replies.cpp)
 

@@ -3,6 +3,7 @@
 #include "Campus/MISWXWebViewController.h"
 
 #include "Core/MISHttpEngine.h"
+#include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/Clock.h"
@@ -94,7 +95,7 @@ void MISAdViewController::requestAndShowAd() {
 }
 
 void MISAdViewController::adReplyReceived(const std::string& body) {
-    const auto reply = nlohmann::json::parse(body, nullptr, false);
+    const auto reply = MISJSON::JSONValue(body);
     if (!Utils::boolValueFromObj(reply, "isOpen")) return;
     const std::string url = Utils::stringValueFromObj(reply, "url");
     adURL_ = UIApplication::isWellFormedURL(url) ? std::optional<std::string>(url) : std::nullopt;

@@ -5,6 +5,7 @@
 #include "Core/MISAppDetailModel.h"
 #include "Core/MISConfig.h"
 #include "Core/MISHttpEngine.h"
+#include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
 #include "Core/TolerantValue.h"
 #include "Core/Utils.h"
@@ -111,7 +112,7 @@ void MISAppDetailViewController::getAppDetail() {
 }
 
 void MISAppDetailViewController::appDetailReceived(const std::string& data) {
-    const auto reply = nlohmann::json::parse(data, nullptr, false);
+    const auto reply = MISJSON::JSONValue(data);
     // Only the record of this app replaces the one shown. Anything else (an error page,
     // a bare value, the server's error object for an unknown app) would blank the page
     // and lose the app id, so that every later visit asked for no app at all.

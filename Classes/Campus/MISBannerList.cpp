@@ -3,6 +3,7 @@
 #include "Campus/MISWXWebViewController.h"
 #include "Core/BDSafe.h"
 #include "Core/MISHttpEngine.h"
+#include "Core/MISJSON.h"
 #include "Core/Utils.h"
 
 #include "Platform/ui/UINavigationController.h"
@@ -31,7 +32,7 @@ void MISBannerList::fetch(const std::string& operate, const std::string& apiName
 }
 
 bool MISBannerList::takeReply(const std::string& replyText) {
-    const auto reply = nlohmann::json::parse(replyText, nullptr, false);
+    const auto reply = MISJSON::JSONValue(replyText);
     if (reply.is_discarded() || Utils::intValueFromObj(reply, "status") != 1) return false;
     auto data = Utils::arrayFromObj(reply, "data");
     records_->list = data && data->is_array() ? std::move(*data) : nlohmann::json::array();

@@ -2,6 +2,7 @@
 
 #include "Campus/MISWebPageBridge.h"
 #include "Core/MISConfig.h"
+#include "Core/MISJSON.h"
 #include "Core/MISUMEvent.h"
 #include "Core/Utils.h"
 #include "Forum/MISClassViewController.h"
@@ -95,7 +96,7 @@ void MISChoiceViewController::parseURLString(const std::string& urlString) {
     if (start >= text->size()) return; // the marker alone
     start += utf8CharLength(static_cast<unsigned char>((*text)[start]));
     if (start >= text->size()) return;
-    const auto news = nlohmann::json::parse(text->substr(start), nullptr, false);
+    const auto news = MISJSON::JSONValue(text->substr(start));
     if (!news.is_object()) return;
     shareTitle = Utils::stringValueFromObj(news, "title");
     shareURLString = Utils::stringValueFromObj(news, "url");

@@ -7,6 +7,7 @@
 #include "Core/MISAppDetailModel.h"
 #include "Core/MISConfig.h"
 #include "Core/MISHttpEngine.h"
+#include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
 #include "Core/TolerantValue.h"
 #include "Core/Utils.h"
@@ -100,7 +101,7 @@ std::optional<std::string> MISWXWebViewController::openAppIdFromURL(const std::s
     const auto plain = Utils::webSafeAES256DecryptWithCipherText(url.substr(at + kOpenAppMarker.size()),
                                                                  MISConfig::kWebPageAESKey, MISConfig::kWebPageAESKey);
     if (!plain) return std::nullopt;
-    const auto payload = nlohmann::json::parse(*plain, nullptr, false);
+    const auto payload = MISJSON::JSONValue(*plain);
     if (!payload.is_object()) return std::nullopt;
     std::string appId = Utils::stringValueFromObj(payload, "appId");
     if (appId.empty()) return std::nullopt;
@@ -125,7 +126,7 @@ void MISWXWebViewController::openAppDetail(const std::string& appId) {
         [weak, appId](const std::string& data) {
             auto self = weak.lock();
             if (!self) return;
-            const auto reply = nlohmann::json::parse(data, nullptr, false);
+            const auto reply = MISJSON::JSONValue(data);
             // No record of the app (the server's error object, an error page): there is
             // no page to present, and an empty one would only ask for no app.
             if (!MISAppDetailModel::holdsRecordOfApp(reply, appId)) {

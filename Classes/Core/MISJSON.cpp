@@ -53,8 +53,24 @@ std::optional<std::string> JSONString(const json& dictionary) { return JSONData(
 
 std::optional<std::string> JSONString(const nlohmann::ordered_json& dictionary) { return compactText(dictionary); }
 
+json JSONValue(std::string_view text) {
+    // The reader itself keeps its levels on the heap; the callback sees each container
+    // start with the number of containers around it, so the first one too deep is noticed
+    // there, and nothing below it is built (the rest is only read through to the end).
+    bool tooDeep = false;
+    const json::parser_callback_t bounded = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+            depth >= kMaxNestingDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    json value = json::parse(text.begin(), text.end(), bounded, /*allow_exceptions=*/false);
+    if (tooDeep) return json(json::value_t::discarded);
+    return value;
+}
+
 std::optional<json> JSONObject(std::string_view bytes) {
-    json value = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    json value = JSONValue(bytes);
     if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
     return value;
 }

@@ -18,8 +18,20 @@ std::optional<std::string> JSONString(const nlohmann::json& dictionary);
 // for texts whose readers compare them as written, key order included.
 std::optional<std::string> JSONString(const nlohmann::ordered_json& dictionary);
 
-// The parsed value of JSON bytes (or UTF-8 text); its top level must be an array
-// or a dictionary. nullopt on any parse error or another top level.
+// The deepest nesting of arrays and dictionaries that JSON from outside may have. No
+// real reply comes near it; deeper ones would make every copy, walk and dump of the
+// value recurse once per level until the stack runs out.
+inline constexpr int kMaxNestingDepth = 256;
+
+// The one reader of JSON from outside (replies, stored messages, pages' data): the
+// parsed value, of any kind at its top level. A discarded value (is_discarded()) when
+// the text is no JSON or nests arrays and dictionaries deeper than kMaxNestingDepth:
+// such a text is malformed, and is refused while it is read, before anything deep is built.
+nlohmann::json JSONValue(std::string_view text);
+
+// The parsed value of JSON bytes (or UTF-8 text), read as JSONValue; its top level
+// must be an array or a dictionary. nullopt on any parse error, nesting too deep or
+// another top level.
 std::optional<nlohmann::json> JSONObject(std::string_view bytes);
 // As JSONObject; every parsed container can be changed by the caller.
 std::optional<nlohmann::json> mutableJSONObject(std::string_view bytes);

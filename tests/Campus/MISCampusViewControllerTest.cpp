@@ -46,8 +46,10 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <typeinfo>
+#include <utility>
 
 using namespace platform::ui;
 using json = nlohmann::json;
@@ -210,7 +212,11 @@ TEST(BannerListTest, RecordsGiveTheirPictureAndPageAndNothingForMissingKeysOrInd
 
 TEST_F(CampusTabTest, ARefusedOrBrokenBannerReplyKeepsTheCarouselAsItWas) {
     openTab();
-    for (auto [status, body] : {std::pair{200, R"({"status":0})"}, std::pair{200, "not json"}, std::pair{404, ""}}) {
+    // Banners nested 100,000 lists deep read as a malformed reply.
+    const std::string deep = R"({"status":1,"data":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::pair<int, std::string> replies[] = {
+        {200, R"({"status":0})"}, {200, "not json"}, {404, ""}, {200, deep}};
+    for (const auto& [status, body] : replies) {
         http.answer("/apps/openapi/QlClient/getAd2", status, body);
         const size_t asked = http.requestCount();
         bool probed = false;
@@ -221,8 +227,8 @@ TEST_F(CampusTabTest, ARefusedOrBrokenBannerReplyKeepsTheCarouselAsItWas) {
             0, [&](const std::string&) { probed = true; }, [&](const platform::net::HTTPError&) { probed = true; });
         ASSERT_TRUE(runUntil([&] { return probed; }));
         driver.settle();
-        EXPECT_EQ(campus->adInfos().count(), 2u) << body;
-        EXPECT_EQ(campus->adScrollView()->pageControl()->numberOfPages(), 2) << body;
+        EXPECT_EQ(campus->adInfos().count(), 2u) << body.substr(0, 40);
+        EXPECT_EQ(campus->adScrollView()->pageControl()->numberOfPages(), 2) << body.substr(0, 40);
     }
     http.answer("/apps/openapi/QlClient/getAd2", 200, R"({"status":1,"data":[]})");
     campus->viewWillAppear(false);

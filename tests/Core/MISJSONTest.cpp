@@ -52,15 +52,75 @@ TEST(MISJSONTest, ParsedContainersCanBeChanged) {
     EXPECT_EQ(*MISJSON::JSONString(*v), R"({"d":{"x":"y"},"list":[1,2]})");
 }
 
-TEST(MISJSONTest, DeeplyNestedInputDoesNotExhaustTheStack) {
-    const size_t depth = 200000;
-    std::string text(depth, '[');
-    text += std::string(depth, ']');
-    auto v = MISJSON::JSONObject(text);
-    ASSERT_TRUE(v);
-    EXPECT_TRUE(v->is_array());
-    EXPECT_FALSE(MISJSON::JSONObject(std::string(depth, '[')));
+namespace misjsondepthtest {
+
+// `depth` arrays, each the only element of the one around it, holding `inner`.
+std::string nestedArrays(size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
 }
+
+// `depth` dictionaries, each under the key "k" of the one around it.
+std::string nestedDictionaries(size_t depth) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += R"({"k":)";
+    text += "1";
+    return text + std::string(depth, '}');
+}
+
+// A flat list of about a megabyte: small dictionaries side by side.
+std::string megabyteList() {
+    std::string text = "[";
+    while (text.size() < (1u << 20)) text += R"({"id":12345,"name":"王老师"},)";
+    text.back() = ']';
+    return text;
+}
+
+struct DepthCase {
+    const char* name;
+    std::string text;
+    bool read;
+};
+
+TEST(MISJSONTest, ValuesNestedDeeperThanTheBoundAreRefusedAsMalformed) {
+    const size_t bound = MISJSON::kMaxNestingDepth;
+    const std::string quoted = "\"" + std::string(100000, '[') + std::string(100000, '{') + "\"";
+    const DepthCase cases[] = {
+        {"arrays at the bound", nestedArrays(bound), true},
+        {"arrays one past the bound", nestedArrays(bound + 1), false},
+        {"dictionaries at the bound", nestedDictionaries(bound), true},
+        {"dictionaries one past the bound", nestedDictionaries(bound + 1), false},
+        {"mixed one past the bound", nestedArrays(bound, "{}"), false},
+        {"a reply 100,000 deep", R"({"error_code":0,"result":)" + nestedArrays(100000) + "}", false},
+        {"100,000 deep and cut off", std::string(100000, '['), false},
+        {"brackets inside a text are no nesting", R"({"text":)" + quoted + "}", true},
+        {"escaped quotes keep the text open", R"(["\"[[[[", ")" + nestedArrays(bound - 1) + "]", true},
+        {"a megabyte flat", megabyteList(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto value = MISJSON::JSONObject(c.text);
+        EXPECT_EQ(value.has_value(), c.read);
+        EXPECT_EQ(MISJSON::mutableJSONObject(c.text).has_value(), c.read);
+        EXPECT_EQ(!MISJSON::JSONValue(c.text).is_discarded(), c.read);
+        // What is read can be copied and written out again without end.
+        if (value) {
+            EXPECT_EQ(json::parse(*MISJSON::JSONString(json(*value))), *value);
+        }
+    }
+}
+
+TEST(MISJSONTest, AValueOfAnyKindIsReadAndTextThatIsNoJSONIsDiscarded) {
+    EXPECT_EQ(MISJSON::JSONValue("42"), json(42));
+    EXPECT_EQ(MISJSON::JSONValue(R"( "王" )"), json("王"));
+    EXPECT_EQ(MISJSON::JSONValue("null"), json(nullptr));
+    EXPECT_EQ(MISJSON::JSONValue(R"({"a":[1]})"), json({{"a", {1}}}));
+    for (const char* bad : {"", "[1,", "{} x", "<html>", "[\"\xff\"]"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(MISJSON::JSONValue(bad).is_discarded());
+    }
+}
+
+} // namespace misjsondepthtest
 
 TEST(MISJSONTest, AnOrderedDictionaryKeepsItsKeyOrder) {
     nlohmann::ordered_json d;

@@ -2,6 +2,7 @@
 // titles, the tab badge, the network warning above the quick-send bar, the sends it
 // starts, the taps on its rows, the favourites entry and the tab switches.
 #include "Messaging/MessageListTestSupport.h"
+#include "Protocol/ChatWire.h"
 #include "support/Pictures.h"
 
 #include "Core/MISUMEvent.h"
@@ -473,6 +474,38 @@ TEST_F(MessageListTest, ATappedConversationOpensItsChatWithTheTabBarHidden) {
     ASSERT_NE(chatScreen, nullptr);
     EXPECT_TRUE(chatScreen->hidesBottomBarWhenPushed());
     EXPECT_NE(driver.snapshot().find("老师好"), std::string::npos);
+}
+
+// A pushed news item whose articles are nested 100,000 lists deep is stored like any
+// other; its conversation opens, and opens again from the store, showing no card.
+TEST_F(MessageListTest, ANewsItemNestedBeyondAnyRealOneStillOpensItsConversationEachTime) {
+    reload();
+    chatwire::Record item;
+    item.id = 9101;
+    item.sender = kPresetParent;
+    item.timeMS = static_cast<int64_t>(kStartTime * 1000) - 10000;
+    item.type = static_cast<int32_t>(MISMessageContentType::News);
+    item.content = R"({"template":1,"articleCount":1,"articles":)" + std::string(100000, '[') +
+                   std::string(100000, ']') + "}";
+    MISMessagePacket push;
+    push.appendLong(sessiontest::kTeacherId);
+    push.appendByte(1);
+    item.write(push);
+    reply(0x2103, 0, push.data());
+    EXPECT_EQ(count("select count(*) from message_table where message_content_type = 32 and message_content = ?",
+                    {item.content}),
+              1);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        driver.tap(rowLabel("张小雨妈妈"));
+        auto chatScreen = std::dynamic_pointer_cast<MISChatViewController>(topScreen());
+        ASSERT_NE(chatScreen, nullptr);
+        EXPECT_EQ(chat->topic, page->topic);
+        driver.back();
+        driver.settle();
+        ASSERT_EQ(topScreen(), page);
+        reload(); // the conversations again from the store, as at the next start
+    }
 }
 
 TEST_F(MessageListTest, TheEmptyTodayRowItselfOpensNothing) {

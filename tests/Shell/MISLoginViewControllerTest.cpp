@@ -228,13 +228,16 @@ TEST_F(MISLoginViewControllerTest, APressSignsTheEarlierUserOutBeforeTheNewSignI
 TEST_F(MISLoginViewControllerTest, TransportFailuresAndUnreadableRepliesAreShownAndStopTheSignIn) {
     struct Case {
         int status;
-        const char* body;
+        std::string body;
         const char* shown;
     };
+    // Identities nested 100,000 lists deep: the reply is read as no reply at all.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {500, "", "Request failed: internal server error (500)"},
         {200, "<html>busy</html>", "服务器返回的数据无法识别"},
         {200, "[1,2]", "服务器返回的数据无法识别"},
+        {200, loginReply(deep), "服务器返回的数据无法识别"},
     };
     showLoginPage();
     typeCredentials(kPhone, kTypedPassword);
@@ -243,7 +246,7 @@ TEST_F(MISLoginViewControllerTest, TransportFailuresAndUnreadableRepliesAreShown
         http.answer("/user/login.do", c.status, c.body);
         driver.tap(Driver::byText("登录"));
         ASSERT_TRUE(waitForAlert());
-        EXPECT_EQ(driver.topAlert()->message(), c.shown) << c.body;
+        EXPECT_EQ(driver.topAlert()->message(), c.shown) << c.body.substr(0, 40);
         EXPECT_TRUE(driver.overlays().empty());
         driver.pickButton("确定");
         ++n;

@@ -1,6 +1,7 @@
 #include "Messaging/Chat/MISChatMessageView.h"
 
 #include "Core/MISCommen.h"
+#include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
@@ -136,7 +137,7 @@ ChatMessageStyle MISChatMessageView::styleWithMessage(const std::shared_ptr<MISM
     case MISMessageContentType::Picture: return static_cast<ChatMessageStyle>(3 + own);
     case MISMessageContentType::Text: return static_cast<ChatMessageStyle>(1 + own);
     case MISMessageContentType::News: {
-        const auto json = nlohmann::json::parse(message->mContent, nullptr, false);
+        const auto json = MISJSON::JSONValue(message->mContent);
         const int32_t tmpl = json.is_discarded() ? 0 : Utils::intValueFromObj(json, "template");
         if (tmpl >= 1 && tmpl <= 6) return static_cast<ChatMessageStyle>(1000 + tmpl);
         return ChatMessageStyle::None;

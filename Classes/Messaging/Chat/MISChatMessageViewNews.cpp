@@ -9,6 +9,7 @@
 #include "Messaging/Chat/MISChatMessageView.h"
 
 #include "Core/MISCommen.h"
+#include "Core/MISJSON.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Media/ImagePicker/MISLoadImageView.h"
@@ -44,7 +45,7 @@ using NewsArticle = MISChatMessageView::NewsArticle;
 // The articles to show: none when the content is not JSON, the count is 0 (or missing)
 // or the list is empty. Entries that are no objects give empty texts.
 std::vector<NewsArticle> newsArticles(const std::string& content) {
-    const auto json = nlohmann::json::parse(content, nullptr, false);
+    const auto json = MISJSON::JSONValue(content);
     if (json.is_discarded() || Utils::intValueFromObj(json, "articleCount") == 0) return {};
     const auto list = Utils::arrayFromObj(json, "articles");
     std::vector<NewsArticle> articles;

@@ -1,5 +1,6 @@
 #include "Messaging/Sessions/MISTopicCell.h"
 
+#include "Core/MISJSON.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISTopic.h"
@@ -239,7 +240,7 @@ void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
 }
 
 std::string MISTopicCell::newsPreviewText(std::string_view content) {
-    const auto json = nlohmann::json::parse(content, nullptr, false);
+    const auto json = MISJSON::JSONValue(content);
     if (json.is_discarded() || !json.is_object()) return "";
     const auto articles = json.find("articles");
     if (articles == json.end() || !articles->is_array() || articles->empty()) return "";

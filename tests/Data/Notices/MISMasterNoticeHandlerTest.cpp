@@ -316,6 +316,7 @@ const TreeReplyCase kTreeReplies[] = {
     {"NoGroups", R"({})", false, "1"},
     {"GroupsNotAnArray", R"({"groups": 3})", false, "1"},
     {"AnArray", R"([{"groups": []}])", false, "1"},
+    {"NestedTooDeep", R"({"groups": [)" + std::string(100000, '[') + std::string(100000, ']') + "]}", false, "1"},
     {"ForTheIdentityBefore", treeJSON({2}), true, "1"},
 };
 
@@ -367,6 +368,24 @@ TEST_F(NoticeContactsHttpTest, AFailedRequestKeepsTheStoredTree) {
     ASSERT_TRUE(runUntil([&] { return http.requestCount("/vorn/getContactList") == 1; }));
     settleIO(0.3);
     EXPECT_EQ(storedSchoolIds(), "1");
+}
+
+// A tree nested 100,000 lists deep, as a hostile server could send it at every load of
+// the main page: refused as a malformed reply, the stored tree stays.
+TEST_F(NoticeContactsHttpTest, ATreeNestedBeyondAnyRealOneIsRefusedAndKeepsTheStoredTree) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    http.answer("/vorn/getContactList", 200, R"({"error_code":0,"groups":)" + deep + "}");
+    store->insertMasterContacts(tree({1}), kMe);
+    auto handler = MISMasterNoticeHandler::handler();
+    handler->getNoticeContacts();
+    ASSERT_TRUE(runUntil([&] { return http.requestCount("/vorn/getContactList") == 1; }));
+    settleIO(0.3);
+    EXPECT_EQ(storedSchoolIds(), "1");
+    EXPECT_EQ(schoolIdsOf(handler->masterSchools), "1");
+    // The next load with a real tree goes on as ever.
+    http.answer("/vorn/getContactList", 200, treeJSON({7}));
+    handler->getNoticeContacts();
+    ASSERT_TRUE(runUntil([&] { return storedSchoolIds() == "7"; }));
 }
 
 TEST_F(NoticeContactsHttpTest, AReplyThatComesAfterTheIdentityChangedIsDropped) {
