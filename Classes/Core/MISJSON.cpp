@@ -45,6 +45,32 @@ std::optional<std::string> compactText(const Json& dictionary) {
         return std::nullopt;
     }
 }
+
+// Whether the text opens more than kMaxNestingDepth arrays and dictionaries inside one
+// another, counted outside strings as a JSON reader counts them (a backslash in a string
+// takes the next character with it). One pass that stops at the first level too deep;
+// the reader's own callbacks could tell the depth too, but they make a long list of
+// dictionaries cost the square of its length.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNestingDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 } // namespace
 
 std::optional<std::string> JSONData(const json& dictionary) { return compactText(dictionary); }
@@ -54,19 +80,8 @@ std::optional<std::string> JSONString(const json& dictionary) { return JSONData(
 std::optional<std::string> JSONString(const nlohmann::ordered_json& dictionary) { return compactText(dictionary); }
 
 json JSONValue(std::string_view text) {
-    // The reader itself keeps its levels on the heap; the callback sees each container
-    // start with the number of containers around it, so the first one too deep is noticed
-    // there, and nothing below it is built (the rest is only read through to the end).
-    bool tooDeep = false;
-    const json::parser_callback_t bounded = [&tooDeep](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= kMaxNestingDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    json value = json::parse(text.begin(), text.end(), bounded, /*allow_exceptions=*/false);
-    if (tooDeep) return json(json::value_t::discarded);
-    return value;
+    if (nestsTooDeep(text)) return json(json::value_t::discarded);
+    return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 }
 
 std::optional<json> JSONObject(std::string_view bytes) {

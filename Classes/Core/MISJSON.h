@@ -26,7 +26,7 @@ inline constexpr int kMaxNestingDepth = 256;
 // The one reader of JSON from outside (replies, stored messages, pages' data): the
 // parsed value, of any kind at its top level. A discarded value (is_discarded()) when
 // the text is no JSON or nests arrays and dictionaries deeper than kMaxNestingDepth:
-// such a text is malformed, and is refused while it is read, before anything deep is built.
+// such a text is malformed, and is refused before it is read, so nothing deep is built.
 nlohmann::json JSONValue(std::string_view text);
 
 // The parsed value of JSON bytes (or UTF-8 text), read as JSONValue; its top level

@@ -93,7 +93,8 @@ TEST(MISJSONTest, ValuesNestedDeeperThanTheBoundAreRefusedAsMalformed) {
         {"a reply 100,000 deep", R"({"error_code":0,"result":)" + nestedArrays(100000) + "}", false},
         {"100,000 deep and cut off", std::string(100000, '['), false},
         {"brackets inside a text are no nesting", R"({"text":)" + quoted + "}", true},
-        {"escaped quotes keep the text open", R"(["\"[[[[", ")" + nestedArrays(bound - 1) + "]", true},
+        {"escaped quotes keep the text open", R"(["\"[[[[", )" + nestedArrays(bound - 1) + "]", true},
+        {"escaped quotes keep the text open, one past", R"(["\"[[[[", )" + nestedArrays(bound) + "]", false},
         {"a megabyte flat", megabyteList(), true},
     };
     for (const auto& c : cases) {
