@@ -226,6 +226,8 @@ TEST_F(CampusTabTest, ARefusedOrBrokenBannerReplyKeepsTheCarouselAsItWas) {
         MISHttpEngine::getAdWithUserId(
             0, [&](const std::string&) { probed = true; }, [&](const platform::net::HTTPError&) { probed = true; });
         ASSERT_TRUE(runUntil([&] { return probed; }));
+        // A long reply can end after the probe's: a moment for it to change anything.
+        runUntil([&] { return campus->adInfos().count() != 2; }, 1.0);
         driver.settle();
         EXPECT_EQ(campus->adInfos().count(), 2u) << body.substr(0, 40);
         EXPECT_EQ(campus->adScrollView()->pageControl()->numberOfPages(), 2) << body.substr(0, 40);
