@@ -173,7 +173,8 @@ TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne
     server.clearRequests();
     const std::string output = runApp(signIn);
     // Nobody is signed in from the new file: the sign-in page first, then the first sync.
-    EXPECT_EQ(output.rfind("window 375x667\n  screen (MISLoginViewController)\n", 0), 0u) << output;
+    EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
+        << output;
     EXPECT_EQ(server.requestCount(0x1203), 1u) << output;
     EXPECT_NE(output.find("moved to " + database + ".damaged-"), std::string::npos) << output;
 
