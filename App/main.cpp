@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -123,6 +124,15 @@ int main() {
     platform::useListFriendlyAllocation();
     platform::markMainThread();
     MISConfig::applyEnvironment();
+    // Whatever the app writes (the store with the password and the session id, the
+    // settings, the media) is this user's alone.
+    ::umask(077);
+    // Without HOME the data folder is one of this user's own in the shared temporary
+    // folder; when another user could have made it first, the app keeps nothing there.
+    if (const std::string failure = platform::paths::rootFailure(); !failure.empty()) {
+        std::fprintf(stderr, "mis-teacher: %s; the app does not start. Set HOME or MIS_HOME.\n", failure.c_str());
+        return 1;
+    }
     // One copy of the app per data folder: a second would write the same store and
     // settings and lose what the first keeps.
     const platform::DataFolderLock dataFolder(platform::paths::root());

@@ -139,6 +139,8 @@ bool writeFile(const std::string& path, const json& value) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
+        // The preferences and flags are this user's alone, like the rest of the data.
+        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
         out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
         out.flush();
         if (!out) {

@@ -3,6 +3,7 @@
 #include "Platform/PropertyList.h"
 #include "Platform/Singletons.h"
 
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -12,11 +13,22 @@ using nlohmann::json;
 struct UserDefaults::Impl {
     mutable std::mutex mutex;
     json values = json::object();
+    FileState fileState = FileState::Absent;
     void save() { plist::writeFile(filePath(), values); }
 };
 
 UserDefaults::UserDefaults() : impl_(std::make_unique<Impl>()) {
-    if (auto loaded = plist::readFile(filePath()); loaded && loaded->is_object()) impl_->values = *loaded;
+    const std::string path = filePath();
+    std::error_code ec;
+    // Whatever stands at the path counts: a folder or a file we may not read is as
+    // unreadable as a damaged one.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+    if (auto loaded = plist::readFile(path); loaded && loaded->is_object()) {
+        impl_->values = std::move(*loaded);
+        impl_->fileState = FileState::Read;
+    } else {
+        impl_->fileState = FileState::Unreadable;
+    }
 }
 UserDefaults::~UserDefaults() = default;
 
@@ -24,7 +36,13 @@ std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
     return Singletons::get<UserDefaults>([] { return std::make_shared<UserDefaults>(); });
 }
 
-std::string UserDefaults::filePath() { return paths::library() + "/Preferences/standard.plist"; }
+UserDefaults::FileState UserDefaults::fileStateAtLoad() const { return impl_->fileState; }
+
+std::string UserDefaults::filePath() {
+    const std::string folder = paths::library() + "/Preferences";
+    paths::makePrivateFolders(folder); // the settings are this user's alone, like the rest
+    return folder + "/standard.plist";
+}
 
 json UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);

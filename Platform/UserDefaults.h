@@ -33,6 +33,13 @@ public:
 
     static std::string filePath();
 
+    // What was found when the values were read at creation: no file, a file read whole,
+    // or a file that is there but cannot be read (cut short, not a property list). An
+    // unreadable file starts the values empty like an absent one, but it is not a first
+    // run: callers that wipe data on a first run tell the two apart here.
+    enum class FileState { Absent, Read, Unreadable };
+    FileState fileStateAtLoad() const;
+
     struct Impl;
     UserDefaults();
     ~UserDefaults();

@@ -15,6 +15,7 @@
 #include "Data/Notices/MISTipsMessage.h"
 #include "Media/Audio/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
+#include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/net/HTTPEngine.h"
 #include "Platform/net/URLCache.h"
@@ -110,7 +111,19 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
 void AppDelegate::markCurrentVersion() {
     const std::string version = platform::Bundle::infoValue("CFBundleShortVersionString");
     auto defaults = platform::UserDefaults::standardUserDefaults();
-    if (defaults->stringForKey(kVersionKey) == version) return;
+    const auto stored = defaults->stringForKey(kVersionKey);
+    if (stored == version) return;
+    // A preferences file that is there but cannot be read (cut short, garbled) tells
+    // nothing of the last version: it is no first run, and wiping would lose every
+    // account's history for a damaged settings file. The data stays; the mark is
+    // written again. Only a version that was read and differs wipes.
+    if (!stored && defaults->fileStateAtLoad() == platform::UserDefaults::FileState::Unreadable) {
+        platform::log::error("AppDelegate", "The preferences file could not be read; the data is kept and the "
+                                            "version is marked again: " + platform::UserDefaults::filePath());
+        defaults->setString(kVersionKey, version);
+        defaults->synchronize();
+        return;
+    }
     Utils::clearAllSqlite();
     Utils::clearMediaCache();
     defaults->setString(kVersionKey, version);

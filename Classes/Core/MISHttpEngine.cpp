@@ -22,6 +22,11 @@ namespace {
 // The one request engine and the kept ticket. Registered as a singleton so that a
 // fresh app (a test) starts with a new engine and no ticket.
 struct SharedHttpState {
+    SharedHttpState() {
+        // Every request here carries the signature, and many the password, the ticket
+        // or the session id: none of them is handed on to a host the app did not ask.
+        engine->setRedirectPolicy(platform::net::HTTPEngine::RedirectPolicy::SameOrigin);
+    }
     std::shared_ptr<platform::net::HTTPEngine> engine = platform::net::HTTPEngine::create();
     std::optional<std::string> ticket;
 };

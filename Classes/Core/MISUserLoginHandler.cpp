@@ -46,6 +46,8 @@ void MISUserLoginHandler::readFromDB() {
     }
     db = MISDatabase::databaseWithPath(Utils::usersFilePath(kDatabaseName));
     db->setLogsErrors(true);
+    // Damaged, it would keep no login for good; a new one is filled by the next sign-ins.
+    db->setSetsAsideDamagedFile(true);
     db->open();
     createUserLoginTable();
 }

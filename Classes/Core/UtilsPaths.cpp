@@ -32,10 +32,9 @@ constexpr long long kUtilsWebPNameProbeLimit = 1000000;
 
 fs::path folderInDocuments(const char* name, bool create) {
     fs::path dir = fs::path(platform::paths::documents()) / name;
-    if (create) {
-        std::error_code ec;
-        fs::create_directories(dir, ec); // a failure leaves the path as asked
-    }
+    // Private to this user: the store keeps the password and the session id. A failure
+    // leaves the path as asked.
+    if (create) platform::paths::makePrivateFolders(dir.string());
     return dir;
 }
 
@@ -73,7 +72,7 @@ std::string Utils::createImagePathForWebP() {
         std::snprintf(name, sizeof name, "%lld.%06lld.webp", whole, fraction < 0 ? -fraction : fraction);
         const std::string path = cachePathForMedia(name);
         if (first.empty()) first = path;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -207,6 +206,7 @@ bool Utils::writeFileAtomically(const std::string& path, const std::string& data
     std::error_code ec;
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
         out.close();
         if (!out) {

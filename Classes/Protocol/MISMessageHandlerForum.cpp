@@ -182,7 +182,8 @@ void MISMessageHandler::processChangeHomePageBgImage(const Packet& packet) {
 
 // ---- Forum notices ------------------------------------------------------------------------
 // A refused push or pull is dropped: nothing is stored, acknowledged or posted. So is
-// a push whose record is cut short; unacknowledged, it comes again.
+// a push whose record is cut short; unacknowledged, it comes again. Only what the store
+// took is acknowledged: a notice it could not keep is left for the server to send again.
 
 void MISMessageHandler::processNoticeForumComment(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
@@ -191,7 +192,7 @@ void MISMessageHandler::processNoticeForumComment(const Packet& packet) {
     }
     auto body = MISNoticeForumCommentProtocol::create();
     if (!body->unpackFrom(*packet) || !body->notice) return;
-    MISNoticeDataHandler::handler()->insertCommentNoticeToDBWithNotice(body->notice);
+    if (!MISNoticeDataHandler::handler()->insertCommentNoticeToDBWithNotice(body->notice)) return;
     post(MISNotifyNoticeComment, body);
     auto received = MISForumNoticeReceivedProtocol::create();
     received->commentIDs.push_back(body->notice->replyID);
@@ -209,7 +210,7 @@ void MISMessageHandler::processNoticeForumTopic(const Packet& packet) {
     notice->forumID = body->forumID;
     notice->topicID = body->topicID;
     auto notices = MISNoticeDataHandler::handler();
-    notices->insertTopicNoticeToDBWithNotice(notice);
+    if (!notices->insertTopicNoticeToDBWithNotice(notice)) return;
     notices->reloadData();
     post(MISNotifyNoticeTopic, body);
     auto received = MISForumNoticeReceivedProtocol::create();
@@ -229,25 +230,30 @@ void MISMessageHandler::processPullUnReadNotice(const Packet& packet) {
     auto body = decoded<MISPullForumNoticeProtocol>(*packet);
     auto notices = MISNoticeDataHandler::handler();
     auto received = MISForumNoticeReceivedProtocol::create();
+    bool heldNotices = false;
     if (body->topicNotices)
         for (const auto& notice : *body->topicNotices) {
-            notices->insertTopicNoticeToDBWithNotice(notice);
-            received->topicIDs.push_back(notice->topicID);
+            if (!notice) continue;
+            heldNotices = true;
+            if (notices->insertTopicNoticeToDBWithNotice(notice)) received->topicIDs.push_back(notice->topicID);
         }
     if (body->commentNotices)
         for (const auto& notice : *body->commentNotices) {
-            notices->insertCommentNoticeToDBWithNotice(notice);
-            received->commentIDs.push_back(notice->replyID);
+            if (!notice) continue;
+            heldNotices = true;
+            if (notices->insertCommentNoticeToDBWithNotice(notice)) received->commentIDs.push_back(notice->replyID);
         }
-    receiveNotice(received);
+    const bool storedAny = !received->topicIDs.empty() || !received->commentIDs.empty();
+    // An empty page is acknowledged as such; a page of which nothing was stored is not
+    // acknowledged at all.
+    if (storedAny || !heldNotices) receiveNotice(received);
 
-    // Another page while either kind has more waiting, but only after a page that held
-    // notices (a server that reports a remainder with an empty page would be asked
-    // forever) and for a bounded number of pages.
+    // Another page while either kind has more waiting, but only after a page whose
+    // notices were stored (a server that reports a remainder with an empty page, or a
+    // store that takes nothing, would be asked forever) and for a bounded number of pages.
     ++noticePages_;
     const bool moreWaiting = body->topicRemain >= 1 || body->commentRemain >= 1;
-    const bool heldNotices = !received->topicIDs.empty() || !received->commentIDs.empty();
-    if (moreWaiting && heldNotices && noticePages_ < kMaxNoticePages)
+    if (moreWaiting && storedAny && noticePages_ < kMaxNoticePages)
         pullNextNoticePage();
     else
         notices->reloadData();

@@ -3,10 +3,14 @@
 #include "Store/MISPreparedStatement.h"
 #include "Store/MISResultSet.h"
 
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -33,6 +37,8 @@ struct MISDatabase::Impl {
     sqlite3* db = nullptr;
     bool logsErrors = false;
     bool inTransaction = false;
+    bool setsAsideDamaged = false;
+    std::string setAsidePath;
     // Every statement prepared on this connection, by SQL text; a text may have more
     // than one when result sets of the same query are open at once.
     std::unordered_map<std::string, std::vector<std::shared_ptr<MISPreparedStatement>>> cache;
@@ -136,10 +142,70 @@ void MISDatabase::setLogsErrors(bool on) { impl_->logsErrors = on; }
 
 bool MISDatabase::logsErrors() const { return impl_->logsErrors; }
 
+namespace {
+// The file's schema cannot be read: the file is no database, or a damaged one. Other
+// failures (a busy or locked file, no memory) say nothing about the file itself.
+bool sqliteFileIsDamaged(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+int readSqliteSchema(sqlite3* db) {
+    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// Moves the file and the journal, write-ahead log and shared-memory files that belong
+// with it to a free name of their own; returns the name, empty when it cannot be moved.
+std::string moveDamagedSqliteAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(platform::Clock::now()));
+    std::error_code ec;
+    std::string target = stem;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = stem + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (fs::exists(fs::symlink_status(path + suffix, ec))) fs::rename(path + suffix, target + suffix, ec);
+    return target;
+}
+} // namespace
+
 bool MISDatabase::open() {
     if (impl_->db) return true;
+    impl_->setAsidePath.clear();
+    // The user's data (the password and the session id among it) is this user's alone:
+    // a new file is made 0600 before SQLite opens it, and its journal and write-ahead
+    // log take the file's mode.
+    auto createPrivately = [this] {
+        if (impl_->path.empty() || impl_->path.front() == ':') return;
+        const int fd = ::open(impl_->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    };
+    createPrivately();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && impl_->setsAsideDamaged) {
+        // Left in place, a damaged file fails every statement for good, and what arrives
+        // meanwhile is lost; moved aside, the new file is filled again from the server,
+        // and the old one stays for whoever can mend it.
+        if (const int read = readSqliteSchema(db); sqliteFileIsDamaged(read)) {
+            const std::string reason = sqlite3_errmsg(db);
+            sqlite3_close_v2(db);
+            db = nullptr;
+            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
+            if (impl_->setAsidePath.empty()) {
+                platform::log::error(kTag, "DB Error: " + std::to_string(read) + " \"" + reason +
+                                               "\" (open) the damaged file cannot be moved aside. DB Path: " +
+                                               impl_->path);
+                return false;
+            }
+            platform::log::error(kTag, "DB Error: " + std::to_string(read) + " \"" + reason +
+                                           "\" (open) the damaged file was moved to " + impl_->setAsidePath +
+                                           " and a new one made. DB Path: " + impl_->path);
+            createPrivately();
+            rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        }
+    }
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         if (db) sqlite3_close_v2(db);
@@ -160,6 +226,10 @@ bool MISDatabase::open() {
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", pragma);
     return true;
 }
+
+void MISDatabase::setSetsAsideDamagedFile(bool on) { impl_->setsAsideDamaged = on; }
+
+const std::string& MISDatabase::setAsidePath() const { return impl_->setAsidePath; }
 
 bool MISDatabase::close() {
     if (!impl_->db) return true;

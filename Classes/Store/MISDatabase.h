@@ -31,6 +31,13 @@ public:
     // Opens (and creates when missing) the file, in write-ahead-log mode with NORMAL
     // syncing; false, logged, when it cannot.
     bool open();
+    // When on, open() reads the file's schema first, and a file that is there but is no
+    // database SQLite can read (not a database, or damaged) is moved aside, with its
+    // log, as "<file>.damaged-<seconds since 1970>", never deleted, and a new empty
+    // database is made in its place; logged. Off by default.
+    void setSetsAsideDamagedFile(bool on);
+    // Where open() last moved a damaged file; empty when it moved none.
+    const std::string& setAsidePath() const;
     // Finalizes every statement (open result sets then yield no more rows) and closes.
     bool close();
     bool isOpen() const;

@@ -30,8 +30,10 @@ void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
     }
     db_ = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(userId) + ".sqlite"));
     db_->setLogsErrors(true);
-    // A file that cannot be opened stays in db_: every later statement fails and is
-    // logged, and callers see empty results until the next opening.
+    // A damaged file is moved aside and a new one made, which the sign-in's sync fills
+    // again. A file that cannot be opened at all stays in db_: every later statement
+    // fails and is logged, and callers see empty results until the next opening.
+    db_->setSetsAsideDamagedFile(true);
     db_->open();
 
     createForumTables();
@@ -61,6 +63,9 @@ std::shared_ptr<MISDatabase> MISSQLiteHandler::publicDB() {
     if (!publicDB_) {
         publicDB_ = MISDatabase::databaseWithPath(Utils::usersFilePath(kPublicDBName));
         publicDB_->setLogsErrors(true);
+        // Damaged, it would name no last user for good; a new one starts empty, and the
+        // next sign-in writes its user again.
+        publicDB_->setSetsAsideDamagedFile(true);
         publicDB_->open();
         publicDB_->executeUpdate("create table if not exists tb_users (user_id integer PRIMARY KEY, login_date datetime)");
     }

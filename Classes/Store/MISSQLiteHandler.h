@@ -418,11 +418,12 @@ public:
     std::vector<std::string> queryImagesWithTopicId(int64_t topicId);
     std::vector<std::string> queryThumbImagesWithTopicId(int64_t topicId);
 
-    // Notices. A stored notice, also one stored again under its key, is unread.
-    void insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice);
+    // Notices. A stored notice, also one stored again under its key, is unread. Both
+    // return whether the notice is in the store now.
+    bool insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice);
     // The notice under its `replyID`, then a comment made from it: its id the notice's
     // `commentID`, or the `replyID` when that is 0.
-    void insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& notice);
+    bool insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& notice);
     std::vector<std::shared_ptr<MISNotice>> queryUnReadTopicNotices();
     // Comment notices, newest first: the unread ones, the newest `limit` of all, and the
     // next `limit` older than a date (none for no date).

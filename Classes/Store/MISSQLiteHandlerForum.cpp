@@ -259,14 +259,14 @@ std::vector<std::string> MISSQLiteHandler::queryThumbImagesWithTopicId(int64_t t
 
 // ---- Notices --------------------------------------------------------------------------------
 
-void MISSQLiteHandler::insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice) {
-    if (!notice) return;
-    update("replace into topicNotice(forumId, topicId) values(?,?)", kTopicNoticeColumns.values(*notice));
+bool MISSQLiteHandler::insertTopicNoticeWithNotice(const std::shared_ptr<MISNotice>& notice) {
+    if (!notice) return false;
+    return update("replace into topicNotice(forumId, topicId) values(?,?)", kTopicNoticeColumns.values(*notice));
 }
 
-void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& n) {
-    if (!n) return;
-    update("replace into commentNotice(commentId, commentAuthorId, commentAuthorName, followerId, followerName, "
+bool MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNotice>& n) {
+    if (!n) return false;
+    const bool stored = update("replace into commentNotice(commentId, commentAuthorId, commentAuthorName, followerId, followerName, "
            "followerAvatarURL, forumId, topicId, topicWithGfx, topicContent, replyId, content, date) "
            "values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
            kCommentNoticeColumns.values(*n));
@@ -281,6 +281,7 @@ void MISSQLiteHandler::insertCommentNoticeWithNotice(const std::shared_ptr<MISNo
     comment->replyName = n->followerName;
     comment->time = n->date;
     insertIntoCommentWithComment(comment);
+    return stored;
 }
 
 std::vector<std::shared_ptr<MISNotice>> MISSQLiteHandler::queryUnReadTopicNotices() {

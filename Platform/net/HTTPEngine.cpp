@@ -7,9 +7,12 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -80,6 +83,11 @@ struct Transfer {
     // A stream hands the reply over as it comes instead of collecting it.
     std::shared_ptr<StreamState> stream;
     bool responsePosted = false;
+    // Set for a transfer held to redirects within its own origin: the origin, the
+    // status of the reply being read, and the status of a redirect it refused.
+    std::string sameOrigin;
+    long replyStatus = 0;
+    long refusedRedirect = 0;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -96,6 +104,57 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     }
     transfer->body.append(data, n);
     return n;
+}
+
+// "scheme://host:port" of an absolute http or https URL, or of `reference` resolved
+// against it; empty when it names no such place.
+std::string redirectOriginOf(const std::string& url, const char* reference = nullptr) {
+    CURLU* h = curl_url();
+    if (!h) return {};
+    std::string origin;
+    if (curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        (!reference || curl_url_set(h, CURLUPART_URL, reference, 0) == CURLUE_OK)) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(h, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = std::string(scheme) + "://" + host + ":" + port;
+            for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(h);
+    return origin;
+}
+
+// Reads each header line of a transfer held to its origin, and stops the transfer at a
+// redirect whose Location leads elsewhere, before libcurl follows it.
+size_t watchRedirectHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        const auto space = line.find(' ');
+        transfer->replyStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+        return n;
+    }
+    if (transfer->replyStatus < 300 || transfer->replyStatus > 399 || line.size() < 9) return n;
+    std::string name(line.substr(0, 9));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "location:") return n;
+    std::string target(line.substr(9));
+    target.erase(0, target.find_first_not_of(" \t"));
+    if (target.empty()) return n; // a redirect without a place is not followed anyway
+    const char* current = nullptr;
+    curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (current && redirectOriginOf(current, target.c_str()) == transfer->sameOrigin) return n;
+    transfer->refusedRedirect = transfer->replyStatus;
+    return 0; // stops the transfer with a write error
 }
 
 void postStreamResponse(Transfer& t) {
@@ -197,6 +256,7 @@ bool sendsQuery(const std::string& method) { return method == "GET" || method ==
 
 struct HTTPEngine::Impl {
     double timeoutInterval = kDefaultTimeoutInterval; // main thread
+    RedirectPolicy redirectPolicy = RedirectPolicy::Any; // main thread
 
     std::mutex mutex; // guards the four fields below
     std::deque<std::unique_ptr<Transfer>> toAdd;
@@ -336,6 +396,14 @@ struct HTTPEngine::Impl {
             deliverFailure(t.pending, HTTPError{HTTPError::Kind::ReplyTooLarge, 0, "The reply is too large."});
             return;
         }
+        if (t.refusedRedirect) {
+            log::warning(kTag, "a redirect to another host or scheme was not followed (" +
+                                   std::to_string(t.refusedRedirect) + ")");
+            deliverFailure(t.pending, HTTPError{HTTPError::Kind::Status, t.refusedRedirect,
+                                                "Request failed: redirected to another host (" +
+                                                    std::to_string(t.refusedRedirect) + ")"});
+            return;
+        }
         if (result != CURLE_OK) {
             log::info(kTag, std::string("transfer failed: ") + curl_easy_strerror(result));
             deliverFailure(t.pending, HTTPError{HTTPError::Kind::Transport, 0, curl_easy_strerror(result)});
@@ -379,6 +447,9 @@ HTTPEngine::~HTTPEngine() {
 
 void HTTPEngine::setTimeoutInterval(double seconds) { impl_->timeoutInterval = seconds; }
 double HTTPEngine::timeoutInterval() const { return impl_->timeoutInterval; }
+
+void HTTPEngine::setRedirectPolicy(RedirectPolicy policy) { impl_->redirectPolicy = policy; }
+HTTPEngine::RedirectPolicy HTTPEngine::redirectPolicy() const { return impl_->redirectPolicy; }
 
 std::string HTTPEngine::formEncode(const Parameters& parameters) {
     std::string out;
@@ -459,6 +530,11 @@ void HTTPEngine::start(const std::string& method, const std::string& url, const 
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
     if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (impl_->redirectPolicy == RedirectPolicy::SameOrigin || !headers.empty()) {
+        t->sameOrigin = redirectOriginOf(fullURL);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, watchRedirectHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    }
 
     uint64_t id;
     {

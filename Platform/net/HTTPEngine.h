@@ -9,8 +9,8 @@
 //
 // The time-out runs on the stand-in clock (a main-loop timer from the moment the
 // request is made), so tests move the manual clock instead of waiting. Redirects
-// are followed. Destroying the engine abandons its unfinished transfers: their
-// blocks are never called.
+// are followed as the redirect policy allows (below). Destroying the engine abandons
+// its unfinished transfers: their blocks are never called.
 //
 // When the device's network goes (Reachability::setNetworkOn(false)), the transfers
 // running fail as their connection is lost (Transport; a stream ConnectionLost), and a
@@ -63,6 +63,18 @@ public:
     // Applies to requests made afterwards; a value of 0 or less means none.
     void setTimeoutInterval(double seconds);
     double timeoutInterval() const;
+
+    // Where a redirect of request() and send() may lead. A request that carries a secret
+    // (a password, a ticket, a session id) must reach no host but the one it was made
+    // for: SameOrigin follows only a redirect that keeps the scheme, host and port, so
+    // never one from https to http, and ends the request at any other as a failure of
+    // kind Status with the redirect's status, the form or body sent nowhere else. A
+    // request with header fields of the caller's own is held to SameOrigin whatever
+    // the policy, since such fields are sent along on every redirect. Applies to
+    // requests made afterwards; Any (the default) follows every http and https redirect.
+    enum class RedirectPolicy { Any, SameOrigin };
+    void setRedirectPolicy(RedirectPolicy policy);
+    RedirectPolicy redirectPolicy() const;
 
     // Main thread only. `method` is the HTTP verb in upper case ("POST", "GET").
     void request(const std::string& method, const std::string& url, const Parameters& parameters,

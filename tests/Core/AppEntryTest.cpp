@@ -10,6 +10,9 @@
 #include "Platform/UserDefaults.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <fstream>
 #include <string>
@@ -25,10 +28,12 @@ struct AppRun {
 class AppEntryTest : public testsupport::AppFixture {
 protected:
     // Runs the app with `input` on standard input (nothing at all for nullptr).
-    AppRun runApp(const char* input) {
+    // `home` names the data folder's environment: MIS_HOME at the test's folder by
+    // default, or another setting (e.g. no HOME at all) given as env's arguments.
+    AppRun runApp(const char* input, const std::string& home = "") {
         const std::string inputFile = root() + "/input.txt";
         std::ofstream(inputFile) << (input ? input : "");
-        std::string command = "env MIS_HOME='" + root() + "' MIS_MESSAGE_HOST=" + testsupport::kClosedServerHost +
+        std::string command = "env " + (home.empty() ? "MIS_HOME='" + root() + "'" : home) + " MIS_MESSAGE_HOST=" + testsupport::kClosedServerHost +
                               " MIS_MESSAGE_PORT=" + std::to_string(testsupport::kClosedServerPort);
         for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
                                      "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL"})
@@ -129,4 +134,55 @@ TEST_F(AppEntryTest, AFirstStartGoesThroughTheGuideAndTheSplashToTheSignIn) {
     EXPECT_EQ(after("tap IntroductionPages.bundle/EnterAppN").substr(0, splash.size()), splash);
     EXPECT_NE(after("wait 3").find("(MISLoginViewController)"), std::string::npos) << run.output;
     EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed"));
+}
+
+// Without HOME the data folder is one of this user's own in the temporary folder: made
+// 0700 when missing; a link there, a folder of another user or one others may write to
+// could have been placed by someone else first, and the app refuses to start on it.
+TEST_F(AppEntryTest, WithoutHomeTheDataFolderIsThisUsersOwnOrTheAppDoesNotStart) {
+    namespace fs = std::filesystem;
+    const std::string temp = root() + "/shared-tmp";
+    const std::string folder = temp + "/mis-teacher-" + std::to_string(::getuid());
+    const std::string elsewhere = root() + "/elsewhere";
+    const std::string noHome = "-u HOME -u MIS_HOME TMPDIR='" + temp + "'";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* refusal; // empty: the app starts
+    };
+    const std::vector<Case> cases = {
+        {"missing", [] {}, ""},
+        {"ours and private", [&] { fs::create_directory(folder); fs::permissions(folder, fs::perms::owner_all); }, ""},
+        {"a link", [&] { fs::create_directory(elsewhere); fs::create_directory_symlink(elsewhere, folder); }, "is a link"},
+        {"writable by others", [&] { fs::create_directory(folder); fs::permissions(folder, fs::perms::all); },
+         "may be written by other users"},
+        {"another user's", [&] {
+             fs::create_directory(folder);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             }
+         }, "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's" && ::geteuid() != 0) continue; // only root can give it away
+        fs::remove_all(temp);
+        fs::remove_all(elsewhere);
+        fs::create_directories(temp);
+        fs::permissions(temp, fs::perms::all | fs::perms::sticky_bit); // like /tmp
+        c.prepare();
+        const AppRun run = runApp("quit\n", noHome);
+        if (*c.refusal) {
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_NE(run.output.find("the data folder " + folder + " " + c.refusal), std::string::npos) << run.output;
+            EXPECT_FALSE(fs::exists(folder + "/Documents"));
+            if (fs::exists(elsewhere)) {
+                EXPECT_TRUE(fs::is_empty(elsewhere));
+            }
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(fs::symlink_status(folder).permissions(), fs::perms::owner_all);
+            EXPECT_TRUE(fs::is_directory(folder + "/Documents"));
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include "Media/ImagePicker/MISImagePickerManager.h"
 #include "Media/Audio/QXAudioRecorder.h"
 #include "Platform/Bundle.h"
+#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Paths.h"
 #include "Platform/Singletons.h"
@@ -302,6 +303,60 @@ TEST_F(AppLaunchTest, LaunchAfterAnUpgradeWipesEverythingAndShowsTheGuideAgain) 
     EXPECT_FALSE(setting->isAutoLogin);
     EXPECT_TRUE(rootIs<MISIntroductionPageViewController>());
     EXPECT_EQ(server.connectionsAccepted(), 0);
+}
+
+// What a launch finds in the preferences decides whether the last run's data stays: a
+// file that cannot be read says nothing about the version, so it keeps everything and
+// marks the version again; only a version that truly differs wipes.
+TEST_F(AppLaunchTest, ADamagedPreferencesFileKeepsTheDataAndOnlyAnotherVersionWipesIt) {
+    const std::string current = platform::Bundle::infoValue("CFBundleShortVersionString");
+    struct Case {
+        const char* name;
+        std::string earlierVersion;
+        std::function<void(const std::string& preferences)> damage;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"cut to 50 bytes", current, [](const std::string& path) { fs::resize_file(path, 50); }, true},
+        {"emptied", current, [](const std::string& path) { fs::resize_file(path, 0); }, true},
+        {"not a property list", current,
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "\x01\x02 not a plist"; }, true},
+        {"an earlier version", "3.1.0", [](const std::string&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        earlierRunSignedIn(c.earlierVersion);
+        const std::string database = Utils::usersFilePath(std::to_string(kLaunchTeacherId) + ".sqlite");
+        const std::string picture = Utils::cachePathForMedia("1.webp");
+        std::ofstream(picture) << "picture";
+        const std::string preferences = platform::UserDefaults::filePath();
+        ASSERT_TRUE(fs::exists(preferences));
+        c.damage(preferences);
+        restartApp();
+        platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+        installHandlers();
+
+        platform::log::Capture log;
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(storedVersion(), current);
+        EXPECT_EQ(fs::exists(database), c.kept);
+        EXPECT_EQ(fs::exists(picture), c.kept);
+        EXPECT_EQ(Utils::readStateWithKey("GuidePageHasShowed"), c.kept);
+        auto setting = MISSetting::sharedSetting();
+        EXPECT_EQ(setting->userId, c.kept ? kLaunchTeacherId : 0);
+        EXPECT_EQ(setting->isAutoLogin, c.kept);
+        EXPECT_EQ(log.contains("preferences file could not be read"), c.kept);
+        // The version is on disk again: the next launch reads it and keeps the data too.
+        app.reset();
+        restartApp();
+        EXPECT_EQ(platform::UserDefaults::standardUserDefaults()->fileStateAtLoad(),
+                  platform::UserDefaults::FileState::Read);
+        EXPECT_EQ(storedVersion(), current);
+
+        for (const auto& folder : {platform::paths::documents(), platform::paths::library()})
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        restartApp();
+    }
 }
 
 TEST_F(AppLaunchTest, APartnerURLAtLaunchAfterAnUpgradeFindsNobodySignedInAndWaits) {

@@ -198,15 +198,19 @@ TEST_F(MISUserLoginSettingTest, SetLoginUserInfoRemembersOnlyWhileAUserIsSignedI
     EXPECT_EQ(rowsOf(handler->queryAllLoginUserInfo()).size(), 1u);
 }
 
-TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndDropsWrites) {
+// A file that cannot be opened (a folder in its place) leaves empty values and drops
+// writes; a file that opens but is no database is moved aside, kept, and a new one
+// takes the writes, so the next sign-ins are remembered again.
+TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsMadeAnew) {
     struct Case {
         const char* name;
         std::function<void(const std::string&)> spoil;
+        bool setAside;
     };
     const std::vector<Case> cases = {
-        {"a folder in its place", [](const std::string& path) { fs::create_directories(path); }},
+        {"a folder in its place", [](const std::string& path) { fs::create_directories(path); }, false},
         {"not a database",
-         [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); }},
+         [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +224,9 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndDropsWrites) {
         EXPECT_FALSE(s->isStudentLogin);
         EXPECT_EQ(s->studentPhoneNumber, "");
         s->writeToDBWithUserLoginInfo(login("1", 1, 1, kStartTime));
-        EXPECT_TRUE(rowsOf(MISUserLoginHandler::shareUserLoginHandler()->queryAllLoginUserInfo()).empty());
+        EXPECT_EQ(rowsOf(MISUserLoginHandler::shareUserLoginHandler()->queryAllLoginUserInfo()).size(),
+                  c.setAside ? 1u : 0u);
+        EXPECT_EQ(fs::exists(path + ".damaged-" + std::to_string(static_cast<long long>(kStartTime))), c.setAside);
         EXPECT_GT(capture.count(platform::log::Level::Error), 0u);
         restartApp();
     }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 using namespace platform;
@@ -50,6 +51,47 @@ TEST_F(StorageTest, UserDefaultsAbsentAndRemovedKeys) {
     d->removeObjectForKey("k");
     restartApp();
     EXPECT_FALSE(UserDefaults::standardUserDefaults()->hasKey("k"));
+}
+
+// The defaults tell a missing file (a first run) from one that is there but cannot be
+// read: both start empty, and only the reader of the state can tell them apart.
+TEST_F(StorageTest, UserDefaultsTellAnAbsentFileFromAnUnreadableOne) {
+    namespace fs = std::filesystem;
+    using State = UserDefaults::FileState;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        State state;
+    };
+    const std::vector<Case> cases = {
+        {"absent", [](const std::string& path) { fs::remove(path); }, State::Absent},
+        {"read", [](const std::string&) {}, State::Read},
+        {"cut short", [](const std::string& path) { fs::resize_file(path, 50); }, State::Unreadable},
+        {"empty", [](const std::string& path) { fs::resize_file(path, 0); }, State::Unreadable},
+        {"an array", [](const std::string& path) { plist::writeFile(path, json::array({1})); }, State::Unreadable},
+        {"a folder", [](const std::string& path) { fs::remove(path); fs::create_directory(path); }, State::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = UserDefaults::filePath();
+        fs::remove_all(path);
+        UserDefaults::standardUserDefaults()->setString("version", "3.2.0");
+        restartApp();
+        c.make(path);
+        auto d = UserDefaults::standardUserDefaults();
+        EXPECT_EQ(d->fileStateAtLoad(), c.state);
+        EXPECT_EQ(d->stringForKey("version").has_value(), c.state == State::Read);
+        restartApp();
+    }
+    // A value set after an unreadable file was found writes the file whole again.
+    fs::remove_all(UserDefaults::filePath());
+    UserDefaults::standardUserDefaults()->setString("version", "3.2.0");
+    restartApp();
+    fs::resize_file(UserDefaults::filePath(), 50);
+    ASSERT_EQ(UserDefaults::standardUserDefaults()->fileStateAtLoad(), State::Unreadable);
+    UserDefaults::standardUserDefaults()->setString("version", "3.2.0");
+    restartApp();
+    EXPECT_EQ(UserDefaults::standardUserDefaults()->fileStateAtLoad(), State::Read);
 }
 
 TEST_F(StorageTest, PropertyListRoundTripAndUnreadableFile) {

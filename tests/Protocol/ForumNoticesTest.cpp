@@ -7,6 +7,8 @@
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/Forum/MISNoticeForumCommentProtocol.h"
 #include "Protocol/Forum/MISNoticeForumTopicProtocol.h"
+#include "Core/Utils.h"
+#include "Store/MISDatabase.h"
 #include "Store/MISSQLiteHandler.h"
 
 #include <atomic>
@@ -241,6 +243,44 @@ TEST_F(ForumNoticesTest, APullRunEndsAfterAHundredPagesAndTheNextRunStartsAfresh
     session->pullUnReadNotice();
     ASSERT_TRUE(runUntil([&] { return handler->reloads == 2; }));
     EXPECT_EQ(server->requestCount(0x412B), 102u);
+}
+
+// A notice the store cannot take is not acknowledged, so the server sends it again;
+// what was stored is. Here the user's database has lost its comment-notice table (an
+// older or damaged file), so comment notices fail to store and topic notices store.
+TEST_F(ForumNoticesTest, OnlyTheNoticesTheStoreTookAreAcknowledged) {
+    ready();
+    {
+        auto other = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite"));
+        ASSERT_TRUE(other->open());
+        ASSERT_TRUE(other->executeUpdate("drop table commentNotice"));
+        other->close();
+    }
+
+    // A page of both kinds, more waiting: only its topics are acknowledged, and the next
+    // page is asked for.
+    reply(0x412C, 0, bytes(page(0, 3, 2, 2)));
+    ASSERT_TRUE(sent(0x412B));
+    ASSERT_EQ(server->requestCount(0x4129), 1u);
+    EXPECT_EQ(acknowledged(), requestHex(0x4129, acknowledgement({500, 501}, {})));
+    EXPECT_EQ(handler->unReadTopicNoticeCount.get(), 2);
+    EXPECT_EQ(handler->unReadCommentNoticeCount.get(), 0);
+
+    // A page of comments alone, none stored: no acknowledgement, and no further page,
+    // since the same notices would come again.
+    server->clearRequests();
+    reply(0x412C, 0, bytes(page(0, 3, 0, 2)));
+    EXPECT_FALSE(sent(0x412B));
+    EXPECT_EQ(server->requestCount(0x4129), 0u);
+
+    // Pushes: the comment is neither acknowledged nor announced; the topic is both.
+    reply(0x4127, 0, bytes(commentNotice(950)));
+    EXPECT_FALSE(sent(0x4129));
+    EXPECT_EQ(postedCount(MISNotifyNoticeComment), 0u);
+    reply(0x4128, 0, int64Bytes(3) + int64Bytes(6000000000LL));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4129) == 1; }));
+    EXPECT_EQ(acknowledged(), requestHex(0x4129, acknowledgement({6000000000LL}, {})));
+    EXPECT_EQ(postedCount(MISNotifyNoticeTopic), 1u);
 }
 
 TEST_F(ForumNoticesTest, TheMainPageAfterSignInPullsAndStoresTheWaitingNotices) {

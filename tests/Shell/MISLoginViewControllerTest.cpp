@@ -28,6 +28,7 @@
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISNavigationViewController.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace loginpagetest {
@@ -121,6 +122,49 @@ TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessi
     EXPECT_EQ(setting->mutiIdentifyModel->zuq_userId->get<std::string>(), "9007199254740993");
     EXPECT_TRUE(driver.overlays().empty());
     EXPECT_EQ(driver.snapshot(), testsupport::signedInMainPageSnapshot(testsupport::kEmptyListRows));
+}
+
+// What a sign-in leaves on disk (the databases with the password and the session id,
+// the settings, the media) is closed to every other account: folders 0700, files 0600.
+TEST_F(MISLoginViewControllerTest, WhatASignInWritesIsReadableByThisUserAlone) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1"})");
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    setting->saveToDB();
+    platform::UserDefaults::standardUserDefaults()->setString("lastUserRole", "1");
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+    // A picture before upload and a received voice, as the chat writes them.
+    const std::string picture = Utils::createImagePathForWebP();
+    ASSERT_TRUE(Utils::writeFileAtomically(picture, "webp"));
+    ASSERT_TRUE(Utils::writeFileAtomically(Utils::cachePathForMedia("1.amr"), "amr"));
+
+    namespace fs = std::filesystem;
+    const std::vector<std::string> expected = {
+        "Documents/Users/" + std::to_string(kTeacherId) + ".sqlite", "Documents/Users/user.sqlite",
+        "Documents/Users/userLogin.sqlite", "Documents/Users/appInfo.plist", "Library/Preferences/standard.plist",
+        "Documents/Cache/1.amr"};
+    for (const auto& name : expected) EXPECT_TRUE(fs::exists(root() + "/" + name)) << name;
+    size_t files = 0;
+    for (const char* top : {"Documents", "Library"}) {
+        const fs::path folder = fs::path(root()) / top;
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const auto perms = entry.symlink_status().permissions();
+            if (entry.is_directory())
+                EXPECT_EQ(perms, fs::perms::owner_all) << entry.path();
+            else {
+                EXPECT_EQ(perms, fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+                ++files;
+            }
+        }
+    }
+    EXPECT_GE(files, expected.size() + 1);
 }
 
 TEST_F(MISLoginViewControllerTest, TheIdentitysServiceIdGoesAsItsTextAndAMissingOneAsEmptyText) {
@@ -251,6 +295,31 @@ TEST_F(MISLoginViewControllerTest, TransportFailuresAndUnreadableRepliesAreShown
         driver.pickButton("确定");
         ++n;
     }
+    EXPECT_EQ(http.requestCount("/sid/updateInfo.do"), 0u);
+    EXPECT_EQ(server->requestCount(), 0u);
+}
+
+// The login address answering with a redirect to another host must not hand that host
+// the form with the password, nor let its reply count as the login.
+TEST_F(MISLoginViewControllerTest, ALoginRedirectedToAnotherHostSendsThePasswordNowhereAndFails) {
+    testsupport::LoopbackHttpServer elsewhere; // another port: another host for the browser's rules
+    elsewhere.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    elsewhere.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+    for (int status : {307, 308, 302}) {
+        SCOPED_TRACE(status);
+        http.onRequest("/user/login.do", [&elsewhere, status](const testsupport::LoopbackHttpServer::Request&) {
+            return testsupport::LoopbackHttpServer::Reply{
+                status, "", "text/plain", {{"Location", elsewhere.baseURL() + "/user/login.do"}}};
+        });
+        showLoginPage();
+        signInWith(kPhone, kTypedPassword);
+        ASSERT_TRUE(waitForAlert());
+        EXPECT_EQ(driver.topAlert()->message(), "Request failed: redirected to another host (" + std::to_string(status) + ")");
+        EXPECT_TRUE(driver.overlays().empty());
+        driver.pickButton("确定");
+    }
+    EXPECT_EQ(http.requestCount("/user/login.do"), 3u);
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
     EXPECT_EQ(http.requestCount("/sid/updateInfo.do"), 0u);
     EXPECT_EQ(server->requestCount(), 0u);
 }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -142,6 +144,57 @@ TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithout
     EXPECT_EQ(std::find(codes.begin(), codes.end(), 0x1201), codes.end()) << next;
     EXPECT_EQ(server.requestCount(0x1203), 0u) << next;
     EXPECT_EQ(server.requestCount(0x2110), 1u) << next;
+}
+
+// The teacher's database found damaged at a start (random bytes in place of it) is
+// moved aside, kept, and a new one made: the sign-in page shows, and signing in runs
+// the first sync again, which fills the new database from the server.
+TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne) {
+    answerSignIn();
+    answerTwoTeachers();
+    const std::string signIn = "network on\n"
+                               "fill 手机号 13800000001\n"
+                               "fill 请输入密码 pa55word\n"
+                               "tap 登录\n"
+                               "wait 2\n";
+    runApp("quit\n");
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+    runApp(signIn);
+    ASSERT_EQ(server.requestCount(0x1203), 1u);
+
+    const std::string users = root() + "/Documents/Users/";
+    const std::string database = users + std::to_string(kTeacherId) + ".sqlite";
+    std::string noise(32768, '\0');
+    unsigned state = 12345;
+    for (auto& b : noise) b = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(database + suffix);
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << noise;
+
+    server.clearRequests();
+    const std::string output = runApp(signIn);
+    // Nobody is signed in from the new file: the sign-in page first, then the first sync.
+    EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
+        << output;
+    EXPECT_EQ(server.requestCount(0x1203), 1u) << output;
+    EXPECT_NE(output.find("moved to " + database + ".damaged-"), std::string::npos) << output;
+
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(users))
+        if (const std::string name = entry.path().filename().string();
+            name.starts_with(std::to_string(kTeacherId) + ".sqlite.damaged-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            aside.push_back(entry.path().string());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream kept(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), noise);
+
+    auto db = MISDatabase::databaseWithPath(database);
+    ASSERT_TRUE(db->open());
+    auto rows = db->executeQuery("select count(*) from contact_table where contact_id in (501, 502)");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 2);
+    rows->close();
+    db->close();
 }
 
 // A first sign-in on a new device runs through to the main page: the contact list, the

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -185,6 +189,106 @@ TEST_F(MISDatabaseTest, AFileThatCannotBeOpenedReportsFalseAndIsLogged) {
     EXPECT_FALSE(bad->open());
     EXPECT_FALSE(bad->isOpen());
     EXPECT_TRUE(capture.contains("x.sqlite"));
+}
+
+// Bytes that are no database, the same in every run.
+std::string noiseBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) b = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file that opens but cannot be read is moved aside whole, never deleted, and a new
+// database takes its place; a sound file, and any file while the setting is off, stay.
+TEST_F(MISDatabaseTest, ADamagedFileIsSetAsideAndANewDatabaseMadeInItsPlace) {
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (1, 'kept')"));
+    db->close();
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool setsAside;
+        bool damaged;
+    };
+    const std::string noise = noiseBytes(8192, 7);
+    const std::vector<Case> cases = {
+        {"sound", [] {}, true, false},
+        {"random bytes", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << noise; }, true, true},
+        {"text", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << "a note, not a database\n"; },
+         true, true},
+        {"schema page overwritten", [&] {
+             std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(100);
+             f.write(noise.data(), 3000);
+         }, true, true},
+        {"random bytes, setting off", [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << noise; },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename().string().starts_with("test.sqlite")) fs::remove(entry.path());
+        {
+            auto fresh = MISDatabase::databaseWithPath(path);
+            ASSERT_TRUE(fresh->open());
+            ASSERT_TRUE(fresh->executeUpdate("create table t (id integer primary key, Name text)"));
+            ASSERT_TRUE(fresh->executeUpdate("insert into t (id, Name) values (1, 'kept')"));
+            fresh->close();
+        }
+        c.damage();
+        const std::string damagedBytes = fileText(path);
+
+        platform::log::Capture log;
+        auto reopened = MISDatabase::databaseWithPath(path);
+        reopened->setLogsErrors(true);
+        reopened->setSetsAsideDamagedFile(c.setsAside);
+        ASSERT_TRUE(reopened->open());
+        if (!c.damaged) {
+            EXPECT_EQ(reopened->setAsidePath(), "");
+            if (c.setsAside) {
+                auto rs = reopened->executeQuery("select Name from t where id = 1");
+                ASSERT_TRUE(rs && rs->next());
+                EXPECT_EQ(rs->stringForColumn("Name"), "kept");
+            } else {
+                EXPECT_FALSE(reopened->executeUpdate("create table if not exists u (id integer)"));
+                EXPECT_EQ(fileText(path), damagedBytes);
+            }
+            continue;
+        }
+        const std::string aside = reopened->setAsidePath();
+        EXPECT_EQ(aside, path + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime)));
+        EXPECT_EQ(fileText(aside), damagedBytes);
+        EXPECT_TRUE(log.contains("moved to " + aside));
+        // The new file is a database that works.
+        EXPECT_TRUE(reopened->executeUpdate("create table u (id integer)"));
+        EXPECT_TRUE(reopened->executeUpdate("insert into u values (1)"));
+        reopened->close();
+        fs::remove(aside);
+    }
+}
+
+// Two damaged files in one second do not take each other's name.
+TEST_F(MISDatabaseTest, ASecondDamagedFileInTheSameSecondGetsANameOfItsOwn) {
+    db->close();
+    std::vector<std::string> asides;
+    for (unsigned seed : {1u, 2u}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << noiseBytes(4096, seed);
+        auto reopened = MISDatabase::databaseWithPath(path);
+        reopened->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(reopened->open());
+        asides.push_back(reopened->setAsidePath());
+        reopened->close();
+    }
+    ASSERT_EQ(asides.size(), 2u);
+    EXPECT_NE(asides[0], asides[1]);
+    EXPECT_EQ(fileText(asides[0]), noiseBytes(4096, 1));
+    EXPECT_EQ(fileText(asides[1]), noiseBytes(4096, 2));
 }
 
 } // namespace

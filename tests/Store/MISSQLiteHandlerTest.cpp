@@ -6,6 +6,8 @@
 
 #include "Core/MISSetting.h"
 #include "Core/MISUserLoginHandler.h"
+#include "Core/MISUserLoginSetting.h"
+#include "Data/Contacts/MISLoginUserInfo.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Contacts/MISTeachInfo.h"
@@ -17,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -254,6 +259,63 @@ TEST_F(MISSQLiteHandlerTest, EveryDatabaseWritesAheadWithNormalSyncing) {
         ASSERT_TRUE(sync && sync->next());
         EXPECT_EQ(sync->intForColumnIndex(0), 1) << "NORMAL";
     }
+}
+
+// Each database of the device, found damaged at the next start, is moved aside whole
+// and made anew: the past users, the remembered logins and the user's own database
+// then take what the next sign-in writes, instead of failing every statement for good.
+TEST_F(MISSQLiteHandlerTest, EveryDatabaseFoundDamagedIsSetAsideAndWorksAgain) {
+    auto login = [](const std::string& phone, int64_t userId) {
+        auto info = MISLoginUserInfo::create();
+        info->phoneNumber = phone;
+        info->userId = userId;
+        info->role = 1;
+        info->lastLoginDate = platform::Date::now();
+        return info;
+    };
+    store->insertLoginUserWithUserId(7);
+    store->setUserDBWithUserId(7);
+    store->insertUserWithUserId(7);
+    MISUserLoginSetting::sharedSetting()->writeToDBWithUserLoginInfo(login("13800000007", 7));
+    store.reset();
+    restartApp(); // every connection closed
+
+    const std::vector<std::string> files = {"user.sqlite", "userLogin.sqlite", "7.sqlite"};
+    std::mt19937 random(11);
+    std::string noise(16384, '\0');
+    for (auto& b : noise) b = static_cast<char>(random() & 0xff);
+    for (const auto& name : files) std::ofstream(Utils::usersFilePath(name), std::ios::binary | std::ios::trunc) << noise;
+
+    platform::log::Capture log;
+    store = MISSQLiteHandler::handler();
+    EXPECT_EQ(store->queryLastLoginUserId(), 0);
+    auto logins = MISUserLoginSetting::sharedSetting();
+    EXPECT_EQ(logins->lastStudentLoginUserInfo, nullptr);
+    store->setUserDBWithUserId(7);
+    EXPECT_EQ(store->queryUser(), nullptr);
+    const std::string suffix = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    for (const auto& name : files) {
+        SCOPED_TRACE(name);
+        std::ifstream aside(Utils::usersFilePath(name + suffix), std::ios::binary);
+        ASSERT_TRUE(aside) << "kept aside";
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()), noise);
+        EXPECT_TRUE(log.contains("moved to " + Utils::usersFilePath(name + suffix)));
+    }
+
+    // The new files take the next sign-in, and keep it over a restart.
+    store->insertLoginUserWithUserId(7);
+    store->insertUserWithUserId(7);
+    logins->writeToDBWithUserLoginInfo(login("13800000007", 7));
+    store.reset();
+    logins.reset();
+    restartApp();
+    store = MISSQLiteHandler::handler();
+    EXPECT_EQ(store->queryLastLoginUserId(), 7);
+    store->setUserDBWithUserId(7);
+    EXPECT_NE(store->queryUser(), nullptr);
+    auto remembered = MISUserLoginSetting::sharedSetting()->lastStudentLoginUserInfo;
+    ASSERT_NE(remembered, nullptr);
+    EXPECT_EQ(remembered->phoneNumber, "13800000007");
 }
 
 } // namespace

@@ -57,20 +57,19 @@ void MISNoticeDataHandler::reloadCommentNotice() {
     updateTotal();
 }
 
-void MISNoticeDataHandler::insertTopicNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice) {
-    if (!notice) return;
-    MISSQLiteHandler::handler()->insertTopicNoticeWithNotice(notice);
+bool MISNoticeDataHandler::insertTopicNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice) {
+    if (!notice || !MISSQLiteHandler::handler()->insertTopicNoticeWithNotice(notice)) return false;
     const int64_t topicID = notice->topicID;
     const bool listed = removeListed(unReadTopicNoticeArray, [&](const MISNotice& n) { return n.topicID == topicID; });
     if (!unReadTopicNoticeArray) unReadTopicNoticeArray.emplace();
     unReadTopicNoticeArray->insert(unReadTopicNoticeArray->begin(), notice);
     if (!listed) unReadTopicNoticeCount = unReadTopicNoticeCount.get() + 1;
     updateTotal();
+    return true;
 }
 
-void MISNoticeDataHandler::insertCommentNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice) {
-    if (!notice) return;
-    MISSQLiteHandler::handler()->insertCommentNoticeWithNotice(notice);
+bool MISNoticeDataHandler::insertCommentNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice) {
+    if (!notice || !MISSQLiteHandler::handler()->insertCommentNoticeWithNotice(notice)) return false;
     const int64_t replyID = notice->replyID;
     const bool listed = removeListed(unReadCommentNoticeArray, [&](const MISNotice& n) { return n.replyID == replyID; });
     if (!unReadCommentNoticeArray) unReadCommentNoticeArray.emplace();
@@ -85,6 +84,7 @@ void MISNoticeDataHandler::insertCommentNoticeToDBWithNotice(const std::shared_p
     });
     if (!listed) unReadCommentNoticeCount = unReadCommentNoticeCount.get() + 1;
     updateTotal();
+    return true;
 }
 
 void MISNoticeDataHandler::clearUnreadTopicsWithForumId(int64_t forumId) {

@@ -45,9 +45,10 @@ public:
     // Stores a pushed or pulled notice (replacing the one of the same key in the store
     // and in the list, where it is unread again) and puts it in front of its list; the
     // comment list is then sorted by date. The counter rises only for a notice the
-    // list did not hold.
-    virtual void insertTopicNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice);
-    virtual void insertCommentNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice);
+    // list did not hold. A notice the store cannot take is left out of the list too,
+    // and false comes back: unacknowledged, the server sends it again.
+    virtual bool insertTopicNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice);
+    virtual bool insertCommentNoticeToDBWithNotice(const std::shared_ptr<MISNotice>& notice);
 
     // Deletes the forum's topic notices from the store, then reloadTopicNotice.
     void clearUnreadTopicsWithForumId(int64_t forumId);

@@ -66,7 +66,7 @@ std::string reserveFile(const std::function<std::string(const std::string&)>& pa
     for (int k = 0; k < kNameTries; ++k) {
         const std::string path = pathOf(timeName(now, k, extension));
         if (path.empty()) return {};
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;

@@ -74,8 +74,7 @@ void MISImagePickerController::setCameraAvailable(bool available) { platform::De
 const std::string& MISImagePickerController::defaultCachePath() {
     if (defaultCachePath_.empty()) {
         defaultCachePath_ = platform::paths::documents() + "/Cache";
-        std::error_code ignored;
-        std::filesystem::create_directories(defaultCachePath_, ignored);
+        platform::paths::makePrivateFolders(defaultCachePath_); // the media are this user's alone
     }
     return defaultCachePath_;
 }

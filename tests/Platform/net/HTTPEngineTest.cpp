@@ -122,6 +122,67 @@ TEST_F(HTTPEngineTest, RedirectsAreFollowed) {
     EXPECT_EQ(unfollowable.error->statusCode, 302);
 }
 
+// A redirect of a request held to its origin is followed only while it keeps the
+// scheme, host and port; elsewhere the request ends at the redirect and the other host
+// gets nothing. Header fields of the caller's own hold a request to its origin too.
+TEST_F(HTTPEngineTest, ARequestHeldToItsOriginFollowsNoRedirectToAnotherHost) {
+    LoopbackHttpServer elsewhere;
+    elsewhere.onOtherPath([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{200, "elsewhere", "text/plain", {}};
+    });
+    server.answer("/here", 200, "here", "text/plain");
+    auto redirectTo = [this](const std::string& path, int status, const std::string& location) {
+        server.onRequest(path, [status, location](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Reply{status, "", "text/plain", {{"Location", location}}};
+        });
+    };
+    redirectTo("/relative", 307, "/here");
+    redirectTo("/absolute", 302, server.baseURL() + "/here");
+    redirectTo("/away", 307, elsewhere.baseURL() + "/take");
+    redirectTo("/away-by-name", 301, "http://localhost:" + std::to_string(elsewhere.port()) + "/take");
+    redirectTo("/other-scheme", 308, "https://127.0.0.1:" + std::to_string(server.port()) + "/here");
+    redirectTo("/hop", 302, "/away"); // a first hop at home, the second one away
+
+    using Policy = HTTPEngine::RedirectPolicy;
+    struct Case {
+        const char* path;
+        Policy policy;
+        HTTPEngine::Headers headers;
+        const char* body;   // the reply that arrived, when the redirect was followed
+        long refusedStatus; // else the status of the refused redirect
+    };
+    const std::vector<Case> cases = {
+        {"/relative", Policy::SameOrigin, {}, "here", 0},
+        {"/absolute", Policy::SameOrigin, {}, "here", 0},
+        {"/away", Policy::SameOrigin, {}, nullptr, 307},
+        {"/away-by-name", Policy::SameOrigin, {}, nullptr, 301},
+        {"/other-scheme", Policy::SameOrigin, {}, nullptr, 308},
+        {"/hop", Policy::SameOrigin, {}, nullptr, 307},
+        {"/away", Policy::Any, {{"sid", "S1"}}, nullptr, 307},
+        {"/absolute", Policy::Any, {{"sid", "S1"}}, "here", 0},
+        {"/away", Policy::Any, {}, "elsewhere", 0},
+    };
+    size_t reachedElsewhere = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.policy == Policy::SameOrigin ? " same origin" : " any") +
+                     (c.headers.empty() ? "" : " with fields"));
+        engine->setRedirectPolicy(c.policy);
+        Outcome outcome;
+        send("POST", server.baseURL() + c.path, {{"password", "secret"}}, outcome, c.headers);
+        ASSERT_TRUE(waitFor(outcome));
+        if (c.body) {
+            EXPECT_EQ(outcome.completions, 1);
+            EXPECT_EQ(outcome.body, c.body);
+        } else {
+            ASSERT_EQ(outcome.failures, 1);
+            EXPECT_EQ(outcome.error->kind, HTTPError::Kind::Status);
+            EXPECT_EQ(outcome.error->statusCode, c.refusedStatus);
+        }
+        if (c.body && std::string(c.body) == "elsewhere") ++reachedElsewhere;
+        EXPECT_EQ(elsewhere.requestCount(), reachedElsewhere);
+    }
+}
+
 struct StatusCase {
     int status;
     const char* description;
