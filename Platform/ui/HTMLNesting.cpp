@@ -187,6 +187,7 @@ public:
         size_t at = 0;
         while (at < html_.size()) {
             const size_t lt = html_.find('<', at);
+            if (lt != at) reopenFormatting(); // text: the parser opens again what was closed early
             if (lt == std::string_view::npos) break;
             at = lt + 1;
             if (at >= html_.size()) break;
@@ -411,9 +412,20 @@ private:
             if (topIs("table")) push("tbody", nestingKindOf("tbody"), false);
             if (topIs("tbody") || topIs("thead") || topIs("tfoot")) push("tr", nestingKindOf("tr"), false);
         }
+        if (!(kind & kClosesP)) reopenFormatting();
         if (kind & (kVoid | kRawText)) return depth() + 1 <= maxDepth_;
         push(name, kind, false, (kind & kFormatting) ? attributesOf(tag) : std::string());
         return depth() <= maxDepth_;
+    }
+
+    // The formatting elements closed early in the current cell (or page) open again
+    // where the parser is, as it does before text and inline tags; the depth stays.
+    void reopenFormatting() {
+        if (inForeign() || frames_.back().empty()) return;
+        auto reopened = std::move(frames_.back());
+        frames_.back().clear();
+        latent_ -= reopened.size();
+        for (auto& l : reopened) push(l.name, nestingKindOf(l.name), false, std::move(l.attributes));
     }
 
     std::string attributesOf(const Tag& tag) const {
