@@ -60,6 +60,8 @@ fuzz_app_target(fuzz_message_views ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_message_view
 # lists) and stored user rows.
 fuzz_app_target(fuzz_image_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_decode.cpp)
 fuzz_app_target(fuzz_webp_decode ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_webp_decode.cpp)
+# A picture reply through the image loader: progress, decoding, the cache and the view.
+fuzz_app_target(fuzz_image_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_reply.cpp)
 fuzz_app_target(fuzz_property_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_property_list.cpp)
 fuzz_app_target(fuzz_user_rows ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_user_rows.cpp)
 
@@ -73,6 +75,9 @@ fuzz_app_target(fuzz_wav_file ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wav_file.cpp)
 # Web pages: a page's share answer and title read by the browser, and the settings
 # texts written into the page bridge's user-info tokens.
 fuzz_app_target(fuzz_page_bridge ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_page_bridge.cpp)
+# Deep and large pages (a short unit repeated to 128 KB) through the nesting scan and
+# the HTML reading of the web view.
+fuzz_app_target(fuzz_web_document_deep ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_web_document_deep.cpp)
 
 # The notice recipient tree: a notice-contacts reply through the notice handler, then the
 # selection's build and a run of expand, collapse and check steps.

@@ -10,6 +10,7 @@
 #include "Protocol/MISMessagePacket.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIFont.h"
 #include "Platform/ui/UILabel.h"

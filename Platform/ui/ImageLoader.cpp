@@ -31,6 +31,10 @@ constexpr const char* kViewURLKey = "ImageLoader.url";
 constexpr size_t kImageLoaderDefaultCacheLimit = size_t{128} << 20;
 // A reply larger than this is no picture the app shows.
 constexpr size_t kImageLoaderMaxBodyBytes = size_t{64} << 20;
+// A fetch that gets less than this many bytes within the engine's time-out has stalled:
+// a server that sends its headers and then nothing, or a byte now and then, would
+// otherwise hold the picture (and every later load of its URL) for good.
+constexpr size_t kImageLoaderProgressBytes = 1024;
 
 struct ImageLoaderWaiter {
     ImageLoader::Completion completion;
@@ -44,6 +48,9 @@ struct ImageLoaderLoad {
     long status = 0;
     int64_t expected = -1;
     std::string body;
+    // Ends the fetch when it makes no progress in time; restarted by each kilobyte.
+    std::shared_ptr<Timer> stallTimer;
+    size_t progressMark = 0; // the body's size when the timer last started
 };
 
 struct ImageLoaderCacheEntry {
@@ -165,6 +172,7 @@ bool finish(const std::shared_ptr<State>& s, const std::string& url, const std::
         std::lock_guard<std::mutex> lock(s->mutex);
         auto load = s->takePending(url);
         if (!load) return false;
+        if (load->stallTimer) load->stallTimer->invalidate();
         waiting = std::move(load->waiters);
         if (image) s->keep(url, image);
     }
@@ -207,6 +215,28 @@ void later(ImageLoader::Completion completion, std::shared_ptr<UIImage> image, s
     });
 }
 
+// (Re)starts the load's stall timer on the stand-in clock: when it fires before the
+// next kilobyte, the fetch is cancelled and its loads fail as timed out. Under the mutex.
+void imageLoaderWatchStall(const std::shared_ptr<State>& s, const std::shared_ptr<ImageLoaderLoad>& load) {
+    if (load->stallTimer) load->stallTimer->invalidate();
+    load->progressMark = load->body.size();
+    const double limit = s->engine ? s->engine->timeoutInterval() : net::HTTPEngine::kDefaultTimeoutInterval;
+    if (limit <= 0) return;
+    std::weak_ptr<State> weak = s;
+    std::weak_ptr<ImageLoaderLoad> weakLoad = load;
+    load->stallTimer = RunLoop::main().performAfter(limit, [weak, weakLoad] {
+        auto s = weak.lock();
+        auto load = weakLoad.lock();
+        if (!s || !load) return;
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            if (s->findPending(load->url) != load) return; // ended meanwhile
+            if (s->engine) s->engine->cancelStream(load->stream);
+        }
+        finish(s, load->url, nullptr, "The request timed out.");
+    });
+}
+
 void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url) {
     if (!s->engine) s->engine = net::HTTPEngine::create();
     std::weak_ptr<State> weak = s;
@@ -236,6 +266,8 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
             ok = load->status >= 200 && load->status < 300;
             if (load->body.size() + chunk.size() > kImageLoaderMaxBodyBytes) tooLarge = true;
             else load->body += chunk;
+            if (!tooLarge && load->body.size() >= load->progressMark + kImageLoaderProgressBytes)
+                imageLoaderWatchStall(s, load);
             received = static_cast<int64_t>(load->body.size());
             expected = load->expected;
             if (tooLarge && s->engine) s->engine->cancelStream(load->stream);
@@ -266,7 +298,10 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
     };
     const uint64_t id = s->engine->stream(url, std::move(handlers));
     std::lock_guard<std::mutex> lock(s->mutex);
-    if (auto load = s->findPending(url)) load->stream = id;
+    if (auto load = s->findPending(url)) {
+        load->stream = id;
+        imageLoaderWatchStall(s, load);
+    }
 }
 
 void imageLoaderStartFile(const std::shared_ptr<State>& s, const std::string& url, const std::filesystem::path& file) {

@@ -6,6 +6,11 @@
 // is bounded by the decoded pixels' bytes: the least recently used pictures leave first,
 // and a memory warning empties it. Tests hold the web loads and complete them by hand,
 // so no screen test waits for a network.
+//
+// A fetch that receives less than a kilobyte within the HTTP engine's time-out (60 s
+// on the stand-in clock: from its start, then from each kilobyte) has stalled: it is
+// cancelled and its loads fail with "The request timed out.", and the next load of the
+// URL asks the server again.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "Platform/ui/UIWebView.h"
 
+#include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/HTTPEngine.h"
 #include "Platform/ui/Create.h"
@@ -328,27 +329,39 @@ void UIWebView::fetch(const net::URLRequest& request) {
     if (!engine_) engine_ = net::HTTPEngine::create();
     const uint64_t id = frames_.back().id;
     auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
-    auto end = [weak, id](const std::optional<std::string>& body, const std::optional<NSError>& failure) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto it = std::find_if(self->frames_.begin(), self->frames_.end(), [id](const Frame& f) { return f.id == id; });
-        if (it == self->frames_.end()) return;
-        if (!it->started) self->startFrames(); // the reply came before the frame's start
-        if (body) {
-            self->title_ = WebPages::titleOfHTML(*body);
-            self->showBlocks(WebDocument::blocksOfHTML(*body));
-        }
-        self->endFrame(id, failure);
-    };
     engine_->send(
-        request, [end](const std::string& body) { end(body, std::nullopt); },
-        [end](const net::HTTPError& error) {
+        request,
+        [weak, id](const std::string& body) {
+            // Parsing a large page takes seconds: it is read off the main thread, and
+            // its document comes back on the main loop.
+            DispatchQueue::global()->async([weak, id, body] {
+                FetchedPage page{WebPages::titleOfHTML(body), WebDocument::blocksOfHTML(body)};
+                RunLoop::main().post([weak, id, page = std::move(page)]() mutable {
+                    if (auto self = weak.lock()) self->endFetch(id, std::move(page), std::nullopt);
+                });
+            });
+        },
+        [weak, id](const net::HTTPError& error) {
+            auto self = weak.lock();
+            if (!self) return;
             // A status below 400 that is no success (a redirect left unfollowed, say) still shows a page.
             if (error.kind == net::HTTPError::Kind::Status && error.statusCode > 0 && error.statusCode < 400)
-                end(std::string(), std::nullopt);
+                self->endFetch(id, FetchedPage{}, std::nullopt);
             else
-                end(std::nullopt, errorOfReply(error));
+                self->endFetch(id, std::nullopt, errorOfReply(error));
         });
+}
+
+void UIWebView::endFetch(uint64_t id, std::optional<FetchedPage> page, const std::optional<NSError>& failure) {
+    // A load cancelled or replaced meanwhile has lost its frame: its page is dropped.
+    auto it = std::find_if(frames_.begin(), frames_.end(), [id](const Frame& f) { return f.id == id; });
+    if (it == frames_.end()) return;
+    if (!it->started) startFrames(); // the reply came before the frame's start
+    if (page) {
+        title_ = std::move(page->title);
+        showBlocks(std::move(page->blocks));
+    }
+    endFrame(id, failure);
 }
 
 void UIWebView::loadFrame(const std::string& url) {

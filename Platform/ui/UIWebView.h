@@ -22,6 +22,9 @@
 // - A frame inside the page (loadFrame) is asked for with the page as its main
 //   document; allowed, it starts and finishes like one more frame of the page and
 //   leaves the request and the history alone.
+// - A fetched page's HTML is read off the main thread (a large page takes seconds); its
+//   frame ends on the main loop once the page shows, and a page that comes back after
+//   its load was cancelled or replaced, or the view has gone, is dropped.
 // - When the page's last frame ends with the document "complete", the window's load
 //   event fires: a load listener that a script added ("window.addEventListener('load',
 //   …)") and that sets a frame's "src = '<url>'" loads that frame.
@@ -151,7 +154,14 @@ private:
     // The frame ends (its failure taken by value: the frame goes before the callbacks).
     void endFrame(uint64_t id, std::optional<NSError> failure);
     void cancelFrames();
+    // What a fetched page shows, read from its HTML.
+    struct FetchedPage {
+        std::string title;
+        std::vector<WebPageBlock> blocks;
+    };
     void fetch(const net::URLRequest& request);
+    // The fetch of frame `id` ends: with the page read (none when the load failed).
+    void endFetch(uint64_t id, std::optional<FetchedPage> page, const std::optional<NSError>& failure);
     void fireWindowLoad();
     bool isJumpWithinPage(const std::string& url, bool historyMove) const;
     // Shows the page's blocks in place of the ones shown.

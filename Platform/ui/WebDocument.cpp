@@ -1,15 +1,64 @@
 #include "Platform/ui/WebDocument.h"
 
+#include "Platform/ui/HTMLNesting.h"
+
 #include <gumbo.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace platform::ui {
 namespace {
 
-// Deeper elements than this are not read (the parser itself nests without limit).
-constexpr int kMaxElementDepth = 256;
+// Deeper elements than this are not read: what reaches the parser is bounded by the
+// nesting scan, but its tree may still be somewhat deeper than the scan counts.
+constexpr int kMaxElementDepth = static_cast<int>(WebDocument::kMaxNesting);
+
+// The parser's memory: every block it takes is chained here, so the whole tree goes in
+// one loop at the end. The parser's own release walks the tree recursively, once per
+// level, which a deep enough tree turns into a stack overflow.
+class ParseMemory {
+public:
+    ParseMemory() = default;
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+    ~ParseMemory() {
+        for (Block* b = head_.next; b != &head_;) {
+            Block* next = b->next;
+            std::free(b);
+            b = next;
+        }
+    }
+
+    static void* allocate(void* userdata, size_t size) {
+        auto* self = static_cast<ParseMemory*>(userdata);
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!block) throw std::bad_alloc(); // the parser cannot go on without it
+        block->prev = &self->head_;
+        block->next = self->head_.next;
+        self->head_.next->prev = block;
+        self->head_.next = block;
+        return block + 1;
+    }
+
+    static void release(void*, void* pointer) {
+        if (!pointer) return;
+        Block* block = static_cast<Block*>(pointer) - 1;
+        block->prev->next = block->next;
+        block->next->prev = block->prev;
+        std::free(block);
+    }
+
+private:
+    // As aligned as malloc's own blocks, so what follows the header is too.
+    struct alignas(alignof(std::max_align_t)) Block {
+        Block* prev;
+        Block* next;
+    };
+    Block head_{&head_, &head_};
+};
 
 bool webDocumentSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -300,14 +349,18 @@ std::string withoutDotSegments(std::string_view path) {
 
 std::vector<WebPageBlock> WebDocument::blocksOfHTML(std::string_view html) {
     if (html.size() > kMaxParsedBytes) html = html.substr(0, kMaxParsedBytes);
+    html = html.substr(0, HTMLNesting::lengthWithin(html, kMaxNesting));
+    ParseMemory memory;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // the page's faults are not kept
+    options.allocator = &ParseMemory::allocate;
+    options.deallocator = &ParseMemory::release;
+    options.userdata = &memory;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     if (!output) return {};
     BlockReader reader;
     reader.read(output->document, 0);
-    gumbo_destroy_output(&options, output);
-    return std::move(reader.blocks);
+    return std::move(reader.blocks); // the tree goes with `memory`
 }
 
 std::optional<std::string> WebDocument::scriptedLocation(std::string_view script) {

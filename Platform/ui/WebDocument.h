@@ -37,7 +37,11 @@ class WebDocument {
 public:
     // Bytes beyond this many are not parsed: the page shows what came before them.
     static constexpr size_t kMaxParsedBytes = 1024 * 1024;
+    // Nor is anything from the first tag that would nest an element deeper than this
+    // (HTMLNesting): the parser's work grows with the depth.
+    static constexpr size_t kMaxNesting = 256;
 
+    // Parses the page: a megabyte takes seconds, so the web view calls it off the main thread.
     static std::vector<WebPageBlock> blocksOfHTML(std::string_view html);
     // The URL a reference on the page at `base` names: a reference with a scheme stands
     // as it is; "//host…", "/path", "?query", "#fragment" and relative paths (with "."

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -59,6 +60,28 @@ struct LoopbackHttpServer::Impl {
     Script otherScript;
     bool holding = false;
     bool stopping = false;
+    // Trickling replies by path: the length they announce, and the pieces fed to each
+    // reply not yet sent (feed() gives them to the path's latest request).
+    struct Trickle {
+        size_t length = 0;
+        std::vector<std::shared_ptr<std::deque<std::string>>> replies;
+    };
+    std::map<std::string, Trickle> trickles;
+    bool tricklesEnded = false;
+
+    // Sends the next piece fed to the reply; false (the reply ends short) when none comes.
+    bool sendTrickle(const std::shared_ptr<std::deque<std::string>>& pieces, httplib::DataSink& sink) {
+        std::string piece;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            const bool fed = released.wait_for(lock, std::chrono::seconds(30),
+                                               [&] { return !pieces->empty() || stopping || tricklesEnded; });
+            if (!fed || pieces->empty() || stopping) return false;
+            piece = std::move(pieces->front());
+            pieces->pop_front();
+        }
+        return sink.write(piece.data(), piece.size());
+    }
 
     Reply handle(const httplib::Request& r) {
         Request request;
@@ -89,7 +112,23 @@ LoopbackHttpServer::LoopbackHttpServer() : impl_(std::make_unique<Impl>()) {
     auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
         const Reply reply = impl->handle(req);
         res.status = reply.status;
-        res.set_content(reply.body, reply.contentType.c_str());
+        size_t trickleLength = 0;
+        auto pieces = std::make_shared<std::deque<std::string>>();
+        {
+            std::lock_guard<std::mutex> lock(impl->mutex);
+            if (auto it = impl->trickles.find(req.path); it != impl->trickles.end()) {
+                trickleLength = it->second.length;
+                it->second.replies.push_back(pieces);
+            }
+        }
+        if (trickleLength > 0) {
+            res.set_content_provider(trickleLength, reply.contentType,
+                                     [impl, pieces](size_t, size_t, httplib::DataSink& sink) {
+                                         return impl->sendTrickle(pieces, sink);
+                                     });
+        } else {
+            res.set_content(reply.body, reply.contentType.c_str());
+        }
         for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
     };
     // Every reply closes its connection, so stopping never waits for an idle keep-alive client.
@@ -139,6 +178,29 @@ void LoopbackHttpServer::release() {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->holding = false;
+    }
+    impl_->released.notify_all();
+}
+
+void LoopbackHttpServer::trickle(const std::string& path, size_t length, std::string contentType) {
+    onRequest(path, [contentType = std::move(contentType)](const Request&) { return Reply{200, "", contentType, {}}; });
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->trickles[path].length = length;
+}
+
+void LoopbackHttpServer::feed(const std::string& path, const std::string& bytes) {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        auto& replies = impl_->trickles[path].replies;
+        if (!replies.empty()) replies.back()->push_back(bytes);
+    }
+    impl_->released.notify_all();
+}
+
+void LoopbackHttpServer::endTrickles() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->tricklesEnded = true;
     }
     impl_->released.notify_all();
 }

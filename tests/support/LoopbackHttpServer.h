@@ -63,6 +63,14 @@ public:
     void hold();
     void release();
 
+    // A reply to `path` that comes as the test feeds it: its status line and headers,
+    // announcing `length` bytes, go at once; then each piece given to feed() (pieces go
+    // to the path's latest request), in order, until the reply is whole. A reply left waiting ends short (its connection closes)
+    // at endTrickles(), at the server's end, or after 30 s without a piece.
+    void trickle(const std::string& path, size_t length, std::string contentType);
+    void feed(const std::string& path, const std::string& bytes);
+    void endTrickles();
+
     std::vector<Request> requests() const;
     size_t requestCount() const;
     // Only the requests to `path` (other requests the app makes meanwhile left out).

@@ -261,3 +261,86 @@ TEST_F(ImageLoaderTest, TheMemoryCacheKeepsTheRecentlyUsedWithinItsBoundAndEmpti
     EXPECT_EQ(ImageLoader::memoryCacheCost(), 0u);
     EXPECT_FALSE(ImageLoader::isCached("http://pics.example/1.png"));
 }
+
+// ---- Fetches that stall ----
+
+TEST_F(ImageLoaderTest, AFetchWhoseServerSendsNothingFailsAfterAMinuteAndTheNextLoadAsksAgain) {
+    testsupport::LoopbackHttpServer server;
+    const std::string png = redPNG(8, 8);
+    server.trickle("/stall.png", png.size(), "image/png"); // the headers, then nothing
+    const std::string url = server.baseURL() + "/stall.png";
+    auto view = UIImageView::create();
+    auto placeholder = UIImage::placeholder("wait", {10, 10});
+    Result first, joined;
+    ImageLoader::setImageWithURL(view, url, placeholder, into(first));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/stall.png") == 1; }));
+    ImageLoader::loadImageWithURL(url, into(joined)); // joins the load running
+    advance(59);
+    EXPECT_EQ(first.calls + joined.calls, 0);
+
+    advance(1);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_FALSE(first.image);
+    EXPECT_EQ(first.error, "The request timed out.");
+    EXPECT_EQ(joined.calls, 1);
+    EXPECT_EQ(joined.error, "The request timed out.");
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+
+    // A later load asks the server again, and this time the picture comes.
+    Result again;
+    ImageLoader::setImageWithURL(view, url, placeholder, into(again));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/stall.png") == 2; }));
+    server.feed("/stall.png", png);
+    ASSERT_TRUE(runUntil([&] { return again.calls == 1; }));
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(again.image->size(), (CGSize{8, 8}));
+    EXPECT_EQ(view->image(), again.image);
+}
+
+TEST_F(ImageLoaderTest, AFetchThatGetsAByteEveryFiveSecondsHasStalledButASlowSteadyOneGoesOn) {
+    testsupport::LoopbackHttpServer server;
+    const std::string png = redPNG(1000, 1000);
+    ASSERT_GT(png.size(), 4096u);
+    server.trickle("/drip.png", png.size(), "image/png");
+    server.trickle("/slow.png", png.size(), "image/png");
+    std::vector<int64_t> dripSeen, slowSeen;
+    Result drip, slow;
+    ImageLoader::loadImageWithURL(
+        server.baseURL() + "/drip.png", 0, [&](int64_t received, int64_t) { dripSeen.push_back(received); }, into(drip));
+    ImageLoader::loadImageWithURL(
+        server.baseURL() + "/slow.png", 0, [&](int64_t received, int64_t) { slowSeen.push_back(received); }, into(slow));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/drip.png") == 1 && server.requestCount("/slow.png") == 1; }));
+
+    // A byte every five seconds; beside it, a kilobyte now and then, well within each minute.
+    size_t dripped = 0, sent = 0;
+    for (int tick = 1; tick <= 24; ++tick) {
+        server.feed("/drip.png", png.substr(dripped++, 1));
+        if (tick % 10 == 0) {
+            server.feed("/slow.png", png.substr(sent, 1024));
+            sent += 1024;
+        }
+        ASSERT_TRUE(runUntil([&] {
+            return drip.calls == 1 || (!dripSeen.empty() && dripSeen.back() == static_cast<int64_t>(dripped));
+        }));
+        ASSERT_TRUE(runUntil([&] { return sent == 0 || (!slowSeen.empty() && slowSeen.back() == static_cast<int64_t>(sent)); }));
+        advance(5);
+        if (drip.calls == 1) break;
+    }
+    EXPECT_EQ(drip.calls, 1);
+    EXPECT_EQ(drip.error, "The request timed out.");
+    EXPECT_LE(dripped, 13u); // within a minute of its start
+    EXPECT_EQ(slow.calls, 0);
+
+    for (int round = 0; round < 3; ++round) { // two minutes more, a kilobyte at a time
+        advance(40);
+        ASSERT_EQ(slow.calls, 0) << "round " << round;
+        server.feed("/slow.png", png.substr(sent, 1024));
+        sent = std::min(png.size(), sent + 1024);
+        ASSERT_TRUE(runUntil([&] { return slowSeen.back() == static_cast<int64_t>(sent); }));
+    }
+    server.feed("/slow.png", png.substr(sent));
+    ASSERT_TRUE(runUntil([&] { return slow.calls == 1; }));
+    ASSERT_TRUE(slow.image);
+    EXPECT_EQ(slow.image->size(), (CGSize{1000, 1000}));
+}

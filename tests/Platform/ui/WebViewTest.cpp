@@ -13,7 +13,14 @@
 #include "Platform/ui/UIWebView.h"
 #include "Platform/ui/WebPages.h"
 
+#include "Platform/DispatchQueue.h"
+#include "Platform/RunLoop.h"
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace platform::ui;
@@ -500,6 +507,121 @@ TEST_F(WebViewFetchTest, AFetchedPageShowsItsBodyAndItsLinksLeadOnToTheServer) {
     EXPECT_EQ(driver.query(Driver::byText("第一页")), nullptr);
     EXPECT_EQ(web->pageTitle(), "终点");
     EXPECT_EQ(server.requestCount("/second"), 1u);
+}
+
+// ---- Pages too deep or too large to read on the main loop ----------------------------------------------------
+
+namespace {
+
+// Keeps every worker of the global queue (a pool as wide as the machine's cores, two
+// at least) busy until released, so whatever the code hands the queue waits meanwhile.
+class GlobalQueueHeld {
+public:
+    GlobalQueueHeld() {
+        const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < workers; ++i) {
+            platform::DispatchQueue::global()->async([state = state_] {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                ++state->busy;
+                state->changed.notify_all();
+                state->changed.wait(lock, [&] { return state->released; });
+            });
+        }
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->busy == workers; });
+    }
+    ~GlobalQueueHeld() { release(); }
+    void release() {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        unsigned busy = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A page of a megabyte: a heading, then the tag opened again and again, each with a letter in it.
+std::string megabyteOfNested(const std::string& tag) {
+    std::string html = "<title>深</title><p>开头</p>";
+    const std::string step = "<" + tag + ">x";
+    while (html.size() + step.size() <= WebDocument::kMaxParsedBytes) html += step;
+    return html;
+}
+
+} // namespace
+
+class WebViewDeepPageTest : public WebViewFetchTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WebViewDeepPageTest, AMegabyteOfNestedTagsIsReadOffTheMainLoopAndThePageEnds) {
+    server.answer("/deep", 200, megabyteOfNested(GetParam()), "text/html");
+    GlobalQueueHeld held; // the page's reading waits behind it
+    load(server.baseURL() + "/deep");
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/deep") == 1; }));
+    runUntil([] { return false; }, 0.5); // the reply comes in
+
+    // The main loop turns on while the page waits to be read.
+    bool fired = false;
+    platform::RunLoop::main().performAfter(1, [&] { fired = true; });
+    advance(1);
+    driver.settle();
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_TRUE(web->pageBlocks().empty());
+
+    held.release();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return loadedOrFailed();
+    }));
+    EXPECT_EQ(delegate->events.back(), "finish");
+    EXPECT_EQ(web->pageTitle(), "深");
+    ASSERT_FALSE(web->pageBlocks().empty());
+    EXPECT_EQ(web->pageBlocks().front().text, "开头");
+    // What lies deeper than the bound is not shown.
+    size_t shown = 0;
+    for (const auto& block : web->pageBlocks()) shown += std::count(block.text.begin(), block.text.end(), 'x');
+    EXPECT_GT(shown, 0u);
+    EXPECT_LE(shown, WebDocument::kMaxNesting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, WebViewDeepPageTest, ::testing::Values("b", "div"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(WebViewFetchTest, APageReadAfterItsLoadWasReplacedOrItsViewWentIsDropped) {
+    server.answer("/old", 200, "<title>旧</title><p>旧页</p>", "text/html");
+    WebPages::script("about:next", WebPageScript{"新", "<p>新页</p>"});
+    {
+        GlobalQueueHeld held;
+        load(server.baseURL() + "/old");
+        ASSERT_TRUE(runUntil([&] { return server.requestCount("/old") == 1; }));
+        runUntil([] { return false; }, 0.5);
+        load("about:next");
+    }
+    runUntil([] { return false; }, 0.5); // the old page is read meanwhile
+    driver.settle();
+    EXPECT_EQ(web->pageTitle(), "新");
+    ASSERT_EQ(web->pageBlocks().size(), 1u);
+    EXPECT_EQ(web->pageBlocks()[0].text, "新页");
+    EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "finish"), 1); // the new page only
+
+    // A view gone before its page is read is no harm either.
+    {
+        GlobalQueueHeld held;
+        load(server.baseURL() + "/old");
+        ASSERT_TRUE(runUntil([&] { return server.requestCount("/old") == 2; }));
+        runUntil([] { return false; }, 0.5);
+        web->removeFromSuperview();
+        web.reset();
+    }
+    runUntil([] { return false; }, 0.5);
+    driver.settle();
 }
 
 // ---- Titles of HTML -------------------------------------------------------------------------------------------
