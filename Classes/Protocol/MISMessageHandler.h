@@ -164,6 +164,8 @@ inline constexpr std::string_view MISSendChatMessageErrorNotify = "MISSendChatMe
 // for 0x210E the decoded reply (std::shared_ptr<MISSafflowerRecordsProtocol>).
 inline constexpr std::string_view MISNotifyMISSafflowerCount = "MISNotifyMISSafflowerCount";
 inline constexpr std::string_view MISNotifyMISSafflowerRecords = "MISNotifyMISSafflowerRecords";
+// A page of red-flower awards was refused; object: the server's text (std::string).
+inline constexpr std::string_view MISNotifyMISSafflowerRecordsFailed = "MISNotifyMISSafflowerRecordsFailed";
 // No object. A requested page of older chat history has been filed.
 inline constexpr std::string_view MISNotifySynHistoryMessage = "MISNotifySynHistoryMessage";
 
@@ -422,8 +424,11 @@ public:
     void processPayAttentionToPubAccount(const Packet& packet);
 
     // ---- Favourites ----------------------------------------------------------------------
-    // 0x1227: the favourites operation the body describes (nothing is sent for none).
+    // 0x1227: the favourites operation the body describes (nothing is sent for none);
+    // awaited by the folder pages and the sync check, without a wait for the
+    // favourites manager's background uploads.
     virtual void operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body);
+    virtual void operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
 
     // ---- Contacts ----------------------------------------------------------------------
     // 0x1203: the teacher-side contact list; synType 1 the changes, 2 the whole list.
@@ -526,9 +531,9 @@ public:
     // flower to individual receivers goes only to those who are preset parents.
     virtual void sendMessage(const std::shared_ptr<MISMessage>& message, const std::vector<int64_t>& receiverIds,
                              int8_t receiverType);
-    // 0x2119: the group-send status of a sent message, by its server id and unique id;
-    // requestMessageState asks by the server id alone.
-    virtual void checkMsgMassStatus(const std::shared_ptr<MISMessage>& message);
+    // 0x2119: the group-send status of a sent message, by its server id and unique id,
+    // awaited (nothing is sent for none); requestMessageState asks by the server id alone.
+    virtual void checkMsgMassStatus(const std::shared_ptr<MISMessage>& message, MISRequestWait& wait, std::function<void()> lost);
     virtual void requestMessageState(const std::shared_ptr<MISMessage>& message);
     // 0x2128: the caller's body as it is (nothing is sent for none).
     virtual void sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body);
@@ -547,8 +552,8 @@ public:
     // 0x210B: the red-flower count of a parent. Returns the request, which the count
     // notification of its reply carries, or nullptr when it was dropped (no connection).
     virtual std::shared_ptr<MISSafflowerCountProtocol> safflowerCount(int64_t parentId);
-    // 0x210D: a page of a parent's red-flower awards, the caller's body as it is.
-    virtual void safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body);
+    // 0x210D: a page of a parent's red-flower awards, the caller's body as it is, awaited.
+    virtual void safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
     // The messages of a push or a pull reply, in order: each moves the pull cursor;
     // one whose server id and sender are stored already is skipped; the user's own
     // are dropped; one from a sender who is no known contact is stored without a
@@ -586,8 +591,8 @@ public:
     // ---- Forum ---------------------------------------------------------------------------
     // Requests of the forum models and the topic composer, each with the body its caller
     // filled (nothing is sent for none).
-    // 0x4101: the forum list.
-    virtual void requestForumList();
+    // 0x4101: the forum list, awaited.
+    virtual void requestForumList(MISRequestWait& wait, std::function<void()> lost);
     // 0x4103: a forum's changed topics; 0x4115: a user's.
     virtual void forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body);
     virtual void userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body);
@@ -653,8 +658,9 @@ public:
     // Every request names the teacher by the service user id of the chosen identity.
     // 0x6101: the recipient tree of an identity (normally fetched over HTTP instead).
     virtual void getMasterContactsWithZuqId(int64_t zuqId, int32_t messageType);
-    // 0x6103: sends a notice, homework or evaluation as the body says.
-    virtual void sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body);
+    // 0x6103: sends a notice, homework or evaluation as the body says, awaited.
+    virtual void sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
+                                                     MISRequestWait& wait, std::function<void()> lost);
     // 0x6105: a page of received items of one kind; awaited by the lists, without a
     // wait for the background fetch after sign-in (MISMasterNoticeHandler).
     virtual void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body);

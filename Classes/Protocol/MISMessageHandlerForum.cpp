@@ -32,7 +32,9 @@ constexpr int8_t kPullNoticeCount = 10;
 
 // ---- Requests ---------------------------------------------------------------------------
 
-void MISMessageHandler::requestForumList() { sendRequest("requestForumList"); }
+void MISMessageHandler::requestForumList(MISRequestWait& wait, std::function<void()> lost) {
+    sendWaitedRequest("requestForumList", nullptr, wait, std::move(lost));
+}
 
 void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body) {
     if (body) sendRequest("forumBrowse", body.get());

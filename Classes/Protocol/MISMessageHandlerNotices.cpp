@@ -20,8 +20,10 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
     sendRequest("getMasterContactsWithZuqId", body.get());
 }
 
-void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body) {
-    if (body) sendRequest("sendMasterNoticeMessageWithProtocol", body.get());
+void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
+                                                            MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("sendMasterNoticeMessageWithProtocol", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {

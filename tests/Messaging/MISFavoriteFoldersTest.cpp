@@ -13,6 +13,7 @@
 #include "Messaging/Favorites/MISFavoriteMessageViewController.h"
 #include "Messaging/Favorites/MISFavoriteRenameViewController.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 #include "Shell/Settings/MISSettingTitleOnlyCell.h"
 
@@ -471,7 +472,8 @@ TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
     EXPECT_EQ(folderRows(), (std::vector<std::string>{"2:家长沟通:0", "1:默认分类:0", "77:班务:0"}));
     ASSERT_NE(manager->getFavoriteById(77), nullptr);
     // An answer with an id stored already adds no second row, whatever name waits.
-    manager->addFavoriteWithName("作业");
+    MISRequestWait wait;
+    manager->addFavoriteWithName("作业", wait, {});
     requests(2);
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
     EXPECT_EQ(count("select count(*) from favorite_table where favorite_id = 77"), 1);
@@ -479,8 +481,9 @@ TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
 }
 
 TEST_F(FavoriteAddTest, TwoNamesAskedForGetTheirIdsInTheOrderAsked) {
-    manager->addFavoriteWithName("班务");
-    manager->addFavoriteWithName("作业");
+    MISRequestWait first, second;
+    manager->addFavoriteWithName("班务", first, {});
+    manager->addFavoriteWithName("作业", second, {});
     EXPECT_EQ(requests(2), (std::vector<std::string>{"3 班务", "3 作业"}));
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
     reply(0x1228, 0, favoritewire::folderReply(3, 78));

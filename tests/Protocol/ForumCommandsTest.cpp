@@ -47,7 +47,8 @@ protected:
     // Whether `code` was asked for: a forum list request sent behind it marks the point.
     bool asked(int16_t code) {
         const size_t marks = server->requestCount(0x4101);
-        session->requestForumList();
+        MISRequestWait marker;
+        session->requestForumList(marker, {});
         EXPECT_TRUE(runUntil([&] { return server->requestCount(0x4101) > marks; }));
         return server->requestCount(code) > 0;
     }
@@ -66,7 +67,12 @@ void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RequestCase> requestCases() {
     return {
-        {"ForumList", [](MISMessageHandler& s) { s.requestForumList(); }, 0x4101, ""},
+        {"ForumList",
+         [](MISMessageHandler& s) {
+             MISRequestWait wait;
+             s.requestForumList(wait, {});
+         },
+         0x4101, ""},
         {"Feed",
          [](MISMessageHandler& s) {
              auto b = MISForumBrowseProtocol::create();

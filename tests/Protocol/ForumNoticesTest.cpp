@@ -7,6 +7,7 @@
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/Forum/MISNoticeForumCommentProtocol.h"
 #include "Protocol/Forum/MISNoticeForumTopicProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISSQLiteHandler.h"
 
 #include <atomic>
@@ -78,7 +79,8 @@ protected:
     // Whether `code` was sent: a forum list request sent behind it marks the point.
     bool sent(int16_t code) {
         const size_t marks = server->requestCount(0x4101);
-        session->requestForumList();
+        MISRequestWait marker;
+        session->requestForumList(marker, {});
         EXPECT_TRUE(runUntil([&] { return server->requestCount(0x4101) > marks; }));
         return server->requestCount(code) > 0;
     }

@@ -148,7 +148,9 @@ void MISNHEModel::sendListRequest(int64_t msgId, int8_t requestMode) {
 
 void MISNHEModel::listRequestLost() {
     isOperating_ = false;
-    if (auto d = noticeDelegate()) d->didFailFetchNoticeArray(*this);
+    // A refresh not answered leaves the store's newest page in topicArray.
+    if (mode == kModeRefresh) fetchLocalLatestMessages();
+    if (auto d = noticeDelegate()) d->didLoseFetchNoticeArray(*this);
 }
 
 void MISNHEModel::deleteDraftMessageWithMessageId(int64_t messageId) {
