@@ -593,11 +593,11 @@ public:
     // filled (nothing is sent for none).
     // 0x4101: the forum list, awaited.
     virtual void requestForumList(MISRequestWait& wait, std::function<void()> lost);
-    // 0x4103: a forum's changed topics; 0x4115: a user's.
-    virtual void forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body);
-    virtual void userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body);
-    // 0x4121: whole topics by id.
-    virtual void getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body);
+    // 0x4103: a forum's changed topics; 0x4115: a user's. Awaited.
+    virtual void forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
+    virtual void userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
+    // 0x4121: whole topics by id, awaited.
+    virtual void getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
     // 0x4105, 0x4107: a new topic (awaited), a new comment.
     virtual void publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,
                              std::function<void()> lost);

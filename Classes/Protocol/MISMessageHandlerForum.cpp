@@ -36,16 +36,19 @@ void MISMessageHandler::requestForumList(MISRequestWait& wait, std::function<voi
     sendWaitedRequest("requestForumList", nullptr, wait, std::move(lost));
 }
 
-void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body) {
-    if (body) sendRequest("forumBrowse", body.get());
+void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("forumBrowse", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body) {
-    if (body) sendRequest("userPageBrowser", body.get());
+void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("userPageBrowser", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body) {
-    if (body) sendRequest("getTopic", body.get());
+void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getTopic", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,

@@ -196,7 +196,7 @@ private:
     int publishesAwaited_ = 0;
     MISRequestWait publishWait_;
     // A browse or get-topics request of this model is unanswered.
-    bool waitsForReply_ = false;
+    MISRequestWait browseWait_;
     Topics topicArray_;
     std::optional<platform::Date> lastUpdatedDate_;
 };
