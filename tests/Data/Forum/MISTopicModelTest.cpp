@@ -2,10 +2,12 @@
 // store), the current-requester rule between models, comments, deletions, the user
 // information and the covers, over the fake message server and a real user database.
 #include "Data/Forum/ForumModelFixture.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 using namespace forummodeltest;
 using namespace sessiontest;
@@ -139,6 +141,24 @@ TEST_F(TopicModelTest, ABrowseReplyDeletesFetchesTheChangedStoresThemAndAnswersT
     ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
     drain();
     EXPECT_EQ(screen->calls.size(), 1u);
+}
+
+// A browse or a fetch of whole topics that a live connection never answers ends in its
+// time with the store's page, and the model is free for the next refresh.
+TEST_F(TopicModelTest, ABrowseALiveConnectionNeverAnswersEndsInItsTimeWithTheStoresPage) {
+    storeTopics(1, 3);
+    auto model = feed();
+    online();
+    model->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    EXPECT_TRUE(screen->calls.empty()) << "not before its time";
+    EXPECT_TRUE(model->isOperating());
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});
+    EXPECT_FALSE(model->isOperating());
+    model->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
 }
 
 TEST_F(TopicModelTest, AFetchForALoadMoreAnswersWithTheNextOlderPage) {
