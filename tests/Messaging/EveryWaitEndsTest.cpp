@@ -49,6 +49,9 @@ struct WaitingPage {
     int16_t answerCode;
     std::function<std::vector<uint8_t>()> answer;
     std::function<bool(EveryWaitEndsTest&)> answered;
+    // Answers matched to their requests by order only: the late answer of the ask given
+    // up, which the server sends before the next one's (none when answers name their ask).
+    std::function<std::vector<uint8_t>()> lateAnswer = nullptr;
 };
 
 const std::vector<WaitingPage>& waitingPages();
@@ -178,7 +181,8 @@ const std::vector<WaitingPage>& waitingPages() {
          },
          [](EveryWaitEndsTest& t) { return t.shown<MISAddFavoriteViewController>()->isWaiting(); },
          [](EveryWaitEndsTest& t) { saveFolder(t, "作业"); }, 0x1228,
-         [] { return favoritewire::folderReply(3, 78); }, [](EveryWaitEndsTest& t) { return !t.onTop(); }},
+         [] { return favoritewire::folderReply(3, 78); }, [](EveryWaitEndsTest& t) { return !t.onTop(); },
+         [] { return favoritewire::folderReply(3, 77); }},
         {"ClassCircleListPull", 0x4101,
          [](EveryWaitEndsTest& t) {
              t.pushed(MISClassViewController::create());
@@ -255,6 +259,8 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         driver.settle();
         EXPECT_TRUE(p.waits(*this)) << "not before its time";
         ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        // What the page gave up on, answered late, is no longer the page's.
+        if (p.lateAnswer) reply(p.answerCode, 0, p.lateAnswer());
         break;
     }
     driver.settle();

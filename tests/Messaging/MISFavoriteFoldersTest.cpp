@@ -481,6 +481,8 @@ TEST_P(FavoriteAddLossTest, AFolderThatWillNotComeEndsTheWaitAndTheNextSaveIsAns
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         EXPECT_TRUE(screen->isWaiting()) << "not before its time";
         ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        // Answers are matched by order: the one given up on comes late, and is not the page's.
+        reply(0x1228, 0, favoritewire::folderReply(3, 77));
     }
     driver.settle();
     EXPECT_FALSE(screen->isWaiting());
@@ -663,6 +665,7 @@ TEST_P(FavoriteCheckLossTest, ALostCheckNeverSaysNothingIsToSyncAndTheNextTapAsk
     EXPECT_TRUE(syncButtonShown());
     EXPECT_FALSE(setting->isSyncFavorite);
 
+    driver.advance(2); // the toast goes
     if (GetParam().closeConnection) {
         driver.advance(MISMessageHandler::kReconnectDelay);
         ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
