@@ -665,7 +665,7 @@ TEST_F(NoticeHomePageTest, AFirstLoadLostWithTheConnectionShowsTheStoredRecordsS
     server->closeConnections();
     ASSERT_TRUE(runUntil([&] { return testsupport::busySigns(*window).empty(); }));
     driver.settle();
-    EXPECT_EQ(testsupport::toastTexts(*window), std::vector<std::string>{"加载失败"});
+    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
     EXPECT_EQ(shownIds(), "2 1");
     EXPECT_FALSE(footerShown());
 
@@ -695,7 +695,7 @@ TEST_F(NoticeHomePageTest, AFirstLoadALiveConnectionNeverAnswersEndsInItsTimeAnd
     ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
     driver.settle();
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
-    EXPECT_EQ(testsupport::toastTexts(*window), std::vector<std::string>{"加载失败"});
+    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
     EXPECT_EQ(shownIds(), "1");
 
     driver.advance(2); // the toast goes
