@@ -24,7 +24,6 @@
 #include "Notices/MISSendMasterNoticeViewController.h"
 #include "Pickers/MISMessageSelectContactGroupViewController.h"
 #include "Pickers/MISMessageSingleSelectContactUserViewController.h"
-#include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISNetworkMonitor.h"
 #include "Shell/MISNavigationViewController.h"
@@ -402,12 +401,10 @@ void MISMessageViewController::clickSendMessage() {
 }
 
 void MISMessageViewController::clickFavorite() {
-    auto check = MISUserFavoriteProtocol::create();
-    check->operaType = static_cast<int8_t>(MISFavoriteOperaType::Check);
-    MISMessageHandler::handler()->operateFavoriteWithProtocol(check);
+    auto page = MISFavoriteViewController::create();
+    page->checkFavorites();
     auto favorites = MISFavoriteManager::manager();
     favorites->synFavortieOpear();
-    auto page = MISFavoriteViewController::create();
     page->setHidesBottomBarWhenPushed(true);
     favorites->favoriteAction = MISFavoriteManager::kActionOpen;
     if (auto nav = navigationController()) nav->pushViewController(page, true);

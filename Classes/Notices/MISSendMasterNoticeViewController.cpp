@@ -15,6 +15,7 @@
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Shell/MISHUD.h"
 
+#include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/Create.h"
@@ -68,10 +69,14 @@ std::shared_ptr<MISSendMasterNoticeViewController> MISSendMasterNoticeViewContro
     page->selection_->delegate = sharedAs<MISRecipientTreeSelectionDelegate>(page.get());
     page->model_ = MISNHEModel::initWithDelegate(sharedAs<MISNHEModelDelegate>(page.get()), page->selection_->modelType,
                                                  MISNHEModel::kMessageTypeSent);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        page.get(), MISNotifyLoginSucess, weakAction(page, &MISSendMasterNoticeViewController::signedInAgain));
     return page;
 }
 
-MISSendMasterNoticeViewController::~MISSendMasterNoticeViewController() = default;
+MISSendMasterNoticeViewController::~MISSendMasterNoticeViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void MISSendMasterNoticeViewController::updateSegmentControlTitle() {
     switch (selection_->modelType) {
@@ -343,6 +348,24 @@ void MISSendMasterNoticeViewController::didFailFetchNoticeArray(MISNHEModel& mod
         endLoadMore();
     else
         endRefresh();
+}
+
+void MISSendMasterNoticeViewController::didLoseFetchNoticeArray(MISNHEModel& model) {
+    didFailFetchNoticeArray(model);
+    MISHUD::showErrorMessage(*this, kLoadFailedText);
+    if (model.mode == MISNHEModel::kModeLoadMore) return;
+    // Until an answer comes, the records the device holds; the footer only when there
+    // may be more of them.
+    const auto* held = std::get_if<MISNHESentNotices>(&model.topicArray());
+    setLoadMoreShown(held && held->size() > 9);
+    updateNoticeListWithModel(model);
+    refreshAfterSignIn_ = true;
+}
+
+void MISSendMasterNoticeViewController::signedInAgain() {
+    if (!refreshAfterSignIn_ || model_->isOperating()) return;
+    refreshAfterSignIn_ = false;
+    model_->fetchRefreshNHEMessages();
 }
 
 void MISSendMasterNoticeViewController::didDeleteNotice(MISNHEModel& model) {

@@ -44,6 +44,7 @@ public:
     static constexpr const char* kNoContactsText = "暂无联系人";
     static constexpr const char* kNoRecordsText = "暂无数据";
     static constexpr const char* kNothingChosenError = "您还未选择接收人";
+    static constexpr const char* kLoadFailedText = "加载失败";
     static constexpr const char* kDeleteQuestion = "是否删除选定的消息？";
     static constexpr const char* kBriefShownKey = "firstLoadEvaluationBrief";
     static constexpr const char* kPromptImage = "MISNotification.bundle/MISNoResourcePromptImageView";
@@ -137,8 +138,13 @@ public:
     void didLoadMoreWithNoticeArray(MISNHEModel& model, const MISNHENoticeArray& noticeArray) override;
     void didDeleteNotice(MISNHEModel& model) override;
     void didFailFetchNoticeArray(MISNHEModel& model) override;
+    // The stored records are shown and an error said; a refresh never answered asks
+    // again once the session has signed in anew.
+    void didLoseFetchNoticeArray(MISNHEModel& model) override;
 
 private:
+    // MISNotifyLoginSucess: the refresh lost with the connection goes out again.
+    void signedInAgain();
     bool isRecordsTable(const platform::ui::UITableView& tableView);
     // The model's items as the rows (a copy of its list).
     void takeModelItems();
@@ -152,6 +158,8 @@ private:
     int64_t deleteMessageId_ = 0;
     bool isNoContacts_ = false;
     bool isNoNoticeMessage_ = false;
+    // A refresh was lost: asked again at the next sign-in.
+    bool refreshAfterSignIn_ = false;
 
     std::shared_ptr<platform::ui::UIView> contactsView_;
     std::shared_ptr<platform::ui::UITableView> contactsTable_;

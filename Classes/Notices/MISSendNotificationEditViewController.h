@@ -20,6 +20,7 @@
 // of the kind says so at once.
 #include "Data/Notices/MISNHEDModel.h"
 #include "Pickers/MISRecipientTreeSelection.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UITextField.h"
@@ -196,6 +197,13 @@ public:
     void sendMasterNoticeMessage();
     void sendNoHoEvSuccess(const platform::Notification& note);
     void sendNoHoEvFailed(const platform::Notification& note);
+    // No answer will come (the connection closed, or the server kept silent): the item
+    // may or may not have gone out. The page is usable again, its entries kept, and an
+    // alert sends the teacher to the records to look.
+    void sendLost();
+    // The alert's title and text of sendLost.
+    std::string lostTitle() const;
+    std::string lostText() const;
 
     // ---- Text delegates ----
     void textViewDidBeginEditing(platform::ui::UITextView& textView) override;
@@ -240,6 +248,8 @@ private:
     std::shared_ptr<platform::ui::UILabel> navtitleLabel_;
     std::shared_ptr<platform::ui::UIBarButtonItem> publishItem_;
     std::shared_ptr<platform::ui::UIView> senderCover_;
+    // The publish sent and not answered.
+    MISRequestWait sendWait_;
 
     std::shared_ptr<MISSendNotificationSenderCell> senderCell_;
     std::shared_ptr<MISSendNotificationTitleCell> titleCell_;

@@ -35,6 +35,17 @@ std::string MISSendNotificationEditViewController::failureText() const {
     return "评价发送失败";
 }
 
+std::string MISSendNotificationEditViewController::lostTitle() const {
+    if (modelType_ == 1) return "通知可能未发送成功";
+    if (modelType_ == 2) return "作业可能未发送成功";
+    return "评价可能未发送成功";
+}
+
+std::string MISSendNotificationEditViewController::lostText() const {
+    const char* records = modelType_ == 1 ? "通知记录" : modelType_ == 2 ? "作业记录" : "评价记录";
+    return std::string("网络连接中断，没有收到服务器的答复。请先到“") + records + "”中查看，没有再重新发布。";
+}
+
 std::string MISSendNotificationEditViewController::successText() const {
     if (modelType_ == 1) return "通知发送成功";
     if (modelType_ == 2) return "作业发送成功";
@@ -169,10 +180,22 @@ void MISSendNotificationEditViewController::sendMasterNoticeMessage() {
     request->hiddentag = toModel->hiddentag;
     request->isReceipt = 0;
     request->oldSendMsgID = oldSendMsgID;
-    MISMessageHandler::handler()->sendMasterNoticeMessageWithProtocol(request);
+    std::weak_ptr<MISSendNotificationEditViewController> weak = self();
+    MISMessageHandler::handler()->sendMasterNoticeMessageWithProtocol(request, sendWait_, [weak] {
+        if (auto page = weak.lock()) page->sendLost();
+    });
 }
 
+void MISSendNotificationEditViewController::sendLost() {
+    MISHUD::hideWait(*this);
+    if (publishItem_) publishItem_->setEnabled(true);
+    UIAlertView::initWithTitle(lostTitle(), lostText(), nullptr, std::string("知道了"))->show();
+}
+
+// Every composer hears every answer: only the one that waits takes it.
 void MISSendNotificationEditViewController::sendNoHoEvSuccess(const platform::Notification&) {
+    if (!sendWait_.isWaiting()) return;
+    sendWait_.end();
     MISHUD::hideWait(*this);
     if (publishItem_) publishItem_->setEnabled(true);
     toModel = nullptr;
@@ -181,6 +204,8 @@ void MISSendNotificationEditViewController::sendNoHoEvSuccess(const platform::No
 }
 
 void MISSendNotificationEditViewController::sendNoHoEvFailed(const platform::Notification&) {
+    if (!sendWait_.isWaiting()) return;
+    sendWait_.end();
     MISHUD::hideWait(*this);
     if (publishItem_) publishItem_->setEnabled(true);
     Utils::showFailedWithMessage(failureText());

@@ -14,6 +14,7 @@
 #include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
 #include "Protocol/Chat/MISSendMessageProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 // ---- Sending --------------------------------------------------------------------------------
 
@@ -102,12 +103,12 @@ void MISMessageHandler::processNoticeMsgReceived(const Packet& packet) {
 
 // ---- Group-send status ----------------------------------------------------------------------
 
-void MISMessageHandler::checkMsgMassStatus(const std::shared_ptr<MISMessage>& message) {
-    if (!message) return;
+void MISMessageHandler::checkMsgMassStatus(const std::shared_ptr<MISMessage>& message, MISRequestWait& wait, std::function<void()> lost) {
+    if (!message) return wait.begin(std::move(lost), false);
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
     body->umid = message->messageUID;
-    sendRequest("checkMsgMassStatus", body.get());
+    sendWaitedRequest("checkMsgMassStatus", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::requestMessageState(const std::shared_ptr<MISMessage>& message) {

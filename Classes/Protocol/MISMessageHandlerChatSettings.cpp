@@ -17,6 +17,7 @@
 #include "Protocol/Chat/MISSetMessageNoticeTimeProtocol.h"
 #include "Protocol/Chat/MISSetMessageSmartSilentProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 // ---- Deleting from the cloud history ------------------------------------------------------
 
@@ -121,13 +122,14 @@ void MISMessageHandler::processSafflowerCount(const Packet& packet) {
     post(MISNotifyMISSafflowerCount, body);
 }
 
-void MISMessageHandler::safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body) {
-    if (body) sendRequest("safflowerRecords", body.get());
+void MISMessageHandler::safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("safflowerRecords", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::processSafflowerRecords(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
-        readErrorText(*packet);
+        post(MISNotifyMISSafflowerRecordsFailed, readErrorText(*packet));
         return;
     }
     auto body = MISSafflowerRecordsProtocol::create();

@@ -7,10 +7,16 @@
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISSQLiteHandler.h"
 
 void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
     if (body) sendRequest("operateFavoriteWithProtocol", body.get());
+}
+
+void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("operateFavoriteWithProtocol", body.get(), wait, std::move(lost));
 }
 
 // A refused operation shows the server's text and leaves every row and its mark as

@@ -21,6 +21,7 @@
 #include "Protocol/Forum/MISNoticeForumTopicProtocol.h"
 #include "Protocol/Forum/MISPullForumNoticeProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <any>
 
@@ -31,22 +32,29 @@ constexpr int8_t kPullNoticeCount = 10;
 
 // ---- Requests ---------------------------------------------------------------------------
 
-void MISMessageHandler::requestForumList() { sendRequest("requestForumList"); }
-
-void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body) {
-    if (body) sendRequest("forumBrowse", body.get());
+void MISMessageHandler::requestForumList(MISRequestWait& wait, std::function<void()> lost) {
+    sendWaitedRequest("requestForumList", nullptr, wait, std::move(lost));
 }
 
-void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body) {
-    if (body) sendRequest("userPageBrowser", body.get());
+void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("forumBrowse", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body) {
-    if (body) sendRequest("getTopic", body.get());
+void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("userPageBrowser", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body) {
-    if (body) sendRequest("publicTopic", body.get());
+void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getTopic", body.get(), wait, std::move(lost));
+}
+
+void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,
+                                    std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("publicTopic", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {

@@ -2,6 +2,7 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
@@ -19,20 +20,32 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
     sendRequest("getMasterContactsWithZuqId", body.get());
 }
 
-void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body) {
-    if (body) sendRequest("sendMasterNoticeMessageWithProtocol", body.get());
+void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
+                                                            MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("sendMasterNoticeMessageWithProtocol", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {
     if (body) sendRequest("getNoticeMessageListWithProtocol", body.get());
 }
 
-void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body) {
-    if (body) sendRequest("getNoticeSendedMessageWithProtocol", body.get());
+void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
+                                                         MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getNoticeMessageListWithProtocol", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body) {
-    if (body) sendRequest("getNoticeDetailWithProtocol", body.get());
+void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body,
+                                                           MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getNoticeSendedMessageWithProtocol", body.get(), wait, std::move(lost));
+}
+
+void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
+                                                    MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getNoticeDetailWithProtocol", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {

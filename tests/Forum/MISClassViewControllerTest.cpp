@@ -2,12 +2,15 @@
 // their unread marks, the title row of two or more forums, a forum's feed a tap away,
 // the list asked for on every appearance and pull, and the featured tab's way in.
 #include "Forum/ForumFeedTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Campus/MISChoiceViewController.h"
 #include "Forum/MISClassCell.h"
 #include "Forum/MISClassViewController.h"
 #include "Messaging/MISBadgeView.h"
 #include "Messaging/MISRedPointView.h"
+#include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/UIButton.h"
@@ -188,6 +191,52 @@ TEST_F(MISClassViewControllerTest, EveryAppearanceAndEveryPullAsksForTheList) {
     list->didSelectTabBar();
     EXPECT_EQ(sentCount(0x4101), 4u);
 }
+
+// A pull whose list will not come ends with the stored forums, and the next pull asks again.
+struct ListLossCase {
+    const char* name;
+    bool closeConnection; // else the connection stays up and never answers
+};
+
+class ClassListLossTest : public MISClassViewControllerTest, public ::testing::WithParamInterface<ListLossCase> {};
+
+TEST_P(ClassListLossTest, ThePullEndsWithTheStoredForumsAndTheNextPullIsAnswered) {
+    auto list = openList(listForums(2));
+    server->onCommand(0x4101, [](const testsupport::FakeMessageServer::Request&) {
+        return std::vector<std::shared_ptr<MISMessagePacket>>{};
+    });
+    driver.pullToRefresh(list->table());
+    ASSERT_EQ(sentCount(0x4101), 2u);
+    ASSERT_TRUE(list->isRefreshing());
+    if (GetParam().closeConnection) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !list->isRefreshing(); }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        EXPECT_TRUE(list->isRefreshing()) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    }
+    driver.settle();
+    EXPECT_FALSE(list->isRefreshing());
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(list->table()->numberOfRowsInSection(0), 3);
+
+    if (GetParam().closeConnection) {
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    }
+    server->answer(0x4101, 0x4102, 0, forumListBody(listForums(3)));
+    driver.pullToRefresh(list->table());
+    ASSERT_TRUE(runUntil([&] { return list->forumModel()->forumArray.size() == 3; }));
+    driver.settle();
+    EXPECT_FALSE(list->isRefreshing());
+    EXPECT_EQ(list->table()->numberOfRowsInSection(0), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, ClassListLossTest,
+                         ::testing::Values(ListLossCase{"ConnectionClosed", true},
+                                           ListLossCase{"NoAnswerOnALiveConnection", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISClassViewControllerTest, WithoutNetworkTheStoredForumsShow) {
     storeForums({{kListFirst, "一年级一班"}, {kListSecond, "二年级二班"}});

@@ -3,6 +3,8 @@
 // items, titles, the input modes with the keyboard and the pad, and the chat of a
 // contact who was never written to.
 #include "Messaging/ChatScreenTestSupport.h"
+#include "Protocol/ChatWire.h"
+#include "support/WaitProbe.h"
 
 #include "Core/Utils.h"
 #include "Data/Chat/MISTopicGroup.h"
@@ -15,6 +17,7 @@
 #include "Messaging/Chat/MISMessageTimeLabel.h"
 #include "Messaging/Chat/MISModifyTopicTitleViewController.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISRequestWait.h"
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIAlertView.h"
@@ -615,4 +618,53 @@ TEST_F(OlderHistoryWaitTest, ACloudPageLostWithTheConnectionEndsThePullWithTheSt
     EXPECT_EQ(screen->messageItems().size(), 13u);
     EXPECT_FALSE(screen->isRefreshing());
     EXPECT_FALSE(session->isSyncHistoryMessage);
+    // Not "nothing older": the server's older pages are still to be asked for.
+    EXPECT_NE(screen->refreshView()->superview(), nullptr);
+}
+
+TEST_F(OlderHistoryWaitTest, ACloudPageALiveConnectionNeverSendsEndsInItsTimeAndKeepsThePull) {
+    openChatWithCloudHistory();
+    driver.pullToRefresh(screen->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2112) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    driver.settle();
+    EXPECT_TRUE(screen->refreshView()->isRefreshing()) << "not before its time";
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    driver.settle();
+    EXPECT_FALSE(screen->refreshView()->isRefreshing());
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(screen->messageItems().size(), 13u);
+    EXPECT_EQ(screen->offsetType, -1);
+    EXPECT_NE(screen->refreshView()->superview(), nullptr);
+
+    // The pull asks again, and the server's page shows with the store's.
+    driver.pullToRefresh(screen->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2112) == 2; }));
+    reply(0x2113, 0, chatwire::cloudBody(0, 3, {{.id = 50, .sender = kPresetParent, .timeMS = 1000, .content = "云"}}));
+    EXPECT_FALSE(screen->refreshView()->isRefreshing());
+    EXPECT_EQ(screen->messageItems().size(), 14u);
+}
+
+// The pull of one chat waits while the teacher opens another: its end is the first's.
+TEST_F(OlderHistoryWaitTest, APullLostAfterTheTeacherWentToAnotherChatLeavesThatChatAlone) {
+    openChatWithCloudHistory();
+    driver.pullToRefresh(screen->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2112) == 1; }));
+    const int64_t other = insertTopicRow("另一位家长", kOwnParent, 100);
+    for (int i = 0; i < 12; ++i)
+        insertMessageRow(other, kOwnParent, 300 + i, kStartTime - 5000 + i * 10, "另" + std::to_string(i));
+    stack->popViewControllerAnimated(false);
+    driver.settle();
+    chat->loadTopics();
+    auto second = openTopic(chat->getTopicWithTopicId(other));
+    ASSERT_EQ(second->messageItems().size(), 10u);
+    ASSERT_NE(second->refreshView()->superview(), nullptr);
+    const int offset = second->offsetType;
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    driver.settle();
+    EXPECT_EQ(second->messageItems().size(), 10u);
+    EXPECT_EQ(second->offsetType, offset) << "not sent to its top";
+    EXPECT_NE(second->refreshView()->superview(), nullptr) << "its pull stays";
 }

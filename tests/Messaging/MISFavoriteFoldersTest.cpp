@@ -4,6 +4,7 @@
 // synchronisation with the server.
 #include "Messaging/ChatScreenTestSupport.h"
 #include "Protocol/FavoriteWire.h"
+#include "support/WaitProbe.h"
 
 #include "Core/MISSetting.h"
 #include "Data/Favorites/MISFavorite.h"
@@ -13,6 +14,7 @@
 #include "Messaging/Favorites/MISFavoriteMessageViewController.h"
 #include "Messaging/Favorites/MISFavoriteRenameViewController.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 #include "Shell/Settings/MISSettingTitleOnlyCell.h"
 
@@ -458,6 +460,51 @@ TEST_F(FavoriteAddTest, RefusedNamesShowTheirOverlaysThenANewNameIsAskedForAndKe
     EXPECT_FALSE(manager->curFavorite()->preset);
 }
 
+struct AddLossCase {
+    const char* name;
+    bool closeConnection; // else the connection stays up and never answers
+};
+
+class FavoriteAddLossTest : public FavoriteAddTest, public ::testing::WithParamInterface<AddLossCase> {};
+
+TEST_P(FavoriteAddLossTest, AFolderThatWillNotComeEndsTheWaitAndTheNextSaveIsAnswered) {
+    auto screen = openAdd();
+    ASSERT_NE(screen, nullptr);
+    server->clearRequests();
+    save(screen, "班务");
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"3 班务"}));
+    ASSERT_TRUE(screen->isWaiting());
+    if (GetParam().closeConnection) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !screen->isWaiting(); }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        EXPECT_TRUE(screen->isWaiting()) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        // Answers are matched by order: the one given up on comes late, and is not the page's.
+        reply(0x1228, 0, favoritewire::folderReply(3, 77));
+    }
+    driver.settle();
+    EXPECT_FALSE(screen->isWaiting());
+    EXPECT_TRUE(overlayShows(MISAddFavoriteViewController::kAddLostText, "HUD_error.png"));
+    EXPECT_EQ(stack->topViewController(), screen);
+
+    if (GetParam().closeConnection) {
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    }
+    server->clearRequests();
+    save(screen, "作业");
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"3 作业"}));
+    reply(0x1228, 0, favoritewire::folderReply(3, 78));
+    EXPECT_EQ(stack->topViewController(), folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FavoriteAddLossTest,
+                         ::testing::Values(AddLossCase{"ConnectionClosed", true},
+                                           AddLossCase{"NoAnswerOnALiveConnection", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
     auto screen = openAdd();
     save(screen, "班务");
@@ -471,7 +518,8 @@ TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
     EXPECT_EQ(folderRows(), (std::vector<std::string>{"2:家长沟通:0", "1:默认分类:0", "77:班务:0"}));
     ASSERT_NE(manager->getFavoriteById(77), nullptr);
     // An answer with an id stored already adds no second row, whatever name waits.
-    manager->addFavoriteWithName("作业");
+    MISRequestWait wait;
+    manager->addFavoriteWithName("作业", wait, {});
     requests(2);
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
     EXPECT_EQ(count("select count(*) from favorite_table where favorite_id = 77"), 1);
@@ -479,8 +527,9 @@ TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
 }
 
 TEST_F(FavoriteAddTest, TwoNamesAskedForGetTheirIdsInTheOrderAsked) {
-    manager->addFavoriteWithName("班务");
-    manager->addFavoriteWithName("作业");
+    MISRequestWait first, second;
+    manager->addFavoriteWithName("班务", first, {});
+    manager->addFavoriteWithName("作业", second, {});
     EXPECT_EQ(requests(2), (std::vector<std::string>{"3 班务", "3 作业"}));
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
     reply(0x1228, 0, favoritewire::folderReply(3, 78));
@@ -575,13 +624,63 @@ TEST_F(FavoriteFoldersTest, AnEmptyCheckAnswerEndsTheSyncForGood) {
     EXPECT_TRUE(folders->syncButton()->isHidden());
 }
 
-TEST_F(FavoriteFoldersTest, BeforeAnyCheckAnswerTheSyncStaysOnOffer) {
+// The sync trusts only the answer to the last check: before it, the button asks for the
+// check (again) and goes on with its answer.
+TEST_F(FavoriteFoldersTest, BeforeTheCheckIsAnsweredTheSyncAsksForItAndGoesOnWithTheAnswer) {
     openFolders(0);
     driver.tap(Driver::byText("同步收藏夹"));
-    EXPECT_TRUE(overlayShows("暂时没有可同步的消息", "HUD_info.png"));
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));
+    EXPECT_FALSE(overlayShows("暂时没有可同步的消息", "HUD_info.png"));
+    EXPECT_TRUE(syncButtonShown());
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"1", "2 [9]"}));
     EXPECT_TRUE(syncButtonShown());
     EXPECT_FALSE(setting->isSyncFavorite);
 }
+
+struct CheckLossCase {
+    const char* name;
+    bool closeConnection; // else the connection stays up and never answers
+};
+
+class FavoriteCheckLossTest : public FavoriteFoldersTest, public ::testing::WithParamInterface<CheckLossCase> {};
+
+// An earlier check found nothing missing; the server has a new folder since, and the
+// check sent on opening the favourites is never answered.
+TEST_P(FavoriteCheckLossTest, ALostCheckNeverSaysNothingIsToSyncAndTheNextTapAsksAgain) {
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}}));
+    openFolders(0);
+    folders->checkFavorites();
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));
+    driver.tap(Driver::byText("同步收藏夹"));
+    if (GetParam().closeConnection) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    }
+    driver.settle();
+    EXPECT_FALSE(overlayShows("暂时没有可同步的消息", "HUD_info.png"));
+    EXPECT_TRUE(overlayShows(MISFavoriteViewController::kSyncFailedText, "HUD_error.png"));
+    EXPECT_TRUE(syncButtonShown());
+    EXPECT_FALSE(setting->isSyncFavorite);
+
+    driver.advance(2); // the toast goes
+    if (GetParam().closeConnection) {
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    }
+    server->clearRequests();
+    driver.tap(Driver::byText("同步收藏夹"));
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"1", "2 [9]"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FavoriteCheckLossTest,
+                         ::testing::Values(CheckLossCase{"ConnectionClosed", true},
+                                           CheckLossCase{"NoAnswerOnALiveConnection", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FavoriteFoldersTest, ModifiedFolderMessagesReloadTheRows) {
     openFolders(0);

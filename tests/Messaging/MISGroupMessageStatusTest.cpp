@@ -3,10 +3,13 @@
 // receivers with their reply icons, the notes under the headers, and the answers that
 // are not this page's.
 #include "Messaging/ChatScreenTestSupport.h"
+#include "support/OverlayTexts.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Contacts/MISContactTeacher.h"
 #include "Messaging/Chat/MISGroupMessageStatusViewController.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/XButton.h"
 
 #include "Platform/ui/UIAlertView.h"
@@ -220,6 +223,51 @@ TEST_F(GroupStatusTest, AFailureWhileNothingIsAskedIsNotThisPages) {
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(stack->topViewController(), page);
 }
+
+// ---- Answers that will not come ------------------------------------------------------------------------
+
+struct StatusLossCase {
+    const char* name;
+    bool closeConnection; // else the connection stays up and never answers
+};
+
+class GroupStatusLossTest : public GroupStatusTest, public ::testing::WithParamInterface<StatusLossCase> {};
+
+TEST_P(GroupStatusLossTest, TheOverlayGoesWithAToastAndTheNextOpeningIsAnswered) {
+    open(groupMessage());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 1; }));
+    ASSERT_FALSE(testsupport::busySigns(*window).empty());
+    if (GetParam().closeConnection) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return testsupport::busySigns(*window).empty(); }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        EXPECT_FALSE(testsupport::busySigns(*window).empty()) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    }
+    driver.settle();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
+    EXPECT_EQ(stack->topViewController(), page) << "the page stays";
+
+    driver.advance(2); // the toast goes
+    if (GetParam().closeConnection) {
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    }
+    stack->popViewControllerAnimated(false);
+    driver.settle();
+    open(groupMessage());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 2; }));
+    answer(fiveWithThreeReceived());
+    EXPECT_EQ(page->title(), "群发状态(5人)");
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, GroupStatusLossTest,
+                         ::testing::Values(StatusLossCase{"ConnectionClosed", true},
+                                           StatusLossCase{"NoAnswerOnALiveConnection", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The grid ------------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "Data/Notices/NoticeDataFixture.h"
 #include "Pickers/RecipientTreeSources.h"
 #include "support/OverlayTexts.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNoticeSendedMessage.h"
@@ -19,8 +20,10 @@
 #include "Pickers/MISContactCheckCell.h"
 #include "Pickers/MISContactsMultiSelectedViewController.h"
 #include "Pickers/MISSelectedUsersFooterView.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISViewController.h"
 
+#include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/ImageLoader.h"
@@ -647,6 +650,60 @@ TEST_F(NoticeHomePageTest, APullWhoseReplyIsLostWithTheConnectionEndsAndTheNextP
     reply(0x6110, 0, sentListBody(1, items(4, 5)));
     EXPECT_FALSE(waiting());
     EXPECT_EQ(shownIds(), "5 4 3 2 1");
+}
+
+// The first load of the records while connected: the load footer's spinner shows.
+TEST_F(NoticeHomePageTest, AFirstLoadLostWithTheConnectionShowsTheStoredRecordsSaysSoAndAsksAgainAtTheNextSignIn) {
+    storeSent(1, 1);
+    storeSent(2, 1);
+    online();
+    open();
+    showRecords();
+    ASSERT_EQ(sentCount(0x6109), 1u);
+    ASSERT_EQ(testsupport::busySigns(*window), std::vector<std::string>{"spinner"});
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return testsupport::busySigns(*window).empty(); }));
+    driver.settle();
+    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
+    EXPECT_EQ(shownIds(), "2 1");
+    EXPECT_FALSE(footerShown());
+
+    // Once the session has signed in on the new connection, the page asks again.
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    EXPECT_EQ(sentCount(0x6109), 1u);
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyLoginSucess);
+    EXPECT_EQ(sentCount(0x6109), 2u);
+    reply(0x6110, 0, sentListBody(1, items(3, 4)));
+    EXPECT_EQ(shownIds(), "4 3 2 1");
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    // Asked again once only.
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyLoginSucess);
+    EXPECT_EQ(sentCount(0x6109), 2u);
+}
+
+TEST_F(NoticeHomePageTest, AFirstLoadALiveConnectionNeverAnswersEndsInItsTimeAndThePullAsksAgain) {
+    storeSent(1, 1);
+    online();
+    open();
+    showRecords();
+    ASSERT_EQ(sentCount(0x6109), 1u);
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    driver.settle();
+    EXPECT_EQ(testsupport::busySigns(*window), std::vector<std::string>{"spinner"}) << "not before its time";
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    driver.settle();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
+    EXPECT_EQ(shownIds(), "1");
+
+    driver.advance(2); // the toast goes
+    driver.pullToRefresh(page->table());
+    EXPECT_EQ(sentCount(0x6109), 2u);
+    reply(0x6110, 0, sentListBody(1, items(2, 3)));
+    EXPECT_EQ(shownIds(), "3 2 1");
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
 }
 
 TEST_F(NoticeHomePageTest, ALoadMoreWhoseReplyIsLostEndsSoTheNextScrollAsksAgain) {

@@ -2,10 +2,12 @@
 // server receives it (field by field, attachments and schedule included), the two
 // replies, a double tap, and publishing while the session is down.
 #include "Notices/ComposerFixture.h"
+#include "support/WaitProbe.h"
 
 #include "Core/MISUMEvent.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/UIBarButtonItem.h"
+#include "Protocol/MISRequestWait.h"
 
 using namespace composertest;
 using namespace platform::ui;
@@ -264,6 +266,66 @@ TEST_F(NoticeSendingTest, AFailureKeepsTheEntriesAndARetrySendsANewRequest) {
     const auto again = publishAndRead(2);
     EXPECT_EQ(again.content, "背诵第三课");
     EXPECT_EQ(server->requestCount(0x6103), 2u);
+}
+
+// ---- Answers that will not come -----------------------------------------------------------------------------
+
+struct SendLossCase {
+    const char* name;
+    bool closeConnection; // else the connection stays up and never answers
+};
+
+class NoticeSendLossTest : public NoticeSendingTest, public ::testing::WithParamInterface<SendLossCase> {};
+
+TEST_P(NoticeSendLossTest, TheWaitEndsAsAFailureThatMayHaveGoneOutAndTheNextPublishIsAnswered) {
+    open(2);
+    driver.type(body(), "背诵第三课");
+    publish();
+    ASSERT_TRUE(waitForSent(1));
+    ASSERT_TRUE(waiting());
+    if (GetParam().closeConnection) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !waiting(); }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        EXPECT_TRUE(waiting()) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    }
+    driver.settle();
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_TRUE(page->publishItem()->isEnabled());
+    EXPECT_EQ(body()->text(), "背诵第三课");
+    // The teacher is told that it may have gone out, and where to look.
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->title(), "作业可能未发送成功");
+    EXPECT_NE(driver.topAlert()->message().find("作业记录"), std::string::npos) << driver.topAlert()->message();
+    EXPECT_EQ(dismissAlert(), "作业可能未发送成功");
+
+    if (GetParam().closeConnection) {
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    }
+    publish();
+    ASSERT_TRUE(waitForSent(2));
+    reply(0x6104, 0, sendId(800002));
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_TRUE(showsOverlay("作业发送成功"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, NoticeSendLossTest,
+                         ::testing::Values(SendLossCase{"ConnectionClosed", true},
+                                           SendLossCase{"NoAnswerOnALiveConnection", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every composer hears every answer: one that asked nothing takes none.
+TEST_F(NoticeSendingTest, AnAnswerNoPublishOfThisPageWaitsForChangesNothing) {
+    open(1);
+    driver.type(body(), "明天放假");
+    reply(0x6104, 0, sendId(800001));
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_FALSE(showsOverlay("通知发送成功"));
 }
 
 TEST_F(NoticeSendingTest, ADoubleTapSendsOneRequest) {

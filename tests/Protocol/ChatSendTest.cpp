@@ -16,6 +16,7 @@
 #include "Data/Contacts/MISContactParent.h"
 #include "Protocol/Chat/MISChatMessageProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/Chat/MISNoticeMessageReceivedProtocol.h"
 #include "Protocol/Chat/MISNoticeMessageSentProtocol.h"
 #include "Store/MISDatabase.h"
@@ -401,7 +402,8 @@ TEST_F(ChatSendTest, TheStatusRequestNamesTheMessageByServerIdAndUniqueId) {
     auto m = message(MISMessageContentType::Text, "一");
     m->setMOriginateMessageID(9001);
     m->messageUID = "abc";
-    session->checkMsgMassStatus(m);
+    MISRequestWait wait; // the answer is no concern here
+    session->checkMsgMassStatus(m, wait, {});
     session->requestMessageState(m);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 2; }));
     const auto requests = server->requestsWithCode(0x2119);

@@ -10,6 +10,7 @@
 #include "Protocol/Chat/MISDeleteMessageProtocol.h"
 #include "Protocol/Chat/MISSafflowerCountProtocol.h"
 #include "Protocol/Chat/MISSafflowerRecordsProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
@@ -199,8 +200,9 @@ TEST_F(ChatSettingsTest, AFlowerPageIsAskedAsTheCallerFilledIt) {
     page->position = 20;
     page->length = 20;
     page->parentID = kParentId;
-    session->safflowerRecords(page);
-    session->safflowerRecords(nullptr);
+    MISRequestWait asked, none;
+    session->safflowerRecords(page, asked, {});
+    session->safflowerRecords(nullptr, none, {});
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x210D) == 1; }));
     EXPECT_EQ(toHex(server->requestsWithCode(0x210D)[0].bytes),
               requestHex(0x210D, hex("00 00 00 14 14 00 00 00 00 00 00 00 05")));
@@ -227,6 +229,9 @@ TEST_F(ChatSettingsTest, FlowerRecordsArePostedAndACountOfZeroStillPosts) {
 
     reply(0x210E, 1, errorText("x"));
     EXPECT_EQ(postedCount(MISNotifyMISSafflowerRecords), 3u);
+    // The refusal has a notification of its own, with the server's text.
+    ASSERT_EQ(postedCount(MISNotifyMISSafflowerRecordsFailed), 1u);
+    EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISNotifyMISSafflowerRecordsFailed)->object), "x");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
@@ -304,7 +305,8 @@ TEST_F(FavoritesCommandTest, AnAddFolderReplyAnnouncesTheNewIdAndWritesNothing) 
 
 TEST_F(FavoritesCommandTest, AFolderAskedForOnAClosedConnectionDoesNotNameTheNextOne) {
     auto manager = MISFavoriteManager::manager();
-    manager->addFavoriteWithName("作业");
+    MISRequestWait first, second;
+    manager->addFavoriteWithName("作业", first, {});
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1227) == 1; }));
 
     const size_t statusChanges = postedCount(MISNotifySocketConnectStatusChange);
@@ -312,7 +314,7 @@ TEST_F(FavoritesCommandTest, AFolderAskedForOnAClosedConnectionDoesNotNameTheNex
     ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifySocketConnectStatusChange) == statusChanges + 1; }));
     connect();
 
-    manager->addFavoriteWithName("家长来信");
+    manager->addFavoriteWithName("家长来信", second, {});
     reply(0x1228, 0, favoritewire::folderReply(3, 12));
     auto folder = manager->getFavoriteById(12);
     ASSERT_NE(folder, nullptr);

@@ -18,6 +18,7 @@
 #include "Protocol/Forum/MISForumNoticeReceivedProtocol.h"
 #include "Protocol/Forum/MISForumPublishCommentProtocol.h"
 #include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 using namespace sessiontest;
 using testsupport::hex;
@@ -46,7 +47,8 @@ protected:
     // Whether `code` was asked for: a forum list request sent behind it marks the point.
     bool asked(int16_t code) {
         const size_t marks = server->requestCount(0x4101);
-        session->requestForumList();
+        MISRequestWait marker;
+        session->requestForumList(marker, {});
         EXPECT_TRUE(runUntil([&] { return server->requestCount(0x4101) > marks; }));
         return server->requestCount(code) > 0;
     }
@@ -65,14 +67,20 @@ void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RequestCase> requestCases() {
     return {
-        {"ForumList", [](MISMessageHandler& s) { s.requestForumList(); }, 0x4101, ""},
+        {"ForumList",
+         [](MISMessageHandler& s) {
+             MISRequestWait wait;
+             s.requestForumList(wait, {});
+         },
+         0x4101, ""},
         {"Feed",
          [](MISMessageHandler& s) {
              auto b = MISForumBrowseProtocol::create();
              b->forumId = 3;
              b->mode = MISForumBrowseProtocol::kRefresh;
              b->topicId = 500;
-             s.forumBrowse(b);
+             MISRequestWait wait;
+             s.forumBrowse(b, wait, {});
          },
          0x4103, "00 00 00 00 00 00 00 03 01 00 00 00 00 00 00 01 F4"},
         {"Homepage",
@@ -82,18 +90,25 @@ std::vector<RequestCase> requestCases() {
              b->mode = 2;
              b->topicId = 500;
              b->userId = 42;
-             s.userPageBrowser(b);
+             MISRequestWait wait;
+             s.userPageBrowser(b, wait, {});
          },
          0x4115,
          "00 00 00 02 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00 04 02 00 00 00 00 00 00 01 F4 "
          "00 00 00 00 00 00 00 2A"},
-        {"GetTopicsWithoutIds", [](MISMessageHandler& s) { s.getTopic(MISForumGetTopicProtocol::create()); }, 0x4121,
+        {"GetTopicsWithoutIds",
+         [](MISMessageHandler& s) {
+             MISRequestWait wait;
+             s.getTopic(MISForumGetTopicProtocol::create(), wait, {});
+         },
+         0x4121,
          "00"},
         {"GetThreeTopics",
          [](MISMessageHandler& s) {
              auto b = MISForumGetTopicProtocol::create();
              b->topicIds = {500, 501, 6000000000LL};
-             s.getTopic(b);
+             MISRequestWait wait;
+             s.getTopic(b, wait, {});
          },
          0x4121, "03 00 00 00 00 00 00 00 01 F4 00 00 00 00 00 00 01 F5 00 00 00 01 65 A0 BC 00"},
         {"TopicWithoutPictures",
@@ -102,7 +117,8 @@ std::vector<RequestCase> requestCases() {
              b->type = 1;
              b->forumId = 3;
              b->text = "hi";
-             s.publicTopic(b);
+             MISRequestWait wait; // the answer is no concern here
+             s.publicTopic(b, wait, {});
          },
          0x4105, "01 00 00 00 00 00 00 00 03 00 02 68 69 00 00 00 00 00 00 00 00"},
         {"TopicWithTwoPictures",
@@ -112,7 +128,8 @@ std::vector<RequestCase> requestCases() {
              b->forumId = 3;
              b->imageSuffixs = {"webp", "webp"};
              b->image = {{0xAA}, {0xBB, 0xCC}};
-             s.publicTopic(b);
+             MISRequestWait wait; // the answer is no concern here
+             s.publicTopic(b, wait, {});
          },
          0x4105,
          std::string("01 00 00 00 00 00 00 00 03 00 00 00 00 00 02 ") + kWebp + " " + kWebp +
@@ -187,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ForumRequestTest, ::testing::ValuesIn(requestCa
 TEST_F(ForumCommandsTest, AGetTopicsRequestNamesAtMost127Ids) {
     auto b = MISForumGetTopicProtocol::create();
     for (int64_t id = 1; id <= 130; ++id) b->topicIds.push_back(id);
-    session->getTopic(b);
+    MISRequestWait wait;
+    session->getTopic(b, wait, {});
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4121) == 1; }));
     auto body = server->requestsWithCode(0x4121)[0].body();
     EXPECT_EQ(body->readByte(), 127);

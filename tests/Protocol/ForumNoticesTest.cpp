@@ -8,6 +8,7 @@
 #include "Protocol/Forum/MISNoticeForumCommentProtocol.h"
 #include "Protocol/Forum/MISNoticeForumTopicProtocol.h"
 #include "Core/Utils.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -80,7 +81,8 @@ protected:
     // Whether `code` was sent: a forum list request sent behind it marks the point.
     bool sent(int16_t code) {
         const size_t marks = server->requestCount(0x4101);
-        session->requestForumList();
+        MISRequestWait marker;
+        session->requestForumList(marker, {});
         EXPECT_TRUE(runUntil([&] { return server->requestCount(0x4101) > marks; }));
         return server->requestCount(code) > 0;
     }

@@ -15,6 +15,7 @@
 #include "Protocol/Notices/MISNoticeMessageProtocol.h"
 #include "Protocol/Notices/MISNoticeSendedMessageProtocol.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <nlohmann/json.hpp>
 
@@ -114,11 +115,12 @@ TEST_F(NoticeCommandsTest, ASendWhoseReceiverListDoesNotFitItsFieldIsNotSent) {
     auto tooMany = textSend();
     tooMany->receiverIDs = receiverIdsOfParents(3000);
     ASSERT_GT(tooMany->receiverIDs.size(), 65535u);
-    session->sendMasterNoticeMessageWithProtocol(tooMany);
+    MISRequestWait refusedWait, sentWait;
+    session->sendMasterNoticeMessageWithProtocol(tooMany, refusedWait, {});
     auto fits = textSend();
     fits->receiverIDs = receiverIdsOfParents(2000);
     ASSERT_LE(fits->receiverIDs.size(), 65535u);
-    session->sendMasterNoticeMessageWithProtocol(fits);
+    session->sendMasterNoticeMessageWithProtocol(fits, sentWait, {});
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6103) >= 1; }));
     settleIO();
     const auto sent = server->requestsWithCode(0x6103);
@@ -145,14 +147,19 @@ void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 const RequestCase kRequests[] = {
     {"Tree", [](MISMessageHandler& s) { s.getMasterContactsWithZuqId(0x0000000100000001LL, 2); }, 0x6101,
      hex("00 00 00 01 00 00 00 01 00 00 00 02")},
-    {"SendWithPicturesAndVoice", [](MISMessageHandler& s) { s.sendMasterNoticeMessageWithProtocol(fullSend()); },
+    {"SendWithPicturesAndVoice",
+     [](MISMessageHandler& s) {
+         MISRequestWait wait; // the answer is no concern here
+         s.sendMasterNoticeMessageWithProtocol(fullSend(), wait, {});
+     },
      0x6103, sendHead() + kPictures + kVoice + i64(1709254800123LL) + i32(1) + i32(0) + i64(0)},
     {"SendWithoutPictures",
      [](MISMessageHandler& s) {
          auto body = fullSend();
          body->imageSuffixs.clear();
          body->image.clear();
-         s.sendMasterNoticeMessageWithProtocol(body);
+         MISRequestWait wait;
+         s.sendMasterNoticeMessageWithProtocol(body, wait, {});
      },
      0x6103, sendHead() + hex("00 00 00 00 00 00 00 00") + kVoice + i64(1709254800123LL) + i32(1) + i32(0) + i64(0)},
     {"SendWithoutVoice",
@@ -162,14 +169,16 @@ const RequestCase kRequests[] = {
          body->voice.clear();
          body->voiceLength = 0;
          body->datetime = 0; // now
-         s.sendMasterNoticeMessageWithProtocol(body);
+         MISRequestWait wait;
+         s.sendMasterNoticeMessageWithProtocol(body, wait, {});
      },
      0x6103, sendHead() + kPictures + hex("00 00  00 00 00 00  00 00 00 00") + i64(0) + i32(1) + i32(0) + i64(0)},
     {"AForwardGoesOutWithEmptyMedia",
      [](MISMessageHandler& s) {
          auto body = textSend();
          body->oldSendMsgID = 0x7777;
-         s.sendMasterNoticeMessageWithProtocol(body);
+         MISRequestWait wait;
+         s.sendMasterNoticeMessageWithProtocol(body, wait, {});
      },
      0x6103,
      sendHead() + hex("00 00 00 00 00 00 00 00") + hex("00 00  00 00 00 00  00 00 00 00") + i64(0) + i32(0) + i32(0) +
@@ -178,20 +187,24 @@ const RequestCase kRequests[] = {
      [](MISMessageHandler& s) {
          auto body = fullSend();
          body->image.pop_back();
-         s.sendMasterNoticeMessageWithProtocol(body);
+         MISRequestWait wait;
+         s.sendMasterNoticeMessageWithProtocol(body, wait, {});
      },
      0x6103,
      sendHead() + hex("00 00 00 02") + field("webp") + field("jpg") + hex("00 00 00 01  00 00 00 02 A1 A2") + kVoice +
          i64(1709254800123LL) + i32(1) + i32(0) + i64(0)},
     {"ReceivedList",
      [](MISMessageHandler& s) {
+         MISRequestWait wait; // the answer is no concern here
          s.getNoticeMessageListWithProtocol(listPage<MISNoticeMessageListProtocol>(
-             0x0102030405060708LL, MISNoticeMessageListProtocol::kModeNewer, 0, 10, 4));
+                                                0x0102030405060708LL, MISNoticeMessageListProtocol::kModeNewer, 0, 10, 4),
+                                            wait, {});
      },
      0x6105, hex("01 02 03 04 05 06 07 08  01  00 00 00 00 00 00 00 00  0A  00 00 00 04")},
     {"SentList",
      [](MISMessageHandler& s) {
-         s.getNoticeSendedMessageWithProtocol(listPage<MISNoticeSendedMessageProtocol>(880001, 2, 0x4D, 10, 2));
+         MISRequestWait wait;
+         s.getNoticeSendedMessageWithProtocol(listPage<MISNoticeSendedMessageProtocol>(880001, 2, 0x4D, 10, 2), wait, {});
      },
      0x6109, hex("00 00 00 00 00 0D 6D 81  02  00 00 00 00 00 00 00 4D  0A  00 00 00 02")},
     {"DetailOfAReceivedNotice",
@@ -199,7 +212,8 @@ const RequestCase kRequests[] = {
          auto body = MISNoticeDetailProtocol::create();
          body->zuqid = 5;
          body->recvMessageID = 9;
-         s.getNoticeDetailWithProtocol(body);
+         MISRequestWait wait;
+         s.getNoticeDetailWithProtocol(body, wait, {});
      },
      0x6111, hex("00 00 00 00 00 00 00 05  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 09")},
     {"DeleteReceived",
@@ -235,10 +249,12 @@ INSTANTIATE_TEST_SUITE_P(Bodies, NoticeRequestTest, ::testing::ValuesIn(kRequest
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoticeCommandsTest, ARequestWithoutABodySendsNothing) {
-    session->sendMasterNoticeMessageWithProtocol(nullptr);
     session->getNoticeMessageListWithProtocol(nullptr);
-    session->getNoticeSendedMessageWithProtocol(nullptr);
-    session->getNoticeDetailWithProtocol(nullptr);
+    MISRequestWait send, list, sent, detail;
+    session->sendMasterNoticeMessageWithProtocol(nullptr, send, {});
+    session->getNoticeMessageListWithProtocol(nullptr, list, {});
+    session->getNoticeSendedMessageWithProtocol(nullptr, sent, {});
+    session->getNoticeDetailWithProtocol(nullptr, detail, {});
     session->deleteNoticeWithProtocol(nullptr);
     session->getMasterContactsWithZuqId(1, 0); // a marker behind them
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6101) == 1; }));

@@ -2,6 +2,8 @@
 // teaching rows from the account's records, and the records paged twenty at a time with
 // the load-more footer, each reply taken only while the page's own request is out.
 #include "Shell/SettingsTestSupport.h"
+#include "support/OverlayTexts.h"
+#include "support/WaitProbe.h"
 
 #include "Core/MISSetting.h"
 #include "Data/Contacts/MISTeachInfo.h"
@@ -9,6 +11,7 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/Settings/MISFlowerInfoViewController.h"
 #include "Shell/Settings/MISSettingTitleContentMultiCell.h"
 #include "Shell/Settings/MISTeachInfoViewController.h"
@@ -207,13 +210,61 @@ TEST_F(FlowerRecordsTest, ARepliesNobodyOfThisPageAskedForIsIgnored) {
     EXPECT_FALSE(footerShown());
 }
 
-TEST_F(FlowerRecordsTest, AFailedReplyLeavesTheListAndTheRequestWaiting) {
+TEST_F(FlowerRecordsTest, ARefusedPageEndsTheWaitWithTheServersTextAndTheNextLoadAsksAgain) {
     openPage();
     reply(0x210E, 5, errorText("查询失败"));
     EXPECT_TRUE(page->modelArray.empty());
     EXPECT_EQ(page->page, 1);
-    EXPECT_TRUE(page->awaitsRecords());
-    // Asking again while one is out sends nothing more.
+    EXPECT_FALSE(page->awaitsRecords());
+    EXPECT_EQ(testsupport::toastTexts(*window), std::vector<std::string>{"查询失败"});
+    // The same page is asked for again, and its answer is taken.
     page->requestRecords();
-    EXPECT_EQ(requestsOf(0x210D), (std::vector<std::string>{request(0)}));
+    EXPECT_EQ(requestsOf(0x210D), (std::vector<std::string>{request(0), request(0)}));
+    answer(3);
+    EXPECT_EQ(page->modelArray.size(), 3u);
 }
+
+// The page's wait ends whatever keeps the answer away, and the next load asks again.
+struct FlowerLossCase {
+    const char* name;
+    void (*lose)(FlowerRecordsTest&);
+};
+
+class FlowerRecordsLossTest : public FlowerRecordsTest, public ::testing::WithParamInterface<FlowerLossCase> {
+public:
+    void closeConnection() {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !page->awaitsRecords(); }));
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    }
+    void keepSilent() { ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout)); }
+};
+
+TEST_P(FlowerRecordsLossTest, TheWaitEndsWithAToastAndTheNextLoadIsAnswered) {
+    openPage();
+    answer(20);
+    driver.scrollToEnd(page->table());
+    ASSERT_TRUE(page->awaitsRecords());
+    ASSERT_TRUE(page->isLoadingMore());
+    GetParam().lose(*this);
+    driver.settle();
+    EXPECT_FALSE(page->awaitsRecords());
+    EXPECT_FALSE(page->isLoadingMore());
+    driver.advance(2); // the toast goes
+    // The footer stays: the next scroll to the end asks again.
+    page->loadMore();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x210D) == 3; }));
+    EXPECT_EQ(requestsOf(0x210D).back(), request(20));
+    answer(5, 20);
+    EXPECT_EQ(page->modelArray.size(), 25u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FlowerRecordsLossTest,
+                         ::testing::Values(FlowerLossCase{"ConnectionClosed", [](FlowerRecordsTest& t) {
+                                               static_cast<FlowerRecordsLossTest&>(t).closeConnection();
+                                           }},
+                                           FlowerLossCase{"NoAnswerOnALiveConnection", [](FlowerRecordsTest& t) {
+                                               static_cast<FlowerRecordsLossTest&>(t).keepSilent();
+                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });

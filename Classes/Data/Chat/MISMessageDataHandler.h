@@ -38,6 +38,10 @@ inline constexpr std::string_view MISChatMessageRefreshNotify = "MISChatMessageR
 inline constexpr std::string_view MISNotifyModifyTopicTitle = "MISNotifyModifyTopicTitle";
 // Object: the number of messages added at the old end of messageArray (int64_t).
 inline constexpr std::string_view MISChatMessageLoadMoreNotify = "MISChatMessageLoadMoreNotify";
+// Object: the same count (int64_t). The server's page of older history will not come
+// (the request could not go out, the connection closed, or the server kept silent):
+// the store's page is shown, and whether older messages exist is still unknown.
+inline constexpr std::string_view MISChatMessageHistoryLostNotify = "MISChatMessageHistoryLostNotify";
 
 class MISMessageDataHandler {
 public:
@@ -183,8 +187,10 @@ public:
     // one is shown together with the server's next page of the conversation's cloud
     // session, once that is filed (synHistoryMessage). Without a session, for a
     // conversation that holds no message and is no class or custom group, the short
-    // page is shown at once; when the request cannot go out, or the connection closes
-    // before the server's page comes, it is shown alone.
+    // page is shown at once; when the server's page will not come (the request cannot
+    // go out, the connection closes first, or the server keeps silent) it is shown alone
+    // with MISChatMessageHistoryLostNotify. Either only while the conversation that
+    // asked is still the open one.
     void fetchLoadMoreMessages();
 
     // ---- Conversations from the receiver pickers (MISMessageDataHandlerPickers.cpp) ----
@@ -210,7 +216,8 @@ public:
     void messageUpdateNotify(const platform::Notification& notification);
     // MISNotifySynHistoryMessage: the page of history asked for by fetchLoadMoreMessages
     // has been filed (or refused): messageArray shows it, and MISChatMessageLoadMoreNotify
-    // counts what was added since the request, the short store page included.
+    // counts what was added since the request, the short store page included. Nothing
+    // for a page no pull waits for any more.
     void synHistoryMessage(const platform::Notification& notification);
 
 private:
@@ -237,12 +244,15 @@ private:
     // Whether a chat screen is open in the message or campus tab of the main page.
     static bool isChatScreenOpen();
     // Shows the open conversation's messages after a page of history, counting what was
-    // added since the request (messageCount).
-    void showHistoryPage();
+    // added since the request (messageCount), and posts `name` with the count; nothing
+    // when the conversation that asked is no longer the open one.
+    void showHistoryPage(std::string_view name);
 
     std::vector<std::shared_ptr<MISTopic>> topics_;
     std::vector<std::shared_ptr<MISTopic>> topTopics_;
     std::vector<std::shared_ptr<MISMessage>> messageArray_;
     // The server's page of history asked for by fetchLoadMoreMessages.
     MISRequestWait historyWait_;
+    // The conversation whose pull waits for it.
+    std::weak_ptr<MISTopic> historyTopic_;
 };

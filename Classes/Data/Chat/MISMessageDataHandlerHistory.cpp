@@ -93,24 +93,31 @@ void MISMessageDataHandler::fetchLoadMoreMessages() {
     request->length = static_cast<int8_t>(kHistoryPageSize);
     if (!t->mMsgs.empty() && t->mMsgs.back()) request->date = t->mMsgs.back()->mRecvTime;
     // The store's page waits for the server's, to be shown with it; alone, on the next
-    // turn, when the request cannot go out (no connection), and when the connection
-    // closes before the server's page comes.
-    MISMessageHandler::handler()->syncHistoryCloudMessage(request);
-    historyWait_.begin([this] {
+    // turn, when the request cannot go out, when the connection closes before the
+    // server's page comes, and when the server does not answer in time.
+    historyTopic_ = t.get();
+    MISMessageHandler::handler()->syncHistoryCloudMessage(request, historyWait_, [this] {
         // No reply will come that the next 0x2113 could be taken for.
         MISMessageHandler::handler()->isSyncHistoryMessage = false;
-        showHistoryPage();
+        // Not "nothing older": the pull stays for another try.
+        showHistoryPage(MISChatMessageHistoryLostNotify);
     });
 }
 
 void MISMessageDataHandler::synHistoryMessage(const platform::Notification&) {
+    // A page whose pull ended already (lost, or a later pull took its place) is filed
+    // and waits in the store for the next pull.
+    if (!historyWait_.isWaiting()) return;
     historyWait_.end();
-    showHistoryPage();
+    showHistoryPage(MISChatMessageLoadMoreNotify);
 }
 
-void MISMessageDataHandler::showHistoryPage() {
-    if (!topic) return;
+void MISMessageDataHandler::showHistoryPage(std::string_view name) {
+    auto asker = historyTopic_.lock();
+    historyTopic_.reset();
+    // The chat now open may be another one: its screen did not pull.
+    if (!topic || asker != topic.get()) return;
     setMessageArray(topic->mMsgs);
     const int64_t added = static_cast<int64_t>(topic->mMsgs.size()) - messageCount;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISChatMessageLoadMoreNotify, added);
+    platform::NotificationCenter::defaultCenter().postNotificationName(name, added);
 }

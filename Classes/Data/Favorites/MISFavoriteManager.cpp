@@ -13,6 +13,7 @@
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/MISData.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -223,6 +224,7 @@ void MISFavoriteManager::checkFavorite(const std::vector<int64_t>& favoriteIds,
         }
         if (!complete) unExitFavoriteId.push_back(favoriteId);
     }
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyFavoriteChecked);
 }
 
 void MISFavoriteManager::synFavorite(const std::shared_ptr<MISUserFavoriteProtocol>& reply) {
@@ -282,12 +284,22 @@ void MISFavoriteManager::synFavorite(const std::shared_ptr<MISUserFavoriteProtoc
 
 // ---- Changes ----------------------------------------------------------------------------------
 
-void MISFavoriteManager::addFavoriteWithName(const std::string& name) {
-    pendingFavoriteNames.push_back(name);
+void MISFavoriteManager::addFavoriteWithName(const std::string& name, MISRequestWait& wait,
+                                             std::function<void()> lost) {
+    auto session = MISMessageHandler::handler();
+    // A name kept for a request that does not go out would go to the next folder.
+    if (session->isConnected()) pendingFavoriteNames.push_back(name);
     auto body = MISUserFavoriteProtocol::create();
     body->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddFolder);
     body->favoriteName = name;
-    send(body);
+    session->operateFavoriteWithProtocol(body, wait, std::move(lost));
+}
+
+void MISFavoriteManager::checkFavorites(MISRequestWait& wait, std::function<void()> lost) {
+    canSynFavorite = false;
+    auto check = MISUserFavoriteProtocol::create();
+    check->operaType = static_cast<int8_t>(MISFavoriteOperaType::Check);
+    MISMessageHandler::handler()->operateFavoriteWithProtocol(check, wait, std::move(lost));
 }
 
 std::shared_ptr<MISFavorite> MISFavoriteManager::favoriteAdded(int64_t favoriteId) {

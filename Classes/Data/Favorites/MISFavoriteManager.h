@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,10 +22,13 @@
 class MISFavorite;
 class MISFavoriteMessage;
 class MISMessage;
+class MISRequestWait;
 class MISUserFavoriteProtocol;
 
 // No object. A fetch reply has been merged (or there was nothing in it to merge).
 inline constexpr std::string_view MISNotifyFavoriteSync = "MISNotifyFavoriteSync";
+// No object. A check reply has been read (checkFavorite).
+inline constexpr std::string_view MISNotifyFavoriteChecked = "MISNotifyFavoriteChecked";
 // No object. Saved messages were deleted from a folder on its message screens.
 inline constexpr std::string_view MISNotifyFavoriteModify = "MISNotifyFavoriteModify";
 
@@ -67,8 +71,8 @@ public:
     bool needRefresh = false;
     // The chat message being saved; cleared once saving is done.
     std::shared_ptr<MISMessage> myFavoriteMsg;
-    // A check reply has arrived since the start: until then an empty unExitFavoriteId
-    // says nothing about what the server holds.
+    // The reply to the last check sent has arrived: until then an empty
+    // unExitFavoriteId says nothing about what the server holds.
     bool canSynFavorite = false;
     // The names of the folders asked for (operation 3) whose reply has not come yet,
     // oldest first: the reply brings the new id only. Emptied when the connection
@@ -83,9 +87,12 @@ public:
     // and 5 (delete), link marks 6 (add, with the owner flag) and 7 (remove, one id).
     // Rows with any other mark send nothing.
     void synFavortieOpear();
+    // Asks the server which folders it holds (the check), awaited by the favourites
+    // page: until its reply, canSynFavorite is off.
+    void checkFavorites(MISRequestWait& wait, std::function<void()> lost);
     // The check reply: unExitFavoriteId becomes the server folders that no folder
     // here has, or whose listed messages are not all in the folder here;
-    // canSynFavorite is set.
+    // canSynFavorite is set and MISNotifyFavoriteChecked posted.
     void checkFavorite(const std::vector<int64_t>& favoriteIds, const std::vector<std::vector<int64_t>>& messages);
     // The fetch reply: adds the folders, saved messages and links that are missing
     // here (in memory and in the store, marked 0), then posts MISNotifyFavoriteSync,
@@ -93,8 +100,9 @@ public:
     void synFavorite(const std::shared_ptr<MISUserFavoriteProtocol>& reply);
 
     // ---- Changes ---------------------------------------------------------------------
-    // Asks the server for a new folder (operation 3) and keeps the name for its reply.
-    void addFavoriteWithName(const std::string& name);
+    // Asks the server for a new folder (operation 3) and keeps the name for its reply;
+    // the add-folder page waits for it.
+    void addFavoriteWithName(const std::string& name, MISRequestWait& wait, std::function<void()> lost);
     // The reply to an add-folder request: the oldest name asked for gets the id. The
     // folder is stored (preset 0, mark 0), appended and made current, unless a folder of
     // that id is stored already. The folder of that id afterwards, or nullptr when no

@@ -33,7 +33,10 @@ void MISForumModel::requestForums() {
         readForumsFromStore();
         return;
     }
-    MISMessageHandler::handler()->requestForumList();
+    std::weak_ptr<MISForumModel> weak = std::static_pointer_cast<MISForumModel>(shared_from_this());
+    MISMessageHandler::handler()->requestForumList(listWait_, [weak] {
+        if (auto self = weak.lock()) self->readForumsFromStore();
+    });
 }
 
 void MISForumModel::readForumsFromStore() {
@@ -44,6 +47,7 @@ void MISForumModel::readForumsFromStore() {
 void MISForumModel::forumListNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISForumListProtocol>(notification);
     if (!reply) return;
+    listWait_.end();
     forumArray = reply->forums;
     MISSQLiteHandler::handler()->insertIntoForumWithForums(forumArray);
     readForumsFromStore();
@@ -51,5 +55,7 @@ void MISForumModel::forumListNotify(const platform::Notification& notification) 
 
 void MISForumModel::forumRequestFailedNotify(const platform::Notification& notification) {
     const auto* code = std::any_cast<int16_t>(&notification.object);
-    if (code && *code == kForumListReply) readForumsFromStore();
+    if (!code || *code != kForumListReply) return;
+    listWait_.end();
+    readForumsFromStore();
 }

@@ -5,7 +5,9 @@
 // Every instance takes every forum-list reply (there is no current-requester test for
 // the list): the store is replaced by the reply's forums and the delegate gets them as
 // read back. Without a way to the server (no network, or no socket), and when the list
-// is refused, the delegate gets the stored forums at once.
+// is refused, the delegate gets the stored forums at once; so it does when the list
+// will not come (the connection closed, or the server kept silent).
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISModel.h"
 
 #include <memory>
@@ -49,4 +51,7 @@ private:
     void readForumsFromStore();
     void forumListNotify(const platform::Notification& notification);
     void forumRequestFailedNotify(const platform::Notification& notification);
+
+    // This model's list request.
+    MISRequestWait listWait_;
 };

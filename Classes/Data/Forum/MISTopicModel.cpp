@@ -116,20 +116,21 @@ void MISTopicModel::becomeCurrentUser() { MISMessageHandler::handler()->currentU
 void MISTopicModel::sendBrowse(int8_t browseMode, int64_t topicId) {
     auto handler = MISMessageHandler::handler();
     becomeCurrentUser();
-    waitsForReply_ = true;
+    // No answer to come: the store's page, as for a refused browse.
+    auto lost = [this] { answerFromStore(); };
     if (modeType == kModeTypeHomepage) {
         auto body = MISForumHomepageProtocol::create();
         body->forumIds = forumIds;
         body->mode = browseMode;
         body->topicId = topicId;
         body->userId = userId;
-        handler->userPageBrowser(body);
+        handler->userPageBrowser(body, browseWait_, lost);
     } else {
         auto body = MISForumBrowseProtocol::create();
         body->forumId = forumId;
         body->mode = browseMode;
         body->topicId = topicId;
-        handler->forumBrowse(body);
+        handler->forumBrowse(body, browseWait_, lost);
     }
     lastUpdatedDate_ = platform::Date::now();
 }
@@ -175,7 +176,7 @@ void MISTopicModel::loadMore() {
 }
 
 void MISTopicModel::answerFromStore() {
-    waitsForReply_ = false;
+    browseWait_.end();
     isOperating_ = false;
     if (mode == kModeLoadMore) {
         auto page = fetchLocalFormerTopics();
@@ -186,9 +187,9 @@ void MISTopicModel::answerFromStore() {
     }
 }
 
-void MISTopicModel::awaitPublishedTopic() {
+void MISTopicModel::publishTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& command) {
     ++publishesAwaited_;
-    publishWait_.begin([this] {
+    MISMessageHandler::handler()->publicTopic(command, publishWait_, [this] {
         // No publish handed over will be answered: the feed shows what the store holds.
         publishesAwaited_ = 0;
         fetchRefreshTopics();
@@ -299,7 +300,7 @@ void MISTopicModel::reloadAfterChange() {
 
 void MISTopicModel::forumBrowseNotify(const platform::Notification& notification) {
     if (!MISMessageHandler::handler()->isCurrentUser(this)) {
-        if (waitsForReply_) answerFromStore();
+        if (browseWait_.isWaiting()) answerFromStore();
         return;
     }
     if (auto reply = Notifications::replyOf<MISForumBrowseProtocol>(notification)) handleBrowseReply(reply->topics);
@@ -307,7 +308,7 @@ void MISTopicModel::forumBrowseNotify(const platform::Notification& notification
 
 void MISTopicModel::userPageBrowseNotify(const platform::Notification& notification) {
     if (!MISMessageHandler::handler()->isCurrentUser(this)) {
-        if (waitsForReply_) answerFromStore();
+        if (browseWait_.isWaiting()) answerFromStore();
         return;
     }
     if (auto reply = Notifications::replyOf<MISForumHomepageProtocol>(notification)) handleBrowseReply(reply->topics);
@@ -315,7 +316,7 @@ void MISTopicModel::userPageBrowseNotify(const platform::Notification& notificat
 
 void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
     if (!changes || changes->empty()) {
-        waitsForReply_ = false;
+        browseWait_.end();
         isOperating_ = false;
         if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, std::nullopt);
         return;
@@ -337,12 +338,11 @@ void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
         auto body = MISForumGetTopicProtocol::create();
         body->topicIds = std::move(changedIds);
         becomeCurrentUser();
-        waitsForReply_ = true;
-        MISMessageHandler::handler()->getTopic(body);
+        MISMessageHandler::handler()->getTopic(body, browseWait_, [this] { answerFromStore(); });
         return;
     }
     // Nothing to fetch: the newest page, whichever request waited.
-    waitsForReply_ = false;
+    browseWait_.end();
     isOperating_ = false;
     auto page = fetchLocalLatestTopics();
     if (auto d = delegate.lock()) d->didRefreshWithTopicArray(*this, page);
@@ -350,12 +350,12 @@ void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
 
 void MISTopicModel::getTopicNotify(const platform::Notification& notification) {
     if (!MISMessageHandler::handler()->isCurrentUser(this)) {
-        if (waitsForReply_) answerFromStore();
+        if (browseWait_.isWaiting()) answerFromStore();
         return;
     }
     auto reply = Notifications::replyOf<MISForumGetTopicProtocol>(notification);
     if (!reply) return;
-    waitsForReply_ = false;
+    browseWait_.end();
     auto store = MISSQLiteHandler::handler();
     if (reply->topics)
         for (const auto& fetched : *reply->topics)
@@ -425,10 +425,10 @@ void MISTopicModel::forumRequestFailedNotify(const platform::Notification& notif
     if (!code || (*code != kForumBrowseReply && *code != kUserPageBrowseReply && *code != kGetTopicReply)) return;
     // The refused reply was this model's (it is currentUser) or took the place of the
     // one it waits for (it was overtaken): either way none will come.
-    if (waitsForReply_) answerFromStore();
+    if (browseWait_.isWaiting()) answerFromStore();
 }
 
 void MISTopicModel::socketConnectStatusChangeNotify(const platform::Notification&) {
     // A closed socket takes every unanswered request with it.
-    if (waitsForReply_ && !MISMessageHandler::handler()->isConnected()) answerFromStore();
+    if (browseWait_.isWaiting() && !MISMessageHandler::handler()->isConnected()) answerFromStore();
 }

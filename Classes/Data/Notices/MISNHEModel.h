@@ -64,6 +64,10 @@ public:
     // `mode` tells whether the last request was a refresh or a load more, so a screen
     // can end its spinner rather than wait for a reply that will not come.
     virtual void didFailFetchNoticeArray(MISNHEModel& model) { (void)model; }
+    // This model's list request will not be answered (it could not go out, the
+    // connection closed, or the server kept silent); after a refresh topicArray holds
+    // the store's newest page. As a failure unless the screen does more.
+    virtual void didLoseFetchNoticeArray(MISNHEModel& model) { didFailFetchNoticeArray(model); }
 };
 
 class MISNHEModel : public MISModel {

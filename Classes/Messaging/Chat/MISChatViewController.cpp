@@ -115,6 +115,8 @@ void MISChatViewController::observeNotifications() {
     center.addObserver(this, MISChatMessageRefreshNotify, weakAction(this, &MISChatViewController::refreshMessageNotify));
     center.addObserver(this, MISChatMessageLoadMoreNotify,
                        weakAction(this, &MISChatViewController::loadMoreMessageNotify));
+    center.addObserver(this, MISChatMessageHistoryLostNotify,
+                       weakAction(this, &MISChatViewController::historyLostNotify));
 }
 
 std::string MISChatViewController::countTitle(const MISTopic& topic) {
@@ -391,6 +393,13 @@ void MISChatViewController::loadMoreMessageNotify(const platform::Notification& 
     const auto* count = std::any_cast<int64_t>(&note.object);
     if (count && *count > 9) useRefresh();
     else refreshCompleted();
+}
+
+void MISChatViewController::historyLostNotify() {
+    endRefresh();
+    buildMessageItems();
+    table()->reloadData();
+    scrollToTop();
 }
 
 void MISChatViewController::scrollToBottom() {

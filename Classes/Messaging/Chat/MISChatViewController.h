@@ -127,6 +127,8 @@ public:
     void buildMessageItems();
     void refreshMessageNotify();
     void loadMoreMessageNotify(const platform::Notification& note);
+    // The server's older page will not come: the store's page shows and the pull stays.
+    void historyLostNotify();
     void scrollToBottom();
     void scrollToTop();
     void didStartRefresh() override;

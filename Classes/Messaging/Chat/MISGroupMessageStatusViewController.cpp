@@ -16,6 +16,7 @@
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Shell/MISHUD.h"
 #include "Shell/XButton.h"
 
 #include <cmath>
@@ -86,9 +87,18 @@ bool MISGroupMessageStatusViewController::askStatus() {
     if (!message || message->mOriginateMessageID() == 0) return false;
     auto session = MISMessageHandler::handler();
     if (!session->isConnected()) return false;
-    asking_ = true;
-    session->checkMsgMassStatus(message);
+    std::weak_ptr<MISGroupMessageStatusViewController> weak =
+        std::static_pointer_cast<MISGroupMessageStatusViewController>(shared_from_this());
+    session->checkMsgMassStatus(message, statusWait_, [weak] {
+        if (auto page = weak.lock()) page->statusLost();
+    });
     return true;
+}
+
+void MISGroupMessageStatusViewController::statusLost() {
+    if (!isViewLoaded()) return;
+    Utils::hideWaitInView(view());
+    MISHUD::showErrorMessage(*this, kLoadFailedText);
 }
 
 std::shared_ptr<UIView> MISGroupMessageStatusViewController::noteView(const std::string& text, double labelWidth,
@@ -134,7 +144,7 @@ void MISGroupMessageStatusViewController::msgMassStatusSucessNotify(const platfo
     const auto reply = found ? *found : nullptr;
     // Every page of this kind hears every answer: only its own message's counts.
     if (!reply || !message || reply->messageID != message->mOriginateMessageID()) return;
-    asking_ = false;
+    statusWait_.end();
     Utils::hideWaitInView(view());
 
     auto contacts = MISContactDataHandler::handler();
@@ -162,8 +172,8 @@ void MISGroupMessageStatusViewController::msgMassStatusSucessNotify(const platfo
 
 void MISGroupMessageStatusViewController::msgMassStatusFaildNotify(const platform::Notification& note) {
     // A failure names no message: it is this page's only while its request waits.
-    if (!asking_) return;
-    asking_ = false;
+    if (!statusWait_.isWaiting()) return;
+    statusWait_.end();
     Utils::hideWaitInView(view());
     const auto* text = std::any_cast<std::string>(&note.object);
     auto alert = UIAlertView::initWithTitle("提示", text ? *text : "", sharedAs<UIAlertViewDelegate>(this),

@@ -8,6 +8,7 @@
 //
 // Answers carry no requester: an answer for another message is not this page's. A
 // message the server has not acknowledged yet (server id 0) is asked nothing.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UIAlertView.h"
@@ -31,6 +32,8 @@ class MISGroupMessageStatusViewController : public MISTableViewController,
                                             public platform::ui::UIAlertViewDelegate {
 public:
     static constexpr int64_t kTagFailureAlert = 1000;
+    // The toast of a request no answer will come for.
+    static constexpr const char* kLoadFailedText = "加载失败";
     static constexpr int64_t kTagArrow = 2001;
     static constexpr double kHeaderHeight = 44;
     static constexpr double kNoteHeight = 30;
@@ -102,6 +105,8 @@ public:
 private:
     // Sends the status request when the message can be asked about; whether it went.
     bool askStatus();
+    // No answer will come: the overlay goes and the page says the load failed.
+    void statusLost();
     std::shared_ptr<platform::ui::UIView> noteView(const std::string& text, double labelWidth,
                                                    void (MISGroupMessageStatusViewController::*close)());
     bool noteShown(int64_t section) const;
@@ -109,5 +114,5 @@ private:
     std::shared_ptr<platform::ui::UIView> waitSendInfoView_;
     std::shared_ptr<platform::ui::UIView> sendInfoView_;
     // A request of this page waits for its answer (failures carry no message id).
-    bool asking_ = false;
+    MISRequestWait statusWait_;
 };

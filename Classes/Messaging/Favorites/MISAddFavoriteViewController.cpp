@@ -63,17 +63,16 @@ void MISAddFavoriteViewController::clickSave() {
         Utils::showFailedWithMessage("该分类已存在");
         return;
     }
-    waiting_ = true;
-    manager->addFavoriteWithName(favoriteName);
+    manager->addFavoriteWithName(favoriteName, addWait_, [] { Utils::showFailedWithMessage(kAddLostText); });
 }
 
 void MISAddFavoriteViewController::notifyFavoriteAdd(const platform::Notification& note) {
-    if (!waiting_) return;
+    if (!addWait_.isWaiting()) return;
     const auto* reply = std::any_cast<std::shared_ptr<MISUserFavoriteProtocol>>(&note.object);
     auto folder = reply && *reply ? MISFavoriteManager::manager()->getFavoriteById((*reply)->favoriteID) : nullptr;
     // The answer to another screen's request leaves this one waiting.
     if (!folder || folder->favoriteName != favoriteName) return;
-    waiting_ = false;
+    addWait_.end();
     auto nav = navigationController();
     if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(false);
 }

@@ -3,6 +3,7 @@
 // trimmed and checked (something left, connected, no folder of that name) before it
 // goes; the favourites manager stores the folder when the server's id arrives, and the
 // screen, if still shown, goes back to the folder list then.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UITextField.h"
@@ -41,6 +42,10 @@ public:
     void clickSave();
     // The server made the folder asked for here: back to the folder list.
     void notifyFavoriteAdd(const platform::Notification& note);
+    // The folder's answer will not come (the request could not go out, the connection
+    // closed, or the server kept silent): the page stays, with kAddLostText.
+    static constexpr const char* kAddLostText = "添加分类失败，请稍后再试";
+    bool isWaiting() const { return addWait_.isWaiting(); }
 
     // An edit that makes the name longer than 10 units cuts the field to its first 10
     // (never inside a character, never keeping a line break) and is refused.
@@ -66,5 +71,5 @@ public:
 private:
     std::shared_ptr<MISSettingTextFieldCell> textFieldCell_;
     // A request has gone and its folder has not arrived yet.
-    bool waiting_ = false;
+    MISRequestWait addWait_;
 };

@@ -48,6 +48,8 @@ std::shared_ptr<MISFavoriteViewController> MISFavoriteViewController::create() {
     center.addObserver(page.get(), MISNotifyFavoriteSync, weakAction(page, &MISFavoriteViewController::favoriteSync));
     center.addObserver(page.get(), MISNotifyFavoriteModify,
                        weakAction(page, &MISFavoriteViewController::notifyFavoriteModify));
+    center.addObserver(page.get(), MISNotifyFavoriteChecked,
+                       weakAction(page, &MISFavoriteViewController::favoriteChecked));
     return page;
 }
 
@@ -107,9 +109,33 @@ void MISFavoriteViewController::clickAddFavorite() {
     if (auto nav = navigationController()) nav->pushViewController(MISAddFavoriteViewController::create(), true);
 }
 
+void MISFavoriteViewController::checkFavorites() {
+    std::weak_ptr<MISFavoriteViewController> weak = std::static_pointer_cast<MISFavoriteViewController>(shared_from_this());
+    MISFavoriteManager::manager()->checkFavorites(checkWait_, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->syncAfterCheck_) return;
+        self->syncAfterCheck_ = false;
+        Utils::showFailedWithMessage(kSyncFailedText);
+    });
+}
+
+void MISFavoriteViewController::favoriteChecked(const platform::Notification&) {
+    checkWait_.end();
+    if (!syncAfterCheck_) return;
+    syncAfterCheck_ = false;
+    synFavorite();
+}
+
 void MISFavoriteViewController::clickSyn() {
     if (!MISMessageHandler::handler()->isConnected()) {
         Utils::showFailedWithMessage("没有连接网络");
+        return;
+    }
+    // Without the answer to the last check, an empty list of missing folders says
+    // nothing: ask (again), and go on once it is answered.
+    if (!MISFavoriteManager::manager()->canSynFavorite) {
+        syncAfterCheck_ = true;
+        if (!checkWait_.isWaiting()) checkFavorites();
         return;
     }
     synFavorite();

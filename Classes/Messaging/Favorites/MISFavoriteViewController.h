@@ -8,6 +8,7 @@
 // added on screens of their own; every change is made on the phone first with its
 // pending mark and then sent. Under the list, the one-time synchronisation with the
 // server, shown until it has been done or there was nothing to fetch.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UIActionSheet.h"
@@ -55,8 +56,15 @@ public:
 
     // ---- Actions ----
     void clickAddFavorite();
-    // Offline: "没有连接网络"; otherwise synFavorite.
+    // Asks the server which folders it holds (the check), as the page opens; the
+    // answer (MISNotifyFavoriteChecked) tells synFavorite what to fetch.
+    void checkFavorites();
+    void favoriteChecked(const platform::Notification& note);
+    // Offline: "没有连接网络". Before the answer to the last check: the check is asked
+    // for again (unless it is out) and synFavorite follows its answer; when no answer
+    // will come, kSyncFailedText. Otherwise synFavorite.
     void clickSyn();
+    static constexpr const char* kSyncFailedText = "同步失败，请稍后再试";
     // Fetches the folders the last check found missing here. With none: "暂时没有可同步的
     // 消息", and, once a check answer has come, the button goes for good.
     void synFavorite();
@@ -91,4 +99,7 @@ private:
     void markSynchronised();
 
     std::shared_ptr<platform::ui::UIButton> syncButton_;
+    MISRequestWait checkWait_;
+    // The sync button waits for the check's answer.
+    bool syncAfterCheck_ = false;
 };

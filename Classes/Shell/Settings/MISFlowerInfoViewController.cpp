@@ -1,5 +1,6 @@
 #include "Shell/Settings/MISFlowerInfoViewController.h"
 
+#include "Core/Utils.h"
 #include "Messaging/MISAutoRefreshTimeLabel.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIImage.h"
@@ -22,8 +23,11 @@ std::shared_ptr<MISFlowerInfoViewController> MISFlowerInfoViewController::initWi
     auto vc = platform::ui::create<MISFlowerInfoViewController>();
     vc->setTitle("小红花");
     vc->parentId = parentId;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        vc.get(), MISNotifyMISSafflowerRecords, weakAction(vc, &MISFlowerInfoViewController::safflowerRecordsNotify));
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(vc.get(), MISNotifyMISSafflowerRecords,
+                       weakAction(vc, &MISFlowerInfoViewController::safflowerRecordsNotify));
+    center.addObserver(vc.get(), MISNotifyMISSafflowerRecordsFailed,
+                       weakAction(vc, &MISFlowerInfoViewController::safflowerRecordsFailedNotify));
 
     // The page's own table: plain, no header or footer of its own.
     auto table = UITableView::initWithFrame(vc->tableRect(), UITableViewStyle::Plain);
@@ -46,22 +50,38 @@ void MISFlowerInfoViewController::viewDidLoad() {
 }
 
 void MISFlowerInfoViewController::requestRecords() {
-    if (awaitsRecords_) return;
+    if (recordsWait_.isWaiting()) return;
     auto body = MISSafflowerRecordsProtocol::create();
     body->position = (page - 1) * kPageSize;
     body->length = kPageSize;
     body->parentID = parentId;
-    awaitsRecords_ = true;
-    MISMessageHandler::handler()->safflowerRecords(body);
+    std::weak_ptr<MISFlowerInfoViewController> weak =
+        std::static_pointer_cast<MISFlowerInfoViewController>(shared_from_this());
+    MISMessageHandler::handler()->safflowerRecords(body, recordsWait_, [weak] {
+        if (auto self = weak.lock()) self->recordsFailed(kLoadFailedText);
+    });
+}
+
+void MISFlowerInfoViewController::recordsFailed(const std::string& text) {
+    // A load-more that failed is tried again by the next scroll to the end.
+    if (isLoadingMore()) endLoadMore();
+    if (!text.empty()) Utils::showFailedWithMessage(text);
+}
+
+void MISFlowerInfoViewController::safflowerRecordsFailedNotify(const platform::Notification& notification) {
+    if (!recordsWait_.isWaiting()) return;
+    recordsWait_.end();
+    const auto* text = std::any_cast<std::string>(&notification.object);
+    recordsFailed(text && !text->empty() ? *text : std::string(kLoadFailedText));
 }
 
 void MISFlowerInfoViewController::didStartLoadMore() { requestRecords(); }
 
 void MISFlowerInfoViewController::safflowerRecordsNotify(const platform::Notification& notification) {
-    if (!awaitsRecords_) return;
+    if (!recordsWait_.isWaiting()) return;
     const auto* reply = std::any_cast<std::shared_ptr<MISSafflowerRecordsProtocol>>(&notification.object);
     if (!reply || !*reply) return;
-    awaitsRecords_ = false;
+    recordsWait_.end();
 
     const auto& records = **reply;
     std::vector<std::pair<std::string, platform::Date>> rows;

@@ -6,6 +6,9 @@
 //
 // Replies carry no request id: the page takes a reply only while its own request is out,
 // and asks for one page at a time, so a page another screen asked for is never appended.
+// A refused page, or one that will not come (the connection closed, or the server kept
+// silent), ends the wait with a toast; the page asks for it again on the next load.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/Clock.h"
@@ -43,9 +46,12 @@ public:
     // Asks for `page` (0x210D); nothing while a request of this page is out.
     void requestRecords();
     // Whether a request of this page waits for its reply.
-    bool awaitsRecords() const { return awaitsRecords_; }
+    bool awaitsRecords() const { return recordsWait_.isWaiting(); }
     void didStartLoadMore() override;
     void safflowerRecordsNotify(const platform::Notification& notification);
+    // A refusal, while this page's request is out: its text as a toast.
+    void safflowerRecordsFailedNotify(const platform::Notification& notification);
+    static constexpr const char* kLoadFailedText = "加载失败";
 
     // A plain row, not selectable: the flower picture, the text (tag 1001) and the
     // record's time (a MISAutoRefreshTimeLabel, tag 1002).
@@ -56,5 +62,8 @@ public:
                                                                          const platform::ui::NSIndexPath& ip) override;
 
 private:
-    bool awaitsRecords_ = false;
+    // The wait ended without records: the footer's spinner stops and `text` is said.
+    void recordsFailed(const std::string& text);
+
+    MISRequestWait recordsWait_;
 };

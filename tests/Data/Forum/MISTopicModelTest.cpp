@@ -2,9 +2,12 @@
 // store), the current-requester rule between models, comments, deletions, the user
 // information and the covers, over the fake message server and a real user database.
 #include "Data/Forum/ForumModelFixture.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Forum/MISNotice.h"
+#include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 using namespace forummodeltest;
 using namespace sessiontest;
@@ -140,6 +143,24 @@ TEST_F(TopicModelTest, ABrowseReplyDeletesFetchesTheChangedStoresThemAndAnswersT
     EXPECT_EQ(screen->calls.size(), 1u);
 }
 
+// A browse or a fetch of whole topics that a live connection never answers ends in its
+// time with the store's page, and the model is free for the next refresh.
+TEST_F(TopicModelTest, ABrowseALiveConnectionNeverAnswersEndsInItsTimeWithTheStoresPage) {
+    storeTopics(1, 3);
+    auto model = feed();
+    online();
+    model->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    EXPECT_TRUE(screen->calls.empty()) << "not before its time";
+    EXPECT_TRUE(model->isOperating());
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});
+    EXPECT_FALSE(model->isOperating());
+    model->fetchRefreshTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
+}
+
 TEST_F(TopicModelTest, AFetchForALoadMoreAnswersWithTheNextOlderPage) {
     storeTopics(11, 25);
     auto model = feed();
@@ -231,6 +252,15 @@ TEST_F(TopicModelTest, TheLastRequesterHandlesTheReplyAndTheOvertakenOneAnswersF
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
 }
 
+// A topic as the composer sends it.
+std::shared_ptr<MISForumPublishTopicProtocol> newTopic() {
+    auto command = MISForumPublishTopicProtocol::create();
+    command->type = 1;
+    command->forumId = kForum;
+    command->text = "新话题";
+    return command;
+}
+
 // The other model asked the server last; the publish is the first's all the same.
 TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheModelItWasHandedTo) {
     storeTopics(1, 3);
@@ -238,7 +268,7 @@ TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheModelItWasHandedTo) {
     auto otherScreen = std::make_shared<RecordingTopicDelegate>();
     auto second = MISTopicModel::initWithDelegateAndForumId(otherScreen, kOtherForum);
     online();
-    first->awaitPublishedTopic();
+    first->publishTopic(newTopic());
     second->getUserInfo(9);
     reply(0x4106, 0, {});
     EXPECT_TRUE(otherScreen->calls.empty());
@@ -257,7 +287,7 @@ TEST_F(TopicModelTest, APublishThatCannotBeAnsweredRefreshesFromTheStore) {
     storeTopics(1, 3);
     auto model = feed();
     online();
-    model->awaitPublishedTopic();
+    model->publishTopic(newTopic());
     server->closeConnections();
     ASSERT_TRUE(runUntil([&] { return !screen->calls.empty(); }));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});

@@ -1,0 +1,300 @@
+// Every page that waits on the message server ends its wait, whatever keeps the answer
+// away: the connection closing after the ask, the session down at the ask, a live
+// connection that never answers. Then the page is usable: its next ask goes out and the
+// answer shows. One table of the waiting pages, each against each way of losing.
+#include "Messaging/ChatScreenTestSupport.h"
+#include "Data/Forum/ForumModelFixture.h"
+#include "Notices/ComposerFixture.h"
+#include "Protocol/ChatWire.h"
+#include "Protocol/FavoriteWire.h"
+#include "support/WaitProbe.h"
+
+#include "Data/Chat/SessionInfo.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Data/Forum/MISForumModel.h"
+#include "Forum/MISClassViewController.h"
+#include "Messaging/Chat/MISGroupMessageStatusViewController.h"
+#include "Messaging/Favorites/MISAddFavoriteViewController.h"
+#include "Notices/MISSendNotificationEditViewController.h"
+#include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
+#include "Protocol/MISRequestWait.h"
+#include "Shell/Settings/MISFlowerInfoViewController.h"
+#include "Shell/Settings/MISSettingTextFieldCell.h"
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace everywaitendstest {
+
+using namespace platform::ui;
+using chatscreentest::kPresetParent;
+
+enum class Loss { ConnectionClosed, SessionDownAtTheAsk, NoAnswerOnALiveConnection };
+
+class EveryWaitEndsTest;
+
+// A page that waits: how it is opened and asks, how its wait shows, how it asks again,
+// the answer to give and how the page shows it.
+struct WaitingPage {
+    const char* name;
+    int16_t request;
+    std::function<void(EveryWaitEndsTest&)> open;
+    std::function<bool(EveryWaitEndsTest&)> waits;
+    std::function<void(EveryWaitEndsTest&)> askAgain;
+    int16_t answerCode;
+    std::function<std::vector<uint8_t>()> answer;
+    std::function<bool(EveryWaitEndsTest&)> answered;
+    // Answers matched to their requests by order only: the late answer of the ask given
+    // up, which the server sends before the next one's (none when answers name their ask).
+    std::function<std::vector<uint8_t>()> lateAnswer = nullptr;
+};
+
+const std::vector<WaitingPage>& waitingPages();
+
+class EveryWaitEndsTest : public chatscreentest::ChatScreenFixture,
+                          public ::testing::WithParamInterface<std::tuple<size_t, Loss>> {
+public:
+    using ChatScreenFixture::driver;
+    using ChatScreenFixture::sessions;
+    using ChatScreenFixture::setting;
+
+    template <class Page>
+    std::shared_ptr<Page> pushed(std::shared_ptr<Page> page) {
+        page->setHidesBottomBarWhenPushed(true);
+        stack->pushViewController(page, false);
+        driver.settle();
+        this->page = page;
+        return page;
+    }
+    template <class Page>
+    std::shared_ptr<Page> shown() const {
+        return std::dynamic_pointer_cast<Page>(page);
+    }
+    void leave() {
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
+    bool onTop() const { return stack->topViewController() == page; }
+    // The page's own wait overlay, not one on its way out.
+    bool pageOverlay() const {
+        for (const auto& v : page->view()->subviews())
+            if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(v))
+                if (!overlay->isHiding()) return true;
+        return false;
+    }
+    void pull() {
+        driver.pullToRefresh(std::static_pointer_cast<MISTableViewController>(page)->table());
+        driver.settle();
+    }
+    // The older history of 张小雨妈妈: thirteen stored messages and the cloud session.
+    std::shared_ptr<MISChatViewController> openChatWithCloudHistory() {
+        const int64_t topicId = insertTopicRow("张小雨妈妈", kPresetParent, 100);
+        for (int i = 0; i < 13; ++i)
+            insertMessageRow(topicId, kPresetParent, 100 + i, testsupport::kStartTime - 10000 + i * 10,
+                             "第" + std::to_string(i) + "条");
+        auto linked = SessionInfo::create();
+        linked->sessionIndex = 3;
+        linked->topicId = topicId;
+        sessions->sessions = {linked};
+        chat->loadTopics();
+        auto chatScreen = openTopic(chat->getTopicWithTopicId(topicId));
+        page = chatScreen;
+        return chatScreen;
+    }
+    void publishNotice() {
+        if (driver.topAlert()) driver.pickButton("知道了");
+        driver.tap(Driver::byText("发布"));
+        driver.settle();
+    }
+    void reconnect() {
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
+        driver.settle();
+    }
+
+    std::shared_ptr<UIViewController> page;
+};
+
+std::vector<uint8_t> statusAnswer() {
+    MISMessagePacket p;
+    p.appendLong(900);
+    p.appendInt(2);
+    for (int64_t receiver : {int64_t{31}, int64_t{32}}) {
+        p.appendLong(900);
+        p.appendLong(receiver);
+        p.appendByte(receiver == 31 ? 1 : 0);
+        p.appendByte(0);
+        p.appendByte(0);
+    }
+    return p.data();
+}
+
+std::shared_ptr<MISMessage> groupMessage() {
+    auto m = MISMessage::create();
+    m->setMOriginateMessageID(900);
+    m->messageUID = "uid-群发";
+    m->mSenderId = sessiontest::kTeacherId;
+    m->mType = MISMessageContentType::Text;
+    m->mContent = "周五开家长会";
+    return m;
+}
+
+void saveFolder(EveryWaitEndsTest& t, const std::string& name) {
+    auto screen = t.shown<MISAddFavoriteViewController>();
+    screen->textFieldCell()->textField()->setText(name);
+    screen->clickSave();
+    t.driver.settle();
+}
+
+const std::vector<WaitingPage>& waitingPages() {
+    static const std::vector<WaitingPage> pages{
+        {"GroupSendStatus", 0x2119,
+         [](EveryWaitEndsTest& t) { t.pushed(MISGroupMessageStatusViewController::initWithMessage(groupMessage())); },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay(); },
+         [](EveryWaitEndsTest& t) {
+             t.leave();
+             t.pushed(MISGroupMessageStatusViewController::initWithMessage(groupMessage()));
+         },
+         0x211A, statusAnswer, [](EveryWaitEndsTest& t) { return t.page->title() == "群发状态(2人)"; }},
+        {"FlowerRecords", 0x210D,
+         [](EveryWaitEndsTest& t) { t.pushed(MISFlowerInfoViewController::initWithParentId(77)); },
+         [](EveryWaitEndsTest& t) { return t.shown<MISFlowerInfoViewController>()->awaitsRecords(); },
+         [](EveryWaitEndsTest& t) { t.shown<MISFlowerInfoViewController>()->requestRecords(); }, 0x210E,
+         [] {
+             return sessiontest::bytesOf([](MISMessagePacket& p) {
+                 p.appendByte(1);
+                 p.appendUTF8String("认真听讲");
+                 p.appendLong(1500000000000);
+             });
+         },
+         [](EveryWaitEndsTest& t) { return t.shown<MISFlowerInfoViewController>()->modelArray.size() == 1; }},
+        {"NewFavouriteFolder", 0x1227,
+         [](EveryWaitEndsTest& t) {
+             MISFavoriteManager::manager()->loadFavorite();
+             t.pushed(MISAddFavoriteViewController::create());
+             saveFolder(t, "班务");
+         },
+         [](EveryWaitEndsTest& t) { return t.shown<MISAddFavoriteViewController>()->isWaiting(); },
+         [](EveryWaitEndsTest& t) { saveFolder(t, "作业"); }, 0x1228,
+         [] { return favoritewire::folderReply(3, 78); }, [](EveryWaitEndsTest& t) { return !t.onTop(); },
+         [] { return favoritewire::folderReply(3, 77); }},
+        {"ClassCircleListPull", 0x4101,
+         [](EveryWaitEndsTest& t) {
+             t.pushed(MISClassViewController::create());
+             t.pull();
+         },
+         [](EveryWaitEndsTest& t) { return t.shown<MISClassViewController>()->isRefreshing(); },
+         [](EveryWaitEndsTest& t) { t.pull(); }, 0x4102,
+         [] { return forummodeltest::forumListBody({{6001, "一年级一班"}}); },
+         [](EveryWaitEndsTest& t) { return t.shown<MISClassViewController>()->forumModel()->forumArray.size() == 1; }},
+        {"ChatOlderHistory", 0x2112,
+         [](EveryWaitEndsTest& t) {
+             t.openChatWithCloudHistory();
+             t.pull();
+         },
+         [](EveryWaitEndsTest& t) { return t.shown<MISChatViewController>()->refreshView()->isRefreshing(); },
+         [](EveryWaitEndsTest& t) { t.pull(); }, 0x2113,
+         [] {
+             return chatwire::cloudBody(0, 3, {{.id = 50, .sender = kPresetParent, .timeMS = 1000, .content = "云"}});
+         },
+         [](EveryWaitEndsTest& t) {
+             auto screen = t.shown<MISChatViewController>();
+             return screen->messageItems().size() == 14u && screen->refreshView()->superview() == nullptr;
+         }},
+        {"NoticeComposerPublish", 0x6103,
+         [](EveryWaitEndsTest& t) {
+             auto identity = MISMutiIdentifyModel::create();
+             identity->zuq_userId = MISMutiIdentifyModel::textValue("900001");
+             t.setting->mutiIdentifyModel = identity;
+             auto composer = MISSendNotificationEditViewController::initWithType(2, composertest::kReceiverIDs,
+                                                                                 composertest::kReceiverNames, 3);
+             composer->memberType = 2;
+             t.pushed(composer);
+             composer->contentCell()->contentTextView()->setText("背诵第三课");
+             t.publishNotice();
+         },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay(); }, [](EveryWaitEndsTest& t) { t.publishNotice(); },
+         0x6104, [] { return sessiontest::bytesOf([](MISMessagePacket& p) { p.appendLong(800002); }); },
+         [](EveryWaitEndsTest& t) { return !t.onTop(); }},
+    };
+    return pages;
+}
+
+TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) {
+    const WaitingPage& p = waitingPages().at(std::get<0>(GetParam()));
+    const Loss loss = std::get<1>(GetParam());
+    if (loss == Loss::SessionDownAtTheAsk) {
+        session->disconnect();
+        ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    }
+    const size_t asked = server->requestCount(p.request);
+    p.open(*this);
+
+    switch (loss) {
+    case Loss::SessionDownAtTheAsk:
+        drain();
+        driver.settle();
+        EXPECT_FALSE(p.waits(*this));
+        connect();
+        break;
+    case Loss::ConnectionClosed:
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked; }));
+        ASSERT_TRUE(p.waits(*this));
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !p.waits(*this);
+        }));
+        ASSERT_NO_FATAL_FAILURE(reconnect());
+        break;
+    case Loss::NoAnswerOnALiveConnection:
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked; }));
+        ASSERT_TRUE(p.waits(*this));
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        driver.settle();
+        EXPECT_TRUE(p.waits(*this)) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        // What the page gave up on, answered late, is no longer the page's.
+        if (p.lateAnswer) reply(p.answerCode, 0, p.lateAnswer());
+        break;
+    }
+    driver.settle();
+    EXPECT_FALSE(p.waits(*this));
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_TRUE(onTop()) << "the page stays";
+    driver.advance(2); // a toast goes
+
+    const size_t before = server->requestCount(p.request);
+    p.askAgain(*this);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > before; }));
+    ASSERT_TRUE(p.waits(*this));
+    reply(p.answerCode, 0, p.answer());
+    EXPECT_TRUE(p.answered(*this));
+    EXPECT_FALSE(p.waits(*this));
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+}
+
+std::string lossName(Loss loss) {
+    switch (loss) {
+    case Loss::ConnectionClosed: return "ConnectionClosed";
+    case Loss::SessionDownAtTheAsk: return "SessionDownAtTheAsk";
+    case Loss::NoAnswerOnALiveConnection: return "NoAnswerOnALiveConnection";
+    }
+    return "?";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EveryWaitEndsTest,
+                         ::testing::Combine(::testing::Range<size_t>(0, 6),
+                                            ::testing::Values(Loss::ConnectionClosed, Loss::SessionDownAtTheAsk,
+                                                              Loss::NoAnswerOnALiveConnection)),
+                         [](const auto& info) {
+                             return std::string(waitingPages().at(std::get<0>(info.param)).name) + "_" +
+                                    lossName(std::get<1>(info.param));
+                         });
+
+} // namespace everywaitendstest
