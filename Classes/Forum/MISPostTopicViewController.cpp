@@ -312,9 +312,11 @@ void MISPostTopicViewController::doPost() {
         Utils::showFailedWithMessage("没有连接网络");
         return;
     }
-    platform::DispatchQueue::global()->async([text, forumId = forumId, pictures = *images] {
+    platform::DispatchQueue::global()->async([text, forumId = forumId, pictures = *images, publisher = publisher_] {
         auto command = makePublishCommand(text, forumId, pictures);
-        platform::DispatchQueue::main()->async([command] { MISMessageHandler::handler()->publicTopic(command); });
+        platform::DispatchQueue::main()->async([command, publisher] {
+            if (publisher) publisher(command);
+        });
     });
     doCancel();
     if (block_) block_();

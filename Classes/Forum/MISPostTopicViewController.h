@@ -54,6 +54,10 @@ public:
     const std::function<void()>& block() const { return block_; }
     // Called once after a valid publish; nil is ignored.
     void setPostBlock(std::function<void()> block);
+    // Sends the topic, once its pictures are encoded (the feed's model, which waits for
+    // the answer); without one nothing is published.
+    using Publisher = std::function<void(const std::shared_ptr<MISForumPublishTopicProtocol>&)>;
+    void setPublisher(Publisher publisher) { publisher_ = std::move(publisher); }
 
     std::shared_ptr<platform::ui::UITextView> contentTextView();
     std::shared_ptr<platform::ui::UILabel> placeHolderLabel();
@@ -108,6 +112,7 @@ private:
     void presentPicker(int64_t sourceType);
 
     std::function<void()> block_;
+    Publisher publisher_;
     std::shared_ptr<platform::ui::UITextView> contentTextView_;
     std::shared_ptr<platform::ui::UILabel> placeHolderLabel_;
     std::shared_ptr<platform::ui::UITableViewCell> textCell_;

@@ -193,7 +193,10 @@ void MISTopicListViewController::postTopic() {
         auto self = weak.lock();
         if (!self) return;
         Utils::showWaitInView(self->view());
-        self->topicModel()->awaitPublishedTopic();
+    });
+    // The model is held until the topic is sent: a feed left meanwhile still publishes.
+    composer->setPublisher([model = topicModel()](const std::shared_ptr<MISForumPublishTopicProtocol>& command) {
+        model->publishTopic(command);
     });
     presentViewController(UINavigationController::initWithRootViewController(composer), true);
 }

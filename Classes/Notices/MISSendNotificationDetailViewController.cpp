@@ -186,10 +186,9 @@ void MISSendNotificationDetailViewController::getMessageDetail() {
     request->zuqid = MISSetting::sharedSetting()->currentZuqId();
     if (operateType_ == kDetailSentItem) request->sendMessageID = noticeId_;
     else request->recvMessageID = noticeId_;
-    session->getNoticeDetailWithProtocol(request);
     std::weak_ptr<MISSendNotificationDetailViewController> weak =
         std::static_pointer_cast<MISSendNotificationDetailViewController>(shared_from_this());
-    detailWait_.begin([weak] {
+    session->getNoticeDetailWithProtocol(request, detailWait_, [weak] {
         if (auto self = weak.lock()) self->detailFailed();
     });
 }

@@ -18,6 +18,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISNetworkMonitor.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
 #include "Protocol/SignIn/MISUserLoginProtocol.h"
@@ -101,6 +102,12 @@ void MISMessageHandler::disconnect() {
     // A closed connection reports no close of its own. On the next turn, so that no
     // page's wait ends inside whatever closed it.
     platform::RunLoop::main().post([] { post(MISNotifyRequestsLost); });
+}
+
+void MISMessageHandler::awaitSignIn(MISRequestWait& wait, std::function<void()> lost) {
+    if (!isConnected()) connectToServer();
+    // The activation or login goes out as the connection is made.
+    wait.begin(std::move(lost), isConnected());
 }
 
 bool MISMessageHandler::isConnected() const { return handler_ && handler_->isConnected(); }

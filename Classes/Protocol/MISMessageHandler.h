@@ -10,9 +10,18 @@
 // code (the command table in MISMessageHandlerDispatch.cpp); unknown codes are
 // ignored. Only packets of the current connection arrive: once the session
 // disconnects (sign-out, forced sign-out, failed login), the transport drops what
-// the old connection sent that is still on its way. Requests are fire-and-forget; replies come back as notifications. Where
-// several requesters share one reply notification, the requester sets itself as
-// `currentUser` and observers act only while they are it.
+// the old connection sent that is still on its way. Replies come back as
+// notifications. Where several requesters share one reply notification, the
+// requester sets itself as `currentUser` and observers act only while they are it.
+//
+// Awaited requests: a request whose reply a page or a model waits on is sent only
+// together with that wait. Its method takes the MISRequestWait and the wait's lost
+// handler as its last two parameters, begins the wait and sends the packet in one
+// call (MISRequestWait::begin is the session's alone), so every such wait ends: by
+// the answer, or by the lost handler when the request went out on no connection, the
+// transport refused it, the connection closed, or no answer came in time. A request
+// that background chains also send without anyone waiting keeps a form without a
+// wait for them; the pages use the form with one.
 //
 // Everything runs on the main loop. The request methods are virtual so that a
 // stand-in can take the session's place (platform::Singletons::set) where the
@@ -23,6 +32,7 @@
 #include <any>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +70,7 @@ class MISNoticeMessageListProtocol;
 class MISNoticeSendedMessageProtocol;
 class MISPhoneBookContact;
 class MISProtocol;
+class MISRequestWait;
 class MISSendNoticeMessageProtocol;
 class MISSyncCloudMessageProtocol;
 class MISTCPHandler;
@@ -291,6 +302,10 @@ public:
     // Asks the transport to connect to the message server; while connected or
     // connecting this starts nothing new (only the heartbeat restarts).
     virtual void connectToServer();
+    // The sign-in screens' wait for the session's sign-in (the activation or the login
+    // it sends on connecting): connects when neither connected nor connecting, and
+    // begins the wait, lost as any awaited request's is.
+    void awaitSignIn(MISRequestWait& wait, std::function<void()> lost);
     // Stops the reconnect timer, then closes the transport (no close event follows, so
     // no reconnect).
     virtual void disconnect();
@@ -333,8 +348,9 @@ public:
 
     // ---- Dispatch ----------------------------------------------------------------------
     // Hands the packet to the transport, which writes it while connected or connecting
-    // (queued until connected) and drops it otherwise.
-    void sendPacket(MISMessagePacket& packet);
+    // (queued until connected) and drops it otherwise; false when dropped (no
+    // connection, or a text too long for its field).
+    bool sendPacket(MISMessagePacket& packet);
     // Reads the command code (cursor 0) and calls the process method of that code
     // with the cursor after it; any other code, and a packet too short to hold a
     // command code and a result code, is ignored.
@@ -482,9 +498,10 @@ public:
     // sent meanwhile kept) and the main page is loaded.
     virtual void syncCloudMessage();
     // 0x2112 with the caller's body (nothing is sent for none): older messages for the
-    // chat screen. Sets isSyncHistoryMessage; the reply is filed as history and
+    // chat screen, awaited. Sets isSyncHistoryMessage; the reply is filed as history and
     // answered with MISNotifySynHistoryMessage, an error reply too.
-    virtual void syncHistoryCloudMessage(const std::shared_ptr<MISSyncCloudMessageProtocol>& body);
+    virtual void syncHistoryCloudMessage(const std::shared_ptr<MISSyncCloudMessageProtocol>& body,
+                                         MISRequestWait& wait, std::function<void()> lost);
     // Files one message of a history reply that another user sent: skipped when stored
     // already (same server id and sender) or when the sender is no known contact;
     // otherwise into the sender's one-contact conversation, made when missing.
@@ -576,8 +593,9 @@ public:
     virtual void userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body);
     // 0x4121: whole topics by id.
     virtual void getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body);
-    // 0x4105, 0x4107: a new topic, a new comment.
-    virtual void publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body);
+    // 0x4105, 0x4107: a new topic (awaited), a new comment.
+    virtual void publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,
+                             std::function<void()> lost);
     virtual void publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body);
     // 0x4111, 0x4113.
     virtual void deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body);
@@ -637,12 +655,17 @@ public:
     virtual void getMasterContactsWithZuqId(int64_t zuqId, int32_t messageType);
     // 0x6103: sends a notice, homework or evaluation as the body says.
     virtual void sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body);
-    // 0x6105: a page of received items of one kind.
+    // 0x6105: a page of received items of one kind; awaited by the lists, without a
+    // wait for the background fetch after sign-in (MISMasterNoticeHandler).
     virtual void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body);
-    // 0x6109: a page of sent items of one kind.
-    virtual void getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body);
-    // 0x6111: the detail of one sent or received item with its receipts.
-    virtual void getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body);
+    virtual void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
+                                                  MISRequestWait& wait, std::function<void()> lost);
+    // 0x6109: a page of sent items of one kind, awaited.
+    virtual void getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body,
+                                                    MISRequestWait& wait, std::function<void()> lost);
+    // 0x6111: the detail of one sent or received item with its receipts, awaited.
+    virtual void getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
+                                             MISRequestWait& wait, std::function<void()> lost);
     // 0x6113: deletes sent or received items on the server.
     virtual void deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body);
     void processMasterContact(const Packet& packet);
@@ -683,8 +706,15 @@ private:
     // its code is the one the command table gives that method. nullptr, logged, for a
     // name the table does not know.
     static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
-    // The request of `requestMethod`: the header, the body (none: the header alone), sent.
-    void sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
+    // The request of `requestMethod`: the header, the body (none: the header alone),
+    // sent; false when it was dropped.
+    bool sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
+    // The one road of an awaited request: sends the request of `requestMethod` with its
+    // body (none: the header alone) and begins `wait` for its answer, lost on the next
+    // turn when the request did not go out. A method whose request needs a body and got
+    // none begins the wait as dropped instead (the wait's begin with sent false).
+    void sendWaitedRequest(std::string_view requestMethod, MISProtocol* body, MISRequestWait& wait,
+                           std::function<void()> lost);
     // Sends the request and, when it went out, queues it for its reply; false when it
     // was dropped for want of a connection.
     bool sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body);

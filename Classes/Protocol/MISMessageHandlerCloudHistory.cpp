@@ -33,6 +33,7 @@
 #include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
 #include "Protocol/Chat/MISSyncMessageSessionProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -218,10 +219,11 @@ void MISMessageHandler::sessionPageFailed() {
 
 // ---- Older pages for the chat screen ----------------------------------------------------------
 
-void MISMessageHandler::syncHistoryCloudMessage(const std::shared_ptr<MISSyncCloudMessageProtocol>& body) {
-    if (!body) return;
+void MISMessageHandler::syncHistoryCloudMessage(const std::shared_ptr<MISSyncCloudMessageProtocol>& body,
+                                                MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
     isSyncHistoryMessage = true;
-    sendRequest("syncHistoryCloudMessage", body.get());
+    sendWaitedRequest("syncHistoryCloudMessage", body.get(), wait, std::move(lost));
 }
 
 // ---- Replies -----------------------------------------------------------------------------------

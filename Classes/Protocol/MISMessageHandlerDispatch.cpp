@@ -6,6 +6,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
 
 #include <algorithm>
@@ -169,9 +170,7 @@ std::string hexCode(int16_t code) {
 
 } // namespace
 
-void MISMessageHandler::sendPacket(MISMessagePacket& packet) {
-    if (handler_) handler_->sendPacket(packet);
-}
+bool MISMessageHandler::sendPacket(MISMessagePacket& packet) { return handler_ && handler_->sendPacket(packet); }
 
 std::shared_ptr<MISMessagePacket> MISMessageHandler::requestPacket(std::string_view requestMethod) {
     const int16_t code = requestCodeOf(requestMethod);
@@ -182,11 +181,18 @@ std::shared_ptr<MISMessagePacket> MISMessageHandler::requestPacket(std::string_v
     return MISMessagePacket::packetFromCommand(code);
 }
 
-void MISMessageHandler::sendRequest(std::string_view requestMethod, MISProtocol* body) {
+bool MISMessageHandler::sendRequest(std::string_view requestMethod, MISProtocol* body) {
     auto packet = requestPacket(requestMethod);
-    if (!packet) return;
+    if (!packet) return false;
     if (body) body->clientPackImpl(*packet);
-    sendPacket(*packet);
+    return sendPacket(*packet);
+}
+
+void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, MISProtocol* body, MISRequestWait& wait,
+                                          std::function<void()> lost) {
+    // Sent first: a wait begun for a request already answered would have nothing to end it.
+    const bool sent = sendRequest(requestMethod, body);
+    wait.begin(std::move(lost), sent);
 }
 
 bool MISMessageHandler::sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body) {

@@ -21,6 +21,7 @@
 #include "Protocol/Forum/MISNoticeForumTopicProtocol.h"
 #include "Protocol/Forum/MISPullForumNoticeProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <any>
 
@@ -45,8 +46,10 @@ void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>
     if (body) sendRequest("getTopic", body.get());
 }
 
-void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body) {
-    if (body) sendRequest("publicTopic", body.get());
+void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,
+                                    std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("publicTopic", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {

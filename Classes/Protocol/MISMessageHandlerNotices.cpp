@@ -2,6 +2,7 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
@@ -27,12 +28,22 @@ void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<M
     if (body) sendRequest("getNoticeMessageListWithProtocol", body.get());
 }
 
-void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body) {
-    if (body) sendRequest("getNoticeSendedMessageWithProtocol", body.get());
+void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
+                                                         MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getNoticeMessageListWithProtocol", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body) {
-    if (body) sendRequest("getNoticeDetailWithProtocol", body.get());
+void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body,
+                                                           MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getNoticeSendedMessageWithProtocol", body.get(), wait, std::move(lost));
+}
+
+void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
+                                                    MISRequestWait& wait, std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getNoticeDetailWithProtocol", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {

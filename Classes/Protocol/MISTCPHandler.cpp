@@ -107,14 +107,15 @@ void MISTCPHandler::checkSilence() {
 
 bool MISTCPHandler::isConnected() const { return !socket_->isDisconnected(); }
 
-void MISTCPHandler::sendPacket(MISMessagePacket& packet) {
-    if (!isConnected()) return;
+bool MISTCPHandler::sendPacket(MISMessagePacket& packet) {
+    if (!isConnected()) return false;
     // A request without one of its fields would be read wrongly from there on.
     if (packet.hasRefusedField()) {
         platform::log::error(kTCPLogTag, "a request with a text too long for its field is not sent");
-        return;
+        return false;
     }
     writeData(packet.encrypt());
+    return true;
 }
 
 void MISTCPHandler::writeData(std::vector<uint8_t> frame) {

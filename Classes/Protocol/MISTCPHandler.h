@@ -79,8 +79,10 @@ public:
     uint64_t currentConnection() const { return connection_; }
     bool isCurrentConnection(uint64_t connection) const { return connection != 0 && connection == connection_; }
 
-    // Encrypts the packet into a frame and writes it when isConnected(); otherwise drops it.
-    void sendPacket(MISMessagePacket& packet);
+    // Encrypts the packet into a frame and writes it when isConnected(); otherwise drops
+    // it. False when dropped: no connection, or a field of the packet refused its text
+    // (a request missing a field would be read wrongly from there on).
+    bool sendPacket(MISMessagePacket& packet);
     void writeData(std::vector<uint8_t> frame);
     // Asks the socket for the next chunk, whatever its size, with no time-out.
     void readData();

@@ -355,7 +355,7 @@ void MISSignInFlow::doLoginTCP() {
 
 void MISSignInFlow::awaitConnection() {
     std::weak_ptr<MISSignInFlow> weak = weak_from_this();
-    connectWait_.begin([weak] {
+    MISMessageHandler::handler()->awaitSignIn(connectWait_, [weak] {
         if (auto flow = weak.lock()) flow->connectionLost();
     });
 }
@@ -373,9 +373,8 @@ void MISSignInFlow::connectionLost() {
 
 void MISSignInFlow::retryConnection() {
     connectRetry_.reset();
-    auto session = MISMessageHandler::handler();
-    // Once the activation was accepted the session reconnects by itself as well.
-    if (!session->isConnected()) session->connectToServer();
+    // Connects again unless the session already is (once the activation was accepted
+    // the session reconnects by itself as well).
     awaitConnection();
 }
 

@@ -19,6 +19,7 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPageControl.h"
 #include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/XButton.h"
 
 using namespace forumfeedtest;
@@ -54,6 +55,9 @@ protected:
         composer->forumId = kClassForum;
         composer->setTitle("写话题");
         composer->setPostBlock([this] { ++blocks; });
+        composer->setPublisher([this](const std::shared_ptr<MISForumPublishTopicProtocol>& command) {
+            session->publicTopic(command, publishWait, {});
+        });
         composerStack = UINavigationController::initWithRootViewController(composer);
         home->presentViewController(composerStack, true);
         driver.settle();
@@ -75,6 +79,7 @@ protected:
     std::shared_ptr<MISPostTopicViewController> composer;
     std::shared_ptr<UINavigationController> composerStack;
     int blocks = 0;
+    MISRequestWait publishWait;
 };
 
 // ---- Text ------------------------------------------------------------------------------------------------

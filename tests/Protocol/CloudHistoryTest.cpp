@@ -16,6 +16,7 @@
 #include "Data/Contacts/MISContactParent.h"
 #include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
 #include "Protocol/Chat/MISSyncMessageSessionProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
 #include "Platform/ui/UILabel.h"
 #include "Shell/MISSyncUserDataViewController.h"
@@ -160,6 +161,8 @@ protected:
     std::shared_ptr<MISSyncSessionManager> manager;
     std::shared_ptr<MISMessageDataHandler> chat;
     std::shared_ptr<MISSQLiteHandler> store;
+    // The wait of the history requests the tests send themselves.
+    MISRequestWait historyWait;
 };
 
 // ---- Request bytes -------------------------------------------------------------------------------
@@ -171,7 +174,7 @@ TEST_F(CloudHistoryTest, AHistoryRequestWritesTheIndexInThirtyTwoBitsAndTheDateI
     body->sessionType = 1;
     body->sessionIndex = 70000;
     body->date = platform::Date{1600000000.9876};
-    session->syncHistoryCloudMessage(body);
+    session->syncHistoryCloudMessage(body, historyWait, {});
     ASSERT_TRUE(waitForRequests(0x2112, 1));
     EXPECT_EQ(requestsHex(0x2112),
               std::vector<std::string>{requestHex(0x2112, hex("01 00 01 11 70 00 00 01 74 87 6E 83 DB 00 0A"))});
@@ -181,11 +184,11 @@ TEST_F(CloudHistoryTest, AHistoryRequestWritesTheIndexInThirtyTwoBitsAndTheDateI
 TEST_F(CloudHistoryTest, AnIndexBeyondThirtyTwoBitsSendsItsLowBitsAndABodyOfNoneSendsNothing) {
     connect();
     server->clearRequests();
-    session->syncHistoryCloudMessage(nullptr);
+    session->syncHistoryCloudMessage(nullptr, historyWait, {});
     EXPECT_FALSE(session->isSyncHistoryMessage);
     auto body = MISSyncCloudMessageProtocol::create();
     body->sessionIndex = 0x1FFFFFFFE;
-    session->syncHistoryCloudMessage(body);
+    session->syncHistoryCloudMessage(body, historyWait, {});
     ASSERT_TRUE(waitForRequests(0x2112, 1));
     EXPECT_EQ(requestsHex(0x2112), std::vector<std::string>{firstSyncRequest("00 FF FF FF FE")});
 }
@@ -715,7 +718,7 @@ protected:
             auto body = MISSyncCloudMessageProtocol::create();
             body->sessionIndex = manager->sessions[index]->sessionIndex;
             body->sessionType = manager->sessions[index]->sessionType;
-            session->syncHistoryCloudMessage(body);
+            session->syncHistoryCloudMessage(body, historyWait, {});
         }
         reply(0x2113, 0, cloudBody(manager->sessions[index]->sessionType,
                                    static_cast<int32_t>(manager->sessions[index]->sessionIndex), records));
@@ -800,7 +803,7 @@ TEST_F(CloudHistoryTest, AHistoryPageOfASeveralPersonSessionGoesToTheConversatio
     auto linked = sessionOf(0, 4, {kParentA, kParentB, kTeacherB});
     linked->topicId = topicId;
     holdSessions({linked});
-    session->syncHistoryCloudMessage(MISSyncCloudMessageProtocol::create());
+    session->syncHistoryCloudMessage(MISSyncCloudMessageProtocol::create(), historyWait, {});
     reply(0x2113, 0,
           cloudBody(0, 4, {{.id = 9001, .sender = kTeacherId, .timeMS = 1600000300000},
                            {.id = 9002, .sender = kTeacherId, .timeMS = 1600000200000}}));
@@ -909,7 +912,7 @@ TEST_F(CloudHistoryTest, AHistoryReplyIsFiledAsOlderMessagesAndAnnouncedOnce) {
     connect();
     holdSessions({sessionOf(0, 0, {kParentA})});
     auto body = MISSyncCloudMessageProtocol::create();
-    session->syncHistoryCloudMessage(body);
+    session->syncHistoryCloudMessage(body, historyWait, {});
     ASSERT_TRUE(waitForRequests(0x2112, 1));
     reply(0x2113, 0,
           cloudBody(0, 0, {{.id = 9002, .sender = kParentA, .timeMS = 1600000200000, .content = "新"},
@@ -942,7 +945,7 @@ TEST_P(RefusedHistoryTest, ARefusedPageEndsTheRequestAndRunsNoStepOfTheFirstSync
     holdSessions({sessionOf(0, 0, {kParentA}), sessionOf(0, 1, {kParentB})}, GetParam().index);
     auto body = MISSyncCloudMessageProtocol::create();
     body->sessionIndex = GetParam().index;
-    session->syncHistoryCloudMessage(body);
+    session->syncHistoryCloudMessage(body, historyWait, {});
     ASSERT_TRUE(waitForRequests(0x2112, 1));
     reply(0x2113, 7, errorText("稍后再试"));
     settleIO(0.1);

@@ -18,6 +18,7 @@
 #include "Protocol/Forum/MISForumNoticeReceivedProtocol.h"
 #include "Protocol/Forum/MISForumPublishCommentProtocol.h"
 #include "Protocol/Forum/MISForumPublishTopicProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 using namespace sessiontest;
 using testsupport::hex;
@@ -102,7 +103,8 @@ std::vector<RequestCase> requestCases() {
              b->type = 1;
              b->forumId = 3;
              b->text = "hi";
-             s.publicTopic(b);
+             MISRequestWait wait; // the answer is no concern here
+             s.publicTopic(b, wait, {});
          },
          0x4105, "01 00 00 00 00 00 00 00 03 00 02 68 69 00 00 00 00 00 00 00 00"},
         {"TopicWithTwoPictures",
@@ -112,7 +114,8 @@ std::vector<RequestCase> requestCases() {
              b->forumId = 3;
              b->imageSuffixs = {"webp", "webp"};
              b->image = {{0xAA}, {0xBB, 0xCC}};
-             s.publicTopic(b);
+             MISRequestWait wait; // the answer is no concern here
+             s.publicTopic(b, wait, {});
          },
          0x4105,
          std::string("01 00 00 00 00 00 00 00 03 00 00 00 00 00 02 ") + kWebp + " " + kWebp +

@@ -5,6 +5,7 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserPrivacyProtocol.h"
 #include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <cstdio>
 #include <functional>
@@ -221,7 +222,12 @@ const RequestRoute kRequestRoutes[] = {
     {"synContactBodiless", [](H& s) { s.synContactBodiless(); }, 0x1205},
     {"pullMsg", [](H& s) { s.pullMsg(); }, 0x2107},
     {"syncMessageSession", [](H& s) { s.syncMessageSession(); }, 0x2110},
-    {"syncHistoryCloudMessage", [](H& s) { s.syncHistoryCloudMessage(MISSyncCloudMessageProtocol::create()); }, 0x2112},
+    {"syncHistoryCloudMessage",
+     [](H& s) {
+         MISRequestWait wait;
+         s.syncHistoryCloudMessage(MISSyncCloudMessageProtocol::create(), wait, {});
+     },
+     0x2112},
     {"getNoticeTimeSetting", [](H& s) { s.getNoticeTimeSetting(); }, 0x211D},
     {"getSmartSilent", [](H& s) { s.getSmartSilent(); }, 0x2122},
     {"pullUnReadNotice", [](H& s) { s.pullUnReadNotice(); }, 0x412B},

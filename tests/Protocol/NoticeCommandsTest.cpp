@@ -15,6 +15,7 @@
 #include "Protocol/Notices/MISNoticeMessageProtocol.h"
 #include "Protocol/Notices/MISNoticeSendedMessageProtocol.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <nlohmann/json.hpp>
 
@@ -185,13 +186,16 @@ const RequestCase kRequests[] = {
          i64(1709254800123LL) + i32(1) + i32(0) + i64(0)},
     {"ReceivedList",
      [](MISMessageHandler& s) {
+         MISRequestWait wait; // the answer is no concern here
          s.getNoticeMessageListWithProtocol(listPage<MISNoticeMessageListProtocol>(
-             0x0102030405060708LL, MISNoticeMessageListProtocol::kModeNewer, 0, 10, 4));
+                                                0x0102030405060708LL, MISNoticeMessageListProtocol::kModeNewer, 0, 10, 4),
+                                            wait, {});
      },
      0x6105, hex("01 02 03 04 05 06 07 08  01  00 00 00 00 00 00 00 00  0A  00 00 00 04")},
     {"SentList",
      [](MISMessageHandler& s) {
-         s.getNoticeSendedMessageWithProtocol(listPage<MISNoticeSendedMessageProtocol>(880001, 2, 0x4D, 10, 2));
+         MISRequestWait wait;
+         s.getNoticeSendedMessageWithProtocol(listPage<MISNoticeSendedMessageProtocol>(880001, 2, 0x4D, 10, 2), wait, {});
      },
      0x6109, hex("00 00 00 00 00 0D 6D 81  02  00 00 00 00 00 00 00 4D  0A  00 00 00 02")},
     {"DetailOfAReceivedNotice",
@@ -199,7 +203,8 @@ const RequestCase kRequests[] = {
          auto body = MISNoticeDetailProtocol::create();
          body->zuqid = 5;
          body->recvMessageID = 9;
-         s.getNoticeDetailWithProtocol(body);
+         MISRequestWait wait;
+         s.getNoticeDetailWithProtocol(body, wait, {});
      },
      0x6111, hex("00 00 00 00 00 00 00 05  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 09")},
     {"DeleteReceived",
@@ -237,8 +242,10 @@ INSTANTIATE_TEST_SUITE_P(Bodies, NoticeRequestTest, ::testing::ValuesIn(kRequest
 TEST_F(NoticeCommandsTest, ARequestWithoutABodySendsNothing) {
     session->sendMasterNoticeMessageWithProtocol(nullptr);
     session->getNoticeMessageListWithProtocol(nullptr);
-    session->getNoticeSendedMessageWithProtocol(nullptr);
-    session->getNoticeDetailWithProtocol(nullptr);
+    MISRequestWait list, sent, detail;
+    session->getNoticeMessageListWithProtocol(nullptr, list, {});
+    session->getNoticeSendedMessageWithProtocol(nullptr, sent, {});
+    session->getNoticeDetailWithProtocol(nullptr, detail, {});
     session->deleteNoticeWithProtocol(nullptr);
     session->getMasterContactsWithZuqId(1, 0); // a marker behind them
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6101) == 1; }));

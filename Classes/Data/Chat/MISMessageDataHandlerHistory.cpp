@@ -93,10 +93,9 @@ void MISMessageDataHandler::fetchLoadMoreMessages() {
     request->length = static_cast<int8_t>(kHistoryPageSize);
     if (!t->mMsgs.empty() && t->mMsgs.back()) request->date = t->mMsgs.back()->mRecvTime;
     // The store's page waits for the server's, to be shown with it; alone, on the next
-    // turn, when the request cannot go out (no connection), and when the connection
-    // closes before the server's page comes.
-    MISMessageHandler::handler()->syncHistoryCloudMessage(request);
-    historyWait_.begin([this] {
+    // turn, when the request cannot go out, when the connection closes before the
+    // server's page comes, and when the server does not answer in time.
+    MISMessageHandler::handler()->syncHistoryCloudMessage(request, historyWait_, [this] {
         // No reply will come that the next 0x2113 could be taken for.
         MISMessageHandler::handler()->isSyncHistoryMessage = false;
         showHistoryPage();

@@ -186,9 +186,9 @@ void MISTopicModel::answerFromStore() {
     }
 }
 
-void MISTopicModel::awaitPublishedTopic() {
+void MISTopicModel::publishTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& command) {
     ++publishesAwaited_;
-    publishWait_.begin([this] {
+    MISMessageHandler::handler()->publicTopic(command, publishWait_, [this] {
         // No publish handed over will be answered: the feed shows what the store holds.
         publishesAwaited_ = 0;
         fetchRefreshTopics();

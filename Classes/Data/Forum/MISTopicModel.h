@@ -32,6 +32,7 @@ struct Notification;
 
 class MISComment;
 class MISForumTopic;
+class MISForumPublishTopicProtocol;
 class MISTopicModel;
 class MISUserInfo;
 
@@ -132,12 +133,12 @@ public:
     // Topics older than the window (0x4103 or 0x4115), answered with the next older
     // stored page; without network or socket, answered from the store after 0.5 s.
     void fetchLoadMoreTopics();
-    // The topic composer opened from this feed has sent (or is about to send) a new
-    // topic. Its success is this model's, whatever model asked the server since: the
-    // model refreshes and tells didPublishTopic. When no answer can come (the command
-    // could not go out, or the connection closed first) the model refreshes from the
-    // store. A model that awaits no publish ignores every publish answer.
-    void awaitPublishedTopic();
+    // 0x4105: the new topic of the composer opened from this feed. Its success is this
+    // model's, whatever model asked the server since: the model refreshes and tells
+    // didPublishTopic. When no answer can come (the command could not go out, the
+    // connection closed first, or the server kept silent too long) the model refreshes
+    // from the store. A model that awaits no publish ignores every publish answer.
+    void publishTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& command);
     // 0x4107: a comment on its topic (aId 0) or a reply to the comment of that aId.
     void replyCommentWithComment(const std::shared_ptr<MISComment>& comment);
     // 0x4111, 0x4113.

@@ -123,6 +123,10 @@ void MISNHEModel::loadMore() {
 
 void MISNHEModel::sendListRequest(int64_t msgId, int8_t requestMode) {
     auto session = MISMessageHandler::handler();
+    std::weak_ptr<MISNHEModel> weak = std::static_pointer_cast<MISNHEModel>(shared_from_this());
+    auto lost = [weak] {
+        if (auto self = weak.lock()) self->listRequestLost();
+    };
     if (isSentList()) {
         auto body = MISNoticeSendedMessageProtocol::create();
         body->zuqid = currentZuqId();
@@ -130,7 +134,7 @@ void MISNHEModel::sendListRequest(int64_t msgId, int8_t requestMode) {
         body->mode = requestMode;
         body->count = static_cast<int8_t>(kPageSize);
         body->type = static_cast<int32_t>(modelType);
-        session->getNoticeSendedMessageWithProtocol(body);
+        session->getNoticeSendedMessageWithProtocol(body, listWait_, lost);
     } else {
         auto body = MISNoticeMessageListProtocol::create();
         body->zuqid = currentZuqId();
@@ -138,12 +142,8 @@ void MISNHEModel::sendListRequest(int64_t msgId, int8_t requestMode) {
         body->mode = requestMode;
         body->count = static_cast<int8_t>(kPageSize);
         body->type = static_cast<int32_t>(modelType);
-        session->getNoticeMessageListWithProtocol(body);
+        session->getNoticeMessageListWithProtocol(body, listWait_, lost);
     }
-    std::weak_ptr<MISNHEModel> weak = std::static_pointer_cast<MISNHEModel>(shared_from_this());
-    listWait_.begin([weak] {
-        if (auto self = weak.lock()) self->listRequestLost();
-    });
 }
 
 void MISNHEModel::listRequestLost() {

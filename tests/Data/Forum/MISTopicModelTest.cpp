@@ -5,6 +5,7 @@
 
 #include "Data/Contacts/MISUserInfo.h"
 #include "Data/Forum/MISNotice.h"
+#include "Protocol/Forum/MISForumPublishTopicProtocol.h"
 
 using namespace forummodeltest;
 using namespace sessiontest;
@@ -231,6 +232,15 @@ TEST_F(TopicModelTest, TheLastRequesterHandlesTheReplyAndTheOvertakenOneAnswersF
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
 }
 
+// A topic as the composer sends it.
+std::shared_ptr<MISForumPublishTopicProtocol> newTopic() {
+    auto command = MISForumPublishTopicProtocol::create();
+    command->type = 1;
+    command->forumId = kForum;
+    command->text = "新话题";
+    return command;
+}
+
 // The other model asked the server last; the publish is the first's all the same.
 TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheModelItWasHandedTo) {
     storeTopics(1, 3);
@@ -238,7 +248,7 @@ TEST_F(TopicModelTest, APublishedTopicRefreshesOnlyTheModelItWasHandedTo) {
     auto otherScreen = std::make_shared<RecordingTopicDelegate>();
     auto second = MISTopicModel::initWithDelegateAndForumId(otherScreen, kOtherForum);
     online();
-    first->awaitPublishedTopic();
+    first->publishTopic(newTopic());
     second->getUserInfo(9);
     reply(0x4106, 0, {});
     EXPECT_TRUE(otherScreen->calls.empty());
@@ -257,7 +267,7 @@ TEST_F(TopicModelTest, APublishThatCannotBeAnsweredRefreshesFromTheStore) {
     storeTopics(1, 3);
     auto model = feed();
     online();
-    model->awaitPublishedTopic();
+    model->publishTopic(newTopic());
     server->closeConnections();
     ASSERT_TRUE(runUntil([&] { return !screen->calls.empty(); }));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});

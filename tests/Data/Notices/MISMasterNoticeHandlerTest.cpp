@@ -145,6 +145,7 @@ TEST_F(MISMasterNoticeHandlerTest, AnAutomaticSignInAsksForTheReceivedListsOnceT
 struct DisconnectedSession : MISMessageHandler {
     int lists = 0;
     bool isConnected() const override { return false; }
+    using MISMessageHandler::getNoticeMessageListWithProtocol;
     void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>&) override { ++lists; }
 };
 

@@ -1,0 +1,39 @@
+#include "support/WaitProbe.h"
+
+#include "support/FakeMessageServer.h"
+
+#include "Platform/Clock.h"
+#include "Platform/RunLoop.h"
+#include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIWindow.h"
+#include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISTCPHandler.h"
+
+#include <algorithm>
+
+namespace testsupport {
+
+std::vector<std::string> busySigns(const platform::ui::UIWindow& window) {
+    platform::ui::PictureNotes notes;
+    platform::ui::Renderer::window(window, 1, &notes);
+    return notes.busy;
+}
+
+bool passTimeConnected(FakeMessageServer& server, double seconds) {
+    for (double passed = 0; passed < seconds; passed += MISTCPHandler::kHeartBeatInterval) {
+        const size_t beats = server.requestCount(MISTCPHandler::kHeartBeatCommand);
+        const double step = std::min(MISTCPHandler::kHeartBeatInterval, seconds - passed);
+        platform::Clock::advance(step);
+        if (!MISMessageHandler::handler()->isConnected()) return false;
+        // A whole interval holds one heartbeat, whatever its phase.
+        if (step == MISTCPHandler::kHeartBeatInterval &&
+            !platform::RunLoop::main().runUntil(
+                [&] { return server.requestCount(MISTCPHandler::kHeartBeatCommand) > beats; }, 20))
+            return false;
+        // The heartbeat's answer is read before the clock moves on.
+        platform::RunLoop::main().runUntil([] { return false; }, 0.1);
+    }
+    return MISMessageHandler::handler()->isConnected();
+}
+
+} // namespace testsupport
