@@ -2,6 +2,7 @@
 // the notice bar, commenting and answering through the comment bar, the sheets, links,
 // the keyboard, covers from the album and the overlay of a publish.
 #include "Forum/ForumFeedTestSupport.h"
+#include "Shell/XButton.h"
 
 #include "support/Pictures.h"
 

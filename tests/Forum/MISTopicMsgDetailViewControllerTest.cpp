@@ -2,6 +2,7 @@
 // with every comment shown, answering and deleting comments, deleting the topic, and
 // the keyboard.
 #include "Forum/ForumFeedTestSupport.h"
+#include "Shell/XButton.h"
 
 #include "Forum/MISCommentLabel.h"
 #include "Forum/MISTopicMsgDetailViewController.h"
@@ -11,6 +12,7 @@
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UINavigationItem.h"
 
 using namespace forumfeedtest;
 using namespace platform::ui;

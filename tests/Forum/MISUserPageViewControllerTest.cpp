@@ -2,6 +2,7 @@
 // first load with its overlay and requests, paging, commenting and deleting through the
 // comment bar, a new cover from the album and the keyboard.
 #include "Forum/ForumFeedTestSupport.h"
+#include "Shell/XButton.h"
 
 #include "support/Pictures.h"
 

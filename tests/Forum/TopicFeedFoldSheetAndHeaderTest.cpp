@@ -3,6 +3,7 @@
 // somebody else's comment asks the server to delete that comment, and the header is measured
 // and set again when the app becomes active.
 #include "Forum/ForumFeedTestSupport.h"
+#include "Shell/XButton.h"
 
 #include "Forum/MISTopicListCell.h"
 

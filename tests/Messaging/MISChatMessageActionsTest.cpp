@@ -33,6 +33,7 @@
 using namespace chatscreentest;
 using namespace platform::ui;
 using sessiontest::kTeacherId;
+using testsupport::kStartTime;
 
 namespace {
 

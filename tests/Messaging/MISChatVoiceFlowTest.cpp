@@ -20,6 +20,7 @@
 #include "Platform/media/Microphone.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIWindow.h"
 

@@ -12,6 +12,7 @@
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UIScrollView.h"
 #include "Platform/ui/UIViewController.h"

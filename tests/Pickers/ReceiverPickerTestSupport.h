@@ -23,6 +23,8 @@
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITabBarController.h"
 #include "Platform/ui/UITableView.h"
