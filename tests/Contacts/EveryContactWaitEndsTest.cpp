@@ -308,6 +308,7 @@ const WaitingPage kPages[] = {
      [](EveryContactWaitTest& t) {
          t.reply(0x5108, 0, intBody(1));
          EXPECT_TRUE(t.top<MISPhoneBookClassListViewController>());
+         t.reply(0x5104, 0, testsupport::classPhoneBookBody({{11, "一班"}}, {}, 1)); // the list it asks for
      }},
 };
 

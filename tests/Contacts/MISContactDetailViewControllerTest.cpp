@@ -550,7 +550,8 @@ TEST_F(ContactProfileTest, ARefusedDeletionSaysSoAndThePageCanDeleteAgain) {
     sent(0x1239, 1);
     reply(0x1240, 1, errorText("联系人不存在"));
     EXPECT_EQ(driver.topController(), page);
-    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"联系人不存在"});
+    EXPECT_TRUE(overlayTexts().empty());
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"联系人不存在"});
 
     driver.advance(3); // the toast goes
     driver.tap(Driver::byImage("modifyAlias.png").within(page->headerViewForTeacher()));

@@ -3,6 +3,7 @@
 #include "Contacts/PhoneBookTestSupport.h"
 
 #include "Contacts/MISPhoneBookDay.h"
+#include "support/WaitProbe.h"
 #include "Platform/Bundle.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIAlertView.h"
@@ -418,7 +419,10 @@ TEST_F(PhoneBookPageTest, AnInvitationNeverAnsweredIsGivenUpAndTheNextAnswerMark
     tapInvite(page->table(), 0); // 钱七: the server never answers
     driver.pickButton("开通");
     ASSERT_EQ(sent(0x5109).size(), 1u);
-    driver.advance(30); // given up
+    // No answer while the connection stays: given up.
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    EXPECT_TRUE(toasts(MISPhoneBookViewController::kInviteLostText));
+    driver.advance(3); // the toast goes
     tapInvite(page->table(), 1); // 赵六
     driver.pickButton("开通");
     ASSERT_EQ(sent(0x5109).size(), 2u);
