@@ -365,7 +365,10 @@ void MISCampusViewController::goPhonebookPage(int64_t bookType) {
     if (MISNetworkMonitor::currentNetworkStatus() != 0) {
         MISHUD::showWait(*this);
         pbSelectType_ = bookType;
-        MISMessageHandler::handler()->queryUserGetSubscribeStateWithSynType(1);
+        std::weak_ptr<MISCampusViewController> weak = std::static_pointer_cast<MISCampusViewController>(shared_from_this());
+        MISMessageHandler::handler()->queryUserGetSubscribeStateWithSynType(1, subscribeWait_, [weak] {
+            if (auto self = weak.lock()) MISHUD::showErrorMessage(*self, kPhoneBookLostText);
+        });
         return;
     }
     const bool ordered = MISSetting::sharedSetting()->hasOrderedPB;
@@ -374,6 +377,7 @@ void MISCampusViewController::goPhonebookPage(int64_t bookType) {
 }
 
 void MISCampusViewController::updatePhoneBookState(const platform::Notification& note) {
+    subscribeWait_.end();
     MISHUD::hideWait(*this);
     const auto* state = std::any_cast<std::shared_ptr<MISUserGetSubscribeStateProtocol>>(&note.object);
     const bool subscribed = state && *state && (*state)->userStatus == 1;
@@ -382,6 +386,7 @@ void MISCampusViewController::updatePhoneBookState(const platform::Notification&
 }
 
 void MISCampusViewController::dismissLoadingWithNotification(const platform::Notification& note) {
+    subscribeWait_.end();
     MISHUD::hideWait(*this);
     const auto* text = std::any_cast<std::string>(&note.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());

@@ -13,6 +13,7 @@
 // that nothing on the tab's screen reaches.
 #include "Campus/MISAdScrollView.h"
 #include "Campus/MISBannerList.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTabBarSelection.h"
 #include "Shell/MISTableViewController.h"
 
@@ -110,7 +111,10 @@ public:
     void goResourceCloud();
     void goKeepOnLearn();
     // Online: a wait and the subscription query (the answer decides); offline: the
-    // stored subscription decides between the book and its web page.
+    // stored subscription decides between the book and its web page. A query that got
+    // no answer (the session down, the connection lost, no answer in time) ends its
+    // wait with kPhoneBookLostText, and the tab's root page is usable again.
+    static constexpr const char* kPhoneBookLostText = "加载失败，请稍后再试";
     void goClassPhonebookPage();
     void goCampusPhonebookPage();
     void updatePhoneBookState(const platform::Notification& note);
@@ -138,4 +142,5 @@ private:
     std::weak_ptr<MISContactDataHandler> observedContacts_;
     int64_t shortcutViewRows_ = 2;
     int64_t pbSelectType_ = 0;
+    MISRequestWait subscribeWait_;
 };

@@ -89,12 +89,19 @@ void MISAddContactWithPhoneViewController::goSearch() {
     }
     view()->endEditing(true);
     Utils::showWaitInView(view());
-    // No test of the connection: a dropped request leaves the overlay until the page goes.
-    MISMessageHandler::handler()->searchContactWithSearchText(text);
+    std::weak_ptr<MISAddContactWithPhoneViewController> weak =
+        std::static_pointer_cast<MISAddContactWithPhoneViewController>(shared_from_this());
+    MISMessageHandler::handler()->searchContactWithSearchText(text, searchWait_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        Utils::hideWaitInView(self->view());
+        Utils::showFailedWithMessage(kSearchLostText);
+    });
 }
 
 void MISAddContactWithPhoneViewController::handlerMessage(const platform::Notification& notification) {
     const auto* packet = std::any_cast<std::shared_ptr<MISMessagePacket>>(&notification.object);
+    searchWait_.end();
     Utils::hideWaitInView(view());
     if (!packet || !*packet) return;
     handleSearchReply(**packet);

@@ -5,7 +5,9 @@
 // its result itself: a refusal is shown in an alert, a found user who already is a cached
 // contact opens that contact's profile, anyone else the found-user page. A reply cut
 // short anywhere in its body pushes nothing. The page observes the reply for its whole
-// life, also under the pages it opened.
+// life, also under the pages it opened. A search that got no answer (no connection, the
+// connection lost, no answer in time) says kSearchLostText and can be made again.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include <memory>
@@ -23,6 +25,9 @@ class MISMessagePacket;
 class MISAddContactWithPhoneViewController : public MISTableViewController {
 public:
     static constexpr double kSearchButtonWidth = 60;
+
+    // Said when a search got no answer.
+    static constexpr const char* kSearchLostText = "查找失败，请稍后再试";
 
     // Title "查找号码"; observes MISNotifySearchContactResult (handlerMessage) until it goes.
     static std::shared_ptr<MISAddContactWithPhoneViewController> create();
@@ -62,4 +67,5 @@ private:
     std::shared_ptr<platform::ui::UITableViewCell> searchCell_;
     std::shared_ptr<platform::ui::UITextField> textField_;
     std::shared_ptr<platform::ui::UIButton> searchButton_;
+    MISRequestWait searchWait_;
 };

@@ -65,7 +65,15 @@ void MISApplyHistoryViewController::clickedButtonWithObj(const std::shared_ptr<M
         return;
     }
     MISHUD::showWait(*this);
-    session->addContactConfirm(contact->contactRelaID);
+    std::weak_ptr<MISApplyHistoryViewController> weak =
+        std::static_pointer_cast<MISApplyHistoryViewController>(shared_from_this());
+    session->addContactConfirm(contact->contactRelaID, acceptWait_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        MISHUD::hideWait(*self);
+        Utils::showFailedWithMessage(kAcceptLostText);
+        if (self->isViewLoaded()) self->table()->reloadData();
+    });
 }
 
 void MISApplyHistoryViewController::clearApplys() {
@@ -74,11 +82,13 @@ void MISApplyHistoryViewController::clearApplys() {
 }
 
 void MISApplyHistoryViewController::confirmAddContactSucess() {
+    acceptWait_.end();
     MISHUD::hideWait(*this);
     MISMessageHandler::handler()->syncAllContacts();
 }
 
 void MISApplyHistoryViewController::confirmAddContactFaild() {
+    acceptWait_.end();
     MISHUD::hideWait(*this);
     // The row's button was disabled by the tap: the reload gives it back.
     if (isViewLoaded()) table()->reloadData();

@@ -8,7 +8,10 @@
 //
 // An acceptance is sent only while the session is connected: offline the toast
 // "没有连接网络", nothing sent, no overlay, and the row's button works again. A refused
-// acceptance takes the overlay away and reloads the list, so its button works again.
+// acceptance takes the overlay away and reloads the list, so its button works again; so
+// does one that got no answer (the connection lost, or no answer in time), which says
+// kAcceptLostText.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Contacts/MISApplyHistoryCell.h"
@@ -19,6 +22,9 @@ class MISContactDataHandler;
 
 class MISApplyHistoryViewController : public MISTableViewController, public MISApplyHistoryCellDelegate {
 public:
+    // Said when an acceptance got no answer.
+    static constexpr const char* kAcceptLostText = "添加失败，请稍后再试";
+
     // Titled "新联系人"; observes the two acceptance replies and the data handler's
     // new-request count for the page's life.
     static std::shared_ptr<MISApplyHistoryViewController> create();
@@ -50,4 +56,5 @@ public:
 
 private:
     std::weak_ptr<MISContactDataHandler> observed_;
+    MISRequestWait acceptWait_;
 };

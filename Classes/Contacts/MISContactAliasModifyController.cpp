@@ -1,6 +1,7 @@
 #include "Contacts/MISContactAliasModifyController.h"
 
 #include "Core/Utils.h"
+#include "Shell/MISHUD.h"
 #include "Data/Contacts/MISContactUser.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
@@ -19,6 +20,9 @@ std::shared_ptr<MISContactAliasModifyController> MISContactAliasModifyController
     page->setTitle("修改备注名");
     platform::NotificationCenter::defaultCenter().addObserver(
         page.get(), MISNotifyModifyContactAlias, weakAction(page, &MISContactAliasModifyController::processNotify));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        page.get(), MISNotifyModifyContactAliasFailed,
+        weakAction(page, &MISContactAliasModifyController::processRefusal));
     return page;
 }
 
@@ -59,10 +63,24 @@ void MISContactAliasModifyController::goSave() {
     if (!user_) return;
     view()->endEditing(true);
     Utils::showWaitInView(view());
-    MISMessageHandler::handler()->modifyContactWithRelaId(user_->contactRelaID, alias);
+    std::weak_ptr<MISContactAliasModifyController> weak =
+        std::static_pointer_cast<MISContactAliasModifyController>(shared_from_this());
+    MISMessageHandler::handler()->modifyContactWithRelaId(user_->contactRelaID, alias, saveWait_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        Utils::hideWaitInView(self->view());
+        MISHUD::showErrorMessage(*self, kSaveLostText);
+    });
+}
+
+void MISContactAliasModifyController::processRefusal() {
+    if (!saveWait_.isWaiting()) return;
+    saveWait_.end();
+    Utils::hideWaitInView(view());
 }
 
 void MISContactAliasModifyController::processNotify() {
+    saveWait_.end();
     Utils::hideWaitInView(view());
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

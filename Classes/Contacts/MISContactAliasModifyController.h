@@ -4,7 +4,10 @@
 // which sends it to the server (0x1245) under a wait overlay, also when unchanged. The
 // reply stores the alias and is announced to every screen that shows it; the editor
 // closes on the first such announcement after it was made. A refusal is shown by the
-// session, and the editor stays with its overlay until the user goes back.
+// session; a save that got no answer (no connection, the connection lost, no answer in
+// time) says kSaveLostText. Either way the overlay goes and the editor stays, its text
+// kept, to save again.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UITextField.h"
@@ -20,6 +23,8 @@ class MISContactAliasModifyController : public MISTableViewController, public pl
 public:
     // The longest alias, in UTF-16 units.
     static constexpr size_t kMaxAliasLength = 10;
+    // Said when the save got no answer.
+    static constexpr const char* kSaveLostText = "修改失败，请稍后再试";
 
     // Title "修改备注名"; observes MISNotifyModifyContactAlias (processNotify) for its life.
     static std::shared_ptr<MISContactAliasModifyController> initWithCotactUser(const std::shared_ptr<MISContactUser>& user);
@@ -39,6 +44,8 @@ public:
     void goSave();
     // Takes the overlay away and goes back.
     void processNotify();
+    // A refused save: the overlay goes (the session shows the server's text).
+    void processRefusal();
 
     // A change that would make the alias longer than 10 units cuts the field's text to its
     // first 10 (never inside a character) and is refused, whatever it inserts.
@@ -55,4 +62,5 @@ public:
 private:
     std::shared_ptr<MISContactUser> user_;
     std::shared_ptr<MISSettingTextFieldCell> textFieldCell_;
+    MISRequestWait saveWait_;
 };

@@ -98,6 +98,8 @@ void MISContactDetailViewController::observe() {
     center.addObserver(this, MISNotifyModifyContactAlias, weakAction(this, &MISContactDetailViewController::updateView));
     center.addObserver(this, MISNotifyDeleteContact,
                        weakAction(this, &MISContactDetailViewController::deleteContactNotify));
+    center.addObserver(this, MISNotifyDeleteContactFailed,
+                       weakAction(this, &MISContactDetailViewController::deleteContactRefused));
     // A group's deletion says nothing about this contact: the page stays.
 }
 
@@ -219,12 +221,21 @@ void MISContactDetailViewController::getTopicCount(const platform::Notification&
     if (topicCount_ > 0) updateUI();
 }
 
+void MISContactDetailViewController::deleteContactRefused(const platform::Notification& notification) {
+    if (!deleteWait_.isWaiting()) return;
+    deleteWait_.end();
+    Utils::hideWait();
+    const auto* text = std::any_cast<std::string>(&notification.object);
+    Utils::showFailedWithMessage(text && !text->empty() ? *text : std::string(kDeleteLostText));
+}
+
 void MISContactDetailViewController::deleteContactNotify() {
     if (!contact_) return;
     auto contacts = MISContactDataHandler::handler();
     if (detailListsPerson(contacts->contacts, *contact_) || detailListsPerson(contacts->applyContacts, *contact_) ||
         detailListsPerson(contacts->publicAccounts, *contact_))
         return;
+    deleteWait_.end();
     Utils::hideWait();
     auto nav = navigationController();
     if (!nav) return;
@@ -302,7 +313,13 @@ void MISContactDetailViewController::didDismissWithButtonIndex(UIActionSheet& sh
     } else if (tag == kTagFriendMore && buttonIndex == 0) {
         // Sent at once: the sheet was the confirmation.
         Utils::showWaitWithMessage("删除中");
-        MISMessageHandler::handler()->deleteContact(contact_);
+        std::weak_ptr<MISContactDetailViewController> weak =
+            std::static_pointer_cast<MISContactDetailViewController>(shared_from_this());
+        MISMessageHandler::handler()->deleteContact(contact_, deleteWait_, [weak] {
+            if (!weak.lock()) return;
+            Utils::hideWait();
+            Utils::showFailedWithMessage(kDeleteLostText);
+        });
     } else if (tag == kTagCall && buttonIndex == 0) {
         Utils::callPhone(contact_->phonenumber);
     }

@@ -11,9 +11,13 @@
 // is out (one count a request), a topic count only when it is about the page's contact.
 // The page leaves when its own contact is gone from the contact data after a deletion,
 // taking with it whatever lies above it; any other deletion leaves it where it is.
+// Its own deletion ("删除中") ends on every outcome: a refusal says the server's text, a
+// deletion that got no answer kDeleteLostText, and the page stays.
 #include "Contacts/MISContactDetailTableViewController.h"
 
 #include "Contacts/MISContactDetailCell.h"
+
+#include "Protocol/MISRequestWait.h"
 
 #include "Platform/ui/UIActionSheet.h"
 
@@ -113,6 +117,10 @@ public:
     // A contact was deleted: the page leaves, with all above it, when its contact is no
     // longer among the handler's persons.
     void deleteContactNotify();
+    // The deletion asked for here was refused: the overlay goes, the server's text shows.
+    void deleteContactRefused(const platform::Notification& notification);
+    // Said when the deletion got no answer.
+    static constexpr const char* kDeleteLostText = "删除失败，请稍后再试";
 
     // ---- Table ----
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
@@ -131,6 +139,7 @@ private:
     int32_t flowerCount_ = 0;
     int32_t topicCount_ = 0;
     std::shared_ptr<MISSafflowerCountProtocol> flowerCountRequest_;
+    MISRequestWait deleteWait_;
     std::shared_ptr<platform::ui::UIView> headerViewForTeacher_;
     std::shared_ptr<platform::ui::UIView> headerViewForParent_;
     std::shared_ptr<platform::ui::UIView> headerViewForPublic_;

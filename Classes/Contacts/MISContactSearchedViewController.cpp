@@ -154,15 +154,24 @@ void MISContactSearchedViewController::clickedButtonAtIndex(UIAlertView& alertVi
 void MISContactSearchedViewController::sendRequest(const std::string& greeting) {
     if (!protocol) return;
     Utils::showWaitInView(view());
-    MISMessageHandler::handler()->addContact(protocol->guest, greeting);
+    std::weak_ptr<MISContactSearchedViewController> weak =
+        std::static_pointer_cast<MISContactSearchedViewController>(shared_from_this());
+    MISMessageHandler::handler()->addContact(protocol->guest, greeting, requestWait_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        Utils::hideWaitInView(self->view());
+        Utils::showFailedWithMessage(kRequestLostText);
+    });
 }
 
 void MISContactSearchedViewController::addContactSucess() {
+    requestWait_.end();
     Utils::hideWaitInView(view());
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void MISContactSearchedViewController::addContactFaild(const platform::Notification& notification) {
+    requestWait_.end();
     Utils::hideWaitInView(view());
     const auto* text = std::any_cast<std::string>(&notification.object);
     Utils::showFailedWithMessage(text ? *text : std::string());

@@ -4,6 +4,7 @@
 // The button sends the contact request (0x1209): at once with an empty greeting, or,
 // when the user confirms requests, after an alert that asks for one. Success pops the
 // page; a refusal shows the server's text and leaves the page to try again.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UIAlertView.h"
@@ -32,6 +33,10 @@ public:
     // The signature's wrapping width and the smallest height it is given.
     static constexpr double kSignatureWidth = 150;
     static constexpr double kSignatureMinHeight = 44;
+
+    // Said when the contact request got no answer (no connection, the connection lost,
+    // no answer in time): the overlay goes and the request can be sent again.
+    static constexpr const char* kRequestLostText = "发送失败，请稍后再试";
 
     // Title "个人资料"; observes the contact request's success (addContactSucess) and
     // failure (addContactFaild) until it goes.
@@ -83,4 +88,5 @@ private:
     std::shared_ptr<platform::ui::UILabel> nameLabel_;
     std::shared_ptr<platform::ui::UIImageView> genderView_;
     std::shared_ptr<platform::ui::UIButton> addButton_;
+    MISRequestWait requestWait_;
 };

@@ -269,11 +269,16 @@ void MISGroupsListViewController::searchWithName(const std::string& name) {
         Utils::showFailedWithMessage("没有连接网络");
         return;
     }
-    session->searchPubAccountWithPubAccountName(name);
     MISHUD::showWait(*this);
+    std::weak_ptr<MISGroupsListViewController> weak =
+        std::static_pointer_cast<MISGroupsListViewController>(shared_from_this());
+    session->searchPubAccountWithPubAccountName(name, searchWait_, [weak] {
+        if (auto self = weak.lock()) MISHUD::showErrorMessage(*self, kSearchLostText);
+    });
 }
 
 void MISGroupsListViewController::searchPubAccountSuccess(const platform::Notification& notification) {
+    searchWait_.end();
     MISHUD::hideWait(*this);
     view()->endEditing(true);
     std::vector<std::shared_ptr<MISContactPublic>> found;
@@ -294,6 +299,7 @@ void MISGroupsListViewController::searchPubAccountSuccess(const platform::Notifi
 }
 
 void MISGroupsListViewController::searchPubAccountError(const platform::Notification& notification) {
+    searchWait_.end();
     view()->endEditing(true);
     const auto* text = std::any_cast<std::string>(&notification.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());

@@ -14,7 +14,10 @@
 // not sent. An account the data handler follows opens as followed (type 1) wherever it
 // is tapped; the filter's rows could otherwise offer a followed account for following.
 // The server search refuses a blank name, and like every request that waits under an
-// overlay here it is sent only while the session is connected.
+// overlay here it is sent only while the session is connected. A search that got no
+// answer (the connection lost, or no answer in time) says kSearchLostText; the overlay
+// goes and the add button searches again.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UIAlertView.h"
@@ -74,6 +77,8 @@ public:
     // ---- Replies ----
     // The accounts found, in reply order, on a pushed results page.
     void searchPubAccountSuccess(const platform::Notification& notification);
+    // Said when a server search got no answer.
+    static constexpr const char* kSearchLostText = "查找失败，请稍后再试";
     // The server's text as an error toast.
     void searchPubAccountError(const platform::Notification& notification);
     // A group-notice list takes the data handler's custom groups, in its order.
@@ -119,4 +124,5 @@ private:
     std::weak_ptr<MISContactDataHandler> observed_;
     // The group whose deletion the alert on screen confirms.
     std::shared_ptr<MISContactBase> confirmingGroup_;
+    MISRequestWait searchWait_;
 };

@@ -92,8 +92,7 @@ void MISPhoneBookClassListViewController::requestPhoneBook() {
         classTable()->reloadData();
         return;
     }
-    MISHUD::showWait(*this);
-    MISMessageHandler::handler()->requestTeacherClassPhoneBook(MISPhoneBookDay::kClassListKey);
+    askForBook(MISPhoneBookDay::kClassListKey);
 }
 
 void MISPhoneBookClassListViewController::reLoad() {
@@ -101,8 +100,16 @@ void MISPhoneBookClassListViewController::reLoad() {
         MISHUD::showErrorMessage(*this, "没有连接网络");
         return;
     }
+    askForBook(MISPhoneBookDay::kClassListKey);
+}
+
+void MISPhoneBookClassListViewController::askForBook(int64_t classId) {
     MISHUD::showWait(*this);
-    MISMessageHandler::handler()->requestTeacherClassPhoneBook(MISPhoneBookDay::kClassListKey);
+    std::weak_ptr<MISPhoneBookClassListViewController> weak =
+        std::static_pointer_cast<MISPhoneBookClassListViewController>(shared_from_this());
+    MISMessageHandler::handler()->requestTeacherClassPhoneBook(classId, loadWait_, [weak] {
+        if (auto self = weak.lock()) MISHUD::showErrorMessage(*self, kLoadLostText);
+    });
 }
 
 void MISPhoneBookClassListViewController::goPhoneBookPageWithContacts(
@@ -124,6 +131,7 @@ void MISPhoneBookClassListViewController::updateUI(const platform::Notification&
     MISPhoneBookDay::stampReply(notification.object, MISPhoneBookDay::today());
     const auto& book = **reply;
     if (book.type == kClassListReplyType) {
+        loadWait_.end();
         MISHUD::hideWait(*this);
         pbClasses = book.classes;
         classTable()->reloadData();
@@ -132,12 +140,14 @@ void MISPhoneBookClassListViewController::updateUI(const platform::Notification&
     // Entries of another class than the one being opened (a request left from before)
     // are stored and stamped, but open nothing.
     if (book.classId != MISSetting::sharedSetting()->currentPBClassId) return;
+    loadWait_.end();
     MISHUD::hideWait(*this);
     pbContacts = book.contacts;
     goPhoneBookPageWithContacts(pbContacts);
 }
 
 void MISPhoneBookClassListViewController::dismissLoadingWithNotification(const platform::Notification& notification) {
+    loadWait_.end();
     const auto* text = std::any_cast<std::string>(&notification.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());
 }
@@ -174,8 +184,7 @@ void MISPhoneBookClassListViewController::didSelectRowAtIndexPath(UITableView& t
         goPhoneBookPageWithContacts(pbContacts);
         tableView.deselectRowAtIndexPath(ip, true);
     } else if (MISNetworkMonitor::currentNetworkStatus() != 0) {
-        MISHUD::showWait(*this);
-        MISMessageHandler::handler()->requestTeacherClassPhoneBook(info.classId);
+        askForBook(info.classId);
         tableView.deselectRowAtIndexPath(ip, true);
     } else {
         MISHUD::showErrorMessage(*this, "没有连接网络");

@@ -9,7 +9,12 @@
 // reply opens a book only when it answers the class being opened (its classId), and
 // stamps its own class's download day in any case.
 //
+// Every request's overlay ends: with its reply, its refusal (the server's text), or as a
+// failure (kLoadLostText) when the request was dropped unsent, the connection closed or
+// no answer came in time; the list and its classes answer taps again.
+//
 // The first time for a phone number it asks for the phone-visibility consent.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISViewController.h"
 
 #include "Platform/ui/UITableView.h"
@@ -36,6 +41,8 @@ class MISPhoneBookClassListViewController : public MISViewController,
 public:
     static constexpr double kRowHeight = 60;
     static constexpr const char* kCellId = "pbClassesCellId";
+    // Said when a request got no answer.
+    static constexpr const char* kLoadLostText = "加载失败，请稍后再试";
 
     // Titled "班级电话本".
     static std::shared_ptr<MISPhoneBookClassListViewController> create();
@@ -86,4 +93,8 @@ public:
 private:
     std::shared_ptr<platform::ui::UITableView> classTable_;
     std::shared_ptr<MISPhoneBookConsentPanel> consentPanel_;
+    // The wait of the request under the overlay: the list, or the class being opened.
+    MISRequestWait loadWait_;
+    // The overlay, and the request of the class list (0) or a class's entries, awaited.
+    void askForBook(int64_t classId);
 };

@@ -80,8 +80,9 @@ void MISPhoneBookViewController::viewDidAppear(bool animated) {
         center.addObserver(this, name, weakAction(self, &MISPhoneBookViewController::updateUI));
     center.addObserver(this, MISInviteFriendNotify, weakAction(self, &MISPhoneBookViewController::updateInviteState));
     for (auto name : {MISTeacherClassPhoneBookErrorNotify, MISTeacherSchoolPhoneBookErrorNotify,
-                      MISParentClassPhoneBookErrorNotify, MISInviteFriendErrorNotify})
+                      MISParentClassPhoneBookErrorNotify})
         center.addObserver(this, name, weakAction(self, &MISPhoneBookViewController::dismissLoadingWithNotification));
+    center.addObserver(this, MISInviteFriendErrorNotify, weakAction(self, &MISPhoneBookViewController::inviteRefused));
     requestPhoneBook();
 }
 
@@ -160,11 +161,23 @@ void MISPhoneBookViewController::requestPhoneBook() {
         table()->reloadData();
         return;
     }
+    askForBook();
+}
+
+void MISPhoneBookViewController::askForBook() {
+    std::weak_ptr<MISPhoneBookViewController> weak =
+        std::static_pointer_cast<MISPhoneBookViewController>(shared_from_this());
+    auto lost = [weak] {
+        if (auto self = weak.lock()) MISHUD::showErrorMessage(*self, kLoadLostText);
+    };
+    auto session = MISMessageHandler::handler();
     MISHUD::showWait(*this);
-    if (school)
-        MISMessageHandler::handler()->requestTeacherSchoolPhoneBook();
+    if (isBook(bookType, MISPhonebookTypeCode::TeacherClass))
+        session->requestTeacherClassPhoneBook(classId, loadWait_, lost);
+    else if (isBook(bookType, MISPhonebookTypeCode::School))
+        session->requestTeacherSchoolPhoneBook(loadWait_, lost);
     else
-        MISMessageHandler::handler()->requestParentClassPhoneBook();
+        session->requestParentClassPhoneBook(loadWait_, lost);
 }
 
 void MISPhoneBookViewController::reLoad() {
@@ -172,17 +185,9 @@ void MISPhoneBookViewController::reLoad() {
         MISHUD::showErrorMessage(*this, "没有连接网络");
         return;
     }
-    auto session = MISMessageHandler::handler();
-    if (isBook(bookType, MISPhonebookTypeCode::TeacherClass)) {
-        MISHUD::showWait(*this);
-        session->requestTeacherClassPhoneBook(classId);
-    } else if (isBook(bookType, MISPhonebookTypeCode::School)) {
-        MISHUD::showWait(*this);
-        session->requestTeacherSchoolPhoneBook();
-    } else if (isBook(bookType, MISPhonebookTypeCode::ParentClass)) {
-        MISHUD::showWait(*this);
-        session->requestParentClassPhoneBook();
-    }
+    if (isBook(bookType, MISPhonebookTypeCode::TeacherClass) || isBook(bookType, MISPhonebookTypeCode::School) ||
+        isBook(bookType, MISPhonebookTypeCode::ParentClass))
+        askForBook();
 }
 
 const MISPhoneBookViewController::Entries* MISPhoneBookViewController::ownBookIn(
@@ -206,12 +211,14 @@ void MISPhoneBookViewController::updateUI(const platform::Notification& notifica
     MISPhoneBookDay::stampReply(notification.object, MISPhoneBookDay::today());
     const Entries* own = ownBookIn(notification);
     if (!own) return;
+    loadWait_.end();
     MISHUD::hideWait(*this);
     setPbContacts(*own);
     table()->reloadData();
 }
 
 void MISPhoneBookViewController::dismissLoadingWithNotification(const platform::Notification& notification) {
+    loadWait_.end();
     const auto* text = std::any_cast<std::string>(&notification.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());
 }
@@ -249,9 +256,10 @@ void MISPhoneBookViewController::updateInviteState(const platform::Notification&
     if (!request || !*request) return;
     const int64_t invited = (*request)->friendId;
     auto sent = std::find_if(invitationsSent_.begin(), invitationsSent_.end(),
-                             [&](const auto& entry) { return entry && entry->userId == invited; });
+                             [&](const Invitation& out) { return out.entry->userId == invited; });
     if (sent == invitationsSent_.end()) return;
-    auto contact = *sent;
+    auto contact = sent->entry;
+    sent->wait->end();
     invitationsSent_.erase(sent);
     MISHUD::showSucessMessage(*this, "邀请开通成功");
     const std::string day = MISPhoneBookDay::today();
@@ -373,8 +381,34 @@ void MISPhoneBookViewController::clickedButtonAtIndex(UIAlertView& alertView, in
         table()->setEditing(false);
         if (currentPbContact) Utils::callPhone(currentPbContact->mobile);
     } else if (alertView.tag() == kTagInvite) {
-        if (!inviteContact) return;
-        MISMessageHandler::handler()->inviteFriendOpenPhonebookWithContact(inviteContact, 1);
-        invitationsSent_.push_back(inviteContact);
+        if (inviteContact) invite(inviteContact);
     }
+}
+
+void MISPhoneBookViewController::invite(const std::shared_ptr<MISPhoneBookContact>& contact) {
+    invitationsSent_.push_back(Invitation{contact, std::make_unique<MISRequestWait>()});
+    MISRequestWait* wait = invitationsSent_.back().wait.get();
+    std::weak_ptr<MISPhoneBookViewController> weak =
+        std::static_pointer_cast<MISPhoneBookViewController>(shared_from_this());
+    MISMessageHandler::handler()->inviteFriendOpenPhonebookWithContact(contact, 1, *wait, [weak, wait] {
+        if (auto self = weak.lock()) self->invitationLost(wait);
+    });
+}
+
+void MISPhoneBookViewController::invitationLost(const MISRequestWait* wait) {
+    auto lost = std::find_if(invitationsSent_.begin(), invitationsSent_.end(),
+                             [&](const Invitation& out) { return out.wait.get() == wait; });
+    if (lost == invitationsSent_.end()) return;
+    invitationsSent_.erase(lost);
+    MISHUD::showErrorMessage(*this, kInviteLostText);
+}
+
+void MISPhoneBookViewController::inviteRefused(const platform::Notification& notification) {
+    // Refusals come in turn too: the oldest invitation out is the one refused.
+    if (!invitationsSent_.empty()) {
+        invitationsSent_.front().wait->end();
+        invitationsSent_.pop_front();
+    }
+    const auto* text = std::any_cast<std::string>(&notification.object);
+    MISHUD::showErrorMessage(*this, text ? *text : std::string());
 }

@@ -14,11 +14,19 @@
 // A row's invite button asks to confirm, then invites the person; once the server
 // agrees the entry keeps today's day (in memory and in the store) and every row that
 // shows it, in the book or in the search results, shows it as invited. A person is
-// invited at most once a phone-book day.
+// invited at most once a phone-book day. The answer says nothing of whom it is for: it
+// answers the oldest invitation still out, so one that got no answer (the connection
+// lost, or no answer in time) is given up with kInviteLostText, and a later answer is
+// not taken for it.
+//
+// Every load's overlay ends: with the book, its refusal (the server's text), or as a
+// failure (kLoadLostText) when the request was dropped unsent, the connection closed or
+// no answer came in time.
 //
 // The school book asks for the phone-visibility consent when it loads, while none is kept.
 #include "Contacts/MISDeviceCall.h"
 #include "Contacts/MISPhoneBookTableViewCell.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISViewController.h"
 
 #include "Platform/ui/UIAlertView.h"
@@ -26,6 +34,7 @@
 #include "Platform/ui/UITableView.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +71,9 @@ public:
     static constexpr const char* kSearchCellId = "phoneBookSearchCellId";
     // The device models that cannot call.
     static constexpr const auto& kNoPhoneModels = MISDeviceCall::kNoPhoneModels;
+    // Said when a load or an invitation got no answer.
+    static constexpr const char* kLoadLostText = "加载失败，请稍后再试";
+    static constexpr const char* kInviteLostText = "邀请开通失败，请稍后再试";
 
     // A page of the kind (MISPhonebookTypeCode) with the title. A class book (kind 1)
     // is the book of MISSetting's currentPBClassId at this moment.
@@ -118,6 +130,8 @@ public:
     void updateInviteState(const platform::Notification& notification);
     // A refused request: the wait overlay goes and the server's text shows.
     void dismissLoadingWithNotification(const platform::Notification& notification);
+    // A refused invitation: the oldest one out is answered; the server's text shows.
+    void inviteRefused(const platform::Notification& notification);
     // Filters the book by the text: pinyin, name or mobile contains it, ignoring case
     // and diacritics.
     void filterContentForSearchText(const std::string& searchText);
@@ -148,8 +162,20 @@ private:
 
     Entries pbContacts_;
     Entries pbSearchContacts_;
-    // The entries invited from this page whose answer has not come, oldest first.
-    Entries invitationsSent_;
+    // An invitation sent from this page whose answer has not come.
+    struct Invitation {
+        std::shared_ptr<MISPhoneBookContact> entry;
+        std::unique_ptr<MISRequestWait> wait;
+    };
+    // The overlay, and the request of this page's book, awaited.
+    void askForBook();
+    void invite(const std::shared_ptr<MISPhoneBookContact>& contact);
+    // The invitation whose wait that is was given up.
+    void invitationLost(const MISRequestWait* wait);
+
+    // Oldest first.
+    std::deque<Invitation> invitationsSent_;
+    MISRequestWait loadWait_;
     std::shared_ptr<platform::ui::UITableView> table_;
     std::shared_ptr<platform::ui::UISearchBar> searchBar_;
     std::shared_ptr<platform::ui::UISearchDisplayController> searchController_;

@@ -184,13 +184,23 @@ bool MISPubAccountDetailViewController::connectedOrSaySo() {
 void MISPubAccountDetailViewController::payAttentionPubAccount() {
     if (!contactPublic_ || !connectedOrSaySo()) return;
     MISHUD::showWait(*this);
-    MISMessageHandler::handler()->payAttentionToPubAccountWithPubAccountID(contactPublic_->contactID);
+    MISMessageHandler::handler()->payAttentionToPubAccountWithPubAccountID(contactPublic_->contactID, attentionWait_,
+                                                                          attentionLost());
 }
 
 void MISPubAccountDetailViewController::cancelAttentionPubAccount() {
     if (!contactPublic_ || !connectedOrSaySo()) return;
     MISHUD::showWait(*this);
-    MISMessageHandler::handler()->cancelAttentionPubAccountWithPubAccountID(contactPublic_->contactID);
+    MISMessageHandler::handler()->cancelAttentionPubAccountWithPubAccountID(contactPublic_->contactID, attentionWait_,
+                                                                           attentionLost());
+}
+
+std::function<void()> MISPubAccountDetailViewController::attentionLost() {
+    std::weak_ptr<MISPubAccountDetailViewController> weak =
+        std::static_pointer_cast<MISPubAccountDetailViewController>(shared_from_this());
+    return [weak] {
+        if (auto self = weak.lock()) MISHUD::showErrorMessage(*self, kAttentionLostText);
+    };
 }
 
 void MISPubAccountDetailViewController::sendMessageToPubAccountWithContent() {
@@ -223,16 +233,21 @@ void MISPubAccountDetailViewController::viewAvatar(const std::shared_ptr<XButton
 // ---- Answers ------------------------------------------------------------------------------------
 
 void MISPubAccountDetailViewController::payAttentionSuccess() {
+    attentionWait_.end();
     MISHUD::showSucessMessage(*this, "关注成功");
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void MISPubAccountDetailViewController::cancelAttentionSuccess() {
+    attentionWait_.end();
     MISHUD::showSucessMessage(*this, "取消关注成功");
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-void MISPubAccountDetailViewController::attentionError(const std::string& text) { MISHUD::showErrorMessage(*this, text); }
+void MISPubAccountDetailViewController::attentionError(const std::string& text) {
+    attentionWait_.end();
+    MISHUD::showErrorMessage(*this, text);
+}
 
 // ---- Table --------------------------------------------------------------------------------------
 

@@ -8,9 +8,13 @@
 //
 // A follow or unfollow is sent only while the session is connected: offline the toast
 // "没有连接网络", nothing sent and no overlay, for no answer would come to take it away.
+// One that got no answer (the connection lost, or no answer in time) says kAttentionLostText;
+// the overlay goes and the page stays, its buttons working.
 #include "Contacts/MISContactDetailTableViewController.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform::ui {
@@ -28,6 +32,8 @@ public:
     static constexpr double kHeaderHeight = 100;
     static constexpr double kFollowedBarHeight = 95;
     static constexpr double kFollowBarHeight = 50;
+    // Said when a follow or unfollow got no answer.
+    static constexpr const char* kAttentionLostText = "操作失败，请稍后再试";
 
     // Keeps both; type 1 is a followed account.
     static std::shared_ptr<MISPubAccountDetailViewController> initContactPublic(
@@ -86,4 +92,7 @@ private:
     int64_t pubAccountType_ = 0;
     std::shared_ptr<platform::ui::UIView> header_;
     std::shared_ptr<platform::ui::UIView> buttonBar_;
+    MISRequestWait attentionWait_;
+    // The overlay ends as a failure: attentionWait_'s lost handler.
+    std::function<void()> attentionLost();
 };

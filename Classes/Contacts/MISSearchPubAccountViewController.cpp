@@ -20,6 +20,9 @@ std::shared_ptr<MISSearchPubAccountViewController> MISSearchPubAccountViewContro
     platform::NotificationCenter::defaultCenter().addObserver(
         page.get(), MISSearchPubAccountSuccessNotify,
         weakAction(page, &MISSearchPubAccountViewController::handlerSearchPubAccount));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        page.get(), MISSearchPubAccountErrorNotify,
+        weakAction(page, &MISSearchPubAccountViewController::handlerSearchPubAccountError));
     return page;
 }
 
@@ -86,11 +89,27 @@ void MISSearchPubAccountViewController::clickSearch() {
         return;
     }
     Utils::showWaitInView(view());
-    session->searchPubAccountWithPubAccountName(name);
+    std::weak_ptr<MISSearchPubAccountViewController> weak =
+        std::static_pointer_cast<MISSearchPubAccountViewController>(shared_from_this());
+    session->searchPubAccountWithPubAccountName(name, searchWait_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->isViewLoaded()) Utils::hideWaitInView(self->view());
+        Utils::showFailedWithMessage(kSearchLostText);
+    });
 }
 
 void MISSearchPubAccountViewController::handlerSearchPubAccount() {
+    searchWait_.end();
     if (isViewLoaded()) Utils::hideWaitInView(view());
+}
+
+void MISSearchPubAccountViewController::handlerSearchPubAccountError(const platform::Notification& notification) {
+    if (!searchWait_.isWaiting()) return;
+    searchWait_.end();
+    if (isViewLoaded()) Utils::hideWaitInView(view());
+    const auto* text = std::any_cast<std::string>(&notification.object);
+    Utils::showFailedWithMessage(text && !text->empty() ? *text : std::string(kSearchLostText));
 }
 
 int64_t MISSearchPubAccountViewController::numberOfRowsInSection(UITableView&, int64_t) { return 1; }

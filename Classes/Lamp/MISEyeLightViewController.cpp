@@ -46,6 +46,7 @@ std::shared_ptr<MISEyeLightViewController> MISEyeLightViewController::create() {
 MISEyeLightViewController::~MISEyeLightViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     endScanWait();
+    endConnectWait();
     bleDisConnect();
 }
 
@@ -247,11 +248,42 @@ void MISEyeLightViewController::connectToLamp(const std::string& name) {
         // The driver lists no such lamp any longer (out of reach, too weak): no answer
         // would ever come.
         connectingName_.reset();
+        endConnectWait();
         MISHUD::showErrorMessage(*this, kConnectFailedText);
         return;
     }
     connectingName_ = name;
     MISHUD::showWaitMessage(*this, "正在连接");
+    startConnectWait();
+}
+
+void MISEyeLightViewController::startConnectWait() {
+    endConnectWait();
+    std::weak_ptr<MISEyeLightViewController> weak =
+        std::static_pointer_cast<MISEyeLightViewController>(shared_from_this());
+    connectWait_ = platform::RunLoop::main().performAfter(kConnectWaitSeconds, [weak] {
+        if (auto self = weak.lock()) self->connectWaitEnded();
+    });
+}
+
+void MISEyeLightViewController::endConnectWait() {
+    if (!connectWait_) return;
+    connectWait_->invalidate();
+    connectWait_.reset();
+}
+
+void MISEyeLightViewController::connectWaitEnded() {
+    connectWait_.reset();
+    if (!connectingName_) return;
+    const std::string name = *connectingName_;
+    connectingName_.reset();
+    // A radio that never answers would keep the attempt for good, and connect the lamp
+    // behind the page's back once it comes into reach: the attempt is cancelled. A lamp
+    // of that name that is connected already stays so.
+    for (const auto& lamp : haloDriver()->connectToPeripherals())
+        if (lamp && lamp->name() == name && lamp->state() != platform::bluetooth::CBPeripheralStateConnected)
+            haloDriver()->bleDisconnectPeripheral(lamp);
+    MISHUD::showErrorMessage(*this, kConnectFailedText);
 }
 
 void MISEyeLightViewController::startScanWait() {
@@ -315,6 +347,7 @@ void MISEyeLightViewController::notifyNewPeripheral(const platform::Notification
 
 void MISEyeLightViewController::notifyConnected(const platform::Notification&) {
     endScanWait();
+    endConnectWait();
     connectingName_.reset();
     MISHUD::hideWait(*this);
     MISHUD::showSucessMessage(*this, "连接成功");
@@ -332,6 +365,7 @@ void MISEyeLightViewController::notifyDidFailToConnect(const platform::Notificat
     // Only the lamp waited for: the driver also retries lamps it lost, on its own.
     if (!connectingName_ || name != *connectingName_) return;
     connectingName_.reset();
+    endConnectWait();
     MISHUD::showErrorMessage(*this, kConnectFailedText);
 }
 

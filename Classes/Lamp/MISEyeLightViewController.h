@@ -6,7 +6,8 @@
 // queue before it acts. Leaving the page stops the scan and disconnects the lamps.
 //
 // Its two waits, which cover every control, end on every outcome: "正在连接" with the
-// connection, its failure, or the driver's refusal to try ("蓝牙连接失败"); "正在扫描"
+// connection, its failure, the driver's refusal to try, or kConnectWaitSeconds without
+// an answer, when the attempt is given up ("蓝牙连接失败"); "正在扫描"
 // with the first lamp found, or after kScanWaitSeconds without one ("未发现设备"), the
 // scan going on so that a lamp coming into reach later is still offered.
 #include "Shell/MISViewController.h"
@@ -37,6 +38,8 @@ class MISEyeLightViewController : public MISViewController {
 public:
     // How long "正在扫描" waits for a first lamp before the page says none was found.
     static constexpr double kScanWaitSeconds = 10;
+    // How long "正在连接" waits for the lamp before the attempt is given up.
+    static constexpr double kConnectWaitSeconds = 15;
     // Said when a lamp chosen (or switched on) cannot be connected.
     static constexpr const char* kConnectFailedText = "蓝牙连接失败";
     // Said when a scan found no lamp within kScanWaitSeconds.
@@ -114,6 +117,10 @@ private:
     void startScanWait();
     void endScanWait();
     void scanWaitEnded();
+    // "正在连接" ends by itself after kConnectWaitSeconds: the attempt is given up.
+    void startConnectWait();
+    void endConnectWait();
+    void connectWaitEnded();
 
     // Shared with the observer that runs on the driver queue.
     std::shared_ptr<std::atomic<bool>> isStartScan_ = std::make_shared<std::atomic<bool>>(false);
@@ -125,4 +132,5 @@ private:
     // The lamp "正在连接" waits for; none while no connection is waited for.
     std::optional<std::string> connectingName_;
     std::shared_ptr<platform::Timer> scanWait_;
+    std::shared_ptr<platform::Timer> connectWait_;
 };

@@ -180,10 +180,14 @@ inline constexpr std::string_view MISClassAddContactFaildNotify = "MISClassAddCo
 // No object, both.
 inline constexpr std::string_view MISClassConfirmAddContactSucessNotify = "MISClassConfirmAddContactSucessNotify";
 inline constexpr std::string_view MISClassConfirmAddContactFaildNotify = "MISClassConfirmAddContactFaildNotify";
-// Object: the decoded alias-change reply 0x1246 (std::shared_ptr<MISContactAliasModifyProtocol>).
+// Object: the decoded alias-change reply 0x1246 (std::shared_ptr<MISContactAliasModifyProtocol>);
+// the failure one carries the server's text (std::string), which an alert shows too.
 inline constexpr std::string_view MISNotifyModifyContactAlias = "MISNotifyModifyContactAlias";
-// No object. A custom contact was deleted.
+inline constexpr std::string_view MISNotifyModifyContactAliasFailed = "MISNotifyModifyContactAliasFailed";
+// No object. A custom contact was deleted. The failure one (a refused deletion) carries
+// the server's text (std::string).
 inline constexpr std::string_view MISNotifyDeleteContact = "MISNotifyDeleteContact";
+inline constexpr std::string_view MISNotifyDeleteContactFailed = "MISNotifyDeleteContactFailed";
 // Object: the decoded group-deletion reply 0x1242 (std::shared_ptr<MISContactGroupDeleteProtocol>).
 inline constexpr std::string_view MISNotifyDeleteGroup = "MISNotifyDeleteGroup";
 
@@ -409,11 +413,14 @@ public:
     virtual void getUserTopicCountWithUserId(int64_t userId);
     // 0x121C: the ad record of the current user.
     virtual void requestUserGetAdInfo();
-    // 0x1277: the public accounts whose name matches.
-    virtual void searchPubAccountWithPubAccountName(const std::string& searchName);
-    // 0x1279, 0x121A: follow or stop following a public account.
-    virtual void payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID);
-    virtual void cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID);
+    // 0x1277: the public accounts whose name matches, awaited.
+    virtual void searchPubAccountWithPubAccountName(const std::string& searchName, MISRequestWait& wait,
+                                                    std::function<void()> lost);
+    // 0x1279, 0x121A: follow or stop following a public account, awaited.
+    virtual void payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
+                                                          std::function<void()> lost);
+    virtual void cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
+                                                           std::function<void()> lost);
     void processCancelAttentionPubAccount(const Packet& packet);
     void processUserGetAdInfo(const Packet& packet);
     void processPrivacySetting(const Packet& packet);
@@ -447,16 +454,24 @@ public:
     virtual void syncAllContacts();
 
     // ---- Contact management -------------------------------------------------------------
-    // 0x1207: the user with that number.
-    virtual void searchContactWithSearchText(const std::string& searchText);
-    // 0x1209: a contact request to the user id, with the greeting text.
+    // 0x1207: the user with that number, awaited.
+    virtual void searchContactWithSearchText(const std::string& searchText, MISRequestWait& wait,
+                                             std::function<void()> lost);
+    // 0x1209: a contact request to the user id, with the greeting text; awaited by the
+    // request page, without a wait from the chat's request.
     virtual void addContact(int64_t userId, const std::string& message);
-    // 0x1213: accepts the received request with that relation id.
-    virtual void addContactConfirm(int64_t relaId);
-    // 0x1245: the contact with that relation id gets the alias.
-    virtual void modifyContactWithRelaId(int64_t relaId, const std::string& alias);
-    // 0x1239: deletes the contact (by its relation id); nothing is sent for none.
+    virtual void addContact(int64_t userId, const std::string& message, MISRequestWait& wait,
+                            std::function<void()> lost);
+    // 0x1213: accepts the received request with that relation id, awaited.
+    virtual void addContactConfirm(int64_t relaId, MISRequestWait& wait, std::function<void()> lost);
+    // 0x1245: the contact with that relation id gets the alias, awaited.
+    virtual void modifyContactWithRelaId(int64_t relaId, const std::string& alias, MISRequestWait& wait,
+                                         std::function<void()> lost);
+    // 0x1239: deletes the contact (by its relation id); nothing is sent for none (the wait
+    // is lost). Awaited by the profile, without a wait from the contact list's swipe.
     virtual void deleteContact(const std::shared_ptr<MISContactUser>& contact);
+    virtual void deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
+                               std::function<void()> lost);
     // 0x1241: deletes the custom group (by its id); nothing is sent for none.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
@@ -631,18 +646,22 @@ public:
     void processPullUnReadNotice(const Packet& packet);
 
     // ---- Phone books -----------------------------------------------------------------------
+    // Every phone-book request is awaited.
     // 0x5101, 0x5105: the parent class book and the school book.
-    virtual void requestParentClassPhoneBook();
-    virtual void requestTeacherSchoolPhoneBook();
+    virtual void requestParentClassPhoneBook(MISRequestWait& wait, std::function<void()> lost);
+    virtual void requestTeacherSchoolPhoneBook(MISRequestWait& wait, std::function<void()> lost);
     // 0x5103: with 0 the teacher's classes, with a class id that class's entries. The
-    // request is kept until its reply comes (none is kept while the socket is down):
-    // the reply's entries are filed under the id of the request it answers, which the
-    // announced reply carries as its classId.
-    virtual void requestTeacherClassPhoneBook(int64_t classId);
+    // request is kept until its reply comes or its wait is lost (none is kept while the
+    // socket is down): the reply's entries are filed under the id of the request it
+    // answers, which the announced reply carries as its classId.
+    virtual void requestTeacherClassPhoneBook(int64_t classId, MISRequestWait& wait, std::function<void()> lost);
     // 0x5107: whether the user has subscribed to the service.
-    virtual void queryUserGetSubscribeStateWithSynType(int32_t synType);
-    // 0x5109: invites the entry's person (its user id and mobile); nothing is sent for none.
-    virtual void inviteFriendOpenPhonebookWithContact(const std::shared_ptr<MISPhoneBookContact>& contact, int8_t type);
+    virtual void queryUserGetSubscribeStateWithSynType(int32_t synType, MISRequestWait& wait,
+                                                       std::function<void()> lost);
+    // 0x5109: invites the entry's person (its user id and mobile); nothing is sent for
+    // none (the wait is lost). Kept until answered or its wait is lost, as the class book.
+    virtual void inviteFriendOpenPhonebookWithContact(const std::shared_ptr<MISPhoneBookContact>& contact, int8_t type,
+                                                      MISRequestWait& wait, std::function<void()> lost);
     // The three fetch replies merge the book into the store before they announce it:
     // stored entries (or classes) the reply no longer names are deleted, each entry
     // keeps its stored invitation day, and the reply's list is written; an empty list
@@ -730,6 +749,11 @@ private:
     // Takes the request out of those awaiting a reply; false when it is not among them
     // (answered, or of a closed connection).
     bool dropAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& request);
+    // A request whose reply does not name it, awaited: queued for its reply as
+    // sendAwaitedRequest does, and taken off the queue when its wait is lost, so that the
+    // reply to a later request is not taken for the answer that never came.
+    void sendQueuedWaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body,
+                                 MISRequestWait& wait, std::function<void()> lost);
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();

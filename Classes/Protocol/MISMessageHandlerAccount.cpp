@@ -14,6 +14,7 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserPrivacyProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <any>
 
@@ -86,22 +87,25 @@ void MISMessageHandler::requestUserGetAdInfo() {
     sendRequest("requestUserGetAdInfo", body.get());
 }
 
-void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName) {
+void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName, MISRequestWait& wait,
+                                                           std::function<void()> lost) {
     auto body = MISPubAccountSearchProtocol::create();
     body->searchName = searchName;
-    sendRequest("searchPubAccountWithPubAccountName", body.get());
+    sendWaitedRequest("searchPubAccountWithPubAccountName", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID) {
+void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
+                                                                 std::function<void()> lost) {
     auto body = MISPubAccountPayAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendRequest("payAttentionToPubAccountWithPubAccountID", body.get());
+    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID) {
+void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
+                                                                  std::function<void()> lost) {
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendRequest("cancelAttentionPubAccountWithPubAccountID", body.get());
+    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body.get(), wait, std::move(lost));
 }
 
 // ---- Replies ----------------------------------------------------------------------------

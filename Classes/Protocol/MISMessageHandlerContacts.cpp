@@ -19,14 +19,16 @@
 #include "Protocol/Contacts/MISContactQuickGroupCreateProtocol.h"
 #include "Protocol/Contacts/MISContactSearchProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISSQLiteHandler.h"
 
 // ---- Requests ---------------------------------------------------------------------------
 
-void MISMessageHandler::searchContactWithSearchText(const std::string& searchText) {
+void MISMessageHandler::searchContactWithSearchText(const std::string& searchText, MISRequestWait& wait,
+                                                    std::function<void()> lost) {
     auto body = MISContactSearchProtocol::create();
     body->search = searchText;
-    sendRequest("searchContactWithSearchText", body.get());
+    sendWaitedRequest("searchContactWithSearchText", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::addContact(int64_t userId, const std::string& message) {
@@ -36,17 +38,26 @@ void MISMessageHandler::addContact(int64_t userId, const std::string& message) {
     sendRequest("addContact", body.get());
 }
 
-void MISMessageHandler::addContactConfirm(int64_t relaId) {
-    auto body = MISContactAddConfirmProtocol::create();
-    body->contactId = relaId;
-    sendRequest("addContactConfirm", body.get());
+void MISMessageHandler::addContact(int64_t userId, const std::string& message, MISRequestWait& wait,
+                                   std::function<void()> lost) {
+    auto body = MISContactAddRequestProtocol::create();
+    body->guest = userId;
+    body->verifyStr = message;
+    sendWaitedRequest("addContact", body.get(), wait, std::move(lost));
 }
 
-void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias) {
+void MISMessageHandler::addContactConfirm(int64_t relaId, MISRequestWait& wait, std::function<void()> lost) {
+    auto body = MISContactAddConfirmProtocol::create();
+    body->contactId = relaId;
+    sendWaitedRequest("addContactConfirm", body.get(), wait, std::move(lost));
+}
+
+void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias, MISRequestWait& wait,
+                                                std::function<void()> lost) {
     auto body = MISContactAliasModifyProtocol::create();
     body->contactId = relaId;
     body->alias = alias;
-    sendRequest("modifyContactWithRelaId", body.get());
+    sendWaitedRequest("modifyContactWithRelaId", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact) {
@@ -54,6 +65,14 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
     sendRequest("deleteContact", body.get());
+}
+
+void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
+                                      std::function<void()> lost) {
+    if (!contact) return wait.begin(std::move(lost), false);
+    auto body = MISContactCustomDeleteProtocol::create();
+    body->contactId = contact->contactRelaID;
+    sendWaitedRequest("deleteContact", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group) {
@@ -103,7 +122,9 @@ void MISMessageHandler::processContactAddConfirm(const Packet& packet) {
 
 void MISMessageHandler::processModifyContactAlias(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
-        Utils::showAlert(readErrorText(*packet));
+        const std::string text = readErrorText(*packet);
+        Utils::showAlert(text);
+        post(MISNotifyModifyContactAliasFailed, text);
         return;
     }
     auto body = MISContactAliasModifyProtocol::create();
@@ -114,7 +135,7 @@ void MISMessageHandler::processModifyContactAlias(const Packet& packet) {
 
 void MISMessageHandler::processContactCustomDel(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
-        readErrorText(*packet);
+        post(MISNotifyDeleteContactFailed, readErrorText(*packet));
         return;
     }
     auto body = MISContactCustomDeleteProtocol::create();

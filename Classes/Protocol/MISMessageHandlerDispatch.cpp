@@ -196,9 +196,9 @@ void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, MISPro
 }
 
 bool MISMessageHandler::sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body) {
-    // The transport drops a packet while there is no connection: no reply will come.
-    if (!body || !isConnected()) return false;
-    sendRequest(requestMethod, body.get());
+    // The transport drops a packet while there is no connection, and one with a field
+    // too long: no reply will come.
+    if (!body || !sendRequest(requestMethod, body.get())) return false;
     auto queue = awaitingReplies_.find(requestMethod);
     if (queue == awaitingReplies_.end()) queue = awaitingReplies_.emplace(std::string(requestMethod), std::deque<std::shared_ptr<MISProtocol>>{}).first;
     queue->second.push_back(body);

@@ -6,9 +6,8 @@
 #include "Data/Contacts/MISClassInfo.h"
 #include "Data/Contacts/MISPhoneBookContact.h"
 #include "Data/Contacts/MISPhonebookHandler.h"
-#include "Platform/RunLoop.h"
 #include "Protocol/MISMessagePacket.h"
-#include "Protocol/MISTCPHandler.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/PhoneBook/MISParentPhoneBookProtocol.h"
 #include "Protocol/PhoneBook/MISPhoneBookInviteFriendProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
@@ -25,10 +24,6 @@ using Entries = std::vector<std::shared_ptr<MISPhoneBookContact>>;
 
 // The kind of a 0x5104 reply that answers the class list.
 constexpr int64_t kClassListType = 1;
-
-// Seconds after which a class phone book's reply is given up on while the connection
-// stays: as long as a silent server keeps the connection.
-constexpr double kClassBookReplyOverdue = MISTCPHandler::kSilenceTimeout;
 
 // Deletes, through `remove`, every stored id that the reply's ids do not hold.
 void deleteMissing(const std::vector<int64_t>& stored, const std::vector<int64_t>& replied,
@@ -73,42 +68,56 @@ void mergeEntries(const Entries& reply, const EntryBook& book) {
 
 // ---- Requests ---------------------------------------------------------------------------
 
-void MISMessageHandler::requestParentClassPhoneBook() { sendRequest("requestParentClassPhoneBook"); }
-
-void MISMessageHandler::requestTeacherSchoolPhoneBook() { sendRequest("requestTeacherSchoolPhoneBook"); }
-
-void MISMessageHandler::requestTeacherClassPhoneBook(int64_t classId) {
-    auto body = MISTeacherClassPhoneBookProtocol::create();
-    body->classId = classId;
-    // Kept until answered: the reply does not name its class. Replies come in turn, so
-    // one the server never gives would file every later class's entries under the class
-    // before; once overdue the request is dropped and its wait ends as a failure (no text).
-    if (!sendAwaitedRequest("requestTeacherClassPhoneBook", body)) return;
-    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
-    std::weak_ptr<MISProtocol> request = body;
-    platform::RunLoop::main().performAfter(kClassBookReplyOverdue, [weak, request] {
-        auto self = weak.lock();
-        auto overdue = request.lock();
-        if (self && overdue && self->dropAwaitedRequest("requestTeacherClassPhoneBook", overdue))
-            post(MISTeacherClassPhoneBookErrorNotify, std::string());
-    });
+void MISMessageHandler::requestParentClassPhoneBook(MISRequestWait& wait, std::function<void()> lost) {
+    sendWaitedRequest("requestParentClassPhoneBook", nullptr, wait, std::move(lost));
 }
 
-void MISMessageHandler::queryUserGetSubscribeStateWithSynType(int32_t synType) {
+void MISMessageHandler::requestTeacherSchoolPhoneBook(MISRequestWait& wait, std::function<void()> lost) {
+    sendWaitedRequest("requestTeacherSchoolPhoneBook", nullptr, wait, std::move(lost));
+}
+
+void MISMessageHandler::requestTeacherClassPhoneBook(int64_t classId, MISRequestWait& wait,
+                                                     std::function<void()> lost) {
+    auto body = MISTeacherClassPhoneBookProtocol::create();
+    body->classId = classId;
+    // Kept until answered: the reply does not name its class.
+    sendQueuedWaitedRequest("requestTeacherClassPhoneBook", body, wait, std::move(lost));
+}
+
+void MISMessageHandler::queryUserGetSubscribeStateWithSynType(int32_t synType, MISRequestWait& wait,
+                                                              std::function<void()> lost) {
     auto body = MISUserGetSubscribeStateProtocol::create();
     body->synType = synType;
-    sendRequest("queryUserGetSubscribeStateWithSynType", body.get());
+    sendWaitedRequest("queryUserGetSubscribeStateWithSynType", body.get(), wait, std::move(lost));
 }
 
 void MISMessageHandler::inviteFriendOpenPhonebookWithContact(const std::shared_ptr<MISPhoneBookContact>& contact,
-                                                             int8_t type) {
-    if (!contact) return;
+                                                             int8_t type, MISRequestWait& wait,
+                                                             std::function<void()> lost) {
+    if (!contact) return wait.begin(std::move(lost), false);
     auto body = MISPhoneBookInviteFriendProtocol::create();
     body->friendId = contact->userId;
     body->mobile = contact->mobile;
     body->type = type;
     // Kept until answered: the reply does not name the person invited.
-    sendAwaitedRequest("inviteFriendOpenPhonebookWithContact", body);
+    sendQueuedWaitedRequest("inviteFriendOpenPhonebookWithContact", body, wait, std::move(lost));
+}
+
+void MISMessageHandler::sendQueuedWaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body,
+                                                MISRequestWait& wait, std::function<void()> lost) {
+    // Replies come in turn: one the server never gives would make every later reply of
+    // the method answer the request before it. Once its wait is lost the request leaves
+    // the queue; a connection that closed has emptied the queue already.
+    const bool sent = sendAwaitedRequest(requestMethod, body);
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    std::weak_ptr<MISProtocol> request = body;
+    wait.begin(
+        [weak, request, method = std::string(requestMethod), lost = std::move(lost)] {
+            auto self = weak.lock();
+            if (auto unanswered = request.lock(); self && unanswered) self->dropAwaitedRequest(method, unanswered);
+            if (lost) lost();
+        },
+        sent);
 }
 
 // ---- Replies ----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The alias editor as a teacher uses it from a profile: the field with the current alias
 // and the keyboard up, the ten-character limit, the save with its wait overlay, the
-// reply that closes it and updates the profile, and a refusal that leaves it open.
+// reply that closes it and updates the profile, and a refusal that leaves it open to save again.
 #include "Contacts/ContactScreensTestSupport.h"
 
 #include "Contacts/MISContactAliasModifyController.h"
@@ -156,7 +156,7 @@ TEST_F(AliasEditorTest, AnUnchangedAliasIsStillSentAndClosesOnTheReply) {
     EXPECT_EQ(driver.topController(), profile);
 }
 
-TEST_F(AliasEditorTest, ARefusalIsShownAndTheEditorStaysWithItsOverlay) {
+TEST_F(AliasEditorTest, ARefusalIsShownTheOverlayGoesAndTheEditorSavesAgain) {
     auto editor = openEditor();
     driver.type(input(editor), "赵老师");
     save();
@@ -167,8 +167,15 @@ TEST_F(AliasEditorTest, ARefusalIsShownAndTheEditorStaysWithItsOverlay) {
     EXPECT_EQ(alert->message(), "备注名不合法");
     driver.pickButton("确定");
     EXPECT_EQ(driver.topController(), editor);
-    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"加载中..."});
+    EXPECT_TRUE(overlayTexts().empty());
     EXPECT_EQ(zhao->alias, "");
+    EXPECT_EQ(input(editor)->text(), "赵老师");
+
+    save();
+    EXPECT_EQ(aliasRequests(2).size(), 2u);
+    confirm("赵老师");
+    EXPECT_EQ(driver.topController(), profile);
+    EXPECT_EQ(zhao->alias, "赵老师");
 }
 
 } // namespace

@@ -542,7 +542,7 @@ TEST_F(ContactProfileTest, DeletingAFriendSendsAtOnceAndTheSuccessClosesTheProfi
     EXPECT_EQ(stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{root});
 }
 
-TEST_F(ContactProfileTest, ARefusedDeletionKeepsTheOverlayUntilTheUserGoesBack) {
+TEST_F(ContactProfileTest, ARefusedDeletionSaysSoAndThePageCanDeleteAgain) {
     auto zhao = teacher(10003, "赵敏", false);
     page = openProfile(zhao);
     driver.tap(Driver::byImage("modifyAlias.png").within(page->headerViewForTeacher()));
@@ -550,10 +550,15 @@ TEST_F(ContactProfileTest, ARefusedDeletionKeepsTheOverlayUntilTheUserGoesBack) 
     sent(0x1239, 1);
     reply(0x1240, 1, errorText("联系人不存在"));
     EXPECT_EQ(driver.topController(), page);
-    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"删除中"});
-    driver.back();
     EXPECT_TRUE(overlayTexts().empty());
-    EXPECT_EQ(driver.topController(), root);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"联系人不存在"});
+
+    driver.advance(3); // the toast goes
+    driver.tap(Driver::byImage("modifyAlias.png").within(page->headerViewForTeacher()));
+    driver.pickButton("删除联系人");
+    EXPECT_EQ(sent(0x1239, 2).size(), 2u);
+    reply(0x1240, 0, longBody(zhao->contactRelaID));
+    EXPECT_EQ(stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{root});
 }
 
 TEST_F(ContactProfileTest, AnotherDeletionLeavesTheProfileAndItsOwnClosesOnlyItAndWhatIsAbove) {

@@ -3,6 +3,7 @@
 #include "Contacts/PhoneBookTestSupport.h"
 
 #include "Contacts/MISPhoneBookDay.h"
+#include "support/WaitProbe.h"
 #include "Platform/Bundle.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIAlertView.h"
@@ -182,7 +183,8 @@ TEST_F(PhoneBookPageTest, AClassReplyWhileTheSchoolBookShowsLeavesTheSchoolRows)
 TEST_F(PhoneBookPageTest, AClassBookTakesOnlyTheEntriesOfItsOwnClass) {
     auto page = openClassBook({pbEntry(21, "小红家长", "xiaohong", "13500000021")});
     // A request for class 5 still out: its reply is 5's.
-    session->requestTeacherClassPhoneBook(5);
+    MISRequestWait classFive;
+    session->requestTeacherClassPhoneBook(5, classFive, {});
     reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 41, .name = "五班家长", .pinyin = "w"}}, 2));
     EXPECT_EQ(names(page->table()), std::vector<std::string>{"小红家长"});
     EXPECT_EQ(store->getUpdateTimeWithClassId(5), kToday);
@@ -409,6 +411,27 @@ TEST_F(PhoneBookPageTest, TheAnswerMarksThePersonInvitedNotOneWhoseAlertWasCance
               "钱七 13700000044 Login.bundle/PhoneBookIcon_Teacher Login.bundle/Call_Teacher Login.bundle/InvitePressed");
     EXPECT_EQ(row(page->table(), 1),
               "赵六 13600000055 Login.bundle/PhoneBookIcon_Teacher Login.bundle/Call_Teacher Login.bundle/InviteOpen");
+}
+
+TEST_F(PhoneBookPageTest, AnInvitationNeverAnsweredIsGivenUpAndTheNextAnswerMarksTheNextPerson) {
+    storeSchoolBook(kToday);
+    auto page = openBook(kSchool);
+    tapInvite(page->table(), 0); // 钱七: the server never answers
+    driver.pickButton("开通");
+    ASSERT_EQ(sent(0x5109).size(), 1u);
+    // No answer while the connection stays: given up.
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    EXPECT_TRUE(toasts(MISPhoneBookViewController::kInviteLostText));
+    driver.advance(3); // the toast goes
+    tapInvite(page->table(), 1); // 赵六
+    driver.pickButton("开通");
+    ASSERT_EQ(sent(0x5109).size(), 2u);
+
+    reply(0x5110, 0, {});
+    EXPECT_EQ(store->getInviteTimeTeacherCampusPBWithContactId(5), kToday);
+    EXPECT_EQ(store->getInviteTimeTeacherCampusPBWithContactId(4), "");
+    EXPECT_EQ(row(page->table(), 0).substr(row(page->table(), 0).rfind(' ') + 1), "Login.bundle/InviteOpen");
+    EXPECT_EQ(row(page->table(), 1).substr(row(page->table(), 1).rfind(' ') + 1), "Login.bundle/InvitePressed");
 }
 
 TEST_F(PhoneBookPageTest, ARefusedInvitationShowsTheServersText) {

@@ -227,6 +227,42 @@ TEST_F(EyeLightPageTest, AnotherLampsFailedConnectionLeavesTheWaitForTheChosenOn
     EXPECT_EQ(overlayTexts(), std::vector<std::string>{"连接成功"});
 }
 
+TEST_F(EyeLightPageTest, ALampThatNeverAnswersEndsTheWaitAfterItsTimeOut) {
+    open();
+    tapImage(kScanImage);
+    ASSERT_EQ(chooser(), (std::vector<std::string>{"EyeLamp-01", "EyeLamp-02", "取消"}));
+    radio->removePeripheral(kPageLampOne); // gone quietly: the attempt waits for it for ever
+    pick("EyeLamp-01");
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"正在连接"});
+    pass(MISEyeLightViewController::kConnectWaitSeconds - 0.5);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"正在连接"});
+    pass(0.5);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{MISEyeLightViewController::kConnectFailedText});
+    EXPECT_EQ(radio->calls("cancelPeripheralConnection").size(), 1u); // the attempt is given up
+    pass(1);
+    EXPECT_TRUE(overlayTexts().empty());
+
+    // Back in reach, the lamp given up is not connected behind the page's back; the
+    // controls answer again.
+    ScriptedLamp::addTo(radio, kPageLampOne, "EyeLamp-01", -55);
+    pass(1);
+    EXPECT_FALSE(radio->isConnected(kPageLampOne));
+    if (chooser().empty()) tapImage(kScanImage); // the scan going on may have offered it already
+    ASSERT_EQ(chooser(), (std::vector<std::string>{"EyeLamp-01", "EyeLamp-02", "取消"}));
+    pick("EyeLamp-02");
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"连接成功"});
+    EXPECT_TRUE(radio->isConnected(kPageLampTwo));
+}
+
+TEST_F(EyeLightPageTest, AConnectionInTimeSaysNothingWhenItsWaitWouldHaveEnded) {
+    open();
+    connectFromPage("EyeLamp-01");
+    pass(MISEyeLightViewController::kConnectWaitSeconds);
+    EXPECT_TRUE(overlayTexts().empty());
+    EXPECT_TRUE(radio->isConnected(kPageLampOne));
+    EXPECT_TRUE(radio->calls("cancelPeripheralConnection").empty());
+}
+
 TEST_F(EyeLightPageTest, ALampTheDriverNoLongerListsIsNotWaitedFor) {
     open();
     tapImage(kScanImage);

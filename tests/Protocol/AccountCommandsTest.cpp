@@ -12,6 +12,7 @@
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <fstream>
 #include <regex>
@@ -82,12 +83,24 @@ const RequestCase kRequests[] = {
      0x1235, "01 00 01"},
     {"TopicCount", [](MISMessageHandler& s) { s.getUserTopicCountWithUserId(0x2A); }, 0x1259, "00 00 00 00 00 00 00 2A"},
     {"AdOfTheCurrentUser", [](MISMessageHandler& s) { s.requestUserGetAdInfo(); }, 0x121C, "00 00 00 00 00 00 00 2A"},
-    {"Search", [](MISMessageHandler& s) { s.searchPubAccountWithPubAccountName("校园"); }, 0x1277,
-     "00 06 E6 A0 A1 E5 9B AD"},
-    {"Follow", [](MISMessageHandler& s) { s.payAttentionToPubAccountWithPubAccountID(0x10); }, 0x1279,
-     "00 00 00 00 00 00 00 10"},
-    {"Unfollow", [](MISMessageHandler& s) { s.cancelAttentionPubAccountWithPubAccountID(-2); }, 0x121A,
-     "FF FF FF FF FF FF FF FE"},
+    {"Search",
+     [](MISMessageHandler& s) {
+         MISRequestWait wait;
+         s.searchPubAccountWithPubAccountName("校园", wait, {});
+     },
+     0x1277, "00 06 E6 A0 A1 E5 9B AD"},
+    {"Follow",
+     [](MISMessageHandler& s) {
+         MISRequestWait wait;
+         s.payAttentionToPubAccountWithPubAccountID(0x10, wait, {});
+     },
+     0x1279, "00 00 00 00 00 00 00 10"},
+    {"Unfollow",
+     [](MISMessageHandler& s) {
+         MISRequestWait wait;
+         s.cancelAttentionPubAccountWithPubAccountID(-2, wait, {});
+     },
+     0x121A, "FF FF FF FF FF FF FF FE"},
 };
 
 class AccountRequestTest : public AccountCommandsTest, public ::testing::WithParamInterface<RequestCase> {};

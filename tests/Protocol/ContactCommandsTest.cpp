@@ -19,6 +19,7 @@
 #include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
 #include "Protocol/Contacts/MISContactSearchProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
@@ -141,11 +142,12 @@ TEST_F(ContactCommandsTest, EveryRequestWritesItsBodyFieldByField) {
     teacher->contactRelaID = 0x1122334455;
     auto group = MISContactGroupCustom::create();
     group->groupId = 20;
-    session->searchContactWithSearchText("138");
+    MISRequestWait search, confirm, alias, alias2;
+    session->searchContactWithSearchText("138", search, {});
     session->addContact(5000000000, "你好");
-    session->addContactConfirm(1005);
-    session->modifyContactWithRelaId(1005, "");
-    session->modifyContactWithRelaId(1006, "小六");
+    session->addContactConfirm(1005, confirm, {});
+    session->modifyContactWithRelaId(1005, "", alias, {});
+    session->modifyContactWithRelaId(1006, "小六", alias2, {});
     session->deleteContact(teacher);
     session->deleteCustomGroup(group);
     session->quickCreateGroup("组", {1005, 1006});

@@ -211,9 +211,24 @@ const RequestRoute kRequestRoutes[] = {
     {"privacySetting", [](H& s) { s.privacySetting(MISUserPrivacyProtocol::create()); }, 0x1235},
     {"getUserTopicCountWithUserId", [](H& s) { s.getUserTopicCountWithUserId(1); }, 0x1259},
     {"requestUserGetAdInfo", [](H& s) { s.requestUserGetAdInfo(); }, 0x121C},
-    {"searchPubAccountWithPubAccountName", [](H& s) { s.searchPubAccountWithPubAccountName("a"); }, 0x1277},
-    {"payAttentionToPubAccountWithPubAccountID", [](H& s) { s.payAttentionToPubAccountWithPubAccountID(1); }, 0x1279},
-    {"cancelAttentionPubAccountWithPubAccountID", [](H& s) { s.cancelAttentionPubAccountWithPubAccountID(1); }, 0x121A},
+    {"searchPubAccountWithPubAccountName",
+     [](H& s) {
+         MISRequestWait wait;
+         s.searchPubAccountWithPubAccountName("a", wait, {});
+     },
+     0x1277},
+    {"payAttentionToPubAccountWithPubAccountID",
+     [](H& s) {
+         MISRequestWait wait;
+         s.payAttentionToPubAccountWithPubAccountID(1, wait, {});
+     },
+     0x1279},
+    {"cancelAttentionPubAccountWithPubAccountID",
+     [](H& s) {
+         MISRequestWait wait;
+         s.cancelAttentionPubAccountWithPubAccountID(1, wait, {});
+     },
+     0x121A},
     {"getContactTeacher", [](H& s) { s.getContactTeacher(1, false); }, 0x1203},
     {"syncAllContacts", [](H& s) { s.syncAllContacts(); }, 0x1203},
     {"getContactFamily", [](H& s) { s.getContactFamily(2, false); }, 0x1211},

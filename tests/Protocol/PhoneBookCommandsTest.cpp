@@ -11,11 +11,13 @@
 #include "Protocol/PhoneBook/MISParentPhoneBookProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherSchoolPhoneBookProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/PhoneBook/MISUserGetSubscribeStateProtocol.h"
 #include "Store/MISSQLiteHandler.h"
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -122,8 +124,12 @@ protected:
         return std::any_cast<std::shared_ptr<Body>>(n->object)->contacts;
     }
 
+    // A new wait for one request, kept for the test's length.
+    MISRequestWait& wait() { return waits.emplace_back(); }
+
     std::shared_ptr<MISSQLiteHandler> store;
     std::shared_ptr<MISPhonebookHandler> pb;
+    std::list<MISRequestWait> waits;
 };
 
 // ---- Requests ----------------------------------------------------------------------------------------
@@ -132,12 +138,12 @@ TEST_F(PhoneBookCommandsTest, EveryRequestWritesItsBody) {
     auto entry = MISPhoneBookContact::create();
     entry->userId = 5000000000;
     entry->mobile = "13800000002";
-    session->requestParentClassPhoneBook();
-    session->requestTeacherClassPhoneBook(7);
-    session->requestTeacherSchoolPhoneBook();
-    session->queryUserGetSubscribeStateWithSynType(1);
-    session->inviteFriendOpenPhonebookWithContact(entry, 1);
-    session->inviteFriendOpenPhonebookWithContact(nullptr, 1);
+    session->requestParentClassPhoneBook(wait(), {});
+    session->requestTeacherClassPhoneBook(7, wait(), {});
+    session->requestTeacherSchoolPhoneBook(wait(), {});
+    session->queryUserGetSubscribeStateWithSynType(1, wait(), {});
+    session->inviteFriendOpenPhonebookWithContact(entry, 1, wait(), {});
+    session->inviteFriendOpenPhonebookWithContact(nullptr, 1, wait(), {});
     ASSERT_TRUE(runUntil([&] { return server->requestCount() == 5; }));
     settleIO(0.1);
     std::vector<std::string> sent;
@@ -285,9 +291,9 @@ TEST_F(PhoneBookCommandsTest, EntriesAreFiledUnderTheClassOfTheRequestTheyAnswer
     // Class 5 asked first, then class 7 picked and asked: the first reply is 5's, even
     // though 7 is the class picked when it arrives.
     setting->currentPBClassId = 5;
-    session->requestTeacherClassPhoneBook(5);
+    session->requestTeacherClassPhoneBook(5, wait(), {});
     setting->currentPBClassId = 7;
-    session->requestTeacherClassPhoneBook(7);
+    session->requestTeacherClassPhoneBook(7, wait(), {});
     reply(0x5104, 0, classBookBody({{99, "不是班级表"}}, {{21, "二一"}}, 2));
     EXPECT_EQ(idsOf(stored(Book::Class, 5)), std::vector<int64_t>{21});
     EXPECT_TRUE(stored(Book::Class, 7).empty());
@@ -310,9 +316,9 @@ TEST_F(PhoneBookCommandsTest, EntriesAreFiledUnderTheClassOfTheRequestTheyAnswer
 }
 
 TEST_F(PhoneBookCommandsTest, ARefusedOrUnreadableClassReplyAnswersItsOwnRequest) {
-    session->requestTeacherClassPhoneBook(4);
-    session->requestTeacherClassPhoneBook(5);
-    session->requestTeacherClassPhoneBook(6);
+    session->requestTeacherClassPhoneBook(4, wait(), {});
+    session->requestTeacherClassPhoneBook(5, wait(), {});
+    session->requestTeacherClassPhoneBook(6, wait(), {});
     setting->currentPBClassId = 9;
     reply(0x5104, 3, errorText("班级不存在"));
     reply(0x5104, 0, hex("00 00 00 00 00 00 00 02")); // two entries announced, none written
@@ -324,8 +330,8 @@ TEST_F(PhoneBookCommandsTest, ARefusedOrUnreadableClassReplyAnswersItsOwnRequest
 }
 
 TEST_F(PhoneBookCommandsTest, TheClassListAnswersItsRequestAndKeepsTheRequestedIdOfZero) {
-    session->requestTeacherClassPhoneBook(0);
-    session->requestTeacherClassPhoneBook(8);
+    session->requestTeacherClassPhoneBook(0, wait(), {});
+    session->requestTeacherClassPhoneBook(8, wait(), {});
     reply(0x5104, 0, classBookBody({{8, "八班"}}, {}, 1));
     EXPECT_EQ(objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify)->classId, 0);
     reply(0x5104, 0, classBookBody({}, {{41, "四一"}}, 2));
@@ -333,13 +339,13 @@ TEST_F(PhoneBookCommandsTest, TheClassListAnswersItsRequestAndKeepsTheRequestedI
 }
 
 TEST_F(PhoneBookCommandsTest, RequestsOfAClosedConnectionAreAnsweredByNothing) {
-    session->requestTeacherClassPhoneBook(5);
+    session->requestTeacherClassPhoneBook(5, wait(), {});
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x5103) == 1; }));
     session->disconnect();
     connect();
     // Asked while the socket was down: dropped, so nothing waits for it either.
     session->disconnect();
-    session->requestTeacherClassPhoneBook(6);
+    session->requestTeacherClassPhoneBook(6, wait(), {});
     connect();
     setting->currentPBClassId = 7;
     reply(0x5104, 0, classBookBody({}, {{51, "五一"}}, 2));

@@ -1,0 +1,366 @@
+// Every page of the contacts, the phone books and the campus tab that waits on the
+// message server ends its wait on each way an answer can fail to come: the connection
+// lost after the ask, the session down at the ask (the request dropped unsent), and a
+// live connection that never answers. Each time the page is usable again: the next ask
+// goes out and its answer is shown.
+#include "Contacts/ContactScreensTestSupport.h"
+#include "support/PhoneBookWire.h"
+#include "support/WaitProbe.h"
+
+#include "Campus/MISCampusViewController.h"
+#include "Contacts/MISAddContactWithPhoneViewController.h"
+#include "Contacts/MISApplyHistoryCell.h"
+#include "Contacts/MISApplyHistoryViewController.h"
+#include "Contacts/MISContactAliasModifyController.h"
+#include "Contacts/MISContactSearchedViewController.h"
+#include "Contacts/MISGroupsListViewController.h"
+#include "Contacts/MISPhoneBookClassListViewController.h"
+#include "Contacts/MISPhoneBookDay.h"
+#include "Contacts/MISPhoneBookViewController.h"
+#include "Contacts/MISPubAccountDetailViewController.h"
+#include "Contacts/MISSearchPubAccountViewController.h"
+#include "Data/Contacts/MISClassInfo.h"
+#include "Protocol/Contacts/MISContactSearchProtocol.h"
+#include "Protocol/MISRequestWait.h"
+#include "Shell/MISViewController.h"
+#include "Shell/Settings/MISSettingTextFieldCell.h"
+#include "Store/MISSQLiteHandler.h"
+
+#include "Platform/UserDefaults.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIBarButtonItem.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UINavigationItem.h"
+#include "Platform/ui/UITextField.h"
+
+#include <functional>
+
+namespace everycontactwait {
+namespace {
+
+using namespace contactscreens;
+using platform::ui::Driver;
+using platform::ui::NSIndexPath;
+
+enum class Outcome { ConnectionLost, SessionDown, NoAnswer };
+
+class EveryContactWaitTest;
+
+struct WaitingPage {
+    const char* name;
+    // Opens the page, for the pages that ask on a tap.
+    std::function<void(EveryContactWaitTest&)> open;
+    // The first ask: a tap, or opening a page that asks as it appears.
+    std::function<void(EveryContactWaitTest&)> ask;
+    // The next ask on the page the first one left.
+    std::function<void(EveryContactWaitTest&)> askAgain;
+    int16_t request;
+    // Answers the next ask; the page shows the answer.
+    std::function<void(EveryContactWaitTest&)> answer;
+};
+
+class EveryContactWaitTest : public ContactScreensFixture,
+                             public ::testing::WithParamInterface<std::tuple<WaitingPage, Outcome>> {
+public:
+    void SetUp() override {
+        ContactScreensFixture::SetUp();
+        // The phone-number consent is kept: no panel over the phone books.
+        platform::UserDefaults::standardUserDefaults()->setInteger(kTeacherPhone, 1);
+        zhao = teacher(10003, "赵敏", false, "13900000007");
+    }
+
+    // What the rows below drive the pages with.
+    using ContactScreensFixture::book;
+    using ContactScreensFixture::openProfile;
+    using ContactScreensFixture::push;
+    using ContactScreensFixture::root;
+    using ContactScreensFixture::sent;
+    using ContactScreensFixture::stack;
+    using sessiontest::SessionFixture::reply;
+    using testsupport::UIFixture::driver;
+
+    // The signs of waiting on screen.
+    std::vector<std::string> busy() const { return testsupport::busySigns(*window); }
+    bool shows(const std::string& text) { return driver.snapshot().find(text) != std::string::npos; }
+    void tapRightItem() { driver.tap(driver.topController()->navigationItem()->rightBarButtonItem()->customView()); }
+    template <class Page>
+    std::shared_ptr<Page> top() {
+        return std::dynamic_pointer_cast<Page>(driver.topController());
+    }
+
+    std::shared_ptr<MISContactTeacher> zhao;
+    std::shared_ptr<platform::ui::UIViewController> page, under;
+    std::shared_ptr<MISCampusViewController> campus;
+};
+
+void openProfileOf(EveryContactWaitTest& t) { t.page = t.openProfile(t.zhao); }
+
+void openAliasEditor(EveryContactWaitTest& t) {
+    openProfileOf(t);
+    auto profile = std::static_pointer_cast<MISContactDetailViewController>(t.page);
+    t.driver.tap(Driver::byImage("modifyAlias.png").within(profile->headerViewForTeacher()));
+    t.driver.pickButton("修改备注名");
+    auto editor = t.top<MISContactAliasModifyController>();
+    ASSERT_TRUE(editor);
+    t.driver.type(editor->textFieldCell()->textField(), "数学赵老师");
+}
+
+void saveAlias(EveryContactWaitTest& t) { t.driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonOK")); }
+
+void deleteFromProfile(EveryContactWaitTest& t) {
+    auto profile = std::static_pointer_cast<MISContactDetailViewController>(t.page);
+    t.driver.tap(Driver::byImage("modifyAlias.png").within(profile->headerViewForTeacher()));
+    t.driver.pickButton("删除联系人");
+}
+
+void openSearchByNumber(EveryContactWaitTest& t) {
+    auto search = MISAddContactWithPhoneViewController::create();
+    search->setHidesBottomBarWhenPushed(true);
+    t.stack->pushViewController(search, true);
+    t.driver.settle();
+    t.page = search;
+}
+
+void searchNumber(EveryContactWaitTest& t) {
+    auto search = std::static_pointer_cast<MISAddContactWithPhoneViewController>(t.page);
+    search->textField()->setText("13900000009");
+    t.driver.tap(search->searchButton());
+}
+
+void openFoundUser(EveryContactWaitTest& t) {
+    auto found = MISContactSearchedViewController::create();
+    found->protocol = MISContactSearchProtocol::create();
+    found->protocol->guest = 10005;
+    found->protocol->userName = "周红";
+    found->protocol->bAddFriendCheck = false; // the request goes at once
+    t.under = t.push(MISViewController::create());
+    t.page = t.push(found);
+}
+
+void sendContactRequest(EveryContactWaitTest& t) {
+    t.driver.tap(std::static_pointer_cast<MISContactSearchedViewController>(t.page)->addButton());
+}
+
+void openRequests(EveryContactWaitTest& t) {
+    auto r = MISContactParent::create();
+    r->contactID = 20006;
+    r->contactRelaID = 1020006;
+    r->contactName = "孙梅";
+    r->contactType = 2;
+    r->verifyText = "你好";
+    t.book->applyContacts.push_back(r);
+    t.book->applyContactsCount = 1;
+    t.page = t.push(MISApplyHistoryViewController::create());
+}
+
+void acceptRequest(EveryContactWaitTest& t) {
+    auto requests = std::static_pointer_cast<MISApplyHistoryViewController>(t.page);
+    t.driver.settle();
+    auto row = std::dynamic_pointer_cast<MISApplyHistoryCell>(requests->table()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    t.driver.tap(row->buttonAdd());
+}
+
+void openSearchForm(EveryContactWaitTest& t) { t.page = t.push(MISSearchPubAccountViewController::create()); }
+
+void searchFromForm(EveryContactWaitTest& t) {
+    auto form = std::static_pointer_cast<MISSearchPubAccountViewController>(t.page);
+    form->textField()->setText("123");
+    t.driver.tap(form->searchButton());
+}
+
+void openSubscriptions(EveryContactWaitTest& t) { t.page = t.push(MISGroupsListViewController::initWithGroups({}, 1)); }
+
+void searchFromSubscriptions(EveryContactWaitTest& t) {
+    t.tapRightItem();
+    auto alert = t.driver.topAlert();
+    ASSERT_TRUE(alert);
+    t.driver.type(alert->textFieldAtIndex(0), "教育");
+    t.driver.pickButton("确认");
+}
+
+void openAccount(EveryContactWaitTest& t, int64_t type) {
+    auto account = MISContactPublic::create();
+    account->contactID = 40001;
+    account->contactRelaID = 1040001;
+    account->contactName = "阳光校园资讯";
+    account->contactType = 4;
+    t.under = t.push(MISViewController::create());
+    t.page = t.push(MISPubAccountDetailViewController::initContactPublic(account, type));
+}
+
+void openClassList(EveryContactWaitTest& t) {
+    auto list = MISPhoneBookClassListViewController::create();
+    list->setHidesBottomBarWhenPushed(true);
+    t.page = t.push(list);
+}
+
+void openListOfToday(EveryContactWaitTest& t) {
+    auto info = MISClassInfo::create();
+    info->classId = 11;
+    info->className = "一班";
+    auto store = MISSQLiteHandler::handler();
+    store->insertTeacherPBWithClassesInfo({info});
+    store->updatePhonebookWithClassId(MISPhoneBookDay::kClassListKey, MISPhoneBookDay::today());
+    openClassList(t);
+}
+
+void tapClass(EveryContactWaitTest& t) {
+    t.driver.tapRow(std::static_pointer_cast<MISPhoneBookClassListViewController>(t.page)->classTable(),
+                    NSIndexPath::indexPathForRow(0, 0));
+}
+
+void openBook(EveryContactWaitTest& t, int64_t kind) {
+    auto book = MISPhoneBookViewController::initTitle("", kind);
+    book->setHidesBottomBarWhenPushed(true);
+    t.page = t.push(book);
+}
+
+void openCampus(EveryContactWaitTest& t) {
+    t.campus = MISCampusViewController::create();
+    t.page = t.push(t.campus);
+}
+
+int64_t rowsOf(const std::shared_ptr<platform::ui::UITableView>& table) {
+    return table->numberOfRowsInSection(0);
+}
+
+const WaitingPage kPages[] = {
+    {"AliasEditorSave", openAliasEditor, saveAlias, saveAlias, 0x1245,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1246, 0, field("") + longBody(t.zhao->contactRelaID) + field("数学赵老师"));
+         EXPECT_EQ(t.driver.topController(), t.page); // the editor closed on the profile
+         EXPECT_EQ(t.zhao->alias, "数学赵老师");
+     }},
+    {"ProfileDelete", openProfileOf, deleteFromProfile, deleteFromProfile, 0x1239,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1240, 0, longBody(t.zhao->contactRelaID));
+         EXPECT_EQ(t.stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{t.root});
+     }},
+    {"SearchByNumber", openSearchByNumber, searchNumber, searchNumber, 0x1207,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1208, 1, field("该用户不存在"));
+         auto alert = t.driver.topAlert();
+         ASSERT_TRUE(alert);
+         EXPECT_EQ(alert->message(), "该用户不存在");
+     }},
+    {"ContactRequest", openFoundUser, sendContactRequest, sendContactRequest, 0x1209,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1210, 0, {});
+         EXPECT_EQ(t.driver.topController(), t.under);
+     }},
+    {"AcceptRequest", openRequests, acceptRequest, acceptRequest, 0x1213,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1214, 0, {});
+         EXPECT_EQ(t.sent(0x1203, 1).size(), 1u); // accepted: the whole list is asked for
+     }},
+    {"PubAccountSearchForm", openSearchForm, searchFromForm, searchFromForm, 0x1277,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1278, 1, errorText("没有找到公众号"));
+         EXPECT_TRUE(t.shows("没有找到公众号"));
+     }},
+    {"PubAccountSearchSubscriptions", openSubscriptions, searchFromSubscriptions, searchFromSubscriptions, 0x1277,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x1278, 1, errorText("没有找到公众号"));
+         EXPECT_TRUE(t.shows("没有找到公众号"));
+     }},
+    {"Follow", [](EveryContactWaitTest& t) { openAccount(t, 2); },
+     [](EveryContactWaitTest& t) { t.driver.tap(Driver::byText("关注")); },
+     [](EveryContactWaitTest& t) { t.driver.tap(Driver::byText("关注")); }, 0x1279,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x127A, 0, {});
+         EXPECT_EQ(t.driver.topController(), t.under);
+     }},
+    {"Unfollow", [](EveryContactWaitTest& t) { openAccount(t, 1); },
+     [](EveryContactWaitTest& t) { t.driver.tap(Driver::byText("取消关注")); },
+     [](EveryContactWaitTest& t) { t.driver.tap(Driver::byText("取消关注")); }, 0x121A,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x121B, 0, {});
+         EXPECT_EQ(t.driver.topController(), t.under);
+     }},
+    {"ClassPhoneBookList", [](EveryContactWaitTest&) {}, openClassList,
+     [](EveryContactWaitTest& t) { t.tapRightItem(); }, 0x5103,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x5104, 0, testsupport::classPhoneBookBody({{11, "一班"}, {12, "二班"}}, {}, 1));
+         EXPECT_EQ(rowsOf(std::static_pointer_cast<MISPhoneBookClassListViewController>(t.page)->classTable()), 2);
+     }},
+    {"ClassPhoneBookTap", openListOfToday, tapClass, tapClass, 0x5103,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 61, .name = "一班家长", .pinyin = "yi"}}, 2));
+         auto book = t.top<MISPhoneBookViewController>();
+         ASSERT_TRUE(book);
+         EXPECT_EQ(rowsOf(book->table()), 1);
+     }},
+    {"SchoolPhoneBook", [](EveryContactWaitTest&) {}, [](EveryContactWaitTest& t) { openBook(t, 2); },
+     [](EveryContactWaitTest& t) { t.tapRightItem(); }, 0x5105,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x5106, 0, testsupport::phoneBookBody({{.userId = 5, .name = "赵六", .pinyin = "zhaoliu"}}, false));
+         EXPECT_EQ(rowsOf(std::static_pointer_cast<MISPhoneBookViewController>(t.page)->table()), 1);
+     }},
+    {"ParentSidePhoneBook", [](EveryContactWaitTest&) {}, [](EveryContactWaitTest& t) { openBook(t, 3); },
+     [](EveryContactWaitTest& t) { t.tapRightItem(); }, 0x5101,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x5102, 0, testsupport::phoneBookBody({{.userId = 32, .name = "家长", .pinyin = "b"}}, true));
+         EXPECT_EQ(rowsOf(std::static_pointer_cast<MISPhoneBookViewController>(t.page)->table()), 1);
+     }},
+    {"CampusPhoneBookEntry", openCampus, [](EveryContactWaitTest& t) { t.campus->goClassPhonebookPage(); },
+     [](EveryContactWaitTest& t) { t.campus->goClassPhonebookPage(); }, 0x5107,
+     [](EveryContactWaitTest& t) {
+         t.reply(0x5108, 0, intBody(1));
+         EXPECT_TRUE(t.top<MISPhoneBookClassListViewController>());
+         t.reply(0x5104, 0, testsupport::classPhoneBookBody({{11, "一班"}}, {}, 1)); // the list it asks for
+     }},
+};
+
+TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
+    const auto& [row, outcome] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(row.open(*this));
+    driver.settle();
+    server->clearRequests();
+    if (outcome == Outcome::SessionDown) offline();
+    ASSERT_NO_FATAL_FAILURE(row.ask(*this));
+    driver.settle();
+    switch (outcome) {
+    case Outcome::ConnectionLost:
+        ASSERT_FALSE(busy().empty()) << "the ask shows no wait";
+        ASSERT_EQ(sent(row.request, 1).size(), 1u);
+        server->closeConnections();
+        break;
+    case Outcome::SessionDown:
+        break;
+    case Outcome::NoAnswer:
+        ASSERT_FALSE(busy().empty()) << "the ask shows no wait";
+        ASSERT_EQ(sent(row.request, 1).size(), 1u);
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+        break;
+    }
+    EXPECT_TRUE(runUntil([&] {
+        driver.settle();
+        return busy().empty();
+    })) << ::testing::PrintToString(busy());
+
+    // Connected again, the toasts gone: the page asks again and shows the answer.
+    if (!session->isConnected()) {
+        ASSERT_NO_FATAL_FAILURE(connect());
+    }
+    driver.advance(3);
+    server->clearRequests();
+    ASSERT_NO_FATAL_FAILURE(row.askAgain(*this));
+    ASSERT_EQ(sent(row.request, 1).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(row.answer(*this));
+    EXPECT_TRUE(busy().empty()) << ::testing::PrintToString(busy());
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<WaitingPage, Outcome>>& info) {
+    const char* outcomes[] = {"ConnectionLost", "SessionDown", "NoAnswer"};
+    return std::string(std::get<0>(info.param).name) + "_" + outcomes[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EveryContactWaitTest,
+                         ::testing::Combine(::testing::ValuesIn(kPages),
+                                            ::testing::Values(Outcome::ConnectionLost, Outcome::SessionDown,
+                                                              Outcome::NoAnswer)),
+                         caseName);
+
+} // namespace
+} // namespace everycontactwait
