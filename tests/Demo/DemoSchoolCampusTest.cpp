@@ -207,21 +207,13 @@ TEST_F(DemoSchoolCampusTest, TheCarePagesBannerListHoldsOneBannerWithItsPictureA
 }
 
 namespace demoschoolcampusinvitations {
-// The texts of a page as the web view reads them.
-std::vector<std::string> textsOf(const std::string& html) {
-    std::vector<std::string> texts;
-    for (const auto& block : platform::ui::WebDocument::blocksOfHTML(html)) texts.push_back(block.text);
-    return texts;
-}
-
 // The class-invitation page counts the parents each class of the school holds, as the
 // notice tree counts them: the seed's 三年级二班 has three parents among its six members.
 TEST_F(DemoSchoolCampusTest, TheClassInvitationPageCountsTheParentsTheClassHolds) {
     auto page = get("/classInfo/getUserClassList/sid/platform:ios/S1");
     ASSERT_TRUE(page);
     EXPECT_EQ(titleOf(page), "班级邀请");
-    const auto texts = textsOf(page->body);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "三年级二班：已加入 3 位家长"), texts.end()) << page->body;
+    EXPECT_NE(page->body.find("<li>三年级二班：已加入 3 位家长</li>"), std::string::npos) << page->body;
 
     // Another school: a class with one parent more, and a second class, named with
     // markup that stays text.
@@ -235,11 +227,8 @@ TEST_F(DemoSchoolCampusTest, TheClassInvitationPageCountsTheParentsTheClassHolds
     httplib::Client client("127.0.0.1", otherHttp.port());
     auto counted = client.Get("/classInfo/getUserClassList/sid/platform:ios/S1");
     ASSERT_TRUE(counted);
-    const auto otherTexts = textsOf(counted->body);
-    EXPECT_NE(std::find(otherTexts.begin(), otherTexts.end(), "三年级二班：已加入 4 位家长"), otherTexts.end())
-        << counted->body;
-    EXPECT_NE(std::find(otherTexts.begin(), otherTexts.end(), "四年级<一>班：已加入 1 位家长"), otherTexts.end())
-        << counted->body;
+    EXPECT_NE(counted->body.find("<li>三年级二班：已加入 4 位家长</li>"), std::string::npos) << counted->body;
+    EXPECT_NE(counted->body.find("<li>四年级&lt;一&gt;班：已加入 1 位家长</li>"), std::string::npos) << counted->body;
 }
 } // namespace demoschoolcampusinvitations
 

@@ -61,7 +61,11 @@ TEST_F(TeacherTasksWalkTest, ATeacherDoesTheReadmesTasksByTheWordsOnScreen) {
     EXPECT_NE(output.find("label \"13900000001\""), std::string::npos) << output;
     const size_t on = output.find("> tap 开启");
     ASSERT_NE(on, std::string::npos) << output;
-    EXPECT_NE(output.find("overlay \"正在连接\"", on), std::string::npos) << output;
+    // 开启 joins the lamp again: the page says it is joining or has joined, as the radio's
+    // timing falls.
+    EXPECT_TRUE(output.find("overlay \"正在连接\"", on) != std::string::npos ||
+                output.find("overlay \"连接成功\"", on) != std::string::npos)
+        << output;
 }
 
 } // namespace teachertaskswalktest

@@ -765,6 +765,9 @@ TEST_F(DriverConsoleTest, ATapOnATextGoesToWhatLiesUnderItAndACaptionTapsItsIcon
         {"out of its item", {{20, 10}, {50, 50}}, {{0, 60}, {90, 20}}, {{0, 0}, {90, 70}}, false, "扫描"},
         // The composer's picture row: the prompt beside its add button, in a row.
         {"beside the icon", {{5, 5}, {80, 80}}, {{90, 5}, {80, 80}}, {{0, 0}, {375, 100}}, true, "添加照片"},
+        // A text whose middle lies just off a small button's edge, its upper part on it:
+        // the finger's touch there goes to the button.
+        {"over a small button's edge", {{30, 0}, {30, 30}}, {{0, 20}, {90, 20}}, {{0, 0}, {90, 60}}, false, "小按钮"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -882,6 +885,7 @@ TEST_F(DriverConsoleTest, SeeGoesOnOnceTheScreenShowsThePictureItWaitsFor) {
     vc->view()->addSubview(tile);
     show(vc);
     platform::Clock::useSystem();
+    console.changedSnapshot();
     EXPECT_EQ(run("see Thumb_Placeholder"), "");
     EXPECT_EQ(run("see Photo"), "error: nothing on screen shows \"Photo\"\n");
     EXPECT_EQ(run("see"), "error: usage: see <text>\n");
