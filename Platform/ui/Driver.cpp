@@ -307,8 +307,10 @@ Driver::Reach Driver::reach(const std::shared_ptr<UIView>& view, const char* act
         for (auto v = view; through && v && v != hit; v = v->superview())
             if (v->isUserInteractionEnabled()) through = false;
         // A view that takes no touches lets them through to what lies under it (a picture
-        // over the button that carries it), never to what lies in front of it.
-        if (!through && !view->isUserInteractionEnabled()) through = driverLiesBehind(*hit, *view);
+        // over the button that carries it, or a view holding it, a caption standing out of
+        // its item onto the screen), never to what lies in front of it.
+        if (!through && !view->isUserInteractionEnabled())
+            through = view->isDescendantOfView(hit.get()) || driverLiesBehind(*hit, *view);
         if (!through)
             fail(std::string("can't ") + action + " " + line + ": it is covered by " + Snapshot::lineFor(*hit) +
                  " (or lies outside its parent)");
@@ -389,6 +391,15 @@ void Driver::deliverTap(const Reach& r, int tapCount) {
 }
 
 // ---- Touches --------------------------------------------------------------------------------------
+
+std::shared_ptr<UIView> Driver::touchedAt(const std::shared_ptr<UIView>& view, CGPoint point) {
+    if (!view) return nullptr;
+    try {
+        return reach(view, "touch", view->convertPointToView(point, nullptr)).hit;
+    } catch (const DriverError&) {
+        return nullptr;
+    }
+}
 
 void Driver::tap(const std::shared_ptr<UIView>& view) {
     deliverTap(reach(view, "tap"));

@@ -106,6 +106,11 @@ public:
     // Whether a finger at the view's centre would touch it: shown, enabled and not covered
     // by another view or a dialog (what tap would refuse, without failing).
     bool reachable(const std::shared_ptr<UIView>& view);
+    // The view a finger at a point of the view (its own coordinates) touches: the view or
+    // one inside it, or, for a view that takes no touches itself, what lies under it
+    // there; nullptr when something in front covers that point or the view can't be
+    // touched. Touches nothing.
+    std::shared_ptr<UIView> touchedAt(const std::shared_ptr<UIView>& view, CGPoint point);
     void tap(const std::shared_ptr<UIView>& view);
     void tap(const Query& q) { tap(get(q)); }
     // A tap at a point of the view (its own coordinates) rather than its centre: an empty

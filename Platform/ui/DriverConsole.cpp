@@ -13,10 +13,13 @@
 #include "Platform/ui/UIGestureRecognizer.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UITableViewCell.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIControl.h"
+#include "Platform/ui/UIDialogStack.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/PictureWords.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIKitState.h"
 #include "Platform/ui/UIRefreshControl.h"
 #include "Platform/ui/UIScrollView.h"
@@ -51,7 +54,7 @@ constexpr double kRetryPause = 0.1;
 // patience. Not those that move a held finger, nor time, the network or the app.
 const std::set<std::string, std::less<>> kPatientCommands = {
     "tap",  "fill", "type",      "toggle", "slider", "return", "alert", "back", "swipe", "longpress",
-    "link", "menu", "hold", "doubletap", "search", "pull",   "index",  "tab",   "date", "page"};
+    "link", "menu", "hold", "doubletap", "search", "pull",   "index",  "tab",   "date", "page", "see"};
 
 std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -142,9 +145,12 @@ std::string DriverConsole::help() {
            "  tap <text>                 tap the view showing the text (an empty field's placeholder,\n"
            "                             the words drawn on a picture, or the picture of that name)\n"
            "                             (on a segmented control, the segment of that title)\n"
+           "  see <text>                 go on once the screen shows the text or picture (a picture\n"
+           "                             loaded in the background); with patience it is waited for\n"
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
            "                             or in the row showing that label\n"
-           "  toggle <text>              flip the switch in the row showing the text\n"
+           "  toggle <text>              flip the switch in the row showing the text, or tap its check\n"
+           "                             circle (a class ticked whole in a list of receivers)\n"
            "  type <text>                type the text into the focused input, a character at a time\n"
            "  slider <value>             drag the slider on screen to the value\n"
            "  return                     press the return key\n"
@@ -224,35 +230,99 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::inRowShowing(const std::stri
 }
 
 namespace {
-// Whether a finger on the view does something there: it lands on a control, a text
-// input, a row or item of a list, or a view that recognises gestures (or inside one).
-bool consoleTapLandsOnSomething(const std::shared_ptr<UIView>& shown) {
-    auto rect = Snapshot::visibleRectInWindow(*shown);
-    auto window = shown->window();
-    if (!rect || !window) return true; // the driver says why it can't be tapped
-    for (auto v = window->hitTest(CGPoint{rect->midX(), rect->midY()}); v; v = v->superview()) {
-        if (dynamic_cast<const UIControl*>(v.get()) || isInput(*v) || dynamic_cast<const UITableViewCell*>(v.get()) ||
-            dynamic_cast<const UICollectionViewCell*>(v.get()))
-            return true;
+// What a touch at a window point does: nothing, selects the row or item it lands in, or
+// reaches something that acts on a tap itself (a control, a text input, a tap recogniser).
+enum class ConsoleTapTaker { Nothing, Row, Acts };
+
+ConsoleTapTaker consoleTakerOf(const std::shared_ptr<UIView>& hit) {
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto* control = dynamic_cast<const UIControl*>(v.get()); control && control->isEnabled())
+            return ConsoleTapTaker::Acts;
+        if (isInput(*v)) return ConsoleTapTaker::Acts;
         for (const auto& recognizer : v->gestureRecognizers())
-            if (recognizer->isEnabled()) return true;
+            if (recognizer->isEnabled() && recognizer->kindInternal() == UIGestureRecognizer::Kind::Tap)
+                return ConsoleTapTaker::Acts;
+        if (dynamic_cast<const UITableViewCell*>(v.get()) || dynamic_cast<const UICollectionViewCell*>(v.get()))
+            return ConsoleTapTaker::Row;
     }
+    return ConsoleTapTaker::Nothing;
+}
+
+// The points a finger on the view may land on (window coordinates): its middle first,
+// then the rest of a grid over what is shown of it, nearest the middle first.
+std::vector<CGPoint> consoleFingerPoints(const CGRect& shown) {
+    std::vector<CGPoint> points;
+    for (double fy : {0.5, 0.3, 0.7, 0.1, 0.9})
+        for (double fx : {0.5, 0.25, 0.75, 0.1, 0.9})
+            points.push_back(CGPoint{shown.minX() + shown.width() * fx, shown.minY() + shown.height() * fy});
+    return points;
+}
+
+// Where a touch on the view lands, for a view that takes no touch itself (a label, a
+// picture): the point (in the view's coordinates) and the view touched there. A point
+// over something that acts on a tap wins; else the middle, or the first point not
+// covered by something in front. No hit: every point is covered.
+struct ConsoleLanding {
+    CGPoint point;
+    std::shared_ptr<UIView> hit;
+    ConsoleTapTaker taker = ConsoleTapTaker::Nothing;
+};
+ConsoleLanding consoleLanding(Driver& driver, const std::shared_ptr<UIView>& view) {
+    ConsoleLanding first;
+    auto rect = Snapshot::visibleRectInWindow(*view);
+    if (!rect) return first;
+    for (const CGPoint& p : consoleFingerPoints(*rect)) {
+        const CGPoint local = view->convertPointFromView(p, nullptr);
+        auto hit = driver.touchedAt(view, local);
+        if (!hit) continue;
+        const ConsoleTapTaker taker = consoleTakerOf(hit);
+        if (taker == ConsoleTapTaker::Acts) return ConsoleLanding{local, hit, taker};
+        if (!first.hit) first = ConsoleLanding{local, hit, taker};
+    }
+    return first;
+}
+
+// A check circle: a picture that takes a tap of its own, as an image with a tap
+// recogniser or a button showing a picture and no title.
+bool consoleIsCheckCircle(const UIView& v) {
+    if (!Snapshot::isVisible(v) || !v.isUserInteractionEnabled()) return false;
+    if (auto* button = dynamic_cast<const UIButton*>(&v))
+        return button->isEnabled() && button->currentTitle().empty() && Driver::shownImageName(v).has_value();
+    if (!dynamic_cast<const UIImageView*>(&v)) return false;
+    for (const auto& recognizer : v.gestureRecognizers())
+        if (recognizer->isEnabled() && recognizer->kindInternal() == UIGestureRecognizer::Kind::Tap) return true;
     return false;
 }
 
-// The control a caption belongs to: a label with a control beside it in the same item
-// (a grid's icon button over its caption), where a finger on the caption lands on
-// nothing that takes it.
-std::shared_ptr<UIControl> consoleCaptionedControl(const std::shared_ptr<UIView>& view) {
-    if (!dynamic_cast<const UILabel*>(view.get()) || consoleTapLandsOnSomething(view)) return nullptr;
+// The icon a caption names: the one button without a title of its own beside the text
+// in the same item (a grid's icon over its caption, an add button beside its prompt),
+// within a fingertip's reach of it and itself as large as a finger's target. A person
+// reads the caption and taps the icon. A small picture beside a row's name (a check box,
+// an avatar) is no icon the name captions: the name selects its row.
+constexpr double kConsoleCaptionReach = 15;
+constexpr double kConsoleIconSide = 44;
+std::shared_ptr<UIControl> consoleCaptionedIcon(const std::shared_ptr<UIView>& view) {
+    auto label = std::dynamic_pointer_cast<UILabel>(view);
     auto item = view->superview();
-    if (!item) return nullptr;
+    auto shown = Snapshot::visibleRectInWindow(*view);
+    if (!label || !item || !shown) return nullptr;
+    const CGRect reach{{shown->minX() - kConsoleCaptionReach, shown->minY() - kConsoleCaptionReach},
+                       {shown->width() + 2 * kConsoleCaptionReach, shown->height() + 2 * kConsoleCaptionReach}};
+    std::shared_ptr<UIControl> icon;
     for (const auto& sibling : item->subviews()) {
-        auto control = std::dynamic_pointer_cast<UIControl>(sibling);
-        if (control && Snapshot::isVisible(*control)) return control;
+        auto button = std::dynamic_pointer_cast<UIButton>(sibling);
+        if (!button || !button->isEnabled() || !Snapshot::isVisible(*button) || !button->currentTitle().empty())
+            continue;
+        auto picture = Driver::shownImageName(*button);
+        auto at = Snapshot::visibleRectInWindow(*button);
+        if (!picture || picture->empty() || !at || !at->intersects(reach)) continue;
+        if (at->width() < kConsoleIconSide || at->height() < kConsoleIconSide) continue;
+        if (icon) return nullptr; // two icons beside it: the caption names neither
+        icon = button;
     }
-    return nullptr;
+    return icon;
 }
+
 // For a view that would be seen but lies wholly past an edge of the screen (a row below
 // the bottom of a list taller than the screen): that edge; else nullptr.
 const char* consoleOffScreenEdge(const UIView& v) {
@@ -411,17 +481,45 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
             }
         }
         auto target = consoleTapTarget(views.front());
-        if (auto control = consoleCaptionedControl(target)) {
-            auto picture = Driver::shownImageName(*control);
-            UIView::Description d;
-            control->describe(d);
-            const std::string name = d.text && !d.text->empty() ? *d.text : picture.value_or("");
-            throw UsageError("\"" + title + "\" is the caption under " +
-                             (name.empty() ? std::string("a button") : "the button \"" + name + "\"") +
-                             ", no control: a finger on it does nothing" +
-                             (name.empty() ? std::string() : "; tap " + name));
+        // A text or picture takes no touch: the finger's touch goes to what lies under
+        // it, as on a phone.
+        if (target->isUserInteractionEnabled() || UIDialogStack::top() || target->window() != driver_.window()) {
+            driver_.tap(target);
+            return;
         }
-        driver_.tap(target);
+        driver_.settle();
+        const ConsoleLanding landing = consoleLanding(driver_, target);
+        if (landing.taker == ConsoleTapTaker::Acts) {
+            driver_.tapAt(target, landing.point);
+            return;
+        }
+        if (auto icon = consoleCaptionedIcon(target)) {
+            driver_.tap(icon);
+            return;
+        }
+        // Covered wherever a finger would touch it: the driver says by what.
+        if (!landing.hit) {
+            driver_.tap(target);
+            return;
+        }
+        if (landing.taker == ConsoleTapTaker::Row) {
+            driver_.tapAt(target, landing.point);
+            return;
+        }
+        // Nothing there takes a tap that the console can see: the touch is still given (a
+        // view may handle touches itself, a screen end editing on them), and when nothing
+        // comes of it at once the console says what lies there. It is no error: what a
+        // view does with a touch may come later (a single tap waiting out a double one).
+        const std::string before = driver_.snapshot();
+        driver_.tapAt(target, landing.point);
+        if (driver_.snapshot() == before)
+            out += "tap: a finger on \"" + title + "\" lands on " + Snapshot::lineFor(*landing.hit) +
+                   "; nothing came of it at once\n";
+    } else if (command == "see") {
+        // Acts on nothing: a walk's step that waits for what comes in the background (a
+        // picture loaded into its place) before it goes on.
+        const std::string text = argument("see <text>");
+        if (shownViews(text).empty()) throw UsageError("nothing on screen shows \"" + text + "\"");
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))
@@ -438,8 +536,28 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string label = argument("toggle <text of the switch's row>");
         auto found = inRowShowing(label, [](const UIView& v) { return dynamic_cast<const UISwitch*>(&v) != nullptr; });
         if (found.size() > 1) throw UsageError("several switches are in rows showing \"" + label + "\"");
-        if (found.empty()) throw UsageError("no switch is in a row showing \"" + label + "\"");
-        driver_.toggle(found.front());
+        if (found.size() == 1) {
+            driver_.toggle(found.front());
+            return;
+        }
+        // A row without a switch may have a check circle: the one picture of the row that
+        // takes a tap of its own (a class's circle in a list of receivers, which ticks
+        // the whole class, where a tap on the row's name opens it).
+        std::vector<std::shared_ptr<UIView>> circles;
+        for (const auto& shown : driver_.all(Driver::byText(label))) {
+            std::shared_ptr<UIView> row = shown;
+            while (row && !dynamic_cast<const UITableViewCell*>(row.get()) &&
+                   !dynamic_cast<const UICollectionViewCell*>(row.get()))
+                row = row->superview();
+            if (!row) continue;
+            Query inRow;
+            inRow.kind = consoleIsCheckCircle;
+            for (const auto& circle : driver_.all(inRow.within(row)))
+                if (std::find(circles.begin(), circles.end(), circle) == circles.end()) circles.push_back(circle);
+        }
+        if (circles.size() > 1) throw UsageError("several check circles are in rows showing \"" + label + "\"");
+        if (circles.empty()) throw UsageError("no switch or check circle is in a row showing \"" + label + "\"");
+        driver_.tap(circles.front());
     } else if (command == "slider") {
         const std::string amount = argument("slider <value>");
         char* end = nullptr;

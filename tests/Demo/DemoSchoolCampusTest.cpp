@@ -4,6 +4,7 @@
 #include "support/DemoSchool.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Pixels.h"
 
 #include "Campus/MISWXWebViewController.h"
 #include "Core/MISConfig.h"
@@ -204,3 +205,62 @@ TEST_F(DemoSchoolCampusTest, TheCarePagesBannerListHoldsOneBannerWithItsPictureA
     EXPECT_EQ(image->pixelHeight(), 240);
     EXPECT_EQ(titleOf(get(page.substr(prefix.size()))), "平安上学路");
 }
+
+namespace demoschoolcampusinvitations {
+// The class-invitation page counts the parents each class of the school holds, as the
+// notice tree counts them: the seed's 三年级二班 has three parents among its six members.
+TEST_F(DemoSchoolCampusTest, TheClassInvitationPageCountsTheParentsTheClassHolds) {
+    auto page = get("/classInfo/getUserClassList/sid/platform:ios/S1");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(titleOf(page), "班级邀请");
+    EXPECT_NE(page->body.find("<li>三年级二班：已加入 3 位家长</li>"), std::string::npos) << page->body;
+
+    // Another school: a class with one parent more, and a second class, named with
+    // markup that stays text.
+    json seed = json::parse(testsupport::DemoSchool::seedText());
+    seed["classes"][0]["members"].push_back(20004);
+    seed["classes"].push_back({{"id", 3002}, {"name", "四年级<一>班"}, {"members", {20006, 30001}}});
+    testsupport::DemoSchool other(seed.dump());
+    testsupport::FakeMessageServer otherMessages;
+    testsupport::LoopbackHttpServer otherHttp;
+    other.serve(otherMessages, otherHttp);
+    httplib::Client client("127.0.0.1", otherHttp.port());
+    auto counted = client.Get("/classInfo/getUserClassList/sid/platform:ios/S1");
+    ASSERT_TRUE(counted);
+    EXPECT_NE(counted->body.find("<li>三年级二班：已加入 4 位家长</li>"), std::string::npos) << counted->body;
+    EXPECT_NE(counted->body.find("<li>四年级&lt;一&gt;班：已加入 1 位家长</li>"), std::string::npos) << counted->body;
+}
+} // namespace demoschoolcampusinvitations
+
+namespace demoschoolcampusbanners {
+// The campus tab's banners are finished pictures: their colours, a mark on the left and
+// the title in the rest, in white.
+TEST_F(DemoSchoolCampusTest, TheCampusBannersShowAMarkAndTheirTitle) {
+    httplib::Client client("127.0.0.1", http.port());
+    auto result = client.Post("/getAd2", httplib::Params{{"Operate", "QlClient.getAd2"}});
+    ASSERT_TRUE(result);
+    const json reply = json::parse(result->body, nullptr, false);
+    ASSERT_TRUE(reply.contains("data") && reply["data"].is_array());
+    ASSERT_EQ(reply["data"].size(), 2u);
+    const std::string prefix = http.baseURL();
+    for (const auto& banner : reply["data"]) {
+        const std::string picture = banner.value("atturl", "");
+        SCOPED_TRACE(picture);
+        ASSERT_TRUE(picture.starts_with(prefix + "/media/"));
+        auto image = platform::ui::UIImage::imageWithData(get(picture.substr(prefix.size()))->body);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 750);
+        EXPECT_EQ(image->pixelHeight(), 240);
+        EXPECT_EQ(testsupport::pixelAt(*image, 2, 2)[3], 255); // no clear corner: a banner fills its place
+        // The mark in the left part, the title in the rest.
+        size_t markInk = 0, titleInk = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 750; ++x) {
+                const auto p = testsupport::pixelAt(*image, x, y);
+                if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++(x < 220 ? markInk : titleInk);
+            }
+        EXPECT_GT(markInk, 1000u);
+        EXPECT_GT(titleInk, 1000u);
+    }
+}
+} // namespace demoschoolcampusbanners

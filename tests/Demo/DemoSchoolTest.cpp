@@ -5,6 +5,7 @@
 #include "support/DemoSchool.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Pixels.h"
 #include "support/Pictures.h"
 #include "support/VoiceSamples.h"
 #include "Media/Audio/QXAudioConvert.h"
@@ -475,6 +476,17 @@ std::shared_ptr<platform::ui::UIImage> pictureAt(const std::string& url, const s
     if (!result || result->status != 200) return nullptr;
     return platform::ui::UIImage::imageWithData(result->body);
 }
+
+// How many pixels of the picture are white.
+size_t demoSchoolWhitePixels(const platform::ui::UIImage& image) {
+    size_t white = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const auto p = testsupport::pixelAt(image, x, y);
+            if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+        }
+    return white;
+}
 } // namespace
 
 TEST_F(DemoSchoolTest, TheSplashAndThePopupAdShowPicturesTheServerServes) {
@@ -483,6 +495,9 @@ TEST_F(DemoSchoolTest, TheSplashAndThePopupAdShowPicturesTheServerServes) {
     ASSERT_TRUE(splashPicture) << splash.dump();
     EXPECT_EQ(splashPicture->pixelWidth(), 750);
     EXPECT_EQ(splashPicture->pixelHeight(), 1334);
+    // Finished pictures: a white mark and the app's name over the splash's blue, the ad's
+    // mark and title over its warm colours (a bare gradient of them has no white).
+    EXPECT_GT(demoSchoolWhitePixels(*splashPicture), 5000u);
 
     // The pop-up ad is the second number's only: the walk's account sees none.
     auto ad = post("/api/ad.do", {{"userId", "10002"}});
@@ -490,6 +505,7 @@ TEST_F(DemoSchoolTest, TheSplashAndThePopupAdShowPicturesTheServerServes) {
     auto adPicture = pictureAt(ad.value("imageUrl", ""), http.baseURL());
     ASSERT_TRUE(adPicture) << ad.dump();
     EXPECT_EQ(adPicture->pixelWidth(), 480);
+    EXPECT_GT(demoSchoolWhitePixels(*adPicture), 2000u);
     for (const char* userId : {"10001", "20001", "0", ""})
         EXPECT_EQ(post("/api/ad.do", {{"userId", userId}}).value("isOpen", true), false) << userId;
     // The message server's ad record says the same.

@@ -1,4 +1,5 @@
 #include "support/DemoSchool.h"
+#include "support/DemoArtwork.h"
 #include "support/DemoSchoolCampus.h"
 #include "support/DemoSchoolForums.h"
 #include "support/DemoWebPages.h"
@@ -355,12 +356,6 @@ std::shared_ptr<platform::ui::UIImage> gradientImage(int width, int height, cons
         }
     }
     return platform::ui::UIImage::imageWithBitmap(width, height, std::move(rgba));
-}
-
-// As PNG bytes.
-std::string gradientPicture(int width, int height, const uint8_t top[3], const uint8_t bottom[3]) {
-    auto image = gradientImage(width, height, top, bottom);
-    return image ? platform::ui::UIImagePNGRepresentation(image).value_or("") : "";
 }
 
 // As JPEG bytes, as the message server's pictures are.
@@ -2633,13 +2628,28 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         campusHost.serve = [st](const std::string& path, std::string bytes, const std::string& type) {
             st->files[path] = {std::move(bytes), type};
         };
+        campusHost.classes = [st] {
+            std::vector<DemoSchoolCampus::Host::ClassParents> list;
+            for (const auto& schoolClass : st->classes) {
+                size_t parents = 0;
+                for (int64_t member : schoolClass.members)
+                    if (const Person* p = st->person(member); p && p->kind == "parent") ++parents;
+                list.push_back({schoolClass.name, parents});
+            }
+            return list;
+        };
         state_->campus.start(std::move(campusHost));
         state_->serveSentNotices();
-        // The seed's pictures: a blue splash, a warm pop-up ad.
-        static const uint8_t sky[3] = {0x3A, 0x8E, 0xE6}, deep[3] = {0x1C, 0x3F, 0x8C};
-        static const uint8_t sun[3] = {0xFF, 0xB3, 0x47}, dusk[3] = {0xE8, 0x5D, 0x3F};
-        state_->files["/pictures/splash.png"] = {gradientPicture(750, 1334, sky, deep), "image/png"};
-        state_->files["/pictures/popup-ad.png"] = {gradientPicture(480, 680, sun, dusk), "image/png"};
+        // The seed's pictures: a blue splash with the app's mark and name, a warm pop-up
+        // ad for the parents' reading weeks.
+        DemoArtwork splash{375, 667, "U+F19D", "#3A8EE6", "#1C3F8C", "教师版"};
+        splash.glyphSize = 0.3;
+        splash.captionSize = 0.05;
+        DemoArtwork ad{240, 340, "U+F02D", "#FFB347", "#E85D3F", "亲子共读"};
+        ad.glyphSize = 0.35;
+        ad.captionSize = 0.09;
+        state_->files["/pictures/splash.png"] = {demoArtworkPNG(splash), "image/png"};
+        state_->files["/pictures/popup-ad.png"] = {demoArtworkPNG(ad), "image/png"};
         // The pictures of the history and of the folders: a thumbnail and the picture,
         // green fields, one pair per name.
         static const uint8_t leaf[3] = {0x8B, 0xD1, 0x6F}, field[3] = {0x2F, 0x7D, 0x32};

@@ -1,5 +1,6 @@
 #include "support/DemoSchoolCampus.h"
 
+#include "support/DemoArtwork.h"
 #include "support/DemoWebPages.h"
 
 #include "Core/MISConfig.h"
@@ -48,20 +49,31 @@ std::string partnerAppMedia(const PartnerApp& app, const std::string& what) {
 constexpr const char* kCareBannerPicture = "/media/care-banner.png";
 constexpr const char* kCareBannerPage = "/demo/care/banner";
 
-// The campus tab's banners: a picture (twice the carousel's 375 × 120) and a page each.
+// The campus tab's banners: a picture (twice the carousel's 375 × 120, with its mark and
+// title) and a page each.
 struct CampusBanner {
     const char* picture;
     const char* page;
     const char* title;
     const char* text;
-    uint8_t top[3], bottom[3];
+    const char* glyph;
+    const char* top;
+    const char* bottom;
 };
 constexpr CampusBanner kCampusBanners[] = {
-    {"/media/banner-sports.jpg", "/demo/banner/sports", "春季运动会", "四月二十日全校春季运动会，欢迎家长到场加油。",
-     {0x49, 0xB9, 0x53}, {0x2E, 0x7D, 0x32}},
-    {"/media/banner-reading.jpg", "/demo/banner/reading", "读书月", "本月共读《小王子》，每周五下午开放图书角。",
-     {0x4C, 0xA7, 0xFA}, {0x1E, 0x5A, 0xA8}},
+    {"/media/banner-sports.png", "/demo/banner/sports", "春季运动会", "四月二十日全校春季运动会，欢迎家长到场加油。",
+     "U+F1E3", "#49B953", "#2E7D32"},
+    {"/media/banner-reading.png", "/demo/banner/reading", "读书月", "本月共读《小王子》，每周五下午开放图书角。",
+     "U+F02D", "#4CA7FA", "#1E5AA8"},
 };
+
+// A banner of the carousel's size drawn with its mark and title.
+std::string campusBannerPNG(const char* glyph, const char* top, const char* bottom, const char* title) {
+    DemoArtwork banner{375, 120, glyph, top, bottom, title};
+    banner.glyphSize = 0.5;
+    banner.captionSize = 0.22;
+    return demoArtworkPNG(banner);
+}
 
 // A picture of the app: a vertical wash between two colours.
 std::shared_ptr<platform::ui::UIImage> campusPicture(int width, int height, const uint8_t top[3],
@@ -84,6 +96,21 @@ LoopbackHttpServer::Reply campusPage(std::string_view title, std::string_view te
 
 LoopbackHttpServer::Reply campusPageWithBody(std::string_view title, std::string_view body) {
     return LoopbackHttpServer::Reply{200, demoHTMLPageWithBody(title, body), "text/html; charset=utf-8", {}};
+}
+
+// A text of the school's data set into a page as text, never as markup.
+std::string campusEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
 }
 
 std::string campusPercentEncoded(std::string_view text) {
@@ -178,7 +205,6 @@ std::string campusParam(const LoopbackHttpServer::Request& request, const char* 
 
 void DemoSchoolCampus::start(Host host) {
     host_ = std::move(host);
-    static const uint8_t sky[3] = {0x4C, 0xA7, 0xFA}, grass[3] = {0x49, 0xB9, 0x53};
     for (const PartnerApp& app : kPartnerApps) {
         if (app.orderedAtStart) ordered_.insert(app.id);
         if (auto icon = campusPicture(120, 120, app.iconTop, app.iconBottom))
@@ -189,12 +215,9 @@ void DemoSchoolCampus::start(Host host) {
                 host_.serve(partnerAppMedia(app, "shot-" + std::to_string(shot + 1) + ".jpg"),
                             platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""), "image/jpeg");
     }
-    if (auto banner = campusPicture(750, 240, grass, sky))
-        host_.serve(kCareBannerPicture, platform::ui::UIImagePNGRepresentation(banner).value_or(""), "image/png");
+    host_.serve(kCareBannerPicture, campusBannerPNG("U+F132", "#49B953", "#4CA7FA", "平安上学路"), "image/png");
     for (const auto& banner : kCampusBanners)
-        if (auto picture = campusPicture(750, 240, banner.top, banner.bottom))
-            host_.serve(banner.picture, platform::ui::UIImageJPEGRepresentation(picture, 0.8).value_or(""),
-                        "image/jpeg");
+        host_.serve(banner.picture, campusBannerPNG(banner.glyph, banner.top, banner.bottom, banner.title), "image/png");
 }
 
 LoopbackHttpServer::Reply DemoSchoolCampus::campusBanners(const LoopbackHttpServer::Request& request) {
@@ -247,8 +270,11 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
     }
     if (isSessionPage(path, "/classInfo/getUserClassList")) {
         host_.say(who + ": the class list");
-        return campusPageWithBody("班级邀请", "<ul><li>三年级二班：已加入 6 位家长</li></ul>"
-                                              "<p>邀请家长加入班级，分享链接即可。</p>");
+        std::string list;
+        for (const auto& schoolClass : host_.classes ? host_.classes() : std::vector<Host::ClassParents>{})
+            list += "<li>" + campusEscaped(schoolClass.name) + "：已加入 " + std::to_string(schoolClass.parents) +
+                    " 位家长</li>";
+        return campusPageWithBody("班级邀请", "<ul>" + list + "</ul><p>邀请家长加入班级，分享链接即可。</p>");
     }
     if (path == "/demo/apps") {
         host_.say(who + ": the web app");

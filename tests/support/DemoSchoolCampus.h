@@ -11,7 +11,8 @@
 // from the start; 口算天天练 once its order page was asked for (the page's token names
 // the app), "0" before. The campus tab's two banners ("/getAd2", pictures under
 // "/media/", pages under "/demo/banner/"), the check-in page (it logs the mobile its
-// token carries), the class-invitation list and the care page's banner list ("/getAd4":
+// token carries), the class-invitation list (each class of the school with the
+// parents it holds, as the school counts them) and the care page's banner list ("/getAd4":
 // one banner, its picture under "/media/" and a page of the campus web) are there too.
 // Every page is a small HTML page with its title; its links lead where the app's pages
 // lead (the pay hand-offs, the open-app links, the featured page's hooks). The owner
@@ -22,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -34,6 +36,13 @@ public:
         std::function<void(const std::string&)> say;
         // Serves bytes at a path of the HTTP server with a content type.
         std::function<void(const std::string&, std::string, const std::string&)> serve;
+        // The school's classes, each with how many parents it holds, for the
+        // class-invitation page.
+        struct ClassParents {
+            std::string name;
+            size_t parents = 0;
+        };
+        std::function<std::vector<ClassParents>()> classes;
     };
 
     static constexpr const char* kAppId = "3001";

@@ -81,7 +81,7 @@ KindKeys keysOf(const std::string& kind) {
     if (kind == "gradient") return {{"top", "bottom"}, {}};
     if (kind == "button") return {{"colour", "radius"}, {"border", "text", "textcolour"}};
     if (kind == "dot") return {{"colour"}, {"diameter"}};
-    return {{"glyph", "colour"}, {"font", "size", "background", "shape", "caption"}};
+    return {{"glyph", "colour"}, {"font", "size", "background", "shape", "caption", "captionsize"}};
 }
 
 std::string setting(const ArtworkEntry& e, const std::string& key, const std::string& fallback = {}) {
@@ -194,16 +194,32 @@ bool drawGlyph(cairo_t* cr, const ArtworkEntry& e, std::string& error) {
     double size = 0.8;
     if (e.settings.count("size")) parseNumber(setting(e, "size"), 0.01, 4, size);
     const std::string caption = setting(e, "caption");
-    // With a caption the glyph stands a little above the middle, the caption under it.
     const double glyphSize = size * std::min(w, h);
+    double captionSize = std::clamp(h * 0.034, 6.0, 40.0);
+    if (e.settings.count("captionsize")) {
+        double share = 0;
+        parseNumber(setting(e, "captionsize"), 0.01, 1, share);
+        captionSize = share * h;
+    }
+    // A wide picture (a banner) sets its caption beside the glyph, the glyph in the left
+    // part and the caption centred in the rest.
+    if (!caption.empty() && w >= 2 * h) {
+        const double glyphX = h * 0.6;
+        if (!centredText(cr, glyphText(setting(e, "glyph")), setting(e, "font", "FontAwesome"), glyphSize, glyphX, h / 2,
+                         colour, error))
+            return false;
+        const double left = glyphX + glyphSize / 2;
+        return centredText(cr, caption, kTextFamily, captionSize, (left + w) / 2, h / 2, colour, error);
+    }
+    // With a caption the glyph stands a little above the middle, the caption under it.
     const double cy = caption.empty() ? h / 2 : h * 0.42;
     if (!centredText(cr, glyphText(setting(e, "glyph")), setting(e, "font", "FontAwesome"), glyphSize, w / 2, cy,
                      colour, error))
         return false;
     if (!caption.empty()) {
-        const double captionSize = std::clamp(h * 0.034, 6.0, 40.0);
-        if (!centredText(cr, caption, kTextFamily, captionSize, w / 2, cy + glyphSize * 0.5 + captionSize * 2,
-                         colour, error))
+        // Under the glyph by half the caption's size, however large the caption.
+        const double below = e.settings.count("captionsize") ? captionSize : captionSize * 2;
+        if (!centredText(cr, caption, kTextFamily, captionSize, w / 2, cy + glyphSize * 0.5 + below, colour, error))
             return false;
     }
     return true;
@@ -238,6 +254,8 @@ bool ArtworkPainter::check(const ArtworkEntry& e, std::string& error) {
             ok = parseNumber(value, 0, 4096, number);
         else if (key == "size")
             ok = parseNumber(value, 0.01, 4, number);
+        else if (key == "captionsize")
+            ok = parseNumber(value, 0.01, 1, number);
         else if (key == "shape")
             ok = value == "square" || value == "circle" || value == "rounded";
         else if (key == "glyph")
@@ -343,6 +361,26 @@ std::string ArtworkPainter::fileName(const ArtworkEntry& e, int scale) {
     const std::string base = baseName(e);
     if (statedScale(base) || scale == 1) return base + ".png";
     return base + "@" + std::to_string(scale) + "x.png";
+}
+
+namespace {
+cairo_status_t appendPNGBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+std::optional<std::string> ArtworkPainter::png(const ArtworkEntry& e, double scale, std::string& error) {
+    cairo_surface_t* s = draw(e, scale, error);
+    if (!s) return std::nullopt;
+    std::string bytes;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(s, appendPNGBytes, &bytes);
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot make the PNG: ") + cairo_status_to_string(status);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 bool ArtworkPainter::write(const ArtworkEntry& e, const std::string& folder, std::string& error) {

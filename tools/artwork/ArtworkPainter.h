@@ -6,6 +6,7 @@
 // are described at the top of Resources/image-sizes.txt.
 #include "tools/artwork/ArtworkTable.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // The picture at a scale (pixels per point), an ARGB32 image surface the caller
     // destroys; nil (and why in `error`) when it cannot be drawn.
     static _cairo_surface* draw(const ArtworkEntry& entry, double scale, std::string& error);
+    // The picture at a scale as the bytes of a PNG file; nothing (and why in `error`)
+    // when it cannot be drawn.
+    static std::optional<std::string> png(const ArtworkEntry& entry, double scale, std::string& error);
     // The files of the picture under `folder`, sub-folders made as needed.
     static bool write(const ArtworkEntry& entry, const std::string& folder, std::string& error);
     // The scales it is drawn at: 1 and 2, or only the scale a name ending in "@2x" or

@@ -218,3 +218,24 @@ TEST_F(ArtworkTest, TheLoaderFindsTheBundlesDrawnPictures) {
     // The files of Resources/ are there too.
     EXPECT_FALSE(UIImage::imageNamed("Login.bundle/MessageBg")->isPlaceholder());
 }
+
+// The app's icon is drawn as a finished picture: a rounded green square (its corners
+// clear), the mark in white in its upper part and the app's name in white under it.
+TEST_F(ArtworkTest, TheAppIconIsItsMarkAndNameOnTheTeachersGreen) {
+    auto icon = UIImage::imageNamed("TeacherAppIcon60x60@2x");
+    ASSERT_FALSE(icon->isPlaceholder());
+    ASSERT_EQ(icon->pixelWidth(), 120);
+    ASSERT_EQ(icon->pixelHeight(), 120);
+    EXPECT_EQ(pixelAt(*icon, 0, 0), kClear);
+    const Pixel field = pixelAt(*icon, 6, 60);
+    EXPECT_GT(field[1], field[0]);
+    EXPECT_GT(field[1], field[2]);
+    int markInk = 0, nameInk = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const Pixel p = pixelAt(*icon, x, y);
+            if (p[0] > 230 && p[1] > 230 && p[2] > 230 && p[3] == 255) ++(y < 80 ? markInk : nameInk);
+        }
+    EXPECT_GT(markInk, 300);
+    EXPECT_GT(nameInk, 100);
+}

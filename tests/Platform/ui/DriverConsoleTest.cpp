@@ -111,7 +111,7 @@ TEST_F(DriverConsoleTest, MistakesAreReportedAndChangeNothing) {
         {"fill 用户名 abc",
          "error: no field has the placeholder or the text \"用户名\", nor is in a row showing it\n"},
         {"toggle", "error: usage: toggle <text of the switch's row>\n"},
-        {"toggle 登录", "error: no switch is in a row showing \"登录\"\n"},
+        {"toggle 登录", "error: no switch or check circle is in a row showing \"登录\"\n"},
         {"alert 确定", "error: can't pick \"确定\": no alert or sheet is on screen\n"},
         {"wait", "error: usage: wait <seconds>\n"},
         {"wait -1", "error: usage: wait <seconds>, from 0 to 3600\n"},
@@ -239,7 +239,8 @@ TEST_F(DriverConsoleTest, TapFallsBackToThePictureAViewShows) {
     EXPECT_EQ(screen->entered, 1);
     run("tap EnterAppN"); // part of the name is enough
     EXPECT_EQ(screen->entered, 2);
-    EXPECT_EQ(run("tap 第1页").find("error: "), std::string::npos); // a text still goes first
+    // A text still goes first: the finger lands on the page's text, where nothing takes it.
+    EXPECT_EQ(run("tap 第1页"), "tap: a finger on \"第1页\" lands on scroll; nothing came of it at once\n");
     screen->enter->setAlpha(0);
     console.changedSnapshot();
     EXPECT_EQ(run("tap EnterAppN"), "error: nothing on screen shows \"EnterAppN\"\n");
@@ -433,8 +434,8 @@ TEST_F(DriverConsoleTest, ToggleFlipsTheSwitchInTheRowShowingTheText) {
     run("toggle 振动");
     EXPECT_TRUE(screen.vibration->isOn());
 
-    EXPECT_EQ(run("toggle 两个"), "error: no switch is in a row showing \"两个\"\n"); // which one?
-    EXPECT_EQ(run("toggle 名字"), "error: no switch is in a row showing \"名字\"\n");
+    EXPECT_EQ(run("toggle 两个"), "error: no switch or check circle is in a row showing \"两个\"\n"); // which one?
+    EXPECT_EQ(run("toggle 名字"), "error: no switch or check circle is in a row showing \"名字\"\n");
     EXPECT_FALSE(screen.twin->isOn());
     // Two rows showing the same text name no one switch.
     screen.row("提醒", {UISwitch::create()});
@@ -724,40 +725,178 @@ TEST_F(DriverConsoleTest, TapFindsAnEmptyFieldByItsPlaceholderAndAPictureByTheWo
     EXPECT_EQ(entered, 1);
 }
 
-TEST_F(DriverConsoleTest, ACaptionUnderItsItemsButtonIsNoControlUnlessTheItemTakesTheTap) {
+namespace {
+// One row whose cell holds what a case puts in it, and that counts its selections.
+struct OneRow : UITableViewDataSource, UITableViewDelegate {
+    std::function<void(UITableViewCell&)> fill;
+    std::shared_ptr<UITableViewCell> cell;
+    int selected = 0;
+    int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 1; }
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 120; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+        if (!cell) {
+            cell = platform::ui::create<UITableViewCell>(UITableViewCellStyle::Default, std::string());
+            fill(*cell);
+        }
+        return cell;
+    }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) override { ++selected; }
+};
+} // namespace
+
+// A label takes no touch: a finger on it touches what lies under it. The words under an
+// icon name it, wherever they stand: over its lower edge, just under it, beside it, or
+// standing out of their item; a text in a row selects the row; a text over nothing that
+// takes a tap says what lies there.
+TEST_F(DriverConsoleTest, ATapOnATextGoesToWhatLiesUnderItAndACaptionTapsItsIcon) {
+    struct Case {
+        const char* name;
+        CGRect icon, caption; // in the item
+        CGRect item;          // in the cell, or on the screen
+        bool inRow;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The quick-send bar: the caption five points under its round icon.
+        {"under the icon", {{20, 5}, {50, 50}}, {{20, 60}, {50, 15}}, {{0, 0}, {90, 90}}, false, "通知"},
+        // The campus grid: the caption over the icon's lower edge, the grid in a row.
+        {"over the icon's edge", {{16, 7}, {60, 60}}, {{0, 57}, {93, 20}}, {{0, 0}, {93, 93}}, true, "考勤"},
+        // The lamp page: the caption standing out of its item, below the icon.
+        {"out of its item", {{20, 10}, {50, 50}}, {{0, 60}, {90, 20}}, {{0, 0}, {90, 70}}, false, "扫描"},
+        // The composer's picture row: the prompt beside its add button, in a row.
+        {"beside the icon", {{5, 5}, {80, 80}}, {{90, 5}, {80, 80}}, {{0, 0}, {375, 100}}, true, "添加照片"},
+        // A text whose middle lies just off a small button's edge, its upper part on it:
+        // the finger's touch there goes to the button.
+        {"over a small button's edge", {{30, 0}, {30, 30}}, {{0, 20}, {90, 20}}, {{0, 0}, {90, 60}}, false, "小按钮"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vc = UIViewController::create();
+        auto item = UIView::initWithFrame(c.item);
+        auto icon = UIButton::initWithFrame(c.icon);
+        icon->setImage(UIImage::imageNamed("Grid.bundle/Icon"), UIControlStateNormal);
+        int taps = 0;
+        icon->addTarget([&] { ++taps; }, UIControlEventTouchUpInside);
+        auto caption = UILabel::initWithFrame(c.caption);
+        caption->setText(c.text);
+        caption->setTextAlignment(NSTextAlignment::Center);
+        item->addSubview(icon);
+        item->addSubview(caption);
+        auto rows = std::make_shared<OneRow>();
+        if (c.inRow) {
+            rows->fill = [&](UITableViewCell& cell) { cell.contentView()->addSubview(item); };
+            auto table = UITableView::initWithFrame(CGRectMake(0, 100, 375, 400), UITableViewStyle::Plain);
+            table->setDataSource(rows);
+            table->setDelegate(rows);
+            vc->view()->addSubview(table);
+        } else {
+            item->setFrame(CGRect{{c.item.minX() + 100, c.item.minY() + 200}, c.item.size});
+            vc->view()->addSubview(item);
+        }
+        show(vc);
+        const std::string out = run(std::string("tap ") + c.text);
+        EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(rows->selected, 0); // the icon took the tap, not the row
+    }
+}
+
+TEST_F(DriverConsoleTest, ATextInARowSelectsItAndATextOverNothingSaysWhatLiesThere) {
     auto vc = UIViewController::create();
-    // A grid item whose icon button alone is the target, its caption under the button.
-    auto item = UIView::initWithFrame(CGRectMake(0, 100, 90, 90));
-    auto icon = UIButton::initWithFrame(CGRectMake(20, 5, 50, 50));
-    icon->setImage(UIImage::imageNamed("MISNotification.bundle/SendNotification"), UIControlStateNormal);
-    int sent = 0;
-    icon->addTarget([&] { ++sent; }, UIControlEventTouchUpInside);
-    auto caption = UILabel::initWithFrame(CGRectMake(20, 60, 50, 15));
-    caption->setText("通知");
-    item->addSubview(icon);
-    item->addSubview(caption);
-    // An item that takes the tap itself, wherever it lands.
-    auto whole = UIView::initWithFrame(CGRectMake(100, 100, 90, 90));
-    auto wholeIcon = UIButton::initWithFrame(CGRectMake(20, 5, 50, 50));
-    auto wholeCaption = UILabel::initWithFrame(CGRectMake(20, 60, 50, 15));
-    wholeCaption->setText("聊天");
-    whole->addSubview(wholeIcon);
-    whole->addSubview(wholeCaption);
-    int chats = 0;
-    whole->addGestureRecognizer(UITapGestureRecognizer::initWithTarget([&](UIGestureRecognizer&) { ++chats; }));
-    vc->view()->addSubview(item);
-    vc->view()->addSubview(whole);
+    auto rows = std::make_shared<OneRow>();
+    int checks = 0;
+    rows->fill = [&checks](UITableViewCell& cell) {
+        auto name = UILabel::initWithFrame(CGRectMake(60, 10, 200, 30));
+        name->setText("三年级二班");
+        cell.contentView()->addSubview(name);
+        // An icon far from the text names nothing of it, nor does a check box beside it,
+        // smaller than a finger's target.
+        auto far = UIButton::initWithFrame(CGRectMake(320, 10, 60, 60));
+        far->setImage(UIImage::imageNamed("Row.bundle/Far"), UIControlStateNormal);
+        cell.contentView()->addSubview(far);
+        auto check = UIButton::initWithFrame(CGRectMake(35, 14, 22, 22));
+        check->setImage(UIImage::imageNamed("Row.bundle/Check"), UIControlStateNormal);
+        check->addTarget([&checks] { ++checks; }, UIControlEventTouchUpInside);
+        cell.contentView()->addSubview(check);
+    };
+    auto table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 300), UITableViewStyle::Plain);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    vc->view()->addSubview(table);
+    auto alone = UILabel::initWithFrame(CGRectMake(20, 500, 200, 30));
+    alone->setText("孤零零的字");
+    vc->view()->addSubview(alone);
     show(vc);
 
-    EXPECT_EQ(run("tap 通知").rfind("error: \"通知\" is the caption under the button \"MISNotification.bundle/SendNotification\", "
-                                    "no control: a finger on it does nothing; tap MISNotification.bundle/SendNotification\n",
-                                    0),
-              0u);
-    EXPECT_EQ(sent, 0);
-    EXPECT_EQ(run("tap MISNotification.bundle/SendNotification").find("error: "), std::string::npos);
-    EXPECT_EQ(sent, 1);
-    EXPECT_EQ(run("tap 聊天").find("error: "), std::string::npos);
-    EXPECT_EQ(chats, 1);
+    EXPECT_EQ(run("tap 三年级二班").find("error: "), std::string::npos);
+    EXPECT_EQ(rows->selected, 1);
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(run("tap 孤零零的字"),
+              "tap: a finger on \"孤零零的字\" lands on screen (UIViewController); nothing came of it at once\n");
+}
+
+// A class in a list of receivers: its circle ticks the whole class, a tap on its name
+// opens it. `toggle` names the row and ticks its circle.
+TEST_F(DriverConsoleTest, ToggleTicksTheCheckCircleOfARowThatHasNoSwitch) {
+    auto vc = UIViewController::create();
+    auto rows = std::make_shared<OneRow>();
+    int ticks = 0;
+    rows->fill = [&ticks](UITableViewCell& cell) {
+        auto circle = UIImageView::initWithFrame(CGRectMake(20, 0, 40, 120));
+        circle->setImage(UIImage::imageNamed("ContactUnselected"));
+        circle->setUserInteractionEnabled(true);
+        circle->addGestureRecognizer(UITapGestureRecognizer::initWithTarget([&ticks](UIGestureRecognizer&) { ++ticks; }));
+        auto name = UILabel::initWithFrame(CGRectMake(60, 0, 150, 120));
+        name->setText("三年级二班");
+        auto arrow = UIImageView::initWithFrame(CGRectMake(340, 50, 20, 20));
+        arrow->setImage(UIImage::imageNamed("Arrow"));
+        cell.contentView()->addSubview(circle);
+        cell.contentView()->addSubview(name);
+        cell.contentView()->addSubview(arrow);
+    };
+    auto table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 300), UITableViewStyle::Plain);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    vc->view()->addSubview(table);
+    // A picture that takes taps outside any row is no row's circle.
+    auto elsewhere = UIButton::initWithFrame(CGRectMake(20, 500, 40, 40));
+    elsewhere->setImage(UIImage::imageNamed("Elsewhere"), UIControlStateNormal);
+    auto caption = UILabel::initWithFrame(CGRectMake(100, 500, 100, 40));
+    caption->setText("别处的字");
+    vc->view()->addSubview(elsewhere);
+    vc->view()->addSubview(caption);
+    show(vc);
+
+    EXPECT_EQ(run("toggle 三年级二班").find("error: "), std::string::npos);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(rows->selected, 0);
+    EXPECT_EQ(run("tap 三年级二班").find("error: "), std::string::npos);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(rows->selected, 1);
+    EXPECT_EQ(run("toggle 别处的字"), "error: no switch or check circle is in a row showing \"别处的字\"\n");
+}
+
+// A picture that comes in the background (a loaded thumbnail in place of its
+// placeholder) is waited for by `see` before the walk goes on, as long as its patience.
+TEST_F(DriverConsoleTest, SeeGoesOnOnceTheScreenShowsThePictureItWaitsFor) {
+    auto vc = UIViewController::create();
+    auto tile = UIImageView::initWithFrame(CGRectMake(20, 100, 80, 80));
+    tile->setImage(UIImage::imageNamed("Thumb_Placeholder"));
+    vc->view()->addSubview(tile);
+    show(vc);
+    platform::Clock::useSystem();
+    console.changedSnapshot();
+    EXPECT_EQ(run("see Thumb_Placeholder"), "");
+    EXPECT_EQ(run("see Photo"), "error: nothing on screen shows \"Photo\"\n");
+    EXPECT_EQ(run("see"), "error: usage: see <text>\n");
+
+    run("patience 20");
+    auto timer = platform::RunLoop::main().performAfter(0.3, [&] { tile->setImage(UIImage::imageNamed("Photo")); });
+    const std::string out = run("see Photo");
+    EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+    EXPECT_EQ(Driver::shownImageName(*tile), "Photo");
+    EXPECT_NE(run("help").find("see <text>"), std::string::npos);
+    platform::Clock::useManual(0);
 }
 
 TEST_F(DriverConsoleTest, AViewLaidOutBelowTheScreensEdgeIsOffScreen) {

@@ -1,6 +1,8 @@
 #include "support/UIFixture.h"
 
+#include "Platform/ui/Create.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/UITouch.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -191,6 +193,42 @@ TEST_F(DriverTapTest, APictureThatTakesNoTouchesPassesATapToTheButtonUnderItButN
     vc->view()->addSubview(front);
     EXPECT_THROW(driver.tap(Driver::byImage("Photo")), DriverError);
     EXPECT_EQ(taps, 1);
+}
+
+namespace {
+// A view that counts the touches that end on it.
+struct TouchCounter : UIView {
+    int ended = 0;
+    void touchesEnded(const std::vector<UITouch>&) override { ++ended; }
+};
+} // namespace
+
+// A caption standing out of its item (the item's bounds end above the caption's middle)
+// lies on the view that holds the item: a finger on it touches that view, which lies
+// under it, and nothing covers the caption.
+TEST_F(DriverTapTest, ALabelStandingOutOfItsItemPassesATapToTheViewHoldingIt) {
+    auto vc = UIViewController::create();
+    auto holder = platform::ui::create<TouchCounter>();
+    holder->setFrame(CGRectMake(0, 100, 375, 300));
+    auto item = UIView::initWithFrame(CGRectMake(20, 20, 90, 70));
+    auto caption = UILabel::initWithFrame(CGRectMake(0, 60, 90, 30));
+    caption->setText("扫描");
+    item->addSubview(caption);
+    holder->addSubview(item);
+    vc->view()->addSubview(holder);
+    show(vc);
+
+    EXPECT_EQ(driver.touchedAt(caption, CGPoint{45, 20}), holder); // out of the item
+    EXPECT_EQ(driver.touchedAt(caption, CGPoint{45, 5}), item);    // in it
+    driver.tap(caption);
+    EXPECT_EQ(holder->ended, 1);
+
+    // A view in front of the caption still covers it.
+    auto cover = UIView::initWithFrame(CGRectMake(0, 60, 375, 60));
+    holder->addSubview(cover);
+    EXPECT_EQ(driver.touchedAt(caption, CGPoint{45, 20}), nullptr);
+    EXPECT_THROW(driver.tap(caption), DriverError);
+    EXPECT_EQ(holder->ended, 1);
 }
 
 } // namespace drivertaptest
