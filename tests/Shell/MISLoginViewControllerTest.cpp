@@ -305,14 +305,15 @@ TEST_F(MISLoginViewControllerTest, ALoginRedirectedToAnotherHostSendsThePassword
     testsupport::LoopbackHttpServer elsewhere; // another port: another host for the browser's rules
     elsewhere.answer("/user/login.do", 200, loginReply(kOneIdentity));
     elsewhere.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+    showLoginPage();
+    typeCredentials(kPhone, kTypedPassword);
     for (int status : {307, 308, 302}) {
         SCOPED_TRACE(status);
         http.onRequest("/user/login.do", [&elsewhere, status](const testsupport::LoopbackHttpServer::Request&) {
             return testsupport::LoopbackHttpServer::Reply{
                 status, "", "text/plain", {{"Location", elsewhere.baseURL() + "/user/login.do"}}};
         });
-        showLoginPage();
-        signInWith(kPhone, kTypedPassword);
+        driver.tap(Driver::byText("登录"));
         ASSERT_TRUE(waitForAlert());
         EXPECT_EQ(driver.topAlert()->message(), "Request failed: redirected to another host (" + std::to_string(status) + ")");
         EXPECT_TRUE(driver.overlays().empty());

@@ -292,7 +292,9 @@ TEST_F(MISSQLiteHandlerTest, EveryDatabaseFoundDamagedIsSetAsideAndWorksAgain) {
     auto logins = MISUserLoginSetting::sharedSetting();
     EXPECT_EQ(logins->lastStudentLoginUserInfo, nullptr);
     store->setUserDBWithUserId(7);
-    EXPECT_EQ(store->queryUser(), nullptr);
+    auto noUser = store->queryUser();
+    EXPECT_FALSE(noUser && noUser->next()); // the new file has no row yet
+    if (noUser) noUser->close();
     const std::string suffix = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
     for (const auto& name : files) {
         SCOPED_TRACE(name);
@@ -312,7 +314,9 @@ TEST_F(MISSQLiteHandlerTest, EveryDatabaseFoundDamagedIsSetAsideAndWorksAgain) {
     store = MISSQLiteHandler::handler();
     EXPECT_EQ(store->queryLastLoginUserId(), 7);
     store->setUserDBWithUserId(7);
-    EXPECT_NE(store->queryUser(), nullptr);
+    auto user = store->queryUser();
+    EXPECT_TRUE(user && user->next());
+    if (user) user->close();
     auto remembered = MISUserLoginSetting::sharedSetting()->lastStudentLoginUserInfo;
     ASSERT_NE(remembered, nullptr);
     EXPECT_EQ(remembered->phoneNumber, "13800000007");
