@@ -12,6 +12,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIFont.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UITableViewCell.h"
 #include "Platform/ui/UITextField.h"
