@@ -142,8 +142,8 @@ void fitCharactersToTheMetric(PangoLayout* layout, const std::string& text, doub
     }
 }
 
-// A layout of the text in the font, without hinting so that positions scale with the
-// picture; invalid UTF-8 is shown with replacement characters.
+// A layout of the text in the font, without hinting or rounding so that positions scale
+// with the picture; invalid UTF-8 is shown with replacement characters.
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -152,6 +152,10 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
     cairo_font_options_destroy(options);
+    // Glyphs keep their exact advances: rounded to whole points, every letter of a line
+    // could take up to half a point more than the app measured, and a long line would
+    // wrap where the app's did not.
+    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
     pango_layout_context_changed(layout);
 
     PangoFontDescription* fd = pango_font_description_new();

@@ -161,7 +161,8 @@ TEST_F(MISChatMessageViewTest, ALongTextWrapsAt180) {
 
 // Texts whose characters the screens' font lacks or sets wider than their measure: the
 // replacement character of invalid bytes, emoji, a flag, a toned hand and rare Hanzi
-// that fall back to another font or to a box with their code. Each is drawn whole in
+// that fall back to another font or to a box with their code, and a line of letters
+// whose advances add up to nearly the whole bubble. Each is drawn whole in
 // the bubble measured for it: its last character is drawn, nothing is cut.
 struct WholeTextCase {
     const char* name;
@@ -203,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeTextCase{"TonedHand", "你好\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDA"},
                       WholeTextCase{"RareHanzi", "你好\xF0\xA0\x80\x80\xF0\xAA\x9A\xA5A"},
                       WholeTextCase{"RareHanziLast", "你好\xF0\xA0\x80\x80"},
+                      WholeTextCase{"LatinLetters", "AAAAAAAAAAAAAAAAAAAA"},
                       WholeTextCase{"PerMilleAndAccents", "\xE2\x80\xB0\xC3\xA9\xC3\xA8\xC5\x93A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
