@@ -17,6 +17,7 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
+#include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UITextField.h"
 
 namespace contactscreens {
