@@ -13,6 +13,7 @@
 #include "Forum/MISUserPageViewController.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Messaging/Widgets/MISShowContentViewController.h"
+#include "Shell/XButton.h"
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/ProgressOverlay.h"

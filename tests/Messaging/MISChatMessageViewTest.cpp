@@ -183,29 +183,35 @@ TEST_P(BubbleTextDrawnWholeTest, TheLastCharacterIsDrawnInsideTheBubbleAndNothin
     ASSERT_TRUE(Renderer::window(*window, 2, &notes));
     EXPECT_EQ(std::count(notes.cutTexts.begin(), notes.cutTexts.end(), text), 0);
 
-    // The rightmost ink of the label lies in the room its last character was measured.
-    auto picture = Renderer::view(*label, 2);
-    ASSERT_TRUE(picture);
-    int rightmost = -1;
-    for (int y = 0; y < picture->pixelHeight(); ++y)
-        for (int x = rightmost + 1; x < picture->pixelWidth(); ++x)
-            if (testsupport::pixelAt(*picture, x, y)[3] > 64) rightmost = x;
+    // The label's ink ends inside the bubble, and further right than the ink of the same
+    // text without its last character: that character is drawn.
+    auto rightmostInk = [](const UIView& v) {
+        auto picture = Renderer::view(v, 2);
+        int rightmost = -1;
+        for (int y = 0; picture && y < picture->pixelHeight(); ++y)
+            for (int x = rightmost + 1; x < picture->pixelWidth(); ++x)
+                if (testsupport::pixelAt(*picture, x, y)[3] > 64) rightmost = x;
+        return rightmost / 2.0;
+    };
+    const double whole = rightmostInk(*label);
+    EXPECT_LE(whole, measured.width);
     const auto clusters = UTF16::graphemeClusters(text);
-    const double lastFrom = measured.width - TextMetrics::advance(clusters.back(), label->font().pointSize());
-    EXPECT_GT(rightmost / 2.0, lastFrom);
-    EXPECT_LE(rightmost / 2.0, measured.width);
+    const std::string shorter = text.substr(0, text.size() - clusters.back().size());
+    auto without = row(bubbleMessageOf(MISMessageContentType::Text, shorter, kParentA));
+    host(without);
+    EXPECT_GT(whole, rightmostInk(*without->contentLabel()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, BubbleTextDrawnWholeTest,
-    ::testing::Values(WholeTextCase{"ReplacementCharacters", "你好\xEF\xBF\xBD\xEF\xBF\xBDA"},
-                      WholeTextCase{"Emoji", "你好\xF0\x9F\x98\x80\xF0\x9F\x98\x80A"},
-                      WholeTextCase{"Flag", "你好\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3A"},
-                      WholeTextCase{"TonedHand", "你好\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDA"},
-                      WholeTextCase{"RareHanzi", "你好\xF0\xA0\x80\x80\xF0\xAA\x9A\xA5A"},
+    ::testing::Values(WholeTextCase{"ReplacementCharacters", "你好\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+                      WholeTextCase{"Emoji", "你好\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "A"},
+                      WholeTextCase{"Flag", "你好\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3" "A"},
+                      WholeTextCase{"TonedHand", "你好\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "A"},
+                      WholeTextCase{"RareHanzi", "你好\xF0\xA0\x80\x80\xF0\xAA\x9A\xA5" "A"},
                       WholeTextCase{"RareHanziLast", "你好\xF0\xA0\x80\x80"},
                       WholeTextCase{"LatinLetters", "AAAAAAAAAAAAAAAAAAAA"},
-                      WholeTextCase{"PerMilleAndAccents", "\xE2\x80\xB0\xC3\xA9\xC3\xA8\xC5\x93A"}),
+                      WholeTextCase{"PerMilleAndAccents", "\xE2\x80\xB0\xC3\xA9\xC3\xA8\xC5\x93" "A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISChatMessageViewTest, APictureBubbleWaitsForItsThumbnailAtItsFirstSize) {

@@ -233,8 +233,9 @@ protected:
 };
 
 TEST_P(CloudHistoryLeftOutTest, ThePageIsAskedForAgainAndTheMessageFiledOnceThePersonIsKnown) {
+    // The first sign-in knows nobody: its contact list came garbled.
     signedInTeacher();
-    serveCase(restartContactBook().teacherBody());
+    serveCase(testsupport::hex("7F FF FF FF 00 01"));
     ASSERT_NO_FATAL_FAILURE(signInToTheMainPage());
     EXPECT_EQ(rowsOf(GetParam().message.id), 0);
     EXPECT_EQ(count("select count(*) from message_sync_session_table where message_sync_session_topic_id = -1"), 1);
