@@ -167,6 +167,9 @@ TEST_F(MISChatMessageViewTest, ALongTextWrapsAt180) {
 struct WholeTextCase {
     const char* name;
     std::string text;
+    // Every character is one the screens' font has, drawn at its size: the ink reaches
+    // into the room the last character was measured.
+    bool fontHasAll = false;
 };
 
 class BubbleTextDrawnWholeTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<WholeTextCase> {};
@@ -200,6 +203,8 @@ TEST_P(BubbleTextDrawnWholeTest, TheLastCharacterIsDrawnInsideTheBubbleAndNothin
     auto without = row(bubbleMessageOf(MISMessageContentType::Text, shorter, kParentA));
     host(without);
     EXPECT_GT(whole, rightmostInk(*without->contentLabel()));
+    if (GetParam().fontHasAll)
+        EXPECT_GT(whole, measured.width - TextMetrics::advance(clusters.back(), label->font().pointSize()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeTextCase{"TonedHand", "你好\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "A"},
                       WholeTextCase{"RareHanzi", "你好\xF0\xA0\x80\x80\xF0\xAA\x9A\xA5" "A"},
                       WholeTextCase{"RareHanziLast", "你好\xF0\xA0\x80\x80"},
-                      WholeTextCase{"LatinLetters", "AAAAAAAAAAAAAAAAAAAA"},
+                      WholeTextCase{"LatinLetters", "AAAAAAAAAAAAAAAAAAAA", true},
                       WholeTextCase{"PerMilleAndAccents", "\xE2\x80\xB0\xC3\xA9\xC3\xA8\xC5\x93" "A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
