@@ -108,8 +108,9 @@ void MISForumRowCell::layoutTopicBody(const MISForumTopic& topic, double textTop
         } else {
             contentLabel_->setNumberOfLines(int(kForumRowMaskedLines));
             h = h * double(kForumRowMaskedLines) / double(lines);
+            // The whole label opens the full text. It stays clear: the content label turns
+            // grey only while it is long-pressed, and a grey block would hide the text.
             contentLabel_->setEnableMaskButton(true);
-            contentLabel_->setBackgroundColor(UIColor::lightGrayColor());
         }
         const CGRect f = contentLabel_->frame();
         contentLabel_->setFrame(CGRect{{f.origin.x, textTop}, {f.width(), h}});

@@ -273,6 +273,9 @@ public:
     void deleteContactWithContactId(int64_t contactId);
     void deletePublicAccountWithContactId(int64_t contactId);
     void deleteAllContacts();
+    // The details rows (teacher, parent, student, public account) of user ids that have
+    // no contact row: after a full list replaced the contacts, what hung on those gone.
+    void deleteDetailsOfAbsentContacts();
     // Stale marks: `contact_type` becomes minus its absolute value.
     void updateContactAsOldWithContactId(int64_t contactId);
     void updateAllContactsAsOld();

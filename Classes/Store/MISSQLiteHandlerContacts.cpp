@@ -20,6 +20,7 @@
 #include "Protocol/Contacts/MISContactTeacherProtocolTeacher.h"
 
 #include <algorithm>
+#include <string>
 #include <variant>
 
 namespace {
@@ -320,6 +321,15 @@ void MISSQLiteHandler::deletePublicAccountWithContactId(int64_t contactId) {
 }
 
 void MISSQLiteHandler::deleteAllContacts() { update("delete from contact_table"); }
+
+void MISSQLiteHandler::deleteDetailsOfAbsentContacts() {
+    // "not exists" rather than "not in": a contact row without a user id must not make
+    // every comparison unknown and keep all the rows.
+    for (const char *table : {"teacher_info_table", "parent_info_table", "student_info_table", "pubaccount_info_table"})
+        update(std::string("delete from ") + table +
+               " where not exists (select 1 from contact_table where contact_table.contact_id = " + table +
+               ".contact_id)");
+}
 
 void MISSQLiteHandler::updateContactAsOldWithContactId(int64_t contactId) {
     update("update contact_table set contact_type = -abs(contact_type) where contact_id = ?", {contactId});

@@ -48,11 +48,12 @@ constexpr unsigned char kASCIIAdvance[95] = {
 };
 
 // Punctuation of ambiguous width that the CJK font sets a full em wide: curly quotes,
-// the em dash, the ellipsis, left and right arrows, stars, circled numbers.
+// the em dash, the ellipsis, left and right arrows, stars, circled numbers; and the
+// replacement character that stands for invalid bytes.
 bool isFullWidthPunctuation(UChar32 c) {
     switch (c) {
     case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2026:
-    case 0x2190: case 0x2192: case 0x2605: case 0x2606:
+    case 0x2190: case 0x2192: case 0x2605: case 0x2606: case 0xFFFD:
         return true;
     default:
         return c >= 0x2460 && c <= 0x2473;

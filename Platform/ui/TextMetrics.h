@@ -7,7 +7,8 @@
 //     s    East Asian Wide or Fullwidth (CJK, kana, hangul, "，。"), or emoji
 //          (Emoji_Presentation, a cluster holding U+FE0F, regional indicators),
 //          and the punctuation the CJK font sets an em wide: “ ” ‘ ’ — … ← → ★ ☆
-//          and the circled numbers ①–⑳;
+//          and the circled numbers ①–⑳, and the replacement character U+FFFD
+//          (what invalid bytes show as);
 //     0    a lone combining mark or a format character (joiners, variation
 //          selectors, U+FEFF);
 //     2s   tab;

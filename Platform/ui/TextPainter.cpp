@@ -80,8 +80,70 @@ std::vector<std::pair<size_t, size_t>> emptyParagraphs(std::string_view text) {
     return empty;
 }
 
-// A layout of the text in the font, without hinting so that positions scale with the
-// picture; invalid UTF-8 is shown with replacement characters.
+double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+
+// Each character of the text drawn no wider than the app's fixed metric lets it be: the
+// app sizes its labels and bubbles by that metric, and a glyph the real font (or the
+// font it falls back to: an emoji, a rare Hanzi drawn as a box with its code, a flag)
+// sets wider would push the line past its rectangle, to be wrapped onto a line the
+// label has no room for and cut. Such a character is drawn smaller, scaled to its
+// width by the metric; the others keep the font's size. The layout is measured again
+// after each round, as a smaller size need not shrink a glyph in exact proportion.
+void fitCharactersToTheMetric(PangoLayout* layout, const std::string& text, double size, PangoAttrList* base) {
+    std::vector<std::string> clusters;
+    UTF16::graphemeClusters(text, clusters);
+    std::vector<size_t> starts; // the byte where each cluster begins, then the text's end
+    std::vector<double> allowed;
+    size_t at = 0;
+    for (const auto& c : clusters) {
+        starts.push_back(at);
+        allowed.push_back(TextMetrics::advance(c, size));
+        at += c.size();
+    }
+    starts.push_back(at);
+    std::vector<double> scales(clusters.size(), 1.0);
+    constexpr double kSlack = 0.01;    // points a glyph may pass its width by
+    constexpr double kSmallest = 0.2;  // the smallest share of its size a glyph is drawn at
+    for (int round = 0; round < 4; ++round) {
+        // The width each cluster takes now: the sum of pango's clusters starting in it.
+        std::vector<double> widths(clusters.size(), 0.0);
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        do {
+            const auto index = static_cast<size_t>(std::max(0, pango_layout_iter_get_index(it)));
+            PangoRectangle logical;
+            pango_layout_iter_get_cluster_extents(it, nullptr, &logical);
+            const auto found = std::upper_bound(starts.begin(), starts.end(), index);
+            if (found == starts.begin() || found == starts.end()) continue;
+            widths[static_cast<size_t>(found - starts.begin()) - 1] += points(logical.width);
+        } while (pango_layout_iter_next_cluster(it));
+        pango_layout_iter_free(it);
+
+        bool changed = false;
+        for (size_t i = 0; i < clusters.size(); ++i) {
+            // Tabs go to the layout's tab stops and zero-width marks take no room; a
+            // scale changes neither.
+            if (allowed[i] <= 0 || clusters[i] == "\t" || widths[i] <= allowed[i] + kSlack) continue;
+            const double scale = std::max(kSmallest, scales[i] * allowed[i] / widths[i]);
+            if (scale >= scales[i]) continue;
+            scales[i] = scale;
+            changed = true;
+        }
+        if (!changed) return;
+        PangoAttrList* attributes = pango_attr_list_copy(base);
+        for (size_t i = 0; i < clusters.size(); ++i) {
+            if (scales[i] >= 1.0) continue;
+            PangoAttribute* scale = pango_attr_scale_new(scales[i]);
+            scale->start_index = static_cast<guint>(starts[i]);
+            scale->end_index = static_cast<guint>(starts[i + 1]);
+            pango_attr_list_insert(attributes, scale);
+        }
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+    }
+}
+
+// A layout of the text in the font, without hinting or rounding so that positions scale
+// with the picture; invalid UTF-8 is shown with replacement characters.
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -90,12 +152,17 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
     cairo_font_options_destroy(options);
+    // Glyphs keep their exact advances: rounded to whole points, every letter of a line
+    // could take up to half a point more than the app measured, and a long line would
+    // wrap where the app's did not.
+    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
     pango_layout_context_changed(layout);
 
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, kFamilies);
-    const double size = font.pointSize() > 0 && std::isfinite(font.pointSize()) ? font.pointSize() : 17;
-    pango_font_description_set_absolute_size(fd, std::min(size, 1000.0) * PANGO_SCALE);
+    const double given = font.pointSize() > 0 && std::isfinite(font.pointSize()) ? font.pointSize() : 17;
+    const double size = std::min(given, 1000.0);
+    pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
     const std::string& name = font.fontName();
     if (font.isBold() || nameHas(name, "Bold") || nameHas(name, "Medium") || nameHas(name, "Heavy"))
         pango_font_description_set_weight(fd, PANGO_WEIGHT_BOLD);
@@ -105,6 +172,7 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font
     pango_font_description_free(fd);
 
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    const std::string shown = valid;
     pango_layout_set_text(layout, valid, -1);
     // Lines break without hyphens, as the phone's labels do.
     PangoAttrList* attributes = pango_attr_list_new();
@@ -124,11 +192,10 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font
         }
     }
     pango_layout_set_attributes(layout, attributes);
+    fitCharactersToTheMetric(layout, shown, size, attributes);
     pango_attr_list_unref(attributes);
     return layout;
 }
-
-double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
 // How many lines a text of the style may take in a height: what the height holds by the
 // app's fixed line height (so the picture keeps the lines the app laid out), within the
@@ -277,7 +344,9 @@ CGRect TextPainter::draw(_cairo* cr, const std::string& text, const TextStyle& s
     const UIColor& c = style.color;
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
     if (!style.underlines.empty()) {
-        PangoAttrList* attrs = pango_attr_list_new();
+        // Added to the layout's own attributes (the glyphs fitted to the metric among them).
+        PangoAttrList* own = pango_layout_get_attributes(p.holder.layout);
+        PangoAttrList* attrs = own ? pango_attr_list_copy(own) : pango_attr_list_new();
         const auto length = static_cast<size_t>(std::strlen(pango_layout_get_text(p.holder.layout)));
         for (const NSRange& r : style.underlines) {
             PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);

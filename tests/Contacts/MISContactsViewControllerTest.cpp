@@ -141,6 +141,12 @@ TEST_F(ContactsPageTest, TheRequestRowCountsTheRequestsUpTo99Plus) {
     EXPECT_TRUE(cell->badgeView()->isHidden());
 }
 
+TEST_F(ContactsPageTest, TheNavigationBarNamesThePage) {
+    open();
+    EXPECT_EQ(page->title(), "通讯录");
+    EXPECT_NE(driver.snapshot().find("navbar \"通讯录\""), std::string::npos) << driver.snapshot();
+}
+
 TEST_F(ContactsPageTest, EntryAndClassRowsShowTheirNamesAndPictures) {
     emptyClassList();
     customGroup(5001, "家委会");

@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TopicTextCase{"NineLinesFoldToSix", 9, false, 6, "显示全文", topicRowTextHeight(9) * 6 / 9, false},
                       TopicTextCase{"NineLinesUnfolded", 9, true, 9, "收起", topicRowTextHeight(9), false},
                       TopicTextCase{"TwelveLinesFoldToSix", 12, false, 6, "显示全文", topicRowTextHeight(12) / 2, false},
-                      TopicTextCase{"ThirteenLinesShowTwoOnGrey", 13, false, 2, nullptr, topicRowTextHeight(13) * 2 / 13, true}),
+                      TopicTextCase{"ThirteenLinesShowTwoMasked", 13, false, 2, nullptr,
+                                    topicRowTextHeight(13) * 2 / 13, true}),
     [](const ::testing::TestParamInfo<TopicTextCase>& info) { return std::string(info.param.name); });
 
 TEST_P(TopicTextFoldTest, TheTextShowsItsLinesAndSwitch) {
@@ -93,7 +94,8 @@ TEST_P(TopicTextFoldTest, TheTextShowsItsLinesAndSwitch) {
     EXPECT_EQ(row->deleteButton()->frame().origin.y, y);
     EXPECT_EQ(row->height(), y + 30 + 1 + 10);
     EXPECT_EQ(label.enableMaskButton(), c.masked);
-    EXPECT_EQ(label.backgroundColor() == std::optional<UIColor>(UIColor::lightGrayColor()), c.masked);
+    // No length greys the label: it is grey only while long-pressed.
+    EXPECT_NE(label.backgroundColor(), std::optional<UIColor>(UIColor::lightGrayColor()));
 
     // A tap on the text opens the whole text only when it is masked.
     driver.tap(row->contentLabel());
@@ -116,17 +118,15 @@ TEST_F(MISTopicListCellTest, ATextFoldsAlikeOnANarrowAndAWideScreen) {
     }
 }
 
-TEST_F(MISTopicListCellTest, AVeryLongTextIsLightGreyBehindItsGlyphsAndAShortOneClear) {
-    auto longRow = feedRow(topicOf(linesOfText(13)));
-    auto grey = Renderer::view(*longRow->contentLabel(), 1);
-    ASSERT_TRUE(grey);
-    // Right of the short first line, inside the label.
-    EXPECT_EQ(testsupport::pixelAt(*grey, 300, 5), (testsupport::Pixel{170, 170, 170, 255}));
-
-    auto shortRow = feedRow(topicOf(linesOfText(3)));
-    auto clear = Renderer::view(*shortRow->contentLabel(), 1);
-    ASSERT_TRUE(clear);
-    EXPECT_EQ(testsupport::pixelAt(*clear, 300, 5)[3], 0);
+TEST_F(MISTopicListCellTest, AVeryLongTextIsClearBehindItsGlyphsAsAShortOneIs) {
+    for (int lines : {13, 3}) {
+        SCOPED_TRACE(lines);
+        auto row = feedRow(topicOf(linesOfText(lines)));
+        auto picture = Renderer::view(*row->contentLabel(), 1);
+        ASSERT_TRUE(picture);
+        // Right of the short first line, inside the label.
+        EXPECT_EQ(testsupport::pixelAt(*picture, 300, 5)[3], 0);
+    }
 }
 
 TEST_F(MISTopicListCellTest, TextLinksGoOutAsAddressesAndNumbers) {

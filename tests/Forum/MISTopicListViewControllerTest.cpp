@@ -5,6 +5,7 @@
 #include "Shell/XButton.h"
 
 #include "support/Pictures.h"
+#include "support/Pixels.h"
 
 #include "Campus/MISWebViewController.h"
 #include "Core/Utils.h"
@@ -13,9 +14,11 @@
 #include "Forum/MISUserPageViewController.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Messaging/Widgets/MISShowContentViewController.h"
+#include "Shell/XButton.h"
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/Renderer.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIBarButtonItem.h"
@@ -577,6 +580,36 @@ TEST_F(MISTopicListViewControllerTest, ThirteenLinesOpenTheFullText) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->label()->text(), feedLines(13));
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+}
+
+namespace {
+// Pixels of the light grey a pressed content label shows, in the part of the label's
+// rectangle (window points) right of its short lines, in the key window's picture.
+size_t pressedGreyRightOfTheText(const UIView& label) {
+    const CGRect r = label.convertRectToView(label.bounds(), nullptr);
+    auto picture = Renderer::keyWindow();
+    if (!picture) return 0;
+    const double scale = picture->scale();
+    size_t grey = 0;
+    for (int y = int(r.minY() * scale) + 1; y < int(r.maxY() * scale) - 1; ++y)
+        for (int x = int((r.minX() + 120) * scale); x < int(r.maxX() * scale) - 1; ++x)
+            if (testsupport::pixelAt(*picture, x, y) == testsupport::Pixel{170, 170, 170, 255}) ++grey;
+    return grey;
+}
+} // namespace
+
+// A topic too long to fold shows its first lines clear, as every other text (a content
+// label is grey only while it is long-pressed), and a tap opens the whole text, "全文".
+TEST_F(MISTopicListViewControllerTest, AVeryLongTopicShowsItsLinesClearAndATapOpensTheWholeText) {
+    feedTopic(7, kFeedParent, "张小雨妈妈", feedLines(13));
+    auto feed = openFeed(classForum());
+    auto label = feed->dataSource()->cellArray().at(0)->contentLabel();
+    EXPECT_EQ(pressedGreyRightOfTheText(*label), 0u);
+
+    driver.tap(label);
+    const std::string shot = driver.snapshot();
+    EXPECT_NE(shot.find("navbar \"全文\""), std::string::npos) << shot;
+    EXPECT_NE(shot.find("第13行"), std::string::npos) << shot;
 }
 
 // ---- Publishing and its overlay ---------------------------------------------------------------------------

@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OTAMode", silent([](BleHalo& h) { h.bleEnterOTAMode(); }), std::nullopt,
                     {"EF 55 50 47 52 4B 5A 53 00"}},
         CommandCase{"ProgressPoll", silent([](BleHalo& h) { h.bleSendPollProgressRequest(); }), std::nullopt,
-                    {"BF 00 00 00 00 00 00 00 00 00 00 00"}}),
+                    {"BF 00 00 00 00 00 00 00 00 00 00 00"}},
+        CommandCase{"BatteryPoll", silent([](BleHalo& h) { h.bleSendPollBatteryRequest(); }), std::nullopt,
+                    {"AA 00 00 00 00 00 00 00 00 00 00 00"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LampProtocolTest, ASlowChangeStartedInThePastSendsItsDuration) {

@@ -1,4 +1,5 @@
 #include "support/Pictures.h"
+#include "support/Pixels.h"
 #include "support/UIFixture.h"
 
 #include "Core/MISSetting.h"
@@ -12,12 +13,17 @@
 
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/Renderer.h"
+#include "Platform/ui/TextMetrics.h"
+#include "Platform/ui/UTF16.h"
 #include "Platform/ui/UIMenuController.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
+
+#include <algorithm>
 
 using namespace platform::ui;
 using testsupport::kStartTime;
@@ -152,6 +158,66 @@ TEST_F(MISChatMessageViewTest, ALongTextWrapsAt180) {
     EXPECT_EQ(view->bgBubbleImageView()->frame(), (CGRect{{52, 16}, {192, 73}}));
     EXPECT_EQ(view->frame().height(), 105);
 }
+
+// Texts whose characters the screens' font lacks or sets wider than their measure: the
+// replacement character of invalid bytes, emoji, a flag, a toned hand and rare Hanzi
+// that fall back to another font or to a box with their code, and a line of letters
+// whose advances add up to nearly the whole bubble. Each is drawn whole in
+// the bubble measured for it: its last character is drawn, nothing is cut.
+struct WholeTextCase {
+    const char* name;
+    std::string text;
+    // Every character is one the screens' font has, drawn at its size: the ink reaches
+    // into the room the last character was measured.
+    bool fontHasAll = false;
+};
+
+class BubbleTextDrawnWholeTest : public MISChatMessageViewTest, public ::testing::WithParamInterface<WholeTextCase> {};
+
+TEST_P(BubbleTextDrawnWholeTest, TheLastCharacterIsDrawnInsideTheBubbleAndNothingIsCut) {
+    const std::string& text = GetParam().text;
+    auto view = row(bubbleMessageOf(MISMessageContentType::Text, text, kParentA));
+    host(view);
+    auto label = view->contentLabel();
+    const CGSize measured = TextMetrics::sizeWithFont(text, label->font());
+    ASSERT_EQ(label->frame().height(), measured.height) << "one line";
+
+    PictureNotes notes;
+    ASSERT_TRUE(Renderer::window(*window, 2, &notes));
+    EXPECT_EQ(std::count(notes.cutTexts.begin(), notes.cutTexts.end(), text), 0);
+
+    // The label's ink ends inside the bubble, and further right than the ink of the same
+    // text without its last character: that character is drawn.
+    auto rightmostInk = [](const UIView& v) {
+        auto picture = Renderer::view(v, 2);
+        int rightmost = -1;
+        for (int y = 0; picture && y < picture->pixelHeight(); ++y)
+            for (int x = rightmost + 1; x < picture->pixelWidth(); ++x)
+                if (testsupport::pixelAt(*picture, x, y)[3] > 64) rightmost = x;
+        return rightmost / 2.0;
+    };
+    const double whole = rightmostInk(*label);
+    EXPECT_LE(whole, measured.width);
+    const auto clusters = UTF16::graphemeClusters(text);
+    const std::string shorter = text.substr(0, text.size() - clusters.back().size());
+    auto without = row(bubbleMessageOf(MISMessageContentType::Text, shorter, kParentA));
+    host(without);
+    EXPECT_GT(whole, rightmostInk(*without->contentLabel()));
+    if (GetParam().fontHasAll)
+        EXPECT_GT(whole, measured.width - TextMetrics::advance(clusters.back(), label->font().pointSize()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, BubbleTextDrawnWholeTest,
+    ::testing::Values(WholeTextCase{"ReplacementCharacters", "你好\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+                      WholeTextCase{"Emoji", "你好\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "A"},
+                      WholeTextCase{"Flag", "你好\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3" "A"},
+                      WholeTextCase{"TonedHand", "你好\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "A"},
+                      WholeTextCase{"RareHanzi", "你好\xF0\xA0\x80\x80\xF0\xAA\x9A\xA5" "A"},
+                      WholeTextCase{"RareHanziLast", "你好\xF0\xA0\x80\x80"},
+                      WholeTextCase{"LatinLetters", "AAAAAAAAAAAAAAAAAAAA", true},
+                      WholeTextCase{"PerMilleAndAccents", "\xE2\x80\xB0\xC3\xA9\xC3\xA8\xC5\x93" "A"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MISChatMessageViewTest, APictureBubbleWaitsForItsThumbnailAtItsFirstSize) {
     const auto m = bubbleMessageOf(MISMessageContentType::Picture, "http://pics.example/t.png#http://pics.example/big.png", kParentA);

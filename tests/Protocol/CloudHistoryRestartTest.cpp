@@ -196,4 +196,70 @@ TEST_F(CloudHistoryRestartTest, APageCutByTheEndOfTheProcessIsFiledWholeAtTheNex
     ASSERT_NO_FATAL_FAILURE(expectNothingAskedAtTheNextSignIn());
 }
 
+// A message of a person session that could not be filed for want of its person: the
+// page waits to be asked for again, and once the contacts know the person the message
+// is in the chat. Each case leaves out one message in one way, and nothing else.
+struct LeftOutCase {
+    const char* name;
+    std::vector<int64_t> sessionIds;
+    Record message;
+};
+
+constexpr int64_t kLateColleague = 8;
+
+class CloudHistoryLeftOutTest : public CloudHistoryRestartTest, public ::testing::WithParamInterface<LeftOutCase> {
+protected:
+    // Serves the sign-in with the contact list given and the case's one person session.
+    void serveCase(const std::vector<uint8_t>& contactList) {
+        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+        server->answer(0x1203, 0x1204, 0, contactList);
+        const chatwire::SessionList persons(std::vector<std::vector<int64_t>>{GetParam().sessionIds});
+        server->answer(0x2110, 0x2111, 0, sessionListBody(persons, {}, {}));
+        const Record message = GetParam().message;
+        server->onCommand(0x2112, [message](const testsupport::FakeMessageServer::Request& r) {
+            auto body = r.body();
+            const int8_t type = body->readByte();
+            const int32_t index = body->readInt();
+            return std::vector<std::shared_ptr<MISMessagePacket>>{
+                packetOf(0x2113, 0, cloudBody(type, index, {message}))};
+        });
+    }
+    // The case's message stored in a conversation the chat list holds.
+    int64_t filedRows() {
+        return count("select count(*) from message_table join topic_table on message_topic_id = topic_id "
+                     "where message_originate_id = ?",
+                     {GetParam().message.id});
+    }
+};
+
+TEST_P(CloudHistoryLeftOutTest, ThePageIsAskedForAgainAndTheMessageFiledOnceThePersonIsKnown) {
+    // The first sign-in knows nobody: its contact list came garbled.
+    signedInTeacher();
+    serveCase(testsupport::hex("7F FF FF FF 00 01"));
+    ASSERT_NO_FATAL_FAILURE(signInToTheMainPage());
+    EXPECT_EQ(rowsOf(GetParam().message.id), 0);
+    EXPECT_EQ(count("select count(*) from message_sync_session_table where message_sync_session_topic_id = -1"), 1);
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    auto book = restartContactBook();
+    book.teachers.push_back(contactwire::teacherRecord(kLateColleague));
+    serveCase(book.teacherBody());
+    const size_t pages = server->requestCount(0x2112);
+    ASSERT_NO_FATAL_FAILURE(signInToTheMainPage());
+    EXPECT_EQ(server->requestCount(0x2112), pages + 1);
+    EXPECT_EQ(filedRows(), 1);
+    EXPECT_EQ(count("select count(*) from message_sync_session_table where message_sync_session_topic_id < 1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CloudHistoryLeftOutTest,
+    ::testing::Values(
+        LeftOutCase{"ReceivedFromAnUnknownPerson", {kLateColleague},
+                    {.id = 9301, .sender = kLateColleague, .timeMS = 1600000100000, .content = "E1"}},
+        LeftOutCase{"OwnToAnUnknownPerson", {kLateColleague},
+                    {.id = 9302, .sender = kTeacherId, .timeMS = 1600000100000, .content = "T1"}},
+        LeftOutCase{"OwnToSeveralWhoseFirstIsUnknown", {kLateColleague, kColleagueB, kColleagueC},
+                    {.id = 9303, .sender = kTeacherId, .timeMS = 1600000100000, .content = "M1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -379,7 +379,7 @@ TEST_F(ContactTablesTest, ARecordListedTwiceInOneBatchLeavesOneRowWithTheLaterVa
     EXPECT_EQ(contactRow(1)->stringForColumn("contact_aliass"), "后来的");
 }
 
-TEST_F(ContactTablesTest, AReplaceKeepsTheDetailsRowsAndAReturningContactOverwritesThem) {
+TEST_F(ContactTablesTest, DeletingAllContactsKeepsTheDetailsRowsAndAReturningContactOverwritesThem) {
     auto r = teacherRecord(1);
     r->teacherVisible = true;
     r->teacherHonorInfo = "旧";

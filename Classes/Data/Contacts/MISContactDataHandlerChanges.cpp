@@ -131,6 +131,7 @@ void MISContactDataHandler::saveContactToDBTeacherWithServerContactData(const MI
         store->deleteAllClasseMembers();
         store->deleteAllGroupMembers();
         saveContactToDBTeacher(body, false);
+        store->deleteDetailsOfAbsentContacts();
     });
 }
 
@@ -139,6 +140,7 @@ void MISContactDataHandler::saveContactToDBParentWithServerContactData(const MIS
     store->runInOneTransaction([&] {
         store->deleteAllContacts();
         saveContactToDBParent(body, false);
+        store->deleteDetailsOfAbsentContacts();
     });
 }
 
@@ -147,6 +149,7 @@ void MISContactDataHandler::saveContactToDBStudentWithServerContactData(const MI
     store->runInOneTransaction([&] {
         store->deleteAllContacts();
         saveContactToDBStudent(body, false);
+        store->deleteDetailsOfAbsentContacts();
     });
 }
 

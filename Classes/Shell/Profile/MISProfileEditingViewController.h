@@ -4,7 +4,8 @@
 // A picture picked goes out as the avatar, and its local copy becomes the account's
 // avatar when the server confirms it; a birthday picked becomes the account's when the
 // server confirms it; both while the page lives. A sex picked is the page's own to send
-// (sexPicked).
+// (sexPicked). The standard headers and the notification declared here serve both pages'
+// headers too.
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/Clock.h"

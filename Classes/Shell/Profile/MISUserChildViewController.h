@@ -7,16 +7,7 @@
 // values when the server confirms them, while the page lives.
 #include "Shell/Profile/MISProfileEditingViewController.h"
 
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
 #include <vector>
-
-namespace platform {
-struct Notification;
-}
 
 class MISSafflowerCountProtocol;
 

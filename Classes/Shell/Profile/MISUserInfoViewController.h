@@ -5,16 +5,6 @@
 // the rows always show the values of MISSetting.
 #include "Shell/Profile/MISProfileEditingViewController.h"
 
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-
-namespace platform {
-struct Notification;
-}
-
 class MISUserInfoViewController : public MISProfileEditingViewController {
 public:
     // Title "我的信息"; observes the confirmations of sex, birthday and avatar updates and

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 namespace contactchangestest {
@@ -125,7 +127,7 @@ TEST_F(ContactChangesTest, ADeletedContactLosesItsConversationsAndRowsAndAnUnkno
     EXPECT_NE(chat->getTopicWithTopicId(other->mTopicId), nullptr);
 }
 
-TEST_F(ContactChangesTest, AReplaceDeletesTheWholeBookButTheDetailsThenMergesWithoutThePushRule) {
+TEST_F(ContactChangesTest, AReplaceDeletesTheWholeBookThenMergesWithoutThePushRule) {
     insert({.id = 1});
     db()->executeUpdate("insert into teacher_info_table (contact_id, teacher_honor) values (1, '旧')");
     insertClass(10, "旧班");
@@ -143,8 +145,8 @@ TEST_F(ContactChangesTest, AReplaceDeletesTheWholeBookButTheDetailsThenMergesWit
     EXPECT_EQ(count("select count(*) from class_member_table where class_id = 10"), 0);
     EXPECT_EQ(count("select count(*) from group_table"), 0);
     EXPECT_EQ(count("select count(*) from group_member_table"), 0);
-    // The details of a person who is gone stay.
-    EXPECT_EQ(count("select count(*) from teacher_info_table where contact_id = 1"), 1);
+    // The details of a person who is gone go with the person.
+    EXPECT_EQ(count("select count(*) from teacher_info_table where contact_id = 1"), 0);
 
     // The family-side and student-side lists replace the contacts only.
     ContactList family;
@@ -156,6 +158,66 @@ TEST_F(ContactChangesTest, AReplaceDeletesTheWholeBookButTheDetailsThenMergesWit
     EXPECT_EQ(storedContactIds(), std::vector<int64_t>{2});
     EXPECT_EQ(count("select count(*) from class_member_table"), 1);
 }
+
+// A full list replaces the contacts and what hangs on them: the details rows of the
+// persons and accounts it no longer holds go, those of the ones it holds stay theirs.
+struct DetailsReplaceCase {
+    const char* name;
+    std::function<void(MISContactDataHandler&, const ContactList&)> replace;
+};
+
+class ContactDetailsReplaceTest : public ContactBookTest, public ::testing::WithParamInterface<DetailsReplaceCase> {
+public:
+    // The fixture's decoders, for the table of cases.
+    using ContactBookTest::familyList;
+    using ContactBookTest::studentList;
+    using ContactBookTest::teacherList;
+};
+
+TEST_P(ContactDetailsReplaceTest, TheDetailsOfContactsTheListNoLongerHoldsGo) {
+    const std::vector<std::string> detailsTables = {"teacher_info_table", "parent_info_table", "student_info_table",
+                                                    "pubaccount_info_table"};
+    // Two persons held before: 1, whom the new list lacks, and 2, whom it holds.
+    for (int64_t id : {1, 2}) {
+        insert({.id = id});
+        for (const auto& table : detailsTables)
+            db()->executeUpdate("insert into " + table + " (contact_id) values (?)", {id});
+    }
+    ContactList list;
+    auto kept = teacher(2);
+    kept.visible = 1;
+    kept.honor = "新";
+    list.teachers = {kept};
+    GetParam().replace(*contacts, list);
+
+    EXPECT_EQ(storedContactIds(), std::vector<int64_t>{2});
+    for (const auto& table : detailsTables) {
+        EXPECT_EQ(count("select count(*) from " + table + " where contact_id = 1"), 0) << table;
+        EXPECT_EQ(count("select count(*) from " + table + " where contact_id = 2"), 1) << table;
+    }
+    // The list's own details of the person it holds.
+    EXPECT_EQ(count("select count(*) from teacher_info_table where contact_id = 2 and teacher_honor = '新'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListForms, ContactDetailsReplaceTest,
+    ::testing::Values(
+        DetailsReplaceCase{"TeacherSide",
+                           [](MISContactDataHandler& h, const ContactList& l) {
+                               auto body = ContactDetailsReplaceTest::teacherList(l);
+                               h.saveContactToDBTeacherWithServerContactData(*body);
+                           }},
+        DetailsReplaceCase{"FamilySide",
+                           [](MISContactDataHandler& h, const ContactList& l) {
+                               auto body = ContactDetailsReplaceTest::familyList(l);
+                               h.saveContactToDBParentWithServerContactData(*body);
+                           }},
+        DetailsReplaceCase{"StudentSide",
+                           [](MISContactDataHandler& h, const ContactList& l) {
+                               auto body = ContactDetailsReplaceTest::studentList(l);
+                               h.saveContactToDBStudentWithServerContactData(*body);
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContactChangesTest, AnIncrementalMergeKeepsWhatItDoesNotName) {
     insert({.id = 1});

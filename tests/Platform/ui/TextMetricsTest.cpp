@@ -36,6 +36,7 @@ TEST(TextMetricsTest, OneLineSizesFollowTheFixedMetric) {
         {"\xEF\xBB\xBF" "ab", 10, 12, 12},          // a leading U+FEFF measures nothing
         {"\xE2\x80\xA6", 14, 14, 17},               // "…" is an em wide in the CJK font
         {"“重置软件”", 13, 78, 16},                   // and so are curly quotes
+        {"\xEF\xBF\xBD", 10, 10, 12},                // the replacement character too
         {"\xC3\xA9", 10, 5, 12},                    // other narrow letters: half an em
         {"", 17, 0, 0},
     };
