@@ -203,8 +203,9 @@ TEST_P(BubbleTextDrawnWholeTest, TheLastCharacterIsDrawnInsideTheBubbleAndNothin
     auto without = row(bubbleMessageOf(MISMessageContentType::Text, shorter, kParentA));
     host(without);
     EXPECT_GT(whole, rightmostInk(*without->contentLabel()));
-    if (GetParam().fontHasAll)
+    if (GetParam().fontHasAll) {
         EXPECT_GT(whole, measured.width - TextMetrics::advance(clusters.back(), label->font().pointSize()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -596,7 +596,10 @@ INSTANTIATE_TEST_SUITE_P(Tags, WebViewDeepPageTest, ::testing::Values("b", "div"
 
 TEST_F(WebViewFetchTest, APageReadAfterItsLoadWasReplacedOrItsViewWentIsDropped) {
     server.answer("/old", 200, "<title>旧</title><p>旧页</p>", "text/html");
-    WebPages::script("about:next", WebPageScript{"新", "<p>新页</p>"});
+    WebPageScript next;
+    next.title = "新";
+    next.html = "<p>新页</p>";
+    WebPages::script("about:next", next);
     {
         GlobalQueueHeld held;
         load(server.baseURL() + "/old");
