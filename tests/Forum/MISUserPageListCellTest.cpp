@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HomepageTextCase{"NineLinesFoldToSix", 9, false, 6, "显示全文", homepageTextHeight(9) * 6 / 9, false},
                       HomepageTextCase{"NineLinesUnfolded", 9, true, 9, "收起", homepageTextHeight(9), false},
                       HomepageTextCase{"TwelveLinesFoldToSix", 12, false, 6, "显示全文", homepageTextHeight(12) / 2, false},
-                      HomepageTextCase{"ThirteenLinesShowTwoOnGrey", 13, false, 2, nullptr, homepageTextHeight(13) * 2 / 13, true}),
+                      HomepageTextCase{"ThirteenLinesShowTwoMasked", 13, false, 2, nullptr, homepageTextHeight(13) * 2 / 13, true}),
     [](const ::testing::TestParamInfo<HomepageTextCase>& info) { return std::string(info.param.name); });
 
 TEST_P(HomepageTextFoldTest, TheTextShowsItsLinesAndSwitch) {
@@ -90,7 +90,8 @@ TEST_P(HomepageTextFoldTest, TheTextShowsItsLinesAndSwitch) {
     y += 10;
     EXPECT_EQ(row->deleteButton()->frame().origin.y, y);
     EXPECT_EQ(row->height(), y + 30 + 1 + 10);
-    EXPECT_EQ(label.backgroundColor() == std::optional<UIColor>(UIColor::lightGrayColor()), c.masked);
+    // No length greys the label: it is grey only while long-pressed.
+    EXPECT_NE(label.backgroundColor(), std::optional<UIColor>(UIColor::lightGrayColor()));
     driver.tap(row->contentLabel());
     EXPECT_EQ(recorder->calls, c.masked ? std::vector<std::string>{"show all " + topic->content()} : std::vector<std::string>{});
 }
