@@ -247,6 +247,8 @@ TEST_P(FlowerRecordsLossTest, TheWaitEndsWithAToastAndTheNextLoadIsAnswered) {
     driver.scrollToEnd(page->table());
     ASSERT_TRUE(page->awaitsRecords());
     ASSERT_TRUE(page->isLoadingMore());
+    // The load-more has reached the server before it is lost.
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x210D) == 2; }));
     GetParam().lose(*this);
     driver.settle();
     EXPECT_FALSE(page->awaitsRecords());
