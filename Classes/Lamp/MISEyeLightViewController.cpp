@@ -257,20 +257,27 @@ void MISEyeLightViewController::connectToLamp(const std::string& name) {
     startConnectWait();
 }
 
-void MISEyeLightViewController::startConnectWait() {
-    endConnectWait();
+void MISEyeLightViewController::armWait(std::shared_ptr<platform::Timer>& wait, double seconds,
+                                        void (MISEyeLightViewController::*ended)()) {
+    cancelWait(wait);
     std::weak_ptr<MISEyeLightViewController> weak =
         std::static_pointer_cast<MISEyeLightViewController>(shared_from_this());
-    connectWait_ = platform::RunLoop::main().performAfter(kConnectWaitSeconds, [weak] {
-        if (auto self = weak.lock()) self->connectWaitEnded();
+    wait = platform::RunLoop::main().performAfter(seconds, [weak, ended] {
+        if (auto self = weak.lock()) ((*self).*ended)();
     });
 }
 
-void MISEyeLightViewController::endConnectWait() {
-    if (!connectWait_) return;
-    connectWait_->invalidate();
-    connectWait_.reset();
+void MISEyeLightViewController::cancelWait(std::shared_ptr<platform::Timer>& wait) {
+    if (!wait) return;
+    wait->invalidate();
+    wait.reset();
 }
+
+void MISEyeLightViewController::startConnectWait() {
+    armWait(connectWait_, kConnectWaitSeconds, &MISEyeLightViewController::connectWaitEnded);
+}
+
+void MISEyeLightViewController::endConnectWait() { cancelWait(connectWait_); }
 
 void MISEyeLightViewController::connectWaitEnded() {
     connectWait_.reset();
@@ -287,19 +294,10 @@ void MISEyeLightViewController::connectWaitEnded() {
 }
 
 void MISEyeLightViewController::startScanWait() {
-    endScanWait();
-    std::weak_ptr<MISEyeLightViewController> weak =
-        std::static_pointer_cast<MISEyeLightViewController>(shared_from_this());
-    scanWait_ = platform::RunLoop::main().performAfter(kScanWaitSeconds, [weak] {
-        if (auto self = weak.lock()) self->scanWaitEnded();
-    });
+    armWait(scanWait_, kScanWaitSeconds, &MISEyeLightViewController::scanWaitEnded);
 }
 
-void MISEyeLightViewController::endScanWait() {
-    if (!scanWait_) return;
-    scanWait_->invalidate();
-    scanWait_.reset();
-}
+void MISEyeLightViewController::endScanWait() { cancelWait(scanWait_); }
 
 void MISEyeLightViewController::scanWaitEnded() {
     scanWait_.reset();

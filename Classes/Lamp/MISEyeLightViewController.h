@@ -113,6 +113,9 @@ private:
     // Asks the driver for the lamp of that name and waits ("正在连接"), or says at once
     // that it cannot be connected when the driver lists no such lamp.
     void connectToLamp(const std::string& name);
+    // The page's two timed waits: `ended` runs on the page when `seconds` pass first.
+    void armWait(std::shared_ptr<platform::Timer>& wait, double seconds, void (MISEyeLightViewController::*ended)());
+    void cancelWait(std::shared_ptr<platform::Timer>& wait);
     // "正在扫描" ends by itself after kScanWaitSeconds unless a lamp comes first.
     void startScanWait();
     void endScanWait();
