@@ -156,11 +156,9 @@ void MISMessageHandler::didDisconnect() {
     // another connection adds.
     if (auto favorites = platform::Singletons::existing<MISFavoriteManager>()) favorites->pendingFavoriteNames.clear();
     signedIn_ = false;
-    // A manual contact reload waits for no reply from a closed connection.
-    if (isManualSynContact) {
-        isManualSynContact = false;
-        Utils::hideWait();
-    }
+    // A manual contact reload waits for no reply from a closed connection: its wait
+    // hears of it from the requests-lost post below.
+    isManualSynContact = false;
     // Nor does the loading chain: the next sign-in runs it again from the start.
     cancelLoadingStep();
     post(MISNotifyRequestsLost);

@@ -448,10 +448,13 @@ public:
     virtual void synContact(const std::vector<int64_t>& contactIds);
     // 0x1205 with no body at all, the header alone: ends the acknowledgement of a push.
     virtual void synContactBodiless();
-    // The whole contact list again, asked for by the user: marks isManualSynContact and
-    // asks while the socket is connected or connecting; otherwise only hides the wait
-    // overlay, as no reply will come.
+    // The whole contact list again, asked for by the user under the wait overlay: marks
+    // isManualSynContact and asks. The overlay goes with the reply (a failed one too), and
+    // also when the request could not go out, the connection closes or a live
+    // connection gives no answer within MISRequestWait::kAnswerTimeout.
     virtual void syncAllContacts();
+    // The manual reload's reply came: the flag and the overlay go.
+    void endManualContactSync();
 
     // ---- Contact management -------------------------------------------------------------
     // 0x1207: the user with that number, awaited.
@@ -781,4 +784,8 @@ private:
     // sign-in.
     bool contactListOverdue_ = false;
     std::shared_ptr<platform::Timer> loadingStepTimer_;
+    // The overlay of the user's contact reload (syncAllContacts); made at its first use.
+    std::unique_ptr<MISRequestWait> manualContactSync_;
+    // Sends a contact list request (0x1203, 0x1211, 0x1273); false when it could not go out.
+    bool sendContactListRequest(std::string_view requestMethod, int8_t synType, bool isPush);
 };

@@ -20,6 +20,7 @@
 #include "Protocol/Contacts/MISContactStudentProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISRequestWait.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ using Replace = void (MISContactDataHandler::*)(const Body&);
 // sign-in never stays on the first-sync page.
 void contactListFailed(MISMessageHandler& session) {
     if (session.isManualSynContact) {
-        session.isManualSynContact = false;
-        Utils::hideWait();
+        session.endManualContactSync();
     } else {
         session.startSyncCloudMessage();
     }
@@ -55,8 +55,7 @@ void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merg
     if (session.isManualSynContact) {
         ((*contacts).*replace)(*body);
         contacts->reloadContact();
-        session.isManualSynContact = false;
-        Utils::hideWait();
+        session.endManualContactSync();
         return;
     }
     if (session.bSynSign) {
@@ -91,28 +90,24 @@ void applyContactPush(MISMessageHandler& session, MISMessagePacket& packet, Merg
 
 // ---- Requests --------------------------------------------------------------------------------
 
-void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {
-    auto packet = requestPacket("getContactTeacher");
-    if (!packet) return;
+bool MISMessageHandler::sendContactListRequest(std::string_view requestMethod, int8_t synType, bool isPush) {
+    auto packet = requestPacket(requestMethod);
+    if (!packet) return false;
     packet->appendByte(synType);
     packet->appendByte(isPush ? 1 : 0);
-    sendPacket(*packet);
+    return sendPacket(*packet);
+}
+
+void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {
+    sendContactListRequest("getContactTeacher", synType, isPush);
 }
 
 void MISMessageHandler::getContactFamily(int8_t synType, bool isPush) {
-    auto packet = requestPacket("getContactFamily");
-    if (!packet) return;
-    packet->appendByte(synType);
-    packet->appendByte(isPush ? 1 : 0);
-    sendPacket(*packet);
+    sendContactListRequest("getContactFamily", synType, isPush);
 }
 
 void MISMessageHandler::getContactStudent(int8_t synType, bool isPush) {
-    auto packet = requestPacket("getContactStudent");
-    if (!packet) return;
-    packet->appendByte(synType);
-    packet->appendByte(isPush ? 1 : 0);
-    sendPacket(*packet);
+    sendContactListRequest("getContactStudent", synType, isPush);
 }
 
 void MISMessageHandler::synContact(const std::vector<int64_t>& contactIds) {
@@ -124,13 +119,28 @@ void MISMessageHandler::synContact(const std::vector<int64_t>& contactIds) {
 void MISMessageHandler::synContactBodiless() { handler()->sendRequest("synContact"); }
 
 void MISMessageHandler::syncAllContacts() {
-    // A request the socket would drop leaves no reply to wait for.
-    if (!isConnected()) {
-        Utils::hideWait();
-        return;
-    }
+    if (!manualContactSync_) manualContactSync_ = std::make_unique<MISRequestWait>();
     isManualSynContact = true;
-    getContactTeacher(kSynAllContacts, false);
+    const bool sent = sendContactListRequest("getContactTeacher", kSynAllContacts, false);
+    manualContactSync_->begin(
+        [this, sent] {
+            // Unsent, or its connection closed: no reply comes. On a live connection that
+            // has not answered in time, the list may still come; the flag stays so that it
+            // is stored as the reload it is, but the page no longer waits for it.
+            if (!sent || !isConnected()) isManualSynContact = false;
+            Utils::hideWait();
+        },
+        sent);
+}
+
+void MISMessageHandler::endManualContactSync() {
+    isManualSynContact = false;
+    // The overlay is the reload's only while its wait lasts: given up on, it has gone,
+    // and another page's overlay may stand now.
+    if (manualContactSync_ && manualContactSync_->isWaiting()) {
+        manualContactSync_->end();
+        Utils::hideWait();
+    }
 }
 
 // ---- Replies and pushes --------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // handler and real files: the contact step of sign-in, list replies applied by the
 // session's flags, acknowledgements, pushes, the server's full reload and the manual
 // reload with what ends it.
+#include "Protocol/ChatWire.h"
 #include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
@@ -12,6 +14,7 @@
 #include "Data/Contacts/MISContactUser.h"
 #include "Platform/ui/UILabel.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISMainViewController.h"
 #include "Shell/MISSyncUserDataViewController.h"
 #include "Store/MISDatabase.h"
@@ -430,6 +433,44 @@ INSTANTIATE_TEST_SUITE_P(Endings, ManualReloadEndingTest,
                          ::testing::Values(EndingCase{"Offline", Ending::Offline}, EndingCase{"Failed", Ending::Failed},
                                            EndingCase{"Disconnected", Ending::Disconnected}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A live connection that never answers the reload: the overlay goes after the answer
+// time-out, not before, and the list that comes late is still stored as the reload's.
+TEST_F(ContactSyncTest, AnUnansweredReloadLetsItsOverlayGoAndStoresTheLateListAsTheReload) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    answerListRequests(listOf({2}));
+    // The sign-in's chain ends with an empty session list: no step of it waits alongside.
+    server->answer(0x2110, 0x2111, 0, chatwire::sessionListBody({}, {}, {}));
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+    settleIO(0.1);
+    const size_t listRequests = server->requestCount(0x1203);
+    const size_t acks = acknowledgements().size();
+    server->onCommand(0x1203, [](const auto&) { return std::vector<std::shared_ptr<MISMessagePacket>>{}; });
+
+    Utils::showWait();
+    session->syncAllContacts();
+    ASSERT_TRUE(waitForRequests(0x1203, listRequests + 1));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    driver.settle();
+    EXPECT_FALSE(driver.overlays().empty()) << "not before its time";
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    driver.settle();
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_TRUE(session->isConnected());
+
+    // Another page's overlay stands when the late list comes: it is not the reload's to take.
+    Utils::showWait();
+    reply(0x1204, 0, listOf({3}).teacherBody());
+    ASSERT_TRUE(runUntil([&] { return storedContactIds() == std::vector<int64_t>{3}; }));
+    settleIO(0.1);
+    driver.settle();
+    EXPECT_FALSE(session->isManualSynContact);
+    EXPECT_EQ(driver.overlays().size(), 1u);
+    EXPECT_EQ(acknowledgements().size(), acks);
+    EXPECT_EQ(server->requestCount(0x2110), 1u);
+}
 
 // ---- A list cut short ------------------------------------------------------------------------
 
