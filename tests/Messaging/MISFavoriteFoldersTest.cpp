@@ -655,7 +655,13 @@ TEST_P(FavoriteCheckLossTest, ALostCheckNeverSaysNothingIsToSyncAndTheNextTapAsk
     driver.tap(Driver::byText("同步收藏夹"));
     if (GetParam().closeConnection) {
         server->closeConnections();
-        ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+        // The socket reports the close before the main loop hears of it: the check's
+        // answer is given up on in a later turn.
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return overlayShows(MISFavoriteViewController::kSyncFailedText, "HUD_error.png") ||
+                   overlayShows("暂时没有可同步的消息", "HUD_info.png");
+        }));
     } else {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
     }
