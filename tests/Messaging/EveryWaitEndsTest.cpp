@@ -20,6 +20,7 @@
 #include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Forum/MISClassViewController.h"
 #include "Forum/MISTopicListViewController.h"
+#include "Forum/MISUserPageViewController.h"
 #include "Messaging/Chat/MISGroupMessageStatusViewController.h"
 #include "Messaging/Favorites/MISAddFavoriteViewController.h"
 #include "Notices/MISNoticeDetailContentCell.h"
@@ -162,8 +163,8 @@ public:
         pushed(MISSendNotificationDetailViewController::initWithModelType(1, 1, 0, 1, kDetailId));
     }
     bool busy() const { return !testsupport::busySigns(*window).empty(); }
-    // A class circle's feed with one stored topic, 61; its first refresh goes out as it opens.
-    void openClassFeed() {
+    // A class circle with one stored topic, 61, of its author.
+    std::shared_ptr<MISForum> storeClassTopic() {
         auto forum = MISForum::create();
         forum->forumId = forummodeltest::kForum;
         forum->forumName = "一年级一班";
@@ -176,7 +177,7 @@ public:
         topic->setContent("春游通知");
         topic->time = platform::Date{testsupport::kStartTime - 600};
         store->insertIntoTopicWithTopic(topic);
-        pushed(MISTopicListViewController::initWithForum(forum));
+        return forum;
     }
     void reconnect() {
         driver.advance(MISMessageHandler::kReconnectDelay);
@@ -327,13 +328,27 @@ const std::vector<WaitingPage>& waitingPages() {
          },
          nullptr, true},
         // The feed opens behind its overlay; a pull shows the refresh spinner.
-        {"ClassFeedFirstLoad", 0x4103, [](EveryWaitEndsTest& t) { t.openClassFeed(); },
+        {"ClassFeedFirstLoad", 0x4103,
+         [](EveryWaitEndsTest& t) { t.pushed(MISTopicListViewController::initWithForum(t.storeClassTopic())); },
          [](EveryWaitEndsTest& t) { return t.pageOverlay() || t.shown<MISTopicListViewController>()->isRefreshing(); },
          [](EveryWaitEndsTest& t) { t.pull(); }, 0x4104,
          // Topic 61 was deleted meanwhile.
          [] { return forummodeltest::browseBody(1, {forummodeltest::change(61, 2)}); },
          [](EveryWaitEndsTest& t) {
              return t.shown<MISTopicListViewController>()->table()->numberOfRowsInSection(0) == 0;
+         }},
+        // The author's homepage opens behind its overlay, as the feed does.
+        {"UserPageFirstLoad", 0x4115,
+         [](EveryWaitEndsTest& t) {
+             t.storeClassTopic();
+             t.pushed(MISUserPageViewController::initWithUserId(forummodeltest::kAuthor));
+         },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay() || t.shown<MISUserPageViewController>()->isRefreshing(); },
+         [](EveryWaitEndsTest& t) { t.pull(); }, 0x4116,
+         [] { return forummodeltest::browseBody(1, {forummodeltest::change(61, 2)}); },
+         [](EveryWaitEndsTest& t) {
+             return t.shown<MISUserPageViewController>()->topicModel()->topicArray().empty() &&
+                    t.driver.query(Driver::byText("他／她还没有发布过内容"));
          }},
         {"ReceivedNoticesPull", 0x6105,
          [](EveryWaitEndsTest& t) {
