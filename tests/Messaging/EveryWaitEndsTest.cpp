@@ -4,20 +4,34 @@
 // answer shows. One table of the waiting pages, each against each way of losing.
 #include "Messaging/ChatScreenTestSupport.h"
 #include "Data/Forum/ForumModelFixture.h"
+#include "Data/Notices/NoticeDataFixture.h"
 #include "Notices/ComposerFixture.h"
+#include "Notices/NoticeDetailWire.h"
 #include "Protocol/ChatWire.h"
 #include "Protocol/FavoriteWire.h"
 #include "support/WaitProbe.h"
 
 #include "Data/Chat/SessionInfo.h"
 #include "Data/Favorites/MISFavoriteManager.h"
+#include "Data/Forum/MISForum.h"
 #include "Data/Forum/MISForumModel.h"
+#include "Data/Forum/MISForumTopic.h"
+#include "Data/Notices/MISNoticeMessage.h"
+#include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Forum/MISClassViewController.h"
+#include "Forum/MISTopicListViewController.h"
+#include "Forum/MISUserPageViewController.h"
 #include "Messaging/Chat/MISGroupMessageStatusViewController.h"
 #include "Messaging/Favorites/MISAddFavoriteViewController.h"
+#include "Notices/MISNoticeDetailContentCell.h"
+#include "Notices/MISReceivedNotificationMessageListController.h"
+#include "Notices/MISSendMasterNoticeViewController.h"
+#include "Notices/MISSendNotificationDetailViewController.h"
 #include "Notices/MISSendNotificationEditViewController.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIRefreshControl.h"
+#include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
 #include "Protocol/MISRequestWait.h"
@@ -38,6 +52,9 @@ enum class Loss { ConnectionClosed, SessionDownAtTheAsk, NoAnswerOnALiveConnecti
 
 class EveryWaitEndsTest;
 
+// The sent notice whose detail the detail page asks for.
+constexpr int64_t kDetailId = 7001;
+
 // A page that waits: how it is opened and asks, how its wait shows, how it asks again,
 // the answer to give and how the page shows it.
 struct WaitingPage {
@@ -52,6 +69,9 @@ struct WaitingPage {
     // Answers matched to their requests by order only: the late answer of the ask given
     // up, which the server sends before the next one's (none when answers name their ask).
     std::function<std::vector<uint8_t>()> lateAnswer = nullptr;
+    // A page that shows nothing without its answer: an ask that went out and was lost
+    // takes the page away (with its toast), and asking again is opening it again.
+    bool leavesWhenLost = false;
 };
 
 const std::vector<WaitingPage>& waitingPages();
@@ -111,6 +131,54 @@ public:
         driver.tap(Driver::byText("发布"));
         driver.settle();
     }
+    // The identity whose sent and received notices the notice pages list.
+    void noticeIdentity() {
+        auto identity = MISMutiIdentifyModel::create();
+        identity->zuq_userId = MISMutiIdentifyModel::textValue(std::to_string(noticedatatest::kMe));
+        setting->mutiIdentifyModel = identity;
+    }
+    // The notice home page on its records (通知记录), once its recipient tree is built:
+    // one sent notice stored, so that the list (and not its empty state) shows.
+    std::shared_ptr<MISSendMasterNoticeViewController> openNoticeRecords() {
+        noticeIdentity();
+        store->insertIntoMasterMessageWithMessage(noticedatatest::sentItem(1, 1));
+        auto home = pushed(MISSendMasterNoticeViewController::initWithControllerType(2));
+        EXPECT_TRUE(runUntil([&] {
+            driver.settle();
+            return home->contactsView()->superview() != nullptr || home->noContactsPromptView()->superview() != nullptr;
+        }));
+        driver.selectSegment(home->segmentControl(), 1);
+        driver.settle();
+        return home;
+    }
+    // The first load of the records answered, when it went out.
+    void answerFirstRecords() {
+        if (!session->isConnected()) return;
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6109) > 0; }));
+        reply(0x6110, 0, noticedatatest::sentListBody(1, {{1, 1}, {2, 1}}));
+        ASSERT_TRUE(testsupport::busySigns(*window).empty());
+    }
+    void openNoticeDetail() {
+        noticeIdentity();
+        pushed(MISSendNotificationDetailViewController::initWithModelType(1, 1, 0, 1, kDetailId));
+    }
+    bool busy() const { return !testsupport::busySigns(*window).empty(); }
+    // A class circle with one stored topic, 61, of its author.
+    std::shared_ptr<MISForum> storeClassTopic() {
+        auto forum = MISForum::create();
+        forum->forumId = forummodeltest::kForum;
+        forum->forumName = "一年级一班";
+        store->insertIntoForumWithForums({forum});
+        auto topic = MISForumTopic::create();
+        topic->aId = 61;
+        topic->forumId = forummodeltest::kForum;
+        topic->author = forummodeltest::kAuthor;
+        topic->type = MISForumTopic::kOrdinary;
+        topic->setContent("春游通知");
+        topic->time = platform::Date{testsupport::kStartTime - 600};
+        store->insertIntoTopicWithTopic(topic);
+        return forum;
+    }
     void reconnect() {
         driver.advance(MISMessageHandler::kReconnectDelay);
         ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
@@ -142,6 +210,14 @@ std::shared_ptr<MISMessage> groupMessage() {
     m->mType = MISMessageContentType::Text;
     m->mContent = "周五开家长会";
     return m;
+}
+
+// Sent notices 11 and 12, the newer last: the page shows 12 first.
+std::vector<uint8_t> newerRecords() { return noticedatatest::sentListBody(1, {{11, 1}, {12, 1}}); }
+
+bool showsNewerRecords(EveryWaitEndsTest& t) {
+    const auto& rows = t.shown<MISSendMasterNoticeViewController>()->sendedNoticeMessages();
+    return !rows.empty() && rows.front()->sendMessageID == 12;
 }
 
 void saveFolder(EveryWaitEndsTest& t, const std::string& name) {
@@ -221,6 +297,71 @@ const std::vector<WaitingPage>& waitingPages() {
          [](EveryWaitEndsTest& t) { return t.pageOverlay(); }, [](EveryWaitEndsTest& t) { t.publishNotice(); },
          0x6104, [] { return sessiontest::bytesOf([](MISMessagePacket& p) { p.appendLong(800002); }); },
          [](EveryWaitEndsTest& t) { return !t.onTop(); }},
+        // 通知记录 asks for the newest sent notices as it opens; the load footer spins.
+        {"NoticeRecordsFirstLoad", 0x6109, [](EveryWaitEndsTest& t) { t.openNoticeRecords(); },
+         [](EveryWaitEndsTest& t) { return t.busy(); }, [](EveryWaitEndsTest& t) { t.pull(); }, 0x6110, newerRecords,
+         showsNewerRecords},
+        {"NoticeRecordsPull", 0x6109,
+         [](EveryWaitEndsTest& t) {
+             t.openNoticeRecords();
+             t.answerFirstRecords();
+             t.pull();
+         },
+         [](EveryWaitEndsTest& t) { return t.busy(); }, [](EveryWaitEndsTest& t) { t.pull(); }, 0x6110, newerRecords,
+         showsNewerRecords},
+        {"NoticeDetail", 0x6111, [](EveryWaitEndsTest& t) { t.openNoticeDetail(); },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay(); },
+         [](EveryWaitEndsTest& t) {
+             t.leave();
+             t.openNoticeDetail();
+         },
+         0x6112,
+         [] {
+             noticedetailwire::DetailReply answer;
+             answer.sendId = kDetailId;
+             return answer.body();
+         },
+         [](EveryWaitEndsTest& t) {
+             auto detail = t.shown<MISSendNotificationDetailViewController>();
+             return detail->model() != nullptr &&
+                    detail->contentCell()->contentTextView()->text() == noticedetailwire::DetailReply{}.content;
+         },
+         nullptr, true},
+        // The feed opens behind its overlay; a pull shows the refresh spinner.
+        {"ClassFeedFirstLoad", 0x4103,
+         [](EveryWaitEndsTest& t) { t.pushed(MISTopicListViewController::initWithForum(t.storeClassTopic())); },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay() || t.shown<MISTopicListViewController>()->isRefreshing(); },
+         [](EveryWaitEndsTest& t) { t.pull(); }, 0x4104,
+         // Topic 61 was deleted meanwhile.
+         [] { return forummodeltest::browseBody(1, {forummodeltest::change(61, 2)}); },
+         [](EveryWaitEndsTest& t) {
+             return t.shown<MISTopicListViewController>()->table()->numberOfRowsInSection(0) == 0;
+         }},
+        // The author's homepage opens behind its overlay, as the feed does.
+        {"UserPageFirstLoad", 0x4115,
+         [](EveryWaitEndsTest& t) {
+             t.storeClassTopic();
+             t.pushed(MISUserPageViewController::initWithUserId(forummodeltest::kAuthor));
+         },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay() || t.shown<MISUserPageViewController>()->isRefreshing(); },
+         [](EveryWaitEndsTest& t) { t.pull(); }, 0x4116,
+         [] { return forummodeltest::browseBody(1, {forummodeltest::change(61, 2)}); },
+         [](EveryWaitEndsTest& t) {
+             return t.shown<MISUserPageViewController>()->topicModel()->topicArray().empty() &&
+                    t.driver.query(Driver::byText("他／她还没有发布过内容"));
+         }},
+        {"ReceivedNoticesPull", 0x6105,
+         [](EveryWaitEndsTest& t) {
+             t.noticeIdentity();
+             t.pushed(MISReceivedNotificationMessageListController::initWithType(1));
+             t.pull();
+         },
+         [](EveryWaitEndsTest& t) { return t.busy(); }, [](EveryWaitEndsTest& t) { t.pull(); }, 0x6106,
+         [] { return noticedatatest::receivedListBody(1, {{21, 1}, {22, 1}}, 1); },
+         [](EveryWaitEndsTest& t) {
+             const auto& rows = t.shown<MISReceivedNotificationMessageListController>()->receivedNoticeMessages();
+             return !rows.empty() && rows.front()->receiveMessageID == 22;
+         }},
     };
     return pages;
 }
@@ -266,7 +407,10 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
     driver.settle();
     EXPECT_FALSE(p.waits(*this));
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
-    EXPECT_TRUE(onTop()) << "the page stays";
+    if (p.leavesWhenLost && loss != Loss::SessionDownAtTheAsk)
+        EXPECT_FALSE(onTop()) << "the page gives up and goes";
+    else
+        EXPECT_TRUE(onTop()) << "the page stays";
     driver.advance(2); // a toast goes
 
     const size_t before = server->requestCount(p.request);
@@ -289,7 +433,7 @@ std::string lossName(Loss loss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryWaitEndsTest,
-                         ::testing::Combine(::testing::Range<size_t>(0, 6),
+                         ::testing::Combine(::testing::Range<size_t>(0, waitingPages().size()),
                                             ::testing::Values(Loss::ConnectionClosed, Loss::SessionDownAtTheAsk,
                                                               Loss::NoAnswerOnALiveConnection)),
                          [](const auto& info) {

@@ -88,6 +88,20 @@ inline std::vector<uint8_t> sentListBody(int8_t mode, const std::vector<std::pai
     });
 }
 
+// A sent item as the store keeps it.
+inline std::shared_ptr<MISNoticeSendedMessage> sentItem(int64_t id, int32_t type, int64_t sender = kMe) {
+    auto m = MISNoticeSendedMessage::create();
+    m->sendMessageID = id;
+    m->type = type;
+    m->homeworkType = -1;
+    m->sender = sender;
+    m->receiverName = "三班";
+    m->createtime = timeOf(id);
+    m->contentType = 1;
+    m->content = "ok";
+    return m;
+}
+
 // The body of a deletion reply 0x6114: (id, result) pairs of sent, then of received items.
 inline std::vector<uint8_t> deletionBody(const std::vector<std::pair<int64_t, int8_t>>& sent,
                                          const std::vector<std::pair<int64_t, int8_t>>& received) {
@@ -178,15 +192,7 @@ protected:
     }
 
     std::shared_ptr<MISNoticeSendedMessage> storeSent(int64_t id, int32_t type, int64_t sender = kMe) {
-        auto m = MISNoticeSendedMessage::create();
-        m->sendMessageID = id;
-        m->type = type;
-        m->homeworkType = -1;
-        m->sender = sender;
-        m->receiverName = "三班";
-        m->createtime = timeOf(id);
-        m->contentType = 1;
-        m->content = "ok";
+        auto m = sentItem(id, type, sender);
         store->insertIntoMasterMessageWithMessage(m);
         return m;
     }
