@@ -3,6 +3,7 @@
 // and how they leave load-more, failed replies, pushes, the swipe delete and the detail
 // a row opens; and the rows' icons, times and margins.
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Notices/MISNHEModel.h"
@@ -11,6 +12,7 @@
 #include "Notices/MISReceivedNotificationRecordCell.h"
 #include "Notices/MISSendNotificationDetailViewController.h"
 #include "Protocol/MISByteField.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISViewController.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -392,6 +394,53 @@ TEST_F(ReceivedNoticesListTest, APullWhoseReplyIsLostWithTheConnectionEndsAndThe
     EXPECT_EQ(rowCount(), 5u);
     EXPECT_FALSE(waiting());
 }
+
+// A load-more the connection loses, or a live connection never answers: the load ends,
+// the rows stay, and the next scroll to the end asks again.
+enum class LoadMoreLoss { ConnectionClosed, NoAnswerOnALiveConnection };
+
+class ReceivedLoadMoreLossTest : public ReceivedNoticesListTest, public ::testing::WithParamInterface<LoadMoreLoss> {};
+
+TEST_P(ReceivedLoadMoreLossTest, TheLoadMoreEndsAndTheNextScrollAsksAgain) {
+    online();
+    store(items(2, 1020, 10));
+    open(2);
+    driver.scrollToEnd(page->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6105) == 1; }));
+    ASSERT_TRUE(page->isLoadingMore());
+
+    if (GetParam() == LoadMoreLoss::ConnectionClosed) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !page->isLoadingMore();
+        }));
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        driver.settle();
+        EXPECT_TRUE(page->isLoadingMore()) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        driver.settle();
+    }
+    EXPECT_FALSE(page->isLoadingMore());
+    EXPECT_FALSE(page->model()->isOperating());
+    EXPECT_EQ(rowCount(), 10u);
+
+    driver.scroll(page->table(), CGPoint{0, 0});
+    loadMoreWith(2, items(2, 1010, 3));
+    EXPECT_EQ(server->requestCount(0x6105), 2u);
+    EXPECT_EQ(rowCount(), 13u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, ReceivedLoadMoreLossTest,
+                         ::testing::Values(LoadMoreLoss::ConnectionClosed, LoadMoreLoss::NoAnswerOnALiveConnection),
+                         [](const auto& info) {
+                             return std::string(info.param == LoadMoreLoss::ConnectionClosed
+                                                    ? "ConnectionClosed"
+                                                    : "NoAnswerOnALiveConnection");
+                         });
 
 TEST_F(ReceivedNoticesListTest, APullWhileTheModelIsBusyEndsAtOnce) {
     offline();
