@@ -239,13 +239,16 @@ void MISTopicListViewController::goPhotoLibrary() { presentCoverPicker(MISImageP
 
 void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
     // The picker holds the page weakly: a feed left while its picker is up is not kept.
-    // A picture picked holds it from then until the new cover has been applied.
+    // A picture picked holds it from then until the new cover has been applied, or found
+    // unusable. That hold goes back to the main thread whatever the outcome, and the
+    // background block keeps no copy: a page left meanwhile has it as its last owner,
+    // and a page is only ever let go on the main thread, where its views live.
     std::weak_ptr<MISTopicListViewController> weak =
         std::static_pointer_cast<MISTopicListViewController>(shared_from_this());
     MISForumCoverSheet::presentPicker(shared_from_this(), sourceType, [weak](const std::shared_ptr<UIImage>& image) {
         auto self = weak.lock();
         if (!self) return;
-        platform::DispatchQueue::global()->async([self, image] {
+        platform::DispatchQueue::global()->async([self = std::move(self), image]() mutable {
             const std::string path = Utils::createImagePathForWebP();
             std::optional<std::string> webp;
             if (auto jpeg = UIImageJPEGRepresentation(image, 1.0); jpeg && Utils::writeFileAtomically(path, *jpeg))
@@ -254,10 +257,11 @@ void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
                 // Nothing to send: the cover stays as it was, and no file is left behind.
                 std::error_code ec;
                 std::filesystem::remove(path, ec);
-                return;
             }
             platform::DispatchQueue::main()->async(
-                [self, image, path, webp = std::move(*webp)] { self->applyCover(image, path, webp); });
+                [self = std::move(self), image = std::move(image), path, webp = std::move(webp)] {
+                    if (webp) self->applyCover(image, path, *webp);
+                });
         });
     });
 }
