@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 using namespace platform::ui;
 
@@ -312,12 +313,16 @@ void MISPostTopicViewController::doPost() {
         Utils::showFailedWithMessage("没有连接网络");
         return;
     }
-    platform::DispatchQueue::global()->async([text, forumId = forumId, pictures = *images, publisher = publisher_] {
-        auto command = makePublishCommand(text, forumId, pictures);
-        platform::DispatchQueue::main()->async([command, publisher] {
-            if (publisher) publisher(command);
+    // The publisher (and the feed's model it holds) goes back to the main thread with the
+    // command, and the background block keeps no copy: it is let go where it lives.
+    platform::DispatchQueue::global()->async(
+        [text, forumId = forumId, pictures = *images, publisher = publisher_]() mutable {
+            auto command = makePublishCommand(text, forumId, pictures);
+            platform::DispatchQueue::main()->async(
+                [command = std::move(command), publisher = std::move(publisher)] {
+                    if (publisher) publisher(command);
+                });
         });
-    });
     doCancel();
     if (block_) block_();
 }
