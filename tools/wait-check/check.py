@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Every page that waits on the message server, in the built app on the demo school,
+against each way of losing its request: the server killed at the request (kill), a
+live connection that never answers it (mute: the wait must end after its 30 s), and
+the server down when the page asks (down). After each, no spinner or wait overlay is
+left on screen; then the server is back, the page asks again and shows the answer.
+
+usage: check.py [--build DIR] [--out DIR] [--modes kill,mute,down] [page ...]
+Prints one line per page and way, and ends with status 1 when one failed; what the app
+printed, the proxy's log and the screens are kept in the out folder.
+"""
+import argparse, json, os, sys, tempfile, traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from console import App, errors
+
+NOTICES = ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 发通知", "wait 1"]
+CONTACTS = ["tab 校园", "tap Campus.bundle/Contact", "wait 1"]
+FAVOURITES = ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 收藏夹", "wait 1"]
+FIND_USER = CONTACTS + ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 添加好友", "wait 1",
+                        "fill 请输入手机号或栖枫园号 13900000009"]
+SEARCH_ACCOUNTS = ["tab 校园", "tap Campus.bundle/Public", "wait 1",
+                   "tap NavigationAndTabBar.bundle/NavigationButtonAdd", "type 教育"]
+RECORD = "下周三下午两点召开家长会，请各位家长准时参加，收到请回执。"
+RECEIVED = "本周五下午全校大扫除，请各班主任组织学生参加。"
+
+# A page: the way there, the ask, the request's command, asking again once the server
+# is back, and a text the answer shows. A first step of asking again "?<text>|<step>" is
+# taken only when the screen shows the text ("?" alone: an alert or sheet).
+PAGES = {
+    "notice-publish": (NOTICES + ["toggle 三年级二班", "tap 确认(3)", "wait 1", "tap 还可以输入200字",
+                                  "type 周五春游，请准备午餐。"],
+                       ["tap 发布"], 0x6103, ["?|alert 0", "tap 发布"], "互动"),
+    "notice-records": ([], NOTICES + ["tap 通知记录"], 0x6109, ["back", "wait 1"] + NOTICES + ["tap 通知记录"], RECORD),
+    # A detail the server could not be asked stays empty; it is asked again on its next opening.
+    "notice-detail": (NOTICES + ["tap 通知记录", "wait 1"], ["tap " + RECORD], 0x6111,
+                      ["?通知详情|back", "tap " + RECORD], "三年级二班"),
+    "received-notice-detail": (["drag 0 -200", "tap " + RECEIVED, "wait 1"], ["tap " + RECEIVED], 0x6111,
+                               ["?通知详情|back", "tap " + RECEIVED], "教务处"),
+    "chat-older-history": (["tap 张小雨妈妈", "wait 1"], ["pull"], 0x2112, ["pull"], "张小雨妈妈"),
+    "group-send-status": (["drag 0 -300", "tap 三年级二班", "wait 1", "fill 输入上限190字 明天春游，请准备午餐。", "return",
+                           "wait 2"],
+                          ["tap Message.Bundle/Msg_send_status_success.png"], 0x2119,
+                          ["back", "tap Message.Bundle/Msg_send_status_success.png"], "送达(3人)"),
+    "flower-records": (CONTACTS + ["tap 三年级二班(6人)", "tap 张小雨妈妈", "wait 1"], ["tap 5朵小红花"], 0x210D,
+                       ["back", "tap 5朵小红花"], "小红花"),
+    "class-circle-pull": (["tab 精选", "wait 1", "tap 班级圈", "wait 1"], ["pull"], 0x4101, ["pull"], "三年级二班"),
+    "forum-feed-pull": (["tab 精选", "wait 1", "tap 班级圈", "wait 1", "tap 三年级二班", "wait 1"], ["pull"], 0x4103,
+                        ["pull"], "10条新消息"),
+    "new-folder": (FAVOURITES + ["tap NavigationAndTabBar.bundle/NavigationButtonAdd", "wait 1", "type 班务"],
+                   ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], 0x1227,
+                   ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], "班务"),
+    "favourites-sync": (FAVOURITES, ["tap 同步收藏夹"], 0x1227, ["tap 同步收藏夹"], "家长沟通"),
+    "contacts-reload": (CONTACTS + ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新"],
+                        ["alert 确认"], 0x1203,
+                        ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新", "alert 确认"],
+                        "三年级二班(6人)"),
+    "contact-alias": (CONTACTS + ["drag 0 -300", "tap 赵敏", "wait 1", "tap modifyAlias.png", "alert 修改备注名",
+                                  "fill 请输入备注名 数学赵老师"],
+                      ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], 0x1245,
+                      ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], "数学赵老师"),
+    "contact-delete": (CONTACTS + ["drag 0 -300", "tap 赵敏", "wait 1", "tap modifyAlias.png"], ["alert 删除联系人"],
+                       0x1239, ["tap modifyAlias.png", "alert 删除联系人"], "三年级二班(6人)"),
+    "contact-search-number": (FIND_USER, ["tap 查找"], 0x1207, ["tap 查找"], "添加联系人"),
+    "contact-request": (FIND_USER + ["tap 查找", "wait 1", "tap 添加联系人", "type 你好"], ["alert 确定"], 0x1209,
+                        ["tap 添加联系人", "type 你好", "alert 确定"], "周红"),
+    "contact-accept": (CONTACTS + ["tap 新联系人", "wait 1"], ["tap 通过验证"], 0x1213, ["tap 通过验证"], "孙梅"),
+    "public-search": (SEARCH_ACCOUNTS, ["alert 确认"], 0x1277,
+                      ["tap NavigationAndTabBar.bundle/NavigationButtonAdd", "type 教育", "alert 确认"], "区教育局"),
+    "public-follow": (SEARCH_ACCOUNTS + ["alert 确认", "wait 1", "tap 区教育局", "wait 1"], ["tap 关注"], 0x1279,
+                      ["tap 关注"], "区教育局"),
+    "public-unfollow": (["tab 校园", "tap Campus.bundle/Public", "wait 1", "tap 阳光校园资讯", "wait 1"],
+                        ["tap 取消关注"], 0x121A, ["tap 取消关注"], "关注"),
+}
+
+SIGN_IN = ["patience 20", "swipe left", "swipe left", "swipe left", "tap IntroductionPages.bundle/EnterAppN", "wait 5",
+           "fill 手机号 13800000001", "fill 请输入密码 123456", "tap 登录", "wait 3"]
+
+
+def check(build, name, way, home):
+    way_there, ask, command, again, answer = PAGES[name]
+    failures = []
+    app = App(build, home)
+    try:
+        failures += errors(app.run(*SIGN_IN, *way_there))
+        if way == "kill":
+            app.control("kill-on %x" % command)
+            failures += errors(app.run(*ask, "wait 3"))
+            if app.proxy.kill_on is not None:
+                failures.append("the page did not ask (0x%04X)" % command)
+        elif way == "mute":
+            app.control("mute %x" % command)
+            failures += errors(app.run(*ask, "wait 10"))
+            if not app.proxy.swallowed:
+                failures.append("the page did not ask (0x%04X)" % command)
+            # Well within the answer time the page may still show its wait (some wait
+            # unseen: a list that stays as it was); past it, nothing may.
+            app.busy(os.path.join(home, "waiting.png"))
+            app.run("wait 22")
+        else:
+            app.control("down")
+            failures += errors(app.run("wait 2", *ask, "wait 3"))
+        failures += ["after the loss: " + b for b in app.busy(os.path.join(home, "lost.png"))]
+        app.control("unmute")
+        app.control("up")
+        app.run("wait 6")
+        if again[0].startswith("?"):
+            shown, step = again[0][1:].split("|", 1)
+            screen = app.run("show")
+            if (shown in screen) if shown else ('alert "' in screen or "\nsheet" in screen):
+                failures += errors(app.run(step))
+            again = again[1:]
+        failures += ["asking again: " + e for e in errors(app.run("patience 20", *again, "see " + answer, "wait 1"))]
+        failures += ["after the answer: " + b for b in app.busy(os.path.join(home, "answered.png"))]
+    except Exception:
+        failures.append(traceback.format_exc())
+    finally:
+        app.close()
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--out", default=None)
+    parser.add_argument("--modes", default="kill,mute,down")
+    parser.add_argument("pages", nargs="*")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    out = args.out or tempfile.mkdtemp(prefix="wait-check-")
+    failed = 0
+    for name in args.pages or PAGES:
+        for way in args.modes.split(","):
+            home = os.path.join(out, "%s-%s" % (name, way))
+            os.makedirs(home, exist_ok=True)
+            failures = check(build, name, way, home)
+            failed += bool(failures)
+            print("%-5s %-24s %s%s" % ("ok" if not failures else "FAIL", name, way,
+                                       "".join("\n      " + f for f in failures)), flush=True)
+    print("%d failed; transcripts in %s" % (failed, out))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
