@@ -2,18 +2,69 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform::plist {
 using nlohmann::json;
 
 namespace {
+// How deep the XML nests its arrays and dictionaries, counted in one pass over the
+// bytes before libplist sees them: its reader and its free both recurse, so a file
+// nested deep enough would exhaust the stack. Counting stops once past `limit`. Tags
+// in comments and character data nest nothing (text cannot hold a bare '<'), and a
+// tag left open counts as open.
+size_t xmlNestingDepth(std::string_view xml, size_t limit) {
+    size_t depth = 0;
+    size_t deepest = 0;
+    size_t at = 0;
+    while ((at = xml.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(at);
+        if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
+            const std::string_view end = rest.starts_with("<!--") ? "-->" : "]]>";
+            const size_t after = xml.find(end, at + 4);
+            if (after == std::string_view::npos) break;
+            at = after + end.size();
+            continue;
+        }
+        const size_t close = xml.find('>', at);
+        if (close == std::string_view::npos) break;
+        std::string_view tag = xml.substr(at + 1, close - at - 1);
+        at = close + 1;
+        const bool closing = tag.starts_with('/');
+        if (closing) tag.remove_prefix(1);
+        const bool empty = tag.ends_with('/');
+        const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+        if (name != "array" && name != "dict") continue;
+        if (closing) {
+            if (depth > 0) --depth;
+        } else if (!empty) {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        }
+    }
+    return deepest;
+}
+
+// How deep a value nests its arrays and objects, counting stops once past `limit`
+// (so this recursion is bounded as well).
+size_t valueNestingDepth(const json& v, size_t limit) {
+    if (!v.is_structured()) return 0;
+    size_t deepest = 0;
+    for (const auto& item : v) {
+        deepest = std::max(deepest, valueNestingDepth(item, limit));
+        if (deepest >= limit) break;
+    }
+    return deepest + 1;
+}
+
 plist_t toNode(const json& v) {
     switch (v.type()) {
     case json::value_t::object: {
@@ -113,6 +164,7 @@ std::optional<json> fromBytes(const std::string& bytes) {
     // XML only, the form every file here is written in. libplist's binary reader makes
     // dictionary keys with a zero byte inside, and reading such a key stops the process
     // (an assertion in libplist), so a damaged binary file would crash the app at launch.
+    if (xmlNestingDepth(bytes, kMaxNesting) > kMaxNesting) return std::nullopt;
     plist_t node = nullptr;
     plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (!node) return std::nullopt;
@@ -133,6 +185,8 @@ bool writeFile(const std::string& path, const json& value) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
+    // A file this could not read back is not written: the one there stays.
+    if (valueNestingDepth(value, kMaxNesting) > kMaxNesting) return false;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::string xml = toXML(value);
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());

@@ -125,6 +125,71 @@ TEST_F(StorageTest, ABinaryPropertyListIsUnreadableEvenWithAKeyThatHoldsAZeroByt
     EXPECT_FALSE(plist::readFile(path).has_value());
 }
 
+// A property list nests its arrays and dictionaries as deep as its bytes say; reading
+// one nested deeper than any file of the app's is refused before anything recurses.
+struct NestedPlistCase {
+    const char* name;
+    std::string open, close;
+    size_t depth;
+    bool readable;
+};
+
+TEST_F(StorageTest, APropertyListNestedTooDeepIsUnreadableAndOneWithinTheBoundIsRead) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    const std::vector<NestedPlistCase> cases{
+        {"arrays at the bound", "<array>", "</array>", plist::kMaxNesting, true},
+        {"arrays past the bound", "<array>", "</array>", plist::kMaxNesting + 1, false},
+        {"dictionaries past the bound", "<dict><key>k</key>", "</dict>", plist::kMaxNesting + 1, false},
+        {"a hundred thousand arrays", "<array>", "</array>", 100000, false},
+        {"a hundred thousand dictionaries", "<dict><key>k</key>", "</dict>", 100000, false},
+        // Never closed: the depth counts all the same.
+        {"a hundred thousand arrays left open", "<array>", "", 100000, false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = head;
+        for (size_t i = 0; i < c.depth; ++i) bytes += c.open;
+        bytes += "<true/>";
+        for (size_t i = 0; i < c.depth && !c.close.empty(); ++i) bytes += c.close;
+        bytes += "</plist>";
+        const auto read = plist::fromBytes(bytes);
+        EXPECT_EQ(read.has_value(), c.readable) << c.name;
+        if (read) {
+            const nlohmann::json* inner = &*read;
+            size_t depth = 0;
+            while (inner->is_array() && inner->size() == 1) {
+                inner = &(*inner)[0];
+                ++depth;
+            }
+            EXPECT_EQ(depth, c.depth) << c.name;
+            EXPECT_EQ(*inner, true) << c.name;
+        }
+    }
+    // Tags inside a text, a comment or character data nest nothing.
+    std::string flat = head + "<array><string>&lt;array&gt;</string><!-- ";
+    for (int i = 0; i < 1000; ++i) flat += "<array>";
+    flat += " --><string><![CDATA[";
+    for (int i = 0; i < 1000; ++i) flat += "<dict>";
+    flat += "]]></string><array/><dict/></array></plist>";
+    const auto read = plist::fromBytes(flat);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), 4u);
+    EXPECT_EQ((*read)[0], "<array>");
+}
+
+TEST_F(StorageTest, AValueNestedPastTheBoundIsNotWrittenAndTheFileThereStays) {
+    const std::string path = paths::documents() + "/nested.plist";
+    ASSERT_TRUE(plist::writeFile(path, json{{"kept", 1}}));
+    const auto nested = [](size_t depth) {
+        json v = true;
+        for (size_t i = 0; i < depth; ++i) v = json::array({std::move(v)});
+        return v;
+    };
+    EXPECT_FALSE(plist::writeFile(path, nested(plist::kMaxNesting + 1)));
+    EXPECT_EQ(plist::readFile(path), json({{"kept", 1}}));
+    ASSERT_TRUE(plist::writeFile(path, nested(plist::kMaxNesting)));
+    EXPECT_EQ(plist::readFile(path), nested(plist::kMaxNesting));
+}
+
 TEST_F(StorageTest, KeychainItemsSurviveARestart) {
     ASSERT_TRUE(Keychain::setPassword("svc", "acct", std::string("id\0x", 4)));
     restartApp();
