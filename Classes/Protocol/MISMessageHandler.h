@@ -504,8 +504,8 @@ public:
 
     // ---- Chat ----------------------------------------------------------------------------
     // 0x2107: up to 10 waiting chat messages after the current pull cursor. Starts a
-    // run of pulls: a batch that held messages and moved the cursor while more wait is
-    // followed by the next pull, up to kMaxPullPages batches.
+    // run of pulls: a batch that held messages, moved the cursor and was stored whole
+    // while more wait is followed by the next pull, up to kMaxPullPages batches.
     virtual void pullMsg();
     static constexpr int kMaxPullPages = 100;
     // ---- Cloud history (MISMessageHandlerCloudHistory.cpp) ----
@@ -572,13 +572,15 @@ public:
     virtual std::shared_ptr<MISSafflowerCountProtocol> safflowerCount(int64_t parentId);
     // 0x210D: a page of a parent's red-flower awards, the caller's body as it is, awaited.
     virtual void safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
-    // The messages of a push or a pull reply, in order: each moves the pull cursor;
-    // one whose server id and sender are stored already is skipped; the user's own
-    // are dropped; one from a sender who is no known contact is stored without a
-    // conversation (message_topic_id 0) and goes no further; every other one goes to
-    // the chat data handler. The new-message sound plays once when one of those was
-    // not silent, for a push or the last batch of a pull (remain 0 or less).
-    void processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull, int64_t remain);
+    // The messages of a push or a pull reply, in order: one whose server id and sender
+    // are stored already is skipped; the user's own are dropped; one from a sender who
+    // is no known contact is stored without a conversation (message_topic_id 0) and
+    // goes no further; every other one goes to the chat data handler. Each kept or
+    // passed over moves the pull cursor; at the first the store cannot keep, the
+    // cursor stays before it, the rest is left, and the answer is false. The
+    // new-message sound plays once when one handed on was not silent, for a push or
+    // the last batch of a pull (remain 0 or less).
+    bool processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull, int64_t remain);
     // Whether the store holds the message already: the same server id from the same
     // sender. A message without a server id is never taken for another.
     static bool isStoredMessage(const MISMessage& message);

@@ -45,17 +45,15 @@ void MISMessageHandler::processPullMsg(const Packet& packet) {
     body->unpackFrom(*packet);
     auto setting = MISSetting::sharedSetting();
     const int64_t cursor = setting->lastReceivedMsgID;
-    if (!body->messages.empty()) {
-        setting->lastReceivedMsgID = body->messages.back()->mOriginateMessageID();
-        processReceiveMsg(body->messages, true, body->remain);
-    }
+    const bool taken = processReceiveMsg(body->messages, true, body->remain);
     // Pulls again while more wait, but only after a batch that held messages and moved
     // the cursor (a server that reports a remainder with an empty, cut or repeated
-    // batch would be asked forever), and for a bounded number of batches. What is left
-    // waits for the next pull, from the cursor as it stands.
+    // batch would be asked forever), and for a bounded number of batches. A batch the
+    // store could not take whole ends the run too: asked again at once, it would fail
+    // again. What is left waits for the next pull, from the cursor as it stands.
     ++msgPages_;
     const bool moved = !body->messages.empty() && setting->lastReceivedMsgID != cursor;
-    if (body->remain > 0 && moved && msgPages_ < kMaxPullPages) pullNextMsgPage();
+    if (taken && body->remain > 0 && moved && msgPages_ < kMaxPullPages) pullNextMsgPage();
 }
 
 void MISMessageHandler::processPushMsg(const Packet& packet) {
@@ -68,34 +66,43 @@ void MISMessageHandler::processPushMsg(const Packet& packet) {
     processReceiveMsg(body->messages, false, 0);
 }
 
-void MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull,
+bool MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull,
                                           int64_t remain) {
     auto setting = MISSetting::sharedSetting();
     auto contacts = MISContactDataHandler::handler();
     auto chat = MISMessageDataHandler::handler();
     size_t handedOn = 0;
     size_t silent = 0;
-    for (const auto& message : messages) {
-        if (!message) continue;
-        // The cursor moves past every message, whatever becomes of it: the server
-        // never sends it again.
-        setting->lastReceivedMsgID = message->mOriginateMessageID();
+    // Whether the message is kept, or rightly passed over.
+    auto take = [&](const std::shared_ptr<MISMessage>& message) {
         // Sent again (a pull and a push crossing, or a pull repeated after a restart).
-        if (isStoredMessage(*message)) continue;
+        if (isStoredMessage(*message)) return true;
         // The user's own messages are not received ones.
-        if (message->mSenderId == setting->userId) continue;
-        if (!contacts->getContact(message->mSenderId)) {
-            // From someone the contact list does not hold yet: kept without a
-            // conversation, to be filed once the sender is known.
-            chat->parkMessage(message);
-            continue;
-        }
-        chat->processReceiverMessage(message);
+        if (message->mSenderId == setting->userId) return true;
+        // From someone the contact list does not hold yet: kept without a
+        // conversation, to be filed once the sender is known.
+        if (!contacts->getContact(message->mSenderId)) return chat->parkMessage(message);
+        if (!chat->processReceiverMessage(message)) return false;
         ++handedOn;
         if (message->silent) ++silent;
+        return true;
+    };
+    bool taken = true;
+    for (const auto& message : messages) {
+        if (!message) continue;
+        // The server never sends again what lies behind the cursor: it moves past a
+        // message only once that is kept. At the first the store cannot keep, it stays
+        // before it, and the rest of the batch is left for the next pull, so that
+        // nothing is filed after a hole.
+        if (!take(message)) {
+            taken = false;
+            break;
+        }
+        setting->lastReceivedMsgID = message->mOriginateMessageID();
     }
     // One sound per batch, and for a pull only once the last batch is in.
     if (handedOn > silent && (!isPull || remain <= 0)) Utils::playSoundeffect();
+    return taken;
 }
 
 // ---- The smaller pushes and replies ---------------------------------------------------------

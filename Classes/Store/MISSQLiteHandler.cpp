@@ -107,13 +107,13 @@ std::shared_ptr<MISResultSet> MISSQLiteHandler::query(std::string_view sql, cons
 
 std::shared_ptr<MISResultSet> MISSQLiteHandler::query(std::string_view sql) { return query(sql, {}); }
 
-void MISSQLiteHandler::runBatch(const std::function<void()>& items) {
+bool MISSQLiteHandler::runBatch(const std::function<void()>& items) {
     // Keep the connection that began the transaction, so the commit goes to it even
     // if an item were to switch databases.
     std::shared_ptr<MISDatabase> db = db_;
     if (!db || db->inTransaction()) {
         items();
-        return;
+        return true;
     }
     // No rollback: whatever succeeded commits, also when an item leaves by an exception.
     struct CommitOnExit {
@@ -122,9 +122,16 @@ void MISSQLiteHandler::runBatch(const std::function<void()>& items) {
         ~CommitOnExit() {
             if (began) db.commit();
         }
+        // Commits once, here instead of on exit, and answers whether it held.
+        bool commitNow() {
+            if (!began) return true;
+            began = false;
+            return db.commit();
+        }
     };
     CommitOnExit commit{*db, db->beginTransaction()};
     items();
+    return commit.commitNow();
 }
 
-void MISSQLiteHandler::runInOneTransaction(const std::function<void()>& items) { runBatch(items); }
+bool MISSQLiteHandler::runInOneTransaction(const std::function<void()>& items) { return runBatch(items); }

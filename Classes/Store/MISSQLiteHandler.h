@@ -365,7 +365,9 @@ public:
     // Several batches as one: `items` run inside one exclusive transaction that every
     // batch they call joins, committed once at the end (the batch convention above).
     // A contact list is replaced or merged whole this way, never left half written.
-    void runInOneTransaction(const std::function<void()>& items);
+    // False when the transaction it began could not be committed (then nothing of
+    // it is kept); inside an open transaction, whose commit decides, true.
+    bool runInOneTransaction(const std::function<void()>& items);
 
     // ---- Forum tables (MISSQLiteHandlerForum.cpp) ----------------------------
     // Forums, topics with their comments and picture links, and the topic and comment
@@ -763,8 +765,9 @@ private:
     // The batch convention: `items` run inside one exclusive transaction of the user
     // database and commit whatever succeeded. Batches never nest: inside an open
     // transaction the items join it. With no user database open the items still run
-    // (their statements are no-ops) and no transaction is begun.
-    void runBatch(const std::function<void()>& items);
+    // (their statements are no-ops) and no transaction is begun. False only when the
+    // commit of the transaction it began failed.
+    bool runBatch(const std::function<void()>& items);
 
     std::shared_ptr<MISDatabase> db_;
     std::shared_ptr<MISDatabase> publicDB_;

@@ -35,9 +35,10 @@ constexpr int64_t kStrangerId = 77;
 // and stored as the real handler stores it.
 struct RecordingChat : MISMessageDataHandler {
     std::vector<std::shared_ptr<MISMessage>> received;
-    void processReceiverMessage(const std::shared_ptr<MISMessage>& message) override {
+    bool processReceiverMessage(const std::shared_ptr<MISMessage>& message) override {
         received.push_back(message);
         message->msgId = MISSQLiteHandler::handler()->insertMessageWithMessage(message);
+        return message->msgId != 0;
     }
 };
 
@@ -349,7 +350,7 @@ TEST_F(ChatReceiveTest, TheUsersOwnMessagesAreDroppedButMoveTheCursor) {
     EXPECT_EQ(setting->lastReceivedMsgID, 13);
 }
 
-TEST_F(ChatReceiveTest, TheCursorMovesPastEveryMessageWhateverBecomesOfIt) {
+TEST_F(ChatReceiveTest, TheCursorMovesPastMessagesSentAgainParkedOrHandedOn) {
     push({{.id = 9}});
     answerPulls({pullBody(0, {{.id = 14}, {.id = 9}, {.id = 15, .sender = kStrangerId}})});
     pullToTheEnd();

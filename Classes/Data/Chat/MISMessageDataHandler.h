@@ -139,8 +139,9 @@ public:
     // Applies the acknowledgement of a send request.
     virtual void processSendMessageProtocol(const std::shared_ptr<MISSendMessageProtocol>& body);
     // Files a received message (pushed or pulled) from a known contact into the
-    // sender's one-contact conversation, stores it and announces it.
-    virtual void processReceiverMessage(const std::shared_ptr<MISMessage>& message);
+    // sender's one-contact conversation, stores it and announces it. False when the
+    // store could not keep it: then it is not filed either.
+    virtual bool processReceiverMessage(const std::shared_ptr<MISMessage>& message);
     // Stores the delivery state of every receiver copy with that server id (0 names
     // no copy: nothing is written).
     virtual void setMessageState(int64_t terminateId, int32_t state);
@@ -172,8 +173,8 @@ public:
     // so that senders who never do cannot make the pile grow without end.
     static constexpr int64_t kMaxParkedMessages = 500;
     // Keeps the message from an unknown sender without a conversation, dropping the
-    // oldest kept beyond kMaxParkedMessages.
-    void parkMessage(const std::shared_ptr<MISMessage>& message);
+    // oldest kept beyond kMaxParkedMessages. False when the store could not keep it.
+    bool parkMessage(const std::shared_ptr<MISMessage>& message);
 
     // ---- Older messages (MISMessageDataHandlerHistory.cpp) ------------------------------
     // Messages of a page of older history, shown together.
@@ -230,6 +231,9 @@ private:
     // filed into their conversations as received; the pile is read once.
     void fileParkedMessages();
     void sendMessage(const std::shared_ptr<MISMessage>& message, bool isReSend);
+    // Stores the message and its receivers (insertMessage without the cache); false
+    // when its row was not written or the transaction not committed.
+    bool storeMessage(const std::shared_ptr<MISMessage>& message);
     // Files the message into the conversation (newest end when isLater), storing it
     // unless its row exists already, and posts MISNotifyMessageUpdate.
     void fileMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic, bool isUnRead,

@@ -134,21 +134,27 @@ std::shared_ptr<MISTopic> MISMessageDataHandler::topicOfSender(const MISContactU
     return made;
 }
 
-void MISMessageDataHandler::processReceiverMessage(const std::shared_ptr<MISMessage>& message) {
-    if (!message) return;
+bool MISMessageDataHandler::processReceiverMessage(const std::shared_ptr<MISMessage>& message) {
+    if (!message) return true;
     auto sender = MISContactDataHandler::handler()->getContact(message->mSenderId);
-    if (!sender) return;
+    if (!sender) return true;
     auto t = topicOfSender(*sender, *message);
     message->mTopicId = t->mTopicId;
-    addMessage(message, t, true);
+    // Stored first and shown only then: a message the store could not keep comes
+    // again with the next pull, and would otherwise be in its conversation twice.
+    if (!storeMessage(message)) return false;
+    fileMessage(message, t, true, true, true);
+    return true;
 }
 
-void MISMessageDataHandler::parkMessage(const std::shared_ptr<MISMessage>& message) {
-    if (!message) return;
+bool MISMessageDataHandler::parkMessage(const std::shared_ptr<MISMessage>& message) {
+    if (!message) return true;
     auto store = MISSQLiteHandler::handler();
     message->mTopicId = 0;
     message->msgId = store->insertMessageWithMessage(message);
+    if (message->msgId == 0) return false;
     store->deleteMessageWithTopicId(0, kMaxParkedMessages);
+    return true;
 }
 
 void MISMessageDataHandler::fileParkedMessages() {
@@ -184,11 +190,16 @@ void MISMessageDataHandler::fileParkedMessages() {
 
 void MISMessageDataHandler::insertMessage(const std::shared_ptr<MISMessage>& message) {
     if (!message) return;
+    storeMessage(message);
+    messageCahe[message->msgId] = message;
+}
+
+bool MISMessageDataHandler::storeMessage(const std::shared_ptr<MISMessage>& message) {
     if (!message->mRecvTime) message->mRecvTime = platform::Date::now();
     auto store = MISSQLiteHandler::handler();
     // The message and its receivers in one transaction: a message found stored is
     // never filed again, so one kept without some of its receivers would stay so.
-    store->runInOneTransaction([&] {
+    const bool committed = store->runInOneTransaction([&] {
         // A received message stored before keeps the row that holds it.
         message->msgId = store->insertMessageWithMessage(message);
         for (const auto& receiver : message->mReceivers) {
@@ -198,7 +209,7 @@ void MISMessageDataHandler::insertMessage(const std::shared_ptr<MISMessage>& mes
                                                static_cast<int32_t>(receiver->msgState));
         }
     });
-    messageCahe[message->msgId] = message;
+    return message->msgId != 0 && committed;
 }
 
 void MISMessageDataHandler::fileMessage(const std::shared_ptr<MISMessage>& message,

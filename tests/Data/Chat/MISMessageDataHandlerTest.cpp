@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -607,6 +608,53 @@ TEST_F(ChatHandlerTest, AChatScreenInTheFirstOrLastTabDoesNotCount) {
     openChatScreen(2);
     chat->processReceiverMessage(received(13, kParentA, 2002));
     EXPECT_EQ(chat->unReadMessageCount.get(), 0);
+}
+
+// A received message the store cannot keep says so and is neither shown nor counted:
+// it comes again with the next pull, and would otherwise be in its conversation twice.
+TEST_F(ChatHandlerTest, AReceivedMessageTheStoreCannotKeepIsNeitherShownNorCounted) {
+    auto db = store->db();
+    // A deferred foreign key is checked at the commit: the row is written, the commit
+    // fails and takes it back.
+    ASSERT_TRUE(db->executeUpdate("pragma foreign_keys = on"));
+    ASSERT_TRUE(db->executeUpdate("create table guard_parent (id integer primary key)"));
+    ASSERT_TRUE(db->executeUpdate(
+        "create table guard (ref integer references guard_parent(id) deferrable initially deferred)"));
+    struct Case {
+        const char* name;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"TheRowIsRefused", "create trigger refuse before insert on message_table "
+                            "begin select raise(abort, 'database or disk is full'); end"},
+        {"TheCommitFails", "create trigger refuse after insert on message_table begin insert into guard values (1); end"},
+    };
+    chat->loadTopics();
+    int64_t serverId = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++serverId;
+        const int64_t rows = count("select count(*) from message_table");
+        const int64_t unread = chat->unReadMessageCount.get();
+        ASSERT_TRUE(db->executeUpdate(c.trigger));
+        auto message = received(serverId, kParentA, 2000.0 + serverId);
+        EXPECT_FALSE(chat->processReceiverMessage(message));
+        EXPECT_FALSE(chat->parkMessage(received(100 + serverId, kStranger, 2000.0 + serverId)));
+        EXPECT_EQ(count("select count(*) from message_table"), rows);
+        EXPECT_EQ(chat->unReadMessageCount.get(), unread);
+        auto t = chat->getTopicWithContactId(kParentA, 100);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(std::count(t->mMsgs.begin(), t->mMsgs.end(), message), 0);
+
+        // Once the store keeps it, it is shown once.
+        ASSERT_TRUE(db->executeUpdate("drop trigger refuse"));
+        EXPECT_TRUE(chat->processReceiverMessage(message));
+        EXPECT_TRUE(chat->parkMessage(received(100 + serverId, kStranger, 2000.0 + serverId)));
+        EXPECT_EQ(count("select count(*) from message_table"), rows + 2);
+        EXPECT_EQ(chat->unReadMessageCount.get(), unread + 1);
+        EXPECT_EQ(std::count(t->mMsgs.begin(), t->mMsgs.end(), message), 1);
+        EXPECT_EQ(chat->getMessageWithMessageId(message->msgId), message);
+    }
 }
 
 TEST_F(ChatHandlerTest, ParkedMessagesAreFiledOnceTheirSenderBecomesAContact) {
