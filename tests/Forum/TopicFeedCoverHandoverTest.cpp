@@ -3,6 +3,7 @@
 // feed is then let go on the main thread, where its views live, never by the encoding.
 #include "Forum/ForumFeedTestSupport.h"
 
+#include "support/GlobalQueueHold.h"
 #include "support/Pictures.h"
 
 #include "Core/Utils.h"
@@ -13,50 +14,14 @@
 #include "Platform/ui/UIButton.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 namespace topicfeedcoverhandovertest {
 
 using namespace forumfeedtest;
 using namespace platform::ui;
-
-// Holds back every task given to the global queue after close() until open() (or the
-// gate's end): the workers are kept busy by blockers queued first.
-class GlobalQueueGate {
-public:
-    ~GlobalQueueGate() { open(); }
-
-    void close() {
-        // More blockers than the pool has workers: tasks are taken in order, so one
-        // queued after them starts only once a blocker has let its worker go.
-        const unsigned blockers = std::thread::hardware_concurrency() + 2;
-        for (unsigned i = 0; i < blockers; ++i)
-            platform::DispatchQueue::global()->async([state = state_] {
-                std::unique_lock<std::mutex> lock(state->mutex);
-                state->cv.wait(lock, [&] { return state->open; });
-            });
-    }
-
-    void open() {
-        {
-            std::lock_guard<std::mutex> lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->cv.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 // Put in the feed's view, it goes with the feed and tells on which thread that was.
 class ReleaseWitness : public UIView {
@@ -93,7 +58,8 @@ TEST_P(CoverLeftWhileEncodingTest, TheFeedIsKeptUntilTheCoverIsDoneThenLetGoOnTh
     library->addPhoto(library->addAlbum("相机胶卷", 2, 209), testsupport::redPNG(64, 48), 1);
     auto released = std::make_shared<std::atomic<int>>(ReleaseWitness::Kept);
     std::weak_ptr<MISTopicListViewController> weak;
-    GlobalQueueGate gate;
+    // Holds back the encoding of the picked cover until the feed has been left.
+    std::optional<testsupport::GlobalQueueHold> gate;
     {
         auto feed = openFeed(classForum(MISForum::kManagerRole));
         weak = feed;
@@ -102,7 +68,7 @@ TEST_P(CoverLeftWhileEncodingTest, TheFeedIsKeptUntilTheCoverIsDoneThenLetGoOnTh
         driver.pickButton("手机相册");
         ASSERT_TRUE(runUntil([&] { return nav->presentedViewController() != nullptr; }));
         driver.settle();
-        gate.close();
+        gate.emplace();
         driver.tap(Driver::byText("照片1"));
         driver.settle();
         ASSERT_EQ(nav->presentedViewController(), nullptr);
@@ -118,7 +84,7 @@ TEST_P(CoverLeftWhileEncodingTest, TheFeedIsKeptUntilTheCoverIsDoneThenLetGoOnTh
     EXPECT_FALSE(weak.expired());
     EXPECT_EQ(released->load(), ReleaseWitness::Kept);
 
-    gate.open();
+    gate->release();
     ASSERT_TRUE(runUntil([&] { return released->load() != ReleaseWitness::Kept; }));
     EXPECT_EQ(released->load(), ReleaseWitness::OnMain);
     EXPECT_TRUE(weak.expired());

@@ -3,6 +3,7 @@
 // the scheduled-send row and its sheet, the pictures (files, limit, failures, deletion)
 // and the voice, and the content type they make.
 #include "Notices/ComposerFixture.h"
+#include "support/GlobalQueueHold.h"
 
 #include "Media/ImagePicker/MISImagePickerAlbumsController.h"
 #include "Media/ImagePicker/MISImagePickerBottomBar.h"
@@ -18,7 +19,6 @@
 #include "Pickers/MISSelectedUsersFooterView.h"
 #include "Pickers/RecipientTreeSources.h"
 #include "Shell/MISNavigationViewController.h"
-#include "Platform/DispatchQueue.h"
 
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/ui/Keyboard.h"
@@ -31,11 +31,7 @@
 #include "Platform/ui/UIWindow.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <set>
 
 using namespace composertest;
@@ -336,40 +332,6 @@ TEST_F(NoticeComposerTest, AForwardsReceiversRowReopensOnTheFirstPickWithItsCoun
               R"({"classIds":[],"members":[20001,20002,20004],"childrens":[3001,3002,3005],"groupIds":[]})");
 }
 
-// Keeps every thread of the global pool busy until released, so that work handed to the
-// pool meanwhile waits its turn: a tree that is still being built.
-class GlobalPoolHold {
-public:
-    GlobalPoolHold() : state_(std::make_shared<State>()) {
-        for (unsigned i = 0; i < threads_; ++i)
-            platform::DispatchQueue::global()->async([state = state_] {
-                ++state->busy;
-                std::unique_lock<std::mutex> lock(state->mutex);
-                state->cv.wait(lock, [&] { return state->open; });
-            });
-    }
-    // Every thread of the pool waits here.
-    bool holding() const { return state_->busy == threads_; }
-    ~GlobalPoolHold() { release(); }
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->cv.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool open = false;
-        std::atomic<unsigned> busy{0};
-    };
-    const unsigned threads_ = std::max(2u, std::thread::hardware_concurrency());
-    std::shared_ptr<State> state_;
-};
-
 TEST_F(NoticeComposerTest, AForwardsTreeLeftByDragBackWhileBuildingIsBuiltAgainOnTheNextOpening) {
     // The drag-back belongs to the app's navigation container.
     nav = MISNavigationViewController::initWithRootViewController(root);
@@ -377,7 +339,7 @@ TEST_F(NoticeComposerTest, AForwardsTreeLeftByDragBackWhileBuildingIsBuiltAgainO
     openForward(1, forwardedItem(1));
     page->schools = std::vector{recipienttree::sunnySchool()};
     {
-        GlobalPoolHold building;
+        testsupport::GlobalQueueHold building;
         ASSERT_TRUE(runUntil([&] { return building.holding(); }));
         driver.tap(page->senderCell()->senderLabel());
         auto picker = std::dynamic_pointer_cast<MISContactsMultiSelectedViewController>(nav->topViewController());

@@ -27,20 +27,6 @@ constexpr int64_t kStrangerId = 77;
 // The server id of the message the store refuses.
 constexpr int64_t kRefusedId = 8;
 
-std::vector<uint8_t> records(const std::vector<chatwire::Record>& list) {
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(list.size())};
-    for (const auto& r : list) bytes = bytes + r.bytes();
-    return bytes;
-}
-
-std::vector<uint8_t> pullBody(int32_t remain, const std::vector<chatwire::Record>& list) {
-    return bytesOf([&](MISMessagePacket& p) { p.appendInt(remain); }) + records(list);
-}
-
-std::vector<uint8_t> pushBody(const std::vector<chatwire::Record>& list) {
-    return bytesOf([](MISMessagePacket& p) { p.appendLong(kTeacherId); }) + records(list);
-}
-
 // One way the user's database fails to keep message 8: the statements that make it
 // fail, those that mend it, and who sends message 8.
 struct Failure {
@@ -159,7 +145,7 @@ protected:
 TEST_P(ChatReceiveStoreFailureTest, APulledMessageTheStoreCannotKeepIsPulledAgainWithWhatFollowedIt) {
     run(GetParam().arm);
     // More wait: only the failure ends the run.
-    pullAnswered(pullBody(5, batchFrom(7)));
+    pullAnswered(chatwire::pullBody(5, batchFrom(7)));
     EXPECT_EQ(pullCursors(), std::vector<int64_t>{0});
     EXPECT_EQ(setting->lastReceivedMsgID, 7);
     EXPECT_EQ(stored(), std::vector<int64_t>{7});
@@ -167,7 +153,7 @@ TEST_P(ChatReceiveStoreFailureTest, APulledMessageTheStoreCannotKeepIsPulledAgai
 
     run(GetParam().mend);
     server->clearRequests();
-    pullAnswered(pullBody(0, batchFrom(8)));
+    pullAnswered(chatwire::pullBody(0, batchFrom(8)));
     EXPECT_EQ(pullCursors(), std::vector<int64_t>{7});
     EXPECT_EQ(setting->lastReceivedMsgID, 9);
     EXPECT_EQ(stored(), (std::vector<int64_t>{7, 8, 9}));
@@ -177,13 +163,13 @@ TEST_P(ChatReceiveStoreFailureTest, APulledMessageTheStoreCannotKeepIsPulledAgai
 TEST_P(ChatReceiveStoreFailureTest, APushTheStoreCannotKeepLeavesTheCursorWhereItWas) {
     setting->lastReceivedMsgID = 3;
     run(GetParam().arm);
-    reply(0x2103, 0, pushBody(batchFrom(8)));
+    reply(0x2103, 0, chatwire::pushBody(kTeacherId, batchFrom(8)));
     EXPECT_EQ(setting->lastReceivedMsgID, 3);
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(shown().empty());
 
     run(GetParam().mend);
-    pullAnswered(pullBody(0, batchFrom(8)));
+    pullAnswered(chatwire::pullBody(0, batchFrom(8)));
     EXPECT_EQ(pullCursors(), std::vector<int64_t>{3});
     EXPECT_EQ(setting->lastReceivedMsgID, 9);
     EXPECT_EQ(stored(), (std::vector<int64_t>{8, 9}));

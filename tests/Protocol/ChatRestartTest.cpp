@@ -20,12 +20,6 @@ namespace {
 constexpr int64_t kParentA = 5;
 constexpr int64_t kParentB = 6;
 
-std::vector<uint8_t> records(const std::vector<chatwire::Record>& list) {
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(list.size())};
-    for (const auto& r : list) bytes = bytes + r.bytes();
-    return bytes;
-}
-
 class ChatRestartTest : public SessionFixture {
 protected:
     // The earlier launch: the teacher signed in and talked with both parents.
@@ -81,16 +75,14 @@ TEST_F(ChatRestartTest, APulledAndAPushedMessageGoIntoTheConversationsStoredBefo
 
     // The automatic sign-in ends on the main page, whose pull brings parent A's message.
     server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    server->answer(0x2107, 0x2108, 0,
-                   bytesOf([](MISMessagePacket& p) { p.appendInt(0); }) + records({{.id = 11, .sender = kParentA}}));
+    server->answer(0x2107, 0x2108, 0, chatwire::pullBody(0, {{.id = 11, .sender = kParentA}}));
     connect();
     ASSERT_TRUE(runUntil([&] { return messagesIn(kParentA) > 0 || topicsOf(kParentA) > 1; }));
     EXPECT_EQ(topicsOf(kParentA), 1);
     EXPECT_EQ(messagesIn(kParentA), 1);
 
     // Parent B's message comes pushed.
-    reply(0x2103, 0,
-          bytesOf([](MISMessagePacket& p) { p.appendLong(kTeacherId); }) + records({{.id = 12, .sender = kParentB}}));
+    reply(0x2103, 0, chatwire::pushBody(kTeacherId, {{.id = 12, .sender = kParentB}}));
     EXPECT_EQ(topicsOf(kParentB), 1);
     EXPECT_EQ(messagesIn(kParentB), 1);
     EXPECT_EQ(MISMessageDataHandler::handler()->topics().size(), 2u);

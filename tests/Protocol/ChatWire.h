@@ -39,6 +39,26 @@ struct Record {
     }
 };
 
+// The body of a pull reply (0x2108) after its result code: how many still wait, then
+// the records, counted in a byte.
+inline std::vector<uint8_t> pullBody(int32_t remain, const std::vector<Record>& records) {
+    MISMessagePacket p;
+    p.appendInt(remain);
+    p.appendByte(static_cast<int8_t>(records.size()));
+    for (const auto& r : records) r.write(p);
+    return p.data();
+}
+
+// The body of a push (0x2103) after its result code: the receiver, then the records,
+// counted in a byte.
+inline std::vector<uint8_t> pushBody(int64_t receiver, const std::vector<Record>& records) {
+    MISMessagePacket p;
+    p.appendLong(receiver);
+    p.appendByte(static_cast<int8_t>(records.size()));
+    for (const auto& r : records) r.write(p);
+    return p.data();
+}
+
 // One list of the session list reply: a session count, then per session an id count
 // and the ids.
 struct SessionList {

@@ -57,6 +57,19 @@ protected:
         driver.tap(Driver::byText("登录"));
     }
 
+    // A one-identity sign-in with the typed password, every step answered, onto the main page.
+    void signInToTheMainPage(const std::string& sidReply) {
+        http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+        http.answer("/sid/updateInfo.do", 200, sidReply);
+        server->answer(0x1201, 0x1202, 0, activationBody());
+        server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+        contacts->available = true;
+        sessions->stored = true;
+        showLoginPage();
+        signInWith(kPhone, kTypedPassword);
+        ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    }
+
     // The code step: a reply asking for a code, the notice closed, the code asked for.
     void openCodeStep(bool codeSent = true) {
         http.answer("/user/login.do", 200, loginReply(kOneIdentity, true, "TK"));
@@ -79,16 +92,8 @@ protected:
 // ---- One identity, end to end -----------------------------------------------------------------------
 
 TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessionOntoTheMessageTab) {
-    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
-    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"ab\ncd\n","zuq_userid":"9007199254740993"})");
-    server->answer(0x1201, 0x1202, 0, activationBody());
-    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    contacts->available = true;
-    sessions->stored = true;
-    showLoginPage();
-
-    signInWith(kPhone, kTypedPassword);
-    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(
+        signInToTheMainPage(R"({"error_code":0,"sid":"ab\ncd\n","zuq_userid":"9007199254740993"})"));
     driver.settle();
 
     const auto login = paramsOf("/user/login.do");
@@ -127,15 +132,7 @@ TEST_F(MISLoginViewControllerTest, OneIdentitySignsInThroughBothCallsAndTheSessi
 // What a sign-in leaves on disk (the databases with the password and the session id,
 // the settings, the media) is closed to every other account: folders 0700, files 0600.
 TEST_F(MISLoginViewControllerTest, WhatASignInWritesIsReadableByThisUserAlone) {
-    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
-    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S1"})");
-    server->answer(0x1201, 0x1202, 0, activationBody());
-    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
-    contacts->available = true;
-    sessions->stored = true;
-    showLoginPage();
-    signInWith(kPhone, kTypedPassword);
-    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(signInToTheMainPage(R"({"error_code":0,"sid":"S1"})"));
     setting->saveToDB();
     platform::UserDefaults::standardUserDefaults()->setString("lastUserRole", "1");
     Utils::writeStateWithState(1, "GuidePageHasShowed");

@@ -48,6 +48,17 @@ protected:
     }
 
     // The password sign-in over HTTP, the activation and the login on the message server.
+    // How many of the two teachers of answerTwoTeachers the user's database at `path` holds.
+    static int64_t storedTeachers(const std::string& path) {
+        auto db = MISDatabase::databaseWithPath(path);
+        if (!db->open()) return -1;
+        auto rows = db->executeQuery("select count(*) from contact_table where contact_id in (501, 502)");
+        const int64_t count = rows && rows->next() ? rows->longLongIntForColumnIndex(0) : -1;
+        if (rows) rows->close();
+        db->close();
+        return count;
+    }
+
     void answerSignIn() {
         http.answer("/user/login.do", 200,
                     R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
@@ -127,13 +138,7 @@ TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithout
     EXPECT_EQ(server.requestCount(0x1203), 1u);
     EXPECT_EQ(server.requestCount(0x2110), 1u) << first;
     EXPECT_EQ(server.requestCount(0x1205), 0u);
-    auto db = MISDatabase::databaseWithPath(root() + "/Documents/Users/" + std::to_string(kTeacherId) + ".sqlite");
-    ASSERT_TRUE(db->open());
-    auto rows = db->executeQuery("select count(*) from contact_table where contact_id in (501, 502)");
-    ASSERT_TRUE(rows && rows->next());
-    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 2);
-    rows->close();
-    db->close();
+    EXPECT_EQ(storedTeachers(root() + "/Documents/Users/" + std::to_string(kTeacherId) + ".sqlite"), 2);
 
     server.clearRequests();
     const std::string next = runApp("network on\n"
@@ -188,13 +193,7 @@ TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne
     std::ifstream kept(aside[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), noise);
 
-    auto db = MISDatabase::databaseWithPath(database);
-    ASSERT_TRUE(db->open());
-    auto rows = db->executeQuery("select count(*) from contact_table where contact_id in (501, 502)");
-    ASSERT_TRUE(rows && rows->next());
-    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 2);
-    rows->close();
-    db->close();
+    EXPECT_EQ(storedTeachers(database), 2);
 }
 
 // A first sign-in on a new device runs through to the main page: the contact list, the

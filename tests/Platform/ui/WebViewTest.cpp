@@ -1,6 +1,7 @@
 // The web view stand-in: its load decisions and events in order, the history, frames
 // inside the page, the window's load event, scripts, the pages fetched over HTTP, the
 // snapshot line and the console's page commands.
+#include "support/GlobalQueueHold.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UIFixture.h"
 
@@ -13,14 +14,9 @@
 #include "Platform/ui/UIWebView.h"
 #include "Platform/ui/WebPages.h"
 
-#include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 using namespace platform::ui;
@@ -513,40 +509,6 @@ TEST_F(WebViewFetchTest, AFetchedPageShowsItsBodyAndItsLinksLeadOnToTheServer) {
 
 namespace {
 
-// Keeps every worker of the global queue (a pool as wide as the machine's cores, two
-// at least) busy until released, so whatever the code hands the queue waits meanwhile.
-class GlobalQueueHeld {
-public:
-    GlobalQueueHeld() {
-        const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < workers; ++i) {
-            platform::DispatchQueue::global()->async([state = state_] {
-                std::unique_lock<std::mutex> lock(state->mutex);
-                ++state->busy;
-                state->changed.notify_all();
-                state->changed.wait(lock, [&] { return state->released; });
-            });
-        }
-        std::unique_lock<std::mutex> lock(state_->mutex);
-        state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->busy == workers; });
-    }
-    ~GlobalQueueHeld() { release(); }
-    void release() {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        state_->released = true;
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        unsigned busy = 0;
-        bool released = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 // A page of a megabyte: a heading, then the tag opened again and again, each with a letter in it.
 std::string megabyteOfNested(const std::string& tag) {
     std::string html = "<title>深</title><p>开头</p>";
@@ -561,7 +523,7 @@ class WebViewDeepPageTest : public WebViewFetchTest, public ::testing::WithParam
 
 TEST_P(WebViewDeepPageTest, AMegabyteOfNestedTagsIsReadOffTheMainLoopAndThePageEnds) {
     server.answer("/deep", 200, megabyteOfNested(GetParam()), "text/html");
-    GlobalQueueHeld held; // the page's reading waits behind it
+    testsupport::GlobalQueueHold held; // the page's reading waits behind it
     load(server.baseURL() + "/deep");
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/deep") == 1; }));
     runUntil([] { return false; }, 0.5); // the reply comes in
@@ -601,7 +563,7 @@ TEST_F(WebViewFetchTest, APageReadAfterItsLoadWasReplacedOrItsViewWentIsDropped)
     next.html = "<p>新页</p>";
     WebPages::script("about:next", next);
     {
-        GlobalQueueHeld held;
+        testsupport::GlobalQueueHold held;
         load(server.baseURL() + "/old");
         ASSERT_TRUE(runUntil([&] { return server.requestCount("/old") == 1; }));
         runUntil([] { return false; }, 0.5);
@@ -616,7 +578,7 @@ TEST_F(WebViewFetchTest, APageReadAfterItsLoadWasReplacedOrItsViewWentIsDropped)
 
     // A view gone before its page is read is no harm either.
     {
-        GlobalQueueHeld held;
+        testsupport::GlobalQueueHold held;
         load(server.baseURL() + "/old");
         ASSERT_TRUE(runUntil([&] { return server.requestCount("/old") == 2; }));
         runUntil([] { return false; }, 0.5);
