@@ -39,23 +39,26 @@ struct Record {
     }
 };
 
+// The records of a pull reply or a push, counted in a byte.
+inline void appendRecords(MISMessagePacket& p, const std::vector<Record>& records) {
+    p.appendByte(static_cast<int8_t>(records.size()));
+    for (const auto& r : records) r.write(p);
+}
+
 // The body of a pull reply (0x2108) after its result code: how many still wait, then
-// the records, counted in a byte.
+// the records.
 inline std::vector<uint8_t> pullBody(int32_t remain, const std::vector<Record>& records) {
     MISMessagePacket p;
     p.appendInt(remain);
-    p.appendByte(static_cast<int8_t>(records.size()));
-    for (const auto& r : records) r.write(p);
+    appendRecords(p, records);
     return p.data();
 }
 
-// The body of a push (0x2103) after its result code: the receiver, then the records,
-// counted in a byte.
+// The body of a push (0x2103) after its result code: the receiver, then the records.
 inline std::vector<uint8_t> pushBody(int64_t receiver, const std::vector<Record>& records) {
     MISMessagePacket p;
     p.appendLong(receiver);
-    p.appendByte(static_cast<int8_t>(records.size()));
-    for (const auto& r : records) r.write(p);
+    appendRecords(p, records);
     return p.data();
 }
 
