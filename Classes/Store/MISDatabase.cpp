@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -26,6 +27,27 @@ void MISPreparedStatement::release() {
     if (!cached) finalize();
 }
 
+namespace {
+// The file is no database, or a damaged one. Other failures (a busy or locked file, no
+// memory, a full disk) say nothing about the file itself.
+bool sqliteFileIsDamaged(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+} // namespace
+
+void MISConnectionHealth::failed(int code) {
+    ++failures;
+    if (damaged || !sqliteFileIsDamaged(code)) return;
+    damaged = true;
+    if (damageMarkPath.empty()) return;
+    const int fd = ::open(damageMarkPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    platform::log::error(kTag, "DB Error: " + std::to_string(code) + " the database is damaged: it takes no more "
+                               "writes and is set aside at its next opening. Mark: " + damageMarkPath +
+                               (fd >= 0 ? "" : " (the mark cannot be made)"));
+}
+
 void MISPreparedStatement::finalize() {
     if (stmt) sqlite3_finalize(stmt);
     stmt = nullptr;
@@ -39,6 +61,8 @@ struct MISDatabase::Impl {
     bool inTransaction = false;
     bool setsAsideDamaged = false;
     std::string setAsidePath;
+    // Made afresh at each opening.
+    std::shared_ptr<MISConnectionHealth> health = std::make_shared<MISConnectionHealth>();
     // Every statement prepared on this connection, by SQL text; a text may have more
     // than one when result sets of the same query are open at once.
     std::unordered_map<std::string, std::vector<std::shared_ptr<MISPreparedStatement>>> cache;
@@ -55,6 +79,7 @@ struct MISDatabase::Impl {
 
     std::shared_ptr<MISPreparedStatement> statementFor(std::string_view sql) {
         if (!db) {
+            health->failed(SQLITE_MISUSE);
             if (logsErrors)
                 platform::log::error(kTag, "The database is not open. DB Query: " + std::string(sql) +
                                                " DB Path: " + path);
@@ -72,6 +97,7 @@ struct MISDatabase::Impl {
         int rc = sqlite3_prepare_v2(db, key.c_str(), -1, &stmt, nullptr);
         if (rc != SQLITE_OK || !stmt) {
             if (stmt) sqlite3_finalize(stmt);
+            health->failed(rc == SQLITE_OK ? SQLITE_MISUSE : rc);
             logError(rc == SQLITE_OK ? "empty statement" : "prepare", sql);
             if (list.empty()) cache.erase(key);
             return nullptr;
@@ -81,6 +107,7 @@ struct MISDatabase::Impl {
         s->sql = std::move(key);
         s->inUse = true;
         s->logsErrors = logsErrors;
+        s->health = health;
         list.push_back(s);
         return s;
     }
@@ -91,6 +118,7 @@ struct MISDatabase::Impl {
     bool bind(MISPreparedStatement& s, const std::vector<MISSQLValue>& args, bool argsOutliveStatement) {
         int expected = sqlite3_bind_parameter_count(s.stmt);
         if (expected != static_cast<int>(args.size())) {
+            health->failed(SQLITE_RANGE);
             if (logsErrors)
                 platform::log::error(kTag, "DB Error: the bind count is not correct (" + std::to_string(args.size()) +
                                                " arguments for " + std::to_string(expected) +
@@ -111,10 +139,23 @@ struct MISDatabase::Impl {
             } else
                 rc = sqlite3_bind_null(s.stmt, i + 1);
             if (rc != SQLITE_OK) {
+                health->failed(rc);
                 logError("bind", s.sql);
                 return false;
             }
         }
+        return true;
+    }
+
+    // A damaged file takes no more writes: what it would keep is set aside with it at
+    // the next opening, so nothing written now would be kept, and writing on could
+    // spread the damage. Reads go on, and so do the transaction statements.
+    bool refusesWrite(MISPreparedStatement& s) {
+        if (!health->damaged || health->damageMarkPath.empty() || sqlite3_stmt_readonly(s.stmt)) return false;
+        health->failed(SQLITE_CORRUPT);
+        if (logsErrors)
+            platform::log::error(kTag, "DB Error: the database is damaged and takes no writes. DB Query: " + s.sql +
+                                           " DB Path: " + path);
         return true;
     }
 
@@ -143,13 +184,6 @@ void MISDatabase::setLogsErrors(bool on) { impl_->logsErrors = on; }
 bool MISDatabase::logsErrors() const { return impl_->logsErrors; }
 
 namespace {
-// The file's schema cannot be read: the file is no database, or a damaged one. Other
-// failures (a busy or locked file, no memory) say nothing about the file itself.
-bool sqliteFileIsDamaged(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
 int readSqliteSchema(sqlite3* db) {
     return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
 }
@@ -168,18 +202,62 @@ std::string moveDamagedSqliteAside(const std::string& path) {
         if (fs::exists(fs::symlink_status(path + suffix, ec))) fs::rename(path + suffix, target + suffix, ec);
     return target;
 }
+
+// Why the file at `path` is to be set aside before it is opened: a statement of an
+// earlier connection found it damaged, or a folder (or anything else but a file) stands
+// in its place. Empty when neither.
+std::string reasonToSetAside(const std::string& path, const std::string& mark) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return {};
+    if (!fs::is_regular_file(status)) return "no database file stands in its place";
+    if (fs::exists(fs::symlink_status(mark, ec))) return "a statement found it damaged";
+    return {};
+}
 } // namespace
 
 bool MISDatabase::open() {
     if (impl_->db) return true;
     impl_->setAsidePath.clear();
+    impl_->health = std::make_shared<MISConnectionHealth>();
+    const bool isFile = !impl_->path.empty() && impl_->path.front() != ':';
+    const std::string mark = impl_->path + "-damaged";
+    if (impl_->setsAsideDamaged && isFile) {
+        impl_->health->damageMarkPath = mark;
+        // Checked by what the file is and by the mark alone: no scan of its pages, so an
+        // opening costs the same for a large store as for a small one.
+        if (const std::string why = reasonToSetAside(impl_->path, mark); !why.empty()) {
+            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
+            if (impl_->setAsidePath.empty()) {
+                platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside. DB Path: " +
+                                               impl_->path);
+                return false;
+            }
+            platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
+                                           " and a new one made. DB Path: " + impl_->path);
+        }
+        std::error_code ec;
+        std::filesystem::remove(mark, ec);
+    }
     // The user's data (the password and the session id among it) is this user's alone:
     // a new file is made 0600 before SQLite opens it, and its journal and write-ahead
     // log take the file's mode.
-    auto createPrivately = [this] {
-        if (impl_->path.empty() || impl_->path.front() == ':') return;
+    // A file an older version left readable by others is closed to them.
+    auto createPrivately = [this, isFile] {
+        if (!isFile) return;
         const int fd = ::open(impl_->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
+            ::fchmod(fd, 0600);
+        ::close(fd);
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const std::string companion = impl_->path + suffix;
+            if (::lstat(companion.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+                (st.st_mode & 077))
+                ::chmod(companion.c_str(), 0600);
+        }
     };
     createPrivately();
     sqlite3* db = nullptr;
@@ -245,7 +323,7 @@ bool MISDatabase::isOpen() const { return impl_->db != nullptr; }
 bool MISDatabase::executeUpdate(std::string_view sql, const std::vector<MISSQLValue>& args) {
     auto s = impl_->statementFor(sql);
     if (!s) return false;
-    if (!impl_->bind(*s, args, true)) {
+    if (impl_->refusesWrite(*s) || !impl_->bind(*s, args, true)) {
         s->release();
         return false;
     }
@@ -253,7 +331,10 @@ bool MISDatabase::executeUpdate(std::string_view sql, const std::vector<MISSQLVa
     do rc = sqlite3_step(s->stmt);
     while (rc == SQLITE_ROW);
     bool ok = rc == SQLITE_DONE;
-    if (!ok) impl_->logError("step", sql);
+    if (!ok) {
+        impl_->health->failed(rc);
+        impl_->logError("step", sql);
+    }
     s->release();
     return ok;
 }
@@ -261,7 +342,7 @@ bool MISDatabase::executeUpdate(std::string_view sql, const std::vector<MISSQLVa
 std::shared_ptr<MISResultSet> MISDatabase::executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args) {
     auto s = impl_->statementFor(sql);
     if (!s) return nullptr;
-    if (!impl_->bind(*s, args, false)) {
+    if (impl_->refusesWrite(*s) || !impl_->bind(*s, args, false)) {
         s->release();
         return nullptr;
     }
@@ -324,6 +405,10 @@ size_t MISDatabase::cachedStatementCount() const {
 int64_t MISDatabase::lastInsertRowId() const { return impl_->db ? sqlite3_last_insert_rowid(impl_->db) : 0; }
 
 int MISDatabase::changes() const { return impl_->db ? sqlite3_changes(impl_->db) : 0; }
+
+bool MISDatabase::isDamaged() const { return impl_->health->damaged; }
+
+uint64_t MISDatabase::failedStatementCount() const { return impl_->health->failures; }
 
 int MISDatabase::lastErrorCode() const { return impl_->db ? sqlite3_errcode(impl_->db) : SQLITE_MISUSE; }
 

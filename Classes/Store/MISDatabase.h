@@ -29,12 +29,19 @@ public:
     bool logsErrors() const;
 
     // Opens (and creates when missing) the file, in write-ahead-log mode with NORMAL
-    // syncing; false, logged, when it cannot.
+    // syncing; false, logged, when it cannot. The file (new, or left readable by others
+    // by an older version) and its log are this user's alone: 0600.
     bool open();
-    // When on, open() reads the file's schema first, and a file that is there but is no
-    // database SQLite can read (not a database, or damaged) is moved aside, with its
-    // log, as "<file>.damaged-<seconds since 1970>", never deleted, and a new empty
-    // database is made in its place; logged. Off by default.
+    // When on, a damaged file is moved aside, with its log, as "<file>.damaged-<seconds
+    // since 1970>", never deleted, and a new empty database is made in its place;
+    // logged. Off by default. Damaged is:
+    // - at open(): a folder (or anything but a file) in the file's place; a file whose
+    //   schema SQLite cannot read (not a database, or damaged); a file that a statement
+    //   of an earlier connection found damaged (its mark "<file>-damaged");
+    // - on an open connection: any statement that meets SQLITE_CORRUPT or SQLITE_NOTADB.
+    //   The file is marked for the next open() and takes no more writes (reads and the
+    //   transaction statements go on), so nothing is taken for kept that the next
+    //   opening would set aside. Damaged pages show only when read: open() scans none.
     void setSetsAsideDamagedFile(bool on);
     // Where open() last moved a damaged file; empty when it moved none.
     const std::string& setAsidePath() const;
@@ -59,6 +66,12 @@ public:
     // Finalizes the kept statements that no open result set is using.
     void clearCachedStatements();
     size_t cachedStatementCount() const;
+
+    // Whether a statement of this opening found the file damaged.
+    bool isDamaged() const;
+    // Statements of this opening that failed (prepare, bind, step, or refused), reads
+    // included; a batch compares it before and after to know whether all of it was kept.
+    uint64_t failedStatementCount() const;
 
     int64_t lastInsertRowId() const;
     int changes() const;

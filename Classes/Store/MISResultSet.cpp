@@ -30,6 +30,7 @@ bool MISResultSet::next() {
         onRow_ = true;
         return true;
     }
+    if (rc != SQLITE_DONE && statement_->health) statement_->health->failed(rc);
     if (rc != SQLITE_DONE && statement_->logsErrors) {
         sqlite3* db = sqlite3_db_handle(statement_->stmt);
         platform::log::error("MISDatabase", "DB Error: " + std::to_string(sqlite3_extended_errcode(db)) + " \"" +

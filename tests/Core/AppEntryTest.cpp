@@ -8,6 +8,7 @@
 #include "Core/Utils.h"
 #include "Platform/Bundle.h"
 #include "Platform/UserDefaults.h"
+#include "Store/MISDatabase.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -185,4 +186,43 @@ TEST_F(AppEntryTest, WithoutHomeTheDataFolderIsThisUsersOwnOrTheAppDoesNotStart)
             EXPECT_TRUE(fs::is_directory(folder + "/Documents"));
         }
     }
+}
+
+// A data folder an older version left open to others (folders 0755, databases 0644,
+// the password and the session id among what they hold) is closed at the next start:
+// its folders 0700, the databases the start opens and their logs 0600.
+TEST_F(AppEntryTest, ADataFolderLeftReadableByOthersIsClosedToThemAtStart) {
+    namespace fs = std::filesystem;
+    const std::string home = root() + "/home";
+    fs::create_directories(home);
+    const std::string env = "-u MIS_HOME HOME='" + home + "'";
+    const std::string folder = home + "/.mis-teacher";
+    ASSERT_EQ(runApp("quit\n", env).exitCode, 0);
+    const std::string users = folder + "/Documents/Users/";
+    ASSERT_TRUE(fs::exists(users + "user.sqlite"));
+    {
+        // Someone signed in before: the start opens that user's database too.
+        auto past = MISDatabase::databaseWithPath(users + "user.sqlite");
+        ASSERT_TRUE(past->open());
+        ASSERT_TRUE(past->executeUpdate("replace into tb_users(user_id, login_date) values(42, 1.0)"));
+        past->close();
+        auto mine = MISDatabase::databaseWithPath(users + "42.sqlite");
+        ASSERT_TRUE(mine->open());
+        ASSERT_TRUE(mine->executeUpdate("create table if not exists user (userId integer)"));
+        mine->close();
+    }
+    const auto openFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+    const auto openFile = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(folder, openFolder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        fs::permissions(entry.path(), entry.is_directory() ? openFolder : openFile);
+
+    const AppRun run = runApp("quit\n", env);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& f : {folder, folder + "/Documents", folder + "/Documents/Users", folder + "/Library",
+                                 folder + "/Library/Preferences"})
+        EXPECT_EQ(fs::symlink_status(f).permissions(), fs::perms::owner_all) << f;
+    for (const std::string& f : {users + "user.sqlite", users + "42.sqlite"})
+        EXPECT_EQ(fs::symlink_status(f).permissions(), fs::perms::owner_read | fs::perms::owner_write) << f;
 }

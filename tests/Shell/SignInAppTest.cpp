@@ -196,6 +196,95 @@ TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne
     EXPECT_EQ(storedTeachers(database), 2);
 }
 
+// Damage that the opening cannot see, and what is no file at all, are set aside too:
+// - a torn write that left the contact table's page unreadable while the schema reads:
+//   the next start's sign-in meets it when it loads the contacts; from then on the file
+//   takes no writes (the whole list it asks for is not stored, nor acknowledged), and
+//   the start after that sets it aside;
+// - a folder in the database's place, set aside at the opening.
+// Either way the old one is kept under its own name, the sign-in page shows, and
+// signing in fills a new database from the server.
+TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAsideAndANewOneFilled) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool foundByAStatement;
+    };
+    for (const Case c : {Case{"a damaged table page", true}, Case{"a folder", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root() + "/Documents");
+        fs::remove_all(root() + "/Library");
+        server.clearRequests();
+        answerSignIn();
+        answerTwoTeachers();
+        const std::string signIn = "network on\n"
+                                   "fill 手机号 13800000001\n"
+                                   "fill 请输入密码 pa55word\n"
+                                   "tap 登录\n"
+                                   "wait 2\n";
+        runApp("quit\n");
+        Utils::writeStateWithState(1, "GuidePageHasShowed");
+        runApp(signIn);
+        ASSERT_EQ(server.requestCount(0x1203), 1u);
+
+        const std::string users = root() + "/Documents/Users/";
+        const std::string database = users + std::to_string(kTeacherId) + ".sqlite";
+        ASSERT_FALSE(fs::exists(database + "-wal")) << "closed cleanly";
+        if (c.foundByAStatement) {
+            int64_t page = 0, pageSize = 0;
+            {
+                auto db = MISDatabase::databaseWithPath(database);
+                ASSERT_TRUE(db->open());
+                auto rs = db->executeQuery("select rootpage from sqlite_master where name = 'contact_table'");
+                ASSERT_TRUE(rs && rs->next());
+                page = rs->longLongIntForColumnIndex(0);
+                rs->close();
+                auto size = db->executeQuery("pragma page_size");
+                ASSERT_TRUE(size && size->next());
+                pageSize = size->longLongIntForColumnIndex(0);
+                size->close();
+                db->close();
+            }
+            std::fstream f(database, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp((page - 1) * pageSize);
+            const std::string noise(static_cast<size_t>(pageSize), '\x5a');
+            f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+            f.close();
+
+            // The next start signs in by itself and meets the damage loading the contacts.
+            server.clearRequests();
+            const std::string meets = runApp("network on\nwait 2\n");
+            EXPECT_NE(meets.find("the database is damaged"), std::string::npos) << meets;
+            EXPECT_EQ(server.requestCount(0x1101), 1u) << meets;
+            EXPECT_EQ(server.requestCount(0x1203), 1u) << meets;
+            EXPECT_EQ(server.requestCount(0x1205), 0u) << meets;
+            EXPECT_TRUE(fs::exists(database + "-damaged"));
+        } else {
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database + suffix);
+            fs::create_directory(database);
+        }
+
+        server.clearRequests();
+        const std::string output = runApp(signIn);
+        // Nobody is signed in from the new file: the sign-in page first, then the first sync.
+        EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
+            << output;
+        EXPECT_EQ(server.requestCount(0x1203), 1u) << output;
+        EXPECT_NE(output.find("moved to " + database + ".damaged-"), std::string::npos) << output;
+
+        std::vector<std::string> aside;
+        for (const auto& entry : fs::directory_iterator(users))
+            if (const std::string name = entry.path().filename().string();
+                name.starts_with(std::to_string(kTeacherId) + ".sqlite.damaged-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::is_directory(aside[0]), !c.foundByAStatement);
+        EXPECT_FALSE(fs::exists(database + "-damaged"));
+        EXPECT_EQ(storedTeachers(database), 2);
+    }
+}
+
 // A first sign-in on a new device runs through to the main page: the contact list, the
 // list of cloud sessions, the ten newest messages of each session filed into their
 // conversations, and then the main page with the pull of waiting messages.

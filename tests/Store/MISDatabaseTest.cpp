@@ -291,4 +291,134 @@ TEST_F(MISDatabaseTest, ASecondDamagedFileInTheSameSecondGetsANameOfItsOwn) {
     EXPECT_EQ(fileText(asides[1]), noiseBytes(4096, 2));
 }
 
+// The page number of the table's root in the file at `path` (closed), and the page size.
+std::pair<int64_t, int64_t> rootPageOf(const std::string& path, const std::string& table) {
+    auto db = MISDatabase::databaseWithPath(path);
+    EXPECT_TRUE(db->open());
+    auto rs = db->executeQuery("select rootpage from sqlite_master where name = ?", {table});
+    const int64_t page = rs && rs->next() ? rs->longLongIntForColumnIndex(0) : 0;
+    if (rs) rs->close();
+    auto size = db->executeQuery("pragma page_size");
+    const int64_t pageSize = size && size->next() ? size->longLongIntForColumnIndex(0) : 0;
+    if (size) size->close();
+    db->close();
+    return {page, pageSize};
+}
+
+// A torn write that damaged a table's pages leaves the schema readable: the opening
+// finds nothing (it scans no pages). The first statement that reads the damaged table
+// finds it: the file takes no more writes on that connection, reads of sound tables go
+// on, and the next opening sets it aside and makes a new one. With the setting off the
+// file is only read and written as it is.
+TEST_F(MISDatabaseTest, ATablePageFoundDamagedByAStatementIsSetAsideAtTheNextOpening) {
+    namespace fs = std::filesystem;
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (?, ?)", {int64_t{i}, std::string(100, 'x')}));
+    ASSERT_TRUE(db->executeUpdate("create table sound (id integer)"));
+    ASSERT_TRUE(db->executeUpdate("insert into sound values (7)"));
+    db->close();
+    const auto [page, pageSize] = rootPageOf(path, "t");
+    ASSERT_GT(page, 1);
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp((page - 1) * pageSize);
+        const std::string noise = noiseBytes(static_cast<size_t>(pageSize), 3);
+        f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    const std::string damagedBytes = fileText(path);
+    const std::string mark = path + "-damaged";
+
+    for (bool setsAside : {false, true}) {
+        SCOPED_TRACE(setsAside ? "setting on" : "setting off");
+        platform::log::Capture log;
+        auto opened = MISDatabase::databaseWithPath(path);
+        opened->setLogsErrors(true);
+        opened->setSetsAsideDamagedFile(setsAside);
+        ASSERT_TRUE(opened->open());
+        EXPECT_EQ(opened->setAsidePath(), "");
+        EXPECT_FALSE(opened->isDamaged());
+        // A read of the damaged table.
+        auto rs = opened->executeQuery("select count(*) from t where Name like 'x%'");
+        ASSERT_NE(rs, nullptr);
+        while (rs->next()) {
+        }
+        rs->close();
+        EXPECT_TRUE(opened->isDamaged());
+        EXPECT_EQ(fs::exists(mark), setsAside);
+        auto sound = opened->executeQuery("select id from sound");
+        ASSERT_TRUE(sound && sound->next());
+        EXPECT_EQ(sound->longLongIntForColumnIndex(0), 7);
+        sound->close();
+        const uint64_t failures = opened->failedStatementCount();
+        EXPECT_EQ(opened->executeUpdate("insert into sound values (8)"), !setsAside);
+        EXPECT_EQ(opened->failedStatementCount(), failures + (setsAside ? 1 : 0));
+        if (!setsAside) {
+            ASSERT_TRUE(opened->executeUpdate("delete from sound where id = 8"));
+        }
+        opened->close();
+    }
+
+    platform::log::Capture log;
+    auto next = MISDatabase::databaseWithPath(path);
+    next->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(next->open());
+    const std::string aside = next->setAsidePath();
+    EXPECT_EQ(aside, path + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime)));
+    EXPECT_TRUE(log.contains("a statement found it damaged"));
+    EXPECT_FALSE(fs::exists(mark));
+    auto kept = MISDatabase::databaseWithPath(aside);
+    ASSERT_TRUE(kept->open());
+    auto sound = kept->executeQuery("select count(*) from sound");
+    ASSERT_TRUE(sound && sound->next());
+    EXPECT_EQ(sound->longLongIntForColumnIndex(0), 1);
+    sound->close();
+    kept->close();
+    // The new file is empty and takes writes.
+    EXPECT_TRUE(next->executeUpdate("create table t (id integer)"));
+    EXPECT_TRUE(next->executeUpdate("insert into t values (1)"));
+    EXPECT_FALSE(next->isDamaged());
+}
+
+// A folder in the file's place (left by a failed copy, or made by hand) is set aside
+// like a damaged file, whole with what it holds, and a new database made.
+TEST_F(MISDatabaseTest, AFolderInTheFilesPlaceIsSetAsideAndANewDatabaseMade) {
+    namespace fs = std::filesystem;
+    db->close();
+    fs::remove(path);
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    fs::create_directory(path);
+    std::ofstream(path + "/inside") << "kept";
+
+    auto off = MISDatabase::databaseWithPath(path);
+    EXPECT_FALSE(off->open());
+
+    platform::log::Capture log;
+    auto opened = MISDatabase::databaseWithPath(path);
+    opened->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(opened->open());
+    const std::string aside = opened->setAsidePath();
+    ASSERT_EQ(aside, path + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime)));
+    EXPECT_TRUE(log.contains("moved to " + aside));
+    EXPECT_EQ(fileText(aside + "/inside"), "kept");
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_TRUE(opened->executeUpdate("create table u (id integer)"));
+    EXPECT_TRUE(opened->executeUpdate("insert into u values (1)"));
+}
+
+// A database an older version left readable by others, with its log, is closed to them
+// when it is opened.
+TEST_F(MISDatabaseTest, AnOpenedFileReadableByOthersIsClosedToThem) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(db->executeUpdate("insert into t (id) values (1)"));
+    const auto open = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    fs::permissions(path, open);
+    fs::permissions(path + "-wal", open);
+    auto again = MISDatabase::databaseWithPath(path);
+    ASSERT_TRUE(again->open());
+    for (const std::string& file : {path, path + "-wal"})
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+}
+
 } // namespace

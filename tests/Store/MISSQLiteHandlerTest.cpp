@@ -167,8 +167,9 @@ TEST_F(MISSQLiteHandlerTest, OpeningAnotherUserClosesTheFirstAndWritesGoToTheSec
 }
 
 TEST_F(MISSQLiteHandlerTest, AUserDatabaseThatCannotBeOpenedGivesEmptyResultsAndLoggedFailures) {
-    // A folder where the file should be makes the opening fail.
-    std::filesystem::create_directories(Utils::usersFilePath("9.sqlite"));
+    // A link to itself where the file should be makes the opening fail (a folder there
+    // is set aside instead, as a damaged file is).
+    std::filesystem::create_symlink("9.sqlite", Utils::usersFilePath("9.sqlite"));
     platform::log::Capture capture;
     store->setUserDBWithUserId(9);
     ASSERT_TRUE(store->db()) << "the connection object stays";
