@@ -28,7 +28,7 @@ namespace {
 constexpr int8_t kSynAllContacts = 2;
 
 template <class Body>
-using Merge = std::vector<int64_t> (MISContactDataHandler::*)(const Body&, bool);
+using Merge = std::optional<std::vector<int64_t>> (MISContactDataHandler::*)(const Body&, bool);
 template <class Body>
 using Replace = void (MISContactDataHandler::*)(const Body&);
 
@@ -61,7 +61,8 @@ void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merg
     if (session.bSynSign) {
         const auto ids = ((*contacts).*merge)(*body, false);
         contacts->reloadContact();
-        session.synContact(ids);
+        // Only what the store kept is acknowledged; the rest the server sends again.
+        if (ids) session.synContact(*ids);
     } else {
         ((*contacts).*replace)(*body);
         contacts->reloadContact();
@@ -70,7 +71,9 @@ void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merg
 }
 
 // A contact push of any of the three forms: merged with the push rule and
-// acknowledged twice, whatever the flags say.
+// acknowledged twice, whatever the flags say: with its ids when the store kept it
+// whole, then bodiless. A push the store did not keep goes without the first, so the
+// server sends it again.
 template <class Body>
 void applyContactPush(MISMessageHandler& session, MISMessagePacket& packet, Merge<Body> merge) {
     if (MISMessageHandler::readResultCode(packet) != 0) {
@@ -81,7 +84,7 @@ void applyContactPush(MISMessageHandler& session, MISMessagePacket& packet, Merg
     body->unpackFrom(packet);
     auto contacts = MISContactDataHandler::handler();
     const auto ids = ((*contacts).*merge)(*body, true);
-    session.synContact(ids);
+    if (ids) session.synContact(*ids);
     contacts->reloadContact();
     session.synContactBodiless();
 }

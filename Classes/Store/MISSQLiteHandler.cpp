@@ -111,9 +111,17 @@ bool MISSQLiteHandler::runBatch(const std::function<void()>& items) {
     // Keep the connection that began the transaction, so the commit goes to it even
     // if an item were to switch databases.
     std::shared_ptr<MISDatabase> db = db_;
-    if (!db || db->inTransaction()) {
+    if (!db) {
         items();
-        return true;
+        return false;
+    }
+    // Kept whole only when no statement of it failed (a busy or damaged file, a full
+    // disk refuse items one by one, and the commit of the rest still holds).
+    const uint64_t failures = db->failedStatementCount();
+    auto noneFailed = [&] { return db->failedStatementCount() == failures; };
+    if (db->inTransaction()) {
+        items();
+        return noneFailed();
     }
     // No rollback: whatever succeeded commits, also when an item leaves by an exception.
     struct CommitOnExit {
@@ -131,7 +139,7 @@ bool MISSQLiteHandler::runBatch(const std::function<void()>& items) {
     };
     CommitOnExit commit{*db, db->beginTransaction()};
     items();
-    return commit.commitNow();
+    return commit.commitNow() && noneFailed();
 }
 
 bool MISSQLiteHandler::runInOneTransaction(const std::function<void()>& items) { return runBatch(items); }

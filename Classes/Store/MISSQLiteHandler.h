@@ -365,8 +365,10 @@ public:
     // Several batches as one: `items` run inside one exclusive transaction that every
     // batch they call joins, committed once at the end (the batch convention above).
     // A contact list is replaced or merged whole this way, never left half written.
-    // False when the transaction it began could not be committed (then nothing of
-    // it is kept); inside an open transaction, whose commit decides, true.
+    // True only when all of it was kept: false when a statement of it failed (the rest
+    // is committed all the same), when the transaction it began could not be committed
+    // (then nothing of it is kept), or when no user database is open. Inside an open
+    // transaction, whose commit decides the rest, true when none of its statements failed.
     bool runInOneTransaction(const std::function<void()>& items);
 
     // ---- Forum tables (MISSQLiteHandlerForum.cpp) ----------------------------
@@ -765,8 +767,8 @@ private:
     // The batch convention: `items` run inside one exclusive transaction of the user
     // database and commit whatever succeeded. Batches never nest: inside an open
     // transaction the items join it. With no user database open the items still run
-    // (their statements are no-ops) and no transaction is begun. False only when the
-    // commit of the transaction it began failed.
+    // (their statements are no-ops) and no transaction is begun. Answers whether all of
+    // it was kept, as runInOneTransaction says.
     bool runBatch(const std::function<void()>& items);
 
     std::shared_ptr<MISDatabase> db_;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -579,5 +580,120 @@ TEST_F(ContactSyncTest, ASignInClearsAManualReloadLeftPendingBySignOut) {
     EXPECT_EQ(acknowledgements(), std::vector<std::string>{ack({1002})});
     EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2}));
 }
+
+// ---- Changes the store does not keep ------------------------------------------------------------
+
+// The ways the user's database refuses a contact change for a while: another process
+// holds it (its exclusive transaction outlasts the change), or the disk is full. Each
+// is armed on the open store and ended again.
+struct Refusal {
+    const char* name;
+    std::function<std::shared_ptr<MISDatabase>()> arm;
+    std::function<void(const std::shared_ptr<MISDatabase>&)> end;
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+const Refusal kRefusals[] = {
+    {"AnotherProcessHoldsTheDatabase",
+     [] {
+         auto holder = MISDatabase::databaseWithPath(MISSQLiteHandler::handler()->db()->databasePath());
+         EXPECT_TRUE(holder->open());
+         EXPECT_TRUE(holder->beginTransaction());
+         return holder;
+     },
+     [](const std::shared_ptr<MISDatabase>& holder) {
+         holder->rollback();
+         holder->close();
+     }},
+    {"TheDiskIsFull",
+     [] {
+         EXPECT_TRUE(MISSQLiteHandler::handler()->db()->executeUpdate(
+             "create trigger refuse before insert on contact_table begin select raise(abort, 'database or disk is "
+             "full'); end"));
+         return std::shared_ptr<MISDatabase>();
+     },
+     [](const std::shared_ptr<MISDatabase>&) {
+         EXPECT_TRUE(MISSQLiteHandler::handler()->db()->executeUpdate("drop trigger refuse"));
+     }},
+};
+
+struct RefusedPushCase {
+    Refusal refusal;
+    PushCase push;
+};
+void PrintTo(const RefusedPushCase& c, std::ostream* os) { *os << c.refusal.name << "/" << c.push.name; }
+
+class ContactRefusedPushTest : public ContactSyncTest, public ::testing::WithParamInterface<RefusedPushCase> {};
+
+// A pushed change the store does not keep is not acknowledged (only the bodiless
+// acknowledgement goes), so the server sends it again; sent again, it is stored and
+// acknowledged.
+TEST_P(ContactRefusedPushTest, APushTheStoreDoesNotKeepIsNotAcknowledgedAndIsStoredWhenItComesAgain) {
+    const auto& c = GetParam();
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    sessions->stored = true;
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 0));
+
+    ContactList one;
+    one.parents.resize(1);
+    one.parents[0].userId = 9;
+    one.parents[0].relaId = 1009;
+    const auto body = c.push.teacherForm ? one.teacherBody() : one.familyBody();
+    auto held = c.refusal.arm();
+    reply(c.push.code, 0, body);
+    ASSERT_TRUE(waitForRequests(0x1205, 1));
+    settleIO(0.1);
+    c.refusal.end(held);
+    EXPECT_EQ(acknowledgements(), std::vector<std::string>{bodilessAck()});
+    EXPECT_EQ(storedContactIds(), std::vector<int64_t>{1});
+
+    reply(c.push.code, 0, body);
+    ASSERT_TRUE(waitForRequests(0x1205, 3));
+    EXPECT_EQ(acknowledgements(), (std::vector<std::string>{bodilessAck(), ack({1009}), bodilessAck()}));
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 9}));
+    EXPECT_NE(book->getContact(9), nullptr);
+}
+
+std::vector<RefusedPushCase> refusedPushCases() {
+    const PushCase pushes[] = {{"TeacherSide", 0x1222, true}, {"FamilySide", 0x1224, false},
+                               {"StudentSide", 0x1276, false}};
+    std::vector<RefusedPushCase> cases;
+    for (const auto& refusal : kRefusals)
+        for (const auto& push : pushes) cases.push_back({refusal, push});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ContactRefusedPushTest, ::testing::ValuesIn(refusedPushCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.refusal.name) + "_" + info.param.push.name;
+                         });
+
+class ContactRefusedChangesTest : public ContactSyncTest, public ::testing::WithParamInterface<Refusal> {};
+
+// The changes a sign-in asks for are acknowledged only once stored: refused, the next
+// sign-in is sent them again, and stores and acknowledges them.
+TEST_P(ContactRefusedChangesTest, ChangesTheStoreDoesNotKeepAreNotAcknowledgedAndComeAgainAtTheNextSignIn) {
+    signedInTeacher();
+    storeContacts(listOf({1}));
+    answerListRequests(listOf({2}));
+    auto held = GetParam().arm();
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+    settleIO(0.1);
+    GetParam().end(held);
+    EXPECT_TRUE(acknowledgements().empty());
+    EXPECT_EQ(storedContactIds(), std::vector<int64_t>{1});
+
+    session->disconnect();
+    server->clearRequests();
+    ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
+    ASSERT_TRUE(waitForRequests(0x2110, 1));
+    EXPECT_EQ(acknowledgements(), std::vector<std::string>{ack({1002})});
+    EXPECT_EQ(storedContactIds(), (std::vector<int64_t>{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ContactRefusedChangesTest, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

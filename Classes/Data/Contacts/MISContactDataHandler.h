@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,11 +93,12 @@ public:
     // then the deleted relation ids, whose held persons lose their conversation,
     // their place among several receivers and their rows. Answers the ids to
     // acknowledge: public-account ids, then the relation ids of the teachers, parents
-    // and students, then the deleted relation ids. Memory is brought in line by the
-    // rebuild that follows.
-    std::vector<int64_t> saveContactToDBTeacher(const MISContactTeacherProtocol& body, bool isPush);
-    std::vector<int64_t> saveContactToDBParent(const MISContactParentProtocol& body, bool isPush);
-    std::vector<int64_t> saveContactToDBStudent(const MISContactStudentProtocol& body, bool isPush);
+    // and students, then the deleted relation ids; none (no ids at all) when the store
+    // did not keep the list whole, so that nothing of it is acknowledged and the server
+    // sends it again. Memory is brought in line by the rebuild that follows.
+    std::optional<std::vector<int64_t>> saveContactToDBTeacher(const MISContactTeacherProtocol& body, bool isPush);
+    std::optional<std::vector<int64_t>> saveContactToDBParent(const MISContactParentProtocol& body, bool isPush);
+    std::optional<std::vector<int64_t>> saveContactToDBStudent(const MISContactStudentProtocol& body, bool isPush);
     // Replaces the stored contact book by the list in one transaction: every class,
     // custom group, contact, class member and group member row (the family-side and
     // student-side lists: every contact row) is deleted, then the list is merged

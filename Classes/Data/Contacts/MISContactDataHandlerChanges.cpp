@@ -78,10 +78,11 @@ void appendIds(const Records& records, Id id, std::vector<int64_t>& ids) {
 
 // ---- Server contact lists --------------------------------------------------------------
 
-std::vector<int64_t> MISContactDataHandler::saveContactToDBTeacher(const MISContactTeacherProtocol& body, bool isPush) {
+std::optional<std::vector<int64_t>> MISContactDataHandler::saveContactToDBTeacher(const MISContactTeacherProtocol& body,
+                                                                                bool isPush) {
     std::vector<int64_t> ids;
     auto store = MISSQLiteHandler::handler();
-    store->runInOneTransaction([&] {
+    const bool kept = store->runInOneTransaction([&] {
         if (!body.classes.empty()) store->insertClassWithContactTeacherProtocolClasses(body.classes);
         if (!body.groups.empty()) store->insertGroupWithContactTeacherProtocolGroups(body.groups);
         if (!body.pubAccounts.empty()) {
@@ -91,6 +92,7 @@ std::vector<int64_t> MISContactDataHandler::saveContactToDBTeacher(const MISCont
         }
         mergePersons(*this, *store, body.teachers, body.parents, body.students, body.delContactIds, isPush, ids);
     });
+    if (!kept) return std::nullopt;
     return ids;
 }
 
@@ -98,11 +100,11 @@ namespace {
 // The parent-side and student-side lists alike: their public accounts with the
 // accounts' details, then the persons, in one transaction.
 template <class Body>
-std::vector<int64_t> saveAccountsAndPersons(MISContactDataHandler& handler, const Body& body,
-                                            const std::vector<int64_t>& deleted, bool isPush) {
+std::optional<std::vector<int64_t>> saveAccountsAndPersons(MISContactDataHandler& handler, const Body& body,
+                                                           const std::vector<int64_t>& deleted, bool isPush) {
     std::vector<int64_t> ids;
     auto store = MISSQLiteHandler::handler();
-    store->runInOneTransaction([&] {
+    const bool kept = store->runInOneTransaction([&] {
         if (!body.pubAccounts.empty()) {
             appendIds(body.pubAccounts, [](const auto& r) { return r.pubAccountID; }, ids);
             store->insertContactWithContactParentProtocolPubAccounts(body.pubAccounts);
@@ -110,15 +112,16 @@ std::vector<int64_t> saveAccountsAndPersons(MISContactDataHandler& handler, cons
         }
         mergePersons(handler, *store, body.teachers, body.parents, body.students, deleted, isPush, ids);
     });
+    if (!kept) return std::nullopt;
     return ids;
 }
 } // namespace
 
-std::vector<int64_t> MISContactDataHandler::saveContactToDBParent(const MISContactParentProtocol& body, bool isPush) {
+std::optional<std::vector<int64_t>> MISContactDataHandler::saveContactToDBParent(const MISContactParentProtocol& body, bool isPush) {
     return saveAccountsAndPersons(*this, body, body.delContactIds, isPush);
 }
 
-std::vector<int64_t> MISContactDataHandler::saveContactToDBStudent(const MISContactStudentProtocol& body, bool isPush) {
+std::optional<std::vector<int64_t>> MISContactDataHandler::saveContactToDBStudent(const MISContactStudentProtocol& body, bool isPush) {
     return saveAccountsAndPersons(*this, body, body.delContactIds.value_or(std::vector<int64_t>{}), isPush);
 }
 
