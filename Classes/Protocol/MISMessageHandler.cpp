@@ -140,6 +140,7 @@ void MISMessageHandler::didConnectToHost() {
     signedIn_ = false; // a new connection signs in afresh
     stopTryTimer();
     awaitingReplies_.clear();
+    resetMsgPull();
     post(MISNotifySocketConnectStatusChange);
     // Both go out at once; login does not wait for the version check's reply.
     clientVersionCheck();
@@ -152,6 +153,8 @@ void MISMessageHandler::didConnectToHost() {
 void MISMessageHandler::didDisconnect() {
     // What the closed connection was asked is never answered.
     awaitingReplies_.clear();
+    // Nor the pull: what waits on the server is asked for again after the next sign-in.
+    resetMsgPull();
     // Nor are the folders asked for: left queued, a name would go to the next folder
     // another connection adds.
     if (auto favorites = platform::Singletons::existing<MISFavoriteManager>()) favorites->pendingFavoriteNames.clear();

@@ -505,9 +505,32 @@ public:
     // ---- Chat ----------------------------------------------------------------------------
     // 0x2107: up to 10 waiting chat messages after the current pull cursor. Starts a
     // run of pulls: a batch that held messages, moved the cursor and was stored whole
-    // while more wait is followed by the next pull, up to kMaxPullPages batches.
+    // while more wait is followed by the next pull, until the server reports none left.
     virtual void pullMsg();
-    static constexpr int kMaxPullPages = 100;
+    // Where the run of chat pulls of this connection stands. The server never sends
+    // again what lies behind the cursor, so a pushed message moves it only in Done:
+    // before that, older messages may still wait on the server.
+    enum class MsgPullState {
+        // No run yet on this connection (the sign-in's comes once its chain is through).
+        NotYet,
+        // A pull is out.
+        Running,
+        // Ended with a remainder by a batch that brought nothing new (a server that
+        // reports a remainder for ever), or by a refused reply: the next push resumes it.
+        Stalled,
+        // Ended with a batch the store could not keep: it resumes once the store takes
+        // a write again (a pushed message stored) or when msgPullRetryTimer fires.
+        Refused,
+        // The last run ended with nothing left on the server.
+        Done,
+    };
+    MsgPullState msgPullState() const { return msgPullState_; }
+    // The retry of a run refused by the store, or nullptr.
+    const std::shared_ptr<platform::Timer>& msgPullRetryTimer() const { return msgPullRetryTimer_; }
+    // The first retry after a refused batch, in seconds; each refusal in a row doubles
+    // it, up to kMsgPullRetryMaxDelay.
+    static constexpr double kMsgPullRetryDelay = 5.0;
+    static constexpr double kMsgPullRetryMaxDelay = 300.0;
     // ---- Cloud history (MISMessageHandlerCloudHistory.cpp) ----
     // 0x2110: the list of cloud-history sessions, asked for at sign-in while none is
     // stored or a stored one still misses its first page (the store keeps no session's
@@ -576,11 +599,13 @@ public:
     // are stored already is skipped; the user's own are dropped; one from a sender who
     // is no known contact is stored without a conversation (message_topic_id 0) and
     // goes no further; every other one goes to the chat data handler. Each kept or
-    // passed over moves the pull cursor; at the first the store cannot keep, the
-    // cursor stays before it, the rest is left, and the answer is false. The
-    // new-message sound plays once when one handed on was not silent, for a push or
-    // the last batch of a pull (remain 0 or less).
-    bool processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull, int64_t remain);
+    // passed over moves the pull cursor (a pushed one only while msgPullState() is
+    // Done); at the first the store cannot keep, the cursor stays before it, the rest
+    // is left, and the answer is false. `stored` (when given) counts the messages
+    // written. The new-message sound plays once when one handed on was not silent, for
+    // a push or the last batch of a pull (remain 0 or less).
+    bool processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull, int64_t remain,
+                           size_t* stored = nullptr);
     // Whether the store holds the message already: the same server id from the same
     // sender. A message without a server id is never taken for another.
     static bool isStoredMessage(const MISMessage& message);
@@ -768,6 +793,14 @@ private:
     void pullNextNoticePage();
     // 0x2107 within the running pull.
     void pullNextMsgPage();
+    // Goes on with a run of this connection that stopped early, unless a pull is out.
+    void resumeMsgPull();
+    // A run that stopped on a batch the store refused: pushes leave the cursor, and
+    // the retry timer is armed.
+    void msgPullRefused();
+    void stopMsgPullRetry();
+    // A new connection knows nothing of what waits: no run yet, no retry.
+    void resetMsgPull();
 
     std::shared_ptr<MISTCPHandler> handler_;
     std::shared_ptr<platform::Timer> tryTimer_;
@@ -779,8 +812,9 @@ private:
     // first. The server answers them in turn on one connection, so each reply, taken or
     // refused, answers the oldest; none is answered once its connection ends.
     std::map<std::string, std::deque<std::shared_ptr<MISProtocol>>, std::less<>> awaitingReplies_;
-    // Chat message batches handled in the running pull.
-    int msgPages_ = 0;
+    MsgPullState msgPullState_ = MsgPullState::NotYet;
+    std::shared_ptr<platform::Timer> msgPullRetryTimer_;
+    double msgPullRetryDelay_ = kMsgPullRetryDelay;
     LoadingStep loadingStep_ = LoadingStep::None;
     // The sign-in's contact list did not come in time; set until it comes or the next
     // sign-in.

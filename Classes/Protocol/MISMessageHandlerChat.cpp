@@ -3,8 +3,11 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/MISSetting.h"
+#include "Platform/RunLoop.h"
 #include "Protocol/Chat/MISPullMessageProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+
+#include <algorithm>
 
 namespace {
 // Messages asked for by one pull.
@@ -12,7 +15,7 @@ constexpr int8_t kPullCount = 10;
 } // namespace
 
 void MISMessageHandler::pullMsg() {
-    msgPages_ = 0;
+    stopMsgPullRetry();
     pullNextMsgPage();
 }
 
@@ -21,7 +24,42 @@ void MISMessageHandler::pullNextMsgPage() {
     body->count = kPullCount;
     // The server id after which messages are wanted.
     body->receiverID = MISSetting::sharedSetting()->lastReceivedMsgID;
-    sendRequest("pullMsg", body.get());
+    // Not sent, no reply comes: the run waits for the next push or sign-in.
+    msgPullState_ = sendRequest("pullMsg", body.get()) ? MsgPullState::Running : MsgPullState::Stalled;
+}
+
+void MISMessageHandler::resumeMsgPull() {
+    // Only a run begun on this connection (after its sign-in) stalls or is refused.
+    if (msgPullState_ == MsgPullState::Running || msgPullState_ == MsgPullState::NotYet) return;
+    pullMsg();
+}
+
+void MISMessageHandler::msgPullRefused() {
+    msgPullState_ = MsgPullState::Refused;
+    stopMsgPullRetry();
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    msgPullRetryTimer_ = platform::RunLoop::main().scheduleTimer(
+        msgPullRetryDelay_, false,
+        [weak](platform::Timer&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->msgPullRetryTimer_.reset();
+            if (self->msgPullState_ == MsgPullState::Refused) self->resumeMsgPull();
+        },
+        platform::RunLoopMode::Common);
+    // A store that keeps refusing (a full disk) is asked less and less often.
+    msgPullRetryDelay_ = std::min(msgPullRetryDelay_ * 2, kMsgPullRetryMaxDelay);
+}
+
+void MISMessageHandler::stopMsgPullRetry() {
+    if (msgPullRetryTimer_) msgPullRetryTimer_->invalidate();
+    msgPullRetryTimer_.reset();
+}
+
+void MISMessageHandler::resetMsgPull() {
+    stopMsgPullRetry();
+    msgPullState_ = MsgPullState::NotYet;
+    msgPullRetryDelay_ = kMsgPullRetryDelay;
 }
 
 void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetting"); }

@@ -39,21 +39,31 @@ void MISMessageHandler::quickReplyMessage(const std::shared_ptr<MISMessage>& mes
 void MISMessageHandler::processPullMsg(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
+        // What waits is not known: the next push resumes the run.
+        msgPullState_ = MsgPullState::Stalled;
         return;
     }
     auto body = MISPullMessageProtocol::create();
     body->unpackFrom(*packet);
     auto setting = MISSetting::sharedSetting();
     const int64_t cursor = setting->lastReceivedMsgID;
-    const bool taken = processReceiveMsg(body->messages, true, body->remain);
+    // A batch the store could not take whole ends the run: asked again at once, it
+    // would fail again. It resumes from the cursor as it stands once the store takes a
+    // write again, or on the retry timer.
+    if (!processReceiveMsg(body->messages, true, body->remain)) return msgPullRefused();
+    msgPullRetryDelay_ = kMsgPullRetryDelay;
+    if (body->remain <= 0) {
+        msgPullState_ = MsgPullState::Done;
+        return;
+    }
     // Pulls again while more wait, but only after a batch that held messages and moved
-    // the cursor (a server that reports a remainder with an empty, cut or repeated
-    // batch would be asked forever), and for a bounded number of batches. A batch the
-    // store could not take whole ends the run too: asked again at once, it would fail
-    // again. What is left waits for the next pull, from the cursor as it stands.
-    ++msgPages_;
+    // the cursor: a server that reports a remainder with an empty, cut or repeated
+    // batch would be asked for ever. The run stalls there until the next push.
     const bool moved = !body->messages.empty() && setting->lastReceivedMsgID != cursor;
-    if (taken && body->remain > 0 && moved && msgPages_ < kMaxPullPages) pullNextMsgPage();
+    if (moved)
+        pullNextMsgPage();
+    else
+        msgPullState_ = MsgPullState::Stalled;
 }
 
 void MISMessageHandler::processPushMsg(const Packet& packet) {
@@ -63,16 +73,28 @@ void MISMessageHandler::processPushMsg(const Packet& packet) {
     }
     auto body = MISPushMessageProtocol::create();
     body->unpackFrom(*packet);
-    processReceiveMsg(body->messages, false, 0);
+    const MsgPullState before = msgPullState_;
+    size_t stored = 0;
+    const bool taken = processReceiveMsg(body->messages, false, 0, &stored);
+    // A pushed message the store refused waits on the server behind the cursor: from
+    // now on a later push must not move the cursor past it, and a pull fetches it.
+    if (!taken) {
+        if (before != MsgPullState::Running && before != MsgPullState::NotYet) msgPullRefused();
+        return;
+    }
+    // A run owed goes on: at once after a stall, and after a refusal once the store
+    // has shown that it takes writes again.
+    if (before == MsgPullState::Stalled || (before == MsgPullState::Refused && stored > 0)) resumeMsgPull();
 }
 
 bool MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISMessage>>& messages, bool isPull,
-                                          int64_t remain) {
+                                          int64_t remain, size_t* stored) {
     auto setting = MISSetting::sharedSetting();
     auto contacts = MISContactDataHandler::handler();
     auto chat = MISMessageDataHandler::handler();
     size_t handedOn = 0;
     size_t silent = 0;
+    size_t written = 0;
     // Whether the message is kept, or rightly passed over.
     auto take = [&](const std::shared_ptr<MISMessage>& message) {
         // Sent again (a pull and a push crossing, or a pull repeated after a restart).
@@ -81,12 +103,22 @@ bool MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISM
         if (message->mSenderId == setting->userId) return true;
         // From someone the contact list does not hold yet: kept without a
         // conversation, to be filed once the sender is known.
-        if (!contacts->getContact(message->mSenderId)) return chat->parkMessage(message);
+        if (!contacts->getContact(message->mSenderId)) {
+            if (!chat->parkMessage(message)) return false;
+            ++written;
+            return true;
+        }
         if (!chat->processReceiverMessage(message)) return false;
+        ++written;
         ++handedOn;
         if (message->silent) ++silent;
         return true;
     };
+    // A pushed message is the newest; older ones may still wait on the server while a
+    // run of pulls is owed (not begun on this connection, out, or ended early), and the
+    // run would ask from past them. It is stored and shown, and the run's own batches
+    // move the cursor over it when they reach it.
+    const bool movesCursor = isPull || msgPullState_ == MsgPullState::Done;
     bool taken = true;
     for (const auto& message : messages) {
         if (!message) continue;
@@ -98,10 +130,11 @@ bool MISMessageHandler::processReceiveMsg(const std::vector<std::shared_ptr<MISM
             taken = false;
             break;
         }
-        setting->lastReceivedMsgID = message->mOriginateMessageID();
+        if (movesCursor) setting->lastReceivedMsgID = message->mOriginateMessageID();
     }
     // One sound per batch, and for a pull only once the last batch is in.
     if (handedOn > silent && (!isPull || remain <= 0)) Utils::playSoundeffect();
+    if (stored) *stored = written;
     return taken;
 }
 

@@ -93,6 +93,10 @@ protected:
             contacts->contactCache[id] = parent;
         }
         connectedTeacher();
+        // The connection's run of pulls found nothing waiting: a push moves the cursor.
+        answerPulls({pullBody(0, {})});
+        pullToTheEnd();
+        server->clearRequests();
         posted.clear();
     }
 
@@ -234,25 +238,23 @@ TEST_F(ChatReceiveTest, ABatchThatBringsNothingNewEndsThePullThoughMoreWait) {
     }
 }
 
-// A server that always has one more new message waiting is asked a bounded number of
-// times in one run.
-TEST_F(ChatReceiveTest, ARunOfPullsEndsAfterItsLastAllowedBatch) {
+// A run goes on for as long as each batch brings new messages and more wait: no number
+// of batches leaves messages on the server.
+TEST_F(ChatReceiveTest, ARunOfPullsGoesOnUntilNothingWaits) {
+    constexpr int64_t kBatches = 150;
     auto next = std::make_shared<std::atomic<int64_t>>(100);
     server->onCommand(0x2107, [next](const testsupport::FakeMessageServer::Request&) {
-        return std::vector<std::shared_ptr<MISMessagePacket>>{packetOf(0x2108, 0, pullBody(1, {{.id = ++*next}}))};
+        const int64_t id = ++*next;
+        std::vector<std::shared_ptr<MISMessagePacket>> out{
+            packetOf(0x2108, 0, pullBody(id < 100 + kBatches ? 1 : 0, {{.id = id}}))};
+        if (id == 100 + kBatches) out.push_back(packetOf(0x1104, 0));
+        return out;
     });
-    session->pullMsg();
-    ASSERT_TRUE(runUntil([&] { return chat->received.size() >= MISMessageHandler::kMaxPullPages; }, 20));
+    pullToTheEnd();
     settleIO(0.3);
-    EXPECT_EQ(server->requestCount(0x2107), static_cast<size_t>(MISMessageHandler::kMaxPullPages));
-    EXPECT_EQ(chat->received.size(), static_cast<size_t>(MISMessageHandler::kMaxPullPages));
-    EXPECT_EQ(setting->lastReceivedMsgID, 100 + MISMessageHandler::kMaxPullPages);
-
-    // The next run asks from there.
-    server->clearRequests();
-    session->pullMsg();
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1; }));
-    EXPECT_EQ(pullCursors().front(), 100 + MISMessageHandler::kMaxPullPages);
+    EXPECT_EQ(server->requestCount(0x2107), static_cast<size_t>(kBatches));
+    EXPECT_EQ(chat->received.size(), static_cast<size_t>(kBatches));
+    EXPECT_EQ(setting->lastReceivedMsgID, 100 + kBatches);
 }
 
 TEST_F(ChatReceiveTest, EachPullCarriesTheServerIdOfTheLastMessageOfTheBatchBefore) {
