@@ -13,6 +13,7 @@
 #include "Store/MISSQLiteHandler.h"
 
 #include <atomic>
+#include <ostream>
 
 using namespace sessiontest;
 using namespace forumwire;
@@ -284,6 +285,53 @@ TEST_F(ForumNoticesTest, OnlyTheNoticesTheStoreTookAreAcknowledged) {
     EXPECT_EQ(acknowledged(), requestHex(0x4129, acknowledgement({6000000000LL}, {})));
     EXPECT_EQ(postedCount(MISNotifyNoticeTopic), 1u);
 }
+
+// A pushed notice of the kind the store refuses (a full disk for that table) is neither
+// acknowledged nor announced, while one of the other kind is both; sent again once the
+// store takes it, it is stored and acknowledged.
+struct RefusedKind {
+    const char* name;
+    const char* table;
+};
+void PrintTo(const RefusedKind& k, std::ostream* os) { *os << k.name; }
+
+class ForumRefusedPushTest : public ForumNoticesTest, public ::testing::WithParamInterface<RefusedKind> {};
+
+TEST_P(ForumRefusedPushTest, APushedNoticeTheStoreRefusesIsNotAcknowledgedUntilItIsStored) {
+    ready();
+    auto db = MISSQLiteHandler::handler()->db();
+    const std::string table = GetParam().table;
+    ASSERT_TRUE(db->executeUpdate("create trigger refuse before insert on " + table +
+                                  " begin select raise(abort, 'database or disk is full'); end"));
+    const bool topicsRefused = table == "topicNotice";
+    const auto topicPush = int64Bytes(3) + int64Bytes(6000000000LL);
+    const auto commentPush = bytes(commentNotice(950));
+    const std::string topicAck = requestHex(0x4129, acknowledgement({6000000000LL}, {}));
+    const std::string commentAck = requestHex(0x4129, acknowledgement({}, {950}));
+
+    reply(0x4128, 0, topicPush);
+    reply(0x4127, 0, commentPush);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4129) == 1; }));
+    settleIO(0.1);
+    EXPECT_EQ(server->requestCount(0x4129), 1u);
+    EXPECT_EQ(acknowledged(), topicsRefused ? commentAck : topicAck);
+    EXPECT_EQ(postedCount(MISNotifyNoticeTopic), topicsRefused ? 0u : 1u);
+    EXPECT_EQ(postedCount(MISNotifyNoticeComment), topicsRefused ? 1u : 0u);
+    EXPECT_EQ(MISSQLiteHandler::handler()->queryUnReadTopicNotices().size(), topicsRefused ? 0u : 1u);
+
+    // The server sends it again, and now the store keeps it.
+    ASSERT_TRUE(db->executeUpdate("drop trigger refuse"));
+    reply(topicsRefused ? 0x4128 : 0x4127, 0, topicsRefused ? topicPush : commentPush);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4129) == 2; }));
+    EXPECT_EQ(acknowledged(1), topicsRefused ? topicAck : commentAck);
+    EXPECT_EQ(MISSQLiteHandler::handler()->queryUnReadTopicNotices().size(), 1u);
+    EXPECT_EQ(MISSQLiteHandler::handler()->queryUnReadCommentNotices().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForumRefusedPushTest,
+                         ::testing::Values(RefusedKind{"TopicNotices", "topicNotice"},
+                                           RefusedKind{"CommentNotices", "commentNotice"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForumNoticesTest, TheMainPageAfterSignInPullsAndStoresTheWaitingNotices) {
     server->answer(0x412B, 0x412C, 0, bytes(page(0, 0, 1, 2)));
