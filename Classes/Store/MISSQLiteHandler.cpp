@@ -30,7 +30,8 @@ void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
     }
     db_ = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(userId) + ".sqlite"));
     db_->setLogsErrors(true);
-    // A damaged file is moved aside and a new one made, which the sign-in's sync fills
+    // A damaged file (found so now, or by a statement of an earlier opening) or a folder
+    // in its place is moved aside and a new one made, which the sign-in's sync fills
     // again. A file that cannot be opened at all stays in db_: every later statement
     // fails and is logged, and callers see empty results until the next opening.
     db_->setSetsAsideDamagedFile(true);

@@ -14,7 +14,9 @@
 // - a batch (an operation taking an array) runs in one exclusive transaction,
 //   one statement or upsert per item in order, with no rollback: a failed item is
 //   logged and skipped, the rest commit (runBatch). Only a commit that fails is
-//   rolled back (logged), so no later batch joins a transaction never committed.
+//   rolled back (logged), so no later batch joins a transaction never committed;
+// - a statement that finds a database damaged marks it: it takes no more writes and
+//   is set aside at its next opening (MISDatabase::setSetsAsideDamagedFile).
 #include "Platform/Clock.h"
 
 #include <cstdint>
