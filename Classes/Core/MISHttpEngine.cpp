@@ -193,7 +193,9 @@ void MISHttpEngine::loginWithMoblie(const std::string& mobile, int64_t role, con
 
 void MISHttpEngine::loginReplyReceived(const std::string& data) {
     // A reply that is no JSON dictionary reads as error 0 without "isCode": no ticket.
-    const auto reply = MISJSON::JSONObject(data).value_or(nlohmann::json());
+    // Only its top level is read: its lists (the identities) are read past.
+    auto reply = MISJSON::JSONValue(data, 0);
+    if (!reply.is_object()) reply = nlohmann::json();
     if (Utils::intValueFromObj(reply, "error_code") == 0 && Utils::boolValueFromObj(reply, "isCode"))
         httpState().ticket = Utils::stringValueFromObj(reply, "ticket");
 }
