@@ -52,10 +52,10 @@ void MISBannerList::fetch(const std::string& operate, const std::string& apiName
     const uint64_t number = ++records_->asked;
     MISHttpEngine::getScrollViewWithParams(
         params, apiName, MISConfig::httpServerURL(server),
-        [weak, number, onReplaced = std::move(onReplaced)](const std::string& data) {
+        [weak, number, onReplaced = std::move(onReplaced)](std::string data) {
             // The records outlive nothing but this list: a reply after it is gone is dropped.
             if (!weak.lock()) return;
-            platform::DispatchQueue::global()->async([weak, number, data, onReplaced] {
+            platform::DispatchQueue::global()->async([weak, number, data = std::move(data), onReplaced] {
                 auto reading = readReply(data);
                 if (!reading->list) return;
                 platform::RunLoop::main().post([weak, number, reading, onReplaced] {

@@ -113,8 +113,8 @@ void MISHttpEngine::requestWithParams(const Params& params, const std::string& a
     for (const auto& [key, value] : params) parameters.emplace_back(key, value.text);
     httpState().engine->request(
         httpMethod, serverIP + apiName, parameters,
-        [completion = std::move(completion)](const std::string& body) {
-            if (completion) completion(body);
+        [completion = std::move(completion)](std::string body) {
+            if (completion) completion(std::move(body));
         },
         [error = std::move(error)](const platform::net::HTTPError& e) {
             if (error) error(e);
@@ -184,9 +184,9 @@ void MISHttpEngine::loginWithMoblie(const std::string& mobile, int64_t role, con
     };
     postWithParams(
         params, "/user/login.do",
-        [completion = std::move(completion)](const std::string& data) {
+        [completion = std::move(completion)](std::string data) {
             loginReplyReceived(data);
-            if (completion) completion(data);
+            if (completion) completion(std::move(data));
         },
         std::move(error));
 }

@@ -41,12 +41,12 @@ struct Pending {
         if (timer) timer->invalidate();
         timer.reset();
     }
-    void succeed(const std::string& body) {
+    void succeed(std::string body) {
         if (finished || engine.expired()) return;
         finish();
         auto done = std::move(completion);
         failure = nullptr;
-        if (done) done(body);
+        if (done) done(std::move(body));
     }
     void fail(const HTTPError& error) {
         if (finished || engine.expired()) return;
@@ -433,7 +433,8 @@ struct HTTPEngine::Impl {
                                                     std::to_string(status) + ")"});
             return;
         }
-        RunLoop::main().post([pending = t.pending, body = std::move(t.body)] { pending->succeed(body); });
+        RunLoop::main().post(
+            [pending = t.pending, body = std::move(t.body)]() mutable { pending->succeed(std::move(body)); });
     }
 };
 
