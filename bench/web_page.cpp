@@ -2,7 +2,11 @@
 // the page shows): an ordinary page of paragraphs and links, and the worst pages, a
 // megabyte of nested <div> and one of nested <b>. The nesting bound keeps the worst pages
 // no dearer than the ordinary one (unbounded, nested <div> took minutes and nested <b>
-// overflowed the stack when its tree was released).
+// overflowed the stack when its tree was released). So do the bounds of breadth: a page
+// of one tag with attributes to the megabyte (the parser checks each against those
+// before it: unbounded, 110,000 of them took 48 s), tags of as many distinct attributes
+// as the bound lets through, one after the other, and a megabyte of tags. The goal for
+// each worst page: at most 1.5 times the ordinary one.
 #include "Platform/ui/WebDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +32,26 @@ void BM_ReadOrdinaryPage(benchmark::State& state) {
 void BM_ReadNestedDivPage(benchmark::State& state) { readPage(state, megabyteOf("<title>深</title>", "<div>")); }
 void BM_ReadNestedBoldPage(benchmark::State& state) { readPage(state, megabyteOf("<title>深</title>", "<b>")); }
 
+// " a0 a1 …" to the megabyte in one tag.
+std::string megabyteTagOfAttributes() {
+    std::string html = "<title>宽</title><p>开头</p><div";
+    for (int i = 0; html.size() < platform::ui::WebDocument::kMaxParsedBytes - 16; ++i) html += " a" + std::to_string(i);
+    return html + ">x</div>";
+}
+void BM_ReadOneTagOfManyAttributesPage(benchmark::State& state) { readPage(state, megabyteTagOfAttributes()); }
+
+// Tags of as many distinct attributes as the bound lets through, each with its text.
+void BM_ReadWideTagsPage(benchmark::State& state) {
+    std::string tag = "<span";
+    for (size_t i = 0; i < platform::ui::WebDocument::kMaxAttributesPerTag; ++i) tag += " a" + std::to_string(i) + "=1";
+    readPage(state, megabyteOf("<title>宽</title>", tag + ">字</span>"));
+}
+void BM_ReadManyTagsPage(benchmark::State& state) { readPage(state, megabyteOf("<title>多</title>", "<i></i>")); }
+
 BENCHMARK(BM_ReadOrdinaryPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneTagOfManyAttributesPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWideTagsPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadManyTagsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNestedDivPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNestedBoldPage)->Unit(benchmark::kMillisecond);
 

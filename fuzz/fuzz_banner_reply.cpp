@@ -1,7 +1,9 @@
 // Arbitrary bytes as the campus tab's banner reply: a reply the tab accepts replaces its
 // banners and the carousel lays out one page per record (with its two copies), reading
 // each record's picture and page through the tab; any other leaves the banners as they
-// were. A tap on the page in view opens the banner's page or nothing. No input may crash.
+// were. A tap on the page in view opens the banner's page or nothing. However many
+// records a reply holds, the tab keeps at most kMaxBanners (scripts/fuzz lets the reply
+// reach 16 MB, the largest the HTTP client takes). No input may crash.
 #include "Campus/MISAdScrollView.h"
 #include "Campus/MISBannerList.h"
 #include "Campus/MISCampusViewController.h"
@@ -33,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     campus->takeBannerReply(reply);
     const size_t banners = campus->adInfos().count();
     if (banners != (accepted ? expected.count() : 2u)) __builtin_trap();
+    if (banners > MISBannerList::kMaxBanners) __builtin_trap();
     auto carousel = campus->adScrollView();
     if (carousel->pageControl()->numberOfPages() != static_cast<int64_t>(banners)) __builtin_trap();
     for (size_t i = 0; i < banners; ++i) {

@@ -55,6 +55,9 @@ fuzz_app_target(fuzz_text_limits ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_limits.cp
 # Chat rows: message contents (text with its links and markup, flowers, pictures, news
 # templates) laid out by the message bubble.
 fuzz_app_target(fuzz_message_views ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_message_views.cpp)
+# A pushed news item's content of any size (scripts/fuzz lets it reach 16 MB) read through
+# the chat message record, which keeps its first articles, and laid out as each card.
+fuzz_app_target(fuzz_news_record ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_news_record.cpp)
 
 # Files: pictures (PNG, JPEG with its EXIF orientation, WebP), flag files (property
 # lists) and stored user rows.

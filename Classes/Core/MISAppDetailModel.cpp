@@ -17,7 +17,7 @@ std::shared_ptr<MISAppDetailModel> MISAppDetailModel::initWithObj(const nlohmann
     model->appName = Utils::stringValueFromObj(obj, "appName");
     model->appPackage = Utils::stringValueFromObj(obj, "appPackage");
     const std::string pictures = Utils::stringValueFromObj(obj, "appPicUrl");
-    for (size_t start = 0; start <= pictures.size();) {
+    for (size_t start = 0; start <= pictures.size() && model->appPicUrls.size() < kMaxAppPicUrls;) {
         const size_t end = std::min(pictures.find(';', start), pictures.size());
         if (end > start) model->appPicUrls.push_back(pictures.substr(start, end - start));
         start = end + 1;

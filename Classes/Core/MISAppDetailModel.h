@@ -2,6 +2,7 @@
 // One partner app of the app centre, from the app-detail reply of the main API. The
 // app detail page and the web-app browser read it to show the app and to open,
 // install or order it.
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -9,6 +10,10 @@
 
 class MISAppDetailModel {
 public:
+    // The most screenshots an app keeps: the detail page makes a view for each, and no
+    // real app comes near (a longer "appPicUrl" keeps its first ones).
+    static constexpr size_t kMaxAppPicUrls = 24;
+
     static std::shared_ptr<MISAppDetailModel> create() { return std::make_shared<MISAppDetailModel>(); }
     // Every text field is the tolerant text of its key (a number as its decimal text, a
     // missing key or null as ""); appPicUrls from "appPicUrl" (see below).
@@ -25,7 +30,7 @@ public:
     std::string appId;                   // "appId": the app's id in the app centre
     std::string appName;                 // "appName"
     std::string appPackage;              // "appPackage": the app's URL scheme ("%@://" opens it)
-    std::vector<std::string> appPicUrls; // "appPicUrl" split at ";", empty parts dropped, order kept
+    std::vector<std::string> appPicUrls; // "appPicUrl" split at ";", empty parts dropped, order kept, the first kMaxAppPicUrls
     std::string h5Url;                   // "h5Url": the app's web version
     std::string iconUrl;                 // "iconUrl"
     std::string itunsUrl;                // "itunsUrl": store link when the app is not installed

@@ -113,8 +113,8 @@ void MISHttpEngine::requestWithParams(const Params& params, const std::string& a
     for (const auto& [key, value] : params) parameters.emplace_back(key, value.text);
     httpState().engine->request(
         httpMethod, serverIP + apiName, parameters,
-        [completion = std::move(completion)](const std::string& body) {
-            if (completion) completion(body);
+        [completion = std::move(completion)](std::string body) {
+            if (completion) completion(std::move(body));
         },
         [error = std::move(error)](const platform::net::HTTPError& e) {
             if (error) error(e);
@@ -184,16 +184,18 @@ void MISHttpEngine::loginWithMoblie(const std::string& mobile, int64_t role, con
     };
     postWithParams(
         params, "/user/login.do",
-        [completion = std::move(completion)](const std::string& data) {
+        [completion = std::move(completion)](std::string data) {
             loginReplyReceived(data);
-            if (completion) completion(data);
+            if (completion) completion(std::move(data));
         },
         std::move(error));
 }
 
 void MISHttpEngine::loginReplyReceived(const std::string& data) {
     // A reply that is no JSON dictionary reads as error 0 without "isCode": no ticket.
-    const auto reply = MISJSON::JSONObject(data).value_or(nlohmann::json());
+    // Only its top level is read: its lists (the identities) are read past.
+    auto reply = MISJSON::JSONValue(data, 0);
+    if (!reply.is_object()) reply = nlohmann::json();
     if (Utils::intValueFromObj(reply, "error_code") == 0 && Utils::boolValueFromObj(reply, "isCode"))
         httpState().ticket = Utils::stringValueFromObj(reply, "ticket");
 }

@@ -40,8 +40,8 @@ struct MISHttpValue {
 class MISHttpEngine {
 public:
     using Params = std::map<std::string, MISHttpValue>;
-    // The reply body, possibly empty.
-    using CompletionHandler = std::function<void(const std::string& data)>;
+    // The reply body, possibly empty, handed over (a completion may keep it without a copy).
+    using CompletionHandler = std::function<void(std::string data)>;
     using ErrorHandler = std::function<void(const platform::net::HTTPError& error)>;
 
     // ---- Sending and signing --------------------------------------------------

@@ -71,6 +71,77 @@ bool nestsTooDeep(std::string_view text) {
     }
     return false;
 }
+// Builds the value as the reader's own tree builder does, but an array that holds
+// maxEntries entries takes no more: a further scalar is dropped, a further array or
+// dictionary is read past (skipDepth counts the levels opened inside it).
+class CutBuilder {
+public:
+    CutBuilder(json& root, size_t maxEntries) : root_(root), maxEntries_(maxEntries) {}
+    bool cut = false;
+
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool v) { return scalar(v); }
+    bool number_integer(json::number_integer_t v) { return scalar(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return scalar(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return scalar(v); }
+    bool string(json::string_t& v) { return scalar(std::move(v)); }
+    bool binary(json::binary_t& v) { return scalar(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& k) {
+        if (skipDepth_ == 0) key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    // Where the next value goes; nullptr when its array is full.
+    json* place(json&& value) {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        json& parent = *stack_.back();
+        if (parent.is_array()) {
+            if (parent.size() >= maxEntries_) {
+                cut = true;
+                return nullptr;
+            }
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        json& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    template <class T>
+    bool scalar(T&& v) {
+        if (skipDepth_ == 0) place(json(std::forward<T>(v)));
+        return true;
+    }
+    bool open(json::value_t kind) {
+        if (skipDepth_ > 0) {
+            ++skipDepth_;
+            return true;
+        }
+        if (json* slot = place(json(kind))) stack_.push_back(slot);
+        else skipDepth_ = 1;
+        return true;
+    }
+    bool close() {
+        if (skipDepth_ > 0) --skipDepth_;
+        else if (!stack_.empty()) stack_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    size_t maxEntries_;
+    std::vector<json*> stack_;
+    json::string_t key_;
+    size_t skipDepth_ = 0;
+};
 } // namespace
 
 std::optional<std::string> JSONData(const json& dictionary) { return compactText(dictionary); }
@@ -82,6 +153,17 @@ std::optional<std::string> JSONString(const nlohmann::ordered_json& dictionary) 
 json JSONValue(std::string_view text) {
     if (nestsTooDeep(text)) return json(json::value_t::discarded);
     return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+}
+
+json JSONValue(std::string_view text, size_t maxEntries, bool* cut) {
+    if (cut) *cut = false;
+    if (nestsTooDeep(text)) return json(json::value_t::discarded);
+    json value;
+    CutBuilder builder(value, maxEntries);
+    if (!json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, /*strict=*/true))
+        return json(json::value_t::discarded);
+    if (cut) *cut = builder.cut;
+    return value;
 }
 
 std::optional<json> JSONObject(std::string_view bytes) {

@@ -2,6 +2,7 @@
 // NSDictionary(MISJSON), NSData(MISJSON), NSString(MISJSON): JSON text from a
 // dictionary and JSON values from bytes or text. Bytes travel in std::string.
 #include <nlohmann/json_fwd.hpp>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ inline constexpr int kMaxNestingDepth = 256;
 // the text is no JSON or nests arrays and dictionaries deeper than kMaxNestingDepth:
 // such a text is malformed, and is refused before it is read, so nothing deep is built.
 nlohmann::json JSONValue(std::string_view text);
+// As JSONValue, and every array keeps only its first maxEntries entries: the others are
+// read past without being built, so a list of millions costs the time of reading its
+// text and nothing more. `cut`, when given, tells whether an entry was left out. For
+// lists that become views one per entry, whose bound no real reply comes near.
+nlohmann::json JSONValue(std::string_view text, size_t maxEntries, bool* cut = nullptr);
 
 // The parsed value of JSON bytes (or UTF-8 text), read as JSONValue; its top level
 // must be an array or a dictionary. nullopt on any parse error, nesting too deep or

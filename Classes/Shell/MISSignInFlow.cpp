@@ -37,9 +37,11 @@ constexpr char kCodeNoticeTitle[] = "友请提示";
 constexpr char kCodeNoticeMessage[] = "保障您的帐户安全,我们已向您的手机发送短信验证码,请注意查收并填写。";
 
 // The reply as a dictionary; nullopt for anything else (empty, not JSON, an array).
+// A sign-in reply: a JSON dictionary whose lists (the identities) keep their first
+// kMaxIdentities entries.
 std::optional<nlohmann::json> replyDictionary(const std::string& data) {
-    auto reply = MISJSON::JSONObject(data);
-    if (!reply || !reply->is_object()) return std::nullopt;
+    auto reply = MISJSON::JSONValue(data, MISSignInFlow::kMaxIdentities);
+    if (!reply.is_object()) return std::nullopt;
     return reply;
 }
 

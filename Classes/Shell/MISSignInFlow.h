@@ -108,6 +108,9 @@ public:
     static constexpr std::string_view kIdleCodeTitle = "免费获取验证码";
     static constexpr std::string_view kLoggingInText = "登录中...";
     static constexpr std::string_view kUnreadableReplyText = "服务器返回的数据无法识别";
+    // The most identities a sign-in reply offers: the sheet shows a button for each, and
+    // no real account comes near (a longer list keeps its first ones).
+    static constexpr size_t kMaxIdentities = 24;
     // Seconds the sign-in keeps trying to reach the message server: as long as the
     // session waits for a server that has gone silent.
     static constexpr double kConnectTimeout = 30;

@@ -41,12 +41,12 @@ struct Pending {
         if (timer) timer->invalidate();
         timer.reset();
     }
-    void succeed(const std::string& body) {
+    void succeed(std::string body) {
         if (finished || engine.expired()) return;
         finish();
         auto done = std::move(completion);
         failure = nullptr;
-        if (done) done(body);
+        if (done) done(std::move(body));
     }
     void fail(const HTTPError& error) {
         if (finished || engine.expired()) return;
@@ -203,6 +203,22 @@ HTTPEngine::StreamFailure streamFailureOf(CURLcode code) {
         return F::ConnectionLost;
     default:
         return F::Unknown;
+    }
+}
+
+// A sentence for the user about a failed transfer. libcurl names a reply whose header
+// passes its limit (100 KB) "Out of memory", which tells the user something untrue: the
+// device has memory, the server's reply could not be read.
+std::string transferFailureDescription(CURLcode code) {
+    switch (code) {
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_WEIRD_SERVER_REPLY:
+#if LIBCURL_VERSION_NUM >= 0x080600
+    case CURLE_TOO_LARGE:
+#endif
+        return "The server's reply could not be read.";
+    default:
+        return curl_easy_strerror(code);
     }
 }
 
@@ -377,7 +393,7 @@ struct HTTPEngine::Impl {
         if (t.stream) {
             if (result != CURLE_OK) {
                 RunLoop::main().post([state = t.stream, failure = streamFailureOf(result),
-                                      description = std::string(curl_easy_strerror(result))] {
+                                      description = transferFailureDescription(result)] {
                     if (!state->live()) return;
                     auto handlers = state->end();
                     if (handlers.failed) handlers.failed(failure, description);
@@ -406,7 +422,7 @@ struct HTTPEngine::Impl {
         }
         if (result != CURLE_OK) {
             log::info(kTag, std::string("transfer failed: ") + curl_easy_strerror(result));
-            deliverFailure(t.pending, HTTPError{HTTPError::Kind::Transport, 0, curl_easy_strerror(result)});
+            deliverFailure(t.pending, HTTPError{HTTPError::Kind::Transport, 0, transferFailureDescription(result)});
             return;
         }
         long status = 0;
@@ -417,7 +433,8 @@ struct HTTPEngine::Impl {
                                                     std::to_string(status) + ")"});
             return;
         }
-        RunLoop::main().post([pending = t.pending, body = std::move(t.body)] { pending->succeed(body); });
+        RunLoop::main().post(
+            [pending = t.pending, body = std::move(t.body)]() mutable { pending->succeed(std::move(body)); });
     }
 };
 

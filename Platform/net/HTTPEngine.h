@@ -48,7 +48,8 @@ public:
     // Header fields sent as they stand, after the engine's own (a field named again
     // replaces the engine's).
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    using Completion = std::function<void(const std::string& body)>;
+    // The body is handed over (a completion may keep it without a copy).
+    using Completion = std::function<void(std::string body)>;
     using Failure = std::function<void(const HTTPError& error)>;
 
     static constexpr double kDefaultTimeoutInterval = 60.0;

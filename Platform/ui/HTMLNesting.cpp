@@ -162,6 +162,7 @@ struct Tag {
     bool selfClosing = false;
     size_t start = 0; // the '<'
     size_t next = 0;  // just past the '>'
+    size_t attributes = 0;
 };
 
 // One element the tree builder holds open. Each entry knows the nearest entry at or
@@ -181,7 +182,10 @@ struct OpenElement {
 
 class NestingScan {
 public:
-    NestingScan(std::string_view html, size_t maxDepth) : html_(html), maxDepth_(maxDepth) { frames_.emplace_back(); }
+    NestingScan(std::string_view html, size_t maxDepth, size_t maxAttributes, size_t maxTags)
+        : html_(html), maxDepth_(maxDepth), maxAttributes_(maxAttributes), maxTags_(maxTags) {
+        frames_.emplace_back();
+    }
 
     size_t run() {
         size_t at = 0;
@@ -204,6 +208,7 @@ public:
             if (c != '/' && !nestingLetter(c)) continue; // a lone '<' is text
             Tag tag;
             if (!readTag(lt, tag)) break; // a tag the page never ends is no element
+            if (tag.attributes > maxAttributes_ || ++tags_ > maxTags_) return tag.start;
             at = tag.next;
             if (tag.end) {
                 endTag(tag);
@@ -496,6 +501,7 @@ private:
                 continue;
             }
             // an attribute: its name, then perhaps "=" and a value
+            ++tag.attributes;
             while (i < html_.size() && !nestingSpace(html_[i]) && html_[i] != '/' && html_[i] != '>' && html_[i] != '=') ++i;
             while (i < html_.size() && nestingSpace(html_[i])) ++i;
             if (i >= html_.size() || html_[i] != '=') continue;
@@ -528,6 +534,9 @@ private:
 
     std::string_view html_;
     size_t maxDepth_;
+    size_t maxAttributes_;
+    size_t maxTags_;
+    size_t tags_ = 0;
     std::vector<OpenElement> open_;
     std::unordered_map<std::string, std::vector<int>> openAt_;
     // Formatting elements closed early, by the marker (cell, caption, object…) they
@@ -542,8 +551,8 @@ private:
 
 } // namespace
 
-size_t HTMLNesting::lengthWithin(std::string_view html, size_t maxDepth) {
-    return NestingScan(html, maxDepth).run();
+size_t HTMLNesting::lengthWithin(std::string_view html, size_t maxDepth, size_t maxAttributes, size_t maxTags) {
+    return NestingScan(html, maxDepth, maxAttributes, maxTags).run();
 }
 
 } // namespace platform::ui

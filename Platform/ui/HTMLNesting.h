@@ -14,16 +14,25 @@
 // closed early counts until its own end tag or its cell's end, as the parser opens it
 // again for the text that follows.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace platform::ui {
 
+//
+// The same pass bounds the page's breadth: the parser checks each attribute of a tag
+// against those before it (a tag of a hundred thousand attributes takes it most of a
+// minute), and its work grows with the number of tags. A tag with more attributes than
+// `maxAttributes`, or one past the first `maxTags` tags, is cut as a tag too deep is.
 class HTMLNesting {
 public:
     // The length of the longest leading part of `html` in which no element lies deeper
-    // than `maxDepth` (the document's own html and body counted); html.size() when the
-    // whole page stays within it. A cut falls at the start of the tag that goes too deep.
-    static size_t lengthWithin(std::string_view html, size_t maxDepth);
+    // than `maxDepth` (the document's own html and body counted), no tag has more than
+    // `maxAttributes` attributes and there are at most `maxTags` tags (start and end
+    // tags); html.size() when the whole page stays within them. A cut falls at the start
+    // of the tag that goes beyond.
+    static size_t lengthWithin(std::string_view html, size_t maxDepth, size_t maxAttributes = SIZE_MAX,
+                               size_t maxTags = SIZE_MAX);
 };
 
 } // namespace platform::ui

@@ -31,10 +31,12 @@ constexpr const char* kViewURLKey = "ImageLoader.url";
 constexpr size_t kImageLoaderDefaultCacheLimit = size_t{128} << 20;
 // A reply larger than this is no picture the app shows.
 constexpr size_t kImageLoaderMaxBodyBytes = size_t{64} << 20;
-// A fetch that gets less than this many bytes within the engine's time-out has stalled:
-// a server that sends its headers and then nothing, or a byte now and then, would
-// otherwise hold the picture (and every later load of its URL) for good.
-constexpr size_t kImageLoaderProgressBytes = 1024;
+// The slowest a fetch may go: within every span of the engine's time-out (60 s) it gets
+// at least this many bytes a second, or it has stalled. So a fetch ends within a time
+// that grows with its size (a minute, and a second a kilobyte), whatever the server
+// does: one that sends its headers and then nothing, a byte now and then, or a kilobyte
+// a minute would otherwise hold the picture (and every later load of its URL) for days.
+constexpr size_t kImageLoaderFloorBytesPerSecond = 1024;
 
 struct ImageLoaderWaiter {
     ImageLoader::Completion completion;
@@ -48,9 +50,10 @@ struct ImageLoaderLoad {
     long status = 0;
     int64_t expected = -1;
     std::string body;
-    // Ends the fetch when it makes no progress in time; restarted by each kilobyte.
+    // Ends the fetch when a span of the time-out brings fewer bytes than the floor rate
+    // asks; started again at the end of each span that brought enough.
     std::shared_ptr<Timer> stallTimer;
-    size_t progressMark = 0; // the body's size when the timer last started
+    size_t progressMark = 0; // the body's size when the span began
 };
 
 struct ImageLoaderCacheEntry {
@@ -215,22 +218,29 @@ void later(ImageLoader::Completion completion, std::shared_ptr<UIImage> image, s
     });
 }
 
-// (Re)starts the load's stall timer on the stand-in clock: when it fires before the
-// next kilobyte, the fetch is cancelled and its loads fail as timed out. Under the mutex.
+// Starts a span of the load's stall watch on the stand-in clock: when the span ends with
+// fewer bytes than the floor rate asks for it, the fetch is cancelled and its loads fail
+// as timed out (the next load of the URL asks again); otherwise the next span begins.
+// Under the mutex.
 void imageLoaderWatchStall(const std::shared_ptr<State>& s, const std::shared_ptr<ImageLoaderLoad>& load) {
     if (load->stallTimer) load->stallTimer->invalidate();
     load->progressMark = load->body.size();
-    const double limit = s->engine ? s->engine->timeoutInterval() : net::HTTPEngine::kDefaultTimeoutInterval;
-    if (limit <= 0) return;
+    const double span = s->engine ? s->engine->timeoutInterval() : net::HTTPEngine::kDefaultTimeoutInterval;
+    if (span <= 0) return;
+    const auto floorBytes = static_cast<size_t>(span * kImageLoaderFloorBytesPerSecond);
     std::weak_ptr<State> weak = s;
     std::weak_ptr<ImageLoaderLoad> weakLoad = load;
-    load->stallTimer = RunLoop::main().performAfter(limit, [weak, weakLoad] {
+    load->stallTimer = RunLoop::main().performAfter(span, [weak, weakLoad, floorBytes] {
         auto s = weak.lock();
         auto load = weakLoad.lock();
         if (!s || !load) return;
         {
             std::lock_guard<std::mutex> lock(s->mutex);
             if (s->findPending(load->url) != load) return; // ended meanwhile
+            if (load->body.size() - load->progressMark >= floorBytes) {
+                imageLoaderWatchStall(s, load);
+                return;
+            }
             if (s->engine) s->engine->cancelStream(load->stream);
         }
         finish(s, load->url, nullptr, "The request timed out.");
@@ -266,8 +276,6 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
             ok = load->status >= 200 && load->status < 300;
             if (load->body.size() + chunk.size() > kImageLoaderMaxBodyBytes) tooLarge = true;
             else load->body += chunk;
-            if (!tooLarge && load->body.size() >= load->progressMark + kImageLoaderProgressBytes)
-                imageLoaderWatchStall(s, load);
             received = static_cast<int64_t>(load->body.size());
             expected = load->expected;
             if (tooLarge && s->engine) s->engine->cancelStream(load->stream);

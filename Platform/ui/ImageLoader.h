@@ -7,10 +7,11 @@
 // and a memory warning empties it. Tests hold the web loads and complete them by hand,
 // so no screen test waits for a network.
 //
-// A fetch that receives less than a kilobyte within the HTTP engine's time-out (60 s
-// on the stand-in clock: from its start, then from each kilobyte) has stalled: it is
-// cancelled and its loads fail with "The request timed out.", and the next load of the
-// URL asks the server again.
+// A fetch that receives less than a kilobyte a second over a span of the HTTP engine's
+// time-out (60 s on the stand-in clock: from its start, then span after span) has
+// stalled: it is cancelled and its loads fail with "The request timed out.", and the
+// next load of the URL asks the server again. So every fetch ends within a minute and a
+// second a kilobyte of the picture.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

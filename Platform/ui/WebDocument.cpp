@@ -349,7 +349,7 @@ std::string withoutDotSegments(std::string_view path) {
 
 std::vector<WebPageBlock> WebDocument::blocksOfHTML(std::string_view html) {
     if (html.size() > kMaxParsedBytes) html = html.substr(0, kMaxParsedBytes);
-    html = html.substr(0, HTMLNesting::lengthWithin(html, kMaxNesting));
+    html = html.substr(0, HTMLNesting::lengthWithin(html, kMaxNesting, kMaxAttributesPerTag, kMaxTags));
     ParseMemory memory;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // the page's faults are not kept

@@ -40,6 +40,10 @@ public:
     // Nor is anything from the first tag that would nest an element deeper than this
     // (HTMLNesting): the parser's work grows with the depth.
     static constexpr size_t kMaxNesting = 256;
+    // Nor from a tag with more attributes than this, or past this many tags: the
+    // parser's work grows with the square of a tag's attributes and with the tags.
+    static constexpr size_t kMaxAttributesPerTag = 64;
+    static constexpr size_t kMaxTags = 131072;
 
     // Parses the page: a megabyte takes seconds, so the web view calls it off the main thread.
     static std::vector<WebPageBlock> blocksOfHTML(std::string_view html);

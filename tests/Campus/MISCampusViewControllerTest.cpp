@@ -1,6 +1,7 @@
 // The campus tab: its list with the banner header and the grid row, the banners asked for
 // at every appearance, what each shortcut opens, the contact-request badge and the red
 // dot, reselection, and the kept entries nothing on the screen reaches.
+#include "support/GlobalQueueHold.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OverlayTexts.h"
 #include "support/UIFixture.h"
@@ -29,6 +30,8 @@
 #include "Shell/MISMainViewController.h"
 #include "Shell/MISNavigationViewController.h"
 
+#include "Platform/RunLoop.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
@@ -237,6 +240,69 @@ TEST_F(CampusTabTest, ARefusedOrBrokenBannerReplyKeepsTheCarouselAsItWas) {
     ASSERT_TRUE(runUntil([&] { return campus->adInfos().count() == 0; }));
     driver.settle();
     EXPECT_EQ(campus->adScrollView()->pageControl()->numberOfPages(), 0);
+}
+
+// The largest banner reply the HTTP client takes (16 MB): the two banners, then five
+// million of the cheapest entries. It is read off the main loop, which turns meanwhile,
+// and the tab keeps the first banners only, so the carousel builds a few dozen pages.
+TEST_F(CampusTabTest, TheLargestBannerReplyIsReadOffTheMainLoopAndKeepsTheFirstBanners) {
+    openTab();
+    std::string reply = kTwoBanners;
+    reply.resize(reply.size() - 2); // "]}"
+    reply.reserve(16 * 1024 * 1024);
+    while (reply.size() + 5 <= platform::net::HTTPEngine::kMaxReplyBytes) reply += ",{}";
+    reply += "]}";
+    http.answer("/apps/openapi/QlClient/getAd2", 200, reply);
+    std::optional<testsupport::GlobalQueueHold> held(std::in_place); // the reply's reading waits behind it
+    const size_t asked = http.requestCount();
+    campus->viewWillAppear(false);
+    ASSERT_TRUE(runUntil([&] { return http.requestCount() == asked + 1; }));
+    runUntil([] { return false; }, 1.0); // the reply comes in
+
+    // The main loop turns while the reply waits to be read; the carousel is as it was.
+    bool fired = false;
+    platform::RunLoop::main().performAfter(1, [&] { fired = true; });
+    advance(1);
+    driver.settle();
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(campus->adInfos().count(), 2u);
+
+    held.reset();
+    ASSERT_TRUE(runUntil([&] { return campus->adInfos().count() != 2; }));
+    driver.settle();
+    ASSERT_EQ(campus->adInfos().count(), MISBannerList::kMaxBanners);
+    EXPECT_EQ(campus->adInfos().pictureURL(0), "/media/banner-1.jpg");
+    EXPECT_EQ(campus->adInfos().pageURL(1), "http://pages.test/banner/2");
+    EXPECT_EQ(campus->adInfos().pictureURL(2), "");
+    auto carousel = campus->adScrollView();
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), static_cast<int64_t>(MISBannerList::kMaxBanners));
+    EXPECT_EQ(carousel->scrollView()->subviews().size(), MISBannerList::kMaxBanners + 2);
+
+    // A normal reply after it brings the carousel back to its two banners.
+    http.answer("/apps/openapi/QlClient/getAd2", 200, kTwoBanners);
+    campus->viewWillAppear(false);
+    ASSERT_TRUE(runUntil([&] { return campus->adInfos().count() == 2; }));
+    driver.settle();
+    EXPECT_EQ(carousel->scrollView()->subviews().size(), 4u);
+}
+
+// Two replies on their way at once: the reply to the later request wins, whichever comes
+// or is read first (the earlier one here is megabytes long).
+TEST_F(CampusTabTest, OfTwoBannerRepliesTheOneToTheLaterRequestIsKept) {
+    openTab();
+    std::string big = R"({"status":1,"data":[{"atturl":"/big.jpg"})";
+    for (int i = 0; i < 300000; ++i) big += R"(,{"atturl":"/big.jpg"})";
+    big += "]}";
+    http.answer("/apps/openapi/QlClient/getAd2", 200, big);
+    campus->viewWillAppear(false);
+    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 2; }));
+    http.answer("/apps/openapi/QlClient/getAd2", 200, R"({"status":1,"data":[{"atturl":"/last.jpg"}]})");
+    campus->viewWillAppear(false);
+    ASSERT_TRUE(runUntil([&] { return http.requestCount() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return campus->adInfos().pictureURL(0) == "/last.jpg"; }));
+    runUntil([] { return false; }, 1.0); // the big one's reading ends too
+    EXPECT_EQ(campus->adInfos().count(), 1u);
+    EXPECT_EQ(campus->adInfos().pictureURL(0), "/last.jpg");
 }
 
 TEST_F(CampusTabTest, ABannerTapOpensItsPageInTheWebAppBrowserWithTheUsersSession) {

@@ -51,3 +51,12 @@ TEST(MISAppDetailModelTest, MissingOrOddValuesGiveEmptyTexts) {
     EXPECT_EQ(MISAppDetailModel::initWithObj(json{{"appPicUrl", "only"}})->appPicUrls,
               std::vector<std::string>{"only"});
 }
+
+TEST(MISAppDetailModelTest, AppPicturesKeepTheirFirstOnesWhateverTheReplyHolds) {
+    std::string pictures = "http://p/1.png;http://p/2.png";
+    for (int i = 0; i < 2000000; ++i) pictures += ";x";
+    const auto m = MISAppDetailModel::initWithObj(json{{"appPicUrl", pictures}});
+    ASSERT_EQ(m->appPicUrls.size(), MISAppDetailModel::kMaxAppPicUrls);
+    EXPECT_EQ(m->appPicUrls[1], "http://p/2.png");
+    EXPECT_EQ(m->appPicUrls.back(), "x");
+}

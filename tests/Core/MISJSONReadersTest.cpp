@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,7 +132,8 @@ protected:
                  (void)list.takeReply(reply);
                  return std::to_string(list.count()) + " " + list.pageURL(0);
              },
-             [](size_t n) { return std::to_string(n) + " http://pages.test/1"; }},
+             // A carousel makes a page of each: the list keeps its first ones.
+             [](size_t n) { return std::to_string(std::min(n, MISBannerList::kMaxBanners)) + " http://pages.test/1"; }},
             {"the app detail", R"("appId":"A1","appName":"口算")", "list", anyRecord,
              [](const std::string& reply) {
                  auto before = MISAppDetailModel::initWithObj(nlohmann::json{{"appId", "A1"}, {"appName", "before"}});

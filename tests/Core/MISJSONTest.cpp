@@ -121,6 +121,40 @@ TEST(MISJSONTest, AValueOfAnyKindIsReadAndTextThatIsNoJSONIsDiscarded) {
     }
 }
 
+TEST(MISJSONTest, ACutReadKeepsTheFirstEntriesOfEveryListAndReadsPastTheRest) {
+    struct Case {
+        const char* text;
+        json read;
+        bool cut;
+    };
+    const Case cases[] = {
+        {R"({"status":1,"data":[{"a":"1"},{"a":"2"}]})", json::parse(R"({"status":1,"data":[{"a":"1"},{"a":"2"}]})"), false},
+        {R"({"data":[{"a":[1,2,3,4]},{"b":{"c":[5]}},{"d":[[1],[2],[3]]},7],"after":"kept"})",
+         json::parse(R"({"data":[{"a":[1,2,3]},{"b":{"c":[5]}},{"d":[[1],[2],[3]]}],"after":"kept"})"), true},
+        {R"([1,2,3,[4,5,6,7],{"x":[8]}])", json::parse("[1,2,3]"), true},
+        {R"([[1,2,3,4],"a","b"])", json::parse(R"([[1,2,3],"a","b"])"), true},
+        {R"({"k":1,"k":2})", json::parse(R"({"k":2})"), false},
+        {"42", json(42), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool cut = !c.cut;
+        EXPECT_EQ(MISJSON::JSONValue(c.text, 3, &cut), c.read);
+        EXPECT_EQ(cut, c.cut);
+    }
+    // What the whole read refuses, the cut read refuses too.
+    for (const std::string& bad : {std::string(""), std::string("[1,2,3,4,"), std::string("[1,2,3,4] x"),
+                                  std::string("[1,2,3,\"\xff\"]"), nestedArrays(MISJSON::kMaxNestingDepth + 1)}) {
+        EXPECT_TRUE(MISJSON::JSONValue(bad, 3).is_discarded()) << bad.substr(0, 20);
+    }
+    // A list of two million entries comes back with its first three.
+    std::string many = R"({"status":1,"data":[)";
+    for (int i = 0; i < 2000000; ++i) many += i ? ",{}" : "{}";
+    many += "]}";
+    const json read = MISJSON::JSONValue(many, 3);
+    EXPECT_EQ(read, json::parse(R"({"status":1,"data":[{},{},{}]})"));
+}
+
 } // namespace misjsondepthtest
 
 TEST(MISJSONTest, AnOrderedDictionaryKeepsItsKeyOrder) {

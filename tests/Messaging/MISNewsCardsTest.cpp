@@ -1,4 +1,5 @@
 #include "ChatScreenTestSupport.h"
+#include "Protocol/ChatWire.h"
 #include "support/Pictures.h"
 #include "support/Pixels.h"
 #include "support/UIFixture.h"
@@ -421,6 +422,52 @@ TEST_F(ChatNewsLinksTest, AnArticleOpensInTheBrowserWithItsActionButtonAndNoTabB
     EXPECT_EQ(page->request()->url, newsArticleURL(2));
     EXPECT_TRUE(page->showActionButton);
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+}
+
+// The largest news item a push carries (a few megabytes): two articles, then three
+// million of the cheapest entries. It is stored with its first articles only, and its
+// conversation opens with a card of that many.
+TEST_F(ChatNewsLinksTest, APushedNewsItemOfMillionsOfArticlesIsStoredAndShownWithItsFirstOnes) {
+    ImageLoader::setHoldsLoads(true);
+    chatwire::Record item;
+    item.id = 9201;
+    item.sender = chatscreentest::kPresetParent;
+    item.timeMS = static_cast<int64_t>(kStartTime * 1000) - 10000;
+    item.type = static_cast<int32_t>(MISMessageContentType::News);
+    item.content = R"({"template":4,"articleCount":3000002,"articles":[)"
+                   R"({"title":"第一条","url":"http://news.test/1"},{"title":"第二条","url":"http://news.test/2"})";
+    item.content.reserve(item.content.size() + 3 * 3000000 + 8);
+    for (int i = 0; i < 3000000; ++i) item.content += ",{}";
+    item.content += "]}";
+    reply(0x2103, 0, chatwire::pushBody(sessiontest::kTeacherId, {item}));
+
+    // The store holds the item with its first articles.
+    auto rs = store->db()->executeQuery("select message_content from message_table where message_originate_id = ?",
+                                        {int64_t{9201}});
+    ASSERT_TRUE(rs && rs->next());
+    const auto stored = nlohmann::json::parse(rs->stringForColumnIndex(0).value_or(""), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["template"], 4);
+    ASSERT_TRUE(stored["articles"].is_array());
+    EXPECT_EQ(stored["articles"].size(), MISMessage::kMaxNewsArticles);
+    EXPECT_EQ(stored["articles"][1]["title"], "第二条");
+
+    auto topic = chat->getTopicWithContactId(chatscreentest::kPresetParent, 100);
+    ASSERT_TRUE(topic);
+    openTopic(topic);
+    ASSERT_EQ(screen->messageItems().size(), 1u);
+    auto card = newsCardOf(*screen->messageItems()[0].view);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(newsSubviewsOf<XButton>(*card).size(), MISMessage::kMaxNewsArticles);
+    // 90 for the first and last article, 80 for each between.
+    EXPECT_EQ(card->frame().height(), 2 * 90 + (MISMessage::kMaxNewsArticles - 2) * 80.0);
+    // The session is still up: the next push is taken.
+    chatwire::Record text;
+    text.id = 9202;
+    text.sender = chatscreentest::kPresetParent;
+    text.timeMS = item.timeMS + 1000;
+    reply(0x2103, 0, chatwire::pushBody(sessiontest::kTeacherId, {text}));
+    EXPECT_EQ(count("select count(*) from message_table where message_originate_id = 9202"), 1);
 }
 
 TEST_F(ChatNewsLinksTest, AWebLinkInATextOpensInTheBrowserToo) {

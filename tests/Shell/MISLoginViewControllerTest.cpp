@@ -11,6 +11,7 @@
 #include "Core/MISUserLoginSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/Keyboard.h"
@@ -27,6 +28,7 @@
 #include "Shell/MISHUD.h"
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISNavigationViewController.h"
+#include "Shell/MISSignInFlow.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -296,6 +298,22 @@ TEST_F(MISLoginViewControllerTest, TransportFailuresAndUnreadableRepliesAreShown
     EXPECT_EQ(server->requestCount(), 0u);
 }
 
+// A reply whose header passes what the HTTP client reads (100 KB) is a reply that could
+// not be read, not a device out of memory.
+TEST_F(MISLoginViewControllerTest, AReplyWhoseHeaderIsTooLongToReadSaysSoAndStopsTheSignIn) {
+    http.onRequest("/user/login.do", [](const testsupport::LoopbackHttpServer::Request&) {
+        return testsupport::LoopbackHttpServer::Reply{
+            200, loginReply(kOneIdentity), "application/json", {{"X-Filler", std::string(200 * 1024, 'a')}}};
+    });
+    showLoginPage();
+    typeCredentials(kPhone, kTypedPassword);
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "The server's reply could not be read.");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(http.requestCount("/sid/updateInfo.do"), 0u);
+}
+
 // The login address answering with a redirect to another host must not hand that host
 // the form with the password, nor let its reply count as the login.
 TEST_F(MISLoginViewControllerTest, ALoginRedirectedToAnotherHostSendsThePasswordNowhereAndFails) {
@@ -444,6 +462,24 @@ TEST_F(MISLoginViewControllerTest, AFailedCodeRequestShowsTheServersTextAndDoesN
 }
 
 // ---- Identities ------------------------------------------------------------------------------------------
+
+// The largest login reply the HTTP client takes: two identities, then millions of the
+// cheapest entries. The sheet offers the first identities only.
+TEST_F(MISLoginViewControllerTest, AReplyOfMillionsOfIdentitiesOffersItsFirstOnes) {
+    std::string identities = kTwoIdentities;
+    identities.pop_back(); // "]"
+    while (identities.size() + 200 < platform::net::HTTPEngine::kMaxReplyBytes) identities += ",{}";
+    http.answer("/user/login.do", 200, loginReply(identities + "]"));
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return driver.topSheet() != nullptr; }));
+    driver.settle();
+    auto sheet = driver.topSheet();
+    ASSERT_EQ(sheet->numberOfButtons(), static_cast<int64_t>(MISSignInFlow::kMaxIdentities + 1));
+    EXPECT_EQ(sheet->buttonTitleAtIndex(1), "王主任,管理员,13800000001,第二中学");
+    EXPECT_EQ(sheet->buttonTitleAtIndex(static_cast<int64_t>(MISSignInFlow::kMaxIdentities)), "取消");
+    driver.pickButton("取消");
+}
 
 TEST_F(MISLoginViewControllerTest, TwoIdentitiesShowASheetWhoseCancelSendsNothing) {
     http.answer("/user/login.do", 200, loginReply(kTwoIdentities));

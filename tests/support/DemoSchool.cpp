@@ -388,6 +388,8 @@ struct DemoSchool::State {
     std::unique_ptr<DemoSchoolForums> forums;
     // The campus web pages and the app centre's partner app.
     DemoSchoolCampus campus;
+    // Further entries of the campus banner reply (setExtraBanners).
+    size_t extraBanners = 0;
     int8_t notifyTime[4] = {-1, -1, -1, -1};
     int8_t smartSilent = 0;
     std::vector<Account> accounts;
@@ -2812,7 +2814,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         });
     }
     path("/thirdPartyApp/searchAppInfo.do", [](State& st, const HttpRequest& r) { return st.campus.appInfo(r); });
-    path("/getAd2", [](State& st, const HttpRequest& r) { return st.campus.campusBanners(r); });
+    path("/getAd2", [](State& st, const HttpRequest& r) { return st.campus.campusBanners(r, st.extraBanners); });
     path("/thirdPartyApp/authentication.do", [](State& st, const HttpRequest& r) {
         st.say("/thirdPartyApp/authentication.do " + State::param(r, "appId") + ": authorised");
         return State::jsonReply({{"status", 0}});
@@ -2873,6 +2875,24 @@ int64_t DemoSchool::sendText(int64_t senderId, int64_t userId, const std::string
     state_->deliver(*to, message);
     state_->say("a text from " + std::to_string(senderId) + " to " + std::to_string(userId) + ": " + text);
     return message.id;
+}
+
+int64_t DemoSchool::sendNews(int64_t senderId, int64_t userId, const std::string& content) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    Account* to = state_->accountById(userId);
+    const bool publicAccount = std::any_of(state_->pubAccounts.begin(), state_->pubAccounts.end(),
+                                           [&](const PubAccount& p) { return p.id == senderId; });
+    if (!to || (!state_->person(senderId) && !state_->accountById(senderId) && !publicAccount)) return 0;
+    const Message message = state_->newMessage(senderId, kPersonSession, senderId, kNewsContent, content);
+    state_->deliver(*to, message);
+    state_->say("a news item from " + std::to_string(senderId) + " to " + std::to_string(userId) + ": " +
+                std::to_string(content.size()) + " bytes");
+    return message.id;
+}
+
+void DemoSchool::setExtraBanners(size_t entries) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->extraBanners = entries;
 }
 
 int64_t DemoSchool::receiveNotice(int64_t userId, int32_t kind, const std::string& sender, const std::string& text,

@@ -65,6 +65,14 @@ public:
     // pulls and cloud history and pushed (0x2103) to its session when it is signed in.
     // Returns the message's server id; 0 when there is no such account or sender.
     int64_t sendText(int64_t senderId, int64_t userId, const std::string& text);
+    // A news item (content type 32, its JSON content as given) from a contact, account or
+    // public account `senderId` to the account `userId`, kept and pushed as a text is.
+    // Returns the message's server id; 0 when there is no such account or sender.
+    int64_t sendNews(int64_t senderId, int64_t userId, const std::string& content);
+    // The campus tab's banner reply ("/getAd2") carries this many more entries after its
+    // banners, the cheapest there are ("{}"): a reply of millions, as a broken or hostile
+    // server might send. None by default.
+    void setExtraBanners(size_t entries);
     // A school notice (kind 1), homework (2, with its subject's code) or evaluation (4)
     // reaches the account `userId`: it is kept, newest, for the account's received
     // lists and detail and pushed (0x6107) to its session when it is signed in.

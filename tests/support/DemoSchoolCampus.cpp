@@ -220,14 +220,23 @@ void DemoSchoolCampus::start(Host host) {
         host_.serve(banner.picture, campusBannerPNG(banner.glyph, banner.top, banner.bottom, banner.title), "image/png");
 }
 
-LoopbackHttpServer::Reply DemoSchoolCampus::campusBanners(const LoopbackHttpServer::Request& request) {
+LoopbackHttpServer::Reply DemoSchoolCampus::campusBanners(const LoopbackHttpServer::Request& request,
+                                                          size_t extraEntries) {
     nlohmann::json data = nlohmann::json::array();
     for (const auto& banner : kCampusBanners)
         data.push_back({{"atturl", host_.address(banner.picture)}, {"url", host_.address(banner.page)}});
     host_.say(request.method + " " + request.path + " (" + campusParam(request, "Operate") + "): " +
-              std::to_string(data.size()) + " banners");
-    return LoopbackHttpServer::Reply{200, nlohmann::json{{"status", 1}, {"data", data}}.dump(), "application/json",
-                                     {}};
+              std::to_string(data.size()) + " banners" +
+              (extraEntries ? " and " + std::to_string(extraEntries) + " empty entries" : ""));
+    std::string body = nlohmann::json{{"status", 1}, {"data", data}}.dump();
+    if (extraEntries > 0) {
+        const size_t end = body.rfind(']'); // the end of "data"
+        std::string extra;
+        extra.reserve(extraEntries * 3);
+        for (size_t i = 0; i < extraEntries; ++i) extra += ",{}";
+        body.insert(end, extra);
+    }
+    return LoopbackHttpServer::Reply{200, std::move(body), "application/json", {}};
 }
 
 std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHttpServer::Request& request) {

@@ -51,8 +51,9 @@ public:
     void start(Host host);
     // The page at the request's path; nothing for a path that is none of the campus's.
     std::optional<LoopbackHttpServer::Reply> page(const LoopbackHttpServer::Request& request);
-    // The campus tab's banners ("/getAd2"): two, with their pictures and pages.
-    LoopbackHttpServer::Reply campusBanners(const LoopbackHttpServer::Request& request);
+    // The campus tab's banners ("/getAd2"): two, with their pictures and pages, then
+    // `extraEntries` of the cheapest entries ("{}").
+    LoopbackHttpServer::Reply campusBanners(const LoopbackHttpServer::Request& request, size_t extraEntries = 0);
     // The app centre's answer to "/thirdPartyApp/searchAppInfo.do".
     LoopbackHttpServer::Reply appInfo(const LoopbackHttpServer::Request& request);
 

@@ -10,6 +10,13 @@
 // "demo: error: not answered:". Everything it learns
 // (messages sent, devices signed in) is kept in memory only. It ends at the end of its
 // standard input, so whoever starts it can keep a pipe open to it and it ends with them.
+//
+// Lines on its standard input play a broken or hostile server, to try the app with
+// replies far larger than any real one:
+//
+//   banners <n>                          the campus banner reply carries n more entries ("{}")
+//   news <user> <sender> <articles>      <sender> pushes <user> a news item of that many
+//                                        articles (two real ones, then "{}")
 #include "support/DemoSchool.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
@@ -57,9 +64,24 @@ int main(int argc, char** argv) {
     std::printf("%s\n", servers.c_str());
     std::fflush(stdout);
 
-    // Nothing is read from the input but its end.
-    char buffer[256];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    char line[512];
+    while (std::fgets(line, sizeof line, stdin)) {
+        unsigned long long entries = 0;
+        long long user = 0, sender = 0;
+        if (std::sscanf(line, "banners %llu", &entries) == 1) {
+            school.setExtraBanners(static_cast<size_t>(entries));
+            std::fprintf(stderr, "demo: the banner reply carries %llu more entries\n", entries);
+        } else if (std::sscanf(line, "news %lld %lld %llu", &user, &sender, &entries) == 3) {
+            std::string content = R"({"template":4,"articleCount":)" + std::to_string(entries) +
+                                  R"(,"articles":[{"title":"运动会通知","url":"http://news.test/1"},)"
+                                  R"({"title":"食堂菜单","url":"http://news.test/2"})";
+            content.reserve(content.size() + entries * 3 + 2);
+            for (unsigned long long i = 2; i < entries; ++i) content += ",{}";
+            content += "]}";
+            if (!school.sendNews(sender, user, content))
+                std::fprintf(stderr, "demo: error: no news item: no account %lld or sender %lld\n", user, sender);
+        }
+        std::fflush(stderr);
     }
     return 0;
 }

@@ -2,10 +2,24 @@
 // identity.
 #include "Data/Chat/MISMessage.h"
 
+#include "Core/MISJSON.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Protocol/MISData.h"
 #include "Protocol/MISMessagePacket.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+// A news item's content with its lists cut to kMaxNewsArticles entries; as it was when
+// nothing was cut (or it is no JSON, which shows nothing anyway).
+void cutNewsArticles(std::string& content) {
+    bool cut = false;
+    const auto value = MISJSON::JSONValue(content, MISMessage::kMaxNewsArticles, &cut);
+    if (!cut) return;
+    content = MISJSON::JSONString(value).value_or(std::string());
+}
+} // namespace
 
 MISReplyState MISReplyStateFromByte(int8_t byte) {
     if (byte < 0) return MISReplyState::Negative;
@@ -46,6 +60,7 @@ void MISMessage::readRecord(MISMessagePacket& packet, bool wholeSeconds) {
         // Read as the string fields of the codec are: broken bytes become U+FFFD and
         // the rest of the text stays.
         mContent = MISData::decodeUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (mType == MISMessageContentType::News) cutNewsArticles(mContent);
     }
     reply = MISReplyStateFromByte(packet.readByte());
     silent = packet.readByte() != 0;

@@ -5,6 +5,7 @@
 // runs its own 60-second delivery check.
 #include "Platform/Clock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,10 +42,15 @@ MISReplyState MISReplyStateFromByte(int8_t byte);
 
 class MISMessage : public std::enable_shared_from_this<MISMessage> {
 public:
+    // The most articles a news item keeps: its card shows each one, and no real item
+    // comes near (a read record's list is cut to its first ones, before it is stored).
+    static constexpr size_t kMaxNewsArticles = 24;
+
     // No receivers, a fresh messageUID; every other field zero or empty.
     static std::shared_ptr<MISMessage> create();
     // A new message read from one chat message record as the commands decode it:
-    // the time kept in whole seconds (milliseconds / 1000, truncated toward zero).
+    // the time kept in whole seconds (milliseconds / 1000, truncated toward zero). A
+    // news item keeps its first kMaxNewsArticles articles.
     // Throws MISData::RangeError where the packet ends before the record does.
     static std::shared_ptr<MISMessage> messageWithRecord(MISMessagePacket& packet);
 

@@ -73,4 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DeepCase{"framesetsAfterAPlainText", "<frameset><plaintext>", "<frameset>"}),
     [](const ::testing::TestParamInfo<DeepCase>& info) { return std::string(info.param.name); });
 
+// ---- Breadth: attributes of a tag, tags of a page ----
+
+TEST(HTMLNestingBreadthTest, ATagWithMoreAttributesThanTheBoundIsWhereThePageIsCut) {
+    std::string wide = "<div";
+    for (int i = 0; i < 65; ++i) wide += " a" + std::to_string(i) + "='x y'";
+    const std::string head = "<title>宽</title><p data-a=1 data-b=\"2\" c d=>开头</p>";
+    const std::string html = head + wide + ">x</div><p>之后</p>";
+    EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, 65), html.size());
+    EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, 64), head.size());
+    // Attributes of an end tag count too; those inside a script are text.
+    const std::string ended = "<p>a</p a b c>" + std::string("<script>var s='<b x y z>';</script>");
+    EXPECT_EQ(HTMLNesting::lengthWithin(ended, 64, 2), 4u);
+    EXPECT_EQ(HTMLNesting::lengthWithin(ended, 64, 3), ended.size());
+}
+
+TEST(HTMLNestingBreadthTest, ThePageIsCutAtTheFirstTagPastTheBound) {
+    const std::string html = "<p>一</p>" + repeated("<br>", 10) + "<!-- <i> --><p>二</p>";
+    EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, SIZE_MAX, 14), html.size()); // comments are no tags
+    EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, SIZE_MAX, 13), html.rfind("</p>"));
+    EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, SIZE_MAX, 12), html.find("<p>二"));
+    EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, SIZE_MAX, 2), html.find("<br>"));
+}
+
 } // namespace htmlnestingtest

@@ -19,6 +19,19 @@ struct Result {
     std::shared_ptr<UIImage> image;
     std::string error;
 };
+// A PNG of noise, which compresses to nothing: about 4 bytes a pixel.
+std::string noisePNG(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < px.size(); ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        px[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(x);
+    }
+    return *UIImagePNGRepresentation(UIImage::imageWithBitmap(w, h, px));
+}
+
 ImageLoader::Completion into(Result& r) {
     return [&r](const std::shared_ptr<UIImage>& image, const std::string& error) {
         ++r.calls;
@@ -298,49 +311,70 @@ TEST_F(ImageLoaderTest, AFetchWhoseServerSendsNothingFailsAfterAMinuteAndTheNext
     EXPECT_EQ(view->image(), again.image);
 }
 
-TEST_F(ImageLoaderTest, AFetchThatGetsAByteEveryFiveSecondsHasStalledButASlowSteadyOneGoesOn) {
+TEST_F(ImageLoaderTest, AFetchUnderAKilobyteASecondOverAMinuteHasStalledButASteadyOneGoesOn) {
     testsupport::LoopbackHttpServer server;
-    const std::string png = redPNG(1000, 1000);
-    ASSERT_GT(png.size(), 4096u);
-    server.trickle("/drip.png", png.size(), "image/png");
-    server.trickle("/slow.png", png.size(), "image/png");
-    std::vector<int64_t> dripSeen, slowSeen;
-    Result drip, slow;
-    ImageLoader::loadImageWithURL(
-        server.baseURL() + "/drip.png", 0, [&](int64_t received, int64_t) { dripSeen.push_back(received); }, into(drip));
-    ImageLoader::loadImageWithURL(
-        server.baseURL() + "/slow.png", 0, [&](int64_t received, int64_t) { slowSeen.push_back(received); }, into(slow));
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/drip.png") == 1 && server.requestCount("/slow.png") == 1; }));
+    const std::string png = noisePNG(320, 320);
+    ASSERT_GT(png.size(), 200000u); // more than three minutes' worth at the slowest rate
+    struct Stream {
+        std::string path;
+        size_t piece; // bytes fed every five seconds
+        size_t sent = 0;
+        std::vector<int64_t> seen;
+        Result result;
+    };
+    // A byte every five seconds; a kilobyte every five seconds (200 bytes a second, each
+    // kilobyte news); eight kilobytes every five seconds (1.6 KB a second).
+    Stream streams[] = {{"/drip.png", 1, 0, {}, {}}, {"/trickle.png", 1024, 0, {}, {}}, {"/steady.png", 8192, 0, {}, {}}};
+    for (auto& st : streams) {
+        server.trickle(st.path, png.size(), "image/png");
+        ImageLoader::loadImageWithURL(
+            server.baseURL() + st.path, 0, [&st](int64_t received, int64_t) { st.seen.push_back(received); },
+            into(st.result));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        for (auto& st : streams)
+            if (server.requestCount(st.path) != 1) return false;
+        return true;
+    }));
+    Result joined; // a load of the trickling picture joins the one running
+    ImageLoader::loadImageWithURL(server.baseURL() + "/trickle.png", into(joined));
 
-    // A byte every five seconds; beside it, a kilobyte now and then, well within each minute.
-    size_t dripped = 0, sent = 0;
-    for (int tick = 1; tick <= 24; ++tick) {
-        server.feed("/drip.png", png.substr(dripped++, 1));
-        if (tick % 10 == 0) {
-            server.feed("/slow.png", png.substr(sent, 1024));
-            sent += 1024;
+    for (int tick = 1; tick <= 36 && streams[2].result.calls == 0; ++tick) { // three minutes
+        for (auto& st : streams) {
+            if (st.result.calls || st.sent >= png.size()) continue;
+            const std::string piece = png.substr(st.sent, st.piece);
+            st.sent += piece.size();
+            server.feed(st.path, piece);
+            ASSERT_TRUE(runUntil([&] { return !st.seen.empty() && st.seen.back() == static_cast<int64_t>(st.sent); }))
+                << st.path << " tick " << tick;
         }
-        ASSERT_TRUE(runUntil([&] {
-            return drip.calls == 1 || (!dripSeen.empty() && dripSeen.back() == static_cast<int64_t>(dripped));
-        }));
-        ASSERT_TRUE(runUntil([&] { return sent == 0 || (!slowSeen.empty() && slowSeen.back() == static_cast<int64_t>(sent)); }));
         advance(5);
-        if (drip.calls == 1) break;
+        if (tick == 12) { // a minute: the two slow ones have stalled, the steady one goes on
+            for (auto* st : {&streams[0], &streams[1]}) {
+                EXPECT_EQ(st->result.calls, 1) << st->path;
+                EXPECT_FALSE(st->result.image) << st->path;
+                EXPECT_EQ(st->result.error, "The request timed out.") << st->path;
+            }
+            EXPECT_EQ(joined.calls, 1);
+            EXPECT_EQ(joined.error, "The request timed out.");
+            EXPECT_EQ(streams[2].result.calls, 0);
+            EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{server.baseURL() + "/steady.png"});
+        }
     }
-    EXPECT_EQ(drip.calls, 1);
-    EXPECT_EQ(drip.error, "The request timed out.");
-    EXPECT_LE(dripped, 13u); // within a minute of its start
-    EXPECT_EQ(slow.calls, 0);
+    EXPECT_EQ(streams[0].result.calls, 1);
+    EXPECT_EQ(streams[1].result.calls, 1);
+    EXPECT_EQ(streams[2].result.calls, 0) << "the steady fetch stopped after " << streams[2].sent << " bytes";
+    server.feed("/steady.png", png.substr(streams[2].sent));
+    ASSERT_TRUE(runUntil([&] { return streams[2].result.calls == 1; }));
+    ASSERT_TRUE(streams[2].result.image);
+    EXPECT_EQ(streams[2].result.image->size(), (CGSize{320, 320}));
 
-    for (int round = 0; round < 3; ++round) { // two minutes more, a kilobyte at a time
-        advance(40);
-        ASSERT_EQ(slow.calls, 0) << "round " << round;
-        server.feed("/slow.png", png.substr(sent, 1024));
-        sent = std::min(png.size(), sent + 1024);
-        ASSERT_TRUE(runUntil([&] { return slowSeen.back() == static_cast<int64_t>(sent); }));
-    }
-    server.feed("/slow.png", png.substr(sent));
-    ASSERT_TRUE(runUntil([&] { return slow.calls == 1; }));
-    ASSERT_TRUE(slow.image);
-    EXPECT_EQ(slow.image->size(), (CGSize{1000, 1000}));
+    // A later load of a stalled picture asks the server again rather than joining the dead fetch.
+    Result again;
+    ImageLoader::loadImageWithURL(server.baseURL() + "/trickle.png", into(again));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/trickle.png") == 2; }));
+    server.feed("/trickle.png", png);
+    ASSERT_TRUE(runUntil([&] { return again.calls == 1; }));
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(again.image->size(), (CGSize{320, 320}));
 }

@@ -556,6 +556,48 @@ TEST_P(WebViewDeepPageTest, AMegabyteOfNestedTagsIsReadOffTheMainLoopAndThePageE
 INSTANTIATE_TEST_SUITE_P(Tags, WebViewDeepPageTest, ::testing::Values("b", "div"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// A page as wide as it may be: one tag of 110,000 attributes (each checked by the parser
+// against those before it), or more tags than the bound. The page ends promptly and
+// shows what came before the tag past the bound.
+struct WidePage {
+    const char* name;
+    std::string middle;
+};
+void PrintTo(const WidePage& c, std::ostream* os) { *os << c.name; }
+
+class WebViewWidePageTest : public WebViewFetchTest, public ::testing::WithParamInterface<WidePage> {};
+
+TEST_P(WebViewWidePageTest, APageWiderThanTheBoundEndsAndShowsWhatCameBefore) {
+    const std::string html = "<title>宽</title><p>开头</p>" + GetParam().middle + "<p>末尾</p>";
+    ASSERT_LE(html.size(), WebDocument::kMaxParsedBytes);
+    server.answer("/wide", 200, html, "text/html");
+    load(server.baseURL() + "/wide");
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return loadedOrFailed();
+    }, 20)) << "the page is still being read";
+    EXPECT_EQ(delegate->events.back(), "finish");
+    EXPECT_EQ(web->pageTitle(), "宽");
+    ASSERT_FALSE(web->pageBlocks().empty());
+    EXPECT_EQ(web->pageBlocks().front().text, "开头");
+    EXPECT_EQ(driver.query(Driver::byText("末尾")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, WebViewWidePageTest,
+    ::testing::Values(WidePage{"oneTagOfAHundredThousandAttributes",
+                               [] {
+                                   std::string tag = "<div";
+                                   for (int i = 0; i < 110000; ++i) tag += " a" + std::to_string(i);
+                                   return tag + ">x</div>";
+                               }()},
+                      WidePage{"moreTagsThanTheBound", [] {
+                                   std::string tags;
+                                   for (size_t i = 0; i < WebDocument::kMaxTags; ++i) tags += "<br>";
+                                   return tags;
+                               }()}),
+    [](const ::testing::TestParamInfo<WidePage>& info) { return std::string(info.param.name); });
+
 TEST_F(WebViewFetchTest, APageReadAfterItsLoadWasReplacedOrItsViewWentIsDropped) {
     server.answer("/old", 200, "<title>旧</title><p>旧页</p>", "text/html");
     WebPageScript next;
