@@ -337,3 +337,27 @@ TEST_F(DemoRunTest, AWalkWithAFailingCommandGoesOnAndEndsWithAFailingStatus) {
     EXPECT_NE(output.find("> show\nwindow "), std::string::npos) << output;
     EXPECT_NE(output.find("mis-teacher: 1 command(s) failed"), std::string::npos) << output;
 }
+
+// A class-circle topic links the school's web site by a name a person reads; the app,
+// given the demo server's first line as MIS_HOSTS, opens that page from the demo server.
+TEST_F(DemoRunTest, TheTopicsLinkToTheSchoolsSiteOpensItsPageFromTheDemoServer) {
+    const std::string link = "http://www.sunshineschool.example/demo/forum/spring-trip.html";
+    const std::string output = runApp(root() + "/site", "patience 20\n" + kThroughTheGuide +
+                                                            "fill 手机号 13800000001\n"
+                                                            "fill 请输入密码 123456\n"
+                                                            "tap 登录\n"
+                                                            "wait 3\n"
+                                                            "tab 精选\n"
+                                                            "tap 班级圈\n"
+                                                            "tap 三年级二班\n"
+                                                            "see Forum.bundle/TopicCellCommentButton\n"
+                                                            "wait 1\n"
+                                                            "drag 0 -750\n"
+                                                            "link " + link + "\n"
+                                                            "see 春游安排\n");
+    // The topic shows the site's name, no loopback address.
+    const size_t topic = output.find("richtext \"13912345678 是春游当天的联系电话，详细安排见 " + link + "\"");
+    EXPECT_NE(topic, std::string::npos) << output;
+    EXPECT_NE(output.find("web \"" + link + "\""), std::string::npos) << output;
+    EXPECT_NE(log().find("GET /demo/forum/spring-trip.html"), std::string::npos) << log();
+}

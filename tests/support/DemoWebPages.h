@@ -18,7 +18,7 @@ namespace testsupport {
 // The name of the school's web site, as its pages' addresses show it to a person (a forum
 // topic's link): it is no host of the internet (".example" never is), and the app reaches
 // it at the demo server through the device's own name for it (MIS_HOSTS).
-inline constexpr std::string_view kDemoWebSiteHost = "www.sunshine-school.example";
+inline constexpr std::string_view kDemoWebSiteHost = "www.sunshineschool.example";
 
 // The page at the request's path, and a line saying what was asked for; nothing for a
 // path that is none of these pages.

@@ -3,7 +3,7 @@
 // Its first line on standard output names them, and the school's web site by its name
 // at the HTTP server (what the app's MIS_HOSTS takes):
 //
-//   api=http://127.0.0.1:41234 hosts=www.sunshine-school.example=127.0.0.1:41234 message=127.0.0.1:41235
+//   api=http://127.0.0.1:41234 hosts=www.sunshineschool.example=127.0.0.1:41234 message=127.0.0.1:41235
 //
 // and what the school does goes to standard error, one line each, after a header line
 // naming the start's time and the two servers (scripts/run appends standard error to one

@@ -127,17 +127,17 @@ TEST_F(HTTPEngineTest, RedirectsAreFollowed) {
 // is refused whole.
 TEST_F(HTTPEngineTest, AHostTheDeviceNamesItselfIsReachedAtItsAddress) {
     server.answer("/spring-trip.html", 200, "trip", "text/html");
-    HTTPEngine::setHostAliases({{"www.sunshine-school.example", "127.0.0.1", server.port()}});
+    HTTPEngine::setHostAliases({{"www.sunshineschool.example", "127.0.0.1", server.port()}});
     Outcome named, namedWithPort;
-    send("GET", "http://www.sunshine-school.example/spring-trip.html", {}, named);
-    send("GET", "http://www.sunshine-school.example:8080/spring-trip.html", {}, namedWithPort);
+    send("GET", "http://www.sunshineschool.example/spring-trip.html", {}, named);
+    send("GET", "http://www.sunshineschool.example:8080/spring-trip.html", {}, namedWithPort);
     ASSERT_TRUE(runUntil([&] { return named.calls() && namedWithPort.calls(); }));
     HTTPEngine::setHostAliases({});
     EXPECT_EQ(named.body, "trip");
     EXPECT_EQ(namedWithPort.body, "trip");
     const auto requests = server.requestsTo("/spring-trip.html");
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].header("host").rfind("www.sunshine-school.example", 0), 0u);
+    EXPECT_EQ(requests[0].header("host").rfind("www.sunshineschool.example", 0), 0u);
 
     EXPECT_EQ(HTTPEngine::parseHostAliases("a.example=127.0.0.1:80,b=localhost:65535"),
               (std::vector<HTTPEngine::HostAlias>{{"a.example", "127.0.0.1", 80}, {"b", "localhost", 65535}}));
