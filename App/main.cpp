@@ -15,6 +15,7 @@
 #include "Platform/Singletons.h"
 #include "Platform/bluetooth/ScriptedLamp.h"
 #include "Platform/media/PhotoLibrary.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Platform/net/Reachability.h"
 #include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/UIApplication.h"
@@ -140,6 +141,15 @@ int main() {
         std::fprintf(stderr, "mis-teacher: %s; this copy stops.\n", dataFolder.failure().c_str());
         return 1;
     }
+    // MIS_HOSTS names hosts the device reaches at other addresses (the demo school's web
+    // site by its own name, served on loopback): "host=address:port,…".
+    if (const char* hosts = std::getenv("MIS_HOSTS"); hosts && *hosts) {
+        if (auto aliases = platform::net::HTTPEngine::parseHostAliases(hosts))
+            platform::net::HTTPEngine::setHostAliases(std::move(*aliases));
+        else
+            std::fprintf(stderr, "mis-teacher: MIS_HOSTS is host=address:port items separated by commas; \"%s\" is "
+                                 "left out.\n", hosts);
+    }
     // MIS_NETWORK=off starts the device's network down ("network on" brings it back).
     if (const char* network = std::getenv("MIS_NETWORK"); network && std::string(network) == "off")
         platform::net::Reachability::setNetworkOn(false);
@@ -208,5 +218,11 @@ int main() {
     application->terminate();
     loop.drain();
     platform::Singletons::resetAll();
+    // A script (commands from a file or a pipe) learns from the status that a step failed;
+    // the steps after it still ran. A person at a terminal has read each error already.
+    if (echo && console.failures() > 0) {
+        std::fprintf(stderr, "mis-teacher: %zu command(s) failed (their lines say \"error: \").\n", console.failures());
+        return 2;
+    }
     return 0;
 }

@@ -108,9 +108,10 @@ void MISForumRowCell::layoutTopicBody(const MISForumTopic& topic, double textTop
         } else {
             contentLabel_->setNumberOfLines(int(kForumRowMaskedLines));
             h = h * double(kForumRowMaskedLines) / double(lines);
-            // The whole label opens the full text. It stays clear: the content label turns
-            // grey only while it is long-pressed, and a grey block would hide the text.
+            // The whole label opens the full text. Its light grey background, behind the two
+            // lines, tells that they are the start of a longer text.
             contentLabel_->setEnableMaskButton(true);
+            contentLabel_->setBackgroundColor(UIColor::lightGrayColor());
         }
         const CGRect f = contentLabel_->frame();
         contentLabel_->setFrame(CGRect{{f.origin.x, textTop}, {f.width(), h}});

@@ -152,9 +152,12 @@ std::shared_ptr<UIBarButtonItem> MISMessageViewController::leftBarButtonItem() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISMessageViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonSetting",
-                                          "NavigationAndTabBar.bundle/NavigationButtonSettingHL",
-                                          weakAction(this, &MISMessageViewController::goMeViewPage));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonSetting",
+                                               "NavigationAndTabBar.bundle/NavigationButtonSettingHL",
+                                               weakAction(this, &MISMessageViewController::goMeViewPage));
+    // The gear says nothing in words: its spoken name says where it goes.
+    if (item->customView()) item->customView()->setAccessibilityLabel("设置");
+    return item;
 }
 
 bool MISMessageViewController::canDragBack() { return false; }

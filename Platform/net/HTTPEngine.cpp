@@ -77,6 +77,7 @@ struct Transfer {
     uint64_t id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    curl_slist* connectTo = nullptr;
     std::string body;
     bool tooLarge = false;
     std::shared_ptr<Pending> pending;
@@ -92,6 +93,7 @@ struct Transfer {
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
+        if (connectTo) curl_slist_free_all(connectTo);
     }
 };
 
@@ -223,7 +225,18 @@ std::string transferFailureDescription(CURLcode code) {
 }
 
 // What every transfer asks of libcurl, whatever its method.
-void applyTransferOptions(CURL* e, const std::string& url) {
+// The device's own names for hosts (HTTPEngine::setHostAliases).
+struct HostAliasState {
+    std::mutex mutex;
+    std::vector<HTTPEngine::HostAlias> aliases;
+};
+HostAliasState& hostAliasState() {
+    static HostAliasState state;
+    return state;
+}
+
+void applyTransferOptions(Transfer& t, const std::string& url) {
+    CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -231,7 +244,19 @@ void applyTransferOptions(CURL* e, const std::string& url) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl can decode
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    std::string noProxy = "localhost,127.0.0.1,::1";
+    {
+        // A host the device names itself is reached at its address, never through a proxy.
+        auto& aliases = hostAliasState();
+        std::lock_guard<std::mutex> lock(aliases.mutex);
+        for (const auto& alias : aliases.aliases) {
+            const std::string line = alias.host + "::" + alias.address + ":" + std::to_string(alias.port);
+            t.connectTo = curl_slist_append(t.connectTo, line.c_str());
+            noProxy += "," + alias.host;
+        }
+    }
+    if (t.connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t.connectTo);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
 }
 
 std::string escape(const std::string& text) {
@@ -526,7 +551,7 @@ void HTTPEngine::start(const std::string& method, const std::string& url, const 
     if (sendsQuery(method) && !payload.empty()) fullURL += (url.find('?') == std::string::npos ? "?" : "&") + payload;
 
     CURL* e = t->easy;
-    applyTransferOptions(e, fullURL);
+    applyTransferOptions(*t, fullURL);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (isGet) {
@@ -601,7 +626,7 @@ uint64_t HTTPEngine::stream(const std::string& url, StreamHandlers handlers) {
         });
         return id;
     }
-    applyTransferOptions(t->easy, url);
+    applyTransferOptions(*t, url);
     curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, writeStream);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
@@ -619,6 +644,52 @@ void HTTPEngine::cancelStream(uint64_t id) {
     if (auto state = it->second.lock()) RunLoop::main().post([handlers = state->end()] {});
     impl_->streams.erase(it);
     impl_->cancel(id);
+}
+
+void HTTPEngine::setHostAliases(std::vector<HostAlias> aliases) {
+    auto& state = hostAliasState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.aliases = std::move(aliases);
+}
+
+std::vector<HTTPEngine::HostAlias> HTTPEngine::hostAliases() {
+    auto& state = hostAliasState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.aliases;
+}
+
+std::optional<std::vector<HTTPEngine::HostAlias>> HTTPEngine::parseHostAliases(std::string_view text) {
+    std::vector<HostAlias> aliases;
+    auto isHostCharacter = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+    };
+    for (bool more = !text.empty(); more;) {
+        const size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        more = comma != std::string_view::npos; // an empty item after a comma is refused below
+        text = more ? text.substr(comma + 1) : std::string_view();
+        const size_t equals = item.find('=');
+        const size_t colon = item.rfind(':');
+        if (equals == std::string_view::npos || colon == std::string_view::npos || colon < equals) return std::nullopt;
+        HostAlias alias;
+        alias.host = std::string(item.substr(0, equals));
+        alias.address = std::string(item.substr(equals + 1, colon - equals - 1));
+        const std::string_view port = item.substr(colon + 1);
+        if (alias.host.empty() || alias.address.empty() || port.empty() || port.size() > 5) return std::nullopt;
+        for (char c : alias.host)
+            if (!isHostCharacter(c)) return std::nullopt;
+        for (char c : alias.address)
+            if (!isHostCharacter(c)) return std::nullopt;
+        int number = 0;
+        for (char c : port) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (number < 1 || number > 65535) return std::nullopt;
+        alias.port = number;
+        aliases.push_back(std::move(alias));
+    }
+    return aliases;
 }
 
 } // namespace platform::net

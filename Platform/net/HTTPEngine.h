@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,24 @@ public:
     uint64_t stream(const std::string& url, StreamHandlers handlers);
     // Main thread only: no handler of the stream is called after this.
     void cancelStream(uint64_t id);
+
+    // The device's own names for hosts, as a test lab's hosts file gives them: a request
+    // to such a host, on any port, connects to its address and port instead, its URL and
+    // Host field unchanged (the demo school's web site, served on loopback, by a name a
+    // person reads). Such a host is never reached through a proxy. Process-wide; applies
+    // to transfers started afterwards.
+    struct HostAlias {
+        std::string host;
+        std::string address;
+        int port = 0;
+        bool operator==(const HostAlias&) const = default;
+    };
+    static void setHostAliases(std::vector<HostAlias> aliases);
+    static std::vector<HostAlias> hostAliases();
+    // "host=address:port" items separated by commas (MIS_HOSTS); nothing for a text that
+    // is not of that form (a host or address of letters, digits, "-" and "." only; a port
+    // from 1 to 65535).
+    static std::optional<std::vector<HostAlias>> parseHostAliases(std::string_view text);
 
     // "a=1&b=x%26y": each name and value percent-encoded (everything except
     // ALPHA, DIGIT, "-", ".", "_" and "~"), pairs in the given order.

@@ -143,8 +143,9 @@ std::string DriverConsole::help() {
     return "commands:\n"
            "  show                       print the screen\n"
            "  tap <text>                 tap the view showing the text (an empty field's placeholder,\n"
-           "                             the words drawn on a picture, or the picture of that name)\n"
-           "                             (on a segmented control, the segment of that title)\n"
+           "                             the words drawn on a picture, or the picture of that name);\n"
+           "                             else a text holding it as a whole word, else one containing\n"
+           "                             it (said so) (on a segmented control, the segment of that title)\n"
            "  see <text>                 go on once the screen shows the text or picture (a picture\n"
            "                             loaded in the background); with patience it is waited for\n"
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
@@ -340,14 +341,71 @@ const char* consoleOffScreenEdge(const UIView& v) {
 }
 } // namespace
 
-std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text) {
+namespace {
+// The code point of the UTF-8 character that starts at `at`, and the one that ends there.
+char32_t consoleCodePointAt(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+    if (at + length > text.size()) length = 1;
+    char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(at + i) & 0x3F);
+    return cp;
+}
+char32_t consoleCodePointBefore(std::string_view text, size_t at) {
+    size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return consoleCodePointAt(text, start);
+}
+
+// Where one word of a text ends: a space, a punctuation mark or a symbol, of ASCII or of
+// the CJK and full-width forms.
+bool consoleSeparates(char32_t c) {
+    if (c < 0x80) return !std::isalnum(static_cast<int>(c));
+    return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F) ||
+           (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+// The text holds the words as a whole: "设置" in "设置 头像" or "隐私、设置", not in "请设置头像".
+bool consoleHoldsWholeWords(std::string_view have, std::string_view words) {
+    if (words.empty()) return false;
+    for (size_t at = have.find(words); at != std::string_view::npos; at = have.find(words, at + 1)) {
+        const size_t end = at + words.size();
+        const bool startsWord = at == 0 || consoleSeparates(consoleCodePointBefore(have, at)) ||
+                                consoleSeparates(consoleCodePointAt(words, 0));
+        const bool endsWord = end == have.size() || consoleSeparates(consoleCodePointAt(have, end)) ||
+                              consoleSeparates(consoleCodePointBefore(words, words.size()));
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+// The texts a view shows that `tap` reads: its text, or a segmented control's titles.
+std::vector<std::string> consoleTextsOf(const UIView& v) {
+    if (auto* seg = dynamic_cast<const UISegmentedControl*>(&v)) {
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < seg->numberOfSegments(); ++i) titles.push_back(seg->titleForSegmentAtIndex(i));
+        return titles;
+    }
+    if (auto text = Snapshot::matchableText(v)) return {*text};
+    return {};
+}
+} // namespace
+
+std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text, bool* onlyContaining) {
+    if (onlyContaining) *onlyContaining = false;
+    // Whole matches first: the text, an input's placeholder, an icon's spoken name (its
+    // accessibility label), a picture's name, the words drawn on a picture.
     auto views = driver_.all(Driver::byText(text));
     // An input goes by its placeholder, as a person reads an empty one.
     if (views.empty()) views = driver_.all(Driver::byPlaceholder(text));
-    if (views.empty()) views = driver_.all(Driver::byText(text).contains());
+    if (views.empty()) {
+        Query named;
+        named.kind = [&text](const UIView& v) { return !v.accessibilityLabel().empty() && v.accessibilityLabel() == text; };
+        views = driver_.all(named);
+    }
     // A picture without text (an image button) goes by the picture's name.
     if (views.empty()) views = driver_.all(Driver::byImage(text));
-    if (views.empty()) views = driver_.all(Driver::byImage(text).contains());
     // A picture with words drawn on it (a button's artwork) goes by those words.
     if (views.empty()) {
         for (const auto& v : driver_.all(Query{})) {
@@ -355,6 +413,21 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string
             if (picture && !picture->empty() && textDrawnOnImageNamed(*picture) == text) views.push_back(v);
         }
     }
+    // Then a text holding the words as a whole word, then one containing them anywhere.
+    if (views.empty()) {
+        Query whole;
+        whole.kind = [&text](const UIView& v) {
+            for (const auto& shown : consoleTextsOf(v))
+                if (consoleHoldsWholeWords(shown, text)) return true;
+            return false;
+        };
+        views = driver_.all(whole);
+    }
+    if (views.empty()) {
+        views = driver_.all(Driver::byText(text).contains());
+        if (onlyContaining && !views.empty()) *onlyContaining = true;
+    }
+    if (views.empty()) views = driver_.all(Driver::byImage(text).contains());
     return views;
 }
 
@@ -386,6 +459,7 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
     // part of any word.
     if (line.find('\0') != std::string::npos) {
         out += "error: the line holds a NUL byte; commands are plain text\n";
+        ++failures_;
         return Outcome::Continue;
     }
     const std::string text = trim(line);
@@ -413,11 +487,13 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
             error = e.message;
         } catch (const std::exception& e) {
             out += std::string("error: ") + e.what() + "\n";
+            ++failures_;
             break;
         }
         if (error.empty()) break;
         if (!retried || std::chrono::steady_clock::now() >= deadline) {
             out += "error: " + error + "\n";
+            ++failures_;
             break;
         }
         pause();
@@ -429,6 +505,7 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
             out += changedSnapshot();
         } catch (const std::exception& e) {
             out += std::string("error: ") + e.what() + "\n";
+            ++failures_;
         }
     }
     return Outcome::Continue;
@@ -457,7 +534,8 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         out += help();
     } else if (command == "tap") {
         const std::string title = argument("tap <text>");
-        auto views = shownViews(title);
+        bool onlyContaining = false;
+        auto views = shownViews(title, &onlyContaining);
         if (views.empty()) {
             for (const auto& v : driver_.all(Driver::byText(title).includingHidden()))
                 if (const char* edge = consoleOffScreenEdge(*v))
@@ -479,6 +557,13 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                 driver_.selectSegment(seg, *index);
                 return;
             }
+        }
+        // Only a text containing the words shows them: the tap goes there, and says so, as
+        // it may not be what the words meant.
+        if (onlyContaining) {
+            const auto shown = consoleTextsOf(*views.front());
+            out += "tap: nothing shows \"" + title + "\" as a whole; tapping \"" + (shown.empty() ? title : shown.front()) +
+                   "\", which contains it\n";
         }
         auto target = consoleTapTarget(views.front());
         // A text or picture takes no touch: the finger's touch goes to what lies under

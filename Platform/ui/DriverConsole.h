@@ -6,9 +6,11 @@
 //
 //   show                      the snapshot of the screen, changed or not
 //   tap <text>                taps the view showing that text, else the input with that
-//                             placeholder, else a view containing the text, else the
+//                             placeholder, else the icon of that spoken name, else the
 //                             view showing the picture of that name, else the picture
-//                             with those words drawn on it; a text under a clear button
+//                             with those words drawn on it, else a view holding the text
+//                             as a whole word, else one containing it (said so, with the
+//                             text tapped); a text under a clear button
 //                             beside it: that button. A caption beside its item's button
 //                             (a grid's) where a finger lands on nothing is refused: the
 //                             console names the button to tap
@@ -80,6 +82,8 @@ public:
     // The snapshot with its "\n" when it differs from the last one given out, else "".
     std::string changedSnapshot();
     static std::string help();
+    // How many commands have failed (said "error: …") so far.
+    size_t failures() const { return failures_; }
 
     Driver& driver() { return driver_; }
 
@@ -93,9 +97,12 @@ private:
     std::vector<std::shared_ptr<UIView>> inRowShowing(const std::string& text,
                                                       const std::function<bool(const UIView&)>& kind);
     // The views showing the text, else the inputs with that placeholder, else the views
-    // containing it, else showing the picture of that name (or containing the name),
-    // else the pictures with those words drawn on them, in tree order.
-    std::vector<std::shared_ptr<UIView>> shownViews(const std::string& text);
+    // whose accessibility label it is (an icon's spoken name), else showing the picture of
+    // that name, else the pictures with those words drawn on them; only then the views
+    // holding it as a whole word (between spaces or punctuation), else containing it
+    // anywhere, else showing a picture whose name contains it; in tree order.
+    // `onlyContaining`, when given, tells whether only views containing the text matched.
+    std::vector<std::shared_ptr<UIView>> shownViews(const std::string& text, bool* onlyContaining = nullptr);
     // The field or text view a fill names; throws when none or several are named.
     std::shared_ptr<UIView> inputNamed(const std::string& name);
     // The page commands on the front-most web view on screen (DriverConsolePage.cpp);
@@ -108,6 +115,7 @@ private:
     Driver driver_;
     std::string lastSnapshot_;
     double patience_ = 0;
+    size_t failures_ = 0;
 };
 
 } // namespace platform::ui

@@ -4,16 +4,22 @@
 #include "Platform/RunLoop.h"
 #include "Platform/net/HTTPEngine.h"
 #include "Platform/ui/Create.h"
+#include "Platform/ui/UIActionSheet.h"
+#include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIColor.h"
 #include "Platform/ui/UIControl.h"
 #include "Platform/ui/UIFont.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISwitch.h"
+#include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
 #include "Platform/ui/WebPages.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 namespace platform::ui {
 namespace {
@@ -106,6 +112,74 @@ public:
 private:
     std::shared_ptr<UILabel> label_;
 };
+
+// A check box of a page: a switch, with the box's words beside it.
+class UIWebCheckBoxRow : public UIView {
+public:
+    void initialize() override {
+        UIView::initialize();
+        box_ = UISwitch::create();
+        label_ = UILabel::create();
+        label_->setNumberOfLines(0);
+        label_->setFont(UIFont::systemFontOfSize(15));
+        label_->setTextColor(UIColor::rgb(68, 68, 68));
+        addSubview(box_);
+        addSubview(label_);
+    }
+    const std::shared_ptr<UISwitch>& box() const { return box_; }
+    void setText(const std::string& text) { label_->setText(text); }
+    CGSize sizeThatFits(CGSize size) const override {
+        const double height = label_->sizeThatFits(CGSize{std::max(0.0, size.width - kBoxWidth), size.height}).height;
+        return CGSize{size.width, std::max(31.0, height)};
+    }
+    void layoutSubviews() override {
+        UIView::layoutSubviews();
+        box_->setFrame(CGRect{{0, 0}, {51, 31}});
+        const double width = std::max(0.0, bounds().width() - kBoxWidth);
+        label_->setFrame(CGRect{{kBoxWidth, 0}, {width, std::max(31.0, bounds().height())}});
+    }
+    // A container: its switch and words print as the page's own lines.
+    void describe(Description& d) const override {
+        UIView::describe(d);
+        d.omitted = true;
+    }
+
+private:
+    static constexpr double kBoxWidth = 61;
+    std::shared_ptr<UISwitch> box_;
+    std::shared_ptr<UILabel> label_;
+};
+
+// The sheet of a select list's options answers the web view.
+class UIWebOptionSheetDelegate : public UIActionSheetDelegate {
+public:
+    UIWebOptionSheetDelegate(std::weak_ptr<UIWebView> view, std::function<void(size_t, int64_t)> chosen, size_t index)
+        : view_(std::move(view)), chosen_(std::move(chosen)), index_(index) {}
+    void clickedButtonAtIndex(UIActionSheet&, int64_t buttonIndex) override {
+        if (view_.lock()) chosen_(index_, buttonIndex);
+    }
+
+private:
+    std::weak_ptr<UIWebView> view_;
+    std::function<void(size_t, int64_t)> chosen_;
+    size_t index_;
+};
+
+// The heights of the inputs on a page, in points.
+constexpr double kWebFieldHeight = 36;
+constexpr double kWebTextAreaHeight = 100;
+constexpr double kWebButtonHeight = 40;
+
+std::shared_ptr<UIButton> webFormButton(const std::string& title, bool submits) {
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(submits ? UIColor::whiteColor() : UIColor::rgb(34, 34, 34), UIControlStateNormal);
+    button->setBackgroundColor(submits ? UIColor::rgb(0, 102, 204) : UIColor::whiteColor());
+    button->layer().cornerRadius = 4;
+    button->layer().borderWidth = 1;
+    button->layer().borderColor = submits ? UIColor::rgb(0, 102, 204) : UIColor::rgb(204, 204, 204);
+    return button;
+}
 
 } // namespace
 
@@ -407,14 +481,17 @@ void UIWebView::describe(Description& d) const {
 
 void UIWebView::showBlocks(std::vector<WebPageBlock> blocks) {
     if (blocks.empty() && blockViews_.empty()) return;
-    for (auto& view : blockViews_) view->removeFromSuperview();
+    for (auto& view : blockViews_)
+        if (view) view->removeFromSuperview();
     blockViews_.clear();
     blocks_ = std::move(blocks);
     auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
     for (size_t i = 0; i < blocks_.size(); ++i) {
         const WebPageBlock& block = blocks_[i];
         std::shared_ptr<UIView> view;
-        if (block.kind == WebPageBlock::Kind::Link) {
+        if (block.kind == WebPageBlock::Kind::Control) {
+            view = controlView(i);
+        } else if (block.kind == WebPageBlock::Kind::Link) {
             auto link = platform::ui::create<UIWebLinkView>();
             link->setText(block.text);
             link->addTarget(
@@ -432,10 +509,139 @@ void UIWebView::showBlocks(std::vector<WebPageBlock> blocks) {
             label->setTextColor(heading ? UIColor::rgb(34, 34, 34) : UIColor::rgb(68, 68, 68));
             view = label;
         }
-        documentView_->addSubview(view);
+        if (view) documentView_->addSubview(view);
         blockViews_.push_back(view);
     }
     setNeedsLayout();
+}
+
+std::shared_ptr<UIView> UIWebView::controlView(size_t index) {
+    const WebFormControl& control = *blocks_[index].control;
+    auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
+    using Kind = WebFormControl::Kind;
+    switch (control.kind) {
+    case Kind::Hidden:
+        return nullptr;
+    case Kind::Text:
+    case Kind::Password: {
+        auto field = UITextField::create();
+        field->setBorderStyle(UITextBorderStyle::RoundedRect);
+        field->setFont(UIFont::systemFontOfSize(15));
+        field->setPlaceholder(control.placeholder);
+        field->setText(control.value);
+        field->setSecureTextEntry(control.kind == Kind::Password);
+        field->setEnabled(!control.disabled);
+        // The return key sends the field's form, as a browser's does.
+        if (control.form != 0)
+            field->addTarget(
+                [weak, index] {
+                    if (auto self = weak.lock()) self->submitForm(index);
+                },
+                UIControlEventEditingDidEndOnExit);
+        return field;
+    }
+    case Kind::TextArea: {
+        auto area = UITextView::create();
+        area->setFont(UIFont::systemFontOfSize(15));
+        area->setPlaceholder(control.placeholder);
+        area->setText(control.value);
+        area->setEditable(!control.disabled);
+        area->layer().borderWidth = 1;
+        area->layer().borderColor = UIColor::rgb(204, 204, 204);
+        area->layer().cornerRadius = 4;
+        return area;
+    }
+    case Kind::Checkbox: {
+        auto row = platform::ui::create<UIWebCheckBoxRow>();
+        row->setText(control.label);
+        row->box()->setOn(control.checked);
+        row->box()->setEnabled(!control.disabled);
+        return row;
+    }
+    case Kind::Select: {
+        auto button = webFormButton(control.options[control.selected].text, false);
+        button->setEnabled(!control.disabled);
+        button->addTarget(
+            [weak, index] {
+                if (auto self = weak.lock()) self->chooseOption(index);
+            },
+            UIControlEventTouchUpInside);
+        return button;
+    }
+    case Kind::Submit: {
+        auto button = webFormButton(control.label, true);
+        button->setEnabled(!control.disabled);
+        button->addTarget(
+            [weak, index] {
+                if (auto self = weak.lock()) self->submitForm(index);
+            },
+            UIControlEventTouchUpInside);
+        return button;
+    }
+    }
+    return nullptr;
+}
+
+void UIWebView::chooseOption(size_t index) {
+    if (index >= blocks_.size() || !blocks_[index].control) return;
+    const WebFormControl& control = *blocks_[index].control;
+    std::vector<std::string> titles;
+    for (const auto& option : control.options) titles.push_back(option.text);
+    auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
+    optionSheetDelegate_ = std::make_shared<UIWebOptionSheetDelegate>(
+        weak,
+        [weak](size_t at, int64_t buttonIndex) {
+            if (auto self = weak.lock()) self->optionChosen(at, buttonIndex);
+        },
+        index);
+    auto sheet = UIActionSheet::initWithTitle("", optionSheetDelegate_, std::string("取消"), std::nullopt, titles);
+    sheet->showInView(shared_from_this());
+}
+
+void UIWebView::optionChosen(size_t index, int64_t buttonIndex) {
+    // The page may have changed while the sheet was up.
+    if (index >= blocks_.size() || !blocks_[index].control || index >= blockViews_.size()) return;
+    WebFormControl& control = *blocks_[index].control;
+    if (control.kind != WebFormControl::Kind::Select || buttonIndex < 0 ||
+        static_cast<size_t>(buttonIndex) >= control.options.size())
+        return; // the cancel button, last
+    control.selected = static_cast<size_t>(buttonIndex);
+    if (auto button = std::dynamic_pointer_cast<UIButton>(blockViews_[index]))
+        button->setTitle(control.options[control.selected].text, UIControlStateNormal);
+}
+
+void UIWebView::submitForm(size_t index) {
+    if (!request_ || index >= blocks_.size() || !blocks_[index].control) return;
+    const WebFormControl sender = *blocks_[index].control;
+    if (sender.form == 0) return; // a control outside any form sends nothing
+    std::vector<WebFormEntry> entries;
+    using Kind = WebFormControl::Kind;
+    for (size_t i = 0; i < blocks_.size() && i < blockViews_.size(); ++i) {
+        if (!blocks_[i].control) continue;
+        const WebFormControl& control = *blocks_[i].control;
+        if (control.form != sender.form || control.name.empty() || control.disabled) continue;
+        const auto& view = blockViews_[i];
+        switch (control.kind) {
+        case Kind::Hidden: entries.push_back({control.name, control.value}); break;
+        case Kind::Text:
+        case Kind::Password:
+            if (auto field = std::dynamic_pointer_cast<UITextField>(view)) entries.push_back({control.name, field->text()});
+            break;
+        case Kind::TextArea:
+            if (auto area = std::dynamic_pointer_cast<UITextView>(view)) entries.push_back({control.name, area->text()});
+            break;
+        case Kind::Checkbox:
+            if (auto row = std::dynamic_pointer_cast<UIWebCheckBoxRow>(view); row && row->box()->isOn())
+                entries.push_back({control.name, control.value});
+            break;
+        case Kind::Select: entries.push_back({control.name, control.options[control.selected].value}); break;
+        case Kind::Submit:
+            if (i == index) entries.push_back({control.name, control.value});
+            break;
+        }
+    }
+    startNavigation(WebForm::submission(request_->url, sender.action, sender.method, entries),
+                    UIWebViewNavigationType::FormSubmitted);
 }
 
 void UIWebView::tapLinkBlock(size_t index) {
@@ -454,12 +660,26 @@ void UIWebView::layoutSubviews() {
     const double width = bounds().width();
     const double blockWidth = std::max(0.0, width - 2 * kWebPageMargin);
     double y = kWebPageMargin;
-    for (const auto& view : blockViews_) {
-        const double height = std::ceil(view->sizeThatFits(CGSize{blockWidth, 1e7}).height);
+    bool any = false;
+    for (size_t i = 0; i < blockViews_.size(); ++i) {
+        const auto& view = blockViews_[i];
+        if (!view) continue;
+        double height = 0;
+        const auto& control = i < blocks_.size() ? blocks_[i].control : std::nullopt;
+        using Kind = WebFormControl::Kind;
+        if (control && (control->kind == Kind::Text || control->kind == Kind::Password))
+            height = kWebFieldHeight;
+        else if (control && control->kind == Kind::TextArea)
+            height = kWebTextAreaHeight;
+        else if (control && (control->kind == Kind::Select || control->kind == Kind::Submit))
+            height = kWebButtonHeight;
+        else
+            height = std::ceil(view->sizeThatFits(CGSize{blockWidth, 1e7}).height);
         view->setFrame(CGRect{{kWebPageMargin, y}, {blockWidth, height}});
         y += height + kWebBlockGap;
+        any = true;
     }
-    const double contentHeight = blockViews_.empty() ? 0 : y - kWebBlockGap + kWebPageMargin;
+    const double contentHeight = any ? y - kWebBlockGap + kWebPageMargin : 0;
     documentView_->setFrame(CGRect{{0, 0}, {width, std::max(contentHeight, scrollView_->bounds().height())}});
     scrollView_->setContentSize(CGSize{width, contentHeight});
 }

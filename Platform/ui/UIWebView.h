@@ -29,6 +29,15 @@
 //   event fires: a load listener that a script added ("window.addEventListener('load',
 //   …)") and that sets a frame's "src = '<url>'" loads that frame.
 //
+// - A page's form controls (WebForm) show as the platform's inputs among its blocks: a
+//   text or password field, a text view, a switch with the check box's words beside it,
+//   a button showing a select list's choice (a tap offers the options in a sheet) and a
+//   submit button. A tap on a submit button, or the return key in a single-line field of
+//   a form, sends the form (navigation type FormSubmitted) as any load goes: asked of the
+//   delegate, fetched by the same engine with its caps and time-out, and a POST's body
+//   never carried by a redirect to another origin (the engine's rule for a request with
+//   header fields of its own).
+//
 // Scripts are recorded in order. Main thread only.
 #include "Platform/NSError.h"
 #include "Platform/net/URLRequest.h"
@@ -49,6 +58,7 @@ class HTTPEngine;
 
 namespace platform::ui {
 
+class UIActionSheetDelegate;
 class UIScrollView;
 class UIWebView;
 
@@ -168,12 +178,22 @@ private:
     void showBlocks(std::vector<WebPageBlock> blocks);
     // A person taps the link of the block at `index`.
     void tapLinkBlock(size_t index);
+    // The view of a form control's block.
+    std::shared_ptr<UIView> controlView(size_t index);
+    // The form of the control at `index` goes, sent by that control (a submit button, or
+    // a field whose return key was pressed).
+    void submitForm(size_t index);
+    // A person taps the select list at `index`: its options in a sheet, then the one picked.
+    void chooseOption(size_t index);
+    void optionChosen(size_t index, int64_t buttonIndex);
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<UIScrollView> scrollView_;
     std::shared_ptr<UIWebBrowserView> documentView_;
     std::vector<WebPageBlock> blocks_;
+    // One per block, nullptr for a block nothing shows (a hidden input).
     std::vector<std::shared_ptr<UIView>> blockViews_;
+    std::shared_ptr<UIActionSheetDelegate> optionSheetDelegate_;
     bool scalesPageToFit_ = false;
     std::optional<net::URLRequest> request_;
     std::vector<net::URLRequest> history_;

@@ -109,8 +109,6 @@ bool isUnseen(const GumboElement& element) {
     case GUMBO_TAG_CANVAS:
     case GUMBO_TAG_AUDIO:
     case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_SELECT:
-    case GUMBO_TAG_TEXTAREA:
         return true;
     default:
         break;
@@ -212,6 +210,7 @@ public:
             return;
         }
         const GumboElement& element = node->v.element;
+        if (readFormPart(node, depth)) return;
         if (isUnseen(element)) return;
         if (auto navigation = navigationOf(element)) {
             if (std::string label = labelOf(node, depth); !label.empty()) {
@@ -241,6 +240,27 @@ public:
     }
 
 private:
+    // A form, or a control of one: read by the form reader, the control shown as a block.
+    bool readFormPart(const GumboNode* node, int depth) {
+        std::optional<WebFormControl> control;
+        const bool taken = forms_.takes(node, isUnseen(node->v.element), [&] {
+            flush();
+            readChildren(node->v.element.children, depth);
+            flush();
+        }, control);
+        if (control) {
+            flush();
+            WebPageBlock block;
+            block.kind = WebPageBlock::Kind::Control;
+            block.text = control->kind == WebFormControl::Kind::Checkbox || control->kind == WebFormControl::Kind::Submit
+                             ? control->label
+                             : control->value;
+            block.control = std::move(control);
+            blocks.push_back(std::move(block));
+        }
+        return taken;
+    }
+
     void readChildren(const GumboVector& children, int depth) {
         for (unsigned i = 0; i < children.length; ++i) read(static_cast<const GumboNode*>(children.data[i]), depth + 1);
     }
@@ -303,6 +323,12 @@ private:
     bool space_ = false;
     std::string prefix_;
     int headings_ = 0;
+    WebFormReader forms_{[](const GumboNode* node) {
+        std::string text, alts;
+        bool textSpace = false, altSpace = false;
+        gather(node, 0, text, textSpace, alts, altSpace);
+        return text.empty() ? alts : text;
+    }};
 };
 
 bool hasScheme(std::string_view reference) {

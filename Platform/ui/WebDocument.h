@@ -14,6 +14,10 @@
 //   "javascript:" line: then the page's own script goes there. A link shows its text,
 //   else its pictures' alt texts, else its title; one showing nothing is left out, and
 //   a "javascript:" link that goes nowhere is text.
+// - A form's controls (WebForm) come where the page has them, a check box with the words
+//   of the label around it; a hidden input of a form is a block nothing shows.
+#include "Platform/ui/WebForm.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +26,15 @@
 namespace platform::ui {
 
 struct WebPageBlock {
-    enum class Kind { Heading, Text, Link };
+    enum class Kind { Heading, Text, Link, Control };
     Kind kind = Kind::Text;
     std::string text;
     // A link's destination as the page writes it (WebDocument::resolve makes it whole).
     std::string target;
     // A link whose navigation the page's script starts, rather than a followed link.
     bool scripted = false;
+    // A control's kind, name, initial state and form.
+    std::optional<WebFormControl> control;
 
     bool operator==(const WebPageBlock&) const = default;
 };

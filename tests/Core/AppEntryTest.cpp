@@ -63,7 +63,8 @@ TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInput
                                "open wxeabbe8c4c7294d35://pay/?ret=-2\n"
                                "alert OK\n"
                                "open " + partnerURL + "\n").c_str());
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Three commands failed and the others still ran: a script learns it from the status.
+    EXPECT_EQ(run.exitCode, 2) << run.output;
     const std::string guide = "window 375x667\n"
                               "  screen (MISIntroductionPageViewController)\n"
                               "    scroll\n"
@@ -88,7 +89,8 @@ TEST_F(AppEntryTest, AFirstStartShowsTheGuideAndTakesDriverCommandsUntilTheInput
                               "> open " + partnerURL + "\n"
                               "open: ZUQApi: request of type 1 from partnerapp read from the URL\n"
                               "open: MISSupportAppHandler: request of partnerapp kept until a user is signed in and connected\n"
-                              "open: the app answered NO\n");
+                              "open: the app answered NO\n"
+                              "mis-teacher: 3 command(s) failed (their lines say \"error: \").\n");
 
     // The first start stored the version; the data is where MIS_HOME says.
     restartApp();

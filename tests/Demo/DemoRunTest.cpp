@@ -282,3 +282,82 @@ TEST_F(DemoRunTest, ThePhoneHasTheSecondPartnerAppInstalledAndTheFirstOnlyInTheS
     const std::string demo = log();
     EXPECT_NE(demo.find("/thirdPartyAppIntegral/save.do 10001: use recorded"), std::string::npos) << demo;
 }
+
+// The feedback page of the personal page (the message tab's gear, "设置") carries the
+// school's form: written and sent from the console, it reaches the school, which says so
+// and keeps the text in its log.
+TEST_F(DemoRunTest, FeedbackWrittenOnTheFeedbackPageReachesTheSchool) {
+    const std::string output = runApp(root() + "/feedback", "patience 20\n" + kThroughTheGuide +
+                                                                "fill 手机号 13800000001\n"
+                                                                "fill 请输入密码 123456\n"
+                                                                "tap 登录\n"
+                                                                "wait 3\n"
+                                                                "tap 设置\n"
+                                                                "tap 意见反馈\n"
+                                                                "fill 请输入您的意见和建议 \"希望增加作业提醒 & 成绩单。\"\n"
+                                                                "fill 联系方式（选填） 13800000001\n"
+                                                                "tap 提交反馈\n"
+                                                                "see 感谢您的反馈，我们已收到您的意见：\n");
+    EXPECT_NE(output.find("textview \"希望增加作业提醒 & 成绩单。\" [请输入您的意见和建议]"), std::string::npos) << output;
+    EXPECT_NE(lastScreen(output).find("label \"希望增加作业提醒 & 成绩单。\""), std::string::npos) << output;
+    const std::string demo = log();
+    EXPECT_NE(demo.find("POST /feed/feedback: the page \"意见反馈\" for the web session "), std::string::npos) << demo;
+    EXPECT_NE(demo.find(": feedback received: \"希望增加作业提醒 & 成绩单。\" (contact \"13800000001\")"), std::string::npos)
+        << demo;
+}
+
+// The sign-in page's 注册 opens the school's registration form: a number, a password, who
+// registers and the terms accepted, and the school sends a code to that number.
+TEST_F(DemoRunTest, TheRegistrationFormSendsACodeToTheNumberGiven) {
+    const std::string output = runApp(root() + "/register", "patience 20\n" + kThroughTheGuide +
+                                                                "tap 注册\n"
+                                                                "fill 请输入手机号码 13800000009\n"
+                                                                "fill 请设置6-16位密码 abc123\n"
+                                                                "tap 我是老师\n"
+                                                                "alert 我是家长\n"
+                                                                "toggle 我已阅读并同意《用户服务协议》\n"
+                                                                "tap 获取验证码\n"
+                                                                "see \"验证码已发送至 13800000009，请注意查收短信。\"\n");
+    EXPECT_NE(output.find("field secure placeholder=\"请设置6-16位密码\""), std::string::npos) << output;
+    const std::string demo = log();
+    EXPECT_NE(demo.find("POST /Reg2/regMobile/role/1: the page \"注册\": a code sent to 13800000009 for a parent's "
+                        "registration"),
+              std::string::npos)
+        << demo;
+}
+
+// Commands from a file or a pipe: a command that fails says so and the walk goes on, and
+// the app ends with a status that is not 0, so a script can tell.
+TEST_F(DemoRunTest, AWalkWithAFailingCommandGoesOnAndEndsWithAFailingStatus) {
+    int status = 0;
+    const std::string output = runApp(root() + "/failing", "tap 不存在的按钮\nshow\n", "", &status);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("> tap 不存在的按钮\nerror: nothing on screen shows \"不存在的按钮\"\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("> show\nwindow "), std::string::npos) << output;
+    EXPECT_NE(output.find("mis-teacher: 1 command(s) failed"), std::string::npos) << output;
+}
+
+// A class-circle topic links the school's web site by a name a person reads; the app,
+// given the demo server's first line as MIS_HOSTS, opens that page from the demo server.
+TEST_F(DemoRunTest, TheTopicsLinkToTheSchoolsSiteOpensItsPageFromTheDemoServer) {
+    const std::string link = "http://www.sunshineschool.example/demo/forum/spring-trip.html";
+    const std::string output = runApp(root() + "/site", "patience 20\n" + kThroughTheGuide +
+                                                            "fill 手机号 13800000001\n"
+                                                            "fill 请输入密码 123456\n"
+                                                            "tap 登录\n"
+                                                            "wait 3\n"
+                                                            "tab 精选\n"
+                                                            "tap 班级圈\n"
+                                                            "tap 三年级二班\n"
+                                                            "see Forum.bundle/TopicCellCommentButton\n"
+                                                            "wait 1\n"
+                                                            "drag 0 -750\n"
+                                                            "link " + link + "\n"
+                                                            "see 春游安排\n");
+    // The topic shows the site's name, no loopback address.
+    const size_t topic = output.find("richtext \"13912345678 是春游当天的联系电话，详细安排见 " + link + "\"");
+    EXPECT_NE(topic, std::string::npos) << output;
+    EXPECT_NE(output.find("web \"" + link + "\""), std::string::npos) << output;
+    EXPECT_NE(log().find("GET /demo/forum/spring-trip.html"), std::string::npos) << log();
+}

@@ -264,3 +264,40 @@ TEST_F(DemoSchoolCampusTest, TheCampusBannersShowAMarkAndTheirTitle) {
     }
 }
 } // namespace demoschoolcampusbanners
+
+namespace demoschoolcampusphotos {
+// The school's photos (a news article's, a parent's in the chats, a notice's two) are
+// small scenes of their own, not one coloured stripe each: a white mark in the middle over
+// colours of each photo's own, so that a person tells one from another.
+TEST_F(DemoSchoolCampusTest, TheSchoolsPhotosAreScenesEachOfItsOwn) {
+    const char* const paths[] = {"/media/news-sports-day.jpg", "/media/news-open-day.jpg",
+                                 "/media/xiaoyu-homework-thumb.jpg", "/notices/700001-1-thumb.jpg",
+                                 "/notices/700001-2-thumb.jpg"};
+    std::vector<testsupport::Pixel> corners;
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        auto reply = get(path);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200);
+        auto image = platform::ui::UIImage::imageWithData(reply->body);
+        ASSERT_TRUE(image);
+        const int w = int(image->pixelWidth()), h = int(image->pixelHeight());
+        size_t mark = 0;
+        for (int y = h / 4; y < h * 3 / 4; ++y)
+            for (int x = w / 3; x < w * 2 / 3; ++x) {
+                const auto p = testsupport::pixelAt(*image, x, y);
+                if (p[0] > 235 && p[1] > 235 && p[2] > 235) ++mark;
+            }
+        EXPECT_GT(mark, size_t(w) * size_t(h) / 100);
+        const auto corner = testsupport::pixelAt(*image, 2, 2);
+        EXPECT_FALSE(corner[0] > 235 && corner[1] > 235 && corner[2] > 235);
+        corners.push_back(corner);
+    }
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t j = i + 1; j < corners.size(); ++j) {
+            int apart = 0;
+            for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(corners[i][c] - corners[j][c]));
+            EXPECT_GT(apart, 20) << paths[i] << " and " << paths[j];
+        }
+}
+} // namespace demoschoolcampusphotos

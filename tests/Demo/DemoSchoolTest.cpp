@@ -5,9 +5,11 @@
 #include "support/DemoSchool.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/DemoWebPages.h"
 #include "support/Pixels.h"
 #include "support/Pictures.h"
 #include "support/VoiceSamples.h"
+#include "Platform/net/HTTPEngine.h"
 #include "Media/Audio/QXAudioConvert.h"
 #include "Data/Notices/MISNoticeReceipt.h"
 
@@ -1753,11 +1755,20 @@ TEST_F(DemoSchoolTest, TheClassForumsTopicsCarryTheirTextsPicturesFlowerAndComme
     }
     auto trip = forumTopic(*client, 5109);
     EXPECT_EQ(trip->content().rfind("13912345678", 0), 0u);
-    EXPECT_NE(trip->content().find(http.baseURL() + "/demo/forum/spring-trip.html"), std::string::npos);
+    // Its link is the school's web site by a name a person reads, no loopback address and
+    // port; the device reaches it at the demo server by its own name for the site.
+    const std::string link = "http://" + std::string(testsupport::kDemoWebSiteHost) + "/demo/forum/spring-trip.html";
+    EXPECT_NE(trip->content().find("详细安排见 " + link), std::string::npos) << trip->content();
+    EXPECT_EQ(trip->content().find("127.0.0.1"), std::string::npos) << trip->content();
+    platform::net::HTTPEngine::setHostAliases({{std::string(testsupport::kDemoWebSiteHost), "127.0.0.1", http.port()}});
+    auto engine = platform::net::HTTPEngine::create();
+    std::optional<std::string> pageBody;
+    engine->request("GET", link, {}, [&](const std::string& body) { pageBody = body; },
+                    [&](const platform::net::HTTPError& error) { pageBody = "failed: " + error.localizedDescription; });
+    EXPECT_TRUE(runUntil([&] { return pageBody.has_value(); }));
+    platform::net::HTTPEngine::setHostAliases({});
+    EXPECT_NE(pageBody.value_or("").find("春游安排"), std::string::npos) << pageBody.value_or("");
     httplib::Client web("127.0.0.1", http.port());
-    auto page = web.Get("/demo/forum/spring-trip.html");
-    ASSERT_TRUE(page);
-    EXPECT_NE(page->body.find("春游安排"), std::string::npos);
     auto picture = web.Get("/media/forum-5106-9-thumb.jpg");
     ASSERT_TRUE(picture);
     EXPECT_TRUE(platform::ui::UIImage::imageWithData(picture->body));

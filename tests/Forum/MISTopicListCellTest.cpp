@@ -94,8 +94,8 @@ TEST_P(TopicTextFoldTest, TheTextShowsItsLinesAndSwitch) {
     EXPECT_EQ(row->deleteButton()->frame().origin.y, y);
     EXPECT_EQ(row->height(), y + 30 + 1 + 10);
     EXPECT_EQ(label.enableMaskButton(), c.masked);
-    // No length greys the label: it is grey only while long-pressed.
-    EXPECT_NE(label.backgroundColor(), std::optional<UIColor>(UIColor::lightGrayColor()));
+    // A text too long to fold shows its first lines on the label's light grey.
+    EXPECT_EQ(label.backgroundColor() == std::optional<UIColor>(UIColor::lightGrayColor()), c.masked);
 
     // A tap on the text opens the whole text only when it is masked.
     driver.tap(row->contentLabel());
@@ -118,15 +118,31 @@ TEST_F(MISTopicListCellTest, ATextFoldsAlikeOnANarrowAndAWideScreen) {
     }
 }
 
-TEST_F(MISTopicListCellTest, AVeryLongTextIsClearBehindItsGlyphsAsAShortOneIs) {
-    for (int lines : {13, 3}) {
-        SCOPED_TRACE(lines);
-        auto row = feedRow(topicOf(linesOfText(lines)));
-        auto picture = Renderer::view(*row->contentLabel(), 1);
-        ASSERT_TRUE(picture);
-        // Right of the short first line, inside the label.
-        EXPECT_EQ(testsupport::pixelAt(*picture, 300, 5)[3], 0);
+// The grey of a text too long to fold lies behind its two lines, which stay dark on it;
+// a short text has nothing behind it.
+TEST_F(MISTopicListCellTest, AVeryLongTextIsLightGreyBehindItsReadableLinesAndAShortOneClear) {
+    auto longRow = feedRow(topicOf(linesOfText(13)));
+    auto grey = Renderer::view(*longRow->contentLabel(), 1);
+    ASSERT_TRUE(grey);
+    // Right of the short first line, inside the label.
+    EXPECT_EQ(testsupport::pixelAt(*grey, 300, 5), (testsupport::Pixel{170, 170, 170, 255}));
+    // The glyphs of both lines ("第1行", "第2行") are drawn over the grey, dark.
+    const int lineHeight = int(grey->pixelHeight()) / 2;
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(line);
+        size_t dark = 0;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const auto p = testsupport::pixelAt(*grey, x, y);
+                if (p[3] == 255 && p[0] < 90 && p[1] < 90 && p[2] < 90) ++dark;
+            }
+        EXPECT_GT(dark, 20u);
     }
+
+    auto shortRow = feedRow(topicOf(linesOfText(3)));
+    auto clear = Renderer::view(*shortRow->contentLabel(), 1);
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(testsupport::pixelAt(*clear, 300, 5)[3], 0);
 }
 
 TEST_F(MISTopicListCellTest, TextLinksGoOutAsAddressesAndNumbers) {

@@ -583,28 +583,39 @@ TEST_F(MISTopicListViewControllerTest, ThirteenLinesOpenTheFullText) {
 }
 
 namespace {
-// Pixels of the light grey a pressed content label shows, in the part of the label's
-// rectangle (window points) right of its short lines, in the key window's picture.
-size_t pressedGreyRightOfTheText(const UIView& label) {
+// In the key window's picture, over the label's rectangle: the pixels of the light grey
+// right of its short lines, and the dark pixels of its glyphs at its left.
+struct LabelPixels {
+    size_t greyRightOfTheText = 0;
+    size_t darkGlyphs = 0;
+};
+LabelPixels labelPixels(const UIView& label) {
+    LabelPixels counted;
     const CGRect r = label.convertRectToView(label.bounds(), nullptr);
     auto picture = Renderer::keyWindow();
-    if (!picture) return 0;
+    if (!picture) return counted;
     const double scale = picture->scale();
-    size_t grey = 0;
-    for (int y = int(r.minY() * scale) + 1; y < int(r.maxY() * scale) - 1; ++y)
-        for (int x = int((r.minX() + 120) * scale); x < int(r.maxX() * scale) - 1; ++x)
-            if (testsupport::pixelAt(*picture, x, y) == testsupport::Pixel{170, 170, 170, 255}) ++grey;
-    return grey;
+    for (int y = int(r.minY() * scale) + 1; y < int(r.maxY() * scale) - 1; ++y) {
+        for (int x = int(r.minX() * scale); x < int(r.maxX() * scale) - 1; ++x) {
+            const auto p = testsupport::pixelAt(*picture, x, y);
+            if (x >= int((r.minX() + 120) * scale) && p == testsupport::Pixel{170, 170, 170, 255}) ++counted.greyRightOfTheText;
+            if (x < int((r.minX() + 60) * scale) && p[0] < 90 && p[1] < 90 && p[2] < 90) ++counted.darkGlyphs;
+        }
+    }
+    return counted;
 }
 } // namespace
 
-// A topic too long to fold shows its first lines clear, as every other text (a content
-// label is grey only while it is long-pressed), and a tap opens the whole text, "全文".
-TEST_F(MISTopicListViewControllerTest, AVeryLongTopicShowsItsLinesClearAndATapOpensTheWholeText) {
+// A topic too long to fold shows its first two lines on the label's light grey, which
+// tells that more follows: the grey lies behind the glyphs, which stay dark and readable
+// on it; a tap opens the whole text, "全文".
+TEST_F(MISTopicListViewControllerTest, AVeryLongTopicShowsItsLinesOnLightGreyAndATapOpensTheWholeText) {
     feedTopic(7, kFeedParent, "张小雨妈妈", feedLines(13));
     auto feed = openFeed(classForum());
     auto label = feed->dataSource()->cellArray().at(0)->contentLabel();
-    EXPECT_EQ(pressedGreyRightOfTheText(*label), 0u);
+    const LabelPixels pixels = labelPixels(*label);
+    EXPECT_GT(pixels.greyRightOfTheText, 1000u);
+    EXPECT_GT(pixels.darkGlyphs, 100u);
 
     driver.tap(label);
     const std::string shot = driver.snapshot();

@@ -90,8 +90,8 @@ TEST_P(HomepageTextFoldTest, TheTextShowsItsLinesAndSwitch) {
     y += 10;
     EXPECT_EQ(row->deleteButton()->frame().origin.y, y);
     EXPECT_EQ(row->height(), y + 30 + 1 + 10);
-    // No length greys the label: it is grey only while long-pressed.
-    EXPECT_NE(label.backgroundColor(), std::optional<UIColor>(UIColor::lightGrayColor()));
+    // A text too long to fold shows its first lines on the label's light grey.
+    EXPECT_EQ(label.backgroundColor() == std::optional<UIColor>(UIColor::lightGrayColor()), c.masked);
     driver.tap(row->contentLabel());
     EXPECT_EQ(recorder->calls, c.masked ? std::vector<std::string>{"show all " + topic->content()} : std::vector<std::string>{});
 }

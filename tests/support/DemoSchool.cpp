@@ -337,33 +337,6 @@ std::string describe(int16_t code) {
     return text;
 }
 
-// A picture the demo's HTTP server serves (the splash, the pop-up ad, the pictures of
-// the chat history): a vertical gradient from `top` to `bottom` with a light band
-// across its middle.
-std::shared_ptr<platform::ui::UIImage> gradientImage(int width, int height, const uint8_t top[3],
-                                                     const uint8_t bottom[3]) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
-        const bool band = y > height * 2 / 5 && y < height * 3 / 5;
-        for (int x = 0; x < width; ++x) {
-            uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-            for (int c = 0; c < 3; ++c) {
-                const double value = top[c] + (bottom[c] - top[c]) * t;
-                px[c] = static_cast<uint8_t>(band ? (value + 255 * 3) / 4 : value);
-            }
-            px[3] = 255;
-        }
-    }
-    return platform::ui::UIImage::imageWithBitmap(width, height, std::move(rgba));
-}
-
-// As JPEG bytes, as the message server's pictures are.
-std::string gradientJPEG(int width, int height, const uint8_t top[3], const uint8_t bottom[3]) {
-    auto image = gradientImage(width, height, top, bottom);
-    return image ? platform::ui::UIImageJPEGRepresentation(image, 0.8).value_or("") : "";
-}
-
 std::string joined(const std::vector<int64_t>& ids) {
     std::string out;
     for (int64_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
@@ -984,8 +957,6 @@ struct DemoSchool::State {
     // thumbnail and a picture per name (JPEG), a tone of the voice's length (AMR).
     void serveSentNotices() {
         noticeClockMs = nowMs();
-        static const uint8_t colours[][2][3] = {{{0xFF, 0xD5, 0x80}, {0xE0, 0x7B, 0x39}},
-                                                {{0x9F, 0xD8, 0xF5}, {0x2E, 0x78, 0xB8}}};
         for (auto& item : sentNotices) {
             if (!item.seeded) continue;
             item.createMs = noticeClockMs - static_cast<int64_t>(item.minutesAgo * 60000);
@@ -998,11 +969,11 @@ struct DemoSchool::State {
             item.pictures.clear();
             item.thumbnails.clear();
             for (size_t i = 0; i < item.pictureNames.size(); ++i) {
-                const auto& pair = colours[i % 2];
+                const DemoScene scene = demoSceneNamed(item.pictureNames[i]);
                 const std::string big = base + "-" + std::to_string(i + 1) + ".jpg";
                 const std::string thumb = base + "-" + std::to_string(i + 1) + "-thumb.jpg";
-                files[big] = {gradientJPEG(1200, 900, pair[0], pair[1]), "image/jpeg"};
-                files[thumb] = {gradientJPEG(160, 120, pair[0], pair[1]), "image/jpeg"};
+                files[big] = {demoSceneJPEG(scene, 1200, 900), "image/jpeg"};
+                files[thumb] = {demoSceneJPEG(scene, 160, 120), "image/jpeg"};
                 item.pictures.push_back(big);
                 item.thumbnails.push_back(thumb);
             }
@@ -2653,14 +2624,14 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         state_->files["/pictures/splash.png"] = {demoArtworkPNG(splash), "image/png"};
         state_->files["/pictures/popup-ad.png"] = {demoArtworkPNG(ad), "image/png"};
         // The pictures of the history and of the folders: a thumbnail and the picture,
-        // green fields, one pair per name.
-        static const uint8_t leaf[3] = {0x8B, 0xD1, 0x6F}, field[3] = {0x2F, 0x7D, 0x32};
+        // one pair per name, each its own scene.
         auto servePicture = [this](Message& m) {
             if (m.picture.empty()) return;
             const std::string thumb = "/media/" + m.picture + "-thumb.jpg", big = "/media/" + m.picture + ".jpg";
             if (!state_->files.count(big)) {
-                state_->files[thumb] = {gradientJPEG(160, 120, leaf, field), "image/jpeg"};
-                state_->files[big] = {gradientJPEG(1600, 1200, leaf, field), "image/jpeg"};
+                const DemoScene scene = demoSceneNamed(m.picture);
+                state_->files[thumb] = {demoSceneJPEG(scene, 160, 120), "image/jpeg"};
+                state_->files[big] = {demoSceneJPEG(scene, 1600, 1200), "image/jpeg"};
             }
             m.content = state_->address(thumb) + "#" + state_->address(big);
         };
@@ -2683,13 +2654,12 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
                     }
                     m.content = state_->address(path);
                 }
-        // The public accounts' news: a picture for every article (sky over a sports
-        // ground), its page, and the waiting news items with whole addresses.
-        static const uint8_t morning[3] = {0x7E, 0xC8, 0xF2}, ground[3] = {0xD9, 0x6C, 0x3B};
+        // The public accounts' news: a picture for every article (a scene of its own), its
+        // page, and the waiting news items with whole addresses.
         for (const auto& pub : state_->pubAccounts)
             for (const auto& article : pub.articles) {
-                state_->files["/media/news-" + article.picture + ".jpg"] = {gradientJPEG(540, 300, morning, ground),
-                                                                          "image/jpeg"};
+                state_->files["/media/news-" + article.picture + ".jpg"] = {
+                    demoSceneJPEG(demoSceneNamed(article.picture), 540, 300), "image/jpeg"};
                 state_->files["/demo/news/" + article.page + ".html"] = {demoHTMLPage(article.title, article.description),
                                                                        "text/html; charset=utf-8"};
             }

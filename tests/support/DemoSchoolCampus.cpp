@@ -98,21 +98,6 @@ LoopbackHttpServer::Reply campusPageWithBody(std::string_view title, std::string
     return LoopbackHttpServer::Reply{200, demoHTMLPageWithBody(title, body), "text/html; charset=utf-8", {}};
 }
 
-// A text of the school's data set into a page as text, never as markup.
-std::string campusEscaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string campusPercentEncoded(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -281,7 +266,7 @@ std::optional<LoopbackHttpServer::Reply> DemoSchoolCampus::page(const LoopbackHt
         host_.say(who + ": the class list");
         std::string list;
         for (const auto& schoolClass : host_.classes ? host_.classes() : std::vector<Host::ClassParents>{})
-            list += "<li>" + campusEscaped(schoolClass.name) + "：已加入 " + std::to_string(schoolClass.parents) +
+            list += "<li>" + demoHTMLEscaped(schoolClass.name) + "：已加入 " + std::to_string(schoolClass.parents) +
                     " 位家长</li>";
         return campusPageWithBody("班级邀请", "<ul>" + list + "</ul><p>邀请家长加入班级，分享链接即可。</p>");
     }

@@ -185,9 +185,12 @@ void DemoSchoolForums::start(Host host, double now) {
             host_.serve(forum.cover, forumPictureJPEG(750, 380, shade++), "image/jpeg");
         for (auto& topic : forum.topics) {
             topic.timeMs = static_cast<int64_t>((now - topic.minutesAgo * 60) * 1000);
-            // "$BASE" in a text stands for the HTTP server's address.
+            // "$BASE" in a text stands for the HTTP server's address, "$SITE" for the school's
+            // web site by its name.
             for (size_t at; (at = topic.text.find("$BASE")) != std::string::npos;)
                 topic.text.replace(at, 5, base.substr(0, base.size() - 1));
+            for (size_t at; (at = topic.text.find("$SITE")) != std::string::npos;)
+                topic.text.replace(at, 5, "http://" + std::string(kDemoWebSiteHost));
             for (auto& comment : topic.comments)
                 comment.timeMs = static_cast<int64_t>((now - comment.minutesAgo * 60) * 1000);
             for (const auto& [thumb, picture] : topic.pictures)

@@ -72,6 +72,7 @@ std::string DemoServerProcess::messagePort() const {
 
 std::string DemoServerProcess::appEnvironment() const {
     std::string env = "MIS_MESSAGE_HOST=" + messageHost() + " MIS_MESSAGE_PORT=" + messagePort();
+    if (const std::string hosts = field("hosts="); !hosts.empty()) env += " MIS_HOSTS=" + hosts;
     for (const char* variable : {"MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS_URL", "MIS_APP_SCORE_URL",
                                  "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL", "MIS_WEB_SITE_URL", "MIS_ADMIN_WEB_URL",
                                  "MIS_EDU_WEB_URL", "MIS_CARD_WEB_URL", "MIS_READING_WEB_URL", "MIS_RESOURCE_CLOUD_URL",

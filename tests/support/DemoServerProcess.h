@@ -23,7 +23,8 @@ public:
     std::string messageHost() const;
     std::string messagePort() const;
     // The app's environment for every server at this one, as `env` takes it:
-    // "MIS_MESSAGE_HOST=… MIS_MESSAGE_PORT=… MIS_API_URL=… …".
+    // "MIS_MESSAGE_HOST=… MIS_MESSAGE_PORT=… MIS_HOSTS=… MIS_API_URL=… …" (MIS_HOSTS: the
+    // first line's "hosts=", the school's web site by its name).
     std::string appEnvironment() const;
 
 private:

@@ -1,8 +1,9 @@
 // mis-demo-server: the seeded school (tests/support/DemoSchool.json) on the fake message
 // server and the loopback HTTP server, both on 127.0.0.1 at ports the system chooses.
-// Its first line on standard output names them:
+// Its first line on standard output names them, and the school's web site by its name
+// at the HTTP server (what the app's MIS_HOSTS takes):
 //
-//   api=http://127.0.0.1:41234 message=127.0.0.1:41235
+//   api=http://127.0.0.1:41234 hosts=www.sunshineschool.example=127.0.0.1:41234 message=127.0.0.1:41235
 //
 // and what the school does goes to standard error, one line each, after a header line
 // naming the start's time and the two servers (scripts/run appends standard error to one
@@ -18,6 +19,7 @@
 //   news <user> <sender> <articles>      <sender> pushes <user> a news item of that many
 //                                        articles (two real ones, then "{}")
 #include "support/DemoSchool.h"
+#include "support/DemoWebPages.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -50,8 +52,10 @@ int main(int argc, char** argv) {
     testsupport::LoopbackHttpServer http;
     school.serve(messages, http);
 
-    const std::string servers = "api=" + http.baseURL() + " message=" + messages.host() + ":" +
-                                std::to_string(messages.port());
+    // The school's web site by its name is this HTTP server, for the app's MIS_HOSTS.
+    const std::string httpAddress = http.baseURL().substr(http.baseURL().find("//") + 2);
+    const std::string servers = "api=" + http.baseURL() + " hosts=" + std::string(testsupport::kDemoWebSiteHost) + "=" +
+                                httpAddress + " message=" + messages.host() + ":" + std::to_string(messages.port());
     {
         char started[32] = "";
         const std::time_t now = std::time(nullptr);

@@ -15,12 +15,15 @@ class App:
         self.demo = subprocess.Popen([os.path.join(build, "mis-demo-server")], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=open(os.path.join(home, "demo.log"), "a"),
                                      text=True)
-        first = self.demo.stdout.readline().split()
-        api = first[0].split("=", 1)[1]
-        self.proxy = Proxy(int(first[1].rsplit(":", 1)[1]), open(os.path.join(home, "proxy.log"), "a"))
+        # "api=… hosts=… message=…": each item by its name.
+        first = dict(item.split("=", 1) for item in self.demo.stdout.readline().split())
+        api = first["api"]
+        self.proxy = Proxy(int(first["message"].rsplit(":", 1)[1]), open(os.path.join(home, "proxy.log"), "a"))
         self.proxy.start()
         env = dict(os.environ, MIS_HOME=home, MIS_MESSAGE_HOST="127.0.0.1", MIS_MESSAGE_PORT=str(self.proxy.port))
         env.update({name: api for name in _SERVER_VARIABLES})
+        if "hosts" in first:
+            env["MIS_HOSTS"] = first["hosts"]
         self.app = subprocess.Popen([os.path.join(build, "mis-teacher")], stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, cwd=home)
         self.transcript = open(os.path.join(home, "console.log"), "w")

@@ -122,6 +122,30 @@ TEST_F(HTTPEngineTest, RedirectsAreFollowed) {
     EXPECT_EQ(unfollowable.error->statusCode, 302);
 }
 
+// A host the device names itself (a test lab's hosts file) is reached at its address and
+// port, on any port of its URL, which the server sees in the Host field; a malformed list
+// is refused whole.
+TEST_F(HTTPEngineTest, AHostTheDeviceNamesItselfIsReachedAtItsAddress) {
+    server.answer("/spring-trip.html", 200, "trip", "text/html");
+    HTTPEngine::setHostAliases({{"www.sunshineschool.example", "127.0.0.1", server.port()}});
+    Outcome named, namedWithPort;
+    send("GET", "http://www.sunshineschool.example/spring-trip.html", {}, named);
+    send("GET", "http://www.sunshineschool.example:8080/spring-trip.html", {}, namedWithPort);
+    ASSERT_TRUE(runUntil([&] { return named.calls() && namedWithPort.calls(); }));
+    HTTPEngine::setHostAliases({});
+    EXPECT_EQ(named.body, "trip");
+    EXPECT_EQ(namedWithPort.body, "trip");
+    const auto requests = server.requestsTo("/spring-trip.html");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("host").rfind("www.sunshineschool.example", 0), 0u);
+
+    EXPECT_EQ(HTTPEngine::parseHostAliases("a.example=127.0.0.1:80,b=localhost:65535"),
+              (std::vector<HTTPEngine::HostAlias>{{"a.example", "127.0.0.1", 80}, {"b", "localhost", 65535}}));
+    for (const char* bad : {"a.example", "a=127.0.0.1", "a=127.0.0.1:0", "a=127.0.0.1:65536", "=1.2.3.4:5",
+                            "a b=1.2.3.4:5", "a=1.2.3.4:5,", "a=1.2.3.4:x"})
+        EXPECT_EQ(HTTPEngine::parseHostAliases(bad), std::nullopt) << bad;
+}
+
 // A redirect of a request held to its origin is followed only while it keeps the
 // scheme, host and port; elsewhere the request ends at the redirect and the other host
 // gets nothing. Header fields of the caller's own hold a request to its origin too.

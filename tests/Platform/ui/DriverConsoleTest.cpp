@@ -725,6 +725,41 @@ TEST_F(DriverConsoleTest, TapFindsAnEmptyFieldByItsPlaceholderAndAPictureByTheWo
     EXPECT_EQ(entered, 1);
 }
 
+// Whole matches go first: an icon's spoken name (its accessibility label) before a text
+// that merely contains the words, a text holding them as a whole word (between spaces or
+// punctuation) before one running them into other words; a tap that finds only a
+// containing text says so, and every failed command is counted.
+TEST_F(DriverConsoleTest, TapPrefersAWholeMatchAndSaysWhenOnlyAContainingTextIsFound) {
+    auto vc = UIViewController::create();
+    std::vector<std::string> tapped;
+    auto add = [&](const std::string& title, double y, const std::string& spoken = "") {
+        auto button = UIButton::initWithFrame(CGRectMake(20, y, 300, 44));
+        if (title.empty()) button->setImage(UIImage::imageNamed("Gear"), UIControlStateNormal);
+        else button->setTitle(title, UIControlStateNormal);
+        if (!spoken.empty()) button->setAccessibilityLabel(spoken);
+        button->addTarget([&tapped, name = title.empty() ? spoken : title] { tapped.push_back(name); },
+                          UIControlEventTouchUpInside);
+        vc->view()->addSubview(button);
+    };
+    add("请设置头像", 80);
+    add("账号管理员", 140);
+    add("账号、隐私", 200);
+    add("", 260, "设置");
+    show(vc);
+    console.changedSnapshot();
+
+    EXPECT_EQ(run("tap 设置"), "");
+    EXPECT_EQ(run("tap 账号"), "");
+    EXPECT_EQ(run("tap 头像"), "tap: nothing shows \"头像\" as a whole; tapping \"请设置头像\", which contains it\n");
+    EXPECT_EQ(tapped, (std::vector<std::string>{"设置", "账号、隐私", "请设置头像"}));
+
+    EXPECT_EQ(console.failures(), 0u);
+    run("tap 注册");
+    run("jump");
+    run("show");
+    EXPECT_EQ(console.failures(), 2u);
+}
+
 namespace {
 // One row whose cell holds what a case puts in it, and that counts its selections.
 struct OneRow : UITableViewDataSource, UITableViewDelegate {

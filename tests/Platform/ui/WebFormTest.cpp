@@ -1,0 +1,270 @@
+// A page's plain HTML forms in the stand-in web view: the controls read from the page, the
+// inputs they show as, filled, ticked, chosen and sent as a browser sends them through the
+// console's commands, to a server on loopback, by the same engine and rules as any load.
+#include "support/LoopbackHttpServer.h"
+#include "support/UIFixture.h"
+
+#include "Platform/net/URLRequest.h"
+#include "Platform/ui/DriverConsole.h"
+#include "Platform/ui/UIViewController.h"
+#include "Platform/ui/UIWebView.h"
+#include "Platform/ui/WebDocument.h"
+#include "Platform/ui/WebForm.h"
+#include "Platform/ui/WebPages.h"
+
+#include <string>
+#include <vector>
+
+namespace webformtest {
+
+using namespace platform::ui;
+using platform::net::URLRequest;
+using testsupport::LoopbackHttpServer;
+using Kind = WebFormControl::Kind;
+
+std::vector<WebFormControl> controlsOf(const std::string& html) {
+    std::vector<WebFormControl> controls;
+    for (const auto& block : WebDocument::blocksOfHTML(html))
+        if (block.kind == WebPageBlock::Kind::Control && block.control) controls.push_back(*block.control);
+    return controls;
+}
+
+TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
+    const auto blocks = WebDocument::blocksOfHTML(
+        "<h1>注册</h1><form action=\"/reg?old=1\" method=\"POST\">"
+        "<input type=\"hidden\" name=\"sid\" value=\"S1\">"
+        "<p>手机号</p><input type=\"tel\" name=\"mobile\" placeholder=\"请输入手机号码\" value=\"138\">"
+        "<input type=\"password\" name=\"pw\" placeholder=\"密码\">"
+        "<textarea name=\"note\" placeholder=\"备注\">第一行\n第二行</textarea>"
+        "<select name=\"role\"><option value=\"1\">老师</option><optgroup><option selected>家长</option></optgroup></select>"
+        "<label><input type=\"checkbox\" name=\"agree\" checked> 我 同意 </label>"
+        "<input type=\"radio\" name=\"r\"><input type=\"file\" name=\"f\">"
+        "<button>获取验证码</button><input type=\"submit\" name=\"go\" value=\"立即注册\">"
+        "</form><form><input name=\"q\"></form>");
+    ASSERT_EQ(blocks.size(), 11u);
+    EXPECT_EQ(blocks[0].text, "注册");
+    EXPECT_EQ(blocks[2].text, "手机号");
+    const auto controls = controlsOf(
+        "<form action=\"/reg?old=1\" method=\"POST\">"
+        "<input type=\"hidden\" name=\"sid\" value=\"S1\">"
+        "<input type=\"tel\" name=\"mobile\" placeholder=\"请输入手机号码\" value=\"138\">"
+        "<input type=\"password\" name=\"pw\" placeholder=\"密码\">"
+        "<textarea name=\"note\" placeholder=\"备注\">第一行\n第二行</textarea>"
+        "<select name=\"role\"><option value=\"1\">老师</option><optgroup><option selected>家长</option></optgroup></select>"
+        "<label><input type=\"checkbox\" name=\"agree\" checked> 我 同意 </label>"
+        "<input type=\"radio\" name=\"r\"><input type=\"file\" name=\"f\">"
+        "<button>获取验证码</button><input type=\"submit\" name=\"go\" value=\"立即注册\">"
+        "</form><form><input name=\"q\"></form>");
+    ASSERT_EQ(controls.size(), 9u);
+    EXPECT_EQ(controls[0].kind, Kind::Hidden);
+    EXPECT_EQ(controls[0].value, "S1");
+    EXPECT_EQ(controls[1].kind, Kind::Text);
+    EXPECT_EQ(controls[1].placeholder, "请输入手机号码");
+    EXPECT_EQ(controls[1].value, "138");
+    EXPECT_EQ(controls[2].kind, Kind::Password);
+    EXPECT_EQ(controls[3].kind, Kind::TextArea);
+    EXPECT_EQ(controls[3].value, "第一行\n第二行");
+    EXPECT_EQ(controls[4].kind, Kind::Select);
+    EXPECT_EQ(controls[4].options, (std::vector<WebFormControl::Option>{{"1", "老师"}, {"家长", "家长"}}));
+    EXPECT_EQ(controls[4].selected, 1u);
+    EXPECT_EQ(controls[5].kind, Kind::Checkbox);
+    EXPECT_EQ(controls[5].label, "我 同意");
+    EXPECT_EQ(controls[5].value, "on");
+    EXPECT_TRUE(controls[5].checked);
+    EXPECT_EQ(controls[6].kind, Kind::Submit);
+    EXPECT_EQ(controls[6].label, "获取验证码");
+    EXPECT_EQ(controls[7].label, "立即注册");
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(controls[i].form, 1u) << i;
+        EXPECT_EQ(controls[i].action, "/reg?old=1") << i;
+        EXPECT_EQ(controls[i].method, "POST") << i;
+    }
+    EXPECT_EQ(controls[8].form, 2u);
+    EXPECT_EQ(controls[8].method, "GET");
+}
+
+TEST(WebFormReadingTest, WhatThePageHidesIsSentNotShownAndOutsideAFormNothingIsSent) {
+    const auto controls = controlsOf("<input type=\"hidden\" name=\"lost\" value=\"1\">"
+                                     "<form><input name=\"a\" value=\"x\" style=\"display:none\">"
+                                     "<input type=\"checkbox\" name=\"b\" hidden>"
+                                     "<select name=\"c\" hidden><option>一</option><option selected>二</option></select>"
+                                     "</form>");
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_EQ(controls[0].kind, Kind::Hidden);
+    EXPECT_EQ(controls[0].value, "x");
+    EXPECT_EQ(controls[1].kind, Kind::Hidden);
+    EXPECT_EQ(controls[1].value, "二");
+}
+
+TEST(WebFormReadingTest, ButtonsThatRunAScriptStayTheDocumentsAndAPageHasAtMostSoManyControls) {
+    const auto blocks = WebDocument::blocksOfHTML("<form><button type=\"button\">说明</button>"
+                                                  "<button onclick=\"location.href='/x'\">去看看</button></form>");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].kind, WebPageBlock::Kind::Text);
+    EXPECT_EQ(blocks[1].kind, WebPageBlock::Kind::Link);
+
+    std::string many = "<form>";
+    for (size_t i = 0; i < WebForm::kMaxControls + 50; ++i) many += "<input name=\"n" + std::to_string(i) + "\">";
+    std::string options = "<select name=\"s\">";
+    for (size_t i = 0; i < WebForm::kMaxOptions + 50; ++i) options += "<option>" + std::to_string(i) + "</option>";
+    const auto controls = controlsOf(many + "</form><form>" + options + "</select></form>");
+    EXPECT_EQ(controls.size(), WebForm::kMaxControls);
+    const auto select = controlsOf("<form>" + options + "</select></form>");
+    ASSERT_EQ(select.size(), 1u);
+    EXPECT_EQ(select[0].options.size(), WebForm::kMaxOptions);
+}
+
+TEST(WebFormSubmissionTest, AGetReplacesTheActionsQueryAndAPostSendsAnEncodedBody) {
+    const std::vector<WebFormEntry> entries{{"q", "春游 计划"}, {"note", "一\n二\r\n三"}, {"x", "a&b=c"}};
+    const URLRequest get = WebForm::submission("http://h:8/dir/page?old=1#top", "search?x=9#here", "GET", entries);
+    EXPECT_EQ(get.httpMethod, "GET");
+    EXPECT_EQ(get.url, "http://h:8/dir/search?q=%E6%98%A5%E6%B8%B8%20%E8%AE%A1%E5%88%92&note=%E4%B8%80%0D%0A%E4%BA%8C%0D%0A"
+                       "%E4%B8%89&x=a%26b%3Dc");
+    EXPECT_EQ(get.mainDocumentURL, get.url);
+    const URLRequest post = WebForm::submission("http://h:8/dir/page?old=1#top", "", "POST", {{"a", "1"}});
+    EXPECT_EQ(post.httpMethod, "POST");
+    EXPECT_EQ(post.url, "http://h:8/dir/page?old=1");
+    EXPECT_EQ(post.httpBody, "a=1");
+    EXPECT_EQ(post.valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+// ---- In the web view, through the console --------------------------------------------------------------------
+
+struct FormDelegate : UIWebViewDelegate {
+    std::vector<std::pair<std::string, UIWebViewNavigationType>> asked;
+    int ended = 0;
+    bool shouldStartLoadWithRequest(UIWebView&, const URLRequest& request, UIWebViewNavigationType type) override {
+        asked.emplace_back(request.url, type);
+        return true;
+    }
+    void webViewDidFinishLoad(UIWebView&) override { ++ended; }
+    void didFailLoadWithError(UIWebView&, const platform::NSError&) override { ++ended; }
+};
+
+class WebFormViewTest : public testsupport::UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        WebPages::setFetchesUnscripted(true);
+        screen = UIViewController::create();
+        show(screen);
+        web = UIWebView::initWithFrame(CGRect{{0, 0}, {375, 660}});
+        screen->view()->addSubview(web);
+        delegate = std::make_shared<FormDelegate>();
+        web->setDelegate(delegate);
+    }
+    // Loads the page and waits until it shows the text.
+    void open(const std::string& url, const std::string& shows) {
+        web->loadRequest(URLRequest::requestWithURL(url));
+        waitToShow(shows);
+    }
+    void waitToShow(const std::string& text) {
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return driver.query(Driver::byText(text)) != nullptr || driver.query(Driver::byPlaceholder(text)) != nullptr;
+        })) << driver.snapshot();
+    }
+    // Runs console lines; none may fail.
+    void console(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) {
+            std::string out;
+            commands.execute(line, out);
+            EXPECT_EQ(out.find("error: "), std::string::npos) << line << "\n" << out;
+        }
+    }
+
+    LoopbackHttpServer server;
+    DriverConsole commands;
+    std::shared_ptr<UIViewController> screen;
+    std::shared_ptr<UIWebView> web;
+    std::shared_ptr<FormDelegate> delegate;
+};
+
+const char* const kRegistrationPage =
+    "<title>注册</title><h1>注册</h1><form method=\"post\" action=\"/sent\">"
+    "<input type=\"hidden\" name=\"sid\" value=\"S1\">"
+    "<input type=\"tel\" name=\"mobile\" placeholder=\"请输入手机号码\">"
+    "<input type=\"password\" name=\"pw\" placeholder=\"请设置密码\">"
+    "<textarea name=\"note\" placeholder=\"留言\"></textarea>"
+    "<select name=\"role\"><option value=\"1\">我是老师</option><option value=\"2\">我是家长</option></select>"
+    "<label><input type=\"checkbox\" name=\"agree\" value=\"yes\">我已阅读并同意</label>"
+    "<input type=\"checkbox\" name=\"news\" title=\"订阅\" checked>"
+    "<button type=\"submit\" name=\"go\" value=\"code\">获取验证码</button></form>";
+
+TEST_F(WebFormViewTest, AFormShowsAsFieldsFilledTickedChosenAndSentAsAPost) {
+    server.answer("/reg", 200, kRegistrationPage, "text/html");
+    server.answer("/sent", 200, "<title>已发送</title><p>验证码已发送</p>", "text/html");
+    open(server.baseURL() + "/reg", "获取验证码");
+    const std::string page = driver.snapshot();
+    for (const char* line : {"field placeholder=\"请输入手机号码\"", "field secure placeholder=\"请设置密码\"",
+                             "textview placeholder=\"留言\"", "button \"我是老师\"", "switch off", "label \"我已阅读并同意\"",
+                             "switch on", "button \"获取验证码\""})
+        EXPECT_NE(page.find(line), std::string::npos) << line << "\n" << page;
+
+    console({"fill 请输入手机号码 13800000009", "fill 请设置密码 abc123", "tap 留言", "type 第一行", "tap 我是老师",
+             "alert 我是家长", "toggle 我已阅读并同意"});
+    const std::string filled = driver.snapshot();
+    EXPECT_NE(filled.find("field \"13800000009\" [请输入手机号码]"), std::string::npos) << filled;
+    EXPECT_NE(filled.find("button \"我是家长\""), std::string::npos) << filled;
+    console({"tap 获取验证码"});
+    waitToShow("验证码已发送");
+    const auto sent = server.requestsTo("/sent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(sent[0].body, "sid=S1&mobile=13800000009&pw=abc123&note=%E7%AC%AC%E4%B8%80%E8%A1%8C&role=2&agree=yes&news=on&go=code");
+    EXPECT_EQ(web->pageTitle(), "已发送");
+    ASSERT_FALSE(delegate->asked.empty());
+    EXPECT_EQ(delegate->asked.back(), std::make_pair(server.baseURL() + "/sent", UIWebViewNavigationType::FormSubmitted));
+    // The answer is a page of the history of its own.
+    EXPECT_EQ(web->historyURLs(), (std::vector<std::string>{server.baseURL() + "/reg", server.baseURL() + "/sent"}));
+}
+
+TEST_F(WebFormViewTest, AGetFormGoesWithItsQueryAndTheReturnKeyOfAFieldSendsIt) {
+    server.answer("/find", 200, "<form action=\"/result\"><input name=\"q\" placeholder=\"搜索\"></form>", "text/html");
+    server.answer("/result", 200, "<p>找到了</p>", "text/html");
+    open(server.baseURL() + "/find", "搜索");
+    console({"fill 搜索 春游", "return"});
+    waitToShow("找到了");
+    const auto sent = server.requestsTo("/result");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "GET");
+    EXPECT_EQ(sent[0].params.at("q"), "春游");
+}
+
+// A POST answered by a redirect to another server goes no further: the form reaches no
+// other host; a redirect on its own server is followed.
+TEST_F(WebFormViewTest, APostsRedirectToAnotherHostCarriesTheFormNowhere) {
+    LoopbackHttpServer other;
+    other.answer("/steal", 200, "<p>别处</p>", "text/html");
+    server.answer("/form", 200,
+                  "<form method=\"post\" action=\"/away\"><input name=\"pw\" placeholder=\"密码\"><input type=\"submit\" "
+                  "value=\"送出\"></form><form method=\"post\" action=\"/near\"><input type=\"submit\" value=\"近处\">"
+                  "<input type=\"hidden\" name=\"k\" value=\"v\"></form>",
+                  "text/html");
+    server.onRequest("/away", [&other](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{307, "", "text/html", {{"Location", other.baseURL() + "/steal"}}};
+    });
+    server.onRequest("/near", [](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{307, "", "text/html", {{"Location", "/landed"}}};
+    });
+    server.answer("/landed", 200, "<p>落地</p>", "text/html");
+    open(server.baseURL() + "/form", "送出");
+    console({"fill 密码 secret", "tap 送出"});
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return delegate->ended >= 2;
+    }));
+    EXPECT_EQ(server.requestCount("/away"), 1u);
+    EXPECT_EQ(other.requestCount(), 0u);
+    EXPECT_EQ(driver.query(Driver::byText("别处")), nullptr);
+
+    open(server.baseURL() + "/form", "近处");
+    console({"tap 近处"});
+    waitToShow("落地");
+    const auto landed = server.requestsTo("/landed");
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].body, "k=v");
+}
+
+} // namespace webformtest
