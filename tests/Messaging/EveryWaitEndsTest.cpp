@@ -23,6 +23,7 @@
 #include "Forum/MISUserPageViewController.h"
 #include "Messaging/Chat/MISGroupMessageStatusViewController.h"
 #include "Messaging/Favorites/MISAddFavoriteViewController.h"
+#include "Messaging/Favorites/MISFavoriteViewController.h"
 #include "Notices/MISNoticeDetailContentCell.h"
 #include "Notices/MISReceivedNotificationMessageListController.h"
 #include "Notices/MISSendMasterNoticeViewController.h"
@@ -220,6 +221,28 @@ bool showsNewerRecords(EveryWaitEndsTest& t) {
     return !rows.empty() && rows.front()->sendMessageID == 12;
 }
 
+// 收藏夹 after a check found the server's folder 9 missing here: the sync fetches it.
+void openFoldersToSync(EveryWaitEndsTest& t) {
+    auto manager = MISFavoriteManager::manager();
+    manager->loadFavorite();
+    manager->checkFavorite({9}, {{700}});
+    t.pushed(MISFavoriteViewController::create());
+    if (t.driver.topAlert()) t.driver.pickButton("确定"); // no folder here yet
+}
+
+void tapSync(EveryWaitEndsTest& t) {
+    t.driver.tap(Driver::byText("同步收藏夹"));
+    t.driver.settle();
+}
+
+std::vector<uint8_t> missingFolder() {
+    favoritewire::SavedMessage saved;
+    saved.id = 700;
+    saved.contactId = kPresetParent;
+    saved.content = "谢谢老师";
+    return favoritewire::fetchReply({{9, "班务", 0, {saved}}});
+}
+
 void saveFolder(EveryWaitEndsTest& t, const std::string& name) {
     auto screen = t.shown<MISAddFavoriteViewController>();
     screen->textFieldCell()->textField()->setText(name);
@@ -259,6 +282,18 @@ const std::vector<WaitingPage>& waitingPages() {
          [](EveryWaitEndsTest& t) { saveFolder(t, "作业"); }, 0x1228,
          [] { return favoritewire::folderReply(3, 78); }, [](EveryWaitEndsTest& t) { return !t.onTop(); },
          [] { return favoritewire::folderReply(3, 77); }},
+        // The sync's fetch shows no wait of its own; given up, it says it failed.
+        {"FavouritesSyncFetch", 0x1227,
+         [](EveryWaitEndsTest& t) {
+             openFoldersToSync(t);
+             tapSync(t);
+         },
+         [](EveryWaitEndsTest& t) { return t.shown<MISFavoriteViewController>()->awaitsFetch(); }, tapSync, 0x1228,
+         missingFolder,
+         [](EveryWaitEndsTest& t) {
+             return t.setting->isSyncFavorite && MISFavoriteManager::manager()->getFavoriteById(9) != nullptr;
+         },
+         missingFolder},
         {"ClassCircleListPull", 0x4101,
          [](EveryWaitEndsTest& t) {
              t.pushed(MISClassViewController::create());

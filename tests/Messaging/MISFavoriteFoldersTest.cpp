@@ -688,6 +688,83 @@ INSTANTIATE_TEST_SUITE_P(Losses, FavoriteCheckLossTest,
                                            CheckLossCase{"NoAnswerOnALiveConnection", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The fetch of the folders a check found missing, never answered: the connection
+// closes after the ask, or stays up and the server keeps silent past the deadline.
+struct FetchLossCase {
+    const char* name;
+    bool closeConnection; // else the connection stays up and never answers the fetch
+};
+
+class FavoriteFetchLossTest : public FavoriteFoldersTest, public ::testing::WithParamInterface<FetchLossCase> {
+protected:
+    favoritewire::Folder missingFolder() {
+        favoritewire::SavedMessage saved;
+        saved.id = 700;
+        saved.contactId = kPresetParent;
+        saved.content = "谢谢老师";
+        return {9, "班务", 0, {saved}};
+    }
+    // Back on a live connection, whichever way the fetch was lost.
+    void connectedAgain() {
+        if (session->isConnected() && server->openConnections() > 0) return;
+        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() > 0; }));
+        driver.settle();
+    }
+};
+
+TEST_P(FavoriteFetchLossTest, ALostFetchSaysTheSyncFailedAndTheNextTapFetchesAgain) {
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    openFolders(0);
+    driver.tap(Driver::byText("同步收藏夹"));
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"2 [9]"}));
+    EXPECT_TRUE(folders->awaitsFetch());
+    driver.tap(Driver::byText("同步收藏夹"));
+    EXPECT_EQ(requestsNow(), (std::vector<std::string>{"2 [9]"})) << "one fetch out at a time";
+
+    if (GetParam().closeConnection) {
+        server->closeConnections();
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        driver.settle();
+        EXPECT_TRUE(folders->awaitsFetch()) << "not before its time";
+        EXPECT_FALSE(overlayShows(MISFavoriteViewController::kSyncFailedText, "HUD_error.png"));
+        // The connection may end with the deadline: what counts is what the page says.
+        testsupport::passTimeConnected(*server, 1);
+    }
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return overlayShows(MISFavoriteViewController::kSyncFailedText, "HUD_error.png");
+    }));
+    EXPECT_FALSE(folders->awaitsFetch());
+    EXPECT_FALSE(overlayShows("收藏夹同步完成", "HUD_success.png"));
+    EXPECT_TRUE(syncButtonShown());
+    EXPECT_FALSE(setting->isSyncFavorite);
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+
+    driver.advance(2); // the toast goes
+    ASSERT_NO_FATAL_FAILURE(connectedAgain());
+    // A fetch answer nobody on this page waits for any more changes nothing on it.
+    reply(0x1228, 0, favoritewire::fetchReply({missingFolder()}));
+    EXPECT_FALSE(overlayShows("收藏夹同步完成", "HUD_success.png"));
+    EXPECT_TRUE(syncButtonShown());
+    EXPECT_FALSE(setting->isSyncFavorite);
+
+    server->clearRequests();
+    driver.tap(Driver::byText("同步收藏夹"));
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"2 [9]"}));
+    reply(0x1228, 0, favoritewire::fetchReply({missingFolder()}));
+    EXPECT_TRUE(overlayShows("收藏夹同步完成", "HUD_success.png"));
+    EXPECT_FALSE(syncButtonShown());
+    EXPECT_TRUE(setting->isSyncFavorite);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"家长沟通(2)", "默认分类", "班务(1)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FavoriteFetchLossTest,
+                         ::testing::Values(FetchLossCase{"ConnectionClosed", true},
+                                           FetchLossCase{"NoAnswerOnALiveConnection", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FavoriteFoldersTest, ModifiedFolderMessagesReloadTheRows) {
     openFolders(0);
     auto folder = manager->getFavoriteById(kParentsFolder);

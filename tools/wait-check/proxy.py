@@ -12,8 +12,20 @@ Control (one line each, on the control port; each is answered "ok"):
                    it reaches the server, and new connections are refused until `up`
   mute <hex>       requests of that command are swallowed: the server never hears
                    them, the connection (heartbeats) stays up; `unmute` ends it
+  mute-first <hex> the next request of that command alone is swallowed; later ones
+                   pass (those that follow it on its connection are counted)
+  late <hex> <reply-hex> <seconds>
+                   the next request of that command reaches the server, but the
+                   server's next reply of the reply command on that connection is held
+                   and sent that many seconds after the request, on the same
+                   connection if it is still open (else it is dropped: a server's reply
+                   never goes to another connection)
   down / up        close every connection and refuse new ones / accept again
   status           answers with the state
+
+Connections are numbered from 1 in the order accepted; the proxy notes when the app
+ends one (its end of the socket closes), so a checker can tell that the app gave up
+on a connection whose replies it no longer trusts.
 """
 import os, re, socket, struct, sys, threading, time
 
@@ -63,6 +75,19 @@ class Proxy:
         self.kill_on = None
         self.muted = set()
         self.swallowed = 0
+        self.mute_first = None
+        self.first_code = None
+        # (connection, time) of the request swallowed by mute-first, and how many of its
+        # command followed it on that connection.
+        self.first_swallowed = None
+        self.followers = 0
+        # late: the armed (request, reply, seconds), then what happened to it.
+        self.late_armed = None
+        self.late = None  # dict: conn, request, reply, asked, held, sent, dropped
+        self.accepted = 0
+        self.passed = {}  # command -> how many packets of it reached the app
+        self.swallowed_at = []  # (connection, time) of every swallowed request
+        self.ended_by_app = {}  # connection -> time the app closed it
         self.listener = socket.socket()
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind(("127.0.0.1", 0))
@@ -103,11 +128,31 @@ class Proxy:
             server = socket.create_connection(("127.0.0.1", self.upstream_port))
             with self.lock:
                 self.conns.append((client, server))
-            self.log("connected")
-            threading.Thread(target=self.pump, args=(client, server, True), daemon=True).start()
-            threading.Thread(target=self.pump, args=(server, client, False), daemon=True).start()
+                self.accepted += 1
+                number = self.accepted
+            self.log("connected (%d)" % number)
+            threading.Thread(target=self.pump, args=(client, server, True, number), daemon=True).start()
+            threading.Thread(target=self.pump, args=(server, client, False, number), daemon=True).start()
 
-    def pump(self, src, dst, upward):
+    def is_open(self, sock):
+        with self.lock:
+            return any(sock in pair for pair in self.conns)
+
+    def send_late(self, client, frame, at):
+        time.sleep(max(0.0, at - time.time()))
+        late = self.late
+        if self.is_open(client):
+            try:
+                client.sendall(frame)
+                late["sent"] = time.time()
+                self.log("late answer 0x%04X sent on (%d)" % (late["reply"], late["conn"]))
+                return
+            except OSError:
+                pass
+        late["dropped"] = time.time()
+        self.log("late answer 0x%04X dropped: connection (%d) had ended" % (late["reply"], late["conn"]))
+
+    def pump(self, src, dst, upward, number=0):
         buf = b""
         try:
             while True:
@@ -133,11 +178,46 @@ class Proxy:
                         return
                     if upward and code in self.muted:
                         self.swallowed += 1
+                        self.swallowed_at.append((number, time.time()))
                         self.log("swallowed 0x%04X" % code)
                         continue
+                    if upward and self.mute_first == code:
+                        self.mute_first = None
+                        self.swallowed += 1
+                        self.first_swallowed = (number, time.time())
+                        self.swallowed_at.append(self.first_swallowed)
+                        self.log("swallowed the first 0x%04X on (%d)" % (code, number))
+                        continue
+                    if upward and self.first_swallowed and self.first_swallowed[0] == number and \
+                            code == self.first_code:
+                        self.followers += 1
+                        self.log("0x%04X asked again on (%d) while the first is unanswered" % (code, number))
+                    if upward and self.late_armed and self.late_armed[0] == code:
+                        request, reply, seconds = self.late_armed
+                        self.late_armed = None
+                        self.late = {"conn": number, "request": request, "reply": reply, "seconds": seconds,
+                                     "asked": time.time(), "held": None, "sent": None, "dropped": None}
+                        self.log("0x%04X on (%d): its answer will be %gs late" % (code, number, seconds))
+                    late = self.late
+                    if not upward and late and late["conn"] == number and late["held"] is None and \
+                            code == late["reply"]:
+                        late["held"] = time.time()
+                        self.log("held the answer 0x%04X on (%d)" % (code, number))
+                        threading.Thread(target=self.send_late,
+                                         args=(dst, frame, late["asked"] + late["seconds"]), daemon=True).start()
+                        continue
                     dst.sendall(frame)
+                    if not upward:
+                        self.passed[code] = self.passed.get(code, 0) + 1
         except OSError:
             pass
+        # The app's end closed (or reset): unless the proxy or the server closed the
+        # connection first (each takes it off the list before closing), the app gave it up.
+        if upward and self.is_open(src):
+            self.ended_by_app[number] = time.time()
+            self.log("the app ended connection (%d)" % number)
+        with self.lock:
+            self.conns = [pair for pair in self.conns if src not in pair and dst not in pair]
         for s in (src, dst):
             try:
                 s.shutdown(socket.SHUT_RDWR)
@@ -159,6 +239,14 @@ class Proxy:
                         self.muted.add(int(words[1], 16))
                     elif words[0] == "unmute":
                         self.muted.clear()
+                        self.mute_first = None
+                    elif words[0] == "mute-first":
+                        self.mute_first = self.first_code = int(words[1], 16)
+                        self.first_swallowed = None
+                        self.followers = 0
+                    elif words[0] == "late":
+                        self.late_armed = (int(words[1], 16), int(words[2], 16), float(words[3]))
+                        self.late = None
                     elif words[0] == "down":
                         self.refusing = True
                         self.close_all()
@@ -166,8 +254,8 @@ class Proxy:
                         self.refusing = False
                         self.kill_on = None
                     elif words[0] == "status":
-                        reply = "refusing=%s kill_on=%s muted=%s conns=%d" % (
-                            self.refusing, self.kill_on, sorted(self.muted), len(self.conns))
+                        reply = "refusing=%s kill_on=%s muted=%s conns=%d accepted=%d" % (
+                            self.refusing, self.kill_on, sorted(self.muted), len(self.conns), self.accepted)
                     else:
                         reply = "unknown"
                     self.log("control: %s -> %s" % (line.strip(), reply))

@@ -142,12 +142,17 @@ void MISFavoriteViewController::clickSyn() {
 }
 
 void MISFavoriteViewController::synFavorite() {
+    if (fetchWait_.isWaiting()) return;
     auto manager = MISFavoriteManager::manager();
     if (!manager->unExitFavoriteId.empty()) {
         auto fetch = MISUserFavoriteProtocol::create();
         fetch->operaType = static_cast<int8_t>(MISFavoriteOperaType::Fetch);
         fetch->favoriteIDs = manager->unExitFavoriteId;
-        MISMessageHandler::handler()->operateFavoriteWithProtocol(fetch);
+        std::weak_ptr<MISFavoriteViewController> weak =
+            std::static_pointer_cast<MISFavoriteViewController>(shared_from_this());
+        MISMessageHandler::handler()->operateFavoriteWithProtocol(fetch, fetchWait_, [weak] {
+            if (weak.lock()) Utils::showFailedWithMessage(kSyncFailedText);
+        });
         return;
     }
     Utils::showDeafultWithMessage("暂时没有可同步的消息");
@@ -165,8 +170,10 @@ void MISFavoriteViewController::markSynchronised() {
 }
 
 void MISFavoriteViewController::favoriteSync(const platform::Notification&) {
-    markSynchronised();
     table()->reloadData();
+    if (!fetchWait_.isWaiting()) return;
+    fetchWait_.end();
+    markSynchronised();
     Utils::showSucessWithMessage("收藏夹同步完成");
 }
 

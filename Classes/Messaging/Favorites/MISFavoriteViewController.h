@@ -65,10 +65,16 @@ public:
     // will come, kSyncFailedText. Otherwise synFavorite.
     void clickSyn();
     static constexpr const char* kSyncFailedText = "同步失败，请稍后再试";
-    // Fetches the folders the last check found missing here. With none: "暂时没有可同步的
-    // 消息", and, once a check answer has come, the button goes for good.
+    // Fetches the folders the last check found missing here, awaited: a fetch that gets
+    // no answer (dropped unsent, the connection closed, or no answer in time) says
+    // kSyncFailedText and the button stays; while one is out, a tap sends no second.
+    // With none missing: "暂时没有可同步的消息", and, once a check answer has come, the
+    // button goes for good.
     void synFavorite();
+    // The fetch was answered: the button goes, "收藏夹同步完成". A fetch answer the page
+    // no longer waits for only reloads the rows (the manager kept what it brought).
     void favoriteSync(const platform::Notification& note);
+    bool awaitsFetch() const { return fetchWait_.isWaiting(); }
     void notifyFavoriteModify(const platform::Notification& note);
     void handleLongPressed(platform::ui::UIGestureRecognizer& recognizer);
     // "确认删除" for curFavorite.
@@ -100,6 +106,7 @@ private:
 
     std::shared_ptr<platform::ui::UIButton> syncButton_;
     MISRequestWait checkWait_;
+    MISRequestWait fetchWait_;
     // The sync button waits for the check's answer.
     bool syncAfterCheck_ = false;
 };
