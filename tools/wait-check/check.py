@@ -41,8 +41,9 @@ RECORD = "下周三下午两点召开家长会，请各位家长准时参加，�
 RECEIVED = "本周五下午全校大扫除，请各班主任组织学生参加。"
 
 # A page: the way there, the ask, the request's command, asking again once the server
-# is back, and a text the answer shows. A first step of asking again "?<text>|<step>" is
-# taken only when the screen shows the text ("?" alone: an alert or sheet).
+# is back, and a text the answer shows ("alert:<text>": the message of an alert). A first
+# step of asking again "?<text>|<step>" is taken only when the screen shows the text ("?"
+# alone: an alert or sheet).
 PAGES = {
     "notice-publish": (NOTICES + ["toggle 三年级二班", "tap 确认(3)", "wait 1", "tap 还可以输入200字",
                                   "type 周五春游，请准备午餐。"],
@@ -96,7 +97,7 @@ PAGES = {
     "privacy": (SETTINGS + ["tap 隐私", "wait 1"], ["toggle 可通过手机号搜索到我"], 0x1235,
                 ["toggle 可通过手机号搜索到我"], "可通过手机号搜索到我"),
     "quick-group": (TWO_PARENTS + ["tap NavigationAndTabBar.bundle/NavigationButtonDetail", "wait 1"],
-                    ["tap 保存到通讯录"], 0x1225, ["?|alert 0", "tap 保存到通讯录"], "对话已保存至通讯录"),
+                    ["tap 保存到通讯录"], 0x1225, ["?|alert 0", "tap 保存到通讯录"], "alert:对话已保存至通讯录"),
 }
 
 # The deadline of an unanswered request, and how late the late answer comes.
@@ -129,6 +130,16 @@ def ask_again(app, again):
             failures += errors(app.run(step))
         again = again[1:]
     return failures + errors(app.run(*again))
+
+
+def see(app, answer, seconds=20):
+    """Waits for the screen to show the answer; the errors."""
+    if not answer.startswith("alert:"):
+        return errors(app.run("see " + answer))
+    message = 'message="%s"' % answer[len("alert:"):]
+    if wait_until(app, lambda: message in app.run("show"), seconds):
+        return []
+    return ["error: no alert says %s" % message]
 
 
 def wait_until(app, pred, seconds):
@@ -221,7 +232,8 @@ def check(build, name, way, home):
         app.run("wait 6")
         answered = proxy.passed.get(reply, 0)
         app.run("patience 20")
-        failures += ["asking again: " + e for e in ask_again(app, again) + errors(app.run("see " + answer, "wait 1"))]
+        failures += ["asking again: " + e for e in ask_again(app, again) + see(app, answer)]
+        app.run("wait 1")
         if proxy.passed.get(reply, 0) <= answered:
             failures.append("asking again: no answer 0x%04X reached the app" % reply)
         failures += ["after the answer: " + b for b in app.busy(os.path.join(home, "answered.png"))]
