@@ -198,9 +198,9 @@ TEST_F(MISUserLoginSettingTest, SetLoginUserInfoRemembersOnlyWhileAUserIsSignedI
     EXPECT_EQ(rowsOf(handler->queryAllLoginUserInfo()).size(), 1u);
 }
 
-// A file that cannot be opened (a folder in its place) leaves empty values and drops
-// writes; a file that opens but is no database is moved aside, kept, and a new one
-// takes the writes, so the next sign-ins are remembered again.
+// A file that cannot be opened (a link to itself in its place) leaves empty values and
+// drops writes; a file that opens but is no database, or a folder in its place, is moved
+// aside, kept, and a new one takes the writes, so the next sign-ins are remembered again.
 TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsMadeAnew) {
     struct Case {
         const char* name;
@@ -208,7 +208,8 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsM
         bool setAside;
     };
     const std::vector<Case> cases = {
-        {"a folder in its place", [](const std::string& path) { fs::create_directories(path); }, false},
+        {"a link to itself", [](const std::string& path) { fs::create_symlink("userLogin.sqlite", path); }, false},
+        {"a folder in its place", [](const std::string& path) { fs::create_directories(path); }, true},
         {"not a database",
          [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); }, true},
     };
@@ -216,7 +217,9 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsM
         SCOPED_TRACE(c.name);
         restartApp();
         const std::string path = Utils::usersFilePath("userLogin.sqlite");
+        const std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(kStartTime));
         fs::remove_all(path);
+        fs::remove_all(aside);
         c.spoil(path);
         platform::log::Capture capture;
         auto s = MISUserLoginSetting::sharedSetting();
@@ -226,7 +229,7 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsM
         s->writeToDBWithUserLoginInfo(login("1", 1, 1, kStartTime));
         EXPECT_EQ(rowsOf(MISUserLoginHandler::shareUserLoginHandler()->queryAllLoginUserInfo()).size(),
                   c.setAside ? 1u : 0u);
-        EXPECT_EQ(fs::exists(path + ".damaged-" + std::to_string(static_cast<long long>(kStartTime))), c.setAside);
+        EXPECT_EQ(fs::exists(aside), c.setAside);
         EXPECT_GT(capture.count(platform::log::Level::Error), 0u);
         restartApp();
     }
