@@ -15,6 +15,8 @@
 #include "Platform/ui/UITableViewCell.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIControl.h"
+#include "Platform/ui/UIActionSheet.h"
+#include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIDialogStack.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/PictureWords.h"
@@ -146,6 +148,9 @@ std::string DriverConsole::help() {
            "                             the words drawn on a picture, or the picture of that name);\n"
            "                             else a text holding it as a whole word, else one containing\n"
            "                             it (said so) (on a segmented control, the segment of that title)\n"
+           "  if <text> ... end          run the lines up to end only when the screen (or its top alert\n"
+           "                             or sheet) shows the text or picture now, without patience;\n"
+           "                             else pass over them\n"
            "  see <text>                 go on once the screen shows the text or picture (a picture\n"
            "                             loaded in the background); with patience it is waited for\n"
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
@@ -392,6 +397,24 @@ std::vector<std::string> consoleTextsOf(const UIView& v) {
 }
 } // namespace
 
+namespace {
+// The top alert or sheet shows the text: as its title, its message or a button's title.
+bool consoleTopDialogShows(const std::string& text) {
+    const auto top = UIDialogStack::top();
+    if (auto* alert = dynamic_cast<const UIAlertView*>(top.get())) {
+        if (alert->title() == text || alert->message() == text) return true;
+        for (int64_t i = 0; i < alert->numberOfButtons(); ++i)
+            if (alert->buttonTitleAtIndex(i) == text) return true;
+    }
+    if (auto* sheet = dynamic_cast<const UIActionSheet*>(top.get())) {
+        if (sheet->title() == text) return true;
+        for (int64_t i = 0; i < sheet->numberOfButtons(); ++i)
+            if (sheet->buttonTitleAtIndex(i) == text) return true;
+    }
+    return false;
+}
+} // namespace
+
 std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text, bool* onlyContaining) {
     if (onlyContaining) *onlyContaining = false;
     // Whole matches first: the text, an input's placeholder, an icon's spoken name (its
@@ -466,6 +489,13 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
     if (text.empty() || text[0] == '#') return Outcome::Continue;
     std::string command, rest;
     takeWord(text, command, rest);
+    // Inside a block whose "if" found nothing, the lines up to its "end" are passed over
+    // (blocks inside it too).
+    if (skippedBlocks_ > 0) {
+        if (command == "if") ++skippedBlocks_;
+        if (command == "end") --skippedBlocks_;
+        return Outcome::Continue;
+    }
     if (command == "quit" || command == "exit") return Outcome::Quit;
     // What the app hands the system to open leaves the screen for another app: nothing
     // on screen shows it, so it is said.
@@ -600,6 +630,21 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (driver_.snapshot() == before)
             out += "tap: a finger on \"" + title + "\" lands on " + Snapshot::lineFor(*landing.hit) +
                    "; nothing came of it at once\n";
+    } else if (command == "if") {
+        // A walk's steps that only some starts need (the guide and the sign-in of a first
+        // start, where a used data folder starts signed in): the screen decides now,
+        // without patience, whether the lines up to the matching "end" run.
+        const std::string text = argument("if <text>");
+        if (shownViews(text).empty() && !consoleTopDialogShows(text)) {
+            skippedBlocks_ = 1;
+            out += "if: nothing on screen shows \"" + text + "\"; the lines up to its end are passed over\n";
+        } else {
+            ++openBlocks_;
+        }
+    } else if (command == "end") {
+        noArgument();
+        if (openBlocks_ == 0) throw UsageError("end closes no if");
+        --openBlocks_;
     } else if (command == "see") {
         // Acts on nothing: a walk's step that waits for what comes in the background (a
         // picture loaded into its place) before it goes on.

@@ -57,6 +57,10 @@
 //   page go <url>             the web page on screen goes to the URL by itself
 //   page back                 the web page on screen goes back one page of its history
 //   background, foreground    the app leaves the screen and comes back
+//   if <text> ... end         the lines up to the matching end run only when the screen
+//                             shows the text (or picture), or the top alert or sheet shows
+//                             it as its title, message or a button's, now (no patience);
+//                             else they are passed over, and it says so
 //   help                      the list of commands
 //   quit, exit                ends the app (so does the end of the input)
 //
@@ -116,6 +120,9 @@ private:
     std::string lastSnapshot_;
     double patience_ = 0;
     size_t failures_ = 0;
+    // The "if" blocks running, and the depth of the one being passed over (0: none).
+    size_t openBlocks_ = 0;
+    size_t skippedBlocks_ = 0;
 };
 
 } // namespace platform::ui

@@ -17,26 +17,30 @@
 
 namespace teachertaskswalktest {
 
-class TeacherTasksWalkTest : public testsupport::AppFixture {};
-
-TEST_F(TeacherTasksWalkTest, ATeacherDoesTheReadmesTasksByTheWordsOnScreen) {
-    const std::string walkFile = std::string(MIS_SOURCE_DIR) + "/scripts/teacher-walk.txt";
-    ASSERT_TRUE(std::filesystem::exists(walkFile)) << walkFile;
-    const std::string logFile = root() + "/demo-server.log";
-    std::string output;
-    int status = -1;
-    {
+class TeacherTasksWalkTest : public testsupport::AppFixture {
+protected:
+    // Runs the walk on the app with its data in `home`, on a demo server of its own whose
+    // log goes to `logFile`: what the app printed, and its exit status.
+    void runWalk(const std::string& home, const std::string& logFile, std::string& output, int& status) {
+        const std::string walkFile = std::string(MIS_SOURCE_DIR) + "/scripts/teacher-walk.txt";
+        ASSERT_TRUE(std::filesystem::exists(walkFile)) << walkFile;
         testsupport::DemoServerProcess server(logFile);
         ASSERT_FALSE(server.api().empty()) << "the demo server did not start: " << server.firstLine();
-        const std::string command = "cd '" + root() + "' && env MIS_HOME='" + root() + "/home' " +
-                                    server.appEnvironment() + " timeout 300 '" + std::string(MIS_APP_BINARY) +
-                                    "' < '" + walkFile + "' 2>&1";
+        const std::string command = "cd '" + root() + "' && env MIS_HOME='" + home + "' " + server.appEnvironment() +
+                                    " timeout 300 '" + std::string(MIS_APP_BINARY) + "' < '" + walkFile + "' 2>&1";
         FILE* out = ::popen(command.c_str(), "r");
         ASSERT_TRUE(out);
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, out)) output += buffer;
         status = ::pclose(out);
     }
+};
+
+TEST_F(TeacherTasksWalkTest, ATeacherDoesTheReadmesTasksByTheWordsOnScreen) {
+    const std::string logFile = root() + "/demo-server.log";
+    std::string output;
+    int status = -1;
+    runWalk(root() + "/home", logFile, output, status);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
@@ -66,6 +70,26 @@ TEST_F(TeacherTasksWalkTest, ATeacherDoesTheReadmesTasksByTheWordsOnScreen) {
     EXPECT_TRUE(output.find("overlay \"正在连接\"", on) != std::string::npos ||
                 output.find("overlay \"连接成功\"", on) != std::string::npos)
         << output;
+}
+
+// The walk runs on a data folder used before as well: that start is signed in, past the
+// guide and the sign-in page, whose steps the walk passes over, and the message kept the
+// first time is kept already.
+TEST_F(TeacherTasksWalkTest, TheWalkRunsAgainOnTheDataFolderItUsed) {
+    const std::string home = root() + "/home";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        std::string output;
+        int status = -1;
+        runWalk(home, root() + "/demo-server-" + std::to_string(run) + ".log", output, status);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+        if (run == 2) {
+            EXPECT_NE(output.find("if: nothing on screen shows \"1-667h@2x\""), std::string::npos) << output;
+            EXPECT_NE(output.find("alert \"提示\" message=\"您已收藏过该信息\""), std::string::npos) << output;
+        }
+    }
 }
 
 } // namespace teachertaskswalktest

@@ -760,6 +760,36 @@ TEST_F(DriverConsoleTest, TapPrefersAWholeMatchAndSaysWhenOnlyAContainingTextIsF
     EXPECT_EQ(console.failures(), 2u);
 }
 
+// "if" runs its lines up to "end" only when the screen shows the text now; else they are
+// passed over, a block inside them and a "quit" too, and the console says so once.
+TEST_F(DriverConsoleTest, IfRunsItsLinesOnlyWhenTheScreenShowsTheText) {
+    Screen screen;
+    show(screen.vc);
+    console.changedSnapshot();
+    EXPECT_EQ(run("if 注册"), "if: nothing on screen shows \"注册\"; the lines up to its end are passed over\n");
+    EXPECT_EQ(run("fill \"请输入 密码\" passed"), "");
+    EXPECT_EQ(run("if 登录"), "");
+    EXPECT_EQ(run("end"), "");
+    EXPECT_EQ(run("quit"), "");
+    EXPECT_EQ(run("end"), "");
+    EXPECT_EQ(screen.field->text(), "");
+
+    EXPECT_EQ(run("if 登录"), "");
+    run("fill \"请输入 密码\" taken");
+    EXPECT_EQ(run("end"), "");
+    EXPECT_EQ(screen.field->text(), "taken");
+    EXPECT_EQ(run("end"), "error: end closes no if\n");
+    EXPECT_EQ(run("if"), "error: usage: if <text>\n");
+    EXPECT_EQ(console.failures(), 2u);
+
+    // An alert's message, as the screen shows it, counts too.
+    run("tap 登录");
+    EXPECT_EQ(run("if taken"), "");
+    run("alert 确定");
+    EXPECT_EQ(run("end"), "");
+    EXPECT_TRUE(driver.dialogs().empty());
+}
+
 namespace {
 // One row whose cell holds what a case puts in it, and that counts its selections.
 struct OneRow : UITableViewDataSource, UITableViewDelegate {
