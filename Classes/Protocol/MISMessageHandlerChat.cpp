@@ -21,7 +21,7 @@ void MISMessageHandler::pullNextMsgPage() {
     body->count = kPullCount;
     // The server id after which messages are wanted.
     body->receiverID = MISSetting::sharedSetting()->lastReceivedMsgID;
-    sendRequest("pullMsg", body.get());
+    sendBackgroundRequest("pullMsg", body);
 }
 
 void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetting"); }

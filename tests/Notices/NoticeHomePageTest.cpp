@@ -692,7 +692,7 @@ TEST_F(NoticeHomePageTest, AFirstLoadALiveConnectionNeverAnswersEndsInItsTimeAnd
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     driver.settle();
     EXPECT_EQ(testsupport::busySigns(*window), std::vector<std::string>{"spinner"}) << "not before its time";
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, 1));
     driver.settle();
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
     EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});

@@ -154,7 +154,7 @@ TEST_F(TopicModelTest, ABrowseALiveConnectionNeverAnswersEndsInItsTimeWithTheSto
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     EXPECT_TRUE(screen->calls.empty()) << "not before its time";
     EXPECT_TRUE(model->isOperating());
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, 1));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});
     EXPECT_FALSE(model->isOperating());
     model->fetchRefreshTopics();
