@@ -246,6 +246,7 @@ bool MISMessageHandler::repliesNameTheirRequest(int16_t requestCode) {
     case 0x1227: // a favourites reply names its operation and the folders and messages it settles
     case 0x2119: // a group-send status names its message
     case 0x6105: // a received list names its mode and kind
+    case 0x6111: // a notice's detail names its item
         return true;
     default:
         return false;

@@ -667,8 +667,13 @@ TEST_F(OlderHistoryWaitTest, APullLostAfterTheTeacherWentToAnotherChatLeavesThat
     ASSERT_NE(second->refreshView()->superview(), nullptr);
     const int offset = second->offsetType;
 
+    // The loss is looked at once the session has told every wait of it, not before.
+    int lossesHeard = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &lossesHeard, MISNotifyRequestsLost, [&](const platform::Notification&) { ++lossesHeard; });
     server->closeConnections();
-    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    ASSERT_TRUE(runUntil([&] { return lossesHeard == 1; }));
+    platform::NotificationCenter::defaultCenter().removeObserver(&lossesHeard);
     driver.settle();
     EXPECT_EQ(second->messageItems().size(), 10u);
     EXPECT_EQ(second->offsetType, offset) << "not sent to its top";
