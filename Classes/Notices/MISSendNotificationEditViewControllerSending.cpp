@@ -43,7 +43,8 @@ std::string MISSendNotificationEditViewController::lostTitle() const {
 
 std::string MISSendNotificationEditViewController::lostText() const {
     const char* records = modelType_ == 1 ? "通知记录" : modelType_ == 2 ? "作业记录" : "评价记录";
-    return std::string("网络连接中断，没有收到服务器的答复。请先到“") + records + "”中查看，没有再重新发布。";
+    // Whether the connection dropped or the server kept silent, the notice may have gone out.
+    return std::string("没有收到服务器的答复。请先到“") + records + "”中查看，没有再重新发布。";
 }
 
 std::string MISSendNotificationEditViewController::successText() const {

@@ -78,7 +78,6 @@ void MISMessageHandler::setUp() {
 MISMessageHandler::~MISMessageHandler() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (tryTimer_) tryTimer_->invalidate();
-    if (loadingStepTimer_) loadingStepTimer_->invalidate();
 }
 
 bool MISMessageHandler::isCurrentUser(const void* object) const {
@@ -96,7 +95,7 @@ void MISMessageHandler::connectToServer() {
 void MISMessageHandler::disconnect() {
     signedIn_ = false;
     stopTryTimer();
-    awaitingReplies_.clear();
+    forgetAwaitedRequests();
     cancelLoadingStep();
     if (handler_) handler_->disconnect();
     // A closed connection reports no close of its own. On the next turn, so that no
@@ -139,7 +138,6 @@ void MISMessageHandler::stopTryTimer() {
 void MISMessageHandler::didConnectToHost() {
     signedIn_ = false; // a new connection signs in afresh
     stopTryTimer();
-    awaitingReplies_.clear();
     resetMsgPull();
     post(MISNotifySocketConnectStatusChange);
     // Both go out at once; login does not wait for the version check's reply.
@@ -152,7 +150,7 @@ void MISMessageHandler::didConnectToHost() {
 
 void MISMessageHandler::didDisconnect() {
     // What the closed connection was asked is never answered.
-    awaitingReplies_.clear();
+    forgetAwaitedRequests();
     // Nor the pull: what waits on the server is asked for again after the next sign-in.
     resetMsgPull();
     // Nor are the folders asked for: left queued, a name would go to the next folder
@@ -232,12 +230,9 @@ void MISMessageHandler::startLoadSetting(const MISUserLoginProtocol& body) {
 
 void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
     // A manual reload left pending by the last session would take this sign-in's
-    // list for its own; a history page asked for on the last connection gets no
-    // reply, and would take the first sync's replies for its own.
+    // list for its own.
     isManualSynContact = false;
-    isSyncHistoryMessage = false;
     cancelLoadingStep();
-    contactListOverdue_ = false;
     auto contacts = MISContactDataHandler::handler();
     contacts->loadContact();
     bSynContactSign = body.bSynContactSign != 0;
@@ -259,11 +254,6 @@ void MISMessageHandler::startLoadContact(const MISUserLoginProtocol& body) {
 }
 
 void MISMessageHandler::startSyncCloudMessage() {
-    if (contactListOverdue_) {
-        // The list whose wait ran out: the chain went on without it.
-        contactListOverdue_ = false;
-        return;
-    }
     endLoadingStep(LoadingStep::ContactList);
     auto manager = MISSyncSessionManager::instance();
     manager->loadSessions();
@@ -295,19 +285,9 @@ void MISMessageHandler::startPullMessageAndNotice() {
     pullUnReadNotice();
 }
 
-// ---- Waiting for the chain's replies ------------------------------------------------------------
+// ---- The step the chain waits for ------------------------------------------------------------------
 
-void MISMessageHandler::awaitLoadingStep(LoadingStep step) {
-    cancelLoadingStep();
-    loadingStep_ = step;
-    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
-    loadingStepTimer_ = platform::RunLoop::main().scheduleTimer(
-        MISTCPHandler::kSilenceTimeout, false,
-        [weak](platform::Timer&) {
-            if (auto self = weak.lock()) self->loadingStepTimedOut();
-        },
-        platform::RunLoopMode::Common);
-}
+void MISMessageHandler::awaitLoadingStep(LoadingStep step) { loadingStep_ = step; }
 
 bool MISMessageHandler::endLoadingStep(LoadingStep step) {
     if (loadingStep_ != step) return false;
@@ -315,32 +295,7 @@ bool MISMessageHandler::endLoadingStep(LoadingStep step) {
     return true;
 }
 
-void MISMessageHandler::cancelLoadingStep() {
-    loadingStep_ = LoadingStep::None;
-    if (loadingStepTimer_) loadingStepTimer_->invalidate();
-    loadingStepTimer_.reset();
-}
-
-void MISMessageHandler::loadingStepTimedOut() {
-    const LoadingStep step = loadingStep_;
-    cancelLoadingStep();
-    switch (step) {
-    case LoadingStep::ContactList:
-        // As a refused list: nothing stored, on with the cloud history. Should the
-        // list come after all, it is stored but starts no second download.
-        startSyncCloudMessage();
-        contactListOverdue_ = true;
-        break;
-    case LoadingStep::SessionList:
-        sessionListFailed();
-        break;
-    case LoadingStep::SessionPage:
-        sessionPageFailed();
-        break;
-    case LoadingStep::None:
-        break;
-    }
-}
+void MISMessageHandler::cancelLoadingStep() { loadingStep_ = LoadingStep::None; }
 
 // ---- Forced sign-out --------------------------------------------------------------------------
 

@@ -14,20 +14,28 @@
 // notifications. Where several requesters share one reply notification, the
 // requester sets itself as `currentUser` and observers act only while they are it.
 //
-// Awaited requests: a request whose reply a page or a model waits on is sent only
-// together with that wait. Its method takes the MISRequestWait and the wait's lost
-// handler as its last two parameters, begins the wait and sends the packet in one
-// call (MISRequestWait::begin is the session's alone), so every such wait ends: by
-// the answer, or by the lost handler when the request went out on no connection, the
-// transport refused it, the connection closed, or no answer came in time. A request
-// that background chains also send without anyone waiting keeps a form without a
-// wait for them; the pages use the form with one.
+// Awaited requests: the protocol has no request ids, so every request whose reply a
+// page, a model or a chain acts on goes out on one road (sendWaitedRequest,
+// sendBackgroundRequest), and the dispatcher hands a reply of such a kind to its
+// process method as the answer of the one request of that kind in flight
+// (answeredRequest()); with none in flight it answers no request, and what names
+// nothing takes nothing from it. A second ask of a kind
+// waits unsent until the first is answered or lost (or, for a kind where only the
+// latest ask matters, replaces the ask still waiting). A request the live connection
+// leaves unanswered MISRequestWait::kAnswerTimeout seconds after its last byte was
+// written ends the connection: the session reconnects as after any drop, so no reply
+// of the old stream is taken for a newer request, and every wait ends as lost. A page's
+// request method takes the MISRequestWait and the wait's lost handler as its last two
+// parameters and begins the wait in the same call (MISRequestWait::begin is the
+// session's alone). sendRequest refuses a request of a kind on the road, so none can
+// go out another way.
 //
 // Everything runs on the main loop. The request methods are virtual so that a
 // stand-in can take the session's place (platform::Singletons::set) where the
 // session itself is not under test; such a stand-in is made with the protected
 // constructor and owns no transport.
 #include "Platform/Clock.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <any>
 #include <cstdint>
@@ -114,8 +122,7 @@ inline constexpr std::string_view MISNotifyUserInfoUpdate2 = "MISNotifyUserInfoU
 inline constexpr std::string_view MISNotifyUserInfoUpdate3 = "MISNotifyUserInfoUpdate3";
 inline constexpr std::string_view MISNotifyUserInfoUpdate4 = "MISNotifyUserInfoUpdate4";
 inline constexpr std::string_view MISNotifyUserInfoUpdate5 = "MISNotifyUserInfoUpdate5";
-// Object: the request the server confirmed (std::shared_ptr<MISUserPrivacyProtocol>), or
-// nothing for a confirmation no request of this connection waits for.
+// Object: the request the server confirmed (std::shared_ptr<MISUserPrivacyProtocol>).
 inline constexpr std::string_view MISNotifyPrivacy = "MISNotifyPrivacy";
 // Object: the decoded topic-count reply 0x1260 (std::shared_ptr<MISHomePageTopicCountProtocol>).
 inline constexpr std::string_view MISNotifyGetHomePageTopicCount = "MISNotifyGetHomePageTopicCount";
@@ -159,9 +166,9 @@ inline constexpr std::string_view MISNotifyMessageMassStatusFaild = "MISNotifyMe
 // one carries the server's text (std::string).
 inline constexpr std::string_view MISSendChatMessageSuccessNotify = "MISSendChatMessageSuccessNotify";
 inline constexpr std::string_view MISSendChatMessageErrorNotify = "MISSendChatMessageErrorNotify";
-// Object: for 0x210C the request it answers with the count filled in, or a new body for
-// a count no request of this connection waits for (std::shared_ptr<MISSafflowerCountProtocol>);
-// for 0x210E the decoded reply (std::shared_ptr<MISSafflowerRecordsProtocol>).
+// Object: for 0x210C the request it answers with the count filled in
+// (std::shared_ptr<MISSafflowerCountProtocol>); for 0x210E the decoded reply
+// (std::shared_ptr<MISSafflowerRecordsProtocol>).
 inline constexpr std::string_view MISNotifyMISSafflowerCount = "MISNotifyMISSafflowerCount";
 inline constexpr std::string_view MISNotifyMISSafflowerRecords = "MISNotifyMISSafflowerRecords";
 // A page of red-flower awards was refused; object: the server's text (std::string).
@@ -295,8 +302,8 @@ public:
     // list reply replaces the stored contacts. Cleared by that reply (a failed one
     // too), by a socket close and at every sign-in.
     bool isManualSynContact = false;
-    // A request for older chat history is outstanding: the next 0x2113 is filed as
-    // history, not as a step of the first sync.
+    // A request for older chat history is asked and not yet answered or lost. Which
+    // request a 0x2113 answers is the road's to say, not this flag's.
     bool isSyncHistoryMessage = false;
 
     // The transport (the `handler` of the session); nullptr in a stand-in.
@@ -407,13 +414,16 @@ public:
     static void userInfoUpdateSex(int8_t sex);
     // The picture is the file of that name in the media cache (none when it cannot be read).
     static void userInfoUpdateAvatar(const std::string& filename);
-    // 0x1235: the three privacy switches.
+    // 0x1235: the three privacy switches, on the road in the background. Its confirmation
+    // stands for the values of the request it answers (MISNotifyPrivacy carries that
+    // request); a later change waits unsent until the one in flight is answered.
     virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body);
     // 0x1259: the forum topic count of a user.
     virtual void getUserTopicCountWithUserId(int64_t userId);
     // 0x121C: the ad record of the current user.
     virtual void requestUserGetAdInfo();
-    // 0x1277: the public accounts whose name matches, awaited.
+    // 0x1277: the public accounts whose name matches, awaited; only the latest ask is
+    // sent once the one in flight ends.
     virtual void searchPubAccountWithPubAccountName(const std::string& searchName, MISRequestWait& wait,
                                                     std::function<void()> lost);
     // 0x1279, 0x121A: follow or stop following a public account, awaited.
@@ -457,7 +467,8 @@ public:
     void endManualContactSync();
 
     // ---- Contact management -------------------------------------------------------------
-    // 0x1207: the user with that number, awaited.
+    // 0x1207: the user with that number, awaited; only the latest ask is sent once the
+    // one in flight ends.
     virtual void searchContactWithSearchText(const std::string& searchText, MISRequestWait& wait,
                                              std::function<void()> lost);
     // 0x1209: a contact request to the user id, with the greeting text; awaited by the
@@ -478,10 +489,11 @@ public:
     // 0x1241: deletes the custom group (by its id); nothing is sent for none.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
-    // name and those members (relation ids). The reply names neither: it retargets the
-    // conversation handed with the request (`topic`) and adds `group` (the name and the
-    // members' persons) to the contacts; the open conversation becomes the group's only
-    // when it is that conversation. Nothing is kept for a request that cannot go out.
+    // name and those members (relation ids), on the road in the background. The reply
+    // names neither: it retargets the conversation handed with the request it answers
+    // (`topic`) and adds `group` (the name and the members' persons) to the contacts;
+    // the open conversation becomes the group's only when it is that conversation. A
+    // second save waits unsent until the first is answered or lost.
     virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
                                   const std::shared_ptr<MISTopic>& topic = nullptr,
                                   const std::shared_ptr<MISContactGroup>& group = nullptr);
@@ -544,8 +556,9 @@ public:
     // sent meanwhile kept) and the main page is loaded.
     virtual void syncCloudMessage();
     // 0x2112 with the caller's body (nothing is sent for none): older messages for the
-    // chat screen, awaited. Sets isSyncHistoryMessage; the reply is filed as history and
-    // answered with MISNotifySynHistoryMessage, an error reply too.
+    // chat screen, awaited. Sets isSyncHistoryMessage; the reply that answers it is filed
+    // as history and announced with MISNotifySynHistoryMessage, an error reply too. It
+    // shares its kind with the first sync's pages, so it waits for a page in flight.
     virtual void syncHistoryCloudMessage(const std::shared_ptr<MISSyncCloudMessageProtocol>& body,
                                          MISRequestWait& wait, std::function<void()> lost);
     // Files one message of a history reply that another user sent: skipped when stored
@@ -590,8 +603,9 @@ public:
     virtual void setNoticeTimeSetting();
     // 0x2124: the current user's isFilterConfirmMsg as one byte.
     virtual void setSmartSilent();
-    // 0x210B: the red-flower count of a parent. Returns the request, which the count
-    // notification of its reply carries, or nullptr when it was dropped (no connection).
+    // 0x210B: the red-flower count of a parent, on the road in the background. Returns
+    // the request, which the count notification of its reply carries, or nullptr when it
+    // was dropped (no connection). A count whose reply no request waits for is dropped.
     virtual std::shared_ptr<MISSafflowerCountProtocol> safflowerCount(int64_t parentId);
     // 0x210D: a page of a parent's red-flower awards, the caller's body as it is, awaited.
     virtual void safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
@@ -738,52 +752,109 @@ protected:
 private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
-    // The steps of the loading chain that wait for a reply. Each waits at most
-    // MISTCPHandler::kSilenceTimeout: a reply that never comes, or comes in a frame
-    // that cannot be read, counts as a failed one once that time has passed, so the
-    // first-sync page never stays up while heartbeats keep the connection.
+    // The steps of the loading chain that wait for a reply: which one the chain is at.
+    // Their requests are on the road: unanswered, they end the connection, and the next
+    // sign-in runs the chain again.
     enum class LoadingStep { None, ContactList, SessionList, SessionPage };
-    // Waits for `step`'s reply (the time limit restarts).
     void awaitLoadingStep(LoadingStep step);
     // Ends the wait when it is for `step`; false when the chain waits for no such reply.
     bool endLoadingStep(LoadingStep step);
     // Ends whatever wait there is (the connection closed, a new sign-in).
     void cancelLoadingStep();
-    // The time limit of the awaited step passed: the step goes on as for a failed reply.
-    void loadingStepTimedOut();
-    // The first sync after a refused, unreadable or missing session list: a list held
-    // already is left as it was and not fetched this time; none ends the sync at once.
+    // The first sync after a refused or unreadable session list: a list held already is
+    // left as it was and not fetched this time; none ends the sync at once.
     void sessionListFailed();
-    // The first sync after a refused, unreadable or missing page: the session stays
-    // without its page (for the next sign-in) and the next one is asked for.
+    // The first sync after a refused or unreadable page: the session stays without its
+    // page (for the next sign-in) and the next one is asked for.
     void sessionPageFailed();
     // The header of the request that `requestMethod` (a request method's name) sends:
     // its code is the one the command table gives that method. nullptr, logged, for a
     // name the table does not know.
     static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
-    // The request of `requestMethod`: the header, the body (none: the header alone),
-    // sent; false when it was dropped.
+    // The request of `requestMethod` whose reply no one acts on: the header, the body
+    // (none: the header alone), sent; false when it was dropped. A request of a kind on
+    // the road is refused (logged, false): it goes only by sendWaitedRequest or
+    // sendBackgroundRequest.
     bool sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
-    // The one road of an awaited request: sends the request of `requestMethod` with its
-    // body (none: the header alone) and begins `wait` for its answer, lost on the next
-    // turn when the request did not go out. A method whose request needs a body and got
-    // none begins the wait as dropped instead (the wait's begin with sent false).
-    void sendWaitedRequest(std::string_view requestMethod, MISProtocol* body, MISRequestWait& wait,
-                           std::function<void()> lost);
-    // Sends the request and, when it went out, queues it for its reply; false when it
-    // was dropped for want of a connection.
-    bool sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body);
-    // The oldest request of the method still waiting, taken off its queue; nullptr for a
-    // reply that no request of this connection waits for.
-    std::shared_ptr<MISProtocol> answeredRequest(std::string_view requestMethod);
-    // Takes the request out of those awaiting a reply; false when it is not among them
-    // (answered, or of a closed connection).
-    bool dropAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& request);
-    // A request whose reply does not name it, awaited: queued for its reply as
-    // sendAwaitedRequest does, and taken off the queue when its wait is lost, so that the
-    // reply to a later request is not taken for the answer that never came.
-    void sendQueuedWaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body,
-                                 MISRequestWait& wait, std::function<void()> lost);
+
+    // ---- The road of awaited requests (MISMessageHandlerDispatch.cpp) ----
+    // How a second ask of a kind waits while one is in flight.
+    enum class Asking {
+        InTurn,    // every ask goes out, one after the other
+        LatestOnly // an ask replaces any of its kind still unsent (a search): only the latest matters
+    };
+    // Asks the request of `requestMethod` with `body` (none: the header alone) and begins
+    // `wait` for its answer: sent at once when no request of its kind is in flight, else
+    // queued unsent until that one is answered or lost. The wait is lost on the next turn
+    // when the request could not go out (no connection, the transport refused it, no
+    // request of that name) or a LatestOnly ask replaced it unsent; and when the
+    // connection closes first. A method whose request needs a body and got none begins
+    // the wait as dropped instead (the wait's begin with asked false).
+    void sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestWait& wait,
+                           std::function<void()> lost, Asking asking = Asking::InTurn);
+    // The same road for a request that no page waits for (a chain of the session, a
+    // model's background fetch): its reply is acted on as the answer of its own
+    // request. False when it could not go out (no connection, refused).
+    bool sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body = nullptr);
+public:
+    // What the reply in hand answers, for the process method of a kind on the road.
+    struct AnsweredRequest {
+        // The request method that asked ("syncCloudMessage" or "syncHistoryCloudMessage"
+        // for one code); empty outside the handling of a reply on the road.
+        std::string method;
+        // Its body as asked (nullptr for a header alone).
+        std::shared_ptr<MISProtocol> request;
+        // Whether someone still waits for this answer: a background request's asker, or a
+        // page whose wait was begun for this ask and has not ended. False when the asker
+        // gave up, asked again, or is gone: the store may take what the answer says, but
+        // nothing on screen changes.
+        bool asked = false;
+    };
+    // Inside a process method: the request the reply answers (see AnsweredRequest).
+    const AnsweredRequest& answeredRequest() const { return answering_; }
+    // Whether a reply of this request code is matched on the road.
+    static bool isAwaitedRequestCode(int16_t requestCode);
+private:
+    // One ask on the road.
+    struct AwaitedRequest {
+        std::string method;
+        std::shared_ptr<MISProtocol> body;
+        // The page's wait as begun for this ask; empty for a background request.
+        std::optional<MISRequestWait::Ask> asker;
+        // Tells this ask's write completion and deadline from a later one's.
+        uint64_t serial = 0;
+        // Runs from the moment its last byte was written.
+        std::shared_ptr<platform::Timer> deadline;
+    };
+    // The asks of one request code: those in flight, oldest first (one at most, but for
+    // a kind whose replies name their request), and those waiting unsent.
+    struct RequestKind {
+        std::deque<AwaitedRequest> inFlight;
+        std::deque<AwaitedRequest> queued;
+    };
+    // Whether the replies of this request code name the request they answer (the
+    // process method matches them by it), so that several may be in flight at once.
+    // They are still answered in turn: each reply retires the oldest, whose deadline
+    // ends with it.
+    static bool repliesNameTheirRequest(int16_t requestCode);
+    // Sends or queues an ask; false when it was dropped.
+    bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+             std::optional<MISRequestWait::Ask> asker, Asking asking);
+    // Sends `request` as the kind's one in flight; false (nothing in flight) when dropped.
+    bool sendInFlight(int16_t code, AwaitedRequest request);
+    // The next queued ask of the kind goes out (asks that cannot are lost).
+    void sendNextQueued(int16_t code);
+    // The request's last byte was written: its deadline starts.
+    void requestWritten(int16_t code, uint64_t serial);
+    // The request in flight of `code` went unanswered on a live connection: the
+    // connection ends.
+    void requestUnanswered(int16_t code, uint64_t serial);
+    // Takes the request in flight of `code` as the one the reply in hand answers; false
+    // when none is in flight.
+    bool takeAnswered(int16_t code);
+    // The connection ended: nothing asked on it will be answered (the waits hear of it
+    // from MISNotifyRequestsLost).
+    void forgetAwaitedRequests();
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();
@@ -808,18 +879,17 @@ private:
     bool signedIn_ = false;
     // Notice pages handled in the running pull.
     int noticePages_ = 0;
-    // Requests whose replies say nothing of the request, by request method, oldest
-    // first. The server answers them in turn on one connection, so each reply, taken or
-    // refused, answers the oldest; none is answered once its connection ends.
-    std::map<std::string, std::deque<std::shared_ptr<MISProtocol>>, std::less<>> awaitingReplies_;
+    // A history page, not a first-sync page, is being filed.
+    bool filingHistoryPage_ = false;
+    // The road's asks by request code.
+    std::map<int16_t, RequestKind> requestKinds_;
+    uint64_t nextRequestSerial_ = 1;
+    // The request the reply being handled answers.
+    AnsweredRequest answering_;
     MsgPullState msgPullState_ = MsgPullState::NotYet;
     std::shared_ptr<platform::Timer> msgPullRetryTimer_;
     double msgPullRetryDelay_ = kMsgPullRetryDelay;
     LoadingStep loadingStep_ = LoadingStep::None;
-    // The sign-in's contact list did not come in time; set until it comes or the next
-    // sign-in.
-    bool contactListOverdue_ = false;
-    std::shared_ptr<platform::Timer> loadingStepTimer_;
     // The overlay of the user's contact reload (syncAllContacts); made at its first use.
     std::unique_ptr<MISRequestWait> manualContactSync_;
     // Sends a contact list request (0x1203, 0x1211, 0x1273); false when it could not go out.

@@ -72,7 +72,7 @@ void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
 }
 
 void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body) {
-    sendAwaitedRequest("privacySetting", body);
+    if (body) sendBackgroundRequest("privacySetting", body);
 }
 
 void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
@@ -91,21 +91,21 @@ void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& se
                                                            std::function<void()> lost) {
     auto body = MISPubAccountSearchProtocol::create();
     body->searchName = searchName;
-    sendWaitedRequest("searchPubAccountWithPubAccountName", body.get(), wait, std::move(lost));
+    sendWaitedRequest("searchPubAccountWithPubAccountName", body, wait, std::move(lost), Asking::LatestOnly);
 }
 
 void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
                                                                  std::function<void()> lost) {
     auto body = MISPubAccountPayAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body.get(), wait, std::move(lost));
+    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
                                                                   std::function<void()> lost) {
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body.get(), wait, std::move(lost));
+    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body, wait, std::move(lost));
 }
 
 // ---- Replies ----------------------------------------------------------------------------
@@ -140,15 +140,12 @@ void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
 
 void MISMessageHandler::processPrivacySetting(const Packet& packet) {
     // A confirmation stands for the values of the request it answers, not for any sent after it.
-    auto request = std::static_pointer_cast<MISUserPrivacyProtocol>(answeredRequest("privacySetting"));
+    auto request = std::static_pointer_cast<MISUserPrivacyProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;
     }
-    if (request)
-        post(MISNotifyPrivacy, request);
-    else
-        post(MISNotifyPrivacy);
+    if (request) post(MISNotifyPrivacy, request);
 }
 
 void MISMessageHandler::processGetUserTopicCount(const Packet& packet) {
@@ -169,35 +166,43 @@ void MISMessageHandler::processUserGetAdInfo(const Packet& packet) {
 }
 
 void MISMessageHandler::processSearchPubAccount(const Packet& packet) {
+    // A search given up on, or asked again since, shows nothing.
+    const bool asked = answeredRequest().asked;
     if (readResultCode(*packet) != 0) {
-        post(MISSearchPubAccountErrorNotify, readErrorText(*packet));
+        const std::string text = readErrorText(*packet);
+        if (asked) post(MISSearchPubAccountErrorNotify, text);
         return;
     }
     auto body = MISPubAccountSearchProtocol::create();
     body->unpackFrom(*packet);
-    post(MISSearchPubAccountSuccessNotify, body);
+    if (asked) post(MISSearchPubAccountSuccessNotify, body);
 }
 
 // Following or unfollowing changes the contact list on the server: the whole list is
-// asked for again before the success is announced.
+// asked for again before the success is announced. A page that gave up on the answer
+// hears nothing, but the contacts are fetched all the same: the change did happen.
 void MISMessageHandler::processPayAttentionToPubAccount(const Packet& packet) {
+    const bool asked = answeredRequest().asked;
     if (readResultCode(*packet) != 0) {
-        post(MISPayAttentionPubAccountErrorNotify, readErrorText(*packet));
+        const std::string text = readErrorText(*packet);
+        if (asked) post(MISPayAttentionPubAccountErrorNotify, text);
         return;
     }
     auto body = MISPubAccountPayAttentionProtocol::create();
     body->unpackFrom(*packet);
     syncAllContacts();
-    post(MISPayAttentionPubAccountSuccessNotify, body);
+    if (asked) post(MISPayAttentionPubAccountSuccessNotify, body);
 }
 
 void MISMessageHandler::processCancelAttentionPubAccount(const Packet& packet) {
+    const bool asked = answeredRequest().asked;
     if (readResultCode(*packet) != 0) {
-        post(MISCancelAttentionPubAccountErrorNotify, readErrorText(*packet));
+        const std::string text = readErrorText(*packet);
+        if (asked) post(MISCancelAttentionPubAccountErrorNotify, text);
         return;
     }
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->unpackFrom(*packet);
     syncAllContacts();
-    post(MISCancelAttentionPubAccountSuccessNotify, body);
+    if (asked) post(MISCancelAttentionPubAccountSuccessNotify, body);
 }

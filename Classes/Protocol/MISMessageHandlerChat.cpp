@@ -25,7 +25,7 @@ void MISMessageHandler::pullNextMsgPage() {
     // The server id after which messages are wanted.
     body->receiverID = MISSetting::sharedSetting()->lastReceivedMsgID;
     // Not sent, no reply comes: the run waits for the next push or sign-in.
-    msgPullState_ = sendRequest("pullMsg", body.get()) ? MsgPullState::Running : MsgPullState::Stalled;
+    msgPullState_ = sendBackgroundRequest("pullMsg", body) ? MsgPullState::Running : MsgPullState::Stalled;
 }
 
 void MISMessageHandler::resumeMsgPull() {

@@ -108,14 +108,14 @@ void MISMessageHandler::checkMsgMassStatus(const std::shared_ptr<MISMessage>& me
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
     body->umid = message->messageUID;
-    sendWaitedRequest("checkMsgMassStatus", body.get(), wait, std::move(lost));
+    sendWaitedRequest("checkMsgMassStatus", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::requestMessageState(const std::shared_ptr<MISMessage>& message) {
     if (!message) return;
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
-    sendRequest("requestMessageState", body.get());
+    sendBackgroundRequest("requestMessageState", body);
 }
 
 void MISMessageHandler::processMsgMassStatus(const Packet& packet) {

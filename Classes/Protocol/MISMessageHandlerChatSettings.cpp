@@ -106,25 +106,25 @@ void MISMessageHandler::processSetSmartSilent(const Packet& packet) {
 std::shared_ptr<MISSafflowerCountProtocol> MISMessageHandler::safflowerCount(int64_t parentId) {
     auto body = MISSafflowerCountProtocol::create();
     body->parentID = parentId;
-    return sendAwaitedRequest("safflowerCount", body) ? body : nullptr;
+    return sendBackgroundRequest("safflowerCount", body) ? body : nullptr;
 }
 
 void MISMessageHandler::processSafflowerCount(const Packet& packet) {
-    // The count says nothing of whose it is: it answers the oldest request waiting, and
+    // The count says nothing of whose it is: it answers the one request in flight, and
     // a refusal ends that request too.
-    auto request = std::static_pointer_cast<MISSafflowerCountProtocol>(answeredRequest("safflowerCount"));
+    auto request = std::static_pointer_cast<MISSafflowerCountProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;
     }
-    auto body = request ? request : MISSafflowerCountProtocol::create();
-    body->unpackFrom(*packet);
-    post(MISNotifyMISSafflowerCount, body);
+    if (!request) return;
+    request->unpackFrom(*packet);
+    post(MISNotifyMISSafflowerCount, request);
 }
 
 void MISMessageHandler::safflowerRecords(const std::shared_ptr<MISSafflowerRecordsProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("safflowerRecords", body.get(), wait, std::move(lost));
+    sendWaitedRequest("safflowerRecords", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::processSafflowerRecords(const Packet& packet) {

@@ -142,12 +142,12 @@ void showSyncProgress(float progress) {
 // ---- The first sync -------------------------------------------------------------------------
 
 void MISMessageHandler::syncMessageSession() {
-    sendRequest("syncMessageSession");
+    sendBackgroundRequest("syncMessageSession");
     awaitLoadingStep(LoadingStep::SessionList);
 }
 
 void MISMessageHandler::processSyncMessageSession(const Packet& packet) {
-    // Only the list the chain waits for: one whose wait ran out finds the sync moved on.
+    // Only the list the chain waits for.
     if (!endLoadingStep(LoadingStep::SessionList)) return;
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
@@ -199,7 +199,7 @@ void MISMessageHandler::syncCloudMessage() {
         body->sessionType = session->sessionType;
         body->isAscending = 0;
         body->length = kCloudPageLength;
-        sendRequest("syncCloudMessage", body.get());
+        sendBackgroundRequest("syncCloudMessage", body);
         awaitLoadingStep(LoadingStep::SessionPage);
         const auto done = static_cast<float>(manager->syncIndex + 1);
         showSyncProgress(done / static_cast<float>(manager->sessions.size()));
@@ -223,7 +223,7 @@ void MISMessageHandler::syncHistoryCloudMessage(const std::shared_ptr<MISSyncClo
                                                 MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
     isSyncHistoryMessage = true;
-    sendWaitedRequest("syncHistoryCloudMessage", body.get(), wait, std::move(lost));
+    sendWaitedRequest("syncHistoryCloudMessage", body, wait, std::move(lost));
 }
 
 // ---- Replies -----------------------------------------------------------------------------------
@@ -237,20 +237,23 @@ void MISMessageHandler::processSyncCloudMessage(const Packet& packet) {
         body = MISSyncCloudMessageProtocol::create();
         readable = body->unpackFrom(*packet);
     }
-    if (isSyncHistoryMessage) {
+    if (answeredRequest().method == "syncHistoryCloudMessage") {
         // A refused page ends the request too, so the chat screen ends its load-more
-        // with the store's page. It is no step of the first sync: that ended before the
-        // chat screen could ask, and running on would show the main page again.
-        if (body) MISSQLiteHandler::handler()->runInOneTransaction([&] { fileCloudPage(*body); });
+        // with the store's page. It is no step of the first sync.
         isSyncHistoryMessage = false;
-        post(MISNotifySynHistoryMessage);
+        if (body) {
+            filingHistoryPage_ = true;
+            MISSQLiteHandler::handler()->runInOneTransaction([&] { fileCloudPage(*body); });
+            filingHistoryPage_ = false;
+        }
+        // The store keeps the page; a chat that gave up on it hears nothing.
+        if (answeredRequest().asked) post(MISNotifySynHistoryMessage);
         return;
     }
-    // A first-sync reply. One while no session is being fetched starts nothing; one
-    // that names another session came after its wait ran out, and the sync has moved
-    // on: that session keeps waiting for the next sign-in.
+    // A first-sync page, answering the step the chain waits for: one that names another
+    // session than the one asked for starts nothing.
     auto session = currentSession();
-    if (!session) return;
+    if (!session || loadingStep_ != LoadingStep::SessionPage) return;
     if (readable && namesAnotherSession(*body, *session)) return;
     endLoadingStep(LoadingStep::SessionPage);
     // A refused or unreadable page (a list cut short holds no message) leaves the
@@ -336,7 +339,7 @@ void fileCloudMessage(const std::shared_ptr<MISMessage>& message, const std::sha
 // In the first sync a message stored already still tells which conversation its
 // session is filed into.
 void MISMessageHandler::linkSessionToStoredMessage(const MISMessage& message) {
-    if (isSyncHistoryMessage) return;
+    if (filingHistoryPage_) return;
     auto session = currentSession();
     if (!session) return;
     auto rs = MISSQLiteHandler::handler()->queryMessageWithOriginateId(message.mOriginateMessageID(), message.mSenderId);
@@ -356,7 +359,7 @@ void MISMessageHandler::operateReceivedMsg(const std::shared_ptr<MISMessage>& me
         gCloudPageLeftOut = true;
         return;
     }
-    fileCloudMessage(message, topicOfContact(*sender, *message), isSyncHistoryMessage);
+    fileCloudMessage(message, topicOfContact(*sender, *message), filingHistoryPage_);
 }
 
 void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& message) {
@@ -409,9 +412,9 @@ void MISMessageHandler::operateSendMessage(const std::shared_ptr<MISMessage>& me
     } else {
         // The session names nothing to file into: the message is not kept, and in the
         // first sync the session is marked as linked to none.
-        if (session && !isSyncHistoryMessage) session->topicId = kNoTopic;
+        if (session && !filingHistoryPage_) session->topicId = kNoTopic;
         return;
     }
     giveReceivers(*message, receivers);
-    fileCloudMessage(message, topic, isSyncHistoryMessage);
+    fileCloudMessage(message, topic, filingHistoryPage_);
 }

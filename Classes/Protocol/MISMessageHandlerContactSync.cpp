@@ -2,8 +2,8 @@
 // replies, the acknowledgements, the contact pushes and the full reload, manual or
 // asked for by the server.
 //
-// How a list reply is applied depends on the session's flags, not on the request it
-// answers: a manual reload replaces the stored contacts and acknowledges nothing;
+// How a list reply is applied depends on the request it answers and the session's
+// flags: the manual reload's replaces the stored contacts and acknowledges nothing;
 // otherwise a sign-in that reported pending changes (bSynSign) merges and
 // acknowledges, and any other replaces; both then go on with the cloud-history step.
 //
@@ -20,12 +20,32 @@
 #include "Protocol/Contacts/MISContactStudentProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
 
 namespace {
 
 // The whole list; 1 asks for the changes since the last acknowledgement.
 constexpr int8_t kSynAllContacts = 2;
+
+// The body of a contact list request (0x1203, 0x1211, 0x1273): what to send, and
+// whether it is the user's manual reload.
+class ContactListRequest : public MISProtocol {
+public:
+    int8_t synType = 0;
+    bool isPush = false;
+    bool manual = false;
+    void clientPackImpl(MISMessagePacket& packet) override {
+        packet.appendByte(synType);
+        packet.appendByte(isPush ? 1 : 0);
+    }
+};
+
+// Whether the reply in hand answers the manual reload.
+bool answersManualReload(const MISMessageHandler& session) {
+    const auto* request = dynamic_cast<const ContactListRequest*>(session.answeredRequest().request.get());
+    return request && request->manual;
+}
 
 template <class Body>
 using Merge = std::optional<std::vector<int64_t>> (MISContactDataHandler::*)(const Body&, bool);
@@ -36,7 +56,7 @@ using Replace = void (MISContactDataHandler::*)(const Body&);
 // reply is not taken for one; any other request goes on as a success would, so a
 // sign-in never stays on the first-sync page.
 void contactListFailed(MISMessageHandler& session) {
-    if (session.isManualSynContact) {
+    if (answersManualReload(session)) {
         session.endManualContactSync();
     } else {
         session.startSyncCloudMessage();
@@ -49,10 +69,11 @@ void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merg
     if (MISMessageHandler::readResultCode(packet) != 0) return contactListFailed(session);
     auto body = Body::create();
     const bool whole = body->unpackFrom(packet);
-    const bool replaces = session.isManualSynContact || !session.bSynSign;
+    const bool manual = answersManualReload(session);
+    const bool replaces = manual || !session.bSynSign;
     if (!whole && replaces) return contactListFailed(session);
     auto contacts = MISContactDataHandler::handler();
-    if (session.isManualSynContact) {
+    if (manual) {
         ((*contacts).*replace)(*body);
         contacts->reloadContact();
         session.endManualContactSync();
@@ -94,11 +115,10 @@ void applyContactPush(MISMessageHandler& session, MISMessagePacket& packet, Merg
 // ---- Requests --------------------------------------------------------------------------------
 
 bool MISMessageHandler::sendContactListRequest(std::string_view requestMethod, int8_t synType, bool isPush) {
-    auto packet = requestPacket(requestMethod);
-    if (!packet) return false;
-    packet->appendByte(synType);
-    packet->appendByte(isPush ? 1 : 0);
-    return sendPacket(*packet);
+    auto body = std::make_shared<ContactListRequest>();
+    body->synType = synType;
+    body->isPush = isPush;
+    return sendBackgroundRequest(requestMethod, body);
 }
 
 void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {
@@ -124,16 +144,14 @@ void MISMessageHandler::synContactBodiless() { handler()->sendRequest("synContac
 void MISMessageHandler::syncAllContacts() {
     if (!manualContactSync_) manualContactSync_ = std::make_unique<MISRequestWait>();
     isManualSynContact = true;
-    const bool sent = sendContactListRequest("getContactTeacher", kSynAllContacts, false);
-    manualContactSync_->begin(
-        [this, sent] {
-            // Unsent, or its connection closed: no reply comes. On a live connection that
-            // has not answered in time, the list may still come; the flag stays so that it
-            // is stored as the reload it is, but the page no longer waits for it.
-            if (!sent || !isConnected()) isManualSynContact = false;
-            Utils::hideWait();
-        },
-        sent);
+    auto body = std::make_shared<ContactListRequest>();
+    body->synType = kSynAllContacts;
+    body->manual = true;
+    // Unsent, or its connection closed (a live one that kept silent is ended): no reply comes.
+    sendWaitedRequest("getContactTeacher", body, *manualContactSync_, [this] {
+        isManualSynContact = false;
+        Utils::hideWait();
+    });
 }
 
 void MISMessageHandler::endManualContactSync() {

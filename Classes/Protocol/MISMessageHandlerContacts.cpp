@@ -28,14 +28,14 @@ void MISMessageHandler::searchContactWithSearchText(const std::string& searchTex
                                                     std::function<void()> lost) {
     auto body = MISContactSearchProtocol::create();
     body->search = searchText;
-    sendWaitedRequest("searchContactWithSearchText", body.get(), wait, std::move(lost));
+    sendWaitedRequest("searchContactWithSearchText", body, wait, std::move(lost), Asking::LatestOnly);
 }
 
 void MISMessageHandler::addContact(int64_t userId, const std::string& message) {
     auto body = MISContactAddRequestProtocol::create();
     body->guest = userId;
     body->verifyStr = message;
-    sendRequest("addContact", body.get());
+    sendBackgroundRequest("addContact", body);
 }
 
 void MISMessageHandler::addContact(int64_t userId, const std::string& message, MISRequestWait& wait,
@@ -43,13 +43,13 @@ void MISMessageHandler::addContact(int64_t userId, const std::string& message, M
     auto body = MISContactAddRequestProtocol::create();
     body->guest = userId;
     body->verifyStr = message;
-    sendWaitedRequest("addContact", body.get(), wait, std::move(lost));
+    sendWaitedRequest("addContact", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::addContactConfirm(int64_t relaId, MISRequestWait& wait, std::function<void()> lost) {
     auto body = MISContactAddConfirmProtocol::create();
     body->contactId = relaId;
-    sendWaitedRequest("addContactConfirm", body.get(), wait, std::move(lost));
+    sendWaitedRequest("addContactConfirm", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias, MISRequestWait& wait,
@@ -57,14 +57,14 @@ void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::strin
     auto body = MISContactAliasModifyProtocol::create();
     body->contactId = relaId;
     body->alias = alias;
-    sendWaitedRequest("modifyContactWithRelaId", body.get(), wait, std::move(lost));
+    sendWaitedRequest("modifyContactWithRelaId", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact) {
     if (!contact) return;
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    sendRequest("deleteContact", body.get());
+    sendBackgroundRequest("deleteContact", body);
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
@@ -72,7 +72,7 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     if (!contact) return wait.begin(std::move(lost), false);
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    sendWaitedRequest("deleteContact", body.get(), wait, std::move(lost));
+    sendWaitedRequest("deleteContact", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group) {
@@ -90,15 +90,17 @@ void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std
     body->contactIds = memberList;
     body->topic = topic;
     body->group = group;
-    // Kept until answered: the reply names neither the conversation nor the group.
-    sendAwaitedRequest("quickCreateGroup", body);
+    // The reply names neither the conversation nor the group: it is the answer of the
+    // one save in flight.
+    sendBackgroundRequest("quickCreateGroup", body);
 }
 
 // ---- Replies ----------------------------------------------------------------------------
 
 void MISMessageHandler::processSearchResult(const Packet& packet) {
-    // The observer reads the result code itself, whatever it is.
-    post(MISNotifySearchContactResult, packet);
+    // The observer reads the result code itself, whatever it is. A search given up on,
+    // or asked again since, shows nothing.
+    if (answeredRequest().asked) post(MISNotifySearchContactResult, packet);
 }
 
 void MISMessageHandler::processAddContactRes(const Packet& packet) {
@@ -173,10 +175,8 @@ void MISMessageHandler::processDelContactGroup(const Packet& packet) {
 }
 
 void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
-    // The server answers in turn, so the reply, taken or refused, answers the oldest
-    // request still out; one with none out (of an earlier connection) has nothing to act on.
-    auto request =
-        std::static_pointer_cast<MISContactQuickGroupCreateProtocol>(answeredRequest("quickCreateGroup"));
+    // The reply, taken or refused, answers the one save in flight.
+    auto request = std::static_pointer_cast<MISContactQuickGroupCreateProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;

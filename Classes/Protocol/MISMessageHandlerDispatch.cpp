@@ -4,6 +4,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
@@ -182,44 +183,191 @@ std::shared_ptr<MISMessagePacket> MISMessageHandler::requestPacket(std::string_v
 }
 
 bool MISMessageHandler::sendRequest(std::string_view requestMethod, MISProtocol* body) {
+    if (isAwaitedRequestCode(requestCodeOf(requestMethod))) {
+        platform::log::error(kDispatchLogTag, std::string(requestMethod) + " is awaited: it goes only on the road");
+        return false;
+    }
     auto packet = requestPacket(requestMethod);
     if (!packet) return false;
     if (body) body->clientPackImpl(*packet);
     return sendPacket(*packet);
 }
 
-void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, MISProtocol* body, MISRequestWait& wait,
-                                          std::function<void()> lost) {
-    // Sent first: a wait begun for a request already answered would have nothing to end it.
-    const bool sent = sendRequest(requestMethod, body);
-    wait.begin(std::move(lost), sent);
+// ---- The road of awaited requests ----------------------------------------------------------
+
+bool MISMessageHandler::isAwaitedRequestCode(int16_t requestCode) {
+    // Every request whose reply a page, a model or a chain acts on. Their replies name
+    // no request (or name it only in part), so each is matched to the one request of its
+    // code in flight.
+    switch (requestCode) {
+    case 0x1203: // getContactTeacher
+    case 0x1207: // searchContactWithSearchText
+    case 0x1209: // addContact
+    case 0x1211: // getContactFamily
+    case 0x1213: // addContactConfirm
+    case 0x121A: // cancelAttentionPubAccountWithPubAccountID
+    case 0x1225: // quickCreateGroup
+    case 0x1227: // operateFavoriteWithProtocol (several in flight: repliesNameTheirRequest)
+    case 0x1235: // privacySetting
+    case 0x1239: // deleteContact
+    case 0x1245: // modifyContactWithRelaId
+    case 0x1273: // getContactStudent
+    case 0x1277: // searchPubAccountWithPubAccountName
+    case 0x1279: // payAttentionToPubAccountWithPubAccountID
+    case 0x2107: // pullMsg
+    case 0x210B: // safflowerCount
+    case 0x210D: // safflowerRecords
+    case 0x2110: // syncMessageSession
+    case 0x2112: // syncCloudMessage, syncHistoryCloudMessage
+    case 0x2119: // checkMsgMassStatus, requestMessageState
+    case 0x4101: // requestForumList
+    case 0x4103: // forumBrowse
+    case 0x4105: // publicTopic
+    case 0x4115: // userPageBrowser
+    case 0x4121: // getTopic
+    case 0x412B: // pullUnReadNotice
+    case 0x5101: // requestParentClassPhoneBook
+    case 0x5103: // requestTeacherClassPhoneBook
+    case 0x5105: // requestTeacherSchoolPhoneBook
+    case 0x5107: // queryUserGetSubscribeStateWithSynType
+    case 0x5109: // inviteFriendOpenPhonebookWithContact
+    case 0x6103: // sendMasterNoticeMessageWithProtocol
+    case 0x6105: // getNoticeMessageListWithProtocol
+    case 0x6109: // getNoticeSendedMessageWithProtocol
+    case 0x6111: // getNoticeDetailWithProtocol
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool MISMessageHandler::sendAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body) {
-    // The transport drops a packet while there is no connection, and one with a field
-    // too long: no reply will come.
-    if (!body || !sendRequest(requestMethod, body.get())) return false;
-    auto queue = awaitingReplies_.find(requestMethod);
-    if (queue == awaitingReplies_.end()) queue = awaitingReplies_.emplace(std::string(requestMethod), std::deque<std::shared_ptr<MISProtocol>>{}).first;
-    queue->second.push_back(body);
+bool MISMessageHandler::repliesNameTheirRequest(int16_t requestCode) {
+    switch (requestCode) {
+    case 0x1227: // a favourites reply names its operation and the folders and messages it settles
+    case 0x2119: // a group-send status names its message
+    case 0x6105: // a received list names its mode and kind
+    case 0x6111: // a notice's detail names its item
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                                          MISRequestWait& wait, std::function<void()> lost, Asking asking) {
+    // Begun before the ask: replies reach the main loop only on a later turn, and the
+    // ask must know which of the wait's asks it is.
+    wait.begin(std::move(lost), true);
+    const auto asker = wait.currentAsk();
+    if (!ask(requestMethod, std::move(body), asker, asking)) asker.loseLater();
+}
+
+bool MISMessageHandler::sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body) {
+    return ask(requestMethod, std::move(body), std::nullopt, Asking::InTurn);
+}
+
+bool MISMessageHandler::ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                            std::optional<MISRequestWait::Ask> asker, Asking asking) {
+    const int16_t code = requestCodeOf(requestMethod);
+    if (!isAwaitedRequestCode(code)) {
+        platform::log::error(kDispatchLogTag, std::string(requestMethod) + " is no awaited request");
+        return false;
+    }
+    // No connection (nor one being made): nothing goes out, and nothing queued would.
+    if (!isConnected()) return false;
+    AwaitedRequest request{std::string(requestMethod), std::move(body), std::move(asker), nextRequestSerial_++, nullptr};
+    RequestKind& kind = requestKinds_[code];
+    if (kind.inFlight.empty() || repliesNameTheirRequest(code)) return sendInFlight(code, std::move(request));
+    if (asking == Asking::LatestOnly) {
+        // Only the latest ask matters: those still unsent are given up.
+        for (const auto& replaced : kind.queued)
+            if (replaced.asker) replaced.asker->loseLater();
+        kind.queued.clear();
+    }
+    kind.queued.push_back(std::move(request));
     return true;
 }
 
-std::shared_ptr<MISProtocol> MISMessageHandler::answeredRequest(std::string_view requestMethod) {
-    auto queue = awaitingReplies_.find(requestMethod);
-    if (queue == awaitingReplies_.end() || queue->second.empty()) return nullptr;
-    auto request = queue->second.front();
-    queue->second.pop_front();
-    return request;
+bool MISMessageHandler::sendInFlight(int16_t code, AwaitedRequest request) {
+    auto packet = requestPacket(request.method);
+    if (!packet) return false;
+    if (request.body) request.body->clientPackImpl(*packet);
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    const uint64_t serial = request.serial;
+    RequestKind& kind = requestKinds_[code];
+    // In flight before the hand-off, so that a write reported at once finds it.
+    kind.inFlight.push_back(std::move(request));
+    const bool sent = handler_ && handler_->sendPacket(*packet, [weak, code, serial] {
+        if (auto self = weak.lock()) self->requestWritten(code, serial);
+    });
+    if (!sent) kind.inFlight.pop_back();
+    return sent;
 }
 
-bool MISMessageHandler::dropAwaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& request) {
-    auto queue = awaitingReplies_.find(requestMethod);
-    if (queue == awaitingReplies_.end()) return false;
-    auto found = std::find(queue->second.begin(), queue->second.end(), request);
-    if (found == queue->second.end()) return false;
-    queue->second.erase(found);
+void MISMessageHandler::sendNextQueued(int16_t code) {
+    auto found = requestKinds_.find(code);
+    while (found != requestKinds_.end() && found->second.inFlight.empty() && !found->second.queued.empty()) {
+        AwaitedRequest next = std::move(found->second.queued.front());
+        found->second.queued.pop_front();
+        auto asker = next.asker;
+        if (!sendInFlight(code, std::move(next)) && asker) asker->loseLater();
+    }
+}
+
+namespace {
+// The ask of that serial among those in flight, or nullptr.
+template <class Requests>
+auto* inFlightAsk(Requests& inFlight, uint64_t serial) {
+    auto found = std::find_if(inFlight.begin(), inFlight.end(), [&](const auto& r) { return r.serial == serial; });
+    return found == inFlight.end() ? nullptr : &*found;
+}
+} // namespace
+
+void MISMessageHandler::requestWritten(int16_t code, uint64_t serial) {
+    auto found = requestKinds_.find(code);
+    if (found == requestKinds_.end()) return;
+    auto* request = inFlightAsk(found->second.inFlight, serial);
+    if (!request) return;
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    // Heartbeats keep a connection alive that may still never answer this request.
+    request->deadline = platform::RunLoop::main().scheduleTimer(
+        MISRequestWait::kAnswerTimeout, false,
+        [weak, code, serial](platform::Timer&) {
+            if (auto self = weak.lock()) self->requestUnanswered(code, serial);
+        },
+        platform::RunLoopMode::Common);
+}
+
+void MISMessageHandler::requestUnanswered(int16_t code, uint64_t serial) {
+    auto found = requestKinds_.find(code);
+    if (found == requestKinds_.end() || !inFlightAsk(found->second.inFlight, serial)) return;
+    // Replies name no request: one that comes after this would be taken for the answer
+    // of the next request of its kind. The stream of replies is no longer to be trusted;
+    // the close is announced as any drop is, and the session connects again.
+    if (handler_)
+        handler_->dropConnection(handler_->currentConnection(),
+                                 hexCode(code) + " unanswered for " +
+                                     std::to_string(static_cast<int>(MISRequestWait::kAnswerTimeout)) + " s");
+}
+
+bool MISMessageHandler::takeAnswered(int16_t code) {
+    auto found = requestKinds_.find(code);
+    if (found == requestKinds_.end() || found->second.inFlight.empty()) return false;
+    AwaitedRequest request = std::move(found->second.inFlight.front());
+    found->second.inFlight.pop_front();
+    if (request.deadline) request.deadline->invalidate();
+    answering_.method = std::move(request.method);
+    answering_.request = std::move(request.body);
+    answering_.asked = !request.asker || request.asker->isCurrent();
     return true;
+}
+
+void MISMessageHandler::forgetAwaitedRequests() {
+    for (auto& [code, kind] : requestKinds_)
+        for (auto& request : kind.inFlight)
+            if (request.deadline) request.deadline->invalidate();
+    requestKinds_.clear();
+    isSyncHistoryMessage = false;
 }
 
 std::vector<std::pair<int16_t, int16_t>> MISMessageHandler::requestCodes() {
@@ -247,11 +395,21 @@ void MISMessageHandler::processPacket(const Packet& packet) {
         platform::log::verbose(kDispatchLogTag, hexCode(code) + " ignored");
         return;
     }
+    const bool awaited = isAwaitedRequestCode(command->request);
+    // A reply on the road is the answer of the oldest request of its kind in flight. With
+    // none in flight it answers no request (answeredRequest() is empty, asked false): a
+    // reply that names nothing takes nothing from it, and no page waits for it.
+    if (awaited && !takeAnswered(command->request))
+        platform::log::debug(kDispatchLogTag, "no request in flight for the reply " + hexCode(code));
+    // The kind is free: the next ask of it waiting goes out, ahead of any the reply's
+    // handling makes.
+    if (awaited) sendNextQueued(command->request);
     platform::log::verbose(kDispatchLogTag, hexCode(code) + " " + command->name);
     // The process methods read what they need within the packet; should one still
     // read past its end, the packet ends there and the next one is handled as usual.
     const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
     if (!whole) platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
+    answering_ = {};
 }
 
 void MISMessageHandler::didReceivePacketNotifaction(const platform::Notification& notification) {

@@ -11,12 +11,12 @@
 #include "Store/MISSQLiteHandler.h"
 
 void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
-    if (body) sendRequest("operateFavoriteWithProtocol", body.get());
+    if (body) sendBackgroundRequest("operateFavoriteWithProtocol", body);
 }
 
 void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("operateFavoriteWithProtocol", body.get(), wait, std::move(lost));
+    sendWaitedRequest("operateFavoriteWithProtocol", body, wait, std::move(lost));
 }
 
 // A refused operation shows the server's text and leaves every row and its mark as

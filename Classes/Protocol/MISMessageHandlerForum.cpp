@@ -38,23 +38,23 @@ void MISMessageHandler::requestForumList(MISRequestWait& wait, std::function<voi
 
 void MISMessageHandler::forumBrowse(const std::shared_ptr<MISForumBrowseProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("forumBrowse", body.get(), wait, std::move(lost));
+    sendWaitedRequest("forumBrowse", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::userPageBrowser(const std::shared_ptr<MISForumHomepageProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("userPageBrowser", body.get(), wait, std::move(lost));
+    sendWaitedRequest("userPageBrowser", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::getTopic(const std::shared_ptr<MISForumGetTopicProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("getTopic", body.get(), wait, std::move(lost));
+    sendWaitedRequest("getTopic", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,
                                     std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("publicTopic", body.get(), wait, std::move(lost));
+    sendWaitedRequest("publicTopic", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
@@ -90,7 +90,7 @@ void MISMessageHandler::pullNextNoticePage() {
     auto body = MISPullForumNoticeProtocol::create();
     body->topicCount = kPullNoticeCount;
     body->commentCount = kPullNoticeCount;
-    sendRequest("pullUnReadNotice", body.get());
+    sendBackgroundRequest("pullUnReadNotice", body);
 }
 
 // ---- Forum replies --------------------------------------------------------------------------

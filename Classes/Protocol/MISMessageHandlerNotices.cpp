@@ -23,29 +23,29 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
 void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
                                                             MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("sendMasterNoticeMessageWithProtocol", body.get(), wait, std::move(lost));
+    sendWaitedRequest("sendMasterNoticeMessageWithProtocol", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {
-    if (body) sendRequest("getNoticeMessageListWithProtocol", body.get());
+    if (body) sendBackgroundRequest("getNoticeMessageListWithProtocol", body);
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
                                                          MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("getNoticeMessageListWithProtocol", body.get(), wait, std::move(lost));
+    sendWaitedRequest("getNoticeMessageListWithProtocol", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body,
                                                            MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("getNoticeSendedMessageWithProtocol", body.get(), wait, std::move(lost));
+    sendWaitedRequest("getNoticeSendedMessageWithProtocol", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
                                                     MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("getNoticeDetailWithProtocol", body.get(), wait, std::move(lost));
+    sendWaitedRequest("getNoticeDetailWithProtocol", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {

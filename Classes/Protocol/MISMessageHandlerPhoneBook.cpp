@@ -80,15 +80,15 @@ void MISMessageHandler::requestTeacherClassPhoneBook(int64_t classId, MISRequest
                                                      std::function<void()> lost) {
     auto body = MISTeacherClassPhoneBookProtocol::create();
     body->classId = classId;
-    // Kept until answered: the reply does not name its class.
-    sendQueuedWaitedRequest("requestTeacherClassPhoneBook", body, wait, std::move(lost));
+    // The reply does not name its class: it is the answer of the one request in flight.
+    sendWaitedRequest("requestTeacherClassPhoneBook", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::queryUserGetSubscribeStateWithSynType(int32_t synType, MISRequestWait& wait,
                                                               std::function<void()> lost) {
     auto body = MISUserGetSubscribeStateProtocol::create();
     body->synType = synType;
-    sendWaitedRequest("queryUserGetSubscribeStateWithSynType", body.get(), wait, std::move(lost));
+    sendWaitedRequest("queryUserGetSubscribeStateWithSynType", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::inviteFriendOpenPhonebookWithContact(const std::shared_ptr<MISPhoneBookContact>& contact,
@@ -99,25 +99,9 @@ void MISMessageHandler::inviteFriendOpenPhonebookWithContact(const std::shared_p
     body->friendId = contact->userId;
     body->mobile = contact->mobile;
     body->type = type;
-    // Kept until answered: the reply does not name the person invited.
-    sendQueuedWaitedRequest("inviteFriendOpenPhonebookWithContact", body, wait, std::move(lost));
-}
-
-void MISMessageHandler::sendQueuedWaitedRequest(std::string_view requestMethod, const std::shared_ptr<MISProtocol>& body,
-                                                MISRequestWait& wait, std::function<void()> lost) {
-    // Replies come in turn: one the server never gives would make every later reply of
-    // the method answer the request before it. Once its wait is lost the request leaves
-    // the queue; a connection that closed has emptied the queue already.
-    const bool sent = sendAwaitedRequest(requestMethod, body);
-    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
-    std::weak_ptr<MISProtocol> request = body;
-    wait.begin(
-        [weak, request, method = std::string(requestMethod), lost = std::move(lost)] {
-            auto self = weak.lock();
-            if (auto unanswered = request.lock(); self && unanswered) self->dropAwaitedRequest(method, unanswered);
-            if (lost) lost();
-        },
-        sent);
+    // The reply does not name the person invited: it is the answer of the one
+    // invitation in flight.
+    sendWaitedRequest("inviteFriendOpenPhonebookWithContact", body, wait, std::move(lost));
 }
 
 // ---- Replies ----------------------------------------------------------------------------
@@ -166,11 +150,8 @@ void MISMessageHandler::processTeacherSchoolPhoneBook(const Packet& packet) {
 }
 
 void MISMessageHandler::processTeacherClassPhoneBook(const Packet& packet) {
-    // The server answers in turn, so the reply, taken or refused, answers the oldest
-    // request still out. Entries with none out (a request of an earlier connection) go
-    // to the class the list screen picked last.
-    auto request = std::static_pointer_cast<MISTeacherClassPhoneBookProtocol>(
-        answeredRequest("requestTeacherClassPhoneBook"));
+    // The reply, taken or refused, answers the one request in flight, whose class it is.
+    auto request = std::static_pointer_cast<MISTeacherClassPhoneBookProtocol>(answeredRequest().request);
     const int64_t classId = request ? request->classId : MISSetting::sharedSetting()->currentPBClassId;
     if (readResultCode(*packet) != 0) {
         post(MISTeacherClassPhoneBookErrorNotify, readErrorText(*packet));
@@ -218,9 +199,8 @@ void MISMessageHandler::processUserGetSubscribeState(const Packet& packet) {
 }
 
 void MISMessageHandler::processInviteFriendOpenPhonebook(const Packet& packet) {
-    // Taken or refused, the reply answers the oldest invitation still out.
-    auto request = std::static_pointer_cast<MISPhoneBookInviteFriendProtocol>(
-        answeredRequest("inviteFriendOpenPhonebookWithContact"));
+    // Taken or refused, the reply answers the one invitation in flight.
+    auto request = std::static_pointer_cast<MISPhoneBookInviteFriendProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         post(MISInviteFriendErrorNotify, readErrorText(*packet));
         return;

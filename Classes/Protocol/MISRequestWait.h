@@ -1,27 +1,31 @@
 #pragma once
 // A page's or model's wait for the answer of a request to the message server.
 //
-// A wait is begun only by the session, in the same call that sends its request
-// (MISMessageHandler's request methods that take a wait), so no page can wait on a
-// request that was never sent, and no awaited request goes out without a wait that
-// ends. It ends in one of two ways: the owner calls end() when the answer (a success,
-// a refusal or a failure) has come, or the wait's lost handler runs, once, on the main
-// loop and never inside the call that sent the request, when
+// A wait is begun only by the session, in the same call that hands its request to the
+// session's one road of awaited requests (MISMessageHandler's request methods that
+// take a wait), so no page can wait on a request that was never asked, and no awaited
+// request goes out without a wait that ends. It ends in one of two ways: the owner
+// calls end() when the answer (a success, a refusal or a failure) has come, or the
+// wait's lost handler runs, once, on the main loop and never inside the call that
+// asked, when
 // - the request was dropped unsent: the session had no connection, or the transport
 //   refused the packet;
-// - the connection closed before the answer (MISNotifyRequestsLost);
-// - the connection stayed up but kAnswerTimeout seconds passed without an answer.
+// - a later ask of the same kind took the place of this one before it went out;
+// - the connection closed before the answer (MISNotifyRequestsLost). A live connection
+//   that leaves a request unanswered kAnswerTimeout seconds after its last byte was
+//   written is closed by the session, so that no later answer is taken for another
+//   request: that ends the wait in the same way.
+//
+// A wait begun again for a later ask is a new wait: the session tells the two apart,
+// and hands the answer of the earlier ask to no one on screen.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-namespace platform {
-class Timer;
-}
-
 class MISRequestWait {
 public:
-    // Seconds a live connection has to answer before the wait counts as lost.
+    // Seconds a live connection has to answer a request, from the moment its last byte
+    // was written to the socket; then the session ends the connection.
     static constexpr double kAnswerTimeout = 30;
 
     MISRequestWait() = default;
@@ -29,28 +33,41 @@ public:
     MISRequestWait(const MISRequestWait&) = delete;
     MISRequestWait& operator=(const MISRequestWait&) = delete;
 
-    // The answer came: the wait ends and its lost handler will not run.
+    // The answer came (or the owner gives up on it): the wait ends and its lost handler
+    // will not run.
     void end();
     bool isWaiting() const { return waiting_; }
 
 private:
-    // Only the session begins a wait, as it sends the request.
+    // Only the session begins a wait, as it asks.
     friend class MISMessageHandler;
 
+    // Which of a wait's asks the session's road holds: the wait itself while it lives,
+    // and the ask it was begun for.
+    struct Ask {
+        std::weak_ptr<MISRequestWait*> wait;
+        uint64_t generation = 0;
+        // The wait still exists and still waits for this ask.
+        bool isCurrent() const;
+        // Runs the lost handler on the next turn when the wait still waits for this ask.
+        void loseLater() const;
+    };
+
     // Begins a wait (ending any earlier one without its handler) for a request that
-    // went out (`sent`) or was dropped unsent. `lost` runs on the main loop, never
-    // inside begin(): on the next turn when the request was dropped, else when the
-    // connection closes or kAnswerTimeout passes before end(). Capture the owner
-    // weakly: the wait does not keep it alive.
-    void begin(std::function<void()> lost, bool sent);
+    // was asked (`asked`: sent, or queued behind another of its kind) or dropped unsent.
+    // `lost` runs on the main loop, never inside begin(): on the next turn when the
+    // request was dropped, else when the connection closes before end(). Capture the
+    // owner weakly: the wait does not keep it alive.
+    void begin(std::function<void()> lost, bool asked);
+    // The ask the wait was begun for last.
+    Ask currentAsk() const { return Ask{alive_, generation_}; }
     void lose(uint64_t generation);
-    void stopDeadline();
 
     bool waiting_ = false;
-    // Tells a late "dropped unsent" turn, or a late deadline, from the wait that follows it.
+    // Tells a late "dropped unsent" turn, or an answer to an earlier ask, from the wait
+    // that follows it.
     uint64_t generation_ = 0;
     std::function<void()> lost_;
-    std::shared_ptr<platform::Timer> deadline_;
-    // Lets a task posted by begin() find whether its wait still exists.
+    // Lets a posted task, or the session's road, find whether its wait still exists.
     std::shared_ptr<MISRequestWait*> alive_ = std::make_shared<MISRequestWait*>(this);
 };

@@ -12,6 +12,7 @@
 namespace {
 constexpr const char* kDelegateQueueLabel = "vorn.socket.delegate.queue";
 constexpr const char* kSocketQueueLabel = "vorn.socket.queue";
+// The tag of reads; writes are tagged one by one (MISTCPHandler::writeData).
 constexpr long kSocketTag = 0;
 constexpr std::string_view kTCPLogTag = "MISTCPHandler";
 } // namespace
@@ -40,6 +41,7 @@ void MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
         // Only this thread starts connections, so the socket's identity is this one's.
         // Its events reach the main loop after this returns, so they find it current.
         connection_ = socket_->connectionID();
+        forgetWrites();
         lastReadTime_ = platform::Clock::now();
         watchSilence(kSilenceTimeout);
     } else {
@@ -50,6 +52,7 @@ void MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
 
 void MISTCPHandler::disconnect() {
     connection_ = 0; // whatever of the old connection is still on its way is dropped
+    forgetWrites();
     socket_->setDelegate({});
     socket_->disconnect();
     stopHearBeatTimer();
@@ -65,6 +68,7 @@ void MISTCPHandler::dropConnection(uint64_t connection, const std::string& reaso
     // gives it) and the session reconnects.
     socket_->disconnect();
     connection_ = socket_->connectionID();
+    forgetWrites();
 }
 
 void MISTCPHandler::watchSilence(double delay) {
@@ -94,7 +98,13 @@ void MISTCPHandler::checkSilence() {
         break;
     }
     const double now = platform::Clock::now();
-    const double silent = now - lastReadTime_;
+    // A heartbeat queued behind a frame the socket holds has not reached the server: the
+    // silence counts again once the writes are done.
+    if (framesInSocket_ > 0 && now - writingSince_ >= kHeldWrite) {
+        silenceHeldBack_ = true;
+        return watchSilence(kSilenceTimeout);
+    }
+    const double silent = now - std::max<double>(lastReadTime_, silenceFloor_);
     const double frameBegun = frameBeginTime_;
     const double unfinished = frameBegun == kNoFrameBegun ? 0 : now - frameBegun;
     if (silent >= kSilenceTimeout)
@@ -107,19 +117,42 @@ void MISTCPHandler::checkSilence() {
 
 bool MISTCPHandler::isConnected() const { return !socket_->isDisconnected(); }
 
-bool MISTCPHandler::sendPacket(MISMessagePacket& packet) {
+bool MISTCPHandler::sendPacket(MISMessagePacket& packet, std::function<void()> written) {
     if (!isConnected()) return false;
     // A request without one of its fields would be read wrongly from there on.
     if (packet.hasRefusedField()) {
         platform::log::error(kTCPLogTag, "a request with a text too long for its field is not sent");
         return false;
     }
-    writeData(packet.encrypt());
+    writeData(packet.encrypt(), std::move(written));
     return true;
 }
 
-void MISTCPHandler::writeData(std::vector<uint8_t> frame) {
-    socket_->writeData(std::move(frame), kWriteTimeout, kSocketTag);
+void MISTCPHandler::writeData(std::vector<uint8_t> frame, std::function<void()> written) {
+    const long tag = nextWriteTag_++;
+    if (framesInSocket_++ == 0) writingSince_ = platform::Clock::now();
+    writes_.emplace(tag, std::move(written));
+    socket_->writeData(std::move(frame), kWriteTimeout, tag);
+}
+
+void MISTCPHandler::frameWritten(long tag, uint64_t connection) {
+    if (!isCurrentConnection(connection)) return;
+    auto found = writes_.find(tag);
+    if (found == writes_.end()) return;
+    auto written = std::move(found->second);
+    writes_.erase(found);
+    if (writes_.empty() && silenceHeldBack_) {
+        silenceHeldBack_ = false;
+        silenceFloor_ = platform::Clock::now();
+    }
+    if (written) written();
+}
+
+void MISTCPHandler::forgetWrites() {
+    writes_.clear();
+    framesInSocket_ = 0;
+    silenceHeldBack_ = false;
+    silenceFloor_ = kNoFrameBegun;
 }
 
 void MISTCPHandler::readData() { socket_->readDataWithTimeout(-1, kSocketTag); }
@@ -216,7 +249,15 @@ void MISTCPHandler::didReadData(platform::net::TCPSocket& sock, const std::vecto
     if (frameCutter_.failure() == MISFrameCutter::Result::Ok) readData();
 }
 
-void MISTCPHandler::didWriteDataWithTag(platform::net::TCPSocket&, long) {}
+void MISTCPHandler::didWriteDataWithTag(platform::net::TCPSocket& sock, long tag) {
+    // Counted here, as the socket reports it, not when the main loop hears of it.
+    for (int held = framesInSocket_; held > 0 && !framesInSocket_.compare_exchange_weak(held, held - 1);) {
+    }
+    std::weak_ptr<MISTCPHandler> weak = weak_from_this();
+    platform::DispatchQueue::main()->async([weak, tag, connection = sock.eventConnectionID()] {
+        if (auto self = weak.lock()) self->frameWritten(tag, connection);
+    });
+}
 
 void MISTCPHandler::socketDidDisconnect(platform::net::TCPSocket& sock, const std::optional<std::string>& error) {
     if (error) platform::log::debug(kTCPLogTag, "disconnected: " + *error);

@@ -16,7 +16,13 @@
 // announced like any other, so the session's reconnect rule applies. The same holds
 // for a frame not whole three heartbeat intervals after its first byte: the bytes
 // that follow a length with no body behind it (the heartbeats' answers among them)
-// would otherwise all be taken for that body while the connection looks alive.
+// would otherwise all be taken for that body while the connection looks alive. Time
+// spent writing a request that the socket takes only slowly (a large one on a slow
+// uplink, with the heartbeats queued behind it) does not count as silence: the
+// server cannot answer a heartbeat that has not gone out.
+//
+// The transport tells the session when a packet's last byte was written to the socket
+// (sendPacket's `written`), so that an answer's deadline counts from then.
 //
 // Threads: connect, disconnect, isConnected, sendPacket and the heartbeat on the
 // main loop; socket events, frame cutting and decryption on the delegate queue
@@ -27,6 +33,8 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,9 +89,14 @@ public:
 
     // Encrypts the packet into a frame and writes it when isConnected(); otherwise drops
     // it. False when dropped: no connection, or a field of the packet refused its text
-    // (a request missing a field would be read wrongly from there on).
-    bool sendPacket(MISMessagePacket& packet);
-    void writeData(std::vector<uint8_t> frame);
+    // (a request missing a field would be read wrongly from there on). `written` runs on
+    // the main loop once the frame's last byte was written to the socket, while its
+    // connection is still the current one; never for a frame its connection did not
+    // write whole.
+    bool sendPacket(MISMessagePacket& packet, std::function<void()> written = nullptr);
+    void writeData(std::vector<uint8_t> frame, std::function<void()> written = nullptr);
+    // Main loop: frames handed to the socket that it has not yet written whole.
+    size_t pendingWrites() const { return writes_.size(); }
     // Asks the socket for the next chunk, whatever its size, with no time-out.
     void readData();
     // Empties the read buffer: at once on the delegate queue, from elsewhere by a task
@@ -143,6 +156,28 @@ private:
     static constexpr double kNoFrameBegun = -1;
     std::atomic<double> frameBeginTime_{kNoFrameBegun};
 
+    // Main loop: the socket wrote the frame of `tag` whole.
+    void frameWritten(long tag, uint64_t connection);
+    // Main loop: forgets the frames being written (a connection ends or begins).
+    void forgetWrites();
+
     void watchSilence(double delay);
     void stopSilenceWatch();
+
+    // Main loop only. The frames handed to the socket and not yet written whole, by tag,
+    // with what runs once they are; the tag of the next one.
+    std::map<long, std::function<void()>> writes_;
+    long nextWriteTag_ = 1;
+    // Frames handed to the socket that it has not written whole yet: counted down on the
+    // delegate queue as the socket reports each, so that a frame written at once never
+    // looks held, however late the main loop hears of it.
+    std::atomic<int> framesInSocket_{0};
+    // When the frames being written began to wait on the socket (stand-in clock).
+    double writingSince_ = 0;
+    // A silence check found writes held back by the socket; once they are done, the
+    // silence counts from then (silenceFloor_, else kNoFrameBegun).
+    bool silenceHeldBack_ = false;
+    double silenceFloor_ = kNoFrameBegun;
+    // How long the socket must hold a write before it holds back the heartbeats.
+    static constexpr double kHeldWrite = 1;
 };

@@ -1,8 +1,11 @@
 // Every page of the contacts, the phone books and the campus tab that waits on the
 // message server ends its wait on each way an answer can fail to come: the connection
-// lost after the ask, the session down at the ask (the request dropped unsent), and a
-// live connection that never answers. Each time the page is usable again: the next ask
-// goes out and its answer is shown.
+// lost after the ask, the session down at the ask (the request dropped unsent), a live
+// connection that never answers, and one that answers only after the deadline (the
+// page asked again meanwhile). Each time the page is usable again: the next ask goes
+// out and its own answer is shown, and no late answer reaches the page. (A second ask of
+// a kind while the first is unanswered is the road's own table, AwaitedRequestRoadTest:
+// a page's overlay keeps it from asking twice.)
 #include "Contacts/ContactScreensTestSupport.h"
 #include "support/PhoneBookWire.h"
 #include "support/WaitProbe.h"
@@ -42,7 +45,7 @@ using namespace contactscreens;
 using platform::ui::Driver;
 using platform::ui::NSIndexPath;
 
-enum class Outcome { ConnectionLost, SessionDown, NoAnswer };
+enum class Outcome { ConnectionLost, SessionDown, NoAnswer, LateAnswer };
 
 class EveryContactWaitTest;
 
@@ -57,7 +60,17 @@ struct WaitingPage {
     int16_t request;
     // Answers the next ask; the page shows the answer.
     std::function<void(EveryContactWaitTest&)> answer;
+    // What the page says when its ask is lost; nothing for a page that shows its wait's
+    // end alone.
+    const char* lostToast = nullptr;
 };
+
+// The reply code of a request.
+int16_t replyCodeOf(int16_t request) {
+    for (const auto& [asked, answered] : MISMessageHandler::requestCodes())
+        if (asked == request) return answered;
+    return 0;
+}
 
 class EveryContactWaitTest : public ContactScreensFixture,
                              public ::testing::WithParamInterface<std::tuple<WaitingPage, Outcome>> {
@@ -231,12 +244,14 @@ const WaitingPage kPages[] = {
          t.reply(0x1246, 0, field("") + longBody(t.zhao->contactRelaID) + field("数学赵老师"));
          EXPECT_EQ(t.driver.topController(), t.page); // the editor closed on the profile
          EXPECT_EQ(t.zhao->alias, "数学赵老师");
-     }},
+     },
+     MISContactAliasModifyController::kSaveLostText},
     {"ProfileDelete", openProfileOf, deleteFromProfile, deleteFromProfile, 0x1239,
      [](EveryContactWaitTest& t) {
          t.reply(0x1240, 0, longBody(t.zhao->contactRelaID));
          EXPECT_EQ(t.stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{t.root});
-     }},
+     },
+     MISContactDetailViewController::kDeleteLostText},
     {"SearchByNumber", openSearchByNumber, searchNumber, searchNumber, 0x1207,
      [](EveryContactWaitTest& t) {
          t.reply(0x1208, 1, field("该用户不存在"));
@@ -320,6 +335,7 @@ TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
     if (outcome == Outcome::SessionDown) offline();
     ASSERT_NO_FATAL_FAILURE(row.ask(*this));
     driver.settle();
+    int firstConnection = 0;
     switch (outcome) {
     case Outcome::ConnectionLost:
         ASSERT_FALSE(busy().empty()) << "the ask shows no wait";
@@ -329,15 +345,24 @@ TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
     case Outcome::SessionDown:
         break;
     case Outcome::NoAnswer:
+    case Outcome::LateAnswer:
         ASSERT_FALSE(busy().empty()) << "the ask shows no wait";
         ASSERT_EQ(sent(row.request, 1).size(), 1u);
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+        firstConnection = server->requestsWithCode(row.request).back().connection;
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        EXPECT_FALSE(busy().empty()) << "not before its time";
+        // A silent server's connection ends at the deadline: no reply of its stream
+        // can be taken for a later request.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
         break;
     }
     EXPECT_TRUE(runUntil([&] {
         driver.settle();
         return busy().empty();
     })) << ::testing::PrintToString(busy());
+    if (row.lostToast) {
+        EXPECT_TRUE(shows(row.lostToast)) << driver.snapshot();
+    }
 
     // Connected again, the toasts gone: the page asks again and shows the answer.
     if (!session->isConnected()) {
@@ -347,19 +372,29 @@ TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
     server->clearRequests();
     ASSERT_NO_FATAL_FAILURE(row.askAgain(*this));
     ASSERT_EQ(sent(row.request, 1).size(), 1u);
+    if (outcome == Outcome::LateAnswer) {
+        // The first ask's answer, 40 s late, on the stream it was asked on.
+        const size_t marks = postedCount(MISNotifyLogout);
+        server->pushTo(firstConnection, sessiontest::packetOf(replyCodeOf(row.request), 1, errorText("迟到的答复")));
+        server->pushTo(firstConnection, sessiontest::packetOf(0x1104, 0));
+        runUntil([&] { return postedCount(MISNotifyLogout) > marks; }, 1);
+        driver.settle();
+        EXPECT_FALSE(shows("迟到的答复")) << "the late answer is not the next ask's";
+        EXPECT_FALSE(busy().empty()) << "the next ask waits for its own answer";
+    }
     ASSERT_NO_FATAL_FAILURE(row.answer(*this));
     EXPECT_TRUE(busy().empty()) << ::testing::PrintToString(busy());
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<WaitingPage, Outcome>>& info) {
-    const char* outcomes[] = {"ConnectionLost", "SessionDown", "NoAnswer"};
+    const char* outcomes[] = {"ConnectionLost", "SessionDown", "NoAnswer", "LateAnswer"};
     return std::string(std::get<0>(info.param).name) + "_" + outcomes[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryContactWaitTest,
                          ::testing::Combine(::testing::ValuesIn(kPages),
                                             ::testing::Values(Outcome::ConnectionLost, Outcome::SessionDown,
-                                                              Outcome::NoAnswer)),
+                                                              Outcome::NoAnswer, Outcome::LateAnswer)),
                          caseName);
 
 } // namespace

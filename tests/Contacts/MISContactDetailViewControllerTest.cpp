@@ -2,6 +2,7 @@
 // load and the counts the replies bring, the buttons, the call, the more sheet with the
 // alias editor and the deletion, and the avatar viewer.
 #include "Contacts/ContactScreensTestSupport.h"
+#include "Protocol/MISRequestWait.h"
 
 #include "Contacts/MISContactAliasModifyController.h"
 #include "Contacts/MISDeviceCall.h"
@@ -401,20 +402,25 @@ TEST_F(ContactProfileTest, AFlowerCountIsTakenOnlyForThePagesOwnRequestOnce) {
     auto other = session->safflowerCount(20002);
     ASSERT_NE(other, nullptr);
     page = openProfile(presetMother());
-    ASSERT_EQ(sent(0x210B, 2).size(), 2u);
+    // The page's count waits for the answer of the other, unsent.
+    ASSERT_EQ(sent(0x210B, 1).size(), 1u);
     ASSERT_NE(page->flowerCountRequest(), nullptr);
     reply(0x210C, 0, intBody(9));
     EXPECT_EQ(other->totalCount, 9);
     EXPECT_EQ(page->flowerCount(), 0);
     EXPECT_FALSE(driver.query(Driver::byText("9朵小红花")));
 
+    ASSERT_EQ(sent(0x210B, 2).size(), 2u);
     reply(0x210C, 0, intBody(5));
     EXPECT_EQ(page->flowerCount(), 5);
     EXPECT_EQ(page->flowerCountRequest(), nullptr);
     EXPECT_TRUE(driver.query(Driver::byText("5朵小红花")));
 
-    // A count nobody asked for is no longer the page's.
+    // A count nobody asked for is dropped; one another screen asked for is not the page's.
     reply(0x210C, 0, intBody(7));
+    EXPECT_EQ(page->flowerCount(), 5);
+    session->safflowerCount(20002);
+    reply(0x210C, 0, intBody(8));
     EXPECT_EQ(page->flowerCount(), 5);
 }
 
@@ -588,6 +594,9 @@ TEST_F(ContactProfileTest, TheAliasReplyRetitlesThePageAndRebuildsItsHeader) {
     auto zhao = teacher(10003, "赵敏", false);
     page = openProfile(zhao);
     auto before = page->headerViewForTeacher();
+    // Saved by the alias editor.
+    MISRequestWait editor;
+    session->modifyContactWithRelaId(zhao->contactRelaID, "数学赵老师", editor, {});
     reply(0x1246, 0, field("") + longBody(zhao->contactRelaID) + field("数学赵老师"));
     EXPECT_EQ(page->title(), "数学赵老师");
     EXPECT_NE(page->headerViewForTeacher(), before);

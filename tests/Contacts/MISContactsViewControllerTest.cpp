@@ -418,7 +418,9 @@ TEST_F(ContactsPageTest, ARebuildUnderTheAlertDeletesTheRowSwipedNotTheOneNowInI
     ASSERT_NE(driver.topAlert(), nullptr);
     // Meanwhile the first one is deleted (from another page): the second moves up and
     // the third takes its place.
+    MISMessageHandler::handler()->deleteContact(first);
     reply(0x1240, 0, longBody(first->contactRelaID));
+    server->clearRequests();
     ASSERT_FALSE(indexOf(first));
     ASSERT_EQ(*indexOf(third), swiped);
     driver.pickButton("确定");
@@ -432,7 +434,10 @@ TEST_F(ContactsPageTest, ARowTheHandlerNoLongerListsSendsNothing) {
     book->contactCacheWithRelayId[fr->contactRelaID] = fr;
     open();
     driver.swipeToDelete(list(), *indexOf(fr));
+    // Deleted from another page meanwhile.
+    MISMessageHandler::handler()->deleteContact(fr);
     reply(0x1240, 0, longBody(fr->contactRelaID));
+    server->clearRequests();
     driver.pickButton("确定");
     EXPECT_TRUE(requestsOf(0x1239).empty());
 }

@@ -2,8 +2,10 @@
 // opening a class from the store or the server, the replies that open nothing, and
 // refresh.
 #include "Contacts/PhoneBookTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Contacts/MISPhoneBookDay.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
 #include "Platform/ui/UITableViewCell.h"
 
@@ -47,17 +49,6 @@ protected:
     }
     void tapClass(const std::shared_ptr<MISPhoneBookClassListViewController>& page, int64_t r) {
         driver.tapRow(page->classTable(), NSIndexPath::indexPathForRow(r, 0));
-    }
-    // Lets the clock run on heartbeat by heartbeat: the server answers each, so the
-    // connection stays up all along.
-    void passTimeConnected(double seconds) {
-        for (double passed = 0; passed < seconds; passed += MISTCPHandler::kHeartBeatInterval) {
-            const size_t beats = server->requestCount(0x0105);
-            advance(MISTCPHandler::kHeartBeatInterval);
-            ASSERT_TRUE(runUntil([&] { return server->requestCount(0x0105) > beats; }));
-            settleIO(0.1);
-        }
-        ASSERT_TRUE(session->isConnected());
     }
     // The book on top of the stack, if a book is there.
     std::shared_ptr<MISPhoneBookViewController> shownBook() {
@@ -185,33 +176,43 @@ TEST_F(PhoneBookClassListTest, ALateReplyForAnotherClassIsFiledAsItsOwnAndLeaves
     EXPECT_EQ(shownBook(), book);
 }
 
-TEST_F(PhoneBookClassListTest, OnlyTheClassBeingOpenedOpensWhenTwoRequestsAreOut) {
+TEST_F(PhoneBookClassListTest, OnlyTheClassBeingOpenedOpensWhenTwoRequestsAreAsked) {
     storeClasses({{kClassA, "一班"}, {kClassB, "二班"}});
     auto page = openClassList();
     tapClass(page, 0); // A asked for, then left waiting
     driver.back();
     page = openClassList();
-    tapClass(page, 1); // B asked for
-    EXPECT_EQ(sent(0x5103), (std::vector<std::string>{classRequest(kClassA), classRequest(kClassB)}));
+    tapClass(page, 1); // B asked for: it waits for A's answer, unsent
+    settleIO(0.1);
+    EXPECT_EQ(sent(0x5103), (std::vector<std::string>{classRequest(kClassA)}));
 
     reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 61, .name = "一班家长", .pinyin = "yi"}}, 2));
     EXPECT_FALSE(shownBook());
     EXPECT_TRUE(waits());
     EXPECT_EQ(store->getUpdateTimeWithClassId(kClassA), kToday);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x5103) == 2; }));
+    EXPECT_EQ(sent(0x5103), (std::vector<std::string>{classRequest(kClassA), classRequest(kClassB)}));
     reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 62, .name = "二班家长", .pinyin = "er"}}, 2));
     ASSERT_TRUE(shownBook());
     EXPECT_TRUE(shows("navbar \"二班\"")) << driver.snapshot();
     EXPECT_EQ(names(shownBook()->table()), std::vector<std::string>{"二班家长"});
 }
 
-// The server never answers class A's request, though the connection stays.
+// The server never answers class A's request, though it answers the heartbeats: the
+// connection ends at A's deadline, and on the next one B gets its own answer.
 TEST_F(PhoneBookClassListTest, AClassWhoseAnswerIsOverdueEndsItsWaitAndTheNextClassGetsItsOwnAnswer) {
     storeClasses({{kClassA, "一班"}, {kClassB, "二班"}});
     auto page = openClassList();
     tapClass(page, 0);
     ASSERT_TRUE(waits());
-    ASSERT_NO_FATAL_FAILURE(passTimeConnected(MISTCPHandler::kSilenceTimeout));
-    EXPECT_FALSE(waits());
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !waits();
+    }));
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() == 1; }));
     driver.advance(2); // the failure toast goes
 
     tapClass(page, 1);

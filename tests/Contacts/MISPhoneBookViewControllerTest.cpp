@@ -93,7 +93,11 @@ TEST_F(PhoneBookPageTest, ABookOfAnotherDayIsAskedForOnEachAppearance) {
     // Coming back to the page loads again: the day is still not stamped.
     open(MISViewController::create());
     driver.back();
-    EXPECT_EQ(sent(0x5105).size(), 2u);
+    // The new ask waits for the answer of the first, then goes out.
+    settleIO(0.1);
+    EXPECT_EQ(sent(0x5105).size(), 1u);
+    reply(0x5106, 9, errorText("服务繁忙"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x5105) == 2; }));
 }
 
 TEST_F(PhoneBookPageTest, TheParentSideBookKeepsItsOwnDay) {
@@ -172,6 +176,10 @@ TEST_F(PhoneBookPageTest, AClassReplyWhileTheSchoolBookShowsLeavesTheSchoolRows)
     storeSchoolBook(kToday);
     auto page = openBook(kSchool);
     setting->currentPBClassId = 7;
+    // Asked for elsewhere: the class list page, the parent side's book.
+    MISRequestWait classSeven, parentSide;
+    session->requestTeacherClassPhoneBook(7, classSeven, {});
+    session->requestParentClassPhoneBook(parentSide, {});
     reply(0x5104, 0, testsupport::classPhoneBookBody({}, {{.userId = 31, .name = "班级家长", .pinyin = "a"}}, 2));
     EXPECT_EQ(names(page->table()), (std::vector<std::string>{"钱七", "赵六"}));
     // The class's book is stored and stamped all the same.
@@ -189,6 +197,8 @@ TEST_F(PhoneBookPageTest, AClassBookTakesOnlyTheEntriesOfItsOwnClass) {
     EXPECT_EQ(names(page->table()), std::vector<std::string>{"小红家长"});
     EXPECT_EQ(store->getUpdateTimeWithClassId(5), kToday);
     // A class list is no class's entries either.
+    MISRequestWait classList;
+    session->requestTeacherClassPhoneBook(0, classList, {});
     reply(0x5104, 0, testsupport::classPhoneBookBody({{7, "一班"}}, {}, 1));
     EXPECT_EQ(names(page->table()), std::vector<std::string>{"小红家长"});
     EXPECT_EQ(store->getUpdateTimeWithClassId(MISPhoneBookDay::kClassListKey), kToday);
@@ -419,9 +429,16 @@ TEST_F(PhoneBookPageTest, AnInvitationNeverAnsweredIsGivenUpAndTheNextAnswerMark
     tapInvite(page->table(), 0); // 钱七: the server never answers
     driver.pickButton("开通");
     ASSERT_EQ(sent(0x5109).size(), 1u);
-    // No answer while the connection stays: given up.
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
-    EXPECT_TRUE(toasts(MISPhoneBookViewController::kInviteLostText));
+    // No answer while the heartbeats are answered: the connection ends, and the
+    // invitation is given up with it.
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return toasts(MISPhoneBookViewController::kInviteLostText);
+    }));
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() == 1; }));
     driver.advance(3); // the toast goes
     tapInvite(page->table(), 1); // 赵六
     driver.pickButton("开通");

@@ -214,7 +214,7 @@ TEST_P(ClassListLossTest, ThePullEndsWithTheStoredForumsAndTheNextPullIsAnswered
     } else {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         EXPECT_TRUE(list->isRefreshing()) << "not before its time";
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, 1));
     }
     driver.settle();
     EXPECT_FALSE(list->isRefreshing());

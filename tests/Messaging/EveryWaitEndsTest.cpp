@@ -1,7 +1,11 @@
 // Every page that waits on the message server ends its wait, whatever keeps the answer
 // away: the connection closing after the ask, the session down at the ask, a live
-// connection that never answers. Then the page is usable: its next ask goes out and the
-// answer shows. One table of the waiting pages, each against each way of losing.
+// connection that never answers, one that answers only after the deadline (the page
+// asked again meanwhile). Then the page is usable: its next ask goes out and its own
+// answer shows, and no late answer reaches it. (A second ask of a kind while the first
+// is unanswered is the road's own table, AwaitedRequestRoadTest: a page's overlay
+// keeps it from asking twice.)
+// One table of the waiting pages, each against each way of losing.
 #include "Messaging/ChatScreenTestSupport.h"
 #include "Data/Forum/ForumModelFixture.h"
 #include "Data/Notices/NoticeDataFixture.h"
@@ -49,7 +53,12 @@ namespace everywaitendstest {
 using namespace platform::ui;
 using chatscreentest::kPresetParent;
 
-enum class Loss { ConnectionClosed, SessionDownAtTheAsk, NoAnswerOnALiveConnection };
+enum class Loss {
+    ConnectionClosed,
+    SessionDownAtTheAsk,
+    NoAnswerOnALiveConnection,
+    AnswerAfterTheDeadline
+};
 
 class EveryWaitEndsTest;
 
@@ -68,7 +77,7 @@ struct WaitingPage {
     std::function<std::vector<uint8_t>()> answer;
     std::function<bool(EveryWaitEndsTest&)> answered;
     // Answers matched to their requests by order only: the late answer of the ask given
-    // up, which the server sends before the next one's (none when answers name their ask).
+    // up, which the server sends before the next one's (none: a refusal).
     std::function<std::vector<uint8_t>()> lateAnswer = nullptr;
     // A page that shows nothing without its answer: an ask that went out and was lost
     // takes the page away (with its toast), and asking again is opening it again.
@@ -181,6 +190,8 @@ public:
         return forum;
     }
     void reconnect() {
+        // The close is heard, and the reconnect timer armed, on a later turn.
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr || session->isConnected(); }));
         driver.advance(MISMessageHandler::kReconnectDelay);
         ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
         driver.settle();
@@ -411,6 +422,7 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
     const size_t asked = server->requestCount(p.request);
     p.open(*this);
 
+    int firstConnection = 0;
     switch (loss) {
     case Loss::SessionDownAtTheAsk:
         drain();
@@ -429,14 +441,21 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         ASSERT_NO_FATAL_FAILURE(reconnect());
         break;
     case Loss::NoAnswerOnALiveConnection:
+    case Loss::AnswerAfterTheDeadline:
         ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked; }));
+        firstConnection = server->requestsWithCode(p.request).back().connection;
         ASSERT_TRUE(p.waits(*this));
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         driver.settle();
         EXPECT_TRUE(p.waits(*this)) << "not before its time";
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
-        // What the page gave up on, answered late, is no longer the page's.
-        if (p.lateAnswer) reply(p.answerCode, 0, p.lateAnswer());
+        // The silent server's connection ends: no reply of its stream is taken for a
+        // later request.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !p.waits(*this);
+        }));
+        ASSERT_NO_FATAL_FAILURE(reconnect());
         break;
     }
     driver.settle();
@@ -452,6 +471,15 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
     p.askAgain(*this);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > before; }));
     ASSERT_TRUE(p.waits(*this));
+    if (loss == Loss::AnswerAfterTheDeadline) {
+        // The first ask's answer, late, on the stream it was asked on: not this ask's.
+        auto late = p.lateAnswer ? sessiontest::packetOf(p.answerCode, 0, p.lateAnswer())
+                                 : sessiontest::packetOf(p.answerCode, 1, sessiontest::errorText("迟到的答复"));
+        server->pushTo(firstConnection, late);
+        runUntil([] { return false; }, 0.3);
+        driver.settle();
+        EXPECT_TRUE(p.waits(*this)) << "the late answer is not the next ask's";
+    }
     reply(p.answerCode, 0, p.answer());
     EXPECT_TRUE(p.answered(*this));
     EXPECT_FALSE(p.waits(*this));
@@ -463,6 +491,7 @@ std::string lossName(Loss loss) {
     case Loss::ConnectionClosed: return "ConnectionClosed";
     case Loss::SessionDownAtTheAsk: return "SessionDownAtTheAsk";
     case Loss::NoAnswerOnALiveConnection: return "NoAnswerOnALiveConnection";
+    case Loss::AnswerAfterTheDeadline: return "AnswerAfterTheDeadline";
     }
     return "?";
 }
@@ -470,7 +499,8 @@ std::string lossName(Loss loss) {
 INSTANTIATE_TEST_SUITE_P(Pages, EveryWaitEndsTest,
                          ::testing::Combine(::testing::Range<size_t>(0, waitingPages().size()),
                                             ::testing::Values(Loss::ConnectionClosed, Loss::SessionDownAtTheAsk,
-                                                              Loss::NoAnswerOnALiveConnection)),
+                                                              Loss::NoAnswerOnALiveConnection,
+                                                              Loss::AnswerAfterTheDeadline)),
                          [](const auto& info) {
                              return std::string(waitingPages().at(std::get<0>(info.param)).name) + "_" +
                                     lossName(std::get<1>(info.param));

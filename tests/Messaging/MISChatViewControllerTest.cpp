@@ -629,15 +629,21 @@ TEST_F(OlderHistoryWaitTest, ACloudPageALiveConnectionNeverSendsEndsInItsTimeAnd
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     driver.settle();
     EXPECT_TRUE(screen->refreshView()->isRefreshing()) << "not before its time";
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
-    driver.settle();
-    EXPECT_FALSE(screen->refreshView()->isRefreshing());
+    // The silent server's connection ends, and the pull with it.
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !screen->refreshView()->isRefreshing();
+    }));
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
     EXPECT_EQ(screen->messageItems().size(), 13u);
     EXPECT_EQ(screen->offsetType, -1);
     EXPECT_NE(screen->refreshView()->superview(), nullptr);
 
-    // The pull asks again, and the server's page shows with the store's.
+    // Connected again, the pull asks again, and the server's page shows with the store's.
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() == 1; }));
     driver.pullToRefresh(screen->table());
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2112) == 2; }));
     reply(0x2113, 0, chatwire::cloudBody(0, 3, {{.id = 50, .sender = kPresetParent, .timeMS = 1000, .content = "云"}}));
@@ -661,8 +667,13 @@ TEST_F(OlderHistoryWaitTest, APullLostAfterTheTeacherWentToAnotherChatLeavesThat
     ASSERT_NE(second->refreshView()->superview(), nullptr);
     const int offset = second->offsetType;
 
+    // The loss is looked at once the session has told every wait of it, not before.
+    int lossesHeard = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &lossesHeard, MISNotifyRequestsLost, [&](const platform::Notification&) { ++lossesHeard; });
     server->closeConnections();
-    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    ASSERT_TRUE(runUntil([&] { return lossesHeard == 1; }));
+    platform::NotificationCenter::defaultCenter().removeObserver(&lossesHeard);
     driver.settle();
     EXPECT_EQ(second->messageItems().size(), 10u);
     EXPECT_EQ(second->offsetType, offset) << "not sent to its top";

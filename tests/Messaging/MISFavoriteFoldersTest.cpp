@@ -480,19 +480,18 @@ TEST_P(FavoriteAddLossTest, AFolderThatWillNotComeEndsTheWaitAndTheNextSaveIsAns
     } else {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         EXPECT_TRUE(screen->isWaiting()) << "not before its time";
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
-        // Answers are matched by order: the one given up on comes late, and is not the page's.
-        reply(0x1228, 0, favoritewire::folderReply(3, 77));
+        // The silent server's connection ends: no answer of its stream can come late.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(runUntil([&] { return !screen->isWaiting(); }));
     }
     driver.settle();
     EXPECT_FALSE(screen->isWaiting());
     EXPECT_TRUE(overlayShows(MISAddFavoriteViewController::kAddLostText, "HUD_error.png"));
     EXPECT_EQ(stack->topViewController(), screen);
 
-    if (GetParam().closeConnection) {
-        driver.advance(MISMessageHandler::kReconnectDelay);
-        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
-    }
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     server->clearRequests();
     save(screen, "作业");
     EXPECT_EQ(requests(1), (std::vector<std::string>{"3 作业"}));
@@ -663,7 +662,12 @@ TEST_P(FavoriteCheckLossTest, ALostCheckNeverSaysNothingIsToSyncAndTheNextTapAsk
                    overlayShows("暂时没有可同步的消息", "HUD_info.png");
         }));
     } else {
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+        // The silent server's connection ends at the deadline, and the check with it.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return overlayShows(MISFavoriteViewController::kSyncFailedText, "HUD_error.png");
+        }));
     }
     driver.settle();
     EXPECT_FALSE(overlayShows("暂时没有可同步的消息", "HUD_info.png"));
@@ -672,10 +676,7 @@ TEST_P(FavoriteCheckLossTest, ALostCheckNeverSaysNothingIsToSyncAndTheNextTapAsk
     EXPECT_FALSE(setting->isSyncFavorite);
 
     driver.advance(2); // the toast goes
-    if (GetParam().closeConnection) {
-        driver.advance(MISMessageHandler::kReconnectDelay);
-        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
-    }
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     server->clearRequests();
     driver.tap(Driver::byText("同步收藏夹"));
     EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));

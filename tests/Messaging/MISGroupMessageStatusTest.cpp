@@ -243,7 +243,12 @@ TEST_P(GroupStatusLossTest, TheOverlayGoesWithAToastAndTheNextOpeningIsAnswered)
     } else {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         EXPECT_FALSE(testsupport::busySigns(*window).empty()) << "not before its time";
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        // The silent server's connection ends, and the wait with it.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return testsupport::busySigns(*window).empty();
+        }));
     }
     driver.settle();
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
@@ -251,10 +256,7 @@ TEST_P(GroupStatusLossTest, TheOverlayGoesWithAToastAndTheNextOpeningIsAnswered)
     EXPECT_EQ(stack->topViewController(), page) << "the page stays";
 
     driver.advance(2); // the toast goes
-    if (GetParam().closeConnection) {
-        driver.advance(MISMessageHandler::kReconnectDelay);
-        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
-    }
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     stack->popViewControllerAnimated(false);
     driver.settle();
     open(groupMessage());

@@ -692,13 +692,17 @@ TEST_F(NoticeHomePageTest, AFirstLoadALiveConnectionNeverAnswersEndsInItsTimeAnd
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     driver.settle();
     EXPECT_EQ(testsupport::busySigns(*window), std::vector<std::string>{"spinner"}) << "not before its time";
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
-    driver.settle();
-    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    // The silent server's connection ends, and the load with it.
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return testsupport::busySigns(*window).empty() && session->tryTimer() != nullptr;
+    }));
     EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
     EXPECT_EQ(shownIds(), "1");
 
-    driver.advance(2); // the toast goes
+    driver.advance(2); // the toast goes, the session connects again
+    ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() == 1; }));
     driver.pullToRefresh(page->table());
     EXPECT_EQ(sentCount(0x6109), 2u);
     reply(0x6110, 0, sentListBody(1, items(2, 3)));

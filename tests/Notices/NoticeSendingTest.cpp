@@ -289,7 +289,9 @@ TEST_P(NoticeSendLossTest, TheWaitEndsAsAFailureThatMayHaveGoneOutAndTheNextPubl
     } else {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         EXPECT_TRUE(waiting()) << "not before its time";
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        // The silent server's connection is ended, and the wait with it.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(runUntil([&] { return !waiting(); }));
     }
     driver.settle();
     EXPECT_FALSE(waiting());
@@ -297,16 +299,15 @@ TEST_P(NoticeSendLossTest, TheWaitEndsAsAFailureThatMayHaveGoneOutAndTheNextPubl
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_TRUE(page->publishItem()->isEnabled());
     EXPECT_EQ(body()->text(), "背诵第三课");
-    // The teacher is told that it may have gone out, and where to look.
+    // The teacher is told that it may have gone out, and where to look; not that the
+    // network dropped, which a silent server does not show.
     ASSERT_NE(driver.topAlert(), nullptr);
     EXPECT_EQ(driver.topAlert()->title(), "作业可能未发送成功");
-    EXPECT_NE(driver.topAlert()->message().find("作业记录"), std::string::npos) << driver.topAlert()->message();
+    EXPECT_EQ(driver.topAlert()->message(), "没有收到服务器的答复。请先到“作业记录”中查看，没有再重新发布。");
     EXPECT_EQ(dismissAlert(), "作业可能未发送成功");
 
-    if (GetParam().closeConnection) {
-        driver.advance(MISMessageHandler::kReconnectDelay);
-        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
-    }
+    driver.advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     publish();
     ASSERT_TRUE(waitForSent(2));
     reply(0x6104, 0, sendId(800002));

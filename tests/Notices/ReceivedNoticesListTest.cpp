@@ -421,7 +421,7 @@ TEST_P(ReceivedLoadMoreLossTest, TheLoadMoreEndsAndTheNextScrollAsksAgain) {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         driver.settle();
         EXPECT_TRUE(page->isLoadingMore()) << "not before its time";
-        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, 1));
         driver.settle();
     }
     EXPECT_FALSE(page->isLoadingMore());

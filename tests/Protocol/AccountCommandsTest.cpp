@@ -238,7 +238,9 @@ TEST_F(AccountCommandsTest, AProfileUpdateIsAnnouncedByTheTypeItEchoes) {
 }
 
 TEST_F(AccountCommandsTest, PrivacyAndTopicCountAnnounceOnlyTheirSuccess) {
+    session->privacySetting(MISUserPrivacyProtocol::create());
     reply(0x1236, 0, {});
+    session->privacySetting(MISUserPrivacyProtocol::create());
     reply(0x1236, 5, field("失败"));
     reply(0x1260, 0, hex("00 00 00 00 00 00 00 2A 00 00 00 0C"));
     reply(0x1260, 1, {}); // nothing is read after a refused count
@@ -273,6 +275,8 @@ TEST_F(AccountCommandsTest, TheAdRecordKeepsTheLowByteOfItsFlag) {
 }
 
 TEST_F(AccountCommandsTest, ASearchReadsEveryAccountAndCountZeroIsAnEmptySuccess) {
+    MISRequestWait search;
+    session->searchPubAccountWithPubAccountName("校园", search, {});
     reply(0x1278, 0, hex("00 00 00 00"));
     auto none = objectOf<MISPubAccountSearchProtocol>(MISSearchPubAccountSuccessNotify);
     ASSERT_NE(none, nullptr);
@@ -281,6 +285,7 @@ TEST_F(AccountCommandsTest, ASearchReadsEveryAccountAndCountZeroIsAnEmptySuccess
     const auto account = hex("00 00 00 00 00 00 03 E9") + field("http://a/pub.png") + field("10086") +
                          field("校园通知") + hex("00 00 00 04") + field("每日推送") + hex("01");
     // Two accounts, the second cut short after its id.
+    session->searchPubAccountWithPubAccountName("校园", search, {});
     reply(0x1278, 0, hex("00 00 00 02") + account + hex("00 00 00 00 00 00 03 EA"));
     auto found = objectOf<MISPubAccountSearchProtocol>(MISSearchPubAccountSuccessNotify);
     ASSERT_EQ(found->pubAccounts.size(), 1u);
@@ -293,6 +298,7 @@ TEST_F(AccountCommandsTest, ASearchReadsEveryAccountAndCountZeroIsAnEmptySuccess
     EXPECT_EQ(pub.signature, "每日推送");
     EXPECT_TRUE(pub.bExist);
 
+    session->searchPubAccountWithPubAccountName("校", search, {});
     reply(0x1278, 1, field("关键字太短"));
     EXPECT_EQ(std::any_cast<std::string>(lastPosted(MISSearchPubAccountErrorNotify)->object), "关键字太短");
 }
@@ -313,6 +319,15 @@ TEST_P(AttentionTest, ASuccessAsksForTheWholeContactListBeforeItIsAnnounced) {
     platform::NotificationCenter::defaultCenter().addObserver(&syncing, c.success, [&](auto&) {
         syncing = session->isManualSynContact;
     });
+    // The account page asks, and waits.
+    MISRequestWait page;
+    const auto ask = [&] {
+        if (c.reply == 0x127A)
+            session->payAttentionToPubAccountWithPubAccountID(1001, page, {});
+        else
+            session->cancelAttentionPubAccountWithPubAccountID(1001, page, {});
+    };
+    ask();
     reply(static_cast<int16_t>(c.reply), 0, {});
     platform::NotificationCenter::defaultCenter().removeObserver(&syncing);
     EXPECT_EQ(announced(), std::vector<std::string>{c.success});
@@ -322,6 +337,7 @@ TEST_P(AttentionTest, ASuccessAsksForTheWholeContactListBeforeItIsAnnounced) {
     EXPECT_EQ(toHex(server->requestsWithCode(0x1203)[0].bytes), requestHex(0x1203, hex("02 00")));
 
     posted.clear();
+    ask();
     reply(static_cast<int16_t>(c.reply), 6, field("已关注"));
     EXPECT_EQ(announced(), std::vector<std::string>{c.error});
     EXPECT_EQ(std::any_cast<std::string>(lastPosted(c.error)->object), "已关注");

@@ -603,7 +603,9 @@ protected:
     int heartbeats = 0;
 };
 
-TEST_P(FirstSyncWaitTest, AnUnreadableReplyLetsThePageGoOnWithinTheSilenceLimit) {
+// The step's reply comes unreadable: its request stays unanswered, so at its deadline
+// the session ends the connection, and the next sign-in runs the chain again.
+TEST_P(FirstSyncWaitTest, AnUnreadableReplyEndsTheConnectionAtTheDeadlineAndTheNextSignInGoesOn) {
     const WaitCase& c = GetParam();
     contacts->available = c.contactsStored;
     server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
@@ -626,6 +628,12 @@ TEST_P(FirstSyncWaitTest, AnUnreadableReplyLetsThePageGoOnWithinTheSilenceLimit)
             cloudBody(type, index, {{.id = 9100 + index, .sender = index == 0 ? kParentA : kParentB}})));
         return out;
     });
+    if (withheld == 0x1203)
+        server->onCommand(0x1203, [=](const testsupport::FakeMessageServer::Request&) {
+            std::vector<std::shared_ptr<MISMessagePacket>> out;
+            if (++*asked > 1) out.push_back(packetOf(0x1204, 1, errorText("稍后再试")));
+            return out;
+        });
     connect();
     ASSERT_TRUE(waitForRequests(c.withheldRequest, 1));
     const auto garbled = garbledFrame(c.garbledReply, c.garbledReply == 0x2113 ? cloudBody(0, 0, {{.id = 9100, .sender = kParentA}})
@@ -643,17 +651,20 @@ TEST_P(FirstSyncWaitTest, AnUnreadableReplyLetsThePageGoOnWithinTheSilenceLimit)
 
     ASSERT_NO_FATAL_FAILURE(tenSecondsWithTheHeartbeat());
     ASSERT_NO_FATAL_FAILURE(tenSecondsWithTheHeartbeat());
-    advance(MISTCPHandler::kSilenceTimeout - 21);
+    advance(MISRequestWait::kAnswerTimeout - 21);
     settleIO(0.2);
     EXPECT_LT(server->requestCount(c.nextRequest), c.nextCount);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
     advance(1);
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    EXPECT_EQ(counting->mainPages, 0);
+    advance(MISMessageHandler::kReconnectDelay);
     ASSERT_TRUE(waitForRequests(c.nextRequest, c.nextCount));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1; }));
     driver.settle();
     EXPECT_TRUE(rootIs<MISMainViewController>());
     EXPECT_EQ(counting->mainPages, 1);
-    // Gone on without a new connection.
-    EXPECT_EQ(server->connectionsAccepted(), 1);
+    EXPECT_EQ(server->connectionsAccepted(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -719,6 +730,9 @@ protected:
             body->sessionIndex = manager->sessions[index]->sessionIndex;
             body->sessionType = manager->sessions[index]->sessionType;
             session->syncHistoryCloudMessage(body, historyWait, {});
+        } else {
+            // The first sync asks for the session's page and awaits it.
+            session->syncCloudMessage();
         }
         reply(0x2113, 0, cloudBody(manager->sessions[index]->sessionType,
                                    static_cast<int32_t>(manager->sessions[index]->sessionIndex), records));
@@ -771,6 +785,7 @@ TEST_P(CloudFilingTest, AnUnknownSenderOrClassOrASessionWithoutIdsFilesNothing) 
 TEST_F(CloudHistoryTest, AnOwnMessageOfAThreePersonSessionMakesOneConversationTheNextOnesReuse) {
     connect();
     holdSessions({sessionOf(0, 0, {kParentA, kParentB, kTeacherB}), sessionOf(0, 1, {kParentB})});
+    session->syncCloudMessage(); // the first sync awaits the page
     reply(0x2113, 0,
           cloudBody(0, 0, {{.id = 9001, .sender = kTeacherId, .timeMS = 1600000300000, .content = "三"},
                            {.id = 9002, .sender = kTeacherId, .timeMS = 1600000200000, .content = "二"}}));
@@ -887,6 +902,7 @@ TEST_F(CloudHistoryTest, AContactWithoutAliasTitlesItsRestoredConversationByName
     parent->alias.clear();
     parent->contactName = "李强";
     holdSessions({sessionOf(0, 0, {kParentB})});
+    session->syncCloudMessage(); // the first sync awaits the page
     reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kTeacherId}}));
     auto t = chat->getTopicWithContactId(kParentB, 100);
     ASSERT_NE(t, nullptr);
@@ -901,6 +917,7 @@ TEST_F(CloudHistoryTest, ASeveralPersonSessionWhoseFirstContactHasNoAliasIsTitle
     parent->alias.clear();
     parent->contactName = "王芳";
     holdSessions({sessionOf(0, 0, {kParentA, kParentB})});
+    session->syncCloudMessage(); // the first sync awaits the page
     reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kTeacherId}}));
     ASSERT_EQ(chat->topics().size(), 1u);
     EXPECT_EQ(chat->topics()[0]->mTopicTilte, "王芳等");
@@ -930,6 +947,46 @@ TEST_F(CloudHistoryTest, AHistoryReplyIsFiledAsOlderMessagesAndAnnouncedOnce) {
     EXPECT_EQ(server->requestCount(0x2112), 1u);
     EXPECT_EQ(counting->mainPages, 0);
     EXPECT_EQ(manager->syncIndex, 0);
+}
+
+// A page that comes with no request of its kind in flight on this connection (the
+// answer to a chat's request given up on, after its connection ended) is taken by no
+// step of the sign-in, even where a chat's request left the sync index on a session:
+// nothing filed, no further page or pull, no main page, no chat told.
+TEST_F(CloudHistoryTest, AHistoryPageNoRequestAwaitsRunsNoSignInStep) {
+    connect();
+    holdSessions({sessionOf(0, 0, {kParentA})});
+    reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kParentA}}));
+    settleIO(0.1);
+    EXPECT_EQ(server->requestCount(0x2112), 0u);
+    EXPECT_EQ(server->requestCount(0x2107), 0u);
+    EXPECT_EQ(counting->mainPages, 0);
+    EXPECT_EQ(postedCount(MISNotifySynHistoryMessage), 0u);
+    EXPECT_EQ(chat->getTopicWithContactId(kParentA, 100), nullptr);
+    EXPECT_EQ(manager->syncIndex, 0);
+}
+
+// A chat asks for older messages while the sign-in's first sync fetches a page: the
+// history request waits its turn, and each page is taken by the request that asked.
+TEST_F(CloudHistoryTest, AHistoryRequestAskedDuringTheFirstSyncWaitsAndEachPageGoesToItsAsker) {
+    contacts->available = true;
+    ASSERT_NO_FATAL_FAILURE(signInWithSessionList(sessionListBody({{{kParentA}, {kParentB}}}, {}, {})));
+    ASSERT_TRUE(waitForRequests(0x2112, 1));
+    auto older = MISSyncCloudMessageProtocol::create();
+    older->sessionIndex = 0;
+    session->syncHistoryCloudMessage(older, historyWait, {});
+    settleIO(0.1);
+    EXPECT_EQ(server->requestCount(0x2112), 1u) << "the chat's request waits for the sync's page";
+    reply(0x2113, 0, cloudBody(0, 0, {{.id = 9001, .sender = kParentA}}));
+    ASSERT_TRUE(waitForRequests(0x2112, 2));
+    EXPECT_EQ(postedCount(MISNotifySynHistoryMessage), 0u) << "the sync's page is the sync's";
+    reply(0x2113, 0, cloudBody(0, 0, {{.id = 8001, .sender = kParentA}}));
+    EXPECT_EQ(postedCount(MISNotifySynHistoryMessage), 1u);
+    EXPECT_EQ(counting->mainPages, 0) << "the chat's page is no step of the sync";
+    ASSERT_TRUE(waitForRequests(0x2112, 3));
+    reply(0x2113, 0, cloudBody(0, 1, {{.id = 9002, .sender = kParentB}}));
+    ASSERT_TRUE(waitForRequests(0x2107, 1));
+    EXPECT_EQ(counting->mainPages, 1);
 }
 
 struct RefusedCase {

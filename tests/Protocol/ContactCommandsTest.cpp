@@ -4,6 +4,7 @@
 // alias, and saving a conversation with several contacts as a custom group.
 #include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
@@ -154,6 +155,11 @@ TEST_F(ContactCommandsTest, EveryRequestWritesItsBodyFieldByField) {
     // None to act on: nothing is sent.
     session->deleteContact(nullptr);
     session->deleteCustomGroup(nullptr);
+    // The second alias change waits for the answer of the first.
+    ASSERT_TRUE(runUntil([&] { return server->requestCount() == 7; }));
+    settleIO(0.1);
+    EXPECT_EQ(server->requestCount(0x1245), 1u);
+    reply(0x1246, 1, errorText("稍后再试"));
     ASSERT_TRUE(runUntil([&] { return server->requestCount() == 8; }));
     settleIO(0.1);
     std::vector<std::string> sent;
@@ -164,13 +170,13 @@ TEST_F(ContactCommandsTest, EveryRequestWritesItsBodyFieldByField) {
                         requestHex(0x1213, hex("00 00 00 00 00 00 03 ED")),
                         // No alias: an empty string, its length 0.
                         requestHex(0x1245, hex("00 00 00 00 00 00 03 ED 00 00")),
-                        requestHex(0x1245, hex("00 00 00 00 00 00 03 EE 00 06 E5 B0 8F E5 85 AD")),
                         // The relation id, not the user id.
                         requestHex(0x1239, hex("00 00 00 11 22 33 44 55")),
                         requestHex(0x1241, hex("00 00 00 00 00 00 00 14")),
                         // Name, int32 count, the relation ids.
                         requestHex(0x1225, hex("00 03 E7 BB 84 00 00 00 02 00 00 00 00 00 00 03 ED "
                                                "00 00 00 00 00 00 03 EE")),
+                        requestHex(0x1245, hex("00 00 00 00 00 00 03 EE 00 06 E5 B0 8F E5 85 AD")),
                     }));
 }
 
@@ -287,6 +293,8 @@ TEST_F(ContactCommandsTest, TheSearchReplyIsPostedAtItsResultCodeWhateverTheResu
         p.appendByte(1);
         p.appendByte(0);
     });
+    MISRequestWait search;
+    session->searchContactWithSearchText("138", search, {});
     reply(0x1208, 0, found);
     ASSERT_EQ(postedCount(MISNotifySearchContactResult), 1u);
     auto packet = std::any_cast<std::shared_ptr<MISMessagePacket>>(lastPosted(MISNotifySearchContactResult)->object);
@@ -302,6 +310,7 @@ TEST_F(ContactCommandsTest, TheSearchReplyIsPostedAtItsResultCodeWhateverTheResu
     EXPECT_TRUE(body->bExist);
     EXPECT_FALSE(body->bAddFriendCheck);
 
+    session->searchContactWithSearchText("139", search, {});
     reply(0x1208, 3, errorText("用户不存在"));
     ASSERT_EQ(postedCount(MISNotifySearchContactResult), 2u);
     packet = std::any_cast<std::shared_ptr<MISMessagePacket>>(lastPosted(MISNotifySearchContactResult)->object);
@@ -477,6 +486,42 @@ TEST_F(QuickGroupTest, AReplyToNoRequestOutConvertsNothing) {
               std::vector<int64_t>{200});
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(postedCount(MISNotifyContactUpdate), 0u);
+}
+
+// Two conversations saved one after the other; the server never answers the first.
+// The second waits unsent, the first's deadline ends the connection, and the group
+// the server makes later is taken by neither: each save is lost, neither chat retargeted.
+TEST_F(QuickGroupTest, ASaveTheServerNeverAnswersEndsTheConnectionAndNoLaterGroupIsTakenForEitherChat) {
+    storeContacts();
+    auto first = openSeveralContactsConversation();
+    auto second = MISTopicMulti::initWithReceiverId(-1, {6, 5});
+    second->mTopicTilte = "别名6等";
+    chat->saveTopic(second);
+    auto handOver = MISContactGroupCustom::create();
+    handOver->groupName = "别名6等";
+    handOver->users = {book->getContact(6), book->getContact(5)};
+    session->quickCreateGroup("别名6等", {1006, 1005}, second, handOver);
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save waits for the first";
+
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1)) << "the first save's deadline ends the connection";
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save was lost with the connection";
+
+    // The group of the second save, as the server would send it to the old stream.
+    reply(0x1226, 0, longField(31));
+    EXPECT_EQ(book->getGroup(31), nullptr);
+    for (const auto& t : {std::shared_ptr<MISTopic>(first), std::shared_ptr<MISTopic>(second)})
+        EXPECT_EQ(column("select topic_receiver_type from topic_table where topic_id = " + std::to_string(t->mTopicId)),
+                  std::vector<int64_t>{200});
+    EXPECT_EQ(column("select topic_receiver_uid from topic_receiver_table where topic_id = " +
+                     std::to_string(first->mTopicId) + " order by rowid"),
+              (std::vector<int64_t>{5, 6}));
+    EXPECT_EQ(driver.topAlert(), nullptr) << "no save is said to have succeeded";
 }
 
 TEST_F(QuickGroupTest, AReplyWithoutTheGroupIdLeavesTheConversationAsItWas) {

@@ -308,6 +308,8 @@ TEST_P(ContactListFormTest, EveryListFormIsAppliedByTheSameFlags) {
     signedInTeacher();
     storeContacts(listOf({1}));
     answerListRequests(listOf({2}));
+    // The session list is answered: the cloud step may be asked again.
+    server->answer(0x2110, 0x2111, 0, chatwire::sessionListBody({}, {}, {}));
     ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
     ASSERT_TRUE(waitForRequests(0x2110, 1));
 
@@ -328,6 +330,8 @@ TEST_F(ContactSyncTest, TheServersFullReloadIsMergedAndAcknowledgedAndRunsTheClo
     signedInTeacher();
     storeContacts(listOf({1}));
     answerListRequests(listOf({2}));
+    // The session list is answered: the cloud step may be asked again.
+    server->answer(0x2110, 0x2111, 0, chatwire::sessionListBody({}, {}, {}));
     ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
     ASSERT_TRUE(waitForRequests(0x2110, 1));
 
@@ -435,9 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Endings, ManualReloadEndingTest,
                                            EndingCase{"Disconnected", Ending::Disconnected}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A live connection that never answers the reload: the overlay goes after the answer
-// time-out, not before, and the list that comes late is still stored as the reload's.
-TEST_F(ContactSyncTest, AnUnansweredReloadLetsItsOverlayGoAndStoresTheLateListAsTheReload) {
+// A live connection that never answers the reload: the overlay goes at the answer's
+// deadline, not before, as the session ends the connection there; nothing of the old
+// stream can come for it after, and the reload is over.
+TEST_F(ContactSyncTest, AnUnansweredReloadEndsTheConnectionAtItsDeadlineAndLetsItsOverlayGo) {
     signedInTeacher();
     storeContacts(listOf({1}));
     answerListRequests(listOf({2}));
@@ -456,21 +461,13 @@ TEST_F(ContactSyncTest, AnUnansweredReloadLetsItsOverlayGoAndStoresTheLateListAs
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     driver.settle();
     EXPECT_FALSE(driver.overlays().empty()) << "not before its time";
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
-    driver.settle();
-    EXPECT_TRUE(driver.overlays().empty());
-    EXPECT_TRUE(session->isConnected());
-
-    // Another page's overlay stands when the late list comes: it is not the reload's to take.
-    Utils::showWait();
-    reply(0x1204, 0, listOf({3}).teacherBody());
-    ASSERT_TRUE(runUntil([&] { return storedContactIds() == std::vector<int64_t>{3}; }));
-    settleIO(0.1);
-    driver.settle();
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return driver.overlays().empty();
+    }));
     EXPECT_FALSE(session->isManualSynContact);
-    EXPECT_EQ(driver.overlays().size(), 1u);
     EXPECT_EQ(acknowledgements().size(), acks);
-    EXPECT_EQ(server->requestCount(0x2110), 1u);
 }
 
 // ---- A list cut short ------------------------------------------------------------------------

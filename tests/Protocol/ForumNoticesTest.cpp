@@ -79,12 +79,11 @@ protected:
         handler->reloads = 0;
     }
 
-    // Whether `code` was sent: a forum list request sent behind it marks the point.
+    // Whether `code` was sent: a smart-silent request sent behind it marks the point.
     bool sent(int16_t code) {
-        const size_t marks = server->requestCount(0x4101);
-        MISRequestWait marker;
-        session->requestForumList(marker, {});
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x4101) > marks; }));
+        const size_t marks = server->requestCount(0x2122);
+        session->getSmartSilent();
+        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x2122) > marks; }));
         return server->requestCount(code) > 0;
     }
 

@@ -1,6 +1,6 @@
 // A wait for the server's answer is begun only with its request, and ends on the answer,
-// or through its lost handler when the request could not go out, the connection closed
-// before the answer, or a live connection kept silent too long.
+// or through its lost handler when the request could not go out, or the connection
+// closed before the answer (as it does when a live connection keeps silent too long).
 #include "Protocol/SessionTestSupport.h"
 
 #include "support/WaitProbe.h"
@@ -81,7 +81,8 @@ TEST_F(MISRequestWaitTest, TheClosedConnectionEndsEveryWaitThatTheAnswerDidNotEn
     ask(open, [&] { ++openLost; });
     platform::RunLoop::main().drain();
     EXPECT_EQ(openLost, 0) << "a connected session's request is waiting, not lost";
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(kDetailRequest) == 2; }));
+    // The second waits unsent for the answer of the first.
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kDetailRequest) == 1; }));
     answered.end();
 
     server->closeConnections();
@@ -101,7 +102,9 @@ TEST_F(MISRequestWaitTest, ClosingTheSessionEndsTheWaitOnTheNextTurn) {
     EXPECT_EQ(lost, 1);
 }
 
-TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersLosesTheWaitAfterTheAnswerTimeout) {
+// The replies name no request: once one goes unanswered, a later reply could be taken
+// for the wrong request, so the connection ends, and the wait with it.
+TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersIsEndedAtTheAnswerTimeoutAndTheWaitIsLost) {
     connectedTeacher();
     MISRequestWait wait;
     int lost = 0;
@@ -110,21 +113,23 @@ TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersLosesTheWaitAfterTheAn
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     EXPECT_EQ(lost, 0);
     EXPECT_TRUE(wait.isWaiting());
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
-    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1)) << "the connection ends";
+    ASSERT_TRUE(runUntil([&] { return lost == 1; }));
     EXPECT_FALSE(wait.isWaiting());
-    // The connection itself was never in doubt.
-    EXPECT_TRUE(session->isConnected());
-    EXPECT_EQ(server->connectionsAccepted(), 1);
+    // And is made again, as after any drop.
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2; }));
 }
 
-TEST_F(MISRequestWaitTest, AnAnsweredWaitHasNoDeadlineLeft) {
+TEST_F(MISRequestWaitTest, AnEndedWaitsHandlerDoesNotRunWhenItsRequestGoesUnanswered) {
     connectedTeacher();
     MISRequestWait wait;
     int lost = 0;
     ask(wait, [&] { ++lost; });
     wait.end();
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout);
+    settleIO();
     EXPECT_EQ(lost, 0);
 }
 
@@ -176,7 +181,8 @@ TEST_F(MISRequestWaitTest, AWaitGoneBeforeItsDeadlineLeavesNothingToRun) {
         MISRequestWait wait;
         ask(wait, [&] { ++lost; });
     }
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout);
+    settleIO();
     EXPECT_EQ(lost, 0);
 }
 

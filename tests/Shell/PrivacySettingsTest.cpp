@@ -57,7 +57,8 @@ TEST_F(PrivacySettingsTest, QuickTogglesSendAllThreeValuesEachAndTheAccountWaits
     EXPECT_EQ(switches(), "off off off ");
     toggleRow(page, 0, 0);
     toggleRow(page, 0, 1);
-    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00"), privacy("01 01 00")}));
+    // The second change waits unsent for the answer of the first.
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00")}));
     EXPECT_EQ(switches(), "on on off ");
     EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
 
@@ -65,6 +66,7 @@ TEST_F(PrivacySettingsTest, QuickTogglesSendAllThreeValuesEachAndTheAccountWaits
     // second change, which the server has not answered yet.
     reply(0x1236, 0, {});
     EXPECT_EQ(accountValues(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00"), privacy("01 01 00")}));
     reply(0x1236, 0, {});
     EXPECT_EQ(accountValues(), (std::vector<int>{1, 1, 0}));
     // A confirmation no request waits for confirms nothing.
@@ -78,12 +80,14 @@ TEST_F(PrivacySettingsTest, ARefusalEndsItsOwnRequestAndTheNextConfirmationIsThe
     toggleRow(page, 0, 0);
     toggleRow(page, 0, 2);
     toggleRow(page, 0, 0);
-    EXPECT_EQ(requestsOf(0x1235),
-              (std::vector<std::string>{privacy("01 00 00"), privacy("01 00 01"), privacy("00 00 01")}));
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00")}));
     reply(0x1236, 3, errorText("设置失败"));
     EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00"), privacy("01 00 01")}));
     reply(0x1236, 0, {});
     EXPECT_EQ(accountValues(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(requestsOf(0x1235),
+              (std::vector<std::string>{privacy("01 00 00"), privacy("01 00 01"), privacy("00 00 01")}));
     reply(0x1236, 0, {});
     EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 1}));
 }

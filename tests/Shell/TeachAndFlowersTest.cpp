@@ -238,7 +238,7 @@ public:
         driver.advance(MISMessageHandler::kReconnectDelay);
         ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     }
-    void keepSilent() { ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout)); }
+    void keepSilent() { ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, MISRequestWait::kAnswerTimeout)); }
 };
 
 TEST_P(FlowerRecordsLossTest, TheWaitEndsWithAToastAndTheNextLoadIsAnswered) {

@@ -30,6 +30,8 @@ struct Connection : std::enable_shared_from_this<Connection> {
     bool writing = false;
     bool closeAfterWrites = false;
     bool open = true;
+    // No read is outstanding: the server stopped reading (setReading).
+    bool parked = false;
 
     Connection(int i, tcp::socket s) : id(i), socket(std::move(s)), pause(socket.get_executor()) {}
 
@@ -67,6 +69,7 @@ struct FakeMessageServer::Impl {
     bool answering = true;
     bool answersHeartbeats = true;
     bool byteByByte = false;
+    bool reading = true; // I/O thread only
     int accepted = 0;
     int openCount = 0;
 
@@ -98,6 +101,10 @@ struct FakeMessageServer::Impl {
     }
 
     void read(const std::shared_ptr<Connection>& c) {
+        if (!reading) {
+            c->parked = true;
+            return;
+        }
         c->socket.async_read_some(asio::buffer(c->readBuffer), [this, c](const std::error_code& ec, size_t n) {
             if (ec) return closeConnection(c);
             const auto result = c->cutter.handleReadData(c->readBuffer.data(), n, [&](const uint8_t* frame, size_t length) {
@@ -301,6 +308,18 @@ void FakeMessageServer::pushTogether(const std::vector<std::shared_ptr<MISMessag
 
 void FakeMessageServer::sendRaw(std::vector<uint8_t> bytes) {
     impl_->onIO([impl = impl_.get(), bytes = std::move(bytes)]() mutable { impl->send(impl->newest(), std::move(bytes)); });
+}
+
+void FakeMessageServer::setReading(bool on) {
+    impl_->onIOAndWait([impl = impl_.get(), on] {
+        impl->reading = on;
+        if (!on) return;
+        for (const auto& c : impl->connections) {
+            if (!c->open || !c->parked) continue;
+            c->parked = false;
+            impl->read(c);
+        }
+    });
 }
 
 void FakeMessageServer::setSendsByteByByte(bool on) {

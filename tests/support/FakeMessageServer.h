@@ -66,6 +66,9 @@ public:
     void sendRaw(std::vector<uint8_t> bytes);
 
     // ---- misbehaviour ----
+    // Stops (or resumes) reading what the connections send: a socket that takes a large
+    // request only slowly. The read in hand still ends; nothing more is read until resumed.
+    void setReading(bool on);
     // Writes every byte on its own, a moment apart.
     void setSendsByteByByte(bool on);
     // Stops (or resumes) answering; requests are still recorded.

@@ -20,6 +20,9 @@ std::vector<std::string> busySigns(const platform::ui::UIWindow& window) {
 }
 
 bool passTimeConnected(FakeMessageServer& server, double seconds) {
+    // What was handed to the socket is written first: an answer's deadline counts from then.
+    if (auto transport = MISMessageHandler::handler()->socketHandler())
+        platform::RunLoop::main().runUntil([&] { return transport->pendingWrites() == 0; }, 5);
     for (double passed = 0; passed < seconds; passed += MISTCPHandler::kHeartBeatInterval) {
         const size_t beats = server.requestCount(MISTCPHandler::kHeartBeatCommand);
         const double step = std::min(MISTCPHandler::kHeartBeatInterval, seconds - passed);
@@ -34,6 +37,15 @@ bool passTimeConnected(FakeMessageServer& server, double seconds) {
         platform::RunLoop::main().runUntil([] { return false; }, 0.1);
     }
     return MISMessageHandler::handler()->isConnected();
+}
+
+bool passDeadlineAndReconnect(FakeMessageServer& server, double seconds) {
+    if (passTimeConnected(server, seconds)) return false;
+    auto session = MISMessageHandler::handler();
+    auto& loop = platform::RunLoop::main();
+    if (!loop.runUntil([&] { return session->tryTimer() != nullptr; }, 20)) return false;
+    platform::Clock::advance(MISMessageHandler::kReconnectDelay);
+    return loop.runUntil([&] { return session->isConnected() && server.openConnections() == 1; }, 20);
 }
 
 } // namespace testsupport

@@ -20,7 +20,15 @@ std::vector<std::string> busySigns(const platform::ui::UIWindow& window);
 // Lets `seconds` pass on the manual clock, firing every timer due meanwhile, while the
 // connection to `server` stays up: a heartbeat interval at a time, each heartbeat
 // answered and read before the next, so the transport's silence watch keeps the
-// connection. False when a heartbeat did not reach the server or the connection fell.
+// connection. What the socket was handed is written first. False when a heartbeat did
+// not reach the server or the connection fell (as it does when a request's deadline
+// passes unanswered).
 bool passTimeConnected(FakeMessageServer& server, double seconds);
+
+// Lets `seconds` pass as passTimeConnected does, past the deadline of a request the
+// server never answers: the session ends the connection there (every wait ends as
+// lost), then connects again a reconnect delay later. False when the connection did
+// not end, or did not come back.
+bool passDeadlineAndReconnect(FakeMessageServer& server, double seconds);
 
 } // namespace testsupport

@@ -154,7 +154,7 @@ TEST_F(TopicModelTest, ABrowseALiveConnectionNeverAnswersEndsInItsTimeWithTheSto
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     EXPECT_TRUE(screen->calls.empty()) << "not before its time";
     EXPECT_TRUE(model->isOperating());
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, 1));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [3 2 1]"});
     EXPECT_FALSE(model->isOperating());
     model->fetchRefreshTopics();
@@ -216,14 +216,17 @@ TEST_F(TopicModelTest, TwoHomepageLoadMoresSendTwoRequests) {
     model->fetchLoadMoreTopics();
     EXPECT_FALSE(model->isOperating());
     model->fetchLoadMoreTopics();
-    ASSERT_EQ(sentCount(0x4115), 2u);
+    // The second waits unsent for the answer of the first.
+    ASSERT_EQ(sentCount(0x4115), 1u);
     const auto body = requestHex(0x4115, hex("00 00 00 02  00 00 00 00 00 00 00 03  00 00 00 00 00 00 00 04  02"
                                              "  00 00 00 00 00 00 00 10  00 00 00 00 00 00 00 07"));
-    EXPECT_EQ(sentHex(0x4115), (std::vector<std::string>{body, body}));
+    EXPECT_EQ(sentHex(0x4115), (std::vector<std::string>{body}));
     // A homepage reply is handled as a feed's.
     reply(0x4116, 0, browseBody(2, {change(12, 2)}));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
     EXPECT_EQ(store->queryTopicWithId(12), nullptr);
+    ASSERT_EQ(sentCount(0x4115), 2u);
+    EXPECT_EQ(sentHex(0x4115), (std::vector<std::string>{body, body}));
 }
 
 // ---- The current requester ------------------------------------------------------------------------

@@ -1,0 +1,296 @@
+// The replies of the message server name no request: a reply is taken only by the one
+// request of its kind in flight, a second ask of the kind waits unsent, and a request a
+// live connection leaves unanswered past its deadline (counted from its last byte
+// written) ends the connection, so that no old reply is taken for a newer request.
+#include "Protocol/SessionTestSupport.h"
+
+#include "support/WaitProbe.h"
+
+#include "Platform/Clock.h"
+#include "Platform/RunLoop.h"
+#include "Data/Contacts/MISPhoneBookContact.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/Chat/MISSafflowerCountProtocol.h"
+#include "Protocol/MISRequestWait.h"
+#include "Protocol/MISTCPHandler.h"
+#include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace awaitedrequestroadtest {
+
+using namespace sessiontest;
+using testsupport::hex;
+
+constexpr int16_t kCount = 0x210B;
+constexpr int16_t kCountReply = 0x210C;
+constexpr int16_t kSearch = 0x1207;
+
+class AwaitedRequestRoadTest : public SessionFixture {
+protected:
+    // The parents whose counts the server was asked for, in order.
+    std::vector<int64_t> countsAsked() const {
+        std::vector<int64_t> parents;
+        for (const auto& r : server->requestsWithCode(kCount)) parents.push_back(r.body()->readLong());
+        return parents;
+    }
+    // The counts announced, as "parent:count".
+    std::vector<std::string> countsShown() const {
+        std::vector<std::string> shown;
+        for (const auto& n : posted) {
+            if (n.name != MISNotifyMISSafflowerCount) continue;
+            auto body = std::any_cast<std::shared_ptr<MISSafflowerCountProtocol>>(n.object);
+            shown.push_back(std::to_string(body->parentID) + ":" + std::to_string(body->totalCount));
+        }
+        return shown;
+    }
+    std::vector<uint8_t> count(int32_t n) {
+        return bytesOf([&](MISMessagePacket& p) { p.appendInt(n); });
+    }
+    std::vector<std::string> searchesAsked() const {
+        std::vector<std::string> texts;
+        for (const auto& r : server->requestsWithCode(kSearch)) texts.push_back(r.body()->readUTF8String().value_or("?"));
+        return texts;
+    }
+    // Lets the deadline of a request written now pass on a live connection: true when the
+    // connection ended as it passed (and not a second before).
+    bool deadlineEndsTheConnection() {
+        if (!testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1)) return false;
+        return !testsupport::passTimeConnected(*server, 1);
+    }
+    void reconnect() {
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+        advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
+    }
+};
+
+TEST_F(AwaitedRequestRoadTest, ASecondAskOfAKindWaitsUnsentUntilTheFirstIsAnsweredAndEachTakesItsOwnAnswer) {
+    connectedTeacher();
+    session->safflowerCount(1);
+    session->safflowerCount(2);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 1; }));
+    settleIO();
+    EXPECT_EQ(countsAsked(), std::vector<int64_t>{1}) << "the second waits unsent";
+    reply(kCountReply, 0, count(7));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 2; }));
+    reply(kCountReply, 0, count(9));
+    EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(countsShown(), (std::vector<std::string>{"1:7", "2:9"}));
+}
+
+TEST_F(AwaitedRequestRoadTest, AReplyThatNoRequestInFlightWaitsForIsDropped) {
+    connectedTeacher();
+    reply(kCountReply, 0, count(7));
+    EXPECT_TRUE(countsShown().empty());
+    // Nor is it kept for the next ask.
+    session->safflowerCount(3);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 1; }));
+    settleIO();
+    EXPECT_TRUE(countsShown().empty());
+    reply(kCountReply, 0, count(4));
+    EXPECT_EQ(countsShown(), std::vector<std::string>{"3:4"});
+}
+
+// The server never answers the first of two counts: the connection ends at the first's
+// deadline, the second was never sent, and after the reconnect neither a late answer of
+// the old connection nor anything else is taken for a new ask.
+TEST_F(AwaitedRequestRoadTest, AnUnansweredRequestEndsTheConnectionAtItsDeadlineAndNoLateAnswerIsTakenAfter) {
+    connectedTeacher();
+    session->safflowerCount(1);
+    session->safflowerCount(2);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 1; }));
+    const int first = server->requestsWithCode(kCount)[0].connection;
+
+    ASSERT_TRUE(deadlineEndsTheConnection());
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    EXPECT_EQ(countsAsked(), std::vector<int64_t>{1}) << "the second ask was lost with the connection, unsent";
+
+    session->safflowerCount(5);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 2; }));
+    // The old connection's answer, 40 s late, has no stream to come on.
+    server->pushTo(first, packetOf(kCountReply, 0, count(7)));
+    reply(kCountReply, 0, count(11));
+    EXPECT_EQ(countsShown(), std::vector<std::string>{"5:11"});
+}
+
+TEST_F(AwaitedRequestRoadTest, EveryWaitEndsAsLostWhenTheDeadlineEndsTheConnection) {
+    connectedTeacher();
+    MISRequestWait asked, queued;
+    int askedLost = 0, queuedLost = 0;
+    session->searchContactWithSearchText("1", asked, [&] { ++askedLost; });
+    session->payAttentionToPubAccountWithPubAccountID(9, queued, [&] { ++queuedLost; });
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kSearch) == 1 && server->requestCount(0x1279) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    EXPECT_EQ(askedLost + queuedLost, 0) << "not before its time";
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(runUntil([&] { return askedLost == 1 && queuedLost == 1; }));
+    EXPECT_FALSE(asked.isWaiting());
+    EXPECT_FALSE(queued.isWaiting());
+    // The session connects again as after any drop.
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    EXPECT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2; }));
+}
+
+// Only the latest search matters: a search asked while one is in flight replaces the
+// one still waiting unsent, whose wait is lost; the answer of the one in flight, whose
+// page asked again since, shows nothing.
+TEST_F(AwaitedRequestRoadTest, ALaterSearchReplacesTheOneWaitingUnsentAndTheOldAnswerShowsNothing) {
+    connectedTeacher();
+    MISRequestWait page, other;
+    int pageLost = 0, otherLost = 0;
+    session->searchContactWithSearchText("1", page, [&] { ++pageLost; });
+    session->searchContactWithSearchText("2", other, [&] { ++otherLost; });
+    session->searchContactWithSearchText("3", page, [&] { ++pageLost; });
+    platform::RunLoop::main().drain();
+    EXPECT_EQ(otherLost, 1) << "replaced unsent";
+    EXPECT_EQ(pageLost, 0);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kSearch) == 1; }));
+    reply(0x1208, 1, errorText("无此用户"));
+    EXPECT_EQ(postedCount(MISNotifySearchContactResult), 0u) << "the page asked again since";
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kSearch) == 2; }));
+    EXPECT_EQ(searchesAsked(), (std::vector<std::string>{"1", "3"}));
+    reply(0x1208, 1, errorText("无此用户"));
+    EXPECT_EQ(postedCount(MISNotifySearchContactResult), 1u);
+    EXPECT_TRUE(page.isWaiting()) << "the page ends its wait itself, on the answer it sees";
+}
+
+TEST_F(AwaitedRequestRoadTest, ARequestOfAKindOnTheRoadCannotGoOutWithoutIt) {
+    connectedTeacher();
+    // The command table's request methods of a kind on the road send only through it:
+    // a method that forgot would find its request refused, not sent.
+    for (const auto& [request, reply] : MISMessageHandler::requestCodes()) {
+        if (MISMessageHandler::isAwaitedRequestCode(request)) {
+            EXPECT_NE(reply, 0) << request;
+        }
+    }
+    EXPECT_TRUE(MISMessageHandler::isAwaitedRequestCode(0x1225));
+    EXPECT_TRUE(MISMessageHandler::isAwaitedRequestCode(0x2112));
+    EXPECT_FALSE(MISMessageHandler::isAwaitedRequestCode(0x0105));
+}
+
+// A notice with nine pictures is one packet of megabytes. While a slow socket still
+// takes it, its answer is not overdue, nor is the server silent: the deadline counts
+// from its last byte written.
+TEST_F(AwaitedRequestRoadTest, ALargeRequestOnASlowSocketIsNotGivenUpWhileItIsStillBeingWritten) {
+    connectedTeacher();
+    server->setReading(false);
+    auto notice = MISSendNoticeMessageProtocol::create();
+    notice->messageType = 1;
+    for (int i = 0; i < 9; ++i) {
+        notice->imageSuffixs.push_back("jpg");
+        notice->image.push_back(std::vector<uint8_t>(1400 * 1024, static_cast<uint8_t>(i)));
+    }
+    MISRequestWait wait;
+    int lost = 0;
+    session->sendMasterNoticeMessageWithProtocol(notice, wait, [&] { ++lost; });
+    auto transport = session->socketHandler();
+    settleIO(0.5);
+    ASSERT_GT(transport->pendingWrites(), 0u) << "the socket cannot have taken 12 MB unread";
+    for (int i = 0; i < 9; ++i) {
+        advance(MISTCPHandler::kHeartBeatInterval);
+        settleIO(0.05);
+    }
+    EXPECT_TRUE(session->isConnected()) << "90 s of writing is no silence and no overdue answer";
+    EXPECT_TRUE(wait.isWaiting());
+    EXPECT_EQ(lost, 0);
+
+    server->setReading(true);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6103) == 1; }, 60));
+    ASSERT_TRUE(runUntil([&] { return transport->pendingWrites() == 0; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+    EXPECT_TRUE(wait.isWaiting()) << "its deadline began with its last byte";
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(runUntil([&] { return lost == 1; }));
+}
+
+// ---- A second ask of a kind while the server never answers the first -----------------------------
+
+// A request whose reply names no request: how it is asked (the n-th ask of the test),
+// and the reply that answers it, with the notification a page or model acts on.
+struct AskedKind {
+    const char* name;
+    int16_t request;
+    std::function<void(MISMessageHandler&, MISRequestWait&, std::function<void()>, int)> ask;
+    bool waited; // the asker holds a wait
+    int16_t replyCode;
+    int16_t result;
+    std::vector<uint8_t> answer;
+    std::string_view announced;
+};
+void PrintTo(const AskedKind& k, std::ostream* os) { *os << k.name; }
+
+const AskedKind kAskedKinds[] = {
+    {"FlowerCount", 0x210B, [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) { s.safflowerCount(n); },
+     false, 0x210C, 0, hex("00 00 00 05"), MISNotifyMISSafflowerCount},
+    {"Privacy", 0x1235,
+     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) {
+         auto body = MISUserPrivacyProtocol::create();
+         body->bSearchPhoneCheck = static_cast<int8_t>(n % 2);
+         s.privacySetting(body);
+     },
+     false, 0x1236, 0, {}, MISNotifyPrivacy},
+    {"Invitation", 0x5109,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         auto person = MISPhoneBookContact::create();
+         person->userId = 60 + n;
+         person->mobile = "1350000006" + std::to_string(n);
+         s.inviteFriendOpenPhonebookWithContact(person, 1, w, std::move(lost));
+     },
+     true, 0x5110, 0, {}, MISInviteFriendNotify},
+    {"NumberSearch", 0x1207,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         s.searchContactWithSearchText("1390000000" + std::to_string(n), w, std::move(lost));
+     },
+     true, 0x1208, 1, errorText("无此用户"), MISNotifySearchContactResult},
+    {"PublicAccountSearch", 0x1277,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         s.searchPubAccountWithPubAccountName("教育" + std::to_string(n), w, std::move(lost));
+     },
+     true, 0x1278, 1, errorText("没有找到公众号"), MISSearchPubAccountErrorNotify},
+    {"Follow", 0x1279,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         s.payAttentionToPubAccountWithPubAccountID(40000 + n, w, std::move(lost));
+     },
+     true, 0x127A, 1, errorText("关注失败"), MISPayAttentionPubAccountErrorNotify},
+};
+
+class SecondAskTest : public AwaitedRequestRoadTest, public ::testing::WithParamInterface<AskedKind> {};
+
+// The server never answers the first ask while a second of the same kind is asked: the
+// second waits unsent, the first's deadline ends the connection, each asker gets its own
+// loss and neither anyone else's answer; on the next connection the next ask gets its own.
+TEST_P(SecondAskTest, EachAskerGetsItsOwnLossAndTheNextAskItsOwnAnswer) {
+    const AskedKind& k = GetParam();
+    connectedTeacher();
+    MISRequestWait first, second;
+    int firstLost = 0, secondLost = 0;
+    k.ask(*session, first, [&] { ++firstLost; }, 1);
+    k.ask(*session, second, [&] { ++secondLost; }, 2);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(k.request) == 1; }));
+    settleIO();
+    EXPECT_EQ(server->requestCount(k.request), 1u) << "the second ask waits for the first";
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout))
+        << "the first's deadline ends the connection";
+    ASSERT_TRUE(runUntil([&] { return !first.isWaiting() && !second.isWaiting(); }));
+    if (k.waited) {
+        EXPECT_EQ(firstLost, 1);
+        EXPECT_EQ(secondLost, 1);
+    }
+    EXPECT_EQ(postedCount(k.announced), 0u);
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    EXPECT_EQ(server->requestCount(k.request), 1u) << "the second was lost unsent";
+
+    MISRequestWait third;
+    k.ask(*session, third, {}, 3);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(k.request) == 2; }));
+    reply(k.replyCode, k.result, k.answer);
+    EXPECT_EQ(postedCount(k.announced), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SecondAskTest, ::testing::ValuesIn(kAskedKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace awaitedrequestroadtest
