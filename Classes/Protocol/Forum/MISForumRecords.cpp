@@ -7,13 +7,48 @@
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/MISMessagePacket.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MISForumRecords {
 
 namespace {
 std::string text(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
+
+// The comments a topic keeps of the `count` records at the cursor: the newest
+// MISForumTopic::kMaxComments by id, in the order read. Every record is read, so the
+// cursor ends past the list; one record is read before it is kept, so a list never
+// grows past the packet; none when the count is 0 or less.
+template <class Read>
+MISForumTopic::Comments readComments(MISMessagePacket& packet, MISForumTopic& topic, Read read) {
+    const int32_t count = packet.readInt();
+    if (count <= 0) return nullptr;
+    // (comment, position read); the heap's front is the oldest kept.
+    using Kept = std::pair<std::shared_ptr<MISComment>, int32_t>;
+    std::vector<Kept> kept;
+    const auto newer = [](const Kept& a, const Kept& b) {
+        return a.first->aId != b.first->aId ? a.first->aId > b.first->aId : a.second > b.second;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        auto comment = read(packet);
+        if (kept.size() < MISForumTopic::kMaxComments) {
+            kept.emplace_back(std::move(comment), i);
+            std::push_heap(kept.begin(), kept.end(), newer);
+        } else if (comment->aId > kept.front().first->aId) {
+            std::pop_heap(kept.begin(), kept.end(), newer);
+            kept.back() = Kept(std::move(comment), i);
+            std::push_heap(kept.begin(), kept.end(), newer);
+        }
+    }
+    topic.commentsCut = static_cast<size_t>(count) > kept.size();
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.second < b.second; });
+    auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
+    comments->reserve(kept.size());
+    for (auto& [comment, position] : kept) comments->push_back(std::move(comment));
+    return comments;
+}
 } // namespace
 
 std::shared_ptr<MISForum> readForum(MISMessagePacket& packet) {
@@ -34,13 +69,7 @@ std::shared_ptr<MISForumTopic> readBriefTopic(MISMessagePacket& packet) {
     auto topic = MISForumTopic::create();
     topic->aId = packet.readLong();
     topic->oper = packet.readByte();
-    const int32_t count = packet.readInt();
-    if (count > 0) {
-        // Each comment is read before it is kept: a list never grows past the packet.
-        auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
-        for (int32_t i = 0; i < count; ++i) comments->push_back(readBriefComment(packet));
-        topic->setComments(std::move(comments));
-    }
+    if (auto comments = readComments(packet, *topic, readBriefComment)) topic->setComments(std::move(comments));
     return topic;
 }
 
@@ -70,12 +99,7 @@ std::shared_ptr<MISForumTopic> readFullTopic(MISMessagePacket& packet) {
         topic->imgUrl = std::move(pictures);
     }
     topic->time = dateFromTimeText(text(packet));
-    const int32_t count = packet.readInt();
-    if (count > 0) {
-        auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
-        for (int32_t i = 0; i < count; ++i) comments->push_back(readFullComment(packet));
-        topic->setComments(std::move(comments));
-    }
+    if (auto comments = readComments(packet, *topic, readFullComment)) topic->setComments(std::move(comments));
     topic->forumId = packet.readLong();
     return topic;
 }
