@@ -125,12 +125,15 @@ void MISSQLiteHandler::insertIntoTopicWithTopic(const std::shared_ptr<MISForumTo
            {topic->aId, topic->forumId, topic->type, topic->author, topic->authorName, topic->authorURL,
             topic->content(), topic->time});
     if (const auto& comments = topic->comments()) {
-        for (const auto& comment : *comments) {
-            if (!comment) continue;
-            comment->topicId = topic->aId;
-            replaceComment(*comment);
-        }
-        keepNewestCommentsOfTopic(topic->aId);
+        // The comments as one batch: a full topic's are a few hundred rows.
+        runBatch([&] {
+            for (const auto& comment : *comments) {
+                if (!comment) continue;
+                comment->topicId = topic->aId;
+                replaceComment(*comment);
+            }
+            keepNewestCommentsOfTopic(topic->aId);
+        });
     }
     if (topic->imgUrl && !topic->imgUrl->empty()) {
         const auto& pictures = *topic->imgUrl;

@@ -17,12 +17,29 @@ namespace MISForumRecords {
 namespace {
 std::string text(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
 
+void fillBriefComment(MISMessagePacket& packet, MISComment& comment) {
+    comment.aId = packet.readLong();
+    comment.oper = packet.readByte();
+}
+
+void fillFullComment(MISMessagePacket& packet, MISComment& comment) {
+    comment.aId = packet.readLong();
+    comment.author = packet.readLong();
+    comment.authorName = text(packet);
+    comment.replyID = packet.readLong();
+    comment.replier = packet.readLong();
+    comment.replyName = text(packet);
+    comment.content = text(packet);
+    comment.time = dateFromTimeText(text(packet));
+}
+
 // The comments a topic keeps of the `count` records at the cursor: the newest
 // MISForumTopic::kMaxComments by id, in the order read. Every record is read, so the
-// cursor ends past the list; one record is read before it is kept, so a list never
-// grows past the packet; none when the count is 0 or less.
-template <class Read>
-MISForumTopic::Comments readComments(MISMessagePacket& packet, MISForumTopic& topic, Read read) {
+// cursor ends past the list; a record is read whole before it is kept, so a list never
+// grows past the packet; none when the count is 0 or less. A record not kept is read
+// into the one let go before it, so a long list costs no allocation per record.
+MISForumTopic::Comments readComments(MISMessagePacket& packet, MISForumTopic& topic,
+                                     void (*fill)(MISMessagePacket&, MISComment&)) {
     const int32_t count = packet.readInt();
     if (count <= 0) return nullptr;
     // (comment, position read); the heap's front is the oldest kept.
@@ -31,14 +48,17 @@ MISForumTopic::Comments readComments(MISMessagePacket& packet, MISForumTopic& to
     const auto newer = [](const Kept& a, const Kept& b) {
         return a.first->aId != b.first->aId ? a.first->aId > b.first->aId : a.second > b.second;
     };
+    std::shared_ptr<MISComment> read;
     for (int32_t i = 0; i < count; ++i) {
-        auto comment = read(packet);
+        if (!read) read = MISComment::create();
+        fill(packet, *read);
         if (kept.size() < MISForumTopic::kMaxComments) {
-            kept.emplace_back(std::move(comment), i);
+            kept.emplace_back(std::move(read), i);
             std::push_heap(kept.begin(), kept.end(), newer);
-        } else if (comment->aId > kept.front().first->aId) {
+        } else if (read->aId > kept.front().first->aId) {
             std::pop_heap(kept.begin(), kept.end(), newer);
-            kept.back() = Kept(std::move(comment), i);
+            std::swap(kept.back().first, read);
+            kept.back().second = i;
             std::push_heap(kept.begin(), kept.end(), newer);
         }
     }
@@ -69,14 +89,13 @@ std::shared_ptr<MISForumTopic> readBriefTopic(MISMessagePacket& packet) {
     auto topic = MISForumTopic::create();
     topic->aId = packet.readLong();
     topic->oper = packet.readByte();
-    if (auto comments = readComments(packet, *topic, readBriefComment)) topic->setComments(std::move(comments));
+    if (auto comments = readComments(packet, *topic, fillBriefComment)) topic->setComments(std::move(comments));
     return topic;
 }
 
 std::shared_ptr<MISComment> readBriefComment(MISMessagePacket& packet) {
     auto comment = MISComment::create();
-    comment->aId = packet.readLong();
-    comment->oper = packet.readByte();
+    fillBriefComment(packet, *comment);
     return comment;
 }
 
@@ -99,21 +118,14 @@ std::shared_ptr<MISForumTopic> readFullTopic(MISMessagePacket& packet) {
         topic->imgUrl = std::move(pictures);
     }
     topic->time = dateFromTimeText(text(packet));
-    if (auto comments = readComments(packet, *topic, readFullComment)) topic->setComments(std::move(comments));
+    if (auto comments = readComments(packet, *topic, fillFullComment)) topic->setComments(std::move(comments));
     topic->forumId = packet.readLong();
     return topic;
 }
 
 std::shared_ptr<MISComment> readFullComment(MISMessagePacket& packet) {
     auto comment = MISComment::create();
-    comment->aId = packet.readLong();
-    comment->author = packet.readLong();
-    comment->authorName = text(packet);
-    comment->replyID = packet.readLong();
-    comment->replier = packet.readLong();
-    comment->replyName = text(packet);
-    comment->content = text(packet);
-    comment->time = dateFromTimeText(text(packet));
+    fillFullComment(packet, *comment);
     return comment;
 }
 
