@@ -118,6 +118,56 @@ TEST_F(ForumLargestTopicTest, TheLargestTopicIsStoredAndShownWithItsNewestCommen
     EXPECT_TRUE(runUntil([&] { return !feed->topicModel()->isOperating(); }));
 }
 
+// Comments of the longest texts a record carries: each keeps the start of its text and
+// of its names, as long as no comment written in an app comes near, and so does a
+// comment notice; the topic's page shows them cut.
+TEST_F(ForumLargestTopicTest, CommentsOfTheLongestTextsKeepTheirStart) {
+    std::string longText, longName;
+    for (int i = 0; i < 21000; ++i) longText += "长";
+    for (int i = 0; i < 2000; ++i) longName += "名";
+    auto topic = fullTopic(kBigTopic, "春游", kClassForum);
+    for (int64_t id = 1; id <= 3; ++id) {
+        auto c = fullComment(id, longText);
+        c.authorName = longName;
+        c.replier = kFeedParent;
+        c.replyName = longName;
+        topic.comments.push_back(c);
+    }
+    server->answer(0x4103, 0x4104, 0, browseBody(1, {change(kBigTopic, 1)}));
+    server->answer(0x4121, 0x4122, 0, getTopicBody({topic}));
+    auto feed = openFeed(classForum(), false);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4121) == 1 && !feed->topicModel()->isOperating(); }));
+    driver.settle();
+
+    forumwire::CommentNotice pushed;
+    pushed.forumID = kClassForum;
+    pushed.topicID = kBigTopic;
+    pushed.commentID = 4;
+    pushed.commentAuthorName = longName;
+    pushed.followerName = longName;
+    pushed.content = longText;
+    server->push(packetOf(0x4127, 0, forumwire::bytes(pushed)));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4129) >= 1; }));
+    driver.settle();
+
+    const auto stored = store->queryCommentsWithTopicId(kBigTopic);
+    ASSERT_EQ(stored.size(), 4u);
+    for (const auto& c : stored) {
+        EXPECT_EQ(c->content, longText.substr(0, 3 * MISComment::kMaxContentLength)) << c->aId;
+        EXPECT_EQ(c->authorName, longName.substr(0, 3 * MISComment::kMaxNameLength)) << c->aId;
+        EXPECT_EQ(c->replyName, longName.substr(0, 3 * MISComment::kMaxNameLength)) << c->aId;
+    }
+    const auto notices = store->queryCommentNoticesWithLimit(10);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->content, longText.substr(0, 3 * MISComment::kMaxContentLength));
+    EXPECT_EQ(notices[0]->followerName, longName.substr(0, 3 * MISComment::kMaxNameLength));
+
+    auto detail = openDetail(kBigTopic);
+    auto block = detail->dataSource()->cellArray().at(0)->commentView();
+    ASSERT_EQ(block->commentLabels().size(), 4u);
+    EXPECT_EQ(block->commentLabels().back()->obj->content.size(), 3 * MISComment::kMaxContentLength);
+}
+
 // A notice about a comment older than every comment a full topic keeps: the notice is
 // listed, and the topic keeps (and shows) its newest comments.
 TEST_F(ForumLargestTopicTest, ANoticeOfACommentNotKeptLeavesTheFullTopicAsItIs) {

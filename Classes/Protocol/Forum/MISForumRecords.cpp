@@ -16,6 +16,11 @@ namespace MISForumRecords {
 
 namespace {
 std::string text(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
+// A comment's text and the names it shows, their start kept (MISComment's bounds).
+std::string commentText(MISMessagePacket& packet) {
+    return Utils::utf16Prefix(text(packet), MISComment::kMaxContentLength);
+}
+std::string commentName(MISMessagePacket& packet) { return Utils::utf16Prefix(text(packet), MISComment::kMaxNameLength); }
 
 void fillBriefComment(MISMessagePacket& packet, MISComment& comment) {
     comment.aId = packet.readLong();
@@ -25,11 +30,11 @@ void fillBriefComment(MISMessagePacket& packet, MISComment& comment) {
 void fillFullComment(MISMessagePacket& packet, MISComment& comment) {
     comment.aId = packet.readLong();
     comment.author = packet.readLong();
-    comment.authorName = text(packet);
+    comment.authorName = commentName(packet);
     comment.replyID = packet.readLong();
     comment.replier = packet.readLong();
-    comment.replyName = text(packet);
-    comment.content = text(packet);
+    comment.replyName = commentName(packet);
+    comment.content = commentText(packet);
     comment.time = dateFromTimeText(text(packet));
 }
 
@@ -132,7 +137,7 @@ std::shared_ptr<MISComment> readFullComment(MISMessagePacket& packet) {
 std::shared_ptr<MISNotice> readCommentNotice(MISMessagePacket& packet) {
     auto notice = MISNotice::create();
     notice->followerID = packet.readLong();
-    notice->followerName = text(packet);
+    notice->followerName = commentName(packet);
     notice->followerAvatarURL = text(packet);
     notice->forumID = packet.readLong();
     notice->topicID = packet.readLong();
@@ -140,9 +145,9 @@ std::shared_ptr<MISNotice> readCommentNotice(MISMessagePacket& packet) {
     notice->topicContent = text(packet);
     notice->commentID = packet.readLong();
     notice->commentAuthorID = packet.readLong();
-    notice->commentAuthorName = text(packet);
+    notice->commentAuthorName = commentName(packet);
     notice->replyID = packet.readLong();
-    notice->content = text(packet);
+    notice->content = commentText(packet);
     notice->date = dateFromMilliseconds(packet.readLong());
     return notice;
 }
