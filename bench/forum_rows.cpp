@@ -18,6 +18,11 @@
 // in the folded feed row (4 lines, the same 256 stored and read back) alike. The read
 // of the largest is about a tenth of a second, of the order of taking the 16 MB frame
 // off the connection at all.
+//
+// Long texts: a comment keeps its first 500 units, so the reply of the longest texts a
+// record carries (250 comments of 63 KB, 16 MB) shows 250 lines of 500 units. Against a
+// normal topic of 40 comments at the app's own 250-unit limit ("normal_long") the page
+// costs at most 12 times (the ratio of the texts laid out), some twenty milliseconds.
 #include "Core/MISSetting.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactUser.h"
@@ -171,7 +176,7 @@ void writeComment(MISMessagePacket& p, int64_t id, int64_t author, const std::st
 
 // A get-topics reply body of one topic: `real` comments of a class's parents (a third
 // answers), then as many of the cheapest as fill `fillTo` bytes, their ids below them.
-std::vector<uint8_t> topicReply(int real, size_t fillTo) {
+std::vector<uint8_t> topicReply(int real, size_t fillTo, const std::string& text = {}) {
     MISMessagePacket probe;
     writeComment(probe, 1, 0, "", 0, "", "", "");
     const size_t each = probe.data().size();
@@ -193,7 +198,10 @@ std::vector<uint8_t> topicReply(int real, size_t fillTo) {
         const int64_t author = 100000 + (i * 13) % kForumRowsContacts;
         const bool answer = i % 3 == 2;
         writeComment(p, 10000000 + i, author, "家长" + std::to_string(i), answer ? 100000 : 0, answer ? "王老师" : "",
-                     i == 0 ? "13912345678 收到 http://a.cn/x" : "收到，谢谢老师！<孩子会准时到>", "2015-03-01 09:00:00");
+                     !text.empty() ? text
+                     : i == 0      ? "13912345678 收到 http://a.cn/x"
+                                   : "收到，谢谢老师！<孩子会准时到>",
+                     "2015-03-01 09:00:00");
     }
     p.appendLong(5001);
     return p.data();
@@ -205,6 +213,22 @@ const std::vector<uint8_t>& normalTopicReply() {
 }
 const std::vector<uint8_t>& largestTopicReply() {
     static const auto body = topicReply(3, MISFrameCutter::kMaxFrameLength - 64 * 1024);
+    return body;
+}
+
+std::string repeated(const std::string& unit, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += unit;
+    return text;
+}
+// 40 comments of the longest text the app sends (250 units), against the reply of the
+// longest texts a record carries: 250 comments of 21,000 units each (63 KB, 16 MB in all).
+const std::vector<uint8_t>& normalLongTopicReply() {
+    static const auto body = topicReply(40, 0, repeated("长", 250));
+    return body;
+}
+const std::vector<uint8_t>& longestTextsTopicReply() {
+    static const auto body = topicReply(250, 0, repeated("长", 21000));
     return body;
 }
 
@@ -260,7 +284,9 @@ void BM_TopicReplyShown(benchmark::State& state, const char* name, const std::ve
     state.counters["lines"] = lines;
     const std::string key = std::string(unfolded ? "page-" : "feed-") + name;
     topicShownSeconds()[key] = each;
-    const auto normal = topicShownSeconds().find(std::string(unfolded ? "page-" : "feed-") + "normal");
+    // The long texts against a normal topic of long texts, the others against a normal one.
+    const std::string normalName = std::string(name).find("long") != std::string::npos ? "normal_long" : "normal";
+    const auto normal = topicShownSeconds().find(std::string(unfolded ? "page-" : "feed-") + normalName);
     if (normal != topicShownSeconds().end() && normal->second > 0) state.counters["x_normal"] = each / normal->second;
 }
 
@@ -268,6 +294,11 @@ BENCHMARK_CAPTURE(BM_TopicReplyRead, normal, normalTopicReply)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_TopicReplyRead, largest, largestTopicReply)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopicReplyShown, page_normal, "normal", normalTopicReply, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopicReplyShown, page_largest, "largest", largestTopicReply, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopicReplyRead, longest_texts, longestTextsTopicReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopicReplyShown, page_normal_long, "normal_long", normalLongTopicReply, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopicReplyShown, page_longest_texts, "longest_texts", longestTextsTopicReply, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopicReplyShown, feed_normal, "normal", normalTopicReply, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopicReplyShown, feed_largest, "largest", largestTopicReply, false)
