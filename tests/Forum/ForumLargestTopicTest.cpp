@@ -1,6 +1,7 @@
 // A topic whose comments fill the largest reply a connection takes (a few megabytes of
 // the cheapest comment records) is stored, and shown on the feed and on its own page,
-// with its newest comments only; a comment notice about a comment that is not kept
+// with its newest comments only; comments of the longest texts keep their start; a
+// comment notice about a comment that is not kept
 // leaves the topic as it is; a feed reply that lists more changed comments than a topic
 // keeps has the stored comments of the topic replaced by the ones fetched.
 #include "Forum/ForumFeedTestSupport.h"
