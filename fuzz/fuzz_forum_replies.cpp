@@ -1,7 +1,9 @@
 // Arbitrary bytes read as the reply body of a forum command or as a forum notice
 // push or pull page, the way the session reads them: every decoder either reads
 // inside the packet or stops quietly at its end, every list it fills holds only whole
-// records, and a topic has one thumbnail per picture.
+// records, a topic has one thumbnail per picture and at most the comments a topic
+// keeps (scripts/fuzz gives it inputs up to 16 MB, from seeds of hundreds of thousands
+// of comments).
 #include "Data/Forum/MISForumTopic.h"
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/Forum/MISForumBrowseProtocol.h"
@@ -32,8 +34,12 @@ void checkTopics(const std::optional<std::vector<std::shared_ptr<MISForumTopic>>
         check(t != nullptr);
         check(t->thumbUrl.has_value() == t->imgUrl.has_value());
         if (t->imgUrl) check(t->imgUrl->size() == t->thumbUrl->size() && int(t->imgUrl->size()) == t->imgCount);
-        if (t->comments())
+        // A topic keeps its newest comments only, and says when the reply listed more.
+        if (t->comments()) {
+            check(t->comments()->size() <= MISForumTopic::kMaxComments);
             for (const auto& c : *t->comments()) check(c != nullptr);
+        }
+        check(!t->commentsCut || (t->comments() && t->comments()->size() == MISForumTopic::kMaxComments));
     }
 }
 

@@ -393,7 +393,8 @@ public:
     int64_t queryForumIdWithTopicId(int64_t topicId);
 
     // The topic's row, then each of its comments (stamped with the topic's id) and
-    // one picture row per link pair. Comments and pictures not in the model stay.
+    // one picture row per link pair. Comments and pictures not in the model stay, but
+    // for comments older than the newest the topic keeps.
     void insertIntoTopicWithTopic(const std::shared_ptr<MISForumTopic>& topic);
     // The topic, then its pictures, comments and comment notices; its topic notice stays.
     void deleteForumTopicWithId(int64_t topicId);
@@ -414,10 +415,12 @@ public:
                                                                                  int64_t forumId);
     std::vector<std::shared_ptr<MISForumTopic>> queryTopicsWithMaxIdMinIdAuthor(int64_t maxId, int64_t minId,
                                                                                 int64_t author);
-    // Replaces the comment of the same id; `oper` is not stored.
+    // Replaces the comment of the same id; `oper` is not stored. A topic keeps its
+    // newest comments only (MISForumTopic::kMaxComments by id): storing a topic or a
+    // comment lets the older ones go.
     void insertIntoCommentWithComment(const std::shared_ptr<MISComment>& comment);
     void deleteCommentWithId(int64_t commentId);
-    // The topic's comments, lowest id first.
+    // The topic's comments (the newest it keeps), lowest id first.
     std::vector<std::shared_ptr<MISComment>> queryCommentsWithTopicId(int64_t topicId);
     // nullptr when the comment is not stored.
     std::shared_ptr<MISComment> queryCommentWithId(int64_t commentId);
@@ -772,6 +775,10 @@ private:
     // (their statements are no-ops) and no transaction is begun. Answers whether all of
     // it was kept, as runInOneTransaction says.
     bool runBatch(const std::function<void()>& items);
+    // One comment row, replacing the row of its id.
+    void replaceComment(const MISComment& comment);
+    // Lets the topic's comments older than the newest it keeps go.
+    void keepNewestCommentsOfTopic(int64_t topicId);
 
     std::shared_ptr<MISDatabase> db_;
     std::shared_ptr<MISDatabase> publicDB_;

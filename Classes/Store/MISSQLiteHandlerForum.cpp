@@ -125,11 +125,15 @@ void MISSQLiteHandler::insertIntoTopicWithTopic(const std::shared_ptr<MISForumTo
            {topic->aId, topic->forumId, topic->type, topic->author, topic->authorName, topic->authorURL,
             topic->content(), topic->time});
     if (const auto& comments = topic->comments()) {
-        for (const auto& comment : *comments) {
-            if (!comment) continue;
-            comment->topicId = topic->aId;
-            insertIntoCommentWithComment(comment);
-        }
+        // The comments as one batch: a full topic's are a few hundred rows.
+        runBatch([&] {
+            for (const auto& comment : *comments) {
+                if (!comment) continue;
+                comment->topicId = topic->aId;
+                replaceComment(*comment);
+            }
+            keepNewestCommentsOfTopic(topic->aId);
+        });
     }
     if (topic->imgUrl && !topic->imgUrl->empty()) {
         const auto& pictures = *topic->imgUrl;
@@ -225,9 +229,20 @@ std::vector<std::shared_ptr<MISForumTopic>> MISSQLiteHandler::queryTopicsWithMax
 
 void MISSQLiteHandler::insertIntoCommentWithComment(const std::shared_ptr<MISComment>& c) {
     if (!c) return;
+    replaceComment(*c);
+    keepNewestCommentsOfTopic(c->topicId);
+}
+
+void MISSQLiteHandler::replaceComment(const MISComment& c) {
     update("replace into comment(commentId, topicId, author, authorName, replyID, replier, replyName, content, time) "
            "values(?,?,?,?,?,?,?,?,?)",
-           kCommentColumns.values(*c));
+           kCommentColumns.values(c));
+}
+
+void MISSQLiteHandler::keepNewestCommentsOfTopic(int64_t topicId) {
+    update("delete from comment where topicId = ? and commentId not in "
+           "(select commentId from comment where topicId = ? order by commentId desc limit ?)",
+           {topicId, topicId, static_cast<int64_t>(MISForumTopic::kMaxComments)});
 }
 
 void MISSQLiteHandler::deleteCommentWithId(int64_t commentId) {
@@ -235,7 +250,10 @@ void MISSQLiteHandler::deleteCommentWithId(int64_t commentId) {
 }
 
 std::vector<std::shared_ptr<MISComment>> MISSQLiteHandler::queryCommentsWithTopicId(int64_t topicId) {
-    return kCommentColumns.records(query("select * from  comment where topicId = ? order by commentId", {topicId}));
+    // The newest a topic keeps, also of a file written before topics kept no more.
+    return kCommentColumns.records(query("select * from (select * from  comment where topicId = ? "
+                                         "order by commentId desc limit ?) order by commentId",
+                                         {topicId, static_cast<int64_t>(MISForumTopic::kMaxComments)}));
 }
 
 std::shared_ptr<MISComment> MISSQLiteHandler::queryCommentWithId(int64_t commentId) {

@@ -166,6 +166,39 @@ TEST_P(ChangeRecordsTest, ARecordCutShortIsDroppedAndTheWholeOnesKept) {
     EXPECT_EQ((*topics)[0]->aId, 500);
 }
 
+// More comment changes than a topic keeps: the newest ids are kept, the topic says the
+// list was cut, and the records after it are read.
+TEST_P(ChangeRecordsTest, AListOfMoreCommentsThanATopicKeepsIsCutToTheNewest) {
+    const int64_t listed = static_cast<int64_t>(MISForumTopic::kMaxComments) + 50;
+    Change many{500, 1, {}};
+    // Ids counting down, so that the newest come first.
+    for (int64_t i = 0; i < listed; ++i) many.comments.emplace_back(100000 - i, 2);
+    Change exact{499, 1, {}};
+    for (size_t i = 0; i < MISForumTopic::kMaxComments; ++i) exact.comments.emplace_back(200000 + int64_t(i), 2);
+    auto packet = packetOf([&](MISMessagePacket& p) {
+        p.appendByte(1);
+        p.appendByte(3);
+        many.write(p);
+        exact.write(p);
+        Change{498, 2, {}}.write(p);
+    });
+    int8_t mode = 0;
+    auto topics = GetParam().read(packet, mode);
+    ASSERT_TRUE(topics.has_value());
+    ASSERT_EQ(topics->size(), 3u);
+    const auto& cut = *(*topics)[0];
+    EXPECT_TRUE(cut.commentsCut);
+    ASSERT_NE(cut.comments(), nullptr);
+    ASSERT_EQ(cut.comments()->size(), MISForumTopic::kMaxComments);
+    EXPECT_EQ(cut.comments()->front()->aId, 100000);
+    EXPECT_EQ(cut.comments()->back()->aId, 100000 - static_cast<int64_t>(MISForumTopic::kMaxComments) + 1);
+    const auto& whole = *(*topics)[1];
+    EXPECT_FALSE(whole.commentsCut);
+    ASSERT_NE(whole.comments(), nullptr);
+    EXPECT_EQ(whole.comments()->size(), MISForumTopic::kMaxComments);
+    EXPECT_EQ((*topics)[2]->aId, 498);
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, ChangeRecordsTest, ::testing::ValuesIn(kChangeReaders),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -218,6 +251,48 @@ TEST_F(ForumRepliesTest, AFullTopicCarriesItsPicturesCommentsTimeAndForum) {
     EXPECT_FALSE(answer.time.has_value()); // "" gives no date
     EXPECT_EQ(answer.topicId, 0);          // not on the wire
     EXPECT_EQ((*topic.comments())[0]->time->seconds, kMarchFirstShanghai + 1800);
+}
+
+// A topic of far more comments than it keeps, their ids out of order: it keeps the
+// newest ids in the order of the reply, and the topic after it is read whole.
+TEST_F(ForumRepliesTest, AFullTopicKeepsItsNewestCommentsInTheOrderOfTheReply) {
+    const int64_t listed = 20000;
+    Topic big;
+    big.aId = 500;
+    big.forumId = 3;
+    // Ids scattered over 1..listed: 7919 is prime to the count, so each id comes once.
+    for (int64_t i = 0; i < listed; ++i) big.comments.push_back({(i * 7919) % listed + 1, 7, "", 0, 0, "", "", ""});
+    Topic next;
+    next.aId = 501;
+    next.comments = {{1, 7, "", 0, 0, "", "收到", ""}};
+    next.forumId = 3;
+    auto packet = packetOf([&](MISMessagePacket& p) {
+        p.appendByte(2);
+        p.appendByte(0);
+        big.write(p);
+        next.write(p);
+    });
+    auto body = MISForumGetTopicProtocol::create();
+    EXPECT_TRUE(body->unpackFrom(packet));
+    ASSERT_TRUE(body->topics.has_value());
+    ASSERT_EQ(body->topics->size(), 2u);
+    const auto& topic = *(*body->topics)[0];
+    EXPECT_TRUE(topic.commentsCut);
+    EXPECT_EQ(topic.forumId, 3);
+    EXPECT_EQ(topic.commentFoldType, MISForumTopic::kFolded);
+    ASSERT_NE(topic.comments(), nullptr);
+    ASSERT_EQ(topic.comments()->size(), MISForumTopic::kMaxComments);
+    const int64_t oldestKept = listed - static_cast<int64_t>(MISForumTopic::kMaxComments) + 1;
+    std::vector<int64_t> expected;
+    for (const auto& c : big.comments)
+        if (c.aId >= oldestKept) expected.push_back(c.aId);
+    std::vector<int64_t> kept;
+    for (const auto& c : *topic.comments()) kept.push_back(c->aId);
+    EXPECT_EQ(kept, expected);
+    const auto& after = *(*body->topics)[1];
+    EXPECT_FALSE(after.commentsCut);
+    ASSERT_NE(after.comments(), nullptr);
+    EXPECT_EQ(after.comments()->front()->content, "收到");
 }
 
 TEST_F(ForumRepliesTest, ATopicWithoutPicturesOrCommentsHasNoLists) {

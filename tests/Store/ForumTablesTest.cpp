@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,55 @@ TEST_F(ForumTablesTest, StoringATopicAgainKeepsCommentsAndPicturesItNoLongerName
     auto back = store->queryTopicWithId(500);
     EXPECT_EQ(back->comments()->size(), 1u);
     EXPECT_EQ(back->imgUrl, (std::vector<std::string>{"http://a/1.jpg"}));
+}
+
+// A topic keeps its newest comments: storing it again with newer ones, or a comment of
+// it, lets the oldest go; other topics keep theirs.
+TEST_F(ForumTablesTest, ATopicKeepsItsNewestCommentsWhateverAddsThem) {
+    const auto kept = static_cast<int64_t>(MISForumTopic::kMaxComments);
+    auto t = topic(500);
+    auto list = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
+    for (int64_t id = 1; id <= kept; ++id) list->push_back(comment(id, "c"));
+    t->setComments(list);
+    store->insertIntoTopicWithTopic(t);
+    auto other = topic(501);
+    other->setComments(std::make_shared<std::vector<std::shared_ptr<MISComment>>>(
+        std::vector<std::shared_ptr<MISComment>>{comment(100000, "其他")}));
+    store->insertIntoTopicWithTopic(other);
+    EXPECT_EQ(count("select count(*) from comment where topicId = 500"), kept);
+
+    auto again = topic(500);
+    again->setComments(std::make_shared<std::vector<std::shared_ptr<MISComment>>>(
+        std::vector<std::shared_ptr<MISComment>>{comment(kept + 1, "新"), comment(kept + 2, "新")}));
+    store->insertIntoTopicWithTopic(again);
+    EXPECT_EQ(idsOf(store->queryCommentsWithTopicId(500)), [&] {
+        auto ids = range(kept + 2, 3);
+        std::reverse(ids.begin(), ids.end());
+        return ids;
+    }());
+
+    auto published = comment(kept + 3, "发表");
+    published->topicId = 500;
+    store->insertIntoCommentWithComment(published);
+    EXPECT_EQ(count("select count(*) from comment where topicId = 500"), kept);
+    EXPECT_EQ(store->queryCommentWithId(3), nullptr);
+    EXPECT_NE(store->queryCommentWithId(kept + 3), nullptr);
+    EXPECT_EQ(store->queryCommentsWithTopicId(501).size(), 1u);
+}
+
+// A file written before topics kept a bound holds more rows: a topic reads back with
+// its newest only.
+TEST_F(ForumTablesTest, ATopicOfMoreStoredCommentsReadsBackWithItsNewest) {
+    const auto kept = static_cast<int64_t>(MISForumTopic::kMaxComments);
+    store->insertIntoTopicWithTopic(topic(500));
+    for (int64_t id = 1; id <= kept + 40; ++id)
+        store->db()->executeUpdate("insert into comment(commentId, topicId, content) values(?, 500, 'c')", {id});
+    ASSERT_EQ(count("select count(*) from comment where topicId = 500"), kept + 40);
+    auto back = store->queryTopicWithId(500);
+    ASSERT_NE(back->comments(), nullptr);
+    ASSERT_EQ(back->comments()->size(), MISForumTopic::kMaxComments);
+    EXPECT_EQ(back->comments()->front()->aId, 41);
+    EXPECT_EQ(back->comments()->back()->aId, kept + 40);
 }
 
 TEST_F(ForumTablesTest, APictureWithoutAThumbnailIsStoredWithAnEmptyOne) {

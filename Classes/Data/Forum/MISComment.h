@@ -11,6 +11,12 @@ class MISComment {
 public:
     static std::shared_ptr<MISComment> create() { return std::make_shared<MISComment>(); }
 
+    // The longest text and name a comment keeps, in UTF-16 units; longer ones keep
+    // their start. The app sends comments of at most 250 units and names are a few;
+    // the cut keeps a comment line's layout within what a screen can show.
+    static constexpr size_t kMaxContentLength = 500;
+    static constexpr size_t kMaxNameLength = 64;
+
     int64_t topicId = 0; // not on the wire: stamped when the topic is stored
     int64_t aId = 0;     // the comment id; 0 until the server has accepted the comment
     int64_t author = 0;

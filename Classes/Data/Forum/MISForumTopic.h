@@ -25,6 +25,12 @@ public:
     static constexpr int64_t kUnfolded = 2;
     // A list of more comments than this starts folded.
     static constexpr size_t kUnfoldedCommentLimit = 6;
+    // The most comments a topic keeps: its newest, by comment id. A class circle is
+    // one class, some forty to sixty families and their teachers; a topic that every
+    // one of them commented on and was answered on stays near half of this. The cut is
+    // made where a reply is read and kept by the store, so that no screen builds more
+    // comment lines than this, whatever a reply lists.
+    static constexpr size_t kMaxComments = 256;
 
     static std::shared_ptr<MISForumTopic> create() { return std::make_shared<MISForumTopic>(); }
 
@@ -41,6 +47,8 @@ public:
     std::optional<std::vector<std::string>> imgUrl;
     std::optional<platform::Date> time;
     int8_t oper = 0; // change code of a browse reply: 1 new or changed, 2 deleted; 0 elsewhere
+    // The reply listed more comments than a topic keeps; `comments` holds the newest.
+    bool commentsCut = false;
     // The screens switch both between kFolded and kUnfolded.
     int64_t commentFoldType = kNotFolded;
     int64_t contentFoldType = kNotFolded;

@@ -327,9 +327,15 @@ void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
         if (!change) continue;
         if (change->oper == kOperChanged) {
             changedIds.push_back(change->aId);
-            if (const auto& comments = change->comments())
+            if (change->commentsCut) {
+                // More comments changed than a topic keeps: what is stored cannot be
+                // told apart from what changed, so the topic's comments are the ones
+                // fetched with it.
+                store->deleteCommentsWithTopicId(change->aId);
+            } else if (const auto& comments = change->comments()) {
                 for (const auto& comment : *comments)
                     if (comment && comment->oper == kOperDeleted) store->deleteCommentWithId(comment->aId);
+            }
         } else if (change->oper == kOperDeleted) {
             store->deleteForumTopicWithId(change->aId);
         }

@@ -7,13 +7,73 @@
 #include "Data/Forum/MISNotice.h"
 #include "Protocol/MISMessagePacket.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MISForumRecords {
 
 namespace {
 std::string text(MISMessagePacket& packet) { return packet.readUTF8String().value_or(""); }
+// A comment's text and the names it shows, their start kept (MISComment's bounds).
+std::string commentText(MISMessagePacket& packet) {
+    return Utils::utf16Prefix(text(packet), MISComment::kMaxContentLength);
+}
+std::string commentName(MISMessagePacket& packet) { return Utils::utf16Prefix(text(packet), MISComment::kMaxNameLength); }
+
+void fillBriefComment(MISMessagePacket& packet, MISComment& comment) {
+    comment.aId = packet.readLong();
+    comment.oper = packet.readByte();
+}
+
+void fillFullComment(MISMessagePacket& packet, MISComment& comment) {
+    comment.aId = packet.readLong();
+    comment.author = packet.readLong();
+    comment.authorName = commentName(packet);
+    comment.replyID = packet.readLong();
+    comment.replier = packet.readLong();
+    comment.replyName = commentName(packet);
+    comment.content = commentText(packet);
+    comment.time = dateFromTimeText(text(packet));
+}
+
+// The comments a topic keeps of the `count` records at the cursor: the newest
+// MISForumTopic::kMaxComments by id, in the order read. Every record is read, so the
+// cursor ends past the list; a record is read whole before it is kept, so a list never
+// grows past the packet; none when the count is 0 or less. A record not kept is read
+// into the one let go before it, so a long list costs no allocation per record.
+MISForumTopic::Comments readComments(MISMessagePacket& packet, MISForumTopic& topic,
+                                     void (*fill)(MISMessagePacket&, MISComment&)) {
+    const int32_t count = packet.readInt();
+    if (count <= 0) return nullptr;
+    // (comment, position read); the heap's front is the oldest kept.
+    using Kept = std::pair<std::shared_ptr<MISComment>, int32_t>;
+    std::vector<Kept> kept;
+    const auto newer = [](const Kept& a, const Kept& b) {
+        return a.first->aId != b.first->aId ? a.first->aId > b.first->aId : a.second > b.second;
+    };
+    std::shared_ptr<MISComment> read;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!read) read = MISComment::create();
+        fill(packet, *read);
+        if (kept.size() < MISForumTopic::kMaxComments) {
+            kept.emplace_back(std::move(read), i);
+            std::push_heap(kept.begin(), kept.end(), newer);
+        } else if (read->aId > kept.front().first->aId) {
+            std::pop_heap(kept.begin(), kept.end(), newer);
+            std::swap(kept.back().first, read);
+            kept.back().second = i;
+            std::push_heap(kept.begin(), kept.end(), newer);
+        }
+    }
+    topic.commentsCut = static_cast<size_t>(count) > kept.size();
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.second < b.second; });
+    auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
+    comments->reserve(kept.size());
+    for (auto& [comment, position] : kept) comments->push_back(std::move(comment));
+    return comments;
+}
 } // namespace
 
 std::shared_ptr<MISForum> readForum(MISMessagePacket& packet) {
@@ -34,20 +94,13 @@ std::shared_ptr<MISForumTopic> readBriefTopic(MISMessagePacket& packet) {
     auto topic = MISForumTopic::create();
     topic->aId = packet.readLong();
     topic->oper = packet.readByte();
-    const int32_t count = packet.readInt();
-    if (count > 0) {
-        // Each comment is read before it is kept: a list never grows past the packet.
-        auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
-        for (int32_t i = 0; i < count; ++i) comments->push_back(readBriefComment(packet));
-        topic->setComments(std::move(comments));
-    }
+    if (auto comments = readComments(packet, *topic, fillBriefComment)) topic->setComments(std::move(comments));
     return topic;
 }
 
 std::shared_ptr<MISComment> readBriefComment(MISMessagePacket& packet) {
     auto comment = MISComment::create();
-    comment->aId = packet.readLong();
-    comment->oper = packet.readByte();
+    fillBriefComment(packet, *comment);
     return comment;
 }
 
@@ -70,33 +123,21 @@ std::shared_ptr<MISForumTopic> readFullTopic(MISMessagePacket& packet) {
         topic->imgUrl = std::move(pictures);
     }
     topic->time = dateFromTimeText(text(packet));
-    const int32_t count = packet.readInt();
-    if (count > 0) {
-        auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
-        for (int32_t i = 0; i < count; ++i) comments->push_back(readFullComment(packet));
-        topic->setComments(std::move(comments));
-    }
+    if (auto comments = readComments(packet, *topic, fillFullComment)) topic->setComments(std::move(comments));
     topic->forumId = packet.readLong();
     return topic;
 }
 
 std::shared_ptr<MISComment> readFullComment(MISMessagePacket& packet) {
     auto comment = MISComment::create();
-    comment->aId = packet.readLong();
-    comment->author = packet.readLong();
-    comment->authorName = text(packet);
-    comment->replyID = packet.readLong();
-    comment->replier = packet.readLong();
-    comment->replyName = text(packet);
-    comment->content = text(packet);
-    comment->time = dateFromTimeText(text(packet));
+    fillFullComment(packet, *comment);
     return comment;
 }
 
 std::shared_ptr<MISNotice> readCommentNotice(MISMessagePacket& packet) {
     auto notice = MISNotice::create();
     notice->followerID = packet.readLong();
-    notice->followerName = text(packet);
+    notice->followerName = commentName(packet);
     notice->followerAvatarURL = text(packet);
     notice->forumID = packet.readLong();
     notice->topicID = packet.readLong();
@@ -104,9 +145,9 @@ std::shared_ptr<MISNotice> readCommentNotice(MISMessagePacket& packet) {
     notice->topicContent = text(packet);
     notice->commentID = packet.readLong();
     notice->commentAuthorID = packet.readLong();
-    notice->commentAuthorName = text(packet);
+    notice->commentAuthorName = commentName(packet);
     notice->replyID = packet.readLong();
-    notice->content = text(packet);
+    notice->content = commentText(packet);
     notice->date = dateFromMilliseconds(packet.readLong());
     return notice;
 }

@@ -27,7 +27,10 @@ inline constexpr std::string_view kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 std::shared_ptr<MISForum> readForum(MISMessagePacket& packet);
 
 // aId int64, oper int8, comment count int32, that many brief comments; `comments`
-// is set only for a count of 1 or more.
+// is set only for a count of 1 or more. Both topic readers keep a topic's newest
+// comments only (MISForumTopic::kMaxComments by id, in the order of the reply) and
+// set `commentsCut` when the reply listed more. Comments, and the comment notices
+// that become comments, keep the start of their texts and names (MISComment's bounds).
 std::shared_ptr<MISForumTopic> readBriefTopic(MISMessagePacket& packet);
 // aId int64, oper int8.
 std::shared_ptr<MISComment> readBriefComment(MISMessagePacket& packet);
