@@ -436,6 +436,8 @@ TEST_F(ContactsPageTest, ARowTheHandlerNoLongerListsSendsNothing) {
     driver.swipeToDelete(list(), *indexOf(fr));
     // Deleted from another page meanwhile.
     MISMessageHandler::handler()->deleteContact(fr);
+    // That deletion reaches the server before the count starts.
+    ASSERT_TRUE(runUntil([&] { return !requestsOf(0x1239).empty(); }));
     reply(0x1240, 0, longBody(fr->contactRelaID));
     server->clearRequests();
     driver.pickButton("确定");

@@ -355,6 +355,19 @@ struct DemoSchool::State {
     // What the HTTP server serves by path besides its answers: the seed's pictures and
     // the avatars sent in, with their content types.
     std::map<std::string, std::pair<std::string, std::string>> files;
+    // The seed's photos, drawn as JPEG on their first fetch and kept in `files` from
+    // then on: drawing every scene up front kept the server from saying its addresses
+    // for many seconds on a slow machine, and most of them are never fetched.
+    struct ScenePicture {
+        DemoScene scene;
+        int width = 0;
+        int height = 0;
+    };
+    std::map<std::string, ScenePicture> scenePictures;
+    void addScenePicture(const std::string& path, const DemoScene& scene, int width, int height) {
+        files.erase(path);
+        scenePictures[path] = {scene, width, height};
+    }
     int avatarCount = 0;
     DemoPlainAnswers plain;
     // The class-circle forums of the seed's "forums".
@@ -972,8 +985,8 @@ struct DemoSchool::State {
                 const DemoScene scene = demoSceneNamed(item.pictureNames[i]);
                 const std::string big = base + "-" + std::to_string(i + 1) + ".jpg";
                 const std::string thumb = base + "-" + std::to_string(i + 1) + "-thumb.jpg";
-                files[big] = {demoSceneJPEG(scene, 1200, 900), "image/jpeg"};
-                files[thumb] = {demoSceneJPEG(scene, 160, 120), "image/jpeg"};
+                addScenePicture(big, scene, 1200, 900);
+                addScenePicture(thumb, scene, 160, 120);
                 item.pictures.push_back(big);
                 item.thumbnails.push_back(thumb);
             }
@@ -2628,10 +2641,10 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         auto servePicture = [this](Message& m) {
             if (m.picture.empty()) return;
             const std::string thumb = "/media/" + m.picture + "-thumb.jpg", big = "/media/" + m.picture + ".jpg";
-            if (!state_->files.count(big)) {
+            if (!state_->scenePictures.count(big) && !state_->files.count(big)) {
                 const DemoScene scene = demoSceneNamed(m.picture);
-                state_->files[thumb] = {demoSceneJPEG(scene, 160, 120), "image/jpeg"};
-                state_->files[big] = {demoSceneJPEG(scene, 1600, 1200), "image/jpeg"};
+                state_->addScenePicture(thumb, scene, 160, 120);
+                state_->addScenePicture(big, scene, 1600, 1200);
             }
             m.content = state_->address(thumb) + "#" + state_->address(big);
         };
@@ -2658,8 +2671,8 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
         // page, and the waiting news items with whole addresses.
         for (const auto& pub : state_->pubAccounts)
             for (const auto& article : pub.articles) {
-                state_->files["/media/news-" + article.picture + ".jpg"] = {
-                    demoSceneJPEG(demoSceneNamed(article.picture), 540, 300), "image/jpeg"};
+                state_->addScenePicture("/media/news-" + article.picture + ".jpg", demoSceneNamed(article.picture),
+                                        540, 300);
                 state_->files["/demo/news/" + article.page + ".html"] = {demoHTMLPage(article.title, article.description),
                                                                        "text/html; charset=utf-8"};
             }
@@ -2795,6 +2808,11 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     });
     http.onOtherPath([s](const HttpRequest& request) {
         std::lock_guard<std::mutex> lock(s->mutex);
+        if (auto scene = s->scenePictures.find(request.path); scene != s->scenePictures.end()) {
+            const auto& [picture, width, height] = scene->second;
+            s->files[request.path] = {demoSceneJPEG(picture, width, height), "image/jpeg"};
+            s->scenePictures.erase(scene);
+        }
         if (auto file = s->files.find(request.path); file != s->files.end()) {
             s->say(request.method + " " + request.path + ": " + std::to_string(file->second.first.size()) + " bytes");
             return LoopbackHttpServer::Reply{200, file->second.first, file->second.second, {}};

@@ -34,7 +34,8 @@ DemoServerProcess::DemoServerProcess(const std::string& logFile) {
     ::close(output[1]);
     input_ = input[1];
     output_ = output[0];
-    firstLine_ = readLine(10);
+    // A sanitized build on a busy machine can take many seconds to come up.
+    firstLine_ = readLine(60);
 }
 
 DemoServerProcess::~DemoServerProcess() { stop(); }
