@@ -81,8 +81,8 @@ TEST_F(MISRequestWaitTest, TheClosedConnectionEndsEveryWaitThatTheAnswerDidNotEn
     ask(open, [&] { ++openLost; });
     platform::RunLoop::main().drain();
     EXPECT_EQ(openLost, 0) << "a connected session's request is waiting, not lost";
-    // The second waits unsent for the answer of the first.
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(kDetailRequest) == 1; }));
+    // A detail's reply names its notice: both go out at once.
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kDetailRequest) == 2; }));
     answered.end();
 
     server->closeConnections();
