@@ -79,7 +79,21 @@ void MISPubAccountDetailViewController::viewWillAppear(bool animated) {
 
 void MISPubAccountDetailViewController::viewDidDisappear(bool animated) {
     MISTableViewController::viewDidDisappear(animated);
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    if (!attentionWait_.isWaiting()) return;
+    // Covered, the page shows nothing of the answer; but the answer is all that comes, so
+    // its wait ends with it (and its overlay goes), rather than being given up as lost.
+    auto quiet = [weak = std::weak_ptr<MISPubAccountDetailViewController>(
+                      sharedAs<MISPubAccountDetailViewController>(this))](const platform::Notification&) {
+        auto self = weak.lock();
+        if (!self || !self->attentionWait_.isWaiting()) return;
+        self->attentionWait_.end();
+        MISHUD::hideWait(*self);
+    };
+    for (auto name : {MISPayAttentionPubAccountSuccessNotify, MISCancelAttentionPubAccountSuccessNotify,
+                      MISPayAttentionPubAccountErrorNotify, MISCancelAttentionPubAccountErrorNotify})
+        center.addObserver(this, name, quiet);
 }
 
 std::shared_ptr<UIBarButtonItem> MISPubAccountDetailViewController::rightBarButtonItem() { return nullptr; }

@@ -34,6 +34,8 @@ public:
     static constexpr double kFollowBarHeight = 50;
     // Said when a follow or unfollow got no answer.
     static constexpr const char* kAttentionLostText = "操作失败，请稍后再试";
+    // A follow or unfollow is asked and its answer not yet heard.
+    bool isWaitingForAttention() const { return attentionWait_.isWaiting(); }
 
     // Keeps both; type 1 is a followed account.
     static std::shared_ptr<MISPubAccountDetailViewController> initContactPublic(

@@ -153,9 +153,6 @@ void MISMessageHandler::didDisconnect() {
     forgetAwaitedRequests();
     // Nor the pull: what waits on the server is asked for again after the next sign-in.
     resetMsgPull();
-    // Nor are the folders asked for: left queued, a name would go to the next folder
-    // another connection adds.
-    if (auto favorites = platform::Singletons::existing<MISFavoriteManager>()) favorites->pendingFavoriteNames.clear();
     signedIn_ = false;
     // A manual contact reload waits for no reply from a closed connection: its wait
     // hears of it from the requests-lost post below.

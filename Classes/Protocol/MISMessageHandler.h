@@ -812,6 +812,11 @@ public:
     };
     // Inside a process method: the request the reply answers (see AnsweredRequest).
     const AnsweredRequest& answeredRequest() const { return answering_; }
+    // Inside a process method: the reply is the whole answer to its asker's wait, though
+    // no handler of the asker takes it (a refusal whose text the session showed): the
+    // wait ends without its lost handler. A wait that neither this nor its owner ended
+    // while the reply was handled is lost once the process method returns.
+    void endAnsweredWait();
     // Whether a reply of this request code is matched on the road.
     static bool isAwaitedRequestCode(int16_t requestCode);
 private:
@@ -886,6 +891,8 @@ private:
     uint64_t nextRequestSerial_ = 1;
     // The request the reply being handled answers.
     AnsweredRequest answering_;
+    // The page's wait as begun for the ask the reply in hand answers, if any.
+    std::optional<MISRequestWait::Ask> answeringAsker_;
     MsgPullState msgPullState_ = MsgPullState::NotYet;
     std::shared_ptr<platform::Timer> msgPullRetryTimer_;
     double msgPullRetryDelay_ = kMsgPullRetryDelay;

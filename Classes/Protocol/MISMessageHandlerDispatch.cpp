@@ -359,7 +359,12 @@ bool MISMessageHandler::takeAnswered(int16_t code) {
     answering_.method = std::move(request.method);
     answering_.request = std::move(request.body);
     answering_.asked = !request.asker || request.asker->isCurrent();
+    answeringAsker_ = std::move(request.asker);
     return true;
+}
+
+void MISMessageHandler::endAnsweredWait() {
+    if (answeringAsker_) answeringAsker_->end();
 }
 
 void MISMessageHandler::forgetAwaitedRequests() {
@@ -409,6 +414,12 @@ void MISMessageHandler::processPacket(const Packet& packet) {
     // read past its end, the packet ends there and the next one is handled as usual.
     const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
     if (!whole) platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
+    // The answer has come and was handled: a wait that is still on (its page took no
+    // part of the reply, as for a refusal or an unreadable reply) would wait forever,
+    // since the request's deadline ended with the reply. It ends as lost, on the next
+    // turn as any loss.
+    if (answeringAsker_ && answeringAsker_->isCurrent()) answeringAsker_->loseLater();
+    answeringAsker_.reset();
     answering_ = {};
 }
 

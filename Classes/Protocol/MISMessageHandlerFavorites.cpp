@@ -4,6 +4,7 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include "Core/Utils.h"
+#include "Platform/Log.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/MISMessagePacket.h"
@@ -23,11 +24,20 @@ void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUse
 // they are, for the next replay.
 void MISMessageHandler::processFavoriteAction(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
+        // The server's text is the answer the asker shows: its wait ends with it (its
+        // button works again) without its own failure text over the server's.
         Utils::showFailedWithMessage(readErrorText(*packet));
+        endAnsweredWait();
         return;
     }
     auto reply = MISUserFavoriteProtocol::create();
-    reply->unpackFrom(*packet);
+    // A reply cut short would settle what it does not say (an empty fetch marks the
+    // favourites synchronised, a folder without its id gets id 0): nothing is settled,
+    // and the asker's wait ends as lost.
+    if (!reply->unpackFrom(*packet)) {
+        platform::log::error("MISMessageHandler", "a favourites reply ended early: nothing is settled");
+        return;
+    }
 
     auto store = MISSQLiteHandler::handler();
     constexpr int8_t inStep = static_cast<int8_t>(MISFavoriteUploadAction::None);
@@ -37,10 +47,16 @@ void MISMessageHandler::processFavoriteAction(const Packet& packet) {
         break;
     case MISFavoriteOperaType::Fetch: MISFavoriteManager::manager()->synFavorite(reply); break;
     // The manager keeps the folder whether or not the screen that asked is still there.
-    case MISFavoriteOperaType::AddFolder:
-        MISFavoriteManager::manager()->favoriteAdded(reply->favoriteID);
+    case MISFavoriteOperaType::AddFolder: {
+        // The reply brings the id only: the name is the one its request asked for.
+        const auto asked = std::dynamic_pointer_cast<MISUserFavoriteProtocol>(answeredRequest().request);
+        std::optional<std::string> name;
+        if (asked && asked->operaType == static_cast<int8_t>(MISFavoriteOperaType::AddFolder))
+            name = asked->favoriteName;
+        MISFavoriteManager::manager()->favoriteAdded(reply->favoriteID, name);
         post(MISNotifyFavoriteAdd, reply);
         break;
+    }
     case MISFavoriteOperaType::RenameFolder: store->updateFavoriteWithFavoriteId(reply->favoriteID, inStep); break;
     case MISFavoriteOperaType::DeleteFolder: store->deleteFavoriteWithFavoriteId(reply->favoriteID); break;
     // A message moved away and back before the server answers has its link marked

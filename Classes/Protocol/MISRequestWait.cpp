@@ -47,3 +47,7 @@ void MISRequestWait::Ask::loseLater() const {
         if (auto self = wait.lock()) (**self).lose(generation);
     });
 }
+
+void MISRequestWait::Ask::end() const {
+    if (isCurrent()) (**wait.lock()).end();
+}

@@ -14,7 +14,10 @@
 // - the connection closed before the answer (MISNotifyRequestsLost). A live connection
 //   that leaves a request unanswered kAnswerTimeout seconds after its last byte was
 //   written is closed by the session, so that no later answer is taken for another
-//   request: that ends the wait in the same way.
+//   request: that ends the wait in the same way;
+// - the answer came, but the owner did not end the wait while it was handled (a
+//   refusal or a reply it could not read, which reached no handler of the owner): the
+//   answer is all there will be, so the wait is lost rather than left waiting.
 //
 // A wait begun again for a later ask is a new wait: the session tells the two apart,
 // and hands the answer of the earlier ask to no one on screen.
@@ -51,6 +54,8 @@ private:
         bool isCurrent() const;
         // Runs the lost handler on the next turn when the wait still waits for this ask.
         void loseLater() const;
+        // Ends the wait, without its lost handler, when it still waits for this ask.
+        void end() const;
     };
 
     // Begins a wait (ending any earlier one without its handler) for a request that

@@ -227,8 +227,10 @@ TEST_F(PubAccountProfileTest, AnAnswerWhileAnotherPageCoversItIsNotTaken) {
     auto cover = push(MISViewController::create());
     reply(0x127A, 0, {});
     EXPECT_EQ(driver.topController(), cover);
-    // Only the wait overlay of the request lies on the page: no toast came.
-    EXPECT_EQ(pageToasts(), std::vector<std::string>{"加载中..."});
+    // No toast came; the wait ended with its answer, and its overlay with it.
+    driver.settle();
+    EXPECT_TRUE(pageToasts().empty());
+    EXPECT_FALSE(page->isWaitingForAttention());
 }
 
 // ---- Chat and avatar ----------------------------------------------------------------------------

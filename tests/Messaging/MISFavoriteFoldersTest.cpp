@@ -766,6 +766,121 @@ INSTANTIATE_TEST_SUITE_P(Losses, FavoriteFetchLossTest,
                                            FetchLossCase{"NoAnswerOnALiveConnection", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Answers the page takes no part of ------------------------------------------------------------------
+
+// The server answers the request, but refuses it or sends what cannot be read. A refusal
+// shows the server's text, an unreadable answer says the request failed; either way the
+// wait ends with the answer (no deadline is left to end it), so the page asks again at
+// the next tap and takes that answer.
+enum class Asked { Check, Fetch, AddFolder };
+struct AnswerCase {
+    const char* name;
+    Asked asked;
+    int16_t resultCode;
+    std::vector<uint8_t> body;
+    const char* overlay;
+};
+
+class FavoriteAnswerTest : public FavoriteAddTest, public ::testing::WithParamInterface<AnswerCase> {
+protected:
+    // Asks the case's request from its page; true while the page waits for its answer.
+    bool ask() {
+        switch (GetParam().asked) {
+        case Asked::Check:
+            openFolders(0);
+            driver.tap(Driver::byText("同步收藏夹"));
+            EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));
+            return true; // the page's check wait is private: its next tap shows it ended
+        case Asked::Fetch:
+            reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+            openFolders(0);
+            driver.tap(Driver::byText("同步收藏夹"));
+            EXPECT_EQ(requests(1), (std::vector<std::string>{"2 [9]"}));
+            return folders->awaitsFetch();
+        case Asked::AddFolder:
+            addScreen = openAdd();
+            save(addScreen, "班务");
+            EXPECT_EQ(requests(1), (std::vector<std::string>{"3 班务"}));
+            return addScreen->isWaiting();
+        }
+        return false;
+    }
+    bool waits() {
+        switch (GetParam().asked) {
+        case Asked::Check: return false;
+        case Asked::Fetch: return folders->awaitsFetch();
+        case Asked::AddFolder: return addScreen->isWaiting();
+        }
+        return true;
+    }
+    // Asks again from the same page and answers it: the page takes the answer.
+    void askAgainAndAnswer() {
+        server->clearRequests();
+        switch (GetParam().asked) {
+        case Asked::Check:
+            driver.tap(Driver::byText("同步收藏夹"));
+            EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));
+            reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+            EXPECT_EQ(requests(2), (std::vector<std::string>{"1", "2 [9]"}));
+            break;
+        case Asked::Fetch: {
+            driver.tap(Driver::byText("同步收藏夹"));
+            EXPECT_EQ(requests(1), (std::vector<std::string>{"2 [9]"}));
+            favoritewire::SavedMessage saved;
+            saved.id = 700;
+            saved.contactId = kPresetParent;
+            saved.content = "谢谢老师";
+            reply(0x1228, 0, favoritewire::fetchReply({{9, "班务", 0, {saved}}}));
+            EXPECT_TRUE(overlayShows("收藏夹同步完成", "HUD_success.png"));
+            EXPECT_FALSE(syncButtonShown());
+            break;
+        }
+        case Asked::AddFolder:
+            save(addScreen, "作业");
+            EXPECT_EQ(requests(1), (std::vector<std::string>{"3 作业"}));
+            reply(0x1228, 0, favoritewire::folderReply(3, 78));
+            EXPECT_EQ(stack->topViewController(), folders);
+            // The refused name is not given to the next folder.
+            ASSERT_NE(manager->getFavoriteById(78), nullptr);
+            EXPECT_EQ(manager->getFavoriteById(78)->favoriteName, "作业");
+            break;
+        }
+    }
+
+    std::shared_ptr<MISAddFavoriteViewController> addScreen;
+};
+
+TEST_P(FavoriteAnswerTest, TheWaitEndsWithTheAnswerAndTheNextAskIsAnswered) {
+    ASSERT_TRUE(ask());
+    ASSERT_TRUE(session->isConnected());
+    reply(0x1228, GetParam().resultCode, GetParam().body);
+    driver.settle();
+    EXPECT_FALSE(waits());
+    EXPECT_TRUE(overlayShows(GetParam().overlay, "HUD_error.png")) << driver.snapshot();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_TRUE(session->isConnected()) << "an answer is no silence";
+    if (GetParam().asked != Asked::AddFolder) {
+        EXPECT_TRUE(syncButtonShown());
+        EXPECT_FALSE(setting->isSyncFavorite);
+    } else {
+        EXPECT_EQ(stack->topViewController(), addScreen);
+    }
+    driver.advance(2); // the toast goes
+    ASSERT_NO_FATAL_FAILURE(askAgainAndAnswer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FavoriteAnswerTest,
+    ::testing::Values(
+        AnswerCase{"RefusedCheck", Asked::Check, 3, sessiontest::errorText("收藏服务维护中"), "收藏服务维护中"},
+        AnswerCase{"RefusedFetch", Asked::Fetch, 3, sessiontest::errorText("收藏服务维护中"), "收藏服务维护中"},
+        AnswerCase{"RefusedAddFolder", Asked::AddFolder, 3, sessiontest::errorText("分类数量已达上限"),
+                   "分类数量已达上限"},
+        // A success the page cannot read (cut short after its operation type).
+        AnswerCase{"UnreadableFetch", Asked::Fetch, 0, {2}, MISFavoriteViewController::kSyncFailedText},
+        AnswerCase{"UnreadableAddFolder", Asked::AddFolder, 0, {3}, MISAddFavoriteViewController::kAddLostText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FavoriteFoldersTest, ModifiedFolderMessagesReloadTheRows) {
     openFolders(0);
     auto folder = manager->getFavoriteById(kParentsFolder);

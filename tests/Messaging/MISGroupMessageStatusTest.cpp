@@ -201,7 +201,12 @@ TEST_F(GroupStatusTest, AnAnswerForAnotherMessageIsIgnored) {
     answer(fiveWithThreeReceived(), kServerId + 1);
     EXPECT_EQ(page->title(), "群发状态");
     EXPECT_EQ(page->table()->numberOfSections(), 0);
-    EXPECT_EQ(driver.overlays().size(), 1u);
+    // Replies come in the order asked: this one was the answer to the page's request,
+    // and it says nothing of its message. No other will come, so the wait ends as lost.
+    driver.settle();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
+    EXPECT_EQ(stack->topViewController(), page);
 }
 
 TEST_F(GroupStatusTest, AFailureShowsTheServersTextAndConfirmingLeavesThePage) {

@@ -154,7 +154,10 @@ TEST_F(AwaitedRequestRoadTest, ALaterSearchReplacesTheOneWaitingUnsentAndTheOldA
     EXPECT_EQ(searchesAsked(), (std::vector<std::string>{"1", "3"}));
     reply(0x1208, 1, errorText("无此用户"));
     EXPECT_EQ(postedCount(MISNotifySearchContactResult), 1u);
-    EXPECT_TRUE(page.isWaiting()) << "the page ends its wait itself, on the answer it sees";
+    // No page took the answer and ended its wait: the answer is all that comes, so the
+    // wait ends as lost rather than waiting forever.
+    EXPECT_FALSE(page.isWaiting());
+    EXPECT_EQ(pageLost, 1);
 }
 
 TEST_F(AwaitedRequestRoadTest, ARequestOfAKindOnTheRoadCannotGoOutWithoutIt) {

@@ -81,7 +81,7 @@ TEST_F(MISRequestWaitTest, TheClosedConnectionEndsEveryWaitThatTheAnswerDidNotEn
     ask(open, [&] { ++openLost; });
     platform::RunLoop::main().drain();
     EXPECT_EQ(openLost, 0) << "a connected session's request is waiting, not lost";
-    // A notice's detail names its item, so both asks are out at once.
+    // A detail's reply names its notice: both go out at once.
     ASSERT_TRUE(runUntil([&] { return server->requestCount(kDetailRequest) == 2; }));
     answered.end();
 

@@ -93,6 +93,15 @@ protected:
         }));
     }
 
+    // Moves the test clock once the socket has written every frame handed to it (the
+    // heartbeats). Only a write the socket holds a second or more stops the silence
+    // count; the socket's thread runs on real time, and one that merely fell behind a
+    // jump of the test clock would look like a socket holding its writes.
+    void advanceWritten(double seconds) {
+        ASSERT_TRUE(runUntil([&] { return handler->pendingWrites() == 0; })) << "the socket writes nothing";
+        advance(seconds);
+    }
+
     // Lets real I/O run for a moment when a test expects nothing to happen.
     void settle(double seconds = 0.2) {
         runUntil([] { return false; }, seconds);
@@ -408,12 +417,12 @@ TEST_F(MISTCPHandlerTest, ASilentServerIsDroppedAfterThirtySecondsAndTheCloseIsA
     platform::log::Capture log;
     connect();
     EXPECT_TRUE(handler->isSilenceWatchRunning());
-    advance(29.9);
+    advanceWritten(29.9);
     settle(0.1);
     EXPECT_EQ(server->requestCount(0x0105), 2u); // two heartbeats, unanswered
     EXPECT_TRUE(handler->isConnected());
     EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
-    advance(0.1);
+    advanceWritten(0.1);
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
     EXPECT_FALSE(handler->isConnected());
     EXPECT_TRUE(log.contains("dropping the connection: nothing read for 30 s"));
@@ -424,21 +433,21 @@ TEST_F(MISTCPHandlerTest, ASilentServerIsDroppedAfterThirtySecondsAndTheCloseIsA
 TEST_F(MISTCPHandlerTest, AnythingReadStartsTheThirtySecondsAgain) {
     server->setAnswersHeartbeats(false);
     connect();
-    advance(25);
+    advanceWritten(25);
     server->push(pushPacket(0x2105, hex("02"))); // read at 25 s
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
-    advance(29.9); // 54.9 s
+    advanceWritten(29.9); // 54.9 s
     settle(0.1);
     EXPECT_TRUE(handler->isConnected());
     EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
-    advance(0.1);
+    advanceWritten(0.1);
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
 }
 
 TEST_F(MISTCPHandlerTest, AServerThatAnswersTheHeartbeatsIsKept) {
     connect();
     for (size_t beats = 1; beats <= 6; ++beats) {
-        advance(10);
+        advanceWritten(10);
         ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == beats; }));
     }
     EXPECT_TRUE(handler->isConnected());
@@ -462,28 +471,28 @@ TEST_F(MISTCPHandlerTest, AFrameMustBeWholeWithinThirtySecondsOfItsFirstByte) {
 
     // Whole at 29.9 s: delivered, and the connection kept.
     part(0, 6);
-    advance(10);
+    advanceWritten(10);
     part(6, 12);
-    advance(19.9);
+    advanceWritten(19.9);
     part(12, frame.size());
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidReceivePacketNotifaction) == 1; }));
-    advance(0.1);
+    advanceWritten(0.1);
     settle(0.1);
     EXPECT_TRUE(handler->isConnected());
 
     // The next frame begins at 30 s and is still not whole at 60 s, though bytes of it
     // came at 40 s and 50 s: the connection is dropped then, not at 80 s.
     part(0, 4);
-    advance(10);
+    advanceWritten(10);
     part(4, 8);
-    advance(10);
+    advanceWritten(10);
     part(8, 12);
-    advance(9.9);
+    advanceWritten(9.9);
     settle(0.1);
     EXPECT_TRUE(handler->isConnected());
     EXPECT_EQ(count(MISTCPDidDisconnectNotifaction), 0u);
     platform::log::Capture log;
-    advance(0.1);
+    advanceWritten(0.1);
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; }));
     EXPECT_FALSE(handler->isConnected());
     EXPECT_TRUE(log.contains("dropping the connection: a frame unfinished for 30 s"));

@@ -287,8 +287,6 @@ void MISFavoriteManager::synFavorite(const std::shared_ptr<MISUserFavoriteProtoc
 void MISFavoriteManager::addFavoriteWithName(const std::string& name, MISRequestWait& wait,
                                              std::function<void()> lost) {
     auto session = MISMessageHandler::handler();
-    // A name kept for a request that does not go out would go to the next folder.
-    if (session->isConnected()) pendingFavoriteNames.push_back(name);
     auto body = MISUserFavoriteProtocol::create();
     body->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddFolder);
     body->favoriteName = name;
@@ -302,13 +300,8 @@ void MISFavoriteManager::checkFavorites(MISRequestWait& wait, std::function<void
     MISMessageHandler::handler()->operateFavoriteWithProtocol(check, wait, std::move(lost));
 }
 
-std::shared_ptr<MISFavorite> MISFavoriteManager::favoriteAdded(int64_t favoriteId) {
-    // Replies come in the order the requests went out, one per request.
-    std::optional<std::string> name;
-    if (!pendingFavoriteNames.empty()) {
-        name = std::move(pendingFavoriteNames.front());
-        pendingFavoriteNames.pop_front();
-    }
+std::shared_ptr<MISFavorite> MISFavoriteManager::favoriteAdded(int64_t favoriteId,
+                                                               const std::optional<std::string>& name) {
     auto store = MISSQLiteHandler::handler();
     // The folder table has no key: a repeated reply must not add a second row.
     if (hasRow(store->queryFavoriteWithFavoriteId(favoriteId))) return getFavoriteById(favoriteId);

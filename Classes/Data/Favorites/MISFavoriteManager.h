@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,10 +75,6 @@ public:
     // The reply to the last check sent has arrived: until then an empty
     // unExitFavoriteId says nothing about what the server holds.
     bool canSynFavorite = false;
-    // The names of the folders asked for (operation 3) whose reply has not come yet,
-    // oldest first: the reply brings the new id only. Emptied when the connection
-    // closes, since the requests it carried are never answered.
-    std::deque<std::string> pendingFavoriteNames;
 
     // ---- Loading and synchronisation -----------------------------------------------------
     // Rebuilds the folders and saved messages from the store. A link whose folder or
@@ -100,14 +97,14 @@ public:
     void synFavorite(const std::shared_ptr<MISUserFavoriteProtocol>& reply);
 
     // ---- Changes ---------------------------------------------------------------------
-    // Asks the server for a new folder (operation 3) and keeps the name for its reply;
-    // the add-folder page waits for it.
+    // Asks the server for a new folder (operation 3); the add-folder page waits for it.
     void addFavoriteWithName(const std::string& name, MISRequestWait& wait, std::function<void()> lost);
-    // The reply to an add-folder request: the oldest name asked for gets the id. The
+    // The reply to an add-folder request, which brings the new id only: the name the
+    // request asked for (none when the reply answers no add-folder request) gets it. The
     // folder is stored (preset 0, mark 0), appended and made current, unless a folder of
     // that id is stored already. The folder of that id afterwards, or nullptr when no
-    // name was waiting and no folder has the id.
-    std::shared_ptr<MISFavorite> favoriteAdded(int64_t favoriteId);
+    // name was asked and no folder has the id.
+    std::shared_ptr<MISFavorite> favoriteAdded(int64_t favoriteId, const std::optional<std::string>& name);
     // Saves the chat message into the folder and sends operation 6. True when the
     // message is saved already (in any folder): nothing is done. False also for a
     // message the server has not acknowledged yet (no server id): nothing is stored
