@@ -268,7 +268,8 @@ TEST_F(CampusTabTest, TheLargestBannerReplyIsReadOffTheMainLoopAndKeepsTheFirstB
     EXPECT_EQ(campus->adInfos().count(), 2u);
 
     held.reset();
-    ASSERT_TRUE(runUntil([&] { return campus->adInfos().count() != 2; }));
+    // Megabytes to read: slow in a sanitized build on a busy machine.
+    ASSERT_TRUE(runUntil([&] { return campus->adInfos().count() != 2; }, 240));
     driver.settle();
     ASSERT_EQ(campus->adInfos().count(), MISBannerList::kMaxBanners);
     EXPECT_EQ(campus->adInfos().pictureURL(0), "/media/banner-1.jpg");

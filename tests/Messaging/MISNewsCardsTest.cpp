@@ -439,7 +439,8 @@ TEST_F(ChatNewsLinksTest, APushedNewsItemOfMillionsOfArticlesIsStoredAndShownWit
     item.content.reserve(item.content.size() + 3 * 3000000 + 8);
     for (int i = 0; i < 3000000; ++i) item.content += ",{}";
     item.content += "]}";
-    reply(0x2103, 0, chatwire::pushBody(sessiontest::kTeacherId, {item}));
+    // Megabytes to read: slow in a sanitized build on a busy machine.
+    reply(0x2103, 0, chatwire::pushBody(sessiontest::kTeacherId, {item}), 240);
 
     // The store holds the item with its first articles.
     auto rs = store->db()->executeQuery("select message_content from message_table where message_originate_id = ?",

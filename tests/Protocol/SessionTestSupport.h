@@ -233,12 +233,13 @@ protected:
     }
 
     // Pushes a reply and waits until the main loop has handled it: a logout reply
-    // pushed behind it marks the point.
-    void reply(int16_t code, int16_t resultCode, const std::vector<uint8_t>& body) {
+    // pushed behind it marks the point. A reply of megabytes takes long to read in a
+    // sanitized build on a busy machine: such a test gives it more real seconds.
+    void reply(int16_t code, int16_t resultCode, const std::vector<uint8_t>& body, double realSeconds = 20.0) {
         server->push(packetOf(code, resultCode, body));
         const size_t marks = postedCount(MISNotifyLogout);
         server->push(packetOf(0x1104, 0));
-        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }, realSeconds));
         driver.settle();
     }
 
