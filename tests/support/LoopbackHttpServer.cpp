@@ -83,7 +83,10 @@ struct LoopbackHttpServer::Impl {
         return sink.write(piece.data(), piece.size());
     }
 
-    Reply handle(const httplib::Request& r) {
+    // A trickling reply's pieces are listed with its request, in one step, so a test that
+    // has seen the request feeds this reply and not the one before it.
+    Reply handle(const httplib::Request& r, const std::shared_ptr<std::deque<std::string>>& pieces,
+                 size_t& trickleLength) {
         Request request;
         request.method = r.method;
         request.path = r.path;
@@ -98,6 +101,10 @@ struct LoopbackHttpServer::Impl {
         {
             std::unique_lock<std::mutex> lock(mutex);
             requests.push_back(request);
+            if (auto it = trickles.find(request.path); it != trickles.end()) {
+                trickleLength = it->second.length;
+                it->second.replies.push_back(pieces);
+            }
             released.wait_for(lock, std::chrono::seconds(30), [this] { return !holding || stopping; });
             if (auto it = scripts.find(request.path); it != scripts.end()) script = it->second;
             else script = otherScript;
@@ -110,17 +117,10 @@ struct LoopbackHttpServer::Impl {
 LoopbackHttpServer::LoopbackHttpServer() : impl_(std::make_unique<Impl>()) {
     // One handler for every method and path (the pre-routing hook would run before the body is read).
     auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-        const Reply reply = impl->handle(req);
-        res.status = reply.status;
         size_t trickleLength = 0;
         auto pieces = std::make_shared<std::deque<std::string>>();
-        {
-            std::lock_guard<std::mutex> lock(impl->mutex);
-            if (auto it = impl->trickles.find(req.path); it != impl->trickles.end()) {
-                trickleLength = it->second.length;
-                it->second.replies.push_back(pieces);
-            }
-        }
+        const Reply reply = impl->handle(req, pieces, trickleLength);
+        res.status = reply.status;
         if (trickleLength > 0) {
             res.set_content_provider(trickleLength, reply.contentType,
                                      [impl, pieces](size_t, size_t, httplib::DataSink& sink) {
