@@ -311,7 +311,7 @@ void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     // Another requester's reply (a forum page asking about someone) is not ours.
     if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
-    if (!reply) return;
+    if (!reply || reply->userID != userId) return;
 
     bTeacherPhoneShow = reply->bTeacherPhoneShow;
     bSearchPhoneCheck = reply->bSearchPhoneCheck;

@@ -31,11 +31,11 @@ std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
 // ---- Requests ---------------------------------------------------------------------------
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body) {
-    if (body) sendRequest("getUserInfo", body.get());
+    if (body) sendBackgroundRequest("getUserInfo", body);
 }
 
 void MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
-    if (body) sendRequest("userInfoUpdate", body.get());
+    if (body) sendBackgroundRequest("userInfoUpdate", body);
 }
 
 void MISMessageHandler::userInfoUpdateName(const std::string& userName) {
@@ -78,13 +78,13 @@ void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProto
 void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
     auto body = MISHomePageTopicCountProtocol::create();
     body->userId = userId;
-    sendRequest("getUserTopicCountWithUserId", body.get());
+    sendBackgroundRequest("getUserTopicCountWithUserId", body);
 }
 
 void MISMessageHandler::requestUserGetAdInfo() {
     auto body = MISUserGetAdInfoProtocol::create();
     body->userId = MISSetting::sharedSetting()->userId;
-    sendRequest("requestUserGetAdInfo", body.get());
+    sendBackgroundRequest("requestUserGetAdInfo", body);
 }
 
 void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName, MISRequestWait& wait,
@@ -117,6 +117,11 @@ void MISMessageHandler::processGetUserInfo(const Packet& packet) {
     }
     auto body = MISUserInfoGetProtocol::create();
     body->unpackFrom(*packet);
+    // The reply says whom it describes only inside the record; it answers the request in
+    // flight, and carries the user that request asked about, so that each asker takes only
+    // the answer about the user it asked for. One that answers no request names nobody.
+    const auto asked = std::dynamic_pointer_cast<MISUserInfoGetProtocol>(answeredRequest().request);
+    body->userID = asked ? asked->userID : 0;
     post(MISNotifyGetUserInfo, body);
 }
 

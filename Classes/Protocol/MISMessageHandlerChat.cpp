@@ -62,6 +62,6 @@ void MISMessageHandler::resetMsgPull() {
     msgPullRetryDelay_ = kMsgPullRetryDelay;
 }
 
-void MISMessageHandler::getNoticeTimeSetting() { sendRequest("getNoticeTimeSetting"); }
+void MISMessageHandler::getNoticeTimeSetting() { sendBackgroundRequest("getNoticeTimeSetting"); }
 
-void MISMessageHandler::getSmartSilent() { sendRequest("getSmartSilent"); }
+void MISMessageHandler::getSmartSilent() { sendBackgroundRequest("getSmartSilent"); }

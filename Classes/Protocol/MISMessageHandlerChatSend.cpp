@@ -61,7 +61,7 @@ void MISMessageHandler::sendMessage(const std::shared_ptr<MISMessage>& message, 
     default:
         break;
     }
-    sendRequest("sendMessage", body.get());
+    sendBackgroundRequest("sendMessage", body);
 }
 
 void MISMessageHandler::processSendMsg(const Packet& packet) {
@@ -131,7 +131,7 @@ void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
 // ---- The second send format -----------------------------------------------------------------
 
 void MISMessageHandler::sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body) {
-    if (body) sendRequest("sendChatMessageWithProtocol", body.get());
+    if (body) sendBackgroundRequest("sendChatMessageWithProtocol", body);
 }
 
 void MISMessageHandler::processSendChatMessage(const Packet& packet) {

@@ -79,7 +79,7 @@ void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>
     if (!group) return;
     auto body = MISContactGroupDeleteProtocol::create();
     body->groupId = group->groupId;
-    sendRequest("deleteCustomGroup", body.get());
+    sendBackgroundRequest("deleteCustomGroup", body);
 }
 
 void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,

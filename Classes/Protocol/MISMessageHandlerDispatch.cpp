@@ -14,6 +14,7 @@
 #include <any>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -195,55 +196,49 @@ bool MISMessageHandler::sendRequest(std::string_view requestMethod, MISProtocol*
 
 // ---- The road of awaited requests ----------------------------------------------------------
 
-bool MISMessageHandler::isAwaitedRequestCode(int16_t requestCode) {
-    // Every request whose reply a page, a model or a chain acts on. Their replies name
-    // no request (or name it only in part), so each is matched to the one request of its
-    // code in flight.
+namespace {
+// The requests whose reply the session reads but nothing acts on: acknowledgements and
+// settings whose answer changes nothing, so that one taken for another's does no harm.
+// They go out as sent, without waiting their turn or a deadline.
+bool isReplyInert(int16_t requestCode) {
     switch (requestCode) {
-    case 0x1203: // getContactTeacher
-    case 0x1207: // searchContactWithSearchText
-    case 0x1209: // addContact
-    case 0x1211: // getContactFamily
-    case 0x1213: // addContactConfirm
-    case 0x121A: // cancelAttentionPubAccountWithPubAccountID
-    case 0x1225: // quickCreateGroup
-    case 0x1227: // operateFavoriteWithProtocol (several in flight: repliesNameTheirRequest)
-    case 0x1235: // privacySetting
-    case 0x1239: // deleteContact
-    case 0x1245: // modifyContactWithRelaId
-    case 0x1273: // getContactStudent
-    case 0x1277: // searchPubAccountWithPubAccountName
-    case 0x1279: // payAttentionToPubAccountWithPubAccountID
-    case 0x2107: // pullMsg
-    case 0x210B: // safflowerCount
-    case 0x210D: // safflowerRecords
-    case 0x2110: // syncMessageSession
-    case 0x2112: // syncCloudMessage, syncHistoryCloudMessage
-    case 0x2119: // checkMsgMassStatus, requestMessageState
-    case 0x4101: // requestForumList
-    case 0x4103: // forumBrowse
-    case 0x4105: // publicTopic
-    case 0x4115: // userPageBrowser
-    case 0x4121: // getTopic
-    case 0x412B: // pullUnReadNotice
-    case 0x5101: // requestParentClassPhoneBook
-    case 0x5103: // requestTeacherClassPhoneBook
-    case 0x5105: // requestTeacherSchoolPhoneBook
-    case 0x5107: // queryUserGetSubscribeStateWithSynType
-    case 0x5109: // inviteFriendOpenPhonebookWithContact
-    case 0x6103: // sendMasterNoticeMessageWithProtocol
-    case 0x6105: // getNoticeMessageListWithProtocol
-    case 0x6109: // getNoticeSendedMessageWithProtocol
-    case 0x6111: // getNoticeDetailWithProtocol
+    case 0x1205: // synContact: the acknowledgement of a contact list or push
+    case 0x2116: // quickReplyMessage
+    case 0x211B: // deleteMessage, deleteSession: the local deletion has happened
+    case 0x2124: // setSmartSilent
+    case 0x4117: // changeForumBgImage
+    case 0x4125: // changeHomePageBgImage
+    case 0x4129: // receiveNotice: the acknowledgement of forum notices
         return true;
     default:
         return false;
     }
 }
+} // namespace
+
+bool MISMessageHandler::isAwaitedRequestCode(int16_t requestCode) {
+    // Every request whose reply the command table hands to a process method that acts on
+    // it: the reply names no request (or names it only in part), so it is matched to the
+    // one request of its code in flight. The table decides, not a list to keep: a request
+    // given a reply there can go out no other way unless its reply is declared inert above,
+    // and sendRequest is left to those and to the requests with no reply at all (the
+    // heartbeat, the push token, the notification window).
+    static const std::unordered_set<int16_t> answered = [] {
+        std::unordered_set<int16_t> codes;
+        for (const auto& command : kCommandTable)
+            if (command.request != kNone && command.received != kNone && !isReplyInert(command.request))
+                codes.insert(command.request);
+        return codes;
+    }();
+    return answered.count(requestCode) != 0;
+}
 
 bool MISMessageHandler::repliesNameTheirRequest(int16_t requestCode) {
     switch (requestCode) {
     case 0x1227: // a favourites reply names its operation and the folders and messages it settles
+    case 0x1259: // a topic count names the user it counts
+    case 0x1261: // a profile update's confirmation names the item it changed
+    case 0x2101: // a sent message's acknowledgement names the message by its client id
     case 0x2119: // a group-send status names its message
     case 0x6105: // a received list names its mode and kind
     case 0x6111: // a notice's detail names its item

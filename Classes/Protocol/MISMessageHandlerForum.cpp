@@ -58,15 +58,15 @@ void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicPr
 }
 
 void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
-    if (body) sendRequest("publicComment", body.get());
+    if (body) sendBackgroundRequest("publicComment", body);
 }
 
 void MISMessageHandler::deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body) {
-    if (body) sendRequest("deleteTopic", body.get());
+    if (body) sendBackgroundRequest("deleteTopic", body);
 }
 
 void MISMessageHandler::deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body) {
-    if (body) sendRequest("deleteComment", body.get());
+    if (body) sendBackgroundRequest("deleteComment", body);
 }
 
 void MISMessageHandler::changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body) {

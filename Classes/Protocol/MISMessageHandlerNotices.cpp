@@ -17,7 +17,7 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
     auto body = MISMasterContactProtocol::create();
     body->zuqid = zuqId;
     body->messageType = messageType;
-    sendRequest("getMasterContactsWithZuqId", body.get());
+    sendBackgroundRequest("getMasterContactsWithZuqId", body);
 }
 
 void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
@@ -49,7 +49,7 @@ void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNot
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
-    if (body) sendRequest("deleteNoticeWithProtocol", body.get());
+    if (body) sendBackgroundRequest("deleteNoticeWithProtocol", body);
 }
 
 // ---- Replies and the push --------------------------------------------------------------------

@@ -37,7 +37,7 @@ void MISMessageHandler::clientVersionCheck() {
     auto body = MISClientUpgradeCheckProtocol::create();
     body->version = kClientProtocolVersion;
     body->versionNum = shortVersionString();
-    sendRequest("clientVersionCheck", body.get());
+    sendBackgroundRequest("clientVersionCheck", body);
 }
 
 void MISMessageHandler::activeAccount() {
@@ -47,7 +47,7 @@ void MISMessageHandler::activeAccount() {
     body->password = setting->password.value_or("");
     body->version = kClientProtocolVersion;
     body->role = kTeacherRole;
-    sendRequest("activeAccount", body.get());
+    sendBackgroundRequest("activeAccount", body);
 }
 
 void MISMessageHandler::login() {
@@ -61,7 +61,7 @@ void MISMessageHandler::login() {
     body->phoneModel = platform::Device::model();
     body->systemVersion = platform::Device::systemName() + " " + platform::Device::systemVersion();
     body->role = kTeacherRole;
-    sendRequest("login", body.get());
+    sendBackgroundRequest("login", body);
 }
 
 void MISMessageHandler::updateDeviceToken() {
@@ -81,9 +81,9 @@ void MISMessageHandler::clearDeviceToken() {
     sendRequest("clearDeviceToken", body.get());
 }
 
-void MISMessageHandler::requestECCode() { sendRequest("requestECCode"); }
+void MISMessageHandler::requestECCode() { sendBackgroundRequest("requestECCode"); }
 
-void MISMessageHandler::logout() { sendRequest("logout"); }
+void MISMessageHandler::logout() { sendBackgroundRequest("logout"); }
 
 void MISMessageHandler::processClientVersionCheck(const Packet& packet) {
     if (readResultCode(*packet) != 0) {

@@ -548,6 +548,12 @@ TEST_F(MISSettingTest, ProfileReplyIsTakenOnlyByItsRequester) {
     EXPECT_TRUE(avatars.empty());
 
     setting->getUserInfo();
+    // An answer about someone else (a request asked before the account's) is not its own.
+    reply->userID = setting->userId + 1;
+    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, reply);
+    EXPECT_EQ(setting->bAddFriendCheck, 0);
+    EXPECT_TRUE(avatars.empty());
+    reply->userID = setting->userId;
     platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, reply);
     EXPECT_EQ(setting->bAddFriendCheck, 1);
     EXPECT_EQ(setting->bSearchPhoneCheck, 1);
@@ -562,6 +568,7 @@ TEST_F(MISSettingTest, ProfileReplyIsTakenOnlyByItsRequester) {
     teacherReply->user->userName = "not taken";
     teacherReply->role = 1;
     teacherReply->teachInfos = {MISTeachInfo::create()};
+    teacherReply->userID = setting->userId;
     platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, teacherReply);
     EXPECT_EQ(setting->userName.get(), "家长名");
     EXPECT_EQ(setting->teachInfos.size(), 1u);

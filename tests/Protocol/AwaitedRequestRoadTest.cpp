@@ -14,6 +14,8 @@
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
+#include "Protocol/Notices/MISDeleteNoticeProtocol.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
 
 #include <memory>
 #include <string>
@@ -174,11 +176,58 @@ TEST_F(AwaitedRequestRoadTest, ARequestOfAKindOnTheRoadCannotGoOutWithoutIt) {
     EXPECT_FALSE(MISMessageHandler::isAwaitedRequestCode(0x0105));
 }
 
+// The sign-in is asked on the same road: a live connection that never answers the login
+// is ended at its deadline, and the session signs in again on a new one.
+TEST_F(AwaitedRequestRoadTest, ALoginTheServerNeverAnswersEndsTheConnectionAndTheSessionSignsInAgain) {
+    signedInTeacher();
+    connect();
+    reply(0x1250, 1, errorText("版本检查失败"));
+    ASSERT_EQ(server->requestCount(0x1101), 1u);
+    EXPECT_TRUE(deadlineEndsTheConnection());
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 2; }));
+    EXPECT_EQ(server->requestsWithCode(0x1101)[1].connection, 2);
+    EXPECT_EQ(postedCount(MISNotifyLoginSucess), 0u);
+}
+
+// A profile reply says whom it describes only inside its record: each is handed on with
+// the user its own request asked about, and one that answers no request names nobody,
+// so that an asker takes only the answer about the user it asked for.
+TEST_F(AwaitedRequestRoadTest, AProfileAnswerCarriesTheUserItsOwnRequestAskedAbout) {
+    connectedTeacher();
+    for (int64_t id : {30001, 30002}) {
+        auto body = MISUserInfoGetProtocol::create();
+        body->userID = id;
+        session->getUserInfo(body);
+    }
+    const auto record = hex("00 00 00 00 00 00 75 33") + field("王老师") + field("") + field("") + hex("00 00 00 01");
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
+    reply(0x1238, 0, record);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 2; }));
+    reply(0x1238, 0, record);
+    reply(0x1238, 0, record);
+    std::vector<int64_t> described;
+    for (const auto& n : posted)
+        if (n.name == MISNotifyGetUserInfo)
+            described.push_back(std::any_cast<std::shared_ptr<MISUserInfoGetProtocol>>(n.object)->userID);
+    EXPECT_EQ(described, (std::vector<int64_t>{30001, 30002, 0}));
+}
+
 // A notice with nine pictures is one packet of megabytes. While a slow socket still
 // takes it, its answer is not overdue, nor is the server silent: the deadline counts
 // from its last byte written.
 TEST_F(AwaitedRequestRoadTest, ALargeRequestOnASlowSocketIsNotGivenUpWhileItIsStillBeingWritten) {
-    connectedTeacher();
+    // The sign-in and everything it asks are answered (refused, but for the login), so
+    // that the notice is the one request left for the server to answer.
+    server->onOtherCommand([codes = MISMessageHandler::requestCodes()](const testsupport::FakeMessageServer::Request& r) {
+        std::vector<std::shared_ptr<MISMessagePacket>> answers;
+        for (const auto& [request, reply] : codes)
+            if (request == r.commandCode && reply != 0 && request != 0x6103)
+                answers.push_back(testsupport::FakeMessageServer::replyPacket(reply, 1));
+        return answers;
+    });
+    ASSERT_NO_FATAL_FAILURE(signedInOnTheMainPage());
+    settleIO();
     server->setReading(false);
     auto notice = MISSendNoticeMessageProtocol::create();
     notice->messageType = 1;
@@ -258,6 +307,27 @@ const AskedKind kAskedKinds[] = {
          s.payAttentionToPubAccountWithPubAccountID(40000 + n, w, std::move(lost));
      },
      true, 0x127A, 1, errorText("关注失败"), MISPayAttentionPubAccountErrorNotify},
+    // Background requests of the session whose answers a page or the account acts on.
+    {"SchoolCodes", 0x1271, [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int) { s.requestECCode(); },
+     false, 0x1272, 1, errorText("查询失败"), MISUserGetBySchoolEcCodeFaildNotify},
+    {"Profile", 0x1237,
+     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) {
+         auto body = MISUserInfoGetProtocol::create();
+         body->userID = 30000 + n;
+         s.getUserInfo(body);
+     },
+     false, 0x1238, 0, hex("00 00 00 00 00 00 75 33") + field("王老师") + field("") + field("") + hex("00 00 00 01"),
+     MISNotifyGetUserInfo},
+    {"NoticeReceivers", 0x6101,
+     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) { s.getMasterContactsWithZuqId(n, 1); },
+     false, 0x6102, 1, errorText("查询失败"), MISNoticeContactErrorNotify},
+    {"NoticeDeletion", 0x6113,
+     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int) {
+         s.deleteNoticeWithProtocol(MISDeleteNoticeProtocol::create());
+     },
+     false, 0x6114, 1, errorText("删除失败"), MISDeleteNoHoEvFailedNotification},
+    {"AdInfo", 0x121C, [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int) { s.requestUserGetAdInfo(); },
+     false, 0x121D, 1, errorText("无广告"), MISUserGetAdInfoErrorNotify},
 };
 
 class SecondAskTest : public AwaitedRequestRoadTest, public ::testing::WithParamInterface<AskedKind> {};

@@ -1,6 +1,7 @@
 // Deleting from the cloud history, the notification window, the smart-silent switch
 // and the red-flower records, over the real session and the fake message server.
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
@@ -40,9 +41,7 @@ protected:
     // The bodies of the 0x211B requests sent before a marker request that follows
     // everything asked so far on the same connection.
     std::vector<std::string> deletions() {
-        const size_t marks = server->requestCount(0x2122);
-        session->getSmartSilent();
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x2122) == marks + 1; }));
+        EXPECT_TRUE(testsupport::requestsFlushed(*server));
         std::vector<std::string> bodies;
         for (const auto& r : server->requestsWithCode(0x211B)) bodies.push_back(toHex(r.bytes));
         return bodies;

@@ -80,9 +80,7 @@ protected:
     // The requests of `code` sent before a marker request that follows everything
     // asked so far on the same connection.
     std::vector<std::string> requestsOf(int16_t code) {
-        const size_t marks = server->requestCount(0x2122);
-        session->getSmartSilent();
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x2122) == marks + 1; }));
+        EXPECT_TRUE(testsupport::requestsFlushed(*server));
         std::vector<std::string> bodies;
         for (const auto& r : server->requestsWithCode(code)) bodies.push_back(toHex(r.bytes));
         return bodies;

@@ -2,6 +2,7 @@
 // user database: pushes stored, announced and acknowledged, and the pull that goes on
 // page by page while notices wait.
 #include "support/ForumWire.h"
+#include "support/WaitProbe.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Data/Forum/MISNotice.h"
@@ -79,11 +80,9 @@ protected:
         handler->reloads = 0;
     }
 
-    // Whether `code` was sent: a smart-silent request sent behind it marks the point.
+    // Whether `code` was sent: a marker written behind it marks the point.
     bool sent(int16_t code) {
-        const size_t marks = server->requestCount(0x2122);
-        session->getSmartSilent();
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x2122) > marks; }));
+        EXPECT_TRUE(testsupport::requestsFlushed(*server));
         return server->requestCount(code) > 0;
     }
 

@@ -3,6 +3,7 @@
 // for the conversation's cloud session; what comes back is shown with the store's
 // short page.
 #include "Protocol/ChatWire.h"
+#include "support/WaitProbe.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Data/Chat/MISMessage.h"
@@ -94,9 +95,7 @@ protected:
     }
     // Whatever the handler sent before this point has reached the server.
     void flushRequests() {
-        const size_t marks = server->requestCount(0x2122);
-        session->getSmartSilent();
-        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2122) > marks; }));
+        ASSERT_TRUE(testsupport::requestsFlushed(*server));
     }
 
     std::vector<std::string> contents() const {

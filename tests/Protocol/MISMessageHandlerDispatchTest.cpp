@@ -252,8 +252,15 @@ class MISMessageHandlerRequestTest : public SessionFixture, public ::testing::Wi
 
 TEST_P(MISMessageHandlerRequestTest, EachRequestMethodSendsItsOwnCode) {
     const RequestRoute& r = GetParam();
-    firstSignIn();
+    // The connection's sign-in is asked on the road: an activation is in flight unless the
+    // teacher signs in by auto-login (a login then), and the version check is answered,
+    // so that the request under test is the one of its kind in flight and goes out at once.
+    if (r.code == 0x1201)
+        signedInTeacher();
+    else
+        firstSignIn();
     connect();
+    reply(0x1250, 1, errorText("版本检查失败"));
     // A user with a push token, for the two token requests.
     setting->userId = kTeacherId;
     setting->deviceToken = std::string("\x01\x02", 2);

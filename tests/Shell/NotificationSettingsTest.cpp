@@ -270,7 +270,7 @@ TEST_F(NewMessageSettingsTest, AChosenSoundIsCheckedPlayedAndShownButNotSent) {
     EXPECT_FALSE(sound->table()->indexPathForSelectedRow());
     EXPECT_EQ(SystemSound::playedAlertSounds(), (std::vector<uint32_t>{1309}));
     requestsOf(0x2122);
-    EXPECT_EQ(requestCodes(), (std::vector<int16_t>{0x2122})) << "only the marker reached the server";
+    EXPECT_EQ(requestCodes(), (std::vector<int16_t>{testsupport::kMarkerCommand})) << "only the marker reached the server";
 
     // The page below follows the choice.
     driver.back();

@@ -79,6 +79,9 @@ TEST_F(PersonalPageTest, EachAppearanceAsksForTheProfileAndTheTopicCount) {
     // The settings as the profile's requester, so the reply is taken.
     EXPECT_TRUE(session->isCurrentUser(setting.get()));
 
+    // Answered (refused), so that the next ask of each goes out at once.
+    reply(0x1238, 1, errorText(""));
+    reply(0x1260, 1, errorText(""));
     tapRow(page, 2, 0);
     EXPECT_EQ(requestsOf(0x1237).size(), 1u) << "not while covered";
     driver.back();

@@ -3,6 +3,7 @@
 // server, a navigation stack to push the screens on, and helpers for the profile updates
 // 0x1261 the server receives and the replies 0x1262 it sends back.
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Platform/ui/UINavigationController.h"
 #include "Shell/MISViewController.h"
@@ -46,9 +47,7 @@ protected:
     // No further update reaches the server: a marker request sent after everything asked
     // so far arrives, and the count is still `count`.
     void expectNoMoreUpdatesThan(size_t count) {
-        const size_t marks = server->requestCount(0x2122);
-        session->getSmartSilent();
-        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2122) == marks + 1; }));
+        ASSERT_TRUE(testsupport::requestsFlushed(*server));
         EXPECT_EQ(server->requestCount(0x1261), count);
     }
     static std::string update(uint8_t type, const std::vector<uint8_t>& value) {

@@ -226,7 +226,7 @@ TEST_F(GeneralSettingsTest, TheEarpieceSwitchIsOnWhileTheSpeakerIsOff) {
     EXPECT_TRUE(setting->isSpeakerMode);
     // Nothing goes to the server.
     requestsOf(0x2122);
-    EXPECT_EQ(requestCodes(), (std::vector<int16_t>{0x2122})) << "only the marker reached the server";
+    EXPECT_EQ(requestCodes(), (std::vector<int16_t>{testsupport::kMarkerCommand})) << "only the marker reached the server";
 }
 
 TEST_F(GeneralSettingsTest, AFontChosenOnTheFontPageShowsOnReturn) {

@@ -3,6 +3,7 @@
 // app's own navigation container (drag-back included), and helpers to read rows, tap
 // them, flip their switches and read the requests the server received.
 #include "Shell/ProfileTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Platform/ui/Snapshot.h"
 #include "Platform/ui/UISwitch.h"
@@ -60,9 +61,7 @@ protected:
     // The bodies of every request of the code sent so far, each as requestHex shows it:
     // a marker request sent now arrives after all of them.
     std::vector<std::string> requestsOf(int16_t code) {
-        const size_t marks = server->requestCount(0x2122);
-        session->getSmartSilent();
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x2122) == marks + 1; })) << "waiting for the marker";
+        EXPECT_TRUE(testsupport::requestsFlushed(*server)) << "waiting for the marker";
         std::vector<std::string> bodies;
         for (const auto& r : server->requestsWithCode(code)) bodies.push_back(testsupport::toHex(r.bytes));
         return bodies;

@@ -7,6 +7,7 @@
 #include "Platform/ui/Renderer.h"
 #include "Platform/ui/UIWindow.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISTCPHandler.h"
 
 #include <algorithm>
@@ -46,6 +47,15 @@ bool passDeadlineAndReconnect(FakeMessageServer& server, double seconds) {
     if (!loop.runUntil([&] { return session->tryTimer() != nullptr; }, 20)) return false;
     platform::Clock::advance(MISMessageHandler::kReconnectDelay);
     return loop.runUntil([&] { return session->isConnected() && server.openConnections() == 1; }, 20);
+}
+
+bool requestsFlushed(FakeMessageServer& server) {
+    auto transport = MISMessageHandler::handler()->socketHandler();
+    if (!transport) return false;
+    const size_t marks = server.requestCount(kMarkerCommand);
+    auto marker = MISMessagePacket::packetFromCommand(kMarkerCommand);
+    if (!marker || !transport->sendPacket(*marker)) return false;
+    return platform::RunLoop::main().runUntil([&] { return server.requestCount(kMarkerCommand) > marks; }, 20);
 }
 
 } // namespace testsupport

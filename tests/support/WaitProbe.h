@@ -1,6 +1,7 @@
 #pragma once
 // What a test of "every wait ends" looks at: the signs of waiting a person sees, and
 // time passing on a connection that stays up but never answers.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,12 @@ bool passTimeConnected(FakeMessageServer& server, double seconds);
 // lost), then connects again a reconnect delay later. False when the connection did
 // not end, or did not come back.
 bool passDeadlineAndReconnect(FakeMessageServer& server, double seconds);
+
+// Writes a marker packet on the session's connection, behind everything the session was
+// handed so far, and waits until the server has it: true once every request asked before
+// it has reached the server. Its code is one the session never asks and the server never
+// answers, so it takes no turn of any kind of request and leaves no reply behind.
+bool requestsFlushed(FakeMessageServer& server);
+constexpr int16_t kMarkerCommand = 0x7F01;
 
 } // namespace testsupport

@@ -229,6 +229,7 @@ void MISTopicModel::deleteComment(const std::shared_ptr<MISComment>& comment) {
 void MISTopicModel::getUserInfo(int64_t userIdToFetch) {
     auto body = MISUserInfoGetProtocol::create();
     body->userID = userIdToFetch;
+    userInfoAsked_ = userIdToFetch;
     MISMessageHandler::handler()->getUserInfo(body);
     becomeCurrentUser();
 }
@@ -414,7 +415,8 @@ void MISTopicModel::deleteCommentNotify(const platform::Notification&) {
 void MISTopicModel::getUserInfoNotify(const platform::Notification& notification) {
     if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
-    if (!reply) return;
+    // An answer about another user is another asker's, taken while this model was current.
+    if (!reply || reply->userID != userInfoAsked_) return;
     userInfo = reply->user;
     if (auto d = delegate.lock()) d->didGetUserInfo(*this);
 }

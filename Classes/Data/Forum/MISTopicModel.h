@@ -160,6 +160,8 @@ public:
     void reloadLocalTopicArray();
 
 private:
+    // The user whose public information this model asked for last.
+    int64_t userInfoAsked_ = 0;
     static std::shared_ptr<MISTopicModel> make(const std::shared_ptr<MISTopicModelDelegate>& delegate);
     void observe();
 

@@ -16,7 +16,8 @@ public:
     static std::shared_ptr<MISUserInfoGetProtocol> create() { return std::make_shared<MISUserInfoGetProtocol>(); }
 
     // ---- request ----
-    // The user asked about.
+    // The user asked about; in a reply, the user the request it answers asked about (0
+    // when it answers none).
     int64_t userID = 0;
 
     // ---- reply, in wire order ----

@@ -4,6 +4,7 @@
 // forums and topics, delegates that record what they are told, and the replies as the
 // server writes them.
 #include "support/ForumWire.h"
+#include "support/WaitProbe.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "Data/Forum/MISComment.h"
@@ -162,11 +163,9 @@ protected:
     }
 
     // How many requests of `code` reached the server, once everything sent so far has:
-    // a notice-time request sent behind them marks the point.
+    // a marker written behind them marks the point.
     size_t sentCount(int16_t code) {
-        const size_t marks = server->requestCount(0x211D);
-        session->getNoticeTimeSetting();
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x211D) > marks; }));
+        EXPECT_TRUE(testsupport::requestsFlushed(*server));
         return server->requestCount(code);
     }
 

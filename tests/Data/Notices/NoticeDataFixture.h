@@ -4,6 +4,7 @@
 // whose chosen identity has the service user id kMe, items as the server writes them,
 // and items put straight into the store.
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Notices/MISNoticeMessage.h"
@@ -151,11 +152,9 @@ protected:
     }
 
     // How many requests of `code` reached the server, once everything sent so far has:
-    // a notice-time request sent behind them marks the point.
+    // a marker written behind them marks the point.
     size_t sentCount(int16_t code) {
-        const size_t marks = server->requestCount(0x211D);
-        session->getNoticeTimeSetting();
-        EXPECT_TRUE(runUntil([&] { return server->requestCount(0x211D) > marks; }));
+        EXPECT_TRUE(testsupport::requestsFlushed(*server));
         return server->requestCount(code);
     }
 
