@@ -27,8 +27,10 @@
 // of the old stream is taken for a newer request, and every wait ends as lost. A page's
 // request method takes the MISRequestWait and the wait's lost handler as its last two
 // parameters and begins the wait in the same call (MISRequestWait::begin is the
-// session's alone). sendRequest refuses a request of a kind on the road, so none can
-// go out another way.
+// session's alone). Which kinds are on the road is the command table's to say, not a
+// list to keep: every request the table gives a reply, but for the few whose reply
+// changes nothing (acknowledgements); sendRequest refuses a request of a kind on the
+// road, so none can go out another way.
 //
 // Everything runs on the main loop. The request methods are virtual so that a
 // stand-in can take the session's place (platform::Singletons::set) where the
