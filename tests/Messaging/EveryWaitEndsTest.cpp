@@ -186,6 +186,12 @@ public:
     }
     bool busy() const { return !testsupport::busySigns(*window).empty(); }
     bool toastShows(const std::string& text) { return driver.query(Driver::byText(text)) != nullptr; }
+    // Whether the toast shows once what the answer set off on later turns has run.
+    bool toastShowsAfterwards(const std::string& text) {
+        drain();
+        driver.settle();
+        return toastShows(text);
+    }
     // The details of a conversation of 张小雨妈妈 and 李爸爸, "保存到通讯录" tapped.
     void saveConversationAsGroup() {
         contacts->contactCache[kPresetParent]->contactRelaID = 1005;
@@ -465,7 +471,8 @@ const std::vector<WaitingPage>& waitingPages() {
              auto details = t.shown<MISChatDetailViewController>();
              return alert && alert->message() == "对话已保存至通讯录" && t.contacts->getGroup(88) &&
                     !t.contacts->getGroup(87) && t.savedTopicKind() == 1 && details->topic &&
-                    details->topic->mReceiverType == MISTopicReceiverType::Group && !details->isSaving();
+                    details->topic->mReceiverType == MISTopicReceiverType::Group && !details->isSaving() &&
+                    !t.toastShowsAfterwards(MISChatDetailViewController::kSaveLostText);
          },
          [] { return sessiontest::bytesOf([](MISMessagePacket& p) { p.appendLong(87); }); }, false,
          [](EveryWaitEndsTest& t) {
@@ -484,7 +491,10 @@ const std::vector<WaitingPage>& waitingPages() {
          },
          [](EveryWaitEndsTest& t) { return t.shown<MISPrivateViewController>()->isSaving(); },
          [](EveryWaitEndsTest& t) { t.flipPrivacySwitch(0); }, 0x1236, [] { return std::vector<uint8_t>{}; },
-         [](EveryWaitEndsTest& t) { return t.accountPrivacy() == "1 0 0 " && t.privacySwitches() == "1 0 0 "; },
+         [](EveryWaitEndsTest& t) {
+             return t.accountPrivacy() == "1 0 0 " && t.privacySwitches() == "1 0 0 " &&
+                    !t.toastShowsAfterwards(MISPrivateViewController::kSaveLostText);
+         },
          [] { return std::vector<uint8_t>{}; }, false,
          [](EveryWaitEndsTest& t) {
              EXPECT_TRUE(t.toastShows(MISPrivateViewController::kSaveLostText)) << t.driver.snapshot();

@@ -516,6 +516,8 @@ TEST_F(ChatDetailTest, ALostSaveSaysItFailedAndTheNextSaveTakesItsOwnGroup) {
     EXPECT_FALSE(details->isSaving());
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
     EXPECT_EQ(details->topic->mReceiverType, MISTopicReceiverType::Group);
+    drain();
+    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
 }
 
 // The overlay covers the row while a save is out; asked again all the same, the page
@@ -532,6 +534,8 @@ TEST_F(ChatDetailTest, ASaveAskedAgainWhileOneIsOutSendsNothingMore) {
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
     EXPECT_FALSE(details->isSaving());
+    drain();
+    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
 }
 
 // A refused save is a save that did not happen: the page says it failed.
@@ -592,6 +596,8 @@ TEST_F(ChatDetailTest, TwoSavesEachTakeTheirOwnGroupAndOnlyThePageStillWaitingSa
     EXPECT_EQ(details->topic->mReceiverId, 89);
     EXPECT_FALSE(details->isSaving());
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    drain();
+    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
 }
 
 // The server never answers the first of two saves: its deadline ends the connection, the
