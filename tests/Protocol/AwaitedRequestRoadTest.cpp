@@ -235,6 +235,11 @@ const AskedKind kAskedKinds[] = {
          s.privacySetting(body, w, std::move(lost));
      },
      true, 0x1236, 0, {}, MISNotifyPrivacy},
+    {"QuickGroup", 0x1225,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         s.quickCreateGroup("组" + std::to_string(n), {1000 + n}, nullptr, nullptr, w, std::move(lost));
+     },
+     true, 0x1226, 0, hex("00 00 00 00 00 00 00 1E"), MISNotifyQuickGroupCreate},
     {"Invitation", 0x5109,
      [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
          auto person = MISPhoneBookContact::create();
