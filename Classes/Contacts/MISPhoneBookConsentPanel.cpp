@@ -2,6 +2,8 @@
 
 #include "Core/MISCommen.h"
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
@@ -26,8 +28,17 @@ std::shared_ptr<UILabel> consentChoiceLabel(const std::string& text, CGRect fram
 } // namespace
 
 std::shared_ptr<MISPhoneBookConsentPanel> MISPhoneBookConsentPanel::create() {
-    return std::make_shared<MISPhoneBookConsentPanel>();
+    auto panel = std::make_shared<MISPhoneBookConsentPanel>();
+    std::weak_ptr<MISPhoneBookConsentPanel> weak = panel;
+    platform::NotificationCenter::defaultCenter().addObserver(panel.get(), MISNotifyPrivacy,
+                                                              [weak](const platform::Notification& notification) {
+                                                                  if (auto self = weak.lock())
+                                                                      self->privacyConfirmed(notification);
+                                                              });
+    return panel;
 }
+
+MISPhoneBookConsentPanel::~MISPhoneBookConsentPanel() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 bool MISPhoneBookConsentPanel::isConsentMissing() {
     return !platform::UserDefaults::standardUserDefaults()->hasKey(MISSetting::sharedSetting()->phoneNumber);
@@ -35,6 +46,7 @@ bool MISPhoneBookConsentPanel::isConsentMissing() {
 
 void MISPhoneBookConsentPanel::showRemindAlertView(const std::shared_ptr<UIView>& page) {
     if (!page || !isConsentMissing()) return;
+    page_ = page;
     page->addSubview(modalBgView());
 }
 
@@ -135,9 +147,10 @@ const std::shared_ptr<UIButton>& MISPhoneBookConsentPanel::disAgreeButton() {
 }
 
 void MISPhoneBookConsentPanel::choose(bool agreed) {
+    // The account keeps what the server holds until the server confirms the choice.
+    agreed_ = agreed;
     agreeButton_->setSelected(agreed);
     disAgreeButton_->setSelected(!agreed);
-    MISSetting::sharedSetting()->bTeacherPhoneShow = agreed ? 1 : 0;
 }
 
 void MISPhoneBookConsentPanel::buttonPressed(UIControl& sender) {
@@ -153,11 +166,33 @@ void MISPhoneBookConsentPanel::saveSetting() {
     auto body = MISUserPrivacyProtocol::create();
     body->bAddFriendCheck = setting->bAddFriendCheck;
     body->bSearchPhoneCheck = setting->bSearchPhoneCheck;
-    body->bTeacherPhoneShow = setting->bTeacherPhoneShow;
-    MISMessageHandler::handler()->privacySetting(body);
+    body->bTeacherPhoneShow = agreed_ ? 1 : 0;
+    saving_ = body;
+    const std::string phoneNumber = setting->phoneNumber;
     auto defaults = platform::UserDefaults::standardUserDefaults();
-    defaults->setInteger(setting->phoneNumber, static_cast<int8_t>(setting->bTeacherPhoneShow));
+    defaults->setInteger(phoneNumber, body->bTeacherPhoneShow);
     defaults->synchronize();
+    std::weak_ptr<MISPhoneBookConsentPanel> weak = weak_from_this();
+    MISMessageHandler::handler()->privacySetting(body, saveWait_, [weak, phoneNumber] {
+        auto self = weak.lock();
+        if (!self) return;
+        // The server does not hold the choice: it is asked for again, here and on the
+        // next opening of a phone book.
+        self->saving_.reset();
+        auto kept = platform::UserDefaults::standardUserDefaults();
+        kept->removeObjectForKey(phoneNumber);
+        kept->synchronize();
+        Utils::showFailedWithMessage(kSaveLostText);
+        self->showRemindAlertView(self->page_.lock());
+    });
+}
+
+void MISPhoneBookConsentPanel::privacyConfirmed(const platform::Notification& notification) {
+    // The account took the confirmed values already.
+    const auto* confirmed = std::any_cast<std::shared_ptr<MISUserPrivacyProtocol>>(&notification.object);
+    if (!confirmed || !*confirmed || *confirmed != saving_) return;
+    saving_.reset();
+    saveWait_.end();
 }
 
 void MISPhoneBookConsentPanel::hideModalView() {

@@ -199,6 +199,10 @@ inline constexpr std::string_view MISNotifyDeleteContact = "MISNotifyDeleteConta
 inline constexpr std::string_view MISNotifyDeleteContactFailed = "MISNotifyDeleteContactFailed";
 // Object: the decoded group-deletion reply 0x1242 (std::shared_ptr<MISContactGroupDeleteProtocol>).
 inline constexpr std::string_view MISNotifyDeleteGroup = "MISNotifyDeleteGroup";
+// Object: the group handed with the save that the server confirmed
+// (std::shared_ptr<MISContactGroup>), once the contacts and the conversation took the new
+// group. Posted only while the save's asker still waits for it.
+inline constexpr std::string_view MISNotifyQuickGroupCreate = "MISNotifyQuickGroupCreate";
 
 // ---- Notifications of the phone-book commands ------------------------------------------
 // Object: the decoded reply, once merged into the store, its entries carrying their
@@ -416,10 +420,13 @@ public:
     static void userInfoUpdateSex(int8_t sex);
     // The picture is the file of that name in the media cache (none when it cannot be read).
     static void userInfoUpdateAvatar(const std::string& filename);
-    // 0x1235: the three privacy switches, on the road in the background. Its confirmation
-    // stands for the values of the request it answers (MISNotifyPrivacy carries that
-    // request); a later change waits unsent until the one in flight is answered.
-    virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body);
+    // 0x1235: the three privacy switches, awaited. A confirmation stands for the values of
+    // the request it answers: MISSetting takes them, whether or not the asker still waits
+    // (they are the server's now), and MISNotifyPrivacy carries that request to an asker
+    // that does. A later change waits unsent until the one in flight is answered or lost;
+    // a refusal ends the wait as lost. Nothing is sent for no body (the wait is lost).
+    virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body, MISRequestWait& wait,
+                                std::function<void()> lost);
     // 0x1259: the forum topic count of a user.
     virtual void getUserTopicCountWithUserId(int64_t userId);
     // 0x121C: the ad record of the current user.
@@ -491,14 +498,17 @@ public:
     // 0x1241: deletes the custom group (by its id); nothing is sent for none.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
-    // name and those members (relation ids), on the road in the background. The reply
-    // names neither: it retargets the conversation handed with the request it answers
-    // (`topic`) and adds `group` (the name and the members' persons) to the contacts;
-    // the open conversation becomes the group's only when it is that conversation. A
-    // second save waits unsent until the first is answered or lost.
+    // name and those members (relation ids), awaited. The reply names neither: it
+    // retargets the conversation handed with the request it answers (`topic`) and adds
+    // `group` (the name and the members' persons) to the contacts, whether or not the
+    // asker still waits (the group exists on the server); the open conversation becomes
+    // the group's only when it is that conversation. Only an asker that still waits hears
+    // of it: the alert "对话已保存至通讯录" and MISNotifyQuickGroupCreate. A refused or
+    // unreadable reply ends the wait as lost. A second save waits unsent until the first
+    // is answered or lost.
     virtual void quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
-                                  const std::shared_ptr<MISTopic>& topic = nullptr,
-                                  const std::shared_ptr<MISContactGroup>& group = nullptr);
+                                  const std::shared_ptr<MISTopic>& topic, const std::shared_ptr<MISContactGroup>& group,
+                                  MISRequestWait& wait, std::function<void()> lost);
     void processContactTeacher(const Packet& packet);
     void processContactSynResult(const Packet& packet);
     void processSearchResult(const Packet& packet);

@@ -71,8 +71,10 @@ void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
     handler()->userInfoUpdate(body);
 }
 
-void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body) {
-    if (body) sendBackgroundRequest("privacySetting", body);
+void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body, MISRequestWait& wait,
+                                       std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("privacySetting", body, wait, std::move(lost));
 }
 
 void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
@@ -144,13 +146,21 @@ void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
 }
 
 void MISMessageHandler::processPrivacySetting(const Packet& packet) {
-    // A confirmation stands for the values of the request it answers, not for any sent after it.
+    // A confirmation stands for the values of the request it answers, not for any sent
+    // after it. They are the server's now: the account takes them even when the asker is
+    // gone or asked again since; only an asker that still waits hears of it. A refusal
+    // reaches no asker, so its wait ends as lost.
     auto request = std::static_pointer_cast<MISUserPrivacyProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;
     }
-    if (request) post(MISNotifyPrivacy, request);
+    if (!request) return;
+    auto setting = MISSetting::sharedSetting();
+    setting->bAddFriendCheck = request->bAddFriendCheck;
+    setting->bSearchPhoneCheck = request->bSearchPhoneCheck;
+    setting->bTeacherPhoneShow = request->bTeacherPhoneShow;
+    if (answeredRequest().asked) post(MISNotifyPrivacy, request);
 }
 
 void MISMessageHandler::processGetUserTopicCount(const Packet& packet) {

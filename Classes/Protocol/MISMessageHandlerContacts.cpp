@@ -84,7 +84,8 @@ void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>
 
 void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
                                          const std::shared_ptr<MISTopic>& topic,
-                                         const std::shared_ptr<MISContactGroup>& group) {
+                                         const std::shared_ptr<MISContactGroup>& group, MISRequestWait& wait,
+                                         std::function<void()> lost) {
     auto body = MISContactQuickGroupCreateProtocol::create();
     body->groupName = groupName;
     body->contactIds = memberList;
@@ -92,7 +93,7 @@ void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std
     body->group = group;
     // The reply names neither the conversation nor the group: it is the answer of the
     // one save in flight.
-    sendBackgroundRequest("quickCreateGroup", body);
+    sendWaitedRequest("quickCreateGroup", body, wait, std::move(lost));
 }
 
 // ---- Replies ----------------------------------------------------------------------------
@@ -175,7 +176,10 @@ void MISMessageHandler::processDelContactGroup(const Packet& packet) {
 }
 
 void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
-    // The reply, taken or refused, answers the one save in flight.
+    // The reply, taken or refused, answers the one save in flight. A refused or unreadable
+    // one reaches no asker, so its wait ends as lost. A group the server made is taken
+    // into the contacts and the conversation even when its asker is gone or gave up (it
+    // exists on the server); only an asker that still waits hears of it.
     auto request = std::static_pointer_cast<MISContactQuickGroupCreateProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
@@ -218,6 +222,8 @@ void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
             chat->topic = group;
     }
 
-    platform::ui::UIAlertView::initWithTitle("", "对话已保存至通讯录", nullptr, std::string("确定"))->show();
+    if (answeredRequest().asked)
+        platform::ui::UIAlertView::initWithTitle("", "对话已保存至通讯录", nullptr, std::string("确定"))->show();
     post(MISNotifyContactUpdate);
+    if (answeredRequest().asked) post(MISNotifyQuickGroupCreate, request->group);
 }

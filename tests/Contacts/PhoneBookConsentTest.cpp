@@ -1,5 +1,5 @@
 // The phone-visibility consent panel of the phone books: when it shows, its first
-// choice, its layout, and what "完成" sends and keeps.
+// choice, its layout, and what "完成" sends and keeps, and what a lost "完成" leaves.
 #include "Contacts/PhoneBookTestSupport.h"
 
 #include "Contacts/MISPhoneBookConsentPanel.h"
@@ -45,6 +45,8 @@ TEST_F(PhoneBookConsentTest, TheSchoolBookAndTheClassListAskTheOtherBooksDoNot) 
     }
 }
 
+// The taps choose; the account keeps what the server holds until the server confirms
+// a choice.
 TEST_F(PhoneBookConsentTest, ThePanelStartsOnDisagreementAndFollowsTheTaps) {
     setting->bTeacherPhoneShow = 1;
     auto page = openBook(2);
@@ -54,13 +56,13 @@ TEST_F(PhoneBookConsentTest, ThePanelStartsOnDisagreementAndFollowsTheTaps) {
                (panel->disAgreeButton()->isSelected() ? "disagree " : "") + panel->agreeButton()->currentImage()->name() +
                "/" + panel->disAgreeButton()->currentImage()->name() + " " + std::to_string(setting->bTeacherPhoneShow);
     };
-    EXPECT_EQ(state(), "disagree Disagree/Agree 0");
+    EXPECT_EQ(state(), "disagree Disagree/Agree 1");
     driver.tap(panel->agreeButton());
     EXPECT_EQ(state(), "agree Agree/Disagree 1");
     driver.tap(panel->agreeButton());
     EXPECT_EQ(state(), "agree Agree/Disagree 1");
     driver.tap(panel->disAgreeButton());
-    EXPECT_EQ(state(), "disagree Disagree/Agree 0");
+    EXPECT_EQ(state(), "disagree Disagree/Agree 1");
     EXPECT_TRUE(shows("label \"不同意\"")) << driver.snapshot();
     EXPECT_TRUE(shows("label \"同意\""));
 }
@@ -123,7 +125,51 @@ TEST_P(PhoneBookConsentDoneTest, DoneSendsTheSwitchesKeepsTheChoiceAndNeverAsksA
     driver.back();
     openBook(2);
     EXPECT_FALSE(panelShown());
+    // The account takes the choice with the server's confirmation.
+    EXPECT_EQ(setting->bTeacherPhoneShow, 0);
+    reply(0x1236, 0, {});
     EXPECT_EQ(setting->bTeacherPhoneShow, c.kept);
+    EXPECT_EQ(setting->bAddFriendCheck, 1);
+    EXPECT_EQ(setting->bSearchPhoneCheck, 0);
+}
+
+// "完成" that gets no answer (the connection lost, none in time, a refusal) leaves the
+// account as the server has it, says so, and puts the panel back with the choice made,
+// to be sent again; until the server confirms a choice the panel asks on every opening.
+TEST_F(PhoneBookConsentTest, ALostChoiceLeavesTheAccountSaysSoAndAsksAgain) {
+    auto page = openClassList();
+    auto panel = page->consentPanel();
+    driver.tap(panel->agreeButton());
+    driver.tap(Driver::byText("完成"));
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(sent(0x1235), std::vector<std::string>{consentSent("00 00 01")});
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return panelShown();
+    })) << driver.snapshot();
+    EXPECT_TRUE(toasts(MISPhoneBookConsentPanel::kSaveLostText)) << driver.snapshot();
+    EXPECT_EQ(setting->bTeacherPhoneShow, 0);
+    EXPECT_TRUE(panel->agreeButton()->isSelected()) << "the choice made stays chosen";
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    EXPECT_FALSE(defaults->hasKey(kTeacherPhone)) << "no choice the server holds is kept";
+
+    // Connected again, "完成" sends the choice, and the server confirms it.
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
+    driver.tap(Driver::byText("完成"));
+    EXPECT_FALSE(panelShown());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1235) == 2; }));
+    reply(0x1236, 0, {});
+    EXPECT_EQ(setting->bTeacherPhoneShow, 1);
+    EXPECT_EQ(defaults->integerForKey(kTeacherPhone), 1);
+    driver.settle();
+    EXPECT_FALSE(panelShown());
+    driver.back();
+    openBook(2);
+    EXPECT_FALSE(panelShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, PhoneBookConsentDoneTest,

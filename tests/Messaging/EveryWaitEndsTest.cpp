@@ -40,8 +40,16 @@
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
 #include "Protocol/MISRequestWait.h"
+#include "Data/Chat/MISTopicGroup.h"
+#include "Data/Chat/MISTopicMulti.h"
+#include "Data/Contacts/MISContactGroup.h"
+#include "Messaging/Chat/MISChatDetailViewController.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UISwitch.h"
 #include "Shell/Settings/MISFlowerInfoViewController.h"
+#include "Shell/Settings/MISPrivateViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
+#include "Shell/Settings/MISSettingTitleSwitchCell.h"
 
 #include <functional>
 #include <string>
@@ -82,6 +90,9 @@ struct WaitingPage {
     // A page that shows nothing without its answer: an ask that went out and was lost
     // takes the page away (with its toast), and asking again is opening it again.
     bool leavesWhenLost = false;
+    // What the page shows, and the store holds, as soon as its ask is lost (none: the
+    // wait's end is all it shows).
+    std::function<void(EveryWaitEndsTest&)> lost = nullptr;
 };
 
 const std::vector<WaitingPage>& waitingPages();
@@ -91,6 +102,7 @@ class EveryWaitEndsTest : public chatscreentest::ChatScreenFixture,
 public:
     using ChatScreenFixture::driver;
     using ChatScreenFixture::sessions;
+    using ChatScreenFixture::contacts;
     using ChatScreenFixture::setting;
 
     template <class Page>
@@ -173,6 +185,59 @@ public:
         pushed(MISSendNotificationDetailViewController::initWithModelType(1, 1, 0, 1, kDetailId));
     }
     bool busy() const { return !testsupport::busySigns(*window).empty(); }
+    bool toastShows(const std::string& text) { return driver.query(Driver::byText(text)) != nullptr; }
+    // Whether the toast shows once what the answer set off on later turns has run.
+    bool toastShowsAfterwards(const std::string& text) {
+        drain();
+        driver.settle();
+        return toastShows(text);
+    }
+    // The details of a conversation of 张小雨妈妈 and 李爸爸, "保存到通讯录" tapped.
+    void saveConversationAsGroup() {
+        contacts->contactCache[kPresetParent]->contactRelaID = 1005;
+        contacts->contactCache[chatscreentest::kOwnParent]->contactRelaID = 1006;
+        savedTopic = MISTopicMulti::initWithReceiverId(-1, {kPresetParent, chatscreentest::kOwnParent});
+        savedTopic->mTopicTilte = "张小雨妈妈等";
+        chat->saveTopic(savedTopic);
+        chat->topic = savedTopic;
+        pushed(MISChatDetailViewController::create());
+        tapSave();
+    }
+    void tapSave() {
+        driver.tapCell(Driver::byText("保存到通讯录"));
+        driver.settle();
+    }
+    // The receiver type the store holds for the saved conversation (200: several contacts).
+    int64_t savedTopicKind() {
+        auto rs = store->db()->executeQuery("select topic_receiver_type from topic_table where topic_id = " +
+                                            std::to_string(savedTopic->mTopicId));
+        return rs && rs->next() ? rs->longLongIntForColumnIndex(0) : -1;
+    }
+    // 隐私 with one switch flipped.
+    void flipPrivacySwitch(int64_t row) {
+        driver.settle();
+        auto cell = shown<MISPrivateViewController>()->table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+        ASSERT_TRUE(cell);
+        driver.toggle(driver.get(Driver::byKind<UISwitch>().within(cell)));
+        driver.settle();
+    }
+    // The switches of 隐私 as shown, and the account's values, as "1 0 0".
+    std::string privacySwitches() {
+        driver.settle();
+        std::string states;
+        for (int64_t row = 0; row < 3; ++row) {
+            auto cell = std::dynamic_pointer_cast<MISSettingTitleSwitchCell>(
+                shown<MISPrivateViewController>()->table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+            states += cell && cell->aSwitch()->isOn() ? "1 " : "0 ";
+        }
+        return states;
+    }
+    std::string accountPrivacy() const {
+        return std::to_string(setting->bAddFriendCheck) + " " + std::to_string(setting->bSearchPhoneCheck) + " " +
+               std::to_string(setting->bTeacherPhoneShow) + " ";
+    }
+
+    std::shared_ptr<MISTopicMulti> savedTopic;
     // A class circle with one stored topic, 61, of its author.
     std::shared_ptr<MISForum> storeClassTopic() {
         auto forum = MISForum::create();
@@ -396,6 +461,46 @@ const std::vector<WaitingPage>& waitingPages() {
              return t.shown<MISUserPageViewController>()->topicModel()->topicArray().empty() &&
                     t.driver.query(Driver::byText("他／她还没有发布过内容"));
          }},
+        // "保存到通讯录" under the page's overlay; given up, the page says so and the
+        // conversation stays as it was.
+        {"ChatSaveToContacts", 0x1225, [](EveryWaitEndsTest& t) { t.saveConversationAsGroup(); },
+         [](EveryWaitEndsTest& t) { return t.pageOverlay(); }, [](EveryWaitEndsTest& t) { t.tapSave(); }, 0x1226,
+         [] { return sessiontest::bytesOf([](MISMessagePacket& p) { p.appendLong(88); }); },
+         [](EveryWaitEndsTest& t) {
+             auto alert = t.driver.topAlert();
+             auto details = t.shown<MISChatDetailViewController>();
+             return alert && alert->message() == "对话已保存至通讯录" && t.contacts->getGroup(88) &&
+                    !t.contacts->getGroup(87) && t.savedTopicKind() == 1 && details->topic &&
+                    details->topic->mReceiverType == MISTopicReceiverType::Group && !details->isSaving() &&
+                    !t.toastShowsAfterwards(MISChatDetailViewController::kSaveLostText);
+         },
+         [] { return sessiontest::bytesOf([](MISMessagePacket& p) { p.appendLong(87); }); }, false,
+         [](EveryWaitEndsTest& t) {
+             EXPECT_TRUE(t.toastShows(MISChatDetailViewController::kSaveLostText)) << t.driver.snapshot();
+             EXPECT_FALSE(t.shown<MISChatDetailViewController>()->isSaving());
+             EXPECT_EQ(t.savedTopicKind(), 200);
+             EXPECT_EQ(t.shown<MISChatDetailViewController>()->topic, t.savedTopic);
+             EXPECT_EQ(t.driver.topAlert(), nullptr) << "no save is said to have succeeded";
+         }},
+        // 隐私 shows no wait; a lost change puts the switches back to what the account
+        // holds and says so.
+        {"PrivacySwitch", 0x1235,
+         [](EveryWaitEndsTest& t) {
+             t.pushed(MISPrivateViewController::create());
+             t.flipPrivacySwitch(1);
+         },
+         [](EveryWaitEndsTest& t) { return t.shown<MISPrivateViewController>()->isSaving(); },
+         [](EveryWaitEndsTest& t) { t.flipPrivacySwitch(0); }, 0x1236, [] { return std::vector<uint8_t>{}; },
+         [](EveryWaitEndsTest& t) {
+             return t.accountPrivacy() == "1 0 0 " && t.privacySwitches() == "1 0 0 " &&
+                    !t.toastShowsAfterwards(MISPrivateViewController::kSaveLostText);
+         },
+         [] { return std::vector<uint8_t>{}; }, false,
+         [](EveryWaitEndsTest& t) {
+             EXPECT_TRUE(t.toastShows(MISPrivateViewController::kSaveLostText)) << t.driver.snapshot();
+             EXPECT_EQ(t.accountPrivacy(), "0 0 0 ");
+             EXPECT_EQ(t.privacySwitches(), t.accountPrivacy()) << "the switches show what the account holds";
+         }},
         {"ReceivedNoticesPull", 0x6105,
          [](EveryWaitEndsTest& t) {
              t.noticeIdentity();
@@ -428,6 +533,7 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         drain();
         driver.settle();
         EXPECT_FALSE(p.waits(*this));
+        if (p.lost) p.lost(*this);
         connect();
         break;
     case Loss::ConnectionClosed:
@@ -438,6 +544,7 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
             driver.settle();
             return !p.waits(*this);
         }));
+        if (p.lost) p.lost(*this);
         ASSERT_NO_FATAL_FAILURE(reconnect());
         break;
     case Loss::NoAnswerOnALiveConnection:
@@ -455,6 +562,7 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
             driver.settle();
             return !p.waits(*this);
         }));
+        if (p.lost) p.lost(*this);
         ASSERT_NO_FATAL_FAILURE(reconnect());
         break;
     }

@@ -15,6 +15,9 @@
 #include "Messaging/MISMessageViewController.h"
 #include "Messaging/Sessions/MISTopicCell.h"
 #include "Shell/XButton.h"
+#include "support/WaitProbe.h"
+
+#include "Protocol/MISRequestWait.h"
 
 #include "Platform/Bundle.h"
 #include "Platform/ui/ImageLoader.h"
@@ -478,6 +481,151 @@ TEST_F(ChatDetailTest, TheSaveAnswerConvertsTheConversationItWasAskedForNotAChat
     // What she writes next goes to her.
     sendText("明天见");
     EXPECT_EQ(sentBody(), oneContactBody(kPresetParent, 1, "明天见", 1));
+}
+
+// The save waits under the page's overlay; lost, the overlay goes, the page says so, and
+// the conversation stays as it was, to be saved again.
+TEST_F(ChatDetailTest, ALostSaveSaysItFailedAndTheNextSaveTakesItsOwnGroup) {
+    auto t = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
+    openDetails(t);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
+    EXPECT_TRUE(details->isSaving());
+    EXPECT_FALSE(testsupport::busySigns(*window).empty()) << "the save shows its wait";
+
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !details->isSaving();
+    }));
+    EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
+    EXPECT_EQ(details->topic, t);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
+    advance(2); // the toast goes
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 2; }));
+    reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(88); }));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
+    EXPECT_FALSE(details->isSaving());
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(details->topic->mReceiverType, MISTopicReceiverType::Group);
+    drain();
+    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
+}
+
+// The overlay covers the row while a save is out; asked again all the same, the page
+// sends no second save and takes the answer of its first.
+TEST_F(ChatDetailTest, ASaveAskedAgainWhileOneIsOutSendsNothingMore) {
+    auto t = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
+    openDetails(t);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
+    details->saveToContacts();
+    reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(88); }));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1225), 1u);
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
+    EXPECT_FALSE(details->isSaving());
+    drain();
+    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
+}
+
+// A refused save is a save that did not happen: the page says it failed.
+TEST_F(ChatDetailTest, ARefusedSaveSaysItFailed) {
+    auto t = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
+    openDetails(t);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
+    reply(0x1226, 1, sessiontest::errorText("创建失败"));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !details->isSaving();
+    }));
+    EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
+}
+
+// Two conversations saved one after the other, the first page left before its answer:
+// the second save waits unsent; each takes its own group. The answer for the page that
+// is gone still makes its group (the server made it), but says nothing on screen.
+TEST_F(ChatDetailTest, TwoSavesEachTakeTheirOwnGroupAndOnlyThePageStillWaitingSaysSo) {
+    auto first = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
+    auto second = severalTopic({kPresetParent, kOwnParent}, "张小雨妈妈等");
+    openDetails(first);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
+    stack->popToRootViewControllerAnimated(false);
+    driver.settle();
+    std::weak_ptr<MISChatDetailViewController> left = details;
+    details.reset();
+    ASSERT_TRUE(left.expired());
+    openDetails(second);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save waits for the first";
+
+    const std::string kind = "select topic_receiver_type from topic_table where topic_id = ?";
+    const std::string receiver = "select topic_receiver_id from topic_table where topic_id = ?";
+    reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(88); }));
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr) << "the page that asked is gone";
+    EXPECT_EQ(count(receiver, {first->mTopicId}), 88);
+    ASSERT_NE(contacts->getGroup(88), nullptr);
+    EXPECT_EQ(contacts->getGroup(88)->groupName, "李爸爸等");
+    EXPECT_EQ(count(kind, {second->mTopicId}), 200);
+    EXPECT_TRUE(details->isSaving()) << "the second save waits for its own answer";
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 2; }));
+    auto body = server->requestsWithCode(0x1225).back().body();
+    EXPECT_EQ(body->readUTF8String(), "张小雨妈妈等");
+    reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(89); }));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
+    EXPECT_EQ(count(kind, {second->mTopicId}), 1);
+    EXPECT_EQ(count(receiver, {second->mTopicId}), 89);
+    EXPECT_EQ(count(receiver, {first->mTopicId}), 88);
+    EXPECT_EQ(details->topic->mReceiverId, 89);
+    EXPECT_FALSE(details->isSaving());
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    drain();
+    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
+}
+
+// The server never answers the first of two saves: its deadline ends the connection, the
+// second is lost unsent, and its page says so; neither conversation changes.
+TEST_F(ChatDetailTest, TheFirstOfTwoSavesNeverAnsweredLosesBothAndTheWaitingPageSaysSo) {
+    auto first = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
+    auto second = severalTopic({kPresetParent, kOwnParent}, "张小雨妈妈等");
+    openDetails(first);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
+    stack->popToRootViewControllerAnimated(false);
+    driver.settle();
+    details.reset();
+    openDetails(second);
+    driver.tapCell(Driver::byText("保存到通讯录"));
+    settleIO();
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout))
+        << "the first save's deadline ends the connection";
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !details->isSaving();
+    }));
+    EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
+    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    EXPECT_EQ(server->requestCount(0x1225), 1u);
+    for (const auto& t : {first, second})
+        EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
+    EXPECT_EQ(driver.topAlert(), nullptr);
 }
 
 TEST_F(ChatDetailTest, SavingAConversationOfNoKnownMemberSendsNothing) {

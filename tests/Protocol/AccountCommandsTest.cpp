@@ -78,7 +78,8 @@ const RequestCase kRequests[] = {
          body->bAddFriendCheck = 1;
          body->bSearchPhoneCheck = 0;
          body->bTeacherPhoneShow = 1;
-         s.privacySetting(body);
+         MISRequestWait wait;
+         s.privacySetting(body, wait, {});
      },
      0x1235, "01 00 01"},
     {"TopicCount", [](MISMessageHandler& s) { s.getUserTopicCountWithUserId(0x2A); }, 0x1259, "00 00 00 00 00 00 00 2A"},
@@ -237,10 +238,33 @@ TEST_F(AccountCommandsTest, AProfileUpdateIsAnnouncedByTheTypeItEchoes) {
     EXPECT_TRUE(announced().empty());
 }
 
+// A confirmation is the server's word that it holds the values: the account takes them
+// even when their asker gave up; only an asker still waiting hears of it.
+TEST_F(AccountCommandsTest, AConfirmedPrivacyChangeReachesTheAccountWhetherOrNotItsAskerStillWaits) {
+    for (bool gaveUp : {false, true}) {
+        SCOPED_TRACE(gaveUp ? "gave up" : "waiting");
+        setting->bAddFriendCheck = setting->bSearchPhoneCheck = setting->bTeacherPhoneShow = 0;
+        posted.clear();
+        auto body = MISUserPrivacyProtocol::create();
+        body->bSearchPhoneCheck = 1;
+        body->bTeacherPhoneShow = 1;
+        MISRequestWait wait;
+        session->privacySetting(body, wait, {});
+        if (gaveUp) wait.end();
+        reply(0x1236, 0, {});
+        EXPECT_EQ(setting->bAddFriendCheck, 0);
+        EXPECT_EQ(setting->bSearchPhoneCheck, 1);
+        EXPECT_EQ(setting->bTeacherPhoneShow, 1);
+        EXPECT_EQ(postedCount(MISNotifyPrivacy), gaveUp ? 0u : 1u);
+        if (!gaveUp) EXPECT_EQ(objectOf<MISUserPrivacyProtocol>(MISNotifyPrivacy), body);
+    }
+}
+
 TEST_F(AccountCommandsTest, PrivacyAndTopicCountAnnounceOnlyTheirSuccess) {
-    session->privacySetting(MISUserPrivacyProtocol::create());
+    MISRequestWait privacy;
+    session->privacySetting(MISUserPrivacyProtocol::create(), privacy, {});
     reply(0x1236, 0, {});
-    session->privacySetting(MISUserPrivacyProtocol::create());
+    session->privacySetting(MISUserPrivacyProtocol::create(), privacy, {});
     reply(0x1236, 5, field("失败"));
     reply(0x1260, 0, hex("00 00 00 00 00 00 00 2A 00 00 00 0C"));
     reply(0x1260, 1, {}); // nothing is read after a refused count

@@ -278,12 +278,17 @@ const AskedKind kAskedKinds[] = {
     {"FlowerCount", 0x210B, [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) { s.safflowerCount(n); },
      false, 0x210C, 0, hex("00 00 00 05"), MISNotifyMISSafflowerCount},
     {"Privacy", 0x1235,
-     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) {
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
          auto body = MISUserPrivacyProtocol::create();
          body->bSearchPhoneCheck = static_cast<int8_t>(n % 2);
-         s.privacySetting(body);
+         s.privacySetting(body, w, std::move(lost));
      },
-     false, 0x1236, 0, {}, MISNotifyPrivacy},
+     true, 0x1236, 0, {}, MISNotifyPrivacy},
+    {"QuickGroup", 0x1225,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         s.quickCreateGroup("组" + std::to_string(n), {1000 + n}, nullptr, nullptr, w, std::move(lost));
+     },
+     true, 0x1226, 0, hex("00 00 00 00 00 00 00 1E"), MISNotifyQuickGroupCreate},
     {"Invitation", 0x5109,
      [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
          auto person = MISPhoneBookContact::create();

@@ -141,7 +141,7 @@ TEST_F(ContactCommandsTest, EveryRequestWritesItsBodyFieldByField) {
     teacher->contactRelaID = 0x1122334455;
     auto group = MISContactGroupCustom::create();
     group->groupId = 20;
-    MISRequestWait search, confirm, alias, alias2;
+    MISRequestWait search, confirm, alias, alias2, quick;
     session->searchContactWithSearchText("138", search, {});
     session->addContact(5000000000, "你好");
     session->addContactConfirm(1005, confirm, {});
@@ -149,7 +149,7 @@ TEST_F(ContactCommandsTest, EveryRequestWritesItsBodyFieldByField) {
     session->modifyContactWithRelaId(1006, "小六", alias2, {});
     session->deleteContact(teacher);
     session->deleteCustomGroup(group);
-    session->quickCreateGroup("组", {1005, 1006});
+    session->quickCreateGroup("组", {1005, 1006}, nullptr, nullptr, quick, {});
     // None to act on: nothing is sent.
     session->deleteContact(nullptr);
     session->deleteCustomGroup(nullptr);
@@ -382,7 +382,7 @@ protected:
         handOver->users = {book->getContact(5), book->getContact(6)};
         book->currentContact = handOver;
         const size_t asked = server->requestCount(0x1225);
-        session->quickCreateGroup("别名5等", {1005, 1006}, t, handOver);
+        session->quickCreateGroup("别名5等", {1005, 1006}, t, handOver, saveWait, [this] { ++saveLost; });
         EXPECT_TRUE(runUntil([&] { return server->requestCount(0x1225) > asked; }));
         posted.clear();
         return t;
@@ -414,6 +414,9 @@ protected:
     }
 
     std::shared_ptr<MISMessageDataHandler> chat;
+    // The save's wait, as the chat details screen holds it, and how often it was lost.
+    MISRequestWait saveWait;
+    int saveLost = 0;
 };
 
 TEST_F(QuickGroupTest, AConversationWithoutStoredMessagesOpensAsTheGroupWhileTheOldOneStaysListed) {
@@ -469,6 +472,39 @@ TEST_F(QuickGroupTest, AFailedQuickGroupChangesAndPostsNothing) {
               (std::vector<int64_t>{5, 6}));
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(postedCount(MISNotifyContactUpdate), 0u);
+    // The refusal is all the answer there is: the save's wait ends as lost.
+    EXPECT_TRUE(runUntil([&] { return saveLost == 1; }));
+    EXPECT_FALSE(saveWait.isWaiting());
+}
+
+// The asker that still waits hears of its group; the store takes the group either way.
+TEST_F(QuickGroupTest, TheWaitingAskerHearsOfItsGroupAndTheWaitEnds) {
+    storeContacts();
+    auto old = openSeveralContactsConversation();
+    auto handOver = book->currentContact;
+    reply(0x1226, 0, longField(30));
+    ASSERT_NO_FATAL_FAILURE(expectRetargeted(*old));
+    ASSERT_EQ(postedCount(MISNotifyQuickGroupCreate), 1u);
+    EXPECT_EQ(std::any_cast<std::shared_ptr<MISContactGroup>>(lastPosted(MISNotifyQuickGroupCreate)->object),
+              handOver);
+}
+
+// The asker gave up before the answer (its page went, or asked again): the group the
+// server made is still taken into the contacts and the conversation, but nothing is
+// said on screen.
+TEST_F(QuickGroupTest, AnAnswerItsAskerGaveUpOnStillMakesTheGroupButSaysNothing) {
+    storeContacts();
+    auto old = openSeveralContactsConversation();
+    saveWait.end();
+    reply(0x1226, 0, longField(30));
+    EXPECT_EQ(column("select topic_receiver_id from topic_table where topic_id = " + std::to_string(old->mTopicId)),
+              std::vector<int64_t>{30});
+    ASSERT_NE(book->getGroup(30), nullptr);
+    EXPECT_EQ(book->getGroup(30)->groupName, "别名5等");
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(postedCount(MISNotifyQuickGroupCreate), 0u);
+    EXPECT_EQ(postedCount(MISNotifyContactUpdate), 1u);
+    EXPECT_EQ(saveLost, 0);
 }
 
 // A reply to no request still out (one of an earlier connection) names nothing to save.
@@ -498,7 +534,9 @@ TEST_F(QuickGroupTest, ASaveTheServerNeverAnswersEndsTheConnectionAndNoLaterGrou
     auto handOver = MISContactGroupCustom::create();
     handOver->groupName = "别名6等";
     handOver->users = {book->getContact(6), book->getContact(5)};
-    session->quickCreateGroup("别名6等", {1006, 1005}, second, handOver);
+    MISRequestWait secondWait;
+    int secondLost = 0;
+    session->quickCreateGroup("别名6等", {1006, 1005}, second, handOver, secondWait, [&] { ++secondLost; });
     settleIO();
     EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save waits for the first";
 
@@ -509,6 +547,8 @@ TEST_F(QuickGroupTest, ASaveTheServerNeverAnswersEndsTheConnectionAndNoLaterGrou
     ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
     settleIO();
     EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save was lost with the connection";
+    EXPECT_EQ(saveLost, 1) << "each save hears of its own loss";
+    EXPECT_EQ(secondLost, 1);
 
     // The group of the second save, as the server would send it to the old stream.
     reply(0x1226, 0, longField(31));

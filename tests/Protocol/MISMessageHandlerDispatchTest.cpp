@@ -208,7 +208,12 @@ const RequestRoute kRequestRoutes[] = {
     {"getUserInfo", [](H& s) { s.getUserInfo(MISUserInfoGetProtocol::create()); }, 0x1237},
     {"userInfoUpdate", [](H& s) { s.userInfoUpdate(MISUserInfoUpdateNewProtocol::create()); }, 0x1261},
     {"userInfoUpdateName", [](H&) { H::userInfoUpdateName("王"); }, 0x1261},
-    {"privacySetting", [](H& s) { s.privacySetting(MISUserPrivacyProtocol::create()); }, 0x1235},
+    {"privacySetting",
+     [](H& s) {
+         MISRequestWait wait;
+         s.privacySetting(MISUserPrivacyProtocol::create(), wait, {});
+     },
+     0x1235},
     {"getUserTopicCountWithUserId", [](H& s) { s.getUserTopicCountWithUserId(1); }, 0x1259},
     {"requestUserGetAdInfo", [](H& s) { s.requestUserGetAdInfo(); }, 0x121C},
     {"searchPubAccountWithPubAccountName",

@@ -1,9 +1,12 @@
 // The privacy page over a signed-in session: its switches show its own copies, each
 // toggle sends all three values, and the account takes them only when the server says
-// they are set.
+// they are set. A change that is lost puts the switches back to what the account holds.
 #include "Shell/SettingsTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Core/MISSetting.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Shell/Settings/MISPrivateViewController.h"
 
 using namespace settingstest;
@@ -26,6 +29,14 @@ protected:
             states += text.find("switch on") != std::string::npos ? "on " : "off ";
         }
         return states;
+    }
+    bool toastShows(const std::string& text) { return driver.query(Driver::byText(text)) != nullptr; }
+    // The wait of the change out, if any, has ended, lost or answered.
+    void settled() {
+        EXPECT_TRUE(runUntil([&] {
+            driver.settle();
+            return !page->isSaving();
+        }));
     }
 
     std::shared_ptr<MISPrivateViewController> page;
@@ -92,16 +103,113 @@ TEST_F(PrivacySettingsTest, ARefusalEndsItsOwnRequestAndTheNextConfirmationIsThe
     EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 1}));
 }
 
-TEST_F(PrivacySettingsTest, ARefusedChangeLeavesTheAccountAndTheNextOpeningShowsIt) {
+TEST_F(PrivacySettingsTest, ARefusedChangeLeavesTheAccountAndTheSwitchGoesBackToIt) {
     openPage();
     toggleRow(page, 0, 2);
     EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("00 00 01")}));
+    EXPECT_TRUE(page->isSaving());
     reply(0x1236, 3, errorText("设置失败"));
+    settled();
     EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
-    // The switch keeps its place on the open page…
-    EXPECT_EQ(switches(), "off off on ");
-    // …and the next opening shows the account's values again.
+    // The switch shows what the account holds, and the page says the change failed.
+    EXPECT_EQ(switches(), "off off off ");
+    EXPECT_TRUE(toastShows(MISPrivateViewController::kSaveLostText)) << driver.snapshot();
+    // The next opening shows the same.
     driver.back();
     openPage();
     EXPECT_EQ(switches(), "off off off ");
 }
+
+// The account takes a confirmed change even when the page that asked is gone: the
+// server holds it now. The next opening shows it.
+TEST_F(PrivacySettingsTest, AConfirmationAfterThePageIsGoneStillReachesTheAccount) {
+    openPage();
+    toggleRow(page, 0, 2);
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("00 00 01")}));
+    driver.back();
+    std::weak_ptr<MISPrivateViewController> gone = page;
+    page.reset();
+    ASSERT_TRUE(gone.expired());
+    reply(0x1236, 0, {});
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 1}));
+    openPage();
+    EXPECT_EQ(switches(), "off off on ");
+}
+
+// Another asker's change (the phone books' consent panel sends the switches too) is
+// confirmed while the page's own waits behind it: the page still waits for its own.
+TEST_F(PrivacySettingsTest, AnotherAskersConfirmationIsNotThePagesAnswer) {
+    openPage();
+    MISRequestWait other;
+    auto consent = MISUserPrivacyProtocol::create();
+    consent->bTeacherPhoneShow = 1;
+    session->privacySetting(consent, other, {});
+    toggleRow(page, 0, 0);
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("00 00 01")}));
+    reply(0x1236, 0, {});
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 1}));
+    EXPECT_TRUE(page->isSaving()) << "the page's own change is still out";
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("00 00 01"), privacy("01 00 00")}));
+    reply(0x1236, 3, errorText("设置失败"));
+    settled();
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(switches(), "off off on ");
+    EXPECT_TRUE(toastShows(MISPrivateViewController::kSaveLostText));
+}
+
+// Two switches flipped one after the other: the second change waits unsent for the
+// first. However each is answered, or lost, the page ends showing what the account holds,
+// and says so when its last change did not go through.
+enum class Answer { Confirmed, Refused, Never };
+struct TwoChanges {
+    const char* name;
+    Answer first, second;
+    std::vector<int> account;
+    bool failureSaid;
+};
+void PrintTo(const TwoChanges& c, std::ostream* os) { *os << c.name; }
+
+class PrivacyTwoChangesTest : public PrivacySettingsTest, public ::testing::WithParamInterface<TwoChanges> {
+protected:
+    void answer(Answer a) {
+        switch (a) {
+        case Answer::Confirmed: reply(0x1236, 0, {}); break;
+        case Answer::Refused: reply(0x1236, 3, errorText("设置失败")); break;
+        case Answer::Never:
+            // The live connection ends at the deadline of the change it never answered.
+            EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+            break;
+        }
+    }
+};
+
+TEST_P(PrivacyTwoChangesTest, ThePageEndsShowingWhatTheAccountHolds) {
+    const TwoChanges& c = GetParam();
+    openPage();
+    toggleRow(page, 0, 0);
+    toggleRow(page, 0, 1);
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00")}));
+    answer(c.first);
+    if (c.first != Answer::Never) {
+        EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00"), privacy("01 01 00")}));
+        EXPECT_TRUE(page->isSaving()) << "the second change waits for its own answer";
+        answer(c.second);
+    }
+    settled();
+    EXPECT_EQ(accountValues(), c.account);
+    std::string shown;
+    for (int value : c.account) shown += value ? "on " : "off ";
+    EXPECT_EQ(switches(), shown);
+    EXPECT_EQ(toastShows(MISPrivateViewController::kSaveLostText), c.failureSaid) << driver.snapshot();
+    if (c.first == Answer::Never)
+        EXPECT_EQ(server->requestCount(0x1235), 1u) << "the second change was lost unsent with the connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PrivacyTwoChangesTest,
+    ::testing::Values(TwoChanges{"BothConfirmed", Answer::Confirmed, Answer::Confirmed, {1, 1, 0}, false},
+                      TwoChanges{"FirstRefused", Answer::Refused, Answer::Confirmed, {1, 1, 0}, false},
+                      TwoChanges{"SecondRefused", Answer::Confirmed, Answer::Refused, {1, 0, 0}, true},
+                      TwoChanges{"SecondNeverAnswered", Answer::Confirmed, Answer::Never, {1, 0, 0}, true},
+                      TwoChanges{"FirstNeverAnswered", Answer::Never, Answer::Never, {0, 0, 0}, true}),
+    [](const auto& info) { return std::string(info.param.name); });

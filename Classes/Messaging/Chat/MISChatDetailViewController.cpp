@@ -11,11 +11,13 @@
 #include "Messaging/Chat/MISChatDetailLayout.h"
 #include "Messaging/Chat/MISModifyTopicTitleViewController.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Shell/MISHUD.h"
 #include "Shell/Settings/MISSettingTitleContentSelectCell.h"
 #include "Shell/Settings/MISSettingTitleSelectCell.h"
 #include "Shell/Settings/MISSettingTitleSwitchCell.h"
 #include "Shell/XButton.h"
 
+#include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UILabel.h"
@@ -58,10 +60,13 @@ std::shared_ptr<MISChatDetailViewController> MISChatDetailViewController::create
         if (auto self = weak.lock()) self->topicDidChange(now);
     });
     page->observed_ = chat;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        page.get(), MISNotifyQuickGroupCreate, weakAction(page, &MISChatDetailViewController::groupCreated));
     return page;
 }
 
 MISChatDetailViewController::~MISChatDetailViewController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (auto chat = observed_.lock()) chat->topic.removeObserver(this);
 }
 
@@ -183,6 +188,8 @@ void MISChatDetailViewController::didDismissWithButtonIndex(UIActionSheet& sheet
 }
 
 void MISChatDetailViewController::saveToContacts() {
+    // One save at a time: the overlay shows it is out.
+    if (isSaving()) return;
     if (!topic || topic->mReceiverType != MISTopicReceiverType::Contacts) {
         Utils::showDeafultWithMessage("通讯录中已存在此通知");
         return;
@@ -201,8 +208,26 @@ void MISChatDetailViewController::saveToContacts() {
     if (knownIds.empty()) return;
     group->groupName = topic->mTopicTilte;
     contacts->currentContact = group;
+    savingGroup_ = group;
+    MISHUD::showWait(*this);
+    std::weak_ptr<MISChatDetailViewController> weak = sharedAs<MISChatDetailViewController>(this);
     MISMessageHandler::handler()->quickCreateGroup(topic->mTopicTilte, contacts->getRelaIdsWithContactIds(knownIds),
-                                                   topic, group);
+                                                   topic, group, saveWait_, [weak] {
+                                                       auto self = weak.lock();
+                                                       if (!self) return;
+                                                       self->savingGroup_.reset();
+                                                       MISHUD::showErrorMessage(*self, kSaveLostText);
+                                                   });
+}
+
+void MISChatDetailViewController::groupCreated(const platform::Notification& notification) {
+    // The session said "对话已保存至通讯录"; the conversation became the group's through
+    // the chat data handler.
+    const auto* group = std::any_cast<std::shared_ptr<MISContactGroup>>(&notification.object);
+    if (!group || !*group || *group != savingGroup_) return;
+    savingGroup_.reset();
+    saveWait_.end();
+    MISHUD::hideWait(*this);
 }
 
 void MISChatDetailViewController::avatarButtonClicked(UIControl& sender) {

@@ -5,6 +5,7 @@
 // conversation as a custom contact group, pinning, clearing the history and deleting the
 // conversation. It follows the chat data handler's open conversation while that stays
 // the conversation it shows (the saved group takes its place under the same id).
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UIActionSheet.h"
@@ -14,9 +15,13 @@
 #include <string>
 #include <vector>
 
+class MISContactGroup;
 class MISMessageDataHandler;
 class MISTopic;
 
+namespace platform {
+struct Notification;
+}
 namespace platform::ui {
 class UIControl;
 }
@@ -47,6 +52,8 @@ public:
     static constexpr int64_t kDeleteSheetTag = 1002;
     // Avatars drawn at most; the all-members row shows beyond that.
     static constexpr size_t kMaxGridMembers = 8;
+    // Said when a save got no answer or was refused.
+    static constexpr const char* kSaveLostText = "保存失败，请稍后再试";
 
     // Shows the chat data handler's open conversation and follows its changes.
     static std::shared_ptr<MISChatDetailViewController> create();
@@ -80,8 +87,14 @@ public:
     void goDeleteChat();
     // The clear row: asks before clearing the history.
     void goClearChat();
-    // The save row: a several-contact conversation becomes a custom contact group.
+    // The save row: a several-contact conversation becomes a custom contact group. The
+    // save waits under the page's overlay, and a tap meanwhile sends nothing more; the
+    // session says "对话已保存至通讯录" when it is done. A save that got no answer (no
+    // connection, the connection lost, no answer in time, a refusal or an unreadable
+    // reply) says kSaveLostText, and the conversation stays as it was.
     void saveToContacts();
+    // A save is out and its answer awaited.
+    bool isSaving() const { return saveWait_.isWaiting(); }
     // An avatar: the profile page of the member's contact (none for an unknown member).
     void avatarButtonClicked(platform::ui::UIControl& sender);
 
@@ -107,6 +120,13 @@ private:
     void showSheet(const std::string& title, int64_t tag);
     void push(const std::shared_ptr<platform::ui::UIViewController>& page);
 
+    // The server confirmed a save (MISNotifyQuickGroupCreate): this page's, when it
+    // names the group the page handed over.
+    void groupCreated(const platform::Notification& notification);
+
     std::weak_ptr<MISMessageDataHandler> observed_;
     std::shared_ptr<platform::ui::UIView> footerView_;
+    MISRequestWait saveWait_;
+    // The group handed with the save out, which its confirmation names.
+    std::shared_ptr<MISContactGroup> savingGroup_;
 };

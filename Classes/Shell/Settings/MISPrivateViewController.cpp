@@ -1,6 +1,7 @@
 #include "Shell/Settings/MISPrivateViewController.h"
 
 #include "Core/MISSetting.h"
+#include "Shell/MISHUD.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UISwitch.h"
@@ -23,6 +24,10 @@ MISPrivateViewController::~MISPrivateViewController() { platform::NotificationCe
 
 void MISPrivateViewController::viewDidLoad() {
     MISTableViewController::viewDidLoad();
+    showAccountValues();
+}
+
+void MISPrivateViewController::showAccountValues() {
     auto setting = MISSetting::sharedSetting();
     bAddFriendCheck = setting->bAddFriendCheck != 0;
     bSearchPhoneCheck = setting->bSearchPhoneCheck != 0;
@@ -50,16 +55,26 @@ void MISPrivateViewController::goSave() {
     body->bAddFriendCheck = bAddFriendCheck ? 1 : 0;
     body->bSearchPhoneCheck = bSearchPhoneCheck ? 1 : 0;
     body->bTeacherPhoneShow = bTeacherPhoneShow ? 1 : 0;
-    MISMessageHandler::handler()->privacySetting(body);
+    saving_ = body;
+    // A change asked while another is out replaces it as the one the page waits for: the
+    // earlier one's answer still reaches the account, and the switches show this one's
+    // values until it is answered or lost.
+    std::weak_ptr<MISPrivateViewController> weak = sharedAs<MISPrivateViewController>(this);
+    MISMessageHandler::handler()->privacySetting(body, saveWait_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->saving_.reset();
+        self->showAccountValues();
+        MISHUD::showErrorMessage(*self, kSaveLostText);
+    });
 }
 
 void MISPrivateViewController::privateNotify(const platform::Notification& notification) {
+    // The account holds the confirmed values already; the switches show them.
     const auto* confirmed = std::any_cast<std::shared_ptr<MISUserPrivacyProtocol>>(&notification.object);
-    if (!confirmed || !*confirmed) return;
-    auto setting = MISSetting::sharedSetting();
-    setting->bAddFriendCheck = (*confirmed)->bAddFriendCheck;
-    setting->bSearchPhoneCheck = (*confirmed)->bSearchPhoneCheck;
-    setting->bTeacherPhoneShow = (*confirmed)->bTeacherPhoneShow;
+    if (!confirmed || !*confirmed || *confirmed != saving_) return;
+    saving_.reset();
+    saveWait_.end();
 }
 
 int64_t MISPrivateViewController::numberOfRowsInSection(UITableView&, int64_t) { return 3; }

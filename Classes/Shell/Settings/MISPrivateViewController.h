@@ -1,7 +1,11 @@
 #pragma once
 // The privacy switches of the teacher's account ("隐私"). The page keeps its own copies,
 // taken from MISSetting when it loads; each toggle sends all three (0x1235), and the
-// account takes them only when the server confirms.
+// account takes them only when the server confirms. A change that got no answer (no
+// connection, the connection lost, no answer in time, a refusal) puts the switches back
+// to the account's values and says kSaveLostText. A toggle while a change is out is a
+// change of its own, sent once the one out is answered or lost.
+#include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
 #include <memory>
@@ -10,8 +14,13 @@ namespace platform {
 struct Notification;
 }
 
+class MISUserPrivacyProtocol;
+
 class MISPrivateViewController : public MISTableViewController {
 public:
+    // Said when a change got no answer or was refused.
+    static constexpr const char* kSaveLostText = "修改失败，请稍后再试";
+
     // Title "隐私"; observes MISNotifyPrivacy.
     static std::shared_ptr<MISPrivateViewController> create();
     ~MISPrivateViewController() override;
@@ -27,13 +36,23 @@ public:
     void toggleFriendCheck();
     void toggleSearchPhoneCheck();
     void toggleTeacherPhoneShowCheck();
-    // The three current values to the server.
+    // The three current values to the server, awaited.
     void goSave();
-    // The server confirmed a change: the values of the confirmed request become the
-    // account's (a later change still waits for its own reply).
+    // The server confirmed a change, and the account took its values: the page's last
+    // change is done when it is that one (a later change still waits for its own reply).
     void privateNotify(const platform::Notification& notification);
+    // The page's last change is out and its answer awaited.
+    bool isSaving() const { return saveWait_.isWaiting(); }
 
     int64_t numberOfRowsInSection(platform::ui::UITableView& tableView, int64_t section) override;
     std::shared_ptr<platform::ui::UITableViewCell> cellForRowAtIndexPath(platform::ui::UITableView& tableView,
                                                                          const platform::ui::NSIndexPath& ip) override;
+
+private:
+    // The switches show MISSetting's values.
+    void showAccountValues();
+
+    // The last change sent, which its confirmation carries.
+    std::shared_ptr<MISUserPrivacyProtocol> saving_;
+    MISRequestWait saveWait_;
 };
