@@ -14,7 +14,7 @@ two the app must end the connection the request went out on, after the deadline 
 not before, and connect again; under late the held answer must find that connection
 gone (nothing it says reaches the app); under two no second request of the kind may go
 out on that connection while the first is unanswered (its answer would be taken for the
-first's).
+first's), but for a kind whose replies name the request they answer.
 
 usage: check.py [--build DIR] [--out DIR] [--modes kill,mute,down,late,two] [page ...]
 Prints one line per page and way, and ends with status 1 when one failed; what the app
@@ -70,7 +70,9 @@ PAGES = {
     "favourites-sync": (FAVOURITES, ["tap 同步收藏夹"], 0x1227, ["tap 同步收藏夹"], "家长沟通"),
     "contacts-reload": (CONTACTS + ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新"],
                         ["alert 确认"], 0x1203,
-                        ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新", "alert 确认"],
+                        # A menu a second ask left open (its row lay under the wait) is closed first.
+                        ["?添加好友|tap NavigationAndTabBar.bundle/NavigationButtonFuction",
+                         "tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新", "alert 确认"],
                         "三年级二班(6人)"),
     "contact-alias": (CONTACTS + ["drag 0 -300", "tap 赵敏", "wait 1", "tap modifyAlias.png", "alert 修改备注名",
                                   "fill 请输入备注名 数学赵老师"],
@@ -117,6 +119,16 @@ def reply_of(command):
     table = open(_DISPATCH, encoding="utf-8").read()
     found = re.search(r"\{\s*0x%04X\s*,\s*(0x[0-9A-Fa-f]{4})\s*," % command, table)
     return int(found.group(1), 16) if found else command + 1
+
+
+def names_its_request(command):
+    """Whether the replies of a request name the request they answer (the app's
+    repliesNameTheirRequest): several of such a kind may be out at once, since no reply
+    can be taken for another's."""
+    table = open(_DISPATCH, encoding="utf-8").read()
+    body = table[table.index("MISMessageHandler::repliesNameTheirRequest"):]
+    body = body[:body.index("return true;")]
+    return ("case 0x%04X:" % command) in body
 
 
 def ask_again(app, again):
@@ -220,7 +232,7 @@ def check(build, name, way, home):
                 if refused:
                     app.transcript.write("the second ask did not go through: %s\n" % refused)
                 failures += past_the_deadline(app, home, *proxy.first_swallowed)
-                if proxy.followers:
+                if proxy.followers and not names_its_request(command):
                     failures.append("%d more 0x%04X went out on connection (%d) while the first was unanswered" %
                                     (proxy.followers, command, proxy.first_swallowed[0]))
         else:
