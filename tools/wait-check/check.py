@@ -43,7 +43,8 @@ RECEIVED = "本周五下午全校大扫除，请各班主任组织学生参加�
 # A page: the way there, the ask, the request's command, asking again once the server
 # is back, and a text the answer shows ("alert:<text>": the message of an alert). A first
 # step of asking again "?<text>|<step>" is taken only when the screen shows the text ("?"
-# alone: an alert or sheet).
+# alone: an alert or sheet). A sixth item, where there is one, gives a way of losing its
+# own answer text.
 PAGES = {
     "notice-publish": (NOTICES + ["toggle 三年级二班", "tap 确认(3)", "wait 1", "tap 还可以输入200字",
                                   "type 周五春游，请准备午餐。"],
@@ -79,7 +80,10 @@ PAGES = {
                       ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], 0x1245,
                       ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], "数学赵老师"),
     "contact-delete": (CONTACTS + ["drag 0 -300", "tap 赵敏", "wait 1", "tap modifyAlias.png"], ["alert 删除联系人"],
-                       0x1239, ["tap modifyAlias.png", "alert 删除联系人"], "三年级二班(6人)"),
+                       0x1239, ["tap modifyAlias.png", "alert 删除联系人"], "三年级二班(6人)",
+                       # Answered late, the deletion was carried out all the same: asked again,
+                       # the server says the contact is gone.
+                       {"late": "联系人不存在"}),
     "contact-search-number": (FIND_USER, ["tap 查找"], 0x1207, ["tap 查找"], "添加联系人"),
     "contact-request": (FIND_USER + ["tap 查找", "wait 1", "tap 添加联系人", "type 你好"], ["alert 确定"], 0x1209,
                         ["tap 添加联系人", "type 你好", "alert 确定"], "周红"),
@@ -90,9 +94,10 @@ PAGES = {
                       ["tap 关注"], "区教育局"),
     "public-unfollow": (["tab 校园", "tap Campus.bundle/Public", "wait 1", "tap 阳光校园资讯", "wait 1"],
                         ["tap 取消关注"], 0x121A, ["tap 取消关注"], "关注"),
-    # Requests whose page shows no wait of its own: a parent's profile asks for her
-    # flowers as it opens, 隐私 sends the switches as one is flipped, and a conversation
-    # of two parents is kept as a group of the contacts. (The favourites fetch is
+    # Requests whose page shows no overlay of its own: a parent's profile asks for her
+    # flowers as it opens, and 隐私 sends the switches as one is flipped (a lost change
+    # puts them back and says so). A conversation of two parents kept as a group of the
+    # contacts shows its overlay while the save is out. (The favourites fetch is
     # favourites-sync; the number and account searches and 关注 are above.)
     "flower-count": (CONTACTS + ["tap 三年级二班(6人)"], ["tap 张小雨妈妈"], 0x210B, ["back", "tap 张小雨妈妈"],
                      "5朵小红花"),
@@ -186,9 +191,11 @@ def past_the_deadline(app, home, connection, asked):
 
 
 def check(build, name, way, home):
-    way_there, ask, command, again, answer = PAGES[name]
+    way_there, ask, command, again, answer = PAGES[name][:5]
+    answer = (PAGES[name][5:] or [{}])[0].get(way, answer)
     reply = reply_of(command)
     failures = []
+    second_answered = False
     app = App(build, home)
     proxy = app.proxy
     try:
@@ -228,10 +235,14 @@ def check(build, name, way, home):
                 # The second ask, while the first is out: a page may refuse it (it shows
                 # its wait), and a second of the kind may wait unsent for the first.
                 app.run("patience 5")
+                before = proxy.passed.get(reply, 0)
                 refused = ask_again(app, again)
                 if refused:
                     app.transcript.write("the second ask did not go through: %s\n" % refused)
                 failures += past_the_deadline(app, home, *proxy.first_swallowed)
+                # A kind whose replies name their request: the second went out, and its own
+                # answer is the page's.
+                second_answered = names_its_request(command) and proxy.passed.get(reply, 0) > before
                 if proxy.followers and not names_its_request(command):
                     failures.append("%d more 0x%04X went out on connection (%d) while the first was unanswered" %
                                     (proxy.followers, command, proxy.first_swallowed[0]))
@@ -244,10 +255,13 @@ def check(build, name, way, home):
         app.run("wait 6")
         answered = proxy.passed.get(reply, 0)
         app.run("patience 20")
-        failures += ["asking again: " + e for e in ask_again(app, again) + see(app, answer)]
-        app.run("wait 1")
-        if proxy.passed.get(reply, 0) <= answered:
-            failures.append("asking again: no answer 0x%04X reached the app" % reply)
+        if second_answered:
+            failures += ["the second ask's answer: " + e for e in see(app, answer)]
+        else:
+            failures += ["asking again: " + e for e in ask_again(app, again) + see(app, answer)]
+            app.run("wait 1")
+            if proxy.passed.get(reply, 0) <= answered:
+                failures.append("asking again: no answer 0x%04X reached the app" % reply)
         failures += ["after the answer: " + b for b in app.busy(os.path.join(home, "answered.png"))]
     except Exception:
         failures.append(traceback.format_exc())

@@ -10,8 +10,10 @@ of the plain packet); the bytes forwarded are the original ones. The heartbeat
 Control (one line each, on the control port; each is answered "ok"):
   kill-on <hex>    the next request of that command closes every connection before
                    it reaches the server, and new connections are refused until `up`
-  mute <hex>       requests of that command are swallowed: the server never hears
-                   them, the connection (heartbeats) stays up; `unmute` ends it
+  mute <hex>       requests of that command are swallowed on the connection of the
+                   first one swallowed: the server never hears them there, the
+                   connection (heartbeats) stays up; on a later connection (once the app
+                   gave that one up) they pass. `unmute` ends it
   mute-first <hex> the next request of that command alone is swallowed; later ones
                    pass (those that follow it on its connection are counted)
   late <hex> <reply-hex> <seconds>
@@ -74,6 +76,8 @@ class Proxy:
         self.refusing = False
         self.kill_on = None
         self.muted = set()
+        # The connection a mute holds on: that of its first swallowed request.
+        self.muted_on = None
         self.swallowed = 0
         self.mute_first = None
         self.first_code = None
@@ -176,7 +180,8 @@ class Proxy:
                         self.log("killed at 0x%04X" % code)
                         self.close_all()
                         return
-                    if upward and code in self.muted:
+                    if upward and code in self.muted and self.muted_on in (None, number):
+                        self.muted_on = number
                         self.swallowed += 1
                         self.swallowed_at.append((number, time.time()))
                         self.log("swallowed 0x%04X" % code)
@@ -237,8 +242,10 @@ class Proxy:
                         self.kill_on = int(words[1], 16)
                     elif words[0] == "mute":
                         self.muted.add(int(words[1], 16))
+                        self.muted_on = None
                     elif words[0] == "unmute":
                         self.muted.clear()
+                        self.muted_on = None
                         self.mute_first = None
                     elif words[0] == "mute-first":
                         self.mute_first = self.first_code = int(words[1], 16)

@@ -95,6 +95,17 @@ bn = px.accepted
 b.sendall(frame(0x1227)); time.sleep(0.3); b.close(); time.sleep(1.6)
 assert px.late["dropped"] and not px.late["sent"], px.late
 assert bn in px.ended_by_app, px.ended_by_app
+# mute: swallowed on the connection of the first, passed on a later one
+ctl("mute 2119")
+d = socket.create_connection(("127.0.0.1", px.port)); time.sleep(0.2)
+d.sendall(frame(0x2119)); time.sleep(0.2); d.sendall(frame(0x2119)); time.sleep(0.3)
+assert len(px.swallowed_at) >= 2 and px.swallowed_at[-1][0] == px.accepted, px.swallowed_at
+d.close(); time.sleep(0.2)
+e = socket.create_connection(("127.0.0.1", px.port)); time.sleep(0.2)
+e.sendall(frame(0x2119))
+assert recv_codes(e) == [0x211A]
+e.close()
+ctl("unmute")
 # mute-first: first swallowed, second counted, passes
 ctl("mute-first 210b")
 c = socket.create_connection(("127.0.0.1", px.port)); time.sleep(0.2)
