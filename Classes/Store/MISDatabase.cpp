@@ -56,6 +56,8 @@ void MISPreparedStatement::finalize() {
 
 struct MISDatabase::Impl {
     std::string path;
+    // Writes refused for a batch that could not begin its transaction.
+    bool refusingWrites = false;
     sqlite3* db = nullptr;
     bool logsErrors = false;
     bool inTransaction = false;
@@ -151,6 +153,13 @@ struct MISDatabase::Impl {
     // the next opening, so nothing written now would be kept, and writing on could
     // spread the damage. Reads go on, and so do the transaction statements.
     bool refusesWrite(MISPreparedStatement& s) {
+        if (refusingWrites && !sqlite3_stmt_readonly(s.stmt)) {
+            health->failed(SQLITE_BUSY);
+            if (logsErrors)
+                platform::log::error(kTag, "DB Error: the batch's transaction did not begin; its writes are refused. "
+                                           "DB Query: " + s.sql + " DB Path: " + path);
+            return true;
+        }
         if (!health->damaged || health->damageMarkPath.empty() || sqlite3_stmt_readonly(s.stmt)) return false;
         health->failed(SQLITE_CORRUPT);
         if (logsErrors)
@@ -348,6 +357,10 @@ std::shared_ptr<MISResultSet> MISDatabase::executeQuery(std::string_view sql, co
     }
     return std::make_shared<MISResultSet>(s, impl_->path);
 }
+
+void MISDatabase::setRefusesWrites(bool on) { impl_->refusingWrites = on; }
+
+bool MISDatabase::refusesWrites() const { return impl_->refusingWrites; }
 
 bool MISDatabase::beginTransaction() {
     bool ok = executeUpdate("begin exclusive transaction");

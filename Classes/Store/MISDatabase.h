@@ -62,6 +62,11 @@ public:
     // "rollback transaction".
     bool rollback();
     bool inTransaction() const;
+    // While on, every statement that would write is refused (counted as failed) and
+    // reads go on: a batch whose transaction could not begin writes nothing rather than
+    // part of itself, each piece committing alone.
+    void setRefusesWrites(bool on);
+    bool refusesWrites() const;
 
     // Finalizes the kept statements that no open result set is using.
     void clearCachedStatements();

@@ -120,7 +120,7 @@ bool MISSQLiteHandler::runBatch(const std::function<void()>& items) {
     // disk refuse items one by one, and the commit of the rest still holds).
     const uint64_t failures = db->failedStatementCount();
     auto noneFailed = [&] { return db->failedStatementCount() == failures; };
-    if (db->inTransaction()) {
+    if (db->inTransaction() || db->refusesWrites()) {
         items();
         return noneFailed();
     }
@@ -138,7 +138,19 @@ bool MISSQLiteHandler::runBatch(const std::function<void()>& items) {
             return db.commit();
         }
     };
-    CommitOnExit commit{*db, db->beginTransaction()};
+    if (!db->beginTransaction()) {
+        // Another connection holds the file (no busy wait is kept): run piece by piece,
+        // the batch could be left half written, a rewrite emptied and never filled. It
+        // writes nothing instead and says it was not kept; what it would keep comes again.
+        struct RefuseWhile {
+            MISDatabase& db;
+            ~RefuseWhile() { db.setRefusesWrites(false); }
+        } refusing{*db};
+        db->setRefusesWrites(true);
+        items();
+        return false;
+    }
+    CommitOnExit commit{*db, true};
     items();
     return commit.commitNow() && noneFailed();
 }

@@ -14,7 +14,9 @@
 // - a batch (an operation taking an array) runs in one exclusive transaction,
 //   one statement or upsert per item in order, with no rollback: a failed item is
 //   logged and skipped, the rest commit (runBatch). Only a commit that fails is
-//   rolled back (logged), so no later batch joins a transaction never committed;
+//   rolled back (logged), so no later batch joins a transaction never committed.
+//   A batch whose transaction cannot begin (another connection holds the file)
+//   writes nothing: its writes are refused, never committed one by one;
 // - a statement that finds a database damaged marks it: it takes no more writes and
 //   is set aside at its next opening (MISDatabase::setSetsAsideDamagedFile).
 #include "Platform/Clock.h"
@@ -369,7 +371,8 @@ public:
     // A contact list is replaced or merged whole this way, never left half written.
     // True only when all of it was kept: false when a statement of it failed (the rest
     // is committed all the same), when the transaction it began could not be committed
-    // (then nothing of it is kept), or when no user database is open. Inside an open
+    // (then nothing of it is kept) or could not begin (then nothing of it is written),
+    // or when no user database is open. Inside an open
     // transaction, whose commit decides the rest, true when none of its statements failed.
     bool runInOneTransaction(const std::function<void()>& items);
 

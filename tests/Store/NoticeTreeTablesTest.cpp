@@ -212,6 +212,33 @@ TEST_F(NoticeTreeTablesTest, WithoutAUserDatabaseNothingIsWrittenAndNothingRead)
     EXPECT_TRUE(schoolIdsOf(kIdentityA).empty());
 }
 
+// Several writes meant as one whose transaction cannot begin (another connection holds
+// the file at that moment) write nothing, though the file is free again for a moment
+// among them: committed one by one, the first rewrite would stand without the second.
+TEST_F(NoticeTreeTablesTest, ABatchWhoseTransactionCannotBeginWritesNothingAndSaysSo) {
+    store->insertMasterContacts(tree({school(1, {group(10, 1, {member(100, "a")})})}), kIdentityA);
+    auto other = MISDatabase::databaseWithPath(store->db()->databasePath());
+    ASSERT_TRUE(other->open());
+    ASSERT_TRUE(other->executeUpdate("begin immediate transaction"));
+    const bool kept = store->runInOneTransaction([&] {
+        other->executeUpdate("rollback transaction");
+        store->insertMasterContacts(tree({school(2, {group(20, 0)})}), kIdentityB);
+        other->executeUpdate("begin immediate transaction");
+        store->insertMasterContacts(tree({school(3, {group(30, 0)})}), kIdentityB);
+    });
+    other->executeUpdate("rollback transaction");
+    other->close();
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(schoolIdsOf(kIdentityA), std::vector<int64_t>{1});
+    EXPECT_EQ(memberIdsOf(10, kIdentityA), std::vector<int64_t>{100});
+    EXPECT_TRUE(schoolIdsOf(kIdentityB).empty());
+
+    // Free again, the next batch is kept whole.
+    EXPECT_TRUE(store->runInOneTransaction(
+        [&] { store->insertMasterContacts(tree({school(2, {group(20, 0)})}), kIdentityB); }));
+    EXPECT_EQ(schoolIdsOf(kIdentityB), std::vector<int64_t>{2});
+}
+
 // A rewrite that never finishes (the process dies in the middle of it) must leave
 // the tree that was stored before: the emptying belongs to the rewrite's transaction.
 TEST_F(NoticeTreeTablesTest, ARewriteInterruptedByTheEndOfTheProcessKeepsTheOldTree) {
