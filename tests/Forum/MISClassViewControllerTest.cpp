@@ -178,16 +178,22 @@ TEST_F(MISClassViewControllerTest, ALongNameWrapsAndTheRowGrows) {
 // ---- Loading -----------------------------------------------------------------------------------
 
 TEST_F(MISClassViewControllerTest, EveryAppearanceAndEveryPullAsksForTheList) {
+    // A list asked while the one before is still out waits its turn: each ask here
+    // follows the answer of the one before.
+    auto answered = [&](size_t lists) { return runUntil([&] { return postedCount(MISNotifyForumList) >= lists; }); };
     auto list = openList(listForums(2));
     EXPECT_EQ(sentCount(0x4101), 1u);
+    ASSERT_TRUE(answered(1));
     nav->pushViewController(MISViewController::create(), false);
     driver.settle();
     nav->popViewControllerAnimated(false);
     driver.settle();
     EXPECT_EQ(sentCount(0x4101), 2u);
+    ASSERT_TRUE(answered(2));
     driver.pullToRefresh(list->table());
     EXPECT_EQ(sentCount(0x4101), 3u);
     EXPECT_TRUE(runUntil([&] { return !list->isRefreshing(); }));
+    ASSERT_TRUE(answered(3));
     list->didSelectTabBar();
     EXPECT_EQ(sentCount(0x4101), 4u);
 }
