@@ -27,6 +27,7 @@
 #include "Platform/ui/UIPageControl.h"
 
 #include "BenchAppRoot.h"
+#include "tests/support/NewsRecordWire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,23 +138,9 @@ const std::string& largestNews() {
     return content;
 }
 
-std::vector<uint8_t> newsRecord(const std::string& content) {
-    MISMessagePacket p;
-    p.appendLong(9001);
-    p.appendLong(5);
-    p.appendByte(0);
-    p.appendLong(0);
-    p.appendInt(static_cast<int32_t>(MISMessageContentType::News));
-    p.appendLong(1600000000000);
-    p.appendInt(static_cast<int32_t>(content.size()));
-    p.appendData(reinterpret_cast<const uint8_t*>(content.data()), content.size());
-    p.appendByte(0);
-    p.appendByte(0);
-    return p.data();
-}
 
 void BM_NewsRecordRead(benchmark::State& state, const std::string& (*content)()) {
-    const auto bytes = newsRecord(content());
+    const auto bytes = testsupport::newsRecord(content(), 5);
     size_t kept = 0;
     for (auto _ : state) {
         MISMessagePacket packet(bytes);
@@ -172,7 +159,7 @@ std::map<std::string, double>& cardSeconds() {
 // The card of the item as the store keeps it (read from its record, as it arrived).
 void BM_NewsCard(benchmark::State& state, const char* name, const std::string& (*content)()) {
     prepareApp();
-    const auto bytes = newsRecord(content());
+    const auto bytes = testsupport::newsRecord(content(), 5);
     MISMessagePacket packet(bytes);
     auto message = MISMessage::messageWithRecord(packet);
     double total = 0;

@@ -5,6 +5,7 @@
 // the content holds, no card has more article buttons than that, and what the record
 // keeps is the content itself when nothing was cut. No input may crash.
 #include "FuzzApp.h"
+#include "tests/support/NewsRecordWire.h"
 
 #include "Core/MISJSON.h"
 #include "Data/Chat/MISMessage.h"
@@ -25,20 +26,6 @@
 
 namespace {
 
-std::vector<uint8_t> newsRecordOf(const std::string& content) {
-    MISMessagePacket p;
-    p.appendLong(9001);
-    p.appendLong(7);
-    p.appendByte(0);
-    p.appendLong(0);
-    p.appendInt(static_cast<int32_t>(MISMessageContentType::News));
-    p.appendLong(1600000000000);
-    p.appendInt(static_cast<int32_t>(content.size()));
-    p.appendData(reinterpret_cast<const uint8_t*>(content.data()), content.size());
-    p.appendByte(0);
-    p.appendByte(0);
-    return p.data();
-}
 
 size_t articleButtons(const MISChatMessageView& row) {
     size_t buttons = 0;
@@ -59,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzapp::signIn();
     const std::string content(reinterpret_cast<const char*>(data), size);
-    MISMessagePacket packet(newsRecordOf(content));
+    MISMessagePacket packet(testsupport::newsRecord(content, 7));
     auto message = MISMessage::messageWithRecord(packet);
     bool longer = false;
     (void)MISJSON::JSONValue(message->mContent, MISMessage::kMaxNewsArticles + 1, &longer);

@@ -111,6 +111,25 @@ protected:
     std::shared_ptr<UISwitch> pinSwitch() { return driver.get<UISwitch>(Driver::byKind<UISwitch>()); }
     // The toast with the text is on screen.
     bool toastShows(const std::string& text) { return driver.query(Driver::byText(text)) != nullptr; }
+    // The page's save was lost: its wait ended, it says so, and no wait is left on screen.
+    void expectSaveLostAndSaidSo() {
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !details->isSaving();
+        }));
+        EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
+        EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    }
+    // The page's save was answered: the alert says so, its wait ended with nothing left on
+    // screen, and no failure is said after it.
+    void expectSavedAndSaidSo() {
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
+        EXPECT_FALSE(details->isSaving());
+        EXPECT_TRUE(testsupport::busySigns(*window).empty());
+        drain();
+        EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
+    }
     // Other conversations pinned, as many as asked.
     void pinOthers(int64_t count) {
         for (int64_t id : parents(count)) ASSERT_TRUE(chat->setTopicTop(personTopic(id, "家长" + std::to_string(id))));
@@ -494,12 +513,7 @@ TEST_F(ChatDetailTest, ALostSaveSaysItFailedAndTheNextSaveTakesItsOwnGroup) {
     EXPECT_FALSE(testsupport::busySigns(*window).empty()) << "the save shows its wait";
 
     server->closeConnections();
-    ASSERT_TRUE(runUntil([&] {
-        driver.settle();
-        return !details->isSaving();
-    }));
-    EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
-    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    ASSERT_NO_FATAL_FAILURE(expectSaveLostAndSaidSo());
     EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
     EXPECT_EQ(details->topic, t);
     EXPECT_EQ(driver.topAlert(), nullptr);
@@ -511,13 +525,8 @@ TEST_F(ChatDetailTest, ALostSaveSaysItFailedAndTheNextSaveTakesItsOwnGroup) {
     driver.tapCell(Driver::byText("保存到通讯录"));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 2; }));
     reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(88); }));
-    ASSERT_TRUE(driver.topAlert());
-    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
-    EXPECT_FALSE(details->isSaving());
-    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndSaidSo());
     EXPECT_EQ(details->topic->mReceiverType, MISTopicReceiverType::Group);
-    drain();
-    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
 }
 
 // The overlay covers the row while a save is out; asked again all the same, the page
@@ -531,11 +540,7 @@ TEST_F(ChatDetailTest, ASaveAskedAgainWhileOneIsOutSendsNothingMore) {
     reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(88); }));
     settleIO();
     EXPECT_EQ(server->requestCount(0x1225), 1u);
-    ASSERT_TRUE(driver.topAlert());
-    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
-    EXPECT_FALSE(details->isSaving());
-    drain();
-    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndSaidSo());
 }
 
 // A refused save is a save that did not happen: the page says it failed.
@@ -545,12 +550,7 @@ TEST_F(ChatDetailTest, ARefusedSaveSaysItFailed) {
     driver.tapCell(Driver::byText("保存到通讯录"));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 1; }));
     reply(0x1226, 1, sessiontest::errorText("创建失败"));
-    ASSERT_TRUE(runUntil([&] {
-        driver.settle();
-        return !details->isSaving();
-    }));
-    EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
-    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    ASSERT_NO_FATAL_FAILURE(expectSaveLostAndSaidSo());
     EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
 }
 
@@ -588,16 +588,11 @@ TEST_F(ChatDetailTest, TwoSavesEachTakeTheirOwnGroupAndOnlyThePageStillWaitingSa
     auto body = server->requestsWithCode(0x1225).back().body();
     EXPECT_EQ(body->readUTF8String(), "张小雨妈妈等");
     reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(89); }));
-    ASSERT_TRUE(driver.topAlert());
-    EXPECT_EQ(driver.topAlert()->message(), "对话已保存至通讯录");
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndSaidSo());
     EXPECT_EQ(count(kind, {second->mTopicId}), 1);
     EXPECT_EQ(count(receiver, {second->mTopicId}), 89);
     EXPECT_EQ(count(receiver, {first->mTopicId}), 88);
     EXPECT_EQ(details->topic->mReceiverId, 89);
-    EXPECT_FALSE(details->isSaving());
-    EXPECT_TRUE(testsupport::busySigns(*window).empty());
-    drain();
-    EXPECT_FALSE(toastShows(MISChatDetailViewController::kSaveLostText)) << "the save is done, not lost";
 }
 
 // The server never answers the first of two saves: its deadline ends the connection, the
@@ -616,12 +611,7 @@ TEST_F(ChatDetailTest, TheFirstOfTwoSavesNeverAnsweredLosesBothAndTheWaitingPage
     settleIO();
     EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout))
         << "the first save's deadline ends the connection";
-    ASSERT_TRUE(runUntil([&] {
-        driver.settle();
-        return !details->isSaving();
-    }));
-    EXPECT_TRUE(toastShows(MISChatDetailViewController::kSaveLostText)) << driver.snapshot();
-    EXPECT_TRUE(testsupport::busySigns(*window).empty());
+    ASSERT_NO_FATAL_FAILURE(expectSaveLostAndSaidSo());
     EXPECT_EQ(server->requestCount(0x1225), 1u);
     for (const auto& t : {first, second})
         EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
