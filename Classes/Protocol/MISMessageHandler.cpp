@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <any>
+#include <random>
 
 namespace {
 
@@ -94,6 +95,9 @@ void MISMessageHandler::connectToServer() {
 
 void MISMessageHandler::disconnect() {
     signedIn_ = false;
+    // Idle until a sign-in or a launch connects again, which tries at once.
+    unfinishedConnections_ = 0;
+    chainCompleted_ = false;
     stopTryTimer();
     forgetAwaitedRequests();
     cancelLoadingStep();
@@ -104,6 +108,8 @@ void MISMessageHandler::disconnect() {
 }
 
 void MISMessageHandler::awaitSignIn(MISRequestWait& wait, std::function<void()> lost) {
+    // A sign-in the teacher asks for is tried at once, and anew.
+    unfinishedConnections_ = 0;
     if (!isConnected()) connectToServer();
     // The activation or login goes out as the connection is made.
     wait.begin(std::move(lost), isConnected());
@@ -123,11 +129,23 @@ void MISMessageHandler::startTryTimer() {
     std::weak_ptr<MISMessageHandler> weak = weak_from_this();
     // Common modes: the attempt is made while the user scrolls, too.
     tryTimer_ = platform::RunLoop::main().scheduleTimer(
-        kReconnectDelay, false,
+        reconnectDelay(), false,
         [weak](platform::Timer&) {
             if (auto self = weak.lock()) self->connectToServer();
         },
         platform::RunLoopMode::Common);
+}
+
+double MISMessageHandler::reconnectDelay() {
+    // The first attempt after a drop, and the first after one unfinished connection.
+    if (unfinishedConnections_ <= 1) return kReconnectDelay;
+    double delay = kReconnectDelay;
+    for (int i = 1; i < unfinishedConnections_ && delay < kMaxReconnectDelay; ++i) delay *= 2;
+    delay = std::min(delay, kMaxReconnectDelay);
+    // Spread out, so that the clients a slow server dropped do not all come back at once.
+    static std::minstd_rand spread{std::random_device{}()};
+    std::uniform_real_distribution<double> jitter(1 - kReconnectJitter, 1 + kReconnectJitter);
+    return delay * jitter(spread);
 }
 
 void MISMessageHandler::stopTryTimer() {
@@ -137,6 +155,7 @@ void MISMessageHandler::stopTryTimer() {
 
 void MISMessageHandler::didConnectToHost() {
     signedIn_ = false; // a new connection signs in afresh
+    chainCompleted_ = false;
     stopTryTimer();
     resetMsgPull();
     post(MISNotifySocketConnectStatusChange);
@@ -149,6 +168,10 @@ void MISMessageHandler::didConnectToHost() {
 }
 
 void MISMessageHandler::didDisconnect() {
+    // A connection (or an attempt) that ended before its sign-in completed the loading
+    // chain makes the next attempt wait longer.
+    if (!chainCompleted_) ++unfinishedConnections_;
+    chainCompleted_ = false;
     // What the closed connection was asked is never answered.
     forgetAwaitedRequests();
     // Nor the pull: what waits on the server is asked for again after the next sign-in.
@@ -166,6 +189,12 @@ void MISMessageHandler::didDisconnect() {
 
 void MISMessageHandler::reachabilityChanged() {
     post(MISNotifySocketConnectStatusChange);
+    // A network that comes back is tried at once, not after the backed-off delay; while
+    // it is away, an attempt would only fail (and count as one more).
+    if (MISNetworkMonitor::isReachable())
+        unfinishedConnections_ = 0;
+    else
+        stopTryTimer();
     prepareReconnect();
 }
 
@@ -267,6 +296,9 @@ void MISMessageHandler::startSyncCloudMessage() {
 }
 
 void MISMessageHandler::startLoadMainPage() {
+    // The sign-in is complete: the next drop reconnects after the first delay again.
+    chainCompleted_ = true;
+    unfinishedConnections_ = 0;
     Utils::hideWait();
     if (auto app = appDelegate()) app->loadMainPage();
     startPullMessageAndNotice();
@@ -293,6 +325,36 @@ bool MISMessageHandler::endLoadingStep(LoadingStep step) {
 }
 
 void MISMessageHandler::cancelLoadingStep() { loadingStep_ = LoadingStep::None; }
+
+void MISMessageHandler::loadingStepLost(const std::string& method, bool background) {
+    // Only the chain's own requests: a page's (the manual contact reload) has its wait.
+    if (!background) return;
+    switch (loadingStep_) {
+    case LoadingStep::ContactList:
+        // The stored contacts stay; the cloud-history step follows as after a refusal.
+        if (method == "getContactTeacher" || method == "getContactFamily" || method == "getContactStudent")
+            startSyncCloudMessage();
+        break;
+    case LoadingStep::SessionList:
+        if (method == "syncMessageSession") {
+            endLoadingStep(LoadingStep::SessionList);
+            sessionListFailed();
+        }
+        break;
+    case LoadingStep::SessionPage:
+        if (method == "syncCloudMessage") {
+            // The next page is of the kind this connection asks no more: the sessions
+            // still missing their page wait for the next sign-in, and the sync ends here.
+            endLoadingStep(LoadingStep::SessionPage);
+            auto manager = MISSyncSessionManager::instance();
+            manager->syncIndex = static_cast<int64_t>(manager->sessions.size());
+            syncCloudMessage();
+        }
+        break;
+    case LoadingStep::None:
+        break;
+    }
+}
 
 // ---- Forced sign-out --------------------------------------------------------------------------
 

@@ -17,20 +17,31 @@
 // Awaited requests: the protocol has no request ids, so every request whose reply a
 // page, a model or a chain acts on goes out on one road (sendWaitedRequest,
 // sendBackgroundRequest), and the dispatcher hands a reply of such a kind to its
-// process method as the answer of the one request of that kind in flight
-// (answeredRequest()); with none in flight it answers no request, and what names
-// nothing takes nothing from it. A second ask of a kind
-// waits unsent until the first is answered or lost (or, for a kind where only the
-// latest ask matters, replaces the ask still waiting). A request the live connection
-// leaves unanswered MISRequestWait::kAnswerTimeout seconds after its last byte was
-// written ends the connection: the session reconnects as after any drop, so no reply
-// of the old stream is taken for a newer request, and every wait ends as lost. A page's
-// request method takes the MISRequestWait and the wait's lost handler as its last two
-// parameters and begins the wait in the same call (MISRequestWait::begin is the
-// session's alone). Which kinds are on the road is the command table's to say, not a
-// list to keep: every request the table gives a reply, but for the few whose reply
-// changes nothing (acknowledgements); sendRequest refuses a request of a kind on the
-// road, so none can go out another way.
+// process method as the answer of the request it answers (answeredRequest()). For a
+// kind whose replies name their request (the command table says what each names), that
+// is the request in flight the reply names, and asks that the reply tells apart may be
+// in flight together; for any other kind only one ask is in flight at a time, a second
+// waiting unsent until the first is answered or lost (or, for a kind where only the
+// latest ask matters, replacing the ask still waiting), so a reply of it answers the
+// one in flight. A reply that names nothing (a refusal) answers the oldest ask of its
+// kind in flight. With none in flight a reply answers no request, and what names
+// nothing takes nothing from it.
+//
+// A slow server is not a dead one. A request the live connection leaves unanswered past
+// its deadline (counted from its last byte written, and longer for a kind whose answer
+// was lost before: answerTimeout()) is lost to its asker, and costs only its own kind:
+// no further ask of that kind goes out on that connection, where its late answer may
+// still come (taken by the lost request alone: named, by the store; unnamed, dropped),
+// while every other kind goes on. The connection ends only when such a kind must be
+// asked again (or the sign-in must be made again), and then only once the other
+// requests in flight are answered or reach their own deadlines; asks made meanwhile wait
+// unsent and are lost with it. Reconnects back off while connections end before their
+// sign-in completed the loading chain (reconnectDelay()). A page's request method takes
+// the MISRequestWait and the wait's lost handler as its last two parameters and begins
+// the wait in the same call (MISRequestWait::begin is the session's alone). Which kinds
+// are on the road is the command table's to say, not a list to keep: every request the
+// table gives a reply, but for the few whose reply changes nothing (acknowledgements);
+// sendRequest refuses a request of a kind on the road, so none can go out another way.
 //
 // Everything runs on the main loop. The request methods are virtual so that a
 // stand-in can take the session's place (platform::Singletons::set) where the
@@ -276,8 +287,13 @@ public:
 
     // The packet version of every request header.
     static constexpr double kPacketVersion = 1.5;
-    // Seconds from a drop (or the network coming back) to the next connection attempt.
+    // Seconds from a drop (or the network coming back) to the next connection attempt,
+    // while the last connection's sign-in completed its loading chain.
     static constexpr double kReconnectDelay = 1.0;
+    // The longest wait before an attempt, however many connections ended in a row before
+    // their sign-in completed; and how far a backed-off delay strays either way (a share).
+    static constexpr double kMaxReconnectDelay = 120.0;
+    static constexpr double kReconnectJitter = 0.2;
 
     // The shared instance, created on first use.
     static std::shared_ptr<MISMessageHandler> handler();
@@ -337,9 +353,27 @@ public:
     // Arms the reconnect timer when the network is reachable, auto-login is on and the
     // socket is neither connected nor connecting.
     void prepareReconnect();
-    // Cancels a pending reconnect timer, then arms a new one-shot timer of 1 s.
+    // Cancels a pending reconnect timer, then arms a new one-shot timer of
+    // reconnectDelay() seconds.
     void startTryTimer();
     void stopTryTimer();
+    // The delay of the next attempt: kReconnectDelay while the last connection completed
+    // its sign-in (or none failed since the network came back, or the teacher signed
+    // in), and after the first connection that ended before its sign-in completed the
+    // loading chain (refused, dropped, or ended for a lost sign-in); after n such
+    // connections in a row, kReconnectDelay doubled n - 1 times, up to
+    // kMaxReconnectDelay, within kReconnectJitter either way, so that the clients of one
+    // slow server do not all come back at once.
+    double reconnectDelay();
+    // Connections in a row that ended before their sign-in completed the loading chain.
+    int unfinishedConnections() const { return unfinishedConnections_; }
+    // Seconds a live connection has to answer a request of this code, from its last byte
+    // written: MISRequestWait::kAnswerTimeout, doubled for each answer of the kind lost
+    // in a row, up to MISRequestWait::kMaxAnswerTimeout; an answer in time brings it back.
+    double answerTimeout(int16_t requestCode) const;
+    // The sign-in (the activation or the login) of the current connection is out, and
+    // within its deadline: the server may still answer it.
+    bool isSigningIn() const;
 
     // ---- Sign-in and the loading chain --------------------------------------------------
     // 0x1201 with the current user's phone number and password.
@@ -765,8 +799,8 @@ private:
     // The init step of create(): transport, packet version, observers.
     void setUp();
     // The steps of the loading chain that wait for a reply: which one the chain is at.
-    // Their requests are on the road: unanswered, they end the connection, and the next
-    // sign-in runs the chain again.
+    // Their requests are on the road: one refused, unreadable or lost moves the chain on
+    // without it (loadingStepLost), and the next sign-in asks for it again.
     enum class LoadingStep { None, ContactList, SessionList, SessionPage };
     void awaitLoadingStep(LoadingStep step);
     // Ends the wait when it is for `step`; false when the chain waits for no such reply.
@@ -779,6 +813,12 @@ private:
     // The first sync after a refused or unreadable page: the session stays without its
     // page (for the next sign-in) and the next one is asked for.
     void sessionPageFailed();
+    // The request of the step the chain waits for went unanswered past its deadline: the
+    // chain goes on without it as after a refusal; a lost page of the first sync ends the
+    // sync (the next page is of the same kind, which this connection asks no more), so
+    // the main page shows and the sessions still missing wait for the next sign-in.
+    // `background`: asked by the chain, not by a page that waits.
+    void loadingStepLost(const std::string& method, bool background);
     // The header of the request that `requestMethod` (a request method's name) sends:
     // its code is the one the command table gives that method. nullptr, logged, for a
     // name the table does not know.
@@ -840,35 +880,53 @@ private:
         std::optional<MISRequestWait::Ask> asker;
         // Tells this ask's write completion and deadline from a later one's.
         uint64_t serial = 0;
+        // What its answer will name, for a kind whose replies name their request; none
+        // when they name nothing that tells this ask from another of its kind.
+        std::optional<std::string> name;
         // Runs from the moment its last byte was written.
         std::shared_ptr<platform::Timer> deadline;
+        // Its deadline passed: its asker heard that it is lost. Kept in flight, so that
+        // its late answer is taken by it and by no newer ask of its kind.
+        bool overdue = false;
     };
-    // The asks of one request code: those in flight, oldest first (one at most, but for
-    // a kind whose replies name their request), and those waiting unsent.
+    // The asks of one request code on the current connection: those in flight, oldest
+    // first, overdue ones among them, and those waiting unsent.
     struct RequestKind {
         std::deque<AwaitedRequest> inFlight;
         std::deque<AwaitedRequest> queued;
+        bool hasOverdue() const;
     };
-    // Whether the replies of this request code name the request they answer (the
-    // process method matches them by it), so that several may be in flight at once.
-    // They are still answered in turn: each reply retires the oldest, whose deadline
-    // ends with it.
-    static bool repliesNameTheirRequest(int16_t requestCode);
     // Sends or queues an ask; false when it was dropped.
     bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
              std::optional<MISRequestWait::Ask> asker, Asking asking);
-    // Sends `request` as the kind's one in flight; false (nothing in flight) when dropped.
+    // Whether `request` may go out now beside what is in flight of its kind: not while
+    // the connection is to end, nor after an ask of the kind was lost on it, nor beside
+    // an ask its answer could be taken for.
+    bool mayGoOut(int16_t code, const AwaitedRequest& request) const;
+    // Sends `request` as one of the kind in flight; false (nothing added) when dropped.
     bool sendInFlight(int16_t code, AwaitedRequest request);
-    // The next queued ask of the kind goes out (asks that cannot are lost).
+    // The queued asks of the kind that may go out now go, in turn (asks that cannot are lost).
     void sendNextQueued(int16_t code);
     // The request's last byte was written: its deadline starts.
     void requestWritten(int16_t code, uint64_t serial);
-    // The request in flight of `code` went unanswered on a live connection: the
-    // connection ends.
+    // The request in flight of `code` went unanswered on a live connection: lost to its
+    // asker, its kind asks no more on this connection.
     void requestUnanswered(int16_t code, uint64_t serial);
-    // Takes the request in flight of `code` as the one the reply in hand answers; false
-    // when none is in flight.
-    bool takeAnswered(int16_t code);
+    // What the reply in hand answers.
+    enum class Answer {
+        None,     // no request in flight it could answer
+        Asked,    // a request in flight: taken by it
+        Overdue,  // a request whose deadline passed, which it names: the store takes it
+        Dropped,  // the late answer of a request whose deadline passed, naming nothing
+    };
+    // Takes the request in flight of `code` that the reply answers (see Answer).
+    Answer takeAnswered(int16_t code, const MISMessagePacket& reply);
+    // The connection must end (a kind whose ask was lost must be asked again, or the
+    // sign-in must be made again): once no request but those lost is in flight, it ends;
+    // until then nothing new goes out. When it need not (a late answer freed the kind),
+    // what waited goes out.
+    void settleConnection();
+    bool connectionMustEnd() const;
     // The connection ended: nothing asked on it will be answered (the waits hear of it
     // from MISNotifyRequestsLost).
     void forgetAwaitedRequests();
@@ -900,6 +958,16 @@ private:
     bool filingHistoryPage_ = false;
     // The road's asks by request code.
     std::map<int16_t, RequestKind> requestKinds_;
+    // The connection is to end once what is in flight is answered or lost.
+    bool draining_ = false;
+    // The sign-in of this connection was lost: it is made again on a new one.
+    bool signInLost_ = false;
+    // Answers lost in a row, by request code, across connections (answerTimeout()).
+    std::map<int16_t, int> lostAnswers_;
+    // See unfinishedConnections(); and whether the current connection's sign-in completed
+    // the loading chain.
+    int unfinishedConnections_ = 0;
+    bool chainCompleted_ = false;
     uint64_t nextRequestSerial_ = 1;
     // The request the reply being handled answers.
     AnsweredRequest answering_;

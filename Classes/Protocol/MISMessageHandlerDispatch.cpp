@@ -5,14 +5,23 @@
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/RunLoop.h"
+#include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Protocol/Chat/MISSendMessageProtocol.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
+#include "Protocol/Notices/MISNoticeDetailProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 
 #include <algorithm>
 #include <any>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,110 +35,145 @@ using H = MISMessageHandler;
 // No request (the row of a push), or a reply that nothing handles.
 constexpr int16_t kNone = 0;
 
+// What the replies of a kind name of the request they answer, both sides as one text:
+// the request (what its answer will name) and a reply (cursor on its result code; none
+// when it names nothing, as a refusal or a reply cut short does).
+struct Naming {
+    std::optional<std::string> (*request)(const MISProtocol& request);
+    std::optional<std::string> (*reply)(MISMessagePacket reply);
+    // A refusal (which names nothing) changes nothing whoever takes it: once an ask of
+    // the kind was lost, newer asks may still share the connection with its late answer,
+    // which only the lost ask can take if it names it, and which does no harm otherwise.
+    bool refusalChangesNothing = false;
+};
+
+// A kind whose request and reply share the body class `Body`, whose answerName() says
+// what a reply names of its request.
+template <class Body, bool refusalChangesNothing = false>
+constexpr Naming kNamedBy{
+    [](const MISProtocol& request) -> std::optional<std::string> {
+        const auto* body = dynamic_cast<const Body*>(&request);
+        if (!body) return std::nullopt;
+        return body->answerName();
+    },
+    [](MISMessagePacket reply) -> std::optional<std::string> {
+        if (MISMessageHandler::readResultCode(reply) != 0) return std::nullopt;
+        auto body = Body::create();
+        if (!body->unpackFrom(reply)) return std::nullopt;
+        return body->answerName();
+    },
+    refusalChangesNothing,
+};
+
 struct Command {
     int16_t request;      // the request code; kNone for a push
     int16_t received;     // the reply or push code; kNone when no reply is handled
     Process process;
     const char* name;     // the process method, for the dispatch trace
     const char* requests; // the request methods that send the request code, by name
+    // For a kind whose replies name their request: what they name. None: a reply names
+    // nothing that tells one ask of the kind from another, so one is in flight at a time.
+    const Naming* names = nullptr;
 };
 
 // Every command of the message protocol. Most replies are the request code plus
 // one; 0x1239, 0x1249, 0x1259, 0x5109 and 0x6109 are answered by 0x..40, 0x..50,
 // 0x..60, 0x..10; 0x2122 and 0x2124 by their own codes; 0x2107 is both a request
-// (answered by 0x2108) and a push.
+// (answered by 0x2108) and a push. Beside each request: what its reply names of it,
+// which decides how a reply is matched to its request on the road (a refusal names
+// nothing, whatever the kind); "inert" for a reply that nothing acts on.
 // clang-format off
 constexpr Command kCommandTable[] = {
     // Transport and sign-in (0x01, 0x11)
     {0x0105, kNone,  nullptr,                               nullptr,                              nullptr},  // heartbeat, sent by MISTCPHandler
     {kNone,  0x0107, &H::processConnectionDrop,             "processConnectionDrop:",             nullptr},
-    {0x1101, 0x1102, &H::processLogin,                      "processLogin:",                      "login"},
-    {0x1103, 0x1104, &H::processLogout,                     "processLogout:",                     "logout"},
+    {0x1101, 0x1102, &H::processLogin,                      "processLogin:",                      "login"},  // names nothing: one in flight
+    {0x1103, 0x1104, &H::processLogout,                     "processLogout:",                     "logout"},  // names nothing: one in flight
 
     // Account, contacts, public accounts, favourites, token, EC codes, ads (0x12)
-    {0x1201, 0x1202, &H::processActive,                     "processActive:",                     "activeAccount"},
-    {0x1203, 0x1204, &H::processContactTeacher,             "processContactTeacher:",             "getContactTeacher"},
-    {0x1205, 0x1206, &H::processContactSynResult,           "processContactSynResult:",           "synContact"},
-    {0x1207, 0x1208, &H::processSearchResult,               "processSearchResult:",               "searchContactWithSearchText"},
-    {0x1209, 0x1210, &H::processAddContactRes,              "processAddContactRes:",              "addContact"},
-    {0x1211, 0x1212, &H::processContactFamily,              "processContactFamily:",              "getContactFamily"},
-    {0x1213, 0x1214, &H::processContactAddConfirm,          "processContactAddConfirm:",          "addContactConfirm"},
-    {0x121A, 0x121B, &H::processCancelAttentionPubAccount,  "processCancelAttentionPubAccount:",  "cancelAttentionPubAccountWithPubAccountID"},
-    {0x121C, 0x121D, &H::processUserGetAdInfo,              "processUserGetAdInfo:",              "requestUserGetAdInfo"},
+    {0x1201, 0x1202, &H::processActive,                     "processActive:",                     "activeAccount"},  // names nothing: one in flight
+    {0x1203, 0x1204, &H::processContactTeacher,             "processContactTeacher:",             "getContactTeacher"},  // names nothing: one in flight
+    {0x1205, 0x1206, &H::processContactSynResult,           "processContactSynResult:",           "synContact"},  // inert: an acknowledgement
+    {0x1207, 0x1208, &H::processSearchResult,               "processSearchResult:",               "searchContactWithSearchText"},  // names nothing: one in flight, the latest ask waiting
+    {0x1209, 0x1210, &H::processAddContactRes,              "processAddContactRes:",              "addContact"},  // names nothing: one in flight
+    {0x1211, 0x1212, &H::processContactFamily,              "processContactFamily:",              "getContactFamily"},  // names nothing: one in flight
+    {0x1213, 0x1214, &H::processContactAddConfirm,          "processContactAddConfirm:",          "addContactConfirm"},  // names nothing: one in flight
+    {0x121A, 0x121B, &H::processCancelAttentionPubAccount,  "processCancelAttentionPubAccount:",  "cancelAttentionPubAccountWithPubAccountID"},  // names nothing: one in flight
+    {0x121C, 0x121D, &H::processUserGetAdInfo,              "processUserGetAdInfo:",              "requestUserGetAdInfo"},  // names nothing: one in flight
     {kNone,  0x1222, &H::processContactPushTeacher,         "processContactPushTeacher:",         nullptr},
     {kNone,  0x1224, &H::processContactPushFamily,          "processContactPushFamily:",          nullptr},
-    {0x1225, 0x1226, &H::processQuickGroupCreate,           "processQuickGroupCreate:",           "quickCreateGroup"},
-    {0x1227, 0x1228, &H::processFavoriteAction,             "processFavoriteAction:",             "operateFavoriteWithProtocol"},
-    {0x1235, 0x1236, &H::processPrivacySetting,             "processPrivacySetting:",             "privacySetting"},
-    {0x1237, 0x1238, &H::processGetUserInfo,                "processGetUserInfo:",                "getUserInfo"},
-    {0x1239, 0x1240, &H::processContactCustomDel,           "processContactCustomDel:",           "deleteContact"},
-    {0x1241, 0x1242, &H::processDelContactGroup,            "processDelContactGroup:",            "deleteCustomGroup"},
-    {0x1245, 0x1246, &H::processModifyContactAlias,         "processModifyContactAlias:",         "modifyContactWithRelaId"},
-    {0x1249, 0x1250, &H::processClientVersionCheck,         "processClientVersionCheck:",         "clientVersionCheck"},
+    {0x1225, 0x1226, &H::processQuickGroupCreate,           "processQuickGroupCreate:",           "quickCreateGroup"},  // names nothing: one in flight
+    {0x1227, 0x1228, &H::processFavoriteAction,             "processFavoriteAction:",             "operateFavoriteWithProtocol", &kNamedBy<MISUserFavoriteProtocol>},  // names the operation, its folder and messages (a new folder: the operation only)
+    {0x1235, 0x1236, &H::processPrivacySetting,             "processPrivacySetting:",             "privacySetting"},  // names nothing: one in flight
+    {0x1237, 0x1238, &H::processGetUserInfo,                "processGetUserInfo:",                "getUserInfo"},  // names nothing outside its record: one in flight
+    {0x1239, 0x1240, &H::processContactCustomDel,           "processContactCustomDel:",           "deleteContact"},  // names nothing: one in flight
+    {0x1241, 0x1242, &H::processDelContactGroup,            "processDelContactGroup:",            "deleteCustomGroup"},  // names nothing: one in flight
+    {0x1245, 0x1246, &H::processModifyContactAlias,         "processModifyContactAlias:",         "modifyContactWithRelaId"},  // names nothing: one in flight
+    {0x1249, 0x1250, &H::processClientVersionCheck,         "processClientVersionCheck:",         "clientVersionCheck"},  // names nothing: one in flight
     {0x1257, kNone,  nullptr,                               nullptr,                              "updateDeviceToken clearDeviceToken"},  // push token
-    {0x1259, 0x1260, &H::processGetUserTopicCount,          "processGetUserTopicCount:",          "getUserTopicCountWithUserId"},
-    {0x1261, 0x1262, &H::processUserInfoUpdate,             "processUserInfoUpdate:",             "userInfoUpdate"},
+    {0x1259, 0x1260, &H::processGetUserTopicCount,          "processGetUserTopicCount:",          "getUserTopicCountWithUserId", &kNamedBy<MISHomePageTopicCountProtocol, true>},  // names the user counted; a refusal changes nothing
+    {0x1261, 0x1262, &H::processUserInfoUpdate,             "processUserInfoUpdate:",             "userInfoUpdate", &kNamedBy<MISUserInfoUpdateNewProtocol, true>},  // names the item changed; a refusal changes nothing
     {kNone,  0x1266, &H::processUpdateLocalContact,         "processUpdateLocalContact:",         nullptr},
-    {0x1271, 0x1272, &H::processECCode,                     "processECCode:",                     "requestECCode"},
-    {0x1273, 0x1274, &H::processContactStudent,             "processContactStudent:",             "getContactStudent"},
+    {0x1271, 0x1272, &H::processECCode,                     "processECCode:",                     "requestECCode"},  // names nothing: one in flight
+    {0x1273, 0x1274, &H::processContactStudent,             "processContactStudent:",             "getContactStudent"},  // names nothing: one in flight
     {kNone,  0x1276, &H::processContactPushStudent,         "processContactPushStudent:",         nullptr},
-    {0x1277, 0x1278, &H::processSearchPubAccount,           "processSearchPubAccount:",           "searchPubAccountWithPubAccountName"},
-    {0x1279, 0x127A, &H::processPayAttentionToPubAccount,   "processPayAttentionToPubAccount:",   "payAttentionToPubAccountWithPubAccountID"},
+    {0x1277, 0x1278, &H::processSearchPubAccount,           "processSearchPubAccount:",           "searchPubAccountWithPubAccountName"},  // names nothing: one in flight, the latest ask waiting
+    {0x1279, 0x127A, &H::processPayAttentionToPubAccount,   "processPayAttentionToPubAccount:",   "payAttentionToPubAccountWithPubAccountID"},  // names nothing: one in flight
 
     // Chat, delivery reports, cloud history, message settings, red flowers (0x21)
-    {0x2101, 0x2102, &H::processSendMsg,                    "processSendMsg:",                    "sendMessage"},
+    {0x2101, 0x2102, &H::processSendMsg,                    "processSendMsg:",                    "sendMessage", &kNamedBy<MISSendMessageProtocol, true>},  // names the message by its client id; a refusal changes nothing (the message's delivery check decides)
     {kNone,  0x2103, &H::processPushMsg,                    "processPushMsg:",                    nullptr},
     {kNone,  0x2105, &H::processNoticeMsgSend,              "processNoticeMsgSend:",              nullptr},
-    {0x2107, 0x2108, &H::processPullMsg,                    "processPullMsg:",                    "pullMsg"},
+    {0x2107, 0x2108, &H::processPullMsg,                    "processPullMsg:",                    "pullMsg"},  // names nothing: one in flight
     {kNone,  0x2107, &H::processPushChatMessage,            "processPushChatMessage:",            nullptr},
     {kNone,  0x2109, &H::processNoticeMsgReceived,          "processNoticeMsgReceived:",          nullptr},
-    {0x210B, 0x210C, &H::processSafflowerCount,             "processSafflowerCount:",             "safflowerCount"},
-    {0x210D, 0x210E, &H::processSafflowerRecords,           "processSafflowerRecords:",           "safflowerRecords"},
-    {0x2110, 0x2111, &H::processSyncMessageSession,         "processSyncMessageSession:",         "syncMessageSession"},
-    {0x2112, 0x2113, &H::processSyncCloudMessage,           "processSyncCloudMessage:",           "syncCloudMessage syncHistoryCloudMessage"},
+    {0x210B, 0x210C, &H::processSafflowerCount,             "processSafflowerCount:",             "safflowerCount"},  // names nothing: one in flight
+    {0x210D, 0x210E, &H::processSafflowerRecords,           "processSafflowerRecords:",           "safflowerRecords"},  // names nothing: one in flight
+    {0x2110, 0x2111, &H::processSyncMessageSession,         "processSyncMessageSession:",         "syncMessageSession"},  // names nothing: one in flight
+    {0x2112, 0x2113, &H::processSyncCloudMessage,           "processSyncCloudMessage:",           "syncCloudMessage syncHistoryCloudMessage"},  // names nothing that tells a history page from a first-sync page: one in flight
     {kNone,  0x2115, &H::processPreviewCloudMessage,        "processPreviewCloudMessage:",        nullptr},
-    {0x2116, 0x2117, &H::processQuickReplyMessage,          "processQuickReplyMessage:",          "quickReplyMessage"},
+    {0x2116, 0x2117, &H::processQuickReplyMessage,          "processQuickReplyMessage:",          "quickReplyMessage"},  // inert: nothing acts on it
     {kNone,  0x2118, &H::processMessageReplyed,             "processMessageReplyed:",             nullptr},
-    {0x2119, 0x211A, &H::processMsgMassStatus,              "processMsgMassStatus:",              "checkMsgMassStatus requestMessageState"},
-    {0x211B, 0x211C, &H::processDeleteMessage,              "processDeleteMessage:",              "deleteMessage deleteSession"},
-    {0x211D, 0x211E, &H::processGetNoticeTimeSetting,       "processGetNoticeTimeSetting:",       "getNoticeTimeSetting"},
+    {0x2119, 0x211A, &H::processMsgMassStatus,              "processMsgMassStatus:",              "checkMsgMassStatus requestMessageState", &kNamedBy<MISMassMessageStatusProtocol>},  // names the message by its server id
+    {0x211B, 0x211C, &H::processDeleteMessage,              "processDeleteMessage:",              "deleteMessage deleteSession"},  // inert: the local deletion has happened
+    {0x211D, 0x211E, &H::processGetNoticeTimeSetting,       "processGetNoticeTimeSetting:",       "getNoticeTimeSetting"},  // names nothing: one in flight
     {0x2120, kNone,  nullptr,                               nullptr,                              "setNoticeTimeSetting"},  // notification time window
-    {0x2122, 0x2122, &H::processGetSmartSilent,             "processGetSmartSilent:",             "getSmartSilent"},
-    {0x2124, 0x2124, &H::processSetSmartSilent,             "processSetSmartSilent:",             "setSmartSilent"},
+    {0x2122, 0x2122, &H::processGetSmartSilent,             "processGetSmartSilent:",             "getSmartSilent"},  // names nothing: one in flight
+    {0x2124, 0x2124, &H::processSetSmartSilent,             "processSetSmartSilent:",             "setSmartSilent"},  // inert: nothing acts on it
     {kNone,  0x2126, &H::processPushSystemMessage,          "processPushSystemMessage:",          nullptr},
-    {0x2128, 0x2129, &H::processSendChatMessage,            "processSendChatMessage:",            "sendChatMessageWithProtocol"},
+    {0x2128, 0x2129, &H::processSendChatMessage,            "processSendChatMessage:",            "sendChatMessageWithProtocol"},  // names nothing: one in flight
 
     // Class-circle forum and forum notices (0x41)
-    {0x4101, 0x4102, &H::processRequestForumList,           "processRequestForumList:",           "requestForumList"},
-    {0x4103, 0x4104, &H::processForumBrowse,                "processForumBrowse:",                "forumBrowse"},
-    {0x4105, 0x4106, &H::processPublicTopic,                "processPublicTopic:",                "publicTopic"},
-    {0x4107, 0x4108, &H::processPublicComment,              "processPublicComment:",              "publicComment"},
-    {0x4111, 0x4112, &H::processDeleteTopic,                "processDeleteTopic:",                "deleteTopic"},
-    {0x4113, 0x4114, &H::processDeleteComment,              "processDeleteComment:",              "deleteComment"},
-    {0x4115, 0x4116, &H::processUserPageBrowser,            "processUserPageBrowser:",            "userPageBrowser"},
-    {0x4117, 0x4118, &H::processChangeForumBgImage,         "processChangeForumBgImage:",         "changeForumBgImage"},
-    {0x4121, 0x4122, &H::processGetTopic,                   "processGetTopic:",                   "getTopic"},
-    {0x4125, 0x4126, &H::processChangeHomePageBgImage,      "processChangeHomePageBgImage:",      "changeHomePageBgImage"},
+    {0x4101, 0x4102, &H::processRequestForumList,           "processRequestForumList:",           "requestForumList"},  // names nothing: one in flight
+    {0x4103, 0x4104, &H::processForumBrowse,                "processForumBrowse:",                "forumBrowse"},  // names nothing: one in flight
+    {0x4105, 0x4106, &H::processPublicTopic,                "processPublicTopic:",                "publicTopic"},  // names nothing: one in flight
+    {0x4107, 0x4108, &H::processPublicComment,              "processPublicComment:",              "publicComment"},  // names nothing: one in flight
+    {0x4111, 0x4112, &H::processDeleteTopic,                "processDeleteTopic:",                "deleteTopic"},  // names nothing: one in flight
+    {0x4113, 0x4114, &H::processDeleteComment,              "processDeleteComment:",              "deleteComment"},  // names nothing: one in flight
+    {0x4115, 0x4116, &H::processUserPageBrowser,            "processUserPageBrowser:",            "userPageBrowser"},  // names nothing: one in flight
+    {0x4117, 0x4118, &H::processChangeForumBgImage,         "processChangeForumBgImage:",         "changeForumBgImage"},  // inert: nothing acts on it
+    {0x4121, 0x4122, &H::processGetTopic,                   "processGetTopic:",                   "getTopic"},  // names nothing: one in flight
+    {0x4125, 0x4126, &H::processChangeHomePageBgImage,      "processChangeHomePageBgImage:",      "changeHomePageBgImage"},  // inert: nothing acts on it
     {kNone,  0x4127, &H::processNoticeForumComment,         "processNoticeForumComment:",         nullptr},
     {kNone,  0x4128, &H::processNoticeForumTopic,           "processNoticeForumTopic:",           nullptr},
-    {0x4129, 0x412A, &H::processReceiveNotice,              "processReceiveNotice:",              "receiveNotice"},
-    {0x412B, 0x412C, &H::processPullUnReadNotice,           "processPullUnReadNotice:",           "pullUnReadNotice"},
+    {0x4129, 0x412A, &H::processReceiveNotice,              "processReceiveNotice:",              "receiveNotice"},  // inert: an acknowledgement
+    {0x412B, 0x412C, &H::processPullUnReadNotice,           "processPullUnReadNotice:",           "pullUnReadNotice"},  // names nothing: one in flight
 
     // Phone books (0x51)
-    {0x5101, 0x5102, &H::processParentClassPhoneBook,       "processParentClassPhoneBook:",       "requestParentClassPhoneBook"},
-    {0x5103, 0x5104, &H::processTeacherClassPhoneBook,      "processTeacherClassPhoneBook:",      "requestTeacherClassPhoneBook"},
-    {0x5105, 0x5106, &H::processTeacherSchoolPhoneBook,     "processTeacherSchoolPhoneBook:",     "requestTeacherSchoolPhoneBook"},
-    {0x5107, 0x5108, &H::processUserGetSubscribeState,      "processUserGetSubscribeState:",      "queryUserGetSubscribeStateWithSynType"},
-    {0x5109, 0x5110, &H::processInviteFriendOpenPhonebook,  "processInviteFriendOpenPhonebook:",  "inviteFriendOpenPhonebookWithContact"},
+    {0x5101, 0x5102, &H::processParentClassPhoneBook,       "processParentClassPhoneBook:",       "requestParentClassPhoneBook"},  // names nothing: one in flight
+    {0x5103, 0x5104, &H::processTeacherClassPhoneBook,      "processTeacherClassPhoneBook:",      "requestTeacherClassPhoneBook"},  // names nothing: one in flight
+    {0x5105, 0x5106, &H::processTeacherSchoolPhoneBook,     "processTeacherSchoolPhoneBook:",     "requestTeacherSchoolPhoneBook"},  // names nothing: one in flight
+    {0x5107, 0x5108, &H::processUserGetSubscribeState,      "processUserGetSubscribeState:",      "queryUserGetSubscribeStateWithSynType"},  // names nothing: one in flight
+    {0x5109, 0x5110, &H::processInviteFriendOpenPhonebook,  "processInviteFriendOpenPhonebook:",  "inviteFriendOpenPhonebookWithContact"},  // names nothing: one in flight
 
     // School notices, homework and evaluations (0x61)
-    {0x6101, 0x6102, &H::processMasterContact,              "processMasterContact:",              "getMasterContactsWithZuqId"},
-    {0x6103, 0x6104, &H::processSendMasterNoticeMessage,    "processSendMasterNoticeMessage:",    "sendMasterNoticeMessageWithProtocol"},
-    {0x6105, 0x6106, &H::processNoticeMessageList,          "processNoticeMessageList:",          "getNoticeMessageListWithProtocol"},
+    {0x6101, 0x6102, &H::processMasterContact,              "processMasterContact:",              "getMasterContactsWithZuqId"},  // names nothing: one in flight
+    {0x6103, 0x6104, &H::processSendMasterNoticeMessage,    "processSendMasterNoticeMessage:",    "sendMasterNoticeMessageWithProtocol"},  // names nothing: one in flight
+    {0x6105, 0x6106, &H::processNoticeMessageList,          "processNoticeMessageList:",          "getNoticeMessageListWithProtocol", &kNamedBy<MISNoticeMessageListProtocol>},  // names the kind and the paging direction
     {kNone,  0x6107, &H::processNHEDPushedMessage,          "processNHEDPushedMessage:",          nullptr},
-    {0x6109, 0x6110, &H::processNoticeSendedMessage,        "processNoticeSendedMessage:",        "getNoticeSendedMessageWithProtocol"},
-    {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:",               "getNoticeDetailWithProtocol"},
-    {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:",        "deleteNoticeWithProtocol"},
+    {0x6109, 0x6110, &H::processNoticeSendedMessage,        "processNoticeSendedMessage:",        "getNoticeSendedMessageWithProtocol"},  // names nothing: one in flight
+    {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:",               "getNoticeDetailWithProtocol", &kNamedBy<MISNoticeDetailProtocol>},  // names the item by its sent and received ids
+    {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:",        "deleteNoticeWithProtocol"},  // names nothing: one in flight
 };
 // clang-format on
 
@@ -218,8 +262,8 @@ bool isReplyInert(int16_t requestCode) {
 
 bool MISMessageHandler::isAwaitedRequestCode(int16_t requestCode) {
     // Every request whose reply the command table hands to a process method that acts on
-    // it: the reply names no request (or names it only in part), so it is matched to the
-    // one request of its code in flight. The table decides, not a list to keep: a request
+    // it: the reply is matched to the request it answers as the table says (by what it
+    // names, or as the one of its code in flight). The table decides, not a list to keep: a request
     // given a reply there can go out no other way unless its reply is declared inert above,
     // and sendRequest is left to those and to the requests with no reply at all (the
     // heartbeat, the push token, the notification window).
@@ -233,19 +277,26 @@ bool MISMessageHandler::isAwaitedRequestCode(int16_t requestCode) {
     return answered.count(requestCode) != 0;
 }
 
-bool MISMessageHandler::repliesNameTheirRequest(int16_t requestCode) {
-    switch (requestCode) {
-    case 0x1227: // a favourites reply names its operation and the folders and messages it settles
-    case 0x1259: // a topic count names the user it counts
-    case 0x1261: // a profile update's confirmation names the item it changed
-    case 0x2101: // a sent message's acknowledgement names the message by its client id
-    case 0x2119: // a group-send status names its message
-    case 0x6105: // a received list names its mode and kind
-    case 0x6111: // a notice's detail names its item
-        return true;
-    default:
-        return false;
-    }
+namespace {
+// What the replies of a request code name of their request; nullptr for a kind whose
+// replies name nothing (and for a code the table does not know).
+const Naming* namingOf(int16_t requestCode) {
+    static const std::unordered_map<int16_t, const Naming*> byRequest = [] {
+        std::unordered_map<int16_t, const Naming*> map;
+        for (const auto& command : kCommandTable)
+            if (command.request != kNone && command.names) map.emplace(command.request, command.names);
+        return map;
+    }();
+    auto found = byRequest.find(requestCode);
+    return found == byRequest.end() ? nullptr : found->second;
+}
+
+// The method that asks the sign-in of a connection.
+bool isSignIn(std::string_view method) { return method == "login" || method == "activeAccount"; }
+} // namespace
+
+bool MISMessageHandler::RequestKind::hasOverdue() const {
+    return std::any_of(inFlight.begin(), inFlight.end(), [](const AwaitedRequest& r) { return r.overdue; });
 }
 
 void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
@@ -270,9 +321,11 @@ bool MISMessageHandler::ask(std::string_view requestMethod, std::shared_ptr<MISP
     }
     // No connection (nor one being made): nothing goes out, and nothing queued would.
     if (!isConnected()) return false;
-    AwaitedRequest request{std::string(requestMethod), std::move(body), std::move(asker), nextRequestSerial_++, nullptr};
+    AwaitedRequest request{std::string(requestMethod), std::move(body), std::move(asker), nextRequestSerial_++,
+                           std::nullopt, nullptr, false};
+    if (const Naming* naming = namingOf(code); naming && request.body) request.name = naming->request(*request.body);
+    if (mayGoOut(code, request)) return sendInFlight(code, std::move(request));
     RequestKind& kind = requestKinds_[code];
-    if (kind.inFlight.empty() || repliesNameTheirRequest(code)) return sendInFlight(code, std::move(request));
     if (asking == Asking::LatestOnly) {
         // Only the latest ask matters: those still unsent are given up.
         for (const auto& replaced : kind.queued)
@@ -280,7 +333,24 @@ bool MISMessageHandler::ask(std::string_view requestMethod, std::shared_ptr<MISP
         kind.queued.clear();
     }
     kind.queued.push_back(std::move(request));
+    // A kind whose ask was lost on this connection is asked again: the connection ends.
+    settleConnection();
     return true;
+}
+
+bool MISMessageHandler::mayGoOut(int16_t code, const AwaitedRequest& request) const {
+    if (draining_) return false;
+    auto found = requestKinds_.find(code);
+    if (found == requestKinds_.end()) return true;
+    const RequestKind& kind = found->second;
+    // The late answer of a lost ask would be taken for a newer one's, unless it can only
+    // be taken by the ask it names, or, naming nothing, changes nothing.
+    const Naming* naming = namingOf(code);
+    if (kind.hasOverdue() && !(naming && naming->refusalChangesNothing)) return false;
+    // Asks in flight together must be told apart by what their replies name.
+    return std::none_of(kind.inFlight.begin(), kind.inFlight.end(), [&](const AwaitedRequest& other) {
+        return !request.name || !other.name || *request.name == *other.name;
+    });
 }
 
 bool MISMessageHandler::sendInFlight(int16_t code, AwaitedRequest request) {
@@ -301,11 +371,21 @@ bool MISMessageHandler::sendInFlight(int16_t code, AwaitedRequest request) {
 
 void MISMessageHandler::sendNextQueued(int16_t code) {
     auto found = requestKinds_.find(code);
-    while (found != requestKinds_.end() && found->second.inFlight.empty() && !found->second.queued.empty()) {
-        AwaitedRequest next = std::move(found->second.queued.front());
-        found->second.queued.pop_front();
+    if (found == requestKinds_.end()) return;
+    auto& queued = found->second.queued;
+    for (size_t i = 0; i < queued.size();) {
+        if (!mayGoOut(code, queued[i])) {
+            ++i;
+            continue;
+        }
+        AwaitedRequest next = std::move(queued[i]);
+        queued.erase(queued.begin() + static_cast<std::ptrdiff_t>(i));
         auto asker = next.asker;
+        // What went out (or was lost) leaves the ones behind it where they stood.
         if (!sendInFlight(code, std::move(next)) && asker) asker->loseLater();
+        // The map may have grown; the kind is still there.
+        found = requestKinds_.find(code);
+        if (found == requestKinds_.end()) return;
     }
 }
 
@@ -318,6 +398,23 @@ auto* inFlightAsk(Requests& inFlight, uint64_t serial) {
 }
 } // namespace
 
+double MISMessageHandler::answerTimeout(int16_t requestCode) const {
+    auto found = lostAnswers_.find(requestCode);
+    double timeout = MISRequestWait::kAnswerTimeout;
+    for (int lost = found == lostAnswers_.end() ? 0 : found->second; lost > 0; --lost) {
+        timeout *= 2;
+        if (timeout >= MISRequestWait::kMaxAnswerTimeout) return MISRequestWait::kMaxAnswerTimeout;
+    }
+    return timeout;
+}
+
+bool MISMessageHandler::isSigningIn() const {
+    for (const auto& [code, kind] : requestKinds_)
+        for (const auto& request : kind.inFlight)
+            if (!request.overdue && isSignIn(request.method)) return true;
+    return false;
+}
+
 void MISMessageHandler::requestWritten(int16_t code, uint64_t serial) {
     auto found = requestKinds_.find(code);
     if (found == requestKinds_.end()) return;
@@ -326,7 +423,7 @@ void MISMessageHandler::requestWritten(int16_t code, uint64_t serial) {
     std::weak_ptr<MISMessageHandler> weak = weak_from_this();
     // Heartbeats keep a connection alive that may still never answer this request.
     request->deadline = platform::RunLoop::main().scheduleTimer(
-        MISRequestWait::kAnswerTimeout, false,
+        answerTimeout(code), false,
         [weak, code, serial](platform::Timer&) {
             if (auto self = weak.lock()) self->requestUnanswered(code, serial);
         },
@@ -335,31 +432,95 @@ void MISMessageHandler::requestWritten(int16_t code, uint64_t serial) {
 
 void MISMessageHandler::requestUnanswered(int16_t code, uint64_t serial) {
     auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end() || !inFlightAsk(found->second.inFlight, serial)) return;
-    // Replies name no request: one that comes after this would be taken for the answer
-    // of the next request of its kind. The stream of replies is no longer to be trusted;
-    // the close is announced as any drop is, and the session connects again.
-    if (handler_)
-        handler_->dropConnection(handler_->currentConnection(),
-                                 hexCode(code) + " unanswered for " +
-                                     std::to_string(static_cast<int>(MISRequestWait::kAnswerTimeout)) + " s");
+    if (found == requestKinds_.end()) return;
+    auto* request = inFlightAsk(found->second.inFlight, serial);
+    if (!request || request->overdue) return;
+    platform::log::error(kDispatchLogTag, hexCode(code) + " unanswered for " +
+                                              std::to_string(static_cast<int>(answerTimeout(code))) +
+                                              " s: no more of its kind on this connection");
+    // The server may only be slow: the kind waits longer next time. Its late answer may
+    // still come, so the request stays in flight, lost to its asker, and its kind asks
+    // nothing more on this connection; every other kind goes on.
+    request->overdue = true;
+    request->deadline.reset();
+    const std::string method = request->method;
+    const bool background = !request->asker;
+    if (request->asker) request->asker->loseLater();
+    lostAnswers_[code] += 1;
+    if (isSignIn(method)) signInLost_ = true;
+    loadingStepLost(method, background);
+    settleConnection();
 }
 
-bool MISMessageHandler::takeAnswered(int16_t code) {
+MISMessageHandler::Answer MISMessageHandler::takeAnswered(int16_t code, const MISMessagePacket& reply) {
     auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end() || found->second.inFlight.empty()) return false;
-    AwaitedRequest request = std::move(found->second.inFlight.front());
-    found->second.inFlight.pop_front();
+    if (found == requestKinds_.end() || found->second.inFlight.empty()) return Answer::None;
+    auto& inFlight = found->second.inFlight;
+    auto taken = inFlight.begin();
+    bool named = false;
+    if (const Naming* naming = namingOf(code)) {
+        if (const auto name = naming->reply(reply)) {
+            // A reply that names a request answers that one, and none if none in flight.
+            taken = std::find_if(inFlight.begin(), inFlight.end(),
+                                 [&](const AwaitedRequest& r) { return r.name && *r.name == *name; });
+            if (taken == inFlight.end()) return Answer::None;
+            named = true;
+        }
+    }
+    // A reply that names nothing answers the oldest: the server answers one connection's
+    // requests in turn unless its replies say which they answer.
+    AwaitedRequest request = std::move(*taken);
+    inFlight.erase(taken);
     if (request.deadline) request.deadline->invalidate();
+    if (request.overdue && !named) {
+        platform::log::debug(kDispatchLogTag, "the late answer " + hexCode(code) + " of a lost request is dropped");
+        return Answer::Dropped;
+    }
     answering_.method = std::move(request.method);
     answering_.request = std::move(request.body);
+    if (request.overdue) {
+        // Its asker heard it is lost: the store may take what the answer says.
+        answering_.asked = false;
+        return Answer::Overdue;
+    }
+    lostAnswers_.erase(code); // answered in time
     answering_.asked = !request.asker || request.asker->isCurrent();
     answeringAsker_ = std::move(request.asker);
-    return true;
+    return Answer::Asked;
 }
 
 void MISMessageHandler::endAnsweredWait() {
     if (answeringAsker_) answeringAsker_->end();
+}
+
+bool MISMessageHandler::connectionMustEnd() const {
+    if (signInLost_) return true;
+    return std::any_of(requestKinds_.begin(), requestKinds_.end(), [](const auto& entry) {
+        const Naming* naming = namingOf(entry.first);
+        return !entry.second.queued.empty() && entry.second.hasOverdue() && !(naming && naming->refusalChangesNothing);
+    });
+}
+
+void MISMessageHandler::settleConnection() {
+    if (!connectionMustEnd()) {
+        if (!draining_) return;
+        // A late answer freed the kind that was to be asked again: what waited goes out.
+        draining_ = false;
+        std::vector<int16_t> codes;
+        for (const auto& [code, kind] : requestKinds_)
+            if (!kind.queued.empty()) codes.push_back(code);
+        for (int16_t code : codes) sendNextQueued(code);
+        return;
+    }
+    draining_ = true;
+    // As a server drains a connection before it closes it: the answers still owed on it
+    // land first (or reach their own deadlines).
+    for (const auto& [code, kind] : requestKinds_)
+        for (const auto& request : kind.inFlight)
+            if (!request.overdue) return;
+    if (handler_)
+        handler_->dropConnection(handler_->currentConnection(),
+                                 signInLost_ ? "its sign-in went unanswered" : "a kind whose answer was lost is asked again");
 }
 
 void MISMessageHandler::forgetAwaitedRequests() {
@@ -367,6 +528,8 @@ void MISMessageHandler::forgetAwaitedRequests() {
         for (auto& request : kind.inFlight)
             if (request.deadline) request.deadline->invalidate();
     requestKinds_.clear();
+    draining_ = false;
+    signInLost_ = false;
     isSyncHistoryMessage = false;
 }
 
@@ -396,26 +559,37 @@ void MISMessageHandler::processPacket(const Packet& packet) {
         return;
     }
     const bool awaited = isAwaitedRequestCode(command->request);
-    // A reply on the road is the answer of the oldest request of its kind in flight. With
-    // none in flight it answers no request (answeredRequest() is empty, asked false): a
-    // reply that names nothing takes nothing from it, and no page waits for it.
-    if (awaited && !takeAnswered(command->request))
+    // A reply on the road answers the request it names, or, naming nothing, the oldest of
+    // its kind in flight. With none in flight it answers no request (answeredRequest() is
+    // empty, asked false): a reply that names nothing takes nothing from it, and no page
+    // waits for it. The late answer of a lost request that names nothing is dropped.
+    const Answer answer = awaited ? takeAnswered(command->request, *packet) : Answer::None;
+    if (awaited && answer == Answer::None)
         platform::log::debug(kDispatchLogTag, "no request in flight for the reply " + hexCode(code));
-    // The kind is free: the next ask of it waiting goes out, ahead of any the reply's
-    // handling makes.
-    if (awaited) sendNextQueued(command->request);
-    platform::log::verbose(kDispatchLogTag, hexCode(code) + " " + command->name);
-    // The process methods read what they need within the packet; should one still
-    // read past its end, the packet ends there and the next one is handled as usual.
-    const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
-    if (!whole) platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
-    // The answer has come and was handled: a wait that is still on (its page took no
-    // part of the reply, as for a refusal or an unreadable reply) would wait forever,
-    // since the request's deadline ended with the reply. It ends as lost, on the next
-    // turn as any loss.
-    if (answeringAsker_ && answeringAsker_->isCurrent()) answeringAsker_->loseLater();
-    answeringAsker_.reset();
-    answering_ = {};
+    if (answer != Answer::Dropped) {
+        // The kind is free: the next ask of it waiting goes out, ahead of any the reply's
+        // handling makes.
+        if (awaited) sendNextQueued(command->request);
+        platform::log::verbose(kDispatchLogTag, hexCode(code) + " " + command->name);
+        // The process methods read what they need within the packet; should one still
+        // read past its end, the packet ends there and the next one is handled as usual.
+        const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
+        if (!whole)
+            platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
+        // The answer has come and was handled: a wait that is still on (its page took no
+        // part of the reply, as for a refusal or an unreadable reply) would wait forever,
+        // since the request's deadline ended with the reply. It ends as lost, on the next
+        // turn as any loss.
+        if (answeringAsker_ && answeringAsker_->isCurrent()) answeringAsker_->loseLater();
+        answeringAsker_.reset();
+        answering_ = {};
+    } else {
+        // The kind's late answer came: it may ask again on this connection.
+        sendNextQueued(command->request);
+    }
+    // What was in flight was answered: a connection that is to end may end now, or need
+    // not end any more.
+    if (awaited && answer != Answer::None) settleConnection();
 }
 
 void MISMessageHandler::didReceivePacketNotifaction(const platform::Notification& notification) {

@@ -11,10 +11,10 @@
 // - the request was dropped unsent: the session had no connection, or the transport
 //   refused the packet;
 // - a later ask of the same kind took the place of this one before it went out;
-// - the connection closed before the answer (MISNotifyRequestsLost). A live connection
-//   that leaves a request unanswered kAnswerTimeout seconds after its last byte was
-//   written is closed by the session, so that no later answer is taken for another
-//   request: that ends the wait in the same way;
+// - the connection closed before the answer (MISNotifyRequestsLost);
+// - a live connection left the request unanswered past its deadline (kAnswerTimeout
+//   seconds after its last byte was written, longer for a kind whose answer was lost
+//   before): a late answer is taken for no other request, and reaches no page;
 // - the answer came, but the owner did not end the wait while it was handled (a
 //   refusal or a reply it could not read, which reached no handler of the owner): the
 //   answer is all there will be, so the wait is lost rather than left waiting.
@@ -28,8 +28,10 @@
 class MISRequestWait {
 public:
     // Seconds a live connection has to answer a request, from the moment its last byte
-    // was written to the socket; then the session ends the connection.
+    // was written to the socket; then the request is lost to its asker. Each answer of a
+    // kind lost in a row doubles its kind's time, up to kMaxAnswerTimeout.
     static constexpr double kAnswerTimeout = 30;
+    static constexpr double kMaxAnswerTimeout = 120;
 
     MISRequestWait() = default;
     ~MISRequestWait();

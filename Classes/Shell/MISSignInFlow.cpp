@@ -364,6 +364,8 @@ void MISSignInFlow::awaitConnection() {
 
 void MISSignInFlow::connectionLost() {
     if (!isConnectingToServer()) return;
+    // The time to reach the server ran out while a sign-in was out: it is over now.
+    if (!connectDeadline_->isValid()) return giveUpConnecting();
     std::weak_ptr<MISSignInFlow> weak = weak_from_this();
     connectRetry_ = platform::RunLoop::main().scheduleTimer(
         MISMessageHandler::kReconnectDelay, false,
@@ -390,6 +392,14 @@ void MISSignInFlow::endConnectAttempt() {
 }
 
 void MISSignInFlow::connectTimedOut() {
+    // The server was reached and the sign-in is out within its own deadline: a slow
+    // server is given that time (the session ends the connection should it pass), and
+    // the flow gives up only when that sign-in is lost.
+    if (MISMessageHandler::handler()->isSigningIn() && connectWait_.isWaiting()) return;
+    giveUpConnecting();
+}
+
+void MISSignInFlow::giveUpConnecting() {
     endConnectAttempt();
     // As after a refused login: no session left that would reconnect behind the page.
     MISSetting::sharedSetting()->isAutoLogin = false;

@@ -16,9 +16,10 @@
 //  5. the messaging session's connect, which activates the account and logs in; its
 //     refusal comes back as MISNotifyLoginFailed or MISUserActiveFaildNotifaction.
 //     A connection refused or closed before the login's answer is made again a second
-//     later, for kConnectTimeout seconds from the connect; then the session is closed,
-//     the waits go and the page says that the server cannot be reached
-//     (kServerUnreachableText), ready for the next press.
+//     later, for kConnectTimeout seconds from the connect (or, when a sign-in is out on
+//     a live connection then, until the session's deadline for it passes); then the
+//     session is closed, the waits go and the page says that the server cannot be
+//     reached (kServerUnreachableText), ready for the next press.
 //
 // A reply that is not a JSON dictionary is a failed call, shown like a transport
 // failure (kUnreadableReplyText), and the sign-in stops there: read tolerantly it
@@ -195,8 +196,12 @@ private:
     void retryConnection();
     // The login was answered (or refused): nothing more to try.
     void endConnectAttempt();
-    // kConnectTimeout passed without an answer.
+    // kConnectTimeout passed without an answer: the flow gives up, unless the sign-in is
+    // out on a connection and within the session's deadline (then it gives up when that
+    // is lost).
     void connectTimedOut();
+    // The session is closed, the waits go and the page says the server cannot be reached.
+    void giveUpConnecting();
     void sidReplied(const std::string& data);
     // A reply a step goes on with: a dictionary whose "error_code" is 0. Any other shows
     // its alert (kUnreadableReplyText, or the reply's "error_msg") and ends the step.

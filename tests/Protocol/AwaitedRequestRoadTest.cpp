@@ -1,7 +1,9 @@
-// The replies of the message server name no request: a reply is taken only by the one
-// request of its kind in flight, a second ask of the kind waits unsent, and a request a
-// live connection leaves unanswered past its deadline (counted from its last byte
-// written) ends the connection, so that no old reply is taken for a newer request.
+// The protocol has no request ids: a reply is taken only by the request it answers. For
+// a kind whose replies name their request, that is the ask in flight it names, and asks
+// it tells apart go out together; for any other kind a second ask waits unsent while one
+// is in flight. A request a live connection leaves unanswered past its deadline (counted
+// from its last byte written) is lost to its asker, and no newer ask of its kind shares
+// the connection with its late answer: asked again, the kind ends the connection.
 #include "Protocol/SessionTestSupport.h"
 
 #include "support/WaitProbe.h"
@@ -16,9 +18,16 @@
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Account/MISHomePageTopicCountProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Protocol/Notices/MISNoticeDetailProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Data/Chat/MISMessage.h"
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace awaitedrequestroadtest {
@@ -62,6 +71,10 @@ protected:
         if (!testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1)) return false;
         return !testsupport::passTimeConnected(*server, 1);
     }
+    // The same deadline passes and the connection stays.
+    bool deadlinePassesConnected() {
+        return testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout);
+    }
     void reconnect() {
         ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
         advance(MISMessageHandler::kReconnectDelay);
@@ -96,11 +109,12 @@ TEST_F(AwaitedRequestRoadTest, AReplyThatNoRequestInFlightWaitsForIsDropped) {
     EXPECT_EQ(countsShown(), std::vector<std::string>{"3:4"});
 }
 
-// The server never answers the first of two counts: the connection ends at the first's
-// deadline, the second was never sent, and after the reconnect neither a late answer of
-// the old connection nor anything else is taken for a new ask.
-TEST_F(AwaitedRequestRoadTest, AnUnansweredRequestEndsTheConnectionAtItsDeadlineAndNoLateAnswerIsTakenAfter) {
-    connectedTeacher();
+// The server never answers the first of two counts: at the first's deadline the kind is
+// asked again (the second waits), so the connection ends there, the second never sent,
+// and after the reconnect neither a late answer of the old connection nor anything else
+// is taken for a new ask.
+TEST_F(AwaitedRequestRoadTest, AnUnansweredRequestWhoseKindWaitsEndsTheConnectionAndNoLateAnswerIsTakenAfter) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kCount}));
     session->safflowerCount(1);
     session->safflowerCount(2);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 1; }));
@@ -118,22 +132,26 @@ TEST_F(AwaitedRequestRoadTest, AnUnansweredRequestEndsTheConnectionAtItsDeadline
     EXPECT_EQ(countsShown(), std::vector<std::string>{"5:11"});
 }
 
-TEST_F(AwaitedRequestRoadTest, EveryWaitEndsAsLostWhenTheDeadlineEndsTheConnection) {
-    connectedTeacher();
-    MISRequestWait asked, queued;
-    int askedLost = 0, queuedLost = 0;
-    session->searchContactWithSearchText("1", asked, [&] { ++askedLost; });
-    session->payAttentionToPubAccountWithPubAccountID(9, queued, [&] { ++queuedLost; });
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(kSearch) == 1 && server->requestCount(0x1279) == 1; }));
-    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
-    EXPECT_EQ(askedLost + queuedLost, 0) << "not before its time";
-    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
-    ASSERT_TRUE(runUntil([&] { return askedLost == 1 && queuedLost == 1; }));
-    EXPECT_FALSE(asked.isWaiting());
-    EXPECT_FALSE(queued.isWaiting());
-    // The session connects again as after any drop.
-    ASSERT_NO_FATAL_FAILURE(reconnect());
-    EXPECT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2; }));
+// Two kinds asked ten seconds apart and never answered: each wait is lost at its own
+// deadline, not at the other's, and the connection stays.
+TEST_F(AwaitedRequestRoadTest, EachWaitIsLostAtItsOwnDeadlineAndTheConnectionStays) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kSearch, 0x1279}));
+    MISRequestWait search, follow;
+    int searchLost = 0, followLost = 0;
+    session->searchContactWithSearchText("1", search, [&] { ++searchLost; });
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kSearch) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 10));
+    session->payAttentionToPubAccountWithPubAccountID(9, follow, [&] { ++followLost; });
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1279) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 11));
+    EXPECT_EQ(searchLost + followLost, 0) << "not before its time";
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+    ASSERT_TRUE(runUntil([&] { return searchLost == 1; }));
+    EXPECT_TRUE(follow.isWaiting());
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 10));
+    ASSERT_TRUE(runUntil([&] { return followLost == 1; }));
+    EXPECT_EQ(searchLost, 1);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
 // Only the latest search matters: a search asked while one is in flight replaces the
@@ -177,7 +195,8 @@ TEST_F(AwaitedRequestRoadTest, ARequestOfAKindOnTheRoadCannotGoOutWithoutIt) {
 }
 
 // The sign-in is asked on the same road: a live connection that never answers the login
-// is ended at its deadline, and the session signs in again on a new one.
+// cannot be signed in on, so it ends at the login's deadline, and the session signs in
+// again on a new one, giving the login longer.
 TEST_F(AwaitedRequestRoadTest, ALoginTheServerNeverAnswersEndsTheConnectionAndTheSessionSignsInAgain) {
     signedInTeacher();
     connect();
@@ -187,6 +206,7 @@ TEST_F(AwaitedRequestRoadTest, ALoginTheServerNeverAnswersEndsTheConnectionAndTh
     ASSERT_NO_FATAL_FAILURE(reconnect());
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 2; }));
     EXPECT_EQ(server->requestsWithCode(0x1101)[1].connection, 2);
+    EXPECT_EQ(session->answerTimeout(0x1101), 2 * MISRequestWait::kAnswerTimeout);
     EXPECT_EQ(postedCount(MISNotifyLoginSucess), 0u);
 }
 
@@ -254,7 +274,7 @@ TEST_F(AwaitedRequestRoadTest, ALargeRequestOnASlowSocketIsNotGivenUpWhileItIsSt
     ASSERT_TRUE(runUntil([&] { return transport->pendingWrites() == 0; }));
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     EXPECT_TRUE(wait.isWaiting()) << "its deadline began with its last byte";
-    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    EXPECT_TRUE(testsupport::passTimeConnected(*server, 1));
     ASSERT_TRUE(runUntil([&] { return lost == 1; }));
 }
 
@@ -338,11 +358,12 @@ const AskedKind kAskedKinds[] = {
 class SecondAskTest : public AwaitedRequestRoadTest, public ::testing::WithParamInterface<AskedKind> {};
 
 // The server never answers the first ask while a second of the same kind is asked: the
-// second waits unsent, the first's deadline ends the connection, each asker gets its own
-// loss and neither anyone else's answer; on the next connection the next ask gets its own.
+// second waits unsent; at the first's deadline the kind is to be asked again, so the
+// connection ends there (nothing else is in flight); each asker gets its own loss and
+// neither anyone else's answer; on the next connection the next ask gets its own.
 TEST_P(SecondAskTest, EachAskerGetsItsOwnLossAndTheNextAskItsOwnAnswer) {
     const AskedKind& k = GetParam();
-    connectedTeacher();
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({k.request}));
     MISRequestWait first, second;
     int firstLost = 0, secondLost = 0;
     k.ask(*session, first, [&] { ++firstLost; }, 1);
@@ -370,5 +391,237 @@ TEST_P(SecondAskTest, EachAskerGetsItsOwnLossAndTheNextAskItsOwnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SecondAskTest, ::testing::ValuesIn(kAskedKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Kinds whose replies name their request -------------------------------------------------------
+
+// A kind allowed several asks in flight: the n-th ask (1 or 2) asks about something of
+// its own, and a success naming it; which ask a handled reply was taken for is read from
+// the request body the road hands over (askOf).
+struct NamedKind {
+    const char* name;
+    int16_t request;
+    int16_t replyCode;
+    std::function<void(MISMessageHandler&, MISRequestWait&, std::function<void()>, int)> ask;
+    bool waited;
+    std::function<std::vector<uint8_t>(int)> answer;
+    std::function<int(const MISProtocol&)> askOf;
+    // A refusal is announced (the others handle it without a word).
+    bool refusalAnnounced;
+};
+void PrintTo(const NamedKind& k, std::ostream* os) { *os << k.name; }
+
+std::vector<uint8_t> detailAnswer(int n) {
+    return bytesOf([&](MISMessagePacket& p) {
+        p.appendLong(100 + n); // sendMessageID
+        p.appendLong(0);       // recvMessageID
+        p.appendByte(0);       // receipts
+        p.appendLong(1700000000000);
+        p.appendInt(0); // content
+        p.appendUTF8String("三年级二班");
+        p.appendInt(0);
+        p.appendInt(0);
+        p.appendUTF8String("王芳");
+        p.appendByte(0); // pictures
+        p.appendUTF8String("");
+        p.appendInt(0);
+        p.appendInt(0);
+        p.appendLong(0);
+        p.appendInt(0);
+    });
+}
+
+const NamedKind kNamedKinds[] = {
+    {"NoticeDetail", 0x6111, 0x6112,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         auto body = MISNoticeDetailProtocol::create();
+         body->sendMessageID = 100 + n;
+         s.getNoticeDetailWithProtocol(body, w, std::move(lost));
+     },
+     true, detailAnswer,
+     [](const MISProtocol& r) { return static_cast<int>(dynamic_cast<const MISNoticeDetailProtocol&>(r).sendMessageID - 100); },
+     true},
+    {"ReceivedList", 0x6105, 0x6106,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         auto body = MISNoticeMessageListProtocol::create();
+         body->type = n; // notices, then homework
+         body->mode = MISNoticeMessageListProtocol::kModeNewer;
+         s.getNoticeMessageListWithProtocol(body, w, std::move(lost));
+     },
+     true,
+     [](int n) {
+         return bytesOf([&](MISMessagePacket& p) {
+             p.appendByte(MISNoticeMessageListProtocol::kModeNewer);
+             p.appendByte(0); // items
+             p.appendInt(0);  // unread
+             p.appendInt(n);  // kind
+         });
+     },
+     [](const MISProtocol& r) { return static_cast<int>(dynamic_cast<const MISNoticeMessageListProtocol&>(r).type); },
+     true},
+    {"GroupSendStatus", 0x2119, 0x211A,
+     [](MISMessageHandler& s, MISRequestWait& w, std::function<void()> lost, int n) {
+         auto message = MISMessage::create();
+         message->setMOriginateMessageID(9000 + n);
+         s.checkMsgMassStatus(message, w, std::move(lost));
+     },
+     true,
+     [](int n) {
+         return bytesOf([&](MISMessagePacket& p) {
+             p.appendLong(9000 + n);
+             p.appendInt(0);
+         });
+     },
+     [](const MISProtocol& r) { return static_cast<int>(dynamic_cast<const MISMassMessageStatusProtocol&>(r).messageID - 9000); },
+     true},
+    {"TopicCount", 0x1259, 0x1260,
+     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) { s.getUserTopicCountWithUserId(30000 + n); },
+     false,
+     [](int n) {
+         return bytesOf([&](MISMessagePacket& p) {
+             p.appendLong(30000 + n);
+             p.appendInt(n);
+         });
+     },
+     [](const MISProtocol& r) { return static_cast<int>(dynamic_cast<const MISHomePageTopicCountProtocol&>(r).userId - 30000); },
+     false},
+    {"ProfileUpdate", 0x1261, 0x1262,
+     [](MISMessageHandler& s, MISRequestWait&, std::function<void()>, int n) {
+         auto body = MISUserInfoUpdateNewProtocol::create();
+         body->type = n == 1 ? MISUserInfoUpdateNewProtocol::Name : MISUserInfoUpdateNewProtocol::Signature;
+         s.userInfoUpdate(body);
+     },
+     false,
+     [](int n) {
+         return bytesOf([&](MISMessagePacket& p) {
+             p.appendByte(n == 1 ? MISUserInfoUpdateNewProtocol::Name : MISUserInfoUpdateNewProtocol::Signature);
+         });
+     },
+     [](const MISProtocol& r) {
+         return dynamic_cast<const MISUserInfoUpdateNewProtocol&>(r).type == MISUserInfoUpdateNewProtocol::Name ? 1 : 2;
+     },
+     false},
+};
+
+enum class Order { FirstNeverAnswered, OutOfOrder, FirstRefused };
+
+class NamedKindTest : public AwaitedRequestRoadTest,
+                      public ::testing::WithParamInterface<std::tuple<NamedKind, Order>> {
+protected:
+    void SetUp() override {
+        AwaitedRequestRoadTest::SetUp();
+        // Every notification posted while a reply of the road is handled: which ask the
+        // road took that reply for.
+        platform::NotificationCenter::defaultCenter().addObserver(&taken, "", [this](const platform::Notification&) {
+            const auto& answered = session->answeredRequest();
+            if (!recording || answered.method.empty() || !answered.request || !answered.asked) return;
+            taken.push_back(std::get<0>(GetParam()).askOf(*answered.request));
+        });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(&taken);
+        AwaitedRequestRoadTest::TearDown();
+    }
+    std::vector<int> taken;
+    bool recording = false;
+};
+
+// Two asks of a kind whose replies name their request, both in flight: a reply reaches
+// only the ask it names, whatever the order, and a refusal (which names nothing) ends
+// only the oldest's wait.
+TEST_P(NamedKindTest, EachReplyReachesOnlyTheAskItNames) {
+    const auto& [k, order] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({k.request}));
+    recording = true;
+    recording = true;
+    MISRequestWait first, second;
+    int firstLost = 0, secondLost = 0;
+    k.ask(*session, first, [&] { ++firstLost; }, 1);
+    k.ask(*session, second, [&] { ++secondLost; }, 2);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(k.request) == 2; })) << "both go out at once";
+    std::vector<int> expected;
+    switch (order) {
+    case Order::FirstNeverAnswered:
+        reply(k.replyCode, 0, k.answer(2));
+        expected = {2};
+        break;
+    case Order::OutOfOrder:
+        reply(k.replyCode, 0, k.answer(2));
+        reply(k.replyCode, 0, k.answer(1));
+        expected = {2, 1};
+        break;
+    case Order::FirstRefused:
+        reply(k.replyCode, 1, errorText("该通知不存在"));
+        if (k.waited) {
+            platform::RunLoop::main().drain();
+            EXPECT_EQ(firstLost, 1) << "the refusal ends the first's wait";
+            EXPECT_TRUE(second.isWaiting()) << "and only the first's";
+        }
+        reply(k.replyCode, 0, k.answer(2));
+        expected = k.refusalAnnounced ? std::vector<int>{1, 2} : std::vector<int>{2};
+        break;
+    }
+    EXPECT_EQ(taken, expected);
+    if (k.waited) {
+        platform::RunLoop::main().drain();
+        // No page of the test ends a wait: an answered ask's wait ends once its reply was handled.
+        EXPECT_FALSE(second.isWaiting());
+        EXPECT_EQ(first.isWaiting(), order == Order::FirstNeverAnswered);
+        EXPECT_EQ(secondLost, 1);
+    }
+}
+
+std::string namedKindCase(const ::testing::TestParamInfo<std::tuple<NamedKind, Order>>& info) {
+    static const char* const orders[] = {"FirstNeverAnswered", "OutOfOrder", "FirstRefused"};
+    return std::string(std::get<0>(info.param).name) + orders[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NamedKindTest,
+                         ::testing::Combine(::testing::ValuesIn(kNamedKinds),
+                                            ::testing::Values(Order::FirstNeverAnswered, Order::OutOfOrder,
+                                                              Order::FirstRefused)),
+                         namedKindCase);
+
+// Two asks the replies cannot tell apart (the same notice twice) are not in flight
+// together: the second goes once the first is answered.
+TEST_F(AwaitedRequestRoadTest, TwoAsksANamedReplyCannotTellApartGoOutOneAfterTheOther) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x6111}));
+    MISRequestWait first, second;
+    for (auto* wait : {&first, &second}) {
+        auto body = MISNoticeDetailProtocol::create();
+        body->sendMessageID = 101;
+        session->getNoticeDetailWithProtocol(body, *wait, {});
+    }
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 1; }));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x6111), 1u);
+    reply(0x6112, 0, detailAnswer(1));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+}
+
+// A detail whose answer was lost: its late answer might be a refusal, which names nothing
+// and would be taken for a newer detail's. So no newer detail goes out on that connection;
+// asked, it ends the connection and goes (asked again) on the next one.
+TEST_F(AwaitedRequestRoadTest, ANamedKindWhoseAskWasLostAsksNoMoreOnThatConnection) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x6111}));
+    MISRequestWait first, second;
+    int firstLost = 0, secondLost = 0;
+    auto ask = [&](MISRequestWait& wait, int& lost, int64_t notice) {
+        auto body = MISNoticeDetailProtocol::create();
+        body->sendMessageID = notice;
+        session->getNoticeDetailWithProtocol(body, wait, [&lost] { ++lost; });
+    };
+    ask(first, firstLost, 101);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 1; }));
+    ASSERT_TRUE(deadlinePassesConnected());
+    ASSERT_TRUE(runUntil([&] { return firstLost == 1; }));
+    ask(second, secondLost, 102);
+    ASSERT_TRUE(runUntil([&] { return secondLost == 1; })) << "lost with the connection it could not go out on";
+    EXPECT_EQ(server->requestCount(0x6111), 1u);
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    MISRequestWait third;
+    ask(third, secondLost, 102);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+    EXPECT_EQ(server->requestsWithCode(0x6111)[1].connection, 2);
+}
 
 } // namespace awaitedrequestroadtest

@@ -405,6 +405,9 @@ TEST_F(ChatSendTest, TheStatusRequestNamesTheMessageByServerIdAndUniqueId) {
     MISRequestWait wait; // the answer is no concern here
     session->checkMsgMassStatus(m, wait, {});
     session->requestMessageState(m);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 1; }));
+    // Both ask about one message, which is all a reply names: the second waits its turn.
+    reply(0x211A, 1, errorText("稍后再试"));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 2; }));
     const auto requests = server->requestsWithCode(0x2119);
     EXPECT_EQ(toHex(requests[0].bytes), requestHex(0x2119, hex("00 00 00 00 00 00 23 29 00 03 61 62 63")));

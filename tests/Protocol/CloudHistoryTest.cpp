@@ -6,6 +6,10 @@
 #include "Protocol/ChatWire.h"
 #include "Protocol/SessionTestSupport.h"
 
+#include "support/WaitProbe.h"
+
+#include "Platform/RunLoop.h"
+
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISMessageRecevier.h"
@@ -562,28 +566,16 @@ INSTANTIATE_TEST_SUITE_P(
 struct WaitCase {
     const char* name;
     bool contactsStored;
-    int16_t withheldRequest; // its first request is answered by an unreadable frame
-    int16_t garbledReply;
-    int16_t nextRequest; // what the first sync goes on with
+    int16_t withheldRequest; // its first request is refused, or answered by an unreadable frame
+    int16_t replyCode;
+    bool refused;         // refused at once, else never answered readably
+    int16_t nextRequest;  // what the first sync goes on with on the same connection
     size_t nextCount;
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstSyncWaitTest : public CloudHistoryTest, public ::testing::WithParamInterface<WaitCase> {
 protected:
-    void SetUp() override {
-        CloudHistoryTest::SetUp();
-        platform::NotificationCenter::defaultCenter().addObserver(
-            &heartbeats, MISTCPDidReceivePacketNotifaction, [this](const platform::Notification& n) {
-                auto packet = std::any_cast<std::shared_ptr<MISMessagePacket>>(n.object);
-                if (packet->data().size() >= 2 && packet->data()[0] == 0x01 && packet->data()[1] == 0x06) ++heartbeats;
-            });
-    }
-    void TearDown() override {
-        platform::NotificationCenter::defaultCenter().removeObserver(&heartbeats);
-        CloudHistoryTest::TearDown();
-    }
-
     // A reply's frame with one byte of its ciphertext changed: it decrypts to nothing
     // the session knows.
     static std::vector<uint8_t> garbledFrame(int16_t code, const std::vector<uint8_t>& body) {
@@ -591,35 +583,34 @@ protected:
         frame.back() ^= 0x5A;
         return frame;
     }
-
-    // Ten seconds on the manual clock, with the heartbeat of that moment answered and
-    // read, so that the connection is not taken for silent.
-    void tenSecondsWithTheHeartbeat() {
-        const int before = heartbeats;
-        advance(10);
-        ASSERT_TRUE(runUntil([&] { return heartbeats > before; }));
-    }
-
-    int heartbeats = 0;
 };
 
-// The step's reply comes unreadable: its request stays unanswered, so at its deadline
-// the session ends the connection, and the next sign-in runs the chain again.
-TEST_P(FirstSyncWaitTest, AnUnreadableReplyEndsTheConnectionAtTheDeadlineAndTheNextSignInGoesOn) {
+// A step of the loading chain refused, or whose reply never comes readable (the server
+// is slow or broken, the connection alive): the chain goes on without it at once or at
+// the step's deadline, on the same connection. The main page shows and the waiting
+// messages and notices are pulled; the step is asked for again at the next sign-in.
+TEST_P(FirstSyncWaitTest, AStepRefusedOrNeverAnsweredMovesTheChainOnAndTheNextSignInAsksItAgain) {
     const WaitCase& c = GetParam();
     contacts->available = c.contactsStored;
     server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
     const auto list = sessionListBody({{{kParentA}, {kParentB}}}, {}, {});
     const int16_t withheld = c.withheldRequest;
+    const bool refused = c.refused;
     auto asked = std::make_shared<std::atomic<int>>(0);
+    // The withheld step's first request is refused or left to the test; later ones are answered.
+    auto firstOfWithheld = [=](int16_t code) { return code == withheld && ++*asked == 1; };
     server->onCommand(0x2110, [=](const testsupport::FakeMessageServer::Request&) {
         std::vector<std::shared_ptr<MISMessagePacket>> out;
-        if (withheld != 0x2110 || ++*asked > 1) out.push_back(packetOf(0x2111, 0, list));
+        if (!firstOfWithheld(0x2110)) out.push_back(packetOf(0x2111, 0, list));
+        else if (refused) out.push_back(packetOf(0x2111, 1, errorText("稍后再试")));
         return out;
     });
     server->onCommand(0x2112, [=](const testsupport::FakeMessageServer::Request& r) {
         std::vector<std::shared_ptr<MISMessagePacket>> out;
-        if (withheld == 0x2112 && ++*asked == 1) return out;
+        if (firstOfWithheld(0x2112)) {
+            if (refused) out.push_back(packetOf(0x2113, 1, errorText("稍后再试")));
+            return out;
+        }
         auto body = r.body();
         const int8_t type = body->readByte();
         const int32_t index = body->readInt();
@@ -628,50 +619,57 @@ TEST_P(FirstSyncWaitTest, AnUnreadableReplyEndsTheConnectionAtTheDeadlineAndTheN
             cloudBody(type, index, {{.id = 9100 + index, .sender = index == 0 ? kParentA : kParentB}})));
         return out;
     });
-    if (withheld == 0x1203)
-        server->onCommand(0x1203, [=](const testsupport::FakeMessageServer::Request&) {
-            std::vector<std::shared_ptr<MISMessagePacket>> out;
-            if (++*asked > 1) out.push_back(packetOf(0x1204, 1, errorText("稍后再试")));
-            return out;
-        });
+    server->onCommand(0x1203, [=](const testsupport::FakeMessageServer::Request&) {
+        std::vector<std::shared_ptr<MISMessagePacket>> out;
+        if (!firstOfWithheld(0x1203) || refused) out.push_back(packetOf(0x1204, 1, errorText("稍后再试")));
+        return out;
+    });
     connect();
     ASSERT_TRUE(waitForRequests(c.withheldRequest, 1));
-    const auto garbled = garbledFrame(c.garbledReply, c.garbledReply == 0x2113 ? cloudBody(0, 0, {{.id = 9100, .sender = kParentA}})
-                                                                                : hex("00 00 00 00"));
-    // Unreadable indeed: no process method takes what it decrypts to.
-    auto decrypted = MISMessagePacket::decryptFromData(garbled);
-    ASSERT_NE(decrypted, nullptr);
-    ASSERT_EQ(MISMessageHandler::processMethodFor(decrypted->readShort()), nullptr);
-    server->sendRaw(garbled);
-    // A packet behind it: once that is handled, so is the garbled frame.
-    server->push(packetOf(0x1104, 0));
-    ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) == 1; }));
-    driver.settle();
-    EXPECT_FALSE(rootIs<MISMainViewController>());
-
-    ASSERT_NO_FATAL_FAILURE(tenSecondsWithTheHeartbeat());
-    ASSERT_NO_FATAL_FAILURE(tenSecondsWithTheHeartbeat());
-    advance(MISRequestWait::kAnswerTimeout - 21);
-    settleIO(0.2);
-    EXPECT_LT(server->requestCount(c.nextRequest), c.nextCount);
-    EXPECT_EQ(server->connectionsAccepted(), 1);
-    advance(1);
-    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
-    EXPECT_EQ(counting->mainPages, 0);
-    advance(MISMessageHandler::kReconnectDelay);
+    if (!c.refused) {
+        const auto garbled = garbledFrame(c.replyCode, c.replyCode == 0x2113
+                                                            ? cloudBody(0, 0, {{.id = 9100, .sender = kParentA}})
+                                                            : hex("00 00 00 00"));
+        // Unreadable indeed: no process method takes what it decrypts to.
+        auto decrypted = MISMessagePacket::decryptFromData(garbled);
+        ASSERT_NE(decrypted, nullptr);
+        ASSERT_EQ(MISMessageHandler::processMethodFor(decrypted->readShort()), nullptr);
+        server->sendRaw(garbled);
+        // A packet behind it: once that is handled, so is the garbled frame.
+        server->push(packetOf(0x1104, 0));
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) == 1; }));
+        driver.settle();
+        EXPECT_FALSE(rootIs<MISMainViewController>());
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        EXPECT_LT(server->requestCount(c.nextRequest), c.nextCount);
+        EXPECT_EQ(counting->mainPages, 0) << "not before the step's deadline";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1)) << "the connection stays";
+    }
     ASSERT_TRUE(waitForRequests(c.nextRequest, c.nextCount));
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 1 && server->requestCount(0x412B) >= 1; }));
     driver.settle();
     EXPECT_TRUE(rootIs<MISMainViewController>());
     EXPECT_EQ(counting->mainPages, 1);
-    EXPECT_EQ(server->connectionsAccepted(), 2);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+
+    // The next sign-in asks for the step again.
+    const size_t askedBefore = server->requestCount(c.withheldRequest);
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    EXPECT_EQ(session->tryTimer()->interval(), MISMessageHandler::kReconnectDelay) << "the sign-in had completed";
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) >= 2; }));
+    EXPECT_GT(server->requestCount(c.withheldRequest), askedBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, FirstSyncWaitTest,
-    ::testing::Values(WaitCase{"ContactList", false, 0x1203, 0x1204, 0x2110, 1},
-                      WaitCase{"SessionList", true, 0x2110, 0x2111, 0x2107, 1},
-                      WaitCase{"SessionPage", true, 0x2112, 0x2113, 0x2112, 2}),
+    ::testing::Values(WaitCase{"ContactListLost", false, 0x1203, 0x1204, false, 0x2110, 1},
+                      WaitCase{"SessionListLost", true, 0x2110, 0x2111, false, 0x2107, 1},
+                      WaitCase{"SessionPageLost", true, 0x2112, 0x2113, false, 0x2107, 1},
+                      WaitCase{"ContactListRefused", false, 0x1203, 0x1204, true, 0x2110, 1},
+                      WaitCase{"SessionListRefused", true, 0x2110, 0x2111, true, 0x2107, 1},
+                      WaitCase{"SessionPageRefused", true, 0x2112, 0x2113, true, 0x2112, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The page that came unreadable stays missing, and the next sign-in fetches it.

@@ -439,10 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Endings, ManualReloadEndingTest,
                                            EndingCase{"Disconnected", Ending::Disconnected}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A live connection that never answers the reload: the overlay goes at the answer's
-// deadline, not before, as the session ends the connection there; nothing of the old
-// stream can come for it after, and the reload is over.
-TEST_F(ContactSyncTest, AnUnansweredReloadEndsTheConnectionAtItsDeadlineAndLetsItsOverlayGo) {
+// A live connection that does not answer the reload in time: the overlay goes at the
+// answer's deadline, not before; the connection stays, and the reload's late answer is
+// taken for nothing (its asker gave up, and no newer reload shares the connection).
+TEST_F(ContactSyncTest, AnUnansweredReloadLetsItsOverlayGoAtItsDeadlineAndItsLateAnswerIsDropped) {
     signedInTeacher();
     storeContacts(listOf({1}));
     answerListRequests(listOf({2}));
@@ -461,13 +461,18 @@ TEST_F(ContactSyncTest, AnUnansweredReloadEndsTheConnectionAtItsDeadlineAndLetsI
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     driver.settle();
     EXPECT_FALSE(driver.overlays().empty()) << "not before its time";
-    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+    EXPECT_TRUE(testsupport::passTimeConnected(*server, 1));
     ASSERT_TRUE(runUntil([&] {
         driver.settle();
         return driver.overlays().empty();
     }));
     EXPECT_FALSE(session->isManualSynContact);
+    // The whole list, 40 s late: no reload takes it.
+    const auto stored = storedContactIds();
+    reply(0x1204, 0, listOf({3}).teacherBody());
+    EXPECT_EQ(storedContactIds(), stored);
     EXPECT_EQ(acknowledgements().size(), acks);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
 // ---- A list cut short ------------------------------------------------------------------------

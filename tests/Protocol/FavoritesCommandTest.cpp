@@ -322,6 +322,27 @@ TEST_F(FavoritesCommandTest, AFolderAskedForOnAClosedConnectionDoesNotNameTheNex
     EXPECT_EQ(tables(), "12:家长来信:0 | | | ");
 }
 
+// A new folder's reply carries its id alone: two folders asked for at once would take
+// each other's names. The second waits unsent until the first is answered, and each
+// folder is stored under the name its own request carried, whatever the order.
+TEST_F(FavoritesCommandTest, TwoNewFoldersEachKeepTheNameTheirOwnRequestCarried) {
+    auto manager = MISFavoriteManager::manager();
+    MISRequestWait first, second;
+    manager->addFavoriteWithName("作业", first, {});
+    manager->addFavoriteWithName("家长来信", second, {});
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1227) == 1; }));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1227), 1u) << "the second folder waits for the first's answer";
+    reply(0x1228, 0, favoritewire::folderReply(3, 12));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1227) == 2; }));
+    reply(0x1228, 0, favoritewire::folderReply(3, 13));
+    ASSERT_NE(manager->getFavoriteById(12), nullptr);
+    ASSERT_NE(manager->getFavoriteById(13), nullptr);
+    EXPECT_EQ(manager->getFavoriteById(12)->favoriteName, "作业");
+    EXPECT_EQ(manager->getFavoriteById(13)->favoriteName, "家长来信");
+    EXPECT_EQ(tables(), "12:作业:0 13:家长来信:0 | | | ");
+}
+
 TEST_F(FavoritesCommandTest, ARefusedOperationShowsTheServersTextAndWritesNothing) {
     store->insertFavoriteInfoWithFavoriteId(8, "作业", false, 5);
     store->insertFavoriteDetailWithFavoriteId(7, 500, 7);

@@ -1,6 +1,6 @@
 // A wait for the server's answer is begun only with its request, and ends on the answer,
-// or through its lost handler when the request could not go out, or the connection
-// closed before the answer (as it does when a live connection keeps silent too long).
+// or through its lost handler when the request could not go out, the connection closed
+// before the answer, or a live connection left it unanswered past its deadline.
 #include "Protocol/SessionTestSupport.h"
 
 #include "support/WaitProbe.h"
@@ -22,9 +22,9 @@ constexpr int16_t kDetailRequest = 0x6111;
 class MISRequestWaitTest : public SessionFixture {
 protected:
     // An awaited request: the detail of a notice.
-    void ask(MISRequestWait& wait, std::function<void()> lost) {
+    void ask(MISRequestWait& wait, std::function<void()> lost, int64_t notice = 5) {
         auto body = MISNoticeDetailProtocol::create();
-        body->sendMessageID = 5;
+        body->sendMessageID = notice;
         session->getNoticeDetailWithProtocol(body, wait, std::move(lost));
     }
 };
@@ -78,10 +78,10 @@ TEST_F(MISRequestWaitTest, TheClosedConnectionEndsEveryWaitThatTheAnswerDidNotEn
     MISRequestWait answered, open;
     int answeredLost = 0, openLost = 0;
     ask(answered, [&] { ++answeredLost; });
-    ask(open, [&] { ++openLost; });
+    ask(open, [&] { ++openLost; }, 6);
     platform::RunLoop::main().drain();
     EXPECT_EQ(openLost, 0) << "a connected session's request is waiting, not lost";
-    // A detail's reply names its notice: both go out at once.
+    // A detail's reply names its notice: the two go out at once.
     ASSERT_TRUE(runUntil([&] { return server->requestCount(kDetailRequest) == 2; }));
     answered.end();
 
@@ -102,10 +102,11 @@ TEST_F(MISRequestWaitTest, ClosingTheSessionEndsTheWaitOnTheNextTurn) {
     EXPECT_EQ(lost, 1);
 }
 
-// The replies name no request: once one goes unanswered, a later reply could be taken
-// for the wrong request, so the connection ends, and the wait with it.
-TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersIsEndedAtTheAnswerTimeoutAndTheWaitIsLost) {
-    connectedTeacher();
+// A server that does not answer may only be slow: the wait is lost at the deadline, and
+// the connection, which answers everything else, stays.
+TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersLosesTheWaitAtTheAnswerTimeoutAndStaysUp) {
+    // Signed in: a sign-in left unanswered would end the connection at its own deadline.
+    ASSERT_NO_FATAL_FAILURE(signedInOnTheMainPage());
     MISRequestWait wait;
     int lost = 0;
     ask(wait, [&] { ++lost; });
@@ -113,13 +114,10 @@ TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersIsEndedAtTheAnswerTime
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     EXPECT_EQ(lost, 0);
     EXPECT_TRUE(wait.isWaiting());
-    EXPECT_FALSE(testsupport::passTimeConnected(*server, 1)) << "the connection ends";
+    EXPECT_TRUE(testsupport::passTimeConnected(*server, 1)) << "the connection stays";
     ASSERT_TRUE(runUntil([&] { return lost == 1; }));
     EXPECT_FALSE(wait.isWaiting());
-    // And is made again, as after any drop.
-    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
-    advance(MISMessageHandler::kReconnectDelay);
-    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2; }));
+    EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
 TEST_F(MISRequestWaitTest, AnEndedWaitsHandlerDoesNotRunWhenItsRequestGoesUnanswered) {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <any>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,38 @@ protected:
         ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 1; }));
         driver.settle();
         ASSERT_TRUE(rootIs<MISMainViewController>());
+    }
+
+    // The server refuses (result 1) every request the session can send but the login
+    // (answered by `login`, when given) and those `withheld`, which it leaves to the
+    // test: nothing asked by the sign-in and its loading chain is left in flight, so
+    // only what a test asks waits on the server.
+    void answerAllBut(std::vector<int16_t> withheld, std::optional<LoginReply> login = LoginReply{}) {
+        if (login) server->answer(0x1101, 0x1102, 0, login->body());
+        server->onOtherCommand([withheld, codes = MISMessageHandler::requestCodes()](
+                                   const testsupport::FakeMessageServer::Request& r) {
+            std::vector<std::shared_ptr<MISMessagePacket>> answers;
+            if (std::find(withheld.begin(), withheld.end(), r.commandCode) != withheld.end()) return answers;
+            for (const auto& [request, reply] : codes)
+                if (request == r.commandCode && reply != 0 && request != 0x1101) {
+                    auto refusal = testsupport::FakeMessageServer::replyPacket(reply, 1);
+                    refusal->appendData(field("稍后再试"));
+                    answers.push_back(refusal);
+                }
+            return answers;
+        });
+    }
+
+    // Signed in on the main page with every request of the sign-in answered and cleared;
+    // from then on the server answers all but `withheld` (answerAllBut).
+    void signedInAndSettled(std::vector<int16_t> withheld = {}) {
+        answerAllBut({});
+        ASSERT_NO_FATAL_FAILURE(signedInOnTheMainPage());
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x412B) >= 1; }));
+        settleIO();
+        answerAllBut(std::move(withheld));
+        server->clearRequests();
+        posted.clear();
     }
 
     // Someone signing in with number and password for the first time.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class MISHomePageTopicCountProtocol : public MISProtocol {
 public:
@@ -20,4 +21,6 @@ public:
     void clientPackImpl(MISMessagePacket& packet) override;
     // userId int64, topicCount int32.
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What a reply says of the request it answers: the user counted.
+    std::string answerName() const { return std::to_string(userId); }
 };

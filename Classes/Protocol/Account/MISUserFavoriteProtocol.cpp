@@ -127,3 +127,19 @@ void MISUserFavoriteProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     default: break; // 8 and unknown types carry nothing more
     }
 }
+
+std::string MISUserFavoriteProtocol::answerName() const {
+    const std::string operation = std::to_string(operaType);
+    switch (static_cast<MISFavoriteOperaType>(operaType)) {
+    case MISFavoriteOperaType::RenameFolder:
+    case MISFavoriteOperaType::DeleteFolder: return operation + ":" + std::to_string(favoriteID);
+    case MISFavoriteOperaType::AddMessage:
+        return operation + ":" + std::to_string(favoriteID) + ":" + std::to_string(messageID);
+    case MISFavoriteOperaType::RemoveMessages: {
+        std::string name = operation + ":" + std::to_string(favoriteID) + ":";
+        for (int64_t id : messageDelIDs) name += std::to_string(id) + ",";
+        return name;
+    }
+    default: return operation;
+    }
+}

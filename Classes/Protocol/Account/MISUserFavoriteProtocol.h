@@ -75,4 +75,8 @@ public:
     // message enters the lists only whole, so every list of a folder has one entry
     // per message read, and the folder lists stay of one length.
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What a reply says of the request it answers, the same text for both: the operation
+    // with the folder and the messages it settles. A new folder's reply names its
+    // operation only (the id is new to the asker), as the check and the fetch do.
+    std::string answerName() const;
 };

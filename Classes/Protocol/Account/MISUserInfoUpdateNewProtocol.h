@@ -37,4 +37,6 @@ public:
     // type int8, then the fields of that type; nothing more for other types.
     void clientPackImpl(MISMessagePacket& packet) override;
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What a reply says of the request it answers: the item changed.
+    std::string answerName() const { return std::to_string(type); }
 };

@@ -27,4 +27,6 @@ public:
     void clientPackImpl(MISMessagePacket& packet) override;
     // messageID int64, count int32, that many status records.
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What a reply says of the request it answers: the message's server id.
+    std::string answerName() const { return std::to_string(messageID); }
 };

@@ -52,4 +52,6 @@ public:
     // clientMessageID int64, originateMessageID int64, sessionType int8, sessionID int64,
     // pair count int16 and that many (receiver id int64, copy id int64), recvTime int64 ms.
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What an acknowledgement says of the request it answers: the client id of the message.
+    std::string answerName() const { return std::to_string(clientMessageID); }
 };

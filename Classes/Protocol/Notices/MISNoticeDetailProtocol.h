@@ -52,4 +52,6 @@ public:
     // string voiceUrl, int32 voiceLength, int32 isSchedule, int64 scheduleTime (ms),
     // int32 systemType.
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What a reply says of the request it answers: the item, by its sent and received ids.
+    std::string answerName() const { return std::to_string(sendMessageID) + "/" + std::to_string(recvMessageID); }
 };

@@ -38,6 +38,8 @@ public:
     // the end of the packet is not added), int32 noReadNum, int32 type.
     void clientUnpackImpl(MISMessagePacket& packet) override;
 
+    // What a reply says of the request it answers: the kind and the paging direction.
+    std::string answerName() const { return std::to_string(type) + "/" + std::to_string(mode); }
     // Debugging text: the class, the object's address, "upload params" and one line
     // per request field.
     std::string description() const;

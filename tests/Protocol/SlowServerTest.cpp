@@ -1,0 +1,329 @@
+// A slow server is not a dead one. A request a live connection leaves unanswered past
+// its deadline is lost to its asker and costs only its own kind: the connection stays,
+// every other answer in flight still lands (a chat text's acknowledgement among them),
+// and the kind asks nothing more there until its late answer came; asked again, the
+// connection ends once what else is in flight has landed. A kind whose answer was lost
+// waits longer the next time, a login answered late signs in on the next attempt, and
+// reconnects back off while connections end before their sign-in completed.
+#include "Protocol/SessionTestSupport.h"
+
+#include "support/WaitProbe.h"
+
+#include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Chat/MISMessageRecevier.h"
+#include "Data/Chat/MISTopic.h"
+#include "Data/Contacts/MISContactParent.h"
+#include "Platform/Clock.h"
+#include "Platform/RunLoop.h"
+#include "Platform/net/Reachability.h"
+#include "Protocol/Chat/MISSafflowerCountProtocol.h"
+#include "Protocol/MISRequestWait.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace slowservertest {
+
+using namespace sessiontest;
+using platform::net::NetworkStatus;
+using platform::net::Reachability;
+
+// The kind the server is slow to answer: a parent's flower count.
+constexpr int16_t kCount = 0x210B;
+constexpr int16_t kCountReply = 0x210C;
+constexpr int64_t kParentId = 5;
+
+class SlowServerTest : public SessionFixture {
+public:
+    using SessionFixture::reply;
+    void push(const std::shared_ptr<MISMessagePacket>& packet) { server->push(packet); }
+
+protected:
+    std::vector<int64_t> countsAsked() const {
+        std::vector<int64_t> parents;
+        for (const auto& r : server->requestsWithCode(kCount)) parents.push_back(r.body()->readLong());
+        return parents;
+    }
+    std::vector<std::string> countsShown() const {
+        std::vector<std::string> shown;
+        for (const auto& n : posted) {
+            if (n.name != MISNotifyMISSafflowerCount) continue;
+            auto body = std::any_cast<std::shared_ptr<MISSafflowerCountProtocol>>(n.object);
+            shown.push_back(std::to_string(body->parentID) + ":" + std::to_string(body->totalCount));
+        }
+        return shown;
+    }
+    static std::vector<uint8_t> count(int32_t n) {
+        return bytesOf([&](MISMessagePacket& p) { p.appendInt(n); });
+    }
+    bool asked(int16_t code, size_t n) {
+        return runUntil([&] { return server->requestCount(code) == n; });
+    }
+    // The session connects again after its reconnect delay.
+    void reconnect() {
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+        advance(session->tryTimer()->interval());
+        ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
+    }
+
+public:
+    // A chat text to a parent, through the chat data handler.
+    std::shared_ptr<MISMessage> sendText(const std::string& text) {
+        auto parent = MISContactParent::create();
+        parent->contactID = kParentId;
+        parent->contactType = 2;
+        parent->alias = "王妈妈";
+        contacts->contactCache[kParentId] = parent;
+        auto chat = MISMessageDataHandler::handler();
+        chat->topic = MISTopic::initWithReceiverId(kParentId, MISTopicReceiverType::Contact);
+        chat->topic->mTopicTilte = "王妈妈";
+        auto message = MISMessage::create();
+        message->mSenderId = kTeacherId;
+        message->mType = MISMessageContentType::Text;
+        message->mContent = text;
+        message->mRecvTime = platform::Date::now();
+        chat->sendMessage(message);
+        return message;
+    }
+    static std::vector<uint8_t> acknowledgement(int64_t msgId, int64_t serverId) {
+        return bytesOf([&](MISMessagePacket& p) {
+            p.appendLong(msgId);
+            p.appendLong(serverId);
+            p.appendByte(0);
+            p.appendLong(3);
+            p.appendShort(1);
+            p.appendLong(kParentId);
+            p.appendLong(serverId + 1);
+            p.appendLong(1700000100000);
+        });
+    }
+};
+
+// ---- One kind lost, the others go on -----------------------------------------------------------
+
+// What else is in flight when the count's deadline passes: asked twenty seconds after the
+// count, answered a few seconds after its deadline.
+struct Alongside {
+    const char* name;
+    int16_t request;
+    std::function<void(SlowServerTest&)> ask;
+    std::function<void(SlowServerTest&)> answer;
+    std::function<bool(SlowServerTest&)> landed;
+};
+void PrintTo(const Alongside& a, std::ostream* os) { *os << a.name; }
+
+// The page of the alongside search, and the text of the alongside chat.
+MISRequestWait gSearch;
+int gSearchAnswers = 0;
+std::shared_ptr<MISMessage> gText;
+
+const Alongside kAlongside[] = {
+    {"AnotherKindsAnswer", 0x1207,
+     [](SlowServerTest&) {
+         gSearchAnswers = 0;
+         platform::NotificationCenter::defaultCenter().addObserver(&gSearch, MISNotifySearchContactResult,
+                                                                   [](const platform::Notification&) {
+                                                                       ++gSearchAnswers;
+                                                                       gSearch.end();
+                                                                   });
+         MISMessageHandler::handler()->searchContactWithSearchText("13900000009", gSearch, {});
+     },
+     [](SlowServerTest& t) { t.push(packetOf(0x1208, 1, errorText("该用户不存在"))); },
+     [](SlowServerTest&) { return gSearchAnswers == 1 && !gSearch.isWaiting(); }},
+    {"AChatTextsAcknowledgement", 0x2101, [](SlowServerTest& t) { gText = t.sendText("明天春游"); },
+     [](SlowServerTest& t) { t.push(packetOf(0x2102, 0, SlowServerTest::acknowledgement(gText->msgId, 9001))); },
+     [](SlowServerTest&) {
+         return gText->mOriginateMessageID() == 9001 && !gText->mReceivers.empty() &&
+                gText->mReceivers[0]->msgState == MISReceiverState::Accepted;
+     }},
+};
+
+class LostKindTest : public SlowServerTest, public ::testing::WithParamInterface<std::tuple<Alongside, bool>> {};
+
+// The count is never answered in time. At its deadline the connection stays and what
+// else is in flight lands. Not asked again, the count's late answer is taken by no one
+// and the kind asks on the same connection after it; asked again, the count waits unsent
+// and the connection ends once the other answer has landed, the new ask lost with it.
+TEST_P(LostKindTest, ALostAnswerCostsOnlyItsOwnKind) {
+    const auto& [alongside, askedAgain] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kCount, alongside.request}));
+    session->safflowerCount(1);
+    ASSERT_TRUE(asked(kCount, 1));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 20));
+    alongside.ask(*this);
+    ASSERT_TRUE(asked(alongside.request, 1));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 20))
+        << "the count's deadline passes and the connection stays";
+    if (askedAgain) {
+        session->safflowerCount(2);
+        settleIO();
+        EXPECT_EQ(countsAsked(), std::vector<int64_t>{1}) << "no newer count shares the connection with the late one";
+        EXPECT_TRUE(session->isConnected()) << "not while another answer is owed";
+    }
+    alongside.answer(*this);
+    EXPECT_TRUE(runUntil([&] { return alongside.landed(*this); })) << "the other answer lands";
+    platform::NotificationCenter::defaultCenter().removeObserver(&gSearch);
+    if (askedAgain) {
+        ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; })) << "then the connection ends";
+        ASSERT_NO_FATAL_FAILURE(reconnect());
+        session->safflowerCount(3);
+        ASSERT_TRUE(asked(kCount, 2));
+        EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 3})) << "the ask made meanwhile was lost unsent";
+        EXPECT_EQ(server->requestsWithCode(kCount)[1].connection, 2);
+        reply(kCountReply, 0, count(7));
+        EXPECT_EQ(countsShown(), std::vector<std::string>{"3:7"});
+        return;
+    }
+    reply(kCountReply, 0, count(4));
+    EXPECT_TRUE(countsShown().empty()) << "the late answer reaches no one";
+    session->safflowerCount(5);
+    ASSERT_TRUE(asked(kCount, 2)) << "the kind asks again once its late answer came";
+    reply(kCountReply, 0, count(6));
+    EXPECT_EQ(countsShown(), std::vector<std::string>{"5:6"});
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+std::string lostKindCase(const ::testing::TestParamInfo<std::tuple<Alongside, bool>>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "AndTheKindAskedAgain" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(InFlight, LostKindTest,
+                         ::testing::Combine(::testing::ValuesIn(kAlongside), ::testing::Bool()), lostKindCase);
+
+// A text acknowledged after the road's deadline but within its own minute: the next text
+// goes out at once on the same connection (an acknowledgement names its message, and a
+// refusal changes nothing), and the late acknowledgement still marks the first delivered.
+TEST_F(SlowServerTest, ATextAcknowledgedLateIsStillDeliveredAndTheNextTextIsNotHeldBack) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x2101}));
+    auto first = sendText("一");
+    ASSERT_TRUE(asked(0x2101, 1));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout + 5));
+    auto second = sendText("二");
+    ASSERT_TRUE(asked(0x2101, 2)) << "not held back by the first's late acknowledgement";
+    reply(0x2102, 0, acknowledgement(first->msgId, 9001));
+    reply(0x2102, 0, acknowledgement(second->msgId, 9003));
+    for (const auto& text : {first, second}) {
+        ASSERT_FALSE(text->mReceivers.empty());
+        EXPECT_EQ(text->mReceivers[0]->msgState, MISReceiverState::Accepted);
+    }
+    EXPECT_EQ(first->mOriginateMessageID(), 9001);
+    EXPECT_EQ(second->mOriginateMessageID(), 9003);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+// ---- Deadlines that adapt ------------------------------------------------------------------------
+
+// A follow asked again and again: each answer lost doubles the next one's time, up to two
+// minutes; an answer in time brings it back. Each lost one is lost at its time, not a
+// second before.
+TEST_F(SlowServerTest, AKindWhoseAnswerWasLostWaitsLongerNextTimeAndAnAnswerInTimeResetsIt) {
+    constexpr int16_t kFollow = 0x1279;
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kFollow}));
+    struct Step {
+        bool answeredInTime;
+        double deadline;
+    };
+    const Step steps[] = {{false, 30}, {false, 60}, {false, 120}, {false, 120}, {true, 120}, {false, 30}, {false, 60}};
+    size_t asks = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(asks) + ": " + std::to_string(step.deadline));
+        EXPECT_EQ(session->answerTimeout(kFollow), step.deadline);
+        MISRequestWait wait;
+        int lost = 0;
+        session->payAttentionToPubAccountWithPubAccountID(40000 + static_cast<int64_t>(asks), wait, [&] { ++lost; });
+        ASSERT_TRUE(asked(kFollow, ++asks));
+        if (step.answeredInTime) {
+            reply(0x127A, 1, errorText("关注失败"));
+            continue;
+        }
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, step.deadline - 1));
+        platform::RunLoop::main().drain();
+        EXPECT_EQ(lost, 0) << "not before its time";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1));
+        ASSERT_TRUE(runUntil([&] { return lost == 1; }));
+        // The late answer frees the kind on this connection.
+        reply(0x127A, 1, errorText("关注失败"));
+    }
+    EXPECT_EQ(session->answerTimeout(kFollow), MISRequestWait::kMaxAnswerTimeout);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+// A login the server answers 35 s after it came: the first attempt's connection ends at
+// its deadline (nothing can be done signed out), the second waits longer and signs in.
+TEST_F(SlowServerTest, ALoginAnsweredAfterThirtyFiveSecondsSignsInOnTheSecondAttempt) {
+    signedInTeacher();
+    contacts->available = true;
+    sessions->stored = true;
+    answerAllBut({0x1101}, std::nullopt);
+    const double start = platform::Clock::now();
+    connect();
+    ASSERT_TRUE(asked(0x1101, 1));
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 35)) << "the first attempt ends at the login's deadline";
+    // Its answer, 35 s late, finds its connection gone.
+    server->pushTo(1, packetOf(0x1102, 0, LoginReply{}.body()));
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(asked(0x1101, 2));
+    EXPECT_EQ(session->answerTimeout(0x1101), 2 * MISRequestWait::kAnswerTimeout);
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 35));
+    reply(0x1102, 0, LoginReply{}.body());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) == 1; }));
+    EXPECT_EQ(postedCount(MISNotifyLoginSucess), 1u);
+    EXPECT_TRUE(session->isSignedIn());
+    EXPECT_LT(platform::Clock::now() - start, 120.0) << "within two minutes";
+    EXPECT_EQ(server->connectionsAccepted(), 2);
+}
+
+// ---- Reconnects that back off ----------------------------------------------------------------------
+
+// The server refuses every connection: each attempt waits twice as long as the one before
+// (give or take a fifth), from the first second up to two minutes. A completed sign-in
+// starts again from one second; so do a network that comes back and a sign-in the
+// teacher asks for.
+TEST_F(SlowServerTest, ReconnectsBackOffWhileConnectionsFailAndStartAgainAfterASignIn) {
+    signedInTeacher();
+    contacts->available = true;
+    sessions->stored = true;
+    answerAllBut({});
+    server->stopListening();
+    session->connectToServer();
+    const double bases[] = {1, 2, 4, 8, 16, 32, 64, 120, 120};
+    for (size_t failure = 0; failure < std::size(bases); ++failure) {
+        SCOPED_TRACE("failure " + std::to_string(failure + 1));
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        EXPECT_EQ(session->unfinishedConnections(), static_cast<int>(failure + 1));
+        const double delay = session->tryTimer()->interval();
+        if (failure == 0) {
+            EXPECT_EQ(delay, MISMessageHandler::kReconnectDelay);
+        } else {
+            EXPECT_GE(delay, bases[failure] * (1 - MISMessageHandler::kReconnectJitter));
+            EXPECT_LE(delay, bases[failure] * (1 + MISMessageHandler::kReconnectJitter));
+        }
+        if (failure + 1 == std::size(bases)) break;
+        advance(delay);
+    }
+    // The network goes: no attempt while it is away. It comes back: tried after the first
+    // second again.
+    Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() == nullptr; }));
+    Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWWAN);
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+    EXPECT_EQ(session->tryTimer()->interval(), MISMessageHandler::kReconnectDelay);
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+    EXPECT_EQ(session->unfinishedConnections(), 1);
+
+    // The server is back, and the sign-in completes: a drop is tried after a second.
+    ASSERT_TRUE(server->startListening());
+    advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) == 1; }));
+    EXPECT_EQ(session->unfinishedConnections(), 0);
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+    EXPECT_EQ(session->tryTimer()->interval(), MISMessageHandler::kReconnectDelay);
+}
+
+} // namespace slowservertest
