@@ -99,6 +99,7 @@ void MISMessageHandler::disconnect() {
     unfinishedConnections_ = 0;
     chainCompleted_ = false;
     stopTryTimer();
+    loseCarried();
     forgetAwaitedRequests();
     cancelLoadingStep();
     if (handler_) handler_->disconnect();
@@ -172,7 +173,10 @@ void MISMessageHandler::didDisconnect() {
     // chain makes the next attempt wait longer.
     if (!chainCompleted_) ++unfinishedConnections_;
     chainCompleted_ = false;
-    // What the closed connection was asked is never answered.
+    // What the closed connection was asked is never answered; what waited unsent goes
+    // on the next one only when the session ended this one to ask again.
+    if (!carryingOver_) loseCarried();
+    carryingOver_ = false;
     forgetAwaitedRequests();
     // Nor the pull: what waits on the server is asked for again after the next sign-in.
     resetMsgPull();
@@ -185,6 +189,8 @@ void MISMessageHandler::didDisconnect() {
     post(MISNotifyRequestsLost);
     post(MISNotifySocketConnectStatusChange);
     prepareReconnect();
+    // No next connection on its way (no network, or signed out): nothing can carry them.
+    if (!tryTimer_ || !tryTimer_->isValid()) loseCarried();
 }
 
 void MISMessageHandler::reachabilityChanged() {
@@ -235,6 +241,8 @@ void MISMessageHandler::processLogin(const Packet& packet) {
     startLoadContact(*body);
     requestECCode();
     post(MISNotifyLoginSucess);
+    // What waited on the connection the session ended to ask again goes now.
+    sendCarried();
 }
 
 // ---- The loading chain ----------------------------------------------------------------------

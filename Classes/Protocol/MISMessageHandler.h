@@ -35,7 +35,7 @@
 // while every other kind goes on. The connection ends only when such a kind must be
 // asked again (or the sign-in must be made again), and then only once the other
 // requests in flight are answered or reach their own deadlines; asks made meanwhile wait
-// unsent and are lost with it. Reconnects back off while connections end before their
+// unsent and go out on the next connection once it is signed in. Reconnects back off while connections end before their
 // sign-in completed the loading chain (reconnectDelay()). A page's request method takes
 // the MISRequestWait and the wait's lost handler as its last two parameters and begins
 // the wait in the same call (MISRequestWait::begin is the session's alone). Which kinds
@@ -927,6 +927,11 @@ private:
     // what waited goes out.
     void settleConnection();
     bool connectionMustEnd() const;
+    // The asks that waited unsent on a connection the session ended go with it to the
+    // next one, asked once its sign-in succeeded; lost when the connection did not end
+    // that way, when no next one is on its way, or when the next one ends before.
+    void sendCarried();
+    void loseCarried();
     // The connection ended: nothing asked on it will be answered (the waits hear of it
     // from MISNotifyRequestsLost).
     void forgetAwaitedRequests();
@@ -962,6 +967,10 @@ private:
     bool draining_ = false;
     // The sign-in of this connection was lost: it is made again on a new one.
     bool signInLost_ = false;
+    // See sendCarried(); and whether the close under way is the one the session made
+    // to ask again.
+    std::vector<AwaitedRequest> carried_;
+    bool carryingOver_ = false;
     // Answers lost in a row, by request code, across connections (answerTimeout()).
     std::map<int16_t, int> lostAnswers_;
     // See unfinishedConnections(); and whether the current connection's sign-in completed

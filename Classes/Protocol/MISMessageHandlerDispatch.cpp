@@ -346,9 +346,13 @@ bool MISMessageHandler::mayGoOut(int16_t code, const AwaitedRequest& request) co
     // The late answer of a lost ask would be taken for a newer one's, unless it can only
     // be taken by the ask it names, or, naming nothing, changes nothing.
     const Naming* naming = namingOf(code);
-    if (kind.hasOverdue() && !(naming && naming->refusalChangesNothing)) return false;
-    // Asks in flight together must be told apart by what their replies name.
+    const bool lateAnswersHarmless = naming && naming->refusalChangesNothing;
+    if (kind.hasOverdue() && !lateAnswersHarmless) return false;
+    // Asks in flight together must be told apart by what their replies name; a lost ask's
+    // late answer, where it is harmless, says of the same thing what the new ask's would
+    // (a message sent again).
     return std::none_of(kind.inFlight.begin(), kind.inFlight.end(), [&](const AwaitedRequest& other) {
+        if (other.overdue && lateAnswersHarmless) return false;
         return !request.name || !other.name || *request.name == *other.name;
     });
 }
@@ -518,9 +522,41 @@ void MISMessageHandler::settleConnection() {
     for (const auto& [code, kind] : requestKinds_)
         for (const auto& request : kind.inFlight)
             if (!request.overdue) return;
-    if (handler_)
-        handler_->dropConnection(handler_->currentConnection(),
-                                 signInLost_ ? "its sign-in went unanswered" : "a kind whose answer was lost is asked again");
+    if (!handler_) return;
+    // What a connection before carried here was never asked either (this one did not sign
+    // in): it is lost now. What waited unsent was never asked on this connection: it goes
+    // on the next one.
+    for (const auto& request : carried_)
+        if (request.asker) request.asker->loseLater();
+    carried_.clear();
+    for (auto& [code, kind] : requestKinds_)
+        for (auto& request : kind.queued) {
+            if (request.asker) request.asker->spare();
+            carried_.push_back(std::move(request));
+        }
+    for (auto& [code, kind] : requestKinds_) kind.queued.clear();
+    carryingOver_ = true;
+    handler_->dropConnection(handler_->currentConnection(),
+                             signInLost_ ? "its sign-in went unanswered" : "a kind whose answer was lost is asked again");
+}
+
+void MISMessageHandler::sendCarried() {
+    auto carried = std::move(carried_);
+    carried_.clear();
+    for (auto& request : carried) {
+        // A page that gave up, or asked again, waits for it no more.
+        if (request.asker && !request.asker->isCurrent()) continue;
+        auto asker = request.asker;
+        if (!ask(request.method, std::move(request.body), asker, Asking::InTurn) && asker) asker->loseLater();
+    }
+}
+
+void MISMessageHandler::loseCarried() {
+    carryingOver_ = false;
+    auto carried = std::move(carried_);
+    carried_.clear();
+    for (const auto& request : carried)
+        if (request.asker) request.asker->loseLater();
 }
 
 void MISMessageHandler::forgetAwaitedRequests() {

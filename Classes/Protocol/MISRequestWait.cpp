@@ -18,7 +18,13 @@ void MISRequestWait::begin(std::function<void()> lost, bool asked) {
     const uint64_t generation = ++generation_;
     if (!asked) return currentAsk().loseLater();
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, MISNotifyRequestsLost, [this, generation](const platform::Notification&) { lose(generation); });
+        this, MISNotifyRequestsLost, [this, generation](const platform::Notification&) {
+            if (spared_ == generation) {
+                spared_ = 0;
+                return;
+            }
+            lose(generation);
+        });
 }
 
 void MISRequestWait::end() {
@@ -50,4 +56,8 @@ void MISRequestWait::Ask::loseLater() const {
 
 void MISRequestWait::Ask::end() const {
     if (isCurrent()) (**wait.lock()).end();
+}
+
+void MISRequestWait::Ask::spare() const {
+    if (isCurrent()) (**wait.lock()).spared_ = generation;
 }

@@ -11,7 +11,9 @@
 // - the request was dropped unsent: the session had no connection, or the transport
 //   refused the packet;
 // - a later ask of the same kind took the place of this one before it went out;
-// - the connection closed before the answer (MISNotifyRequestsLost);
+// - the connection closed before the answer (MISNotifyRequestsLost), unless the ask had
+//   not gone out yet and the session carries it over to its next connection (it ends
+//   its connection itself to ask a kind again, and asks what waited once signed in);
 // - a live connection left the request unanswered past its deadline (kAnswerTimeout
 //   seconds after its last byte was written, longer for a kind whose answer was lost
 //   before): a late answer is taken for no other request, and reaches no page;
@@ -58,6 +60,9 @@ private:
         void loseLater() const;
         // Ends the wait, without its lost handler, when it still waits for this ask.
         void end() const;
+        // The close of the connection does not end the wait for this ask: the session
+        // asks it again on its next one (or loses it then).
+        void spare() const;
     };
 
     // Begins a wait (ending any earlier one without its handler) for a request that
@@ -74,6 +79,8 @@ private:
     // Tells a late "dropped unsent" turn, or an answer to an earlier ask, from the wait
     // that follows it.
     uint64_t generation_ = 0;
+    // The ask whose wait the next close of the connection does not end (0: none).
+    uint64_t spared_ = 0;
     std::function<void()> lost_;
     // Lets a posted task, or the session's road, find whether its wait still exists.
     std::shared_ptr<MISRequestWait*> alive_ = std::make_shared<MISRequestWait*>(this);

@@ -525,12 +525,17 @@ TEST_F(FavoriteAddTest, AReplyAfterTheScreenWasLeftStillKeepsTheFolderOnce) {
     EXPECT_EQ(manager->favorites.size(), 3u);
 }
 
-TEST_F(FavoriteAddTest, TwoNamesAskedForGetTheirIdsInTheOrderAsked) {
+// A new folder's reply carries its id alone: the second name waits unsent until the
+// first's id came, so each id goes with the name its own request carried.
+TEST_F(FavoriteAddTest, TwoNamesAskedForGoOutOneAtATimeAndEachKeepsItsOwnName) {
     MISRequestWait first, second;
     manager->addFavoriteWithName("班务", first, {});
     manager->addFavoriteWithName("作业", second, {});
-    EXPECT_EQ(requests(2), (std::vector<std::string>{"3 班务", "3 作业"}));
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"3 班务"}));
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    EXPECT_EQ(server->requestCount(0x1227), 1u) << "the second waits for the first's id";
     reply(0x1228, 0, favoritewire::folderReply(3, 77));
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"3 班务", "3 作业"}));
     reply(0x1228, 0, favoritewire::folderReply(3, 78));
     EXPECT_EQ(manager->getFavoriteById(77)->favoriteName, "班务");
     EXPECT_EQ(manager->getFavoriteById(78)->favoriteName, "作业");

@@ -196,16 +196,18 @@ TEST_F(GroupStatusTest, AFlowerCountsOnlyThePresetParents) {
     EXPECT_EQ(headerTitle(1), "送达(1人)");
 }
 
+// A status reply names its message: one for another message answers another ask (or
+// none), so the page shows nothing of it and waits on for its own.
 TEST_F(GroupStatusTest, AnAnswerForAnotherMessageIsIgnored) {
     open(groupMessage());
     answer(fiveWithThreeReceived(), kServerId + 1);
     EXPECT_EQ(page->title(), "群发状态");
     EXPECT_EQ(page->table()->numberOfSections(), 0);
-    // Replies come in the order asked: this one was the answer to the page's request,
-    // and it says nothing of its message. No other will come, so the wait ends as lost.
     driver.settle();
+    EXPECT_FALSE(testsupport::busySigns(*window).empty()) << "its own answer is still to come";
+    answer(fiveWithThreeReceived());
+    EXPECT_EQ(page->title(), "群发状态(5人)");
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
-    EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
     EXPECT_EQ(stack->topViewController(), page);
 }
 

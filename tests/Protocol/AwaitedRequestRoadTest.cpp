@@ -110,9 +110,9 @@ TEST_F(AwaitedRequestRoadTest, AReplyThatNoRequestInFlightWaitsForIsDropped) {
 }
 
 // The server never answers the first of two counts: at the first's deadline the kind is
-// asked again (the second waits), so the connection ends there, the second never sent,
-// and after the reconnect neither a late answer of the old connection nor anything else
-// is taken for a new ask.
+// asked again (the second waits), so the connection ends there, the second never sent on
+// it; the second goes on the next connection once signed in, and neither a late answer of
+// the old connection nor anything else is taken for it.
 TEST_F(AwaitedRequestRoadTest, AnUnansweredRequestWhoseKindWaitsEndsTheConnectionAndNoLateAnswerIsTakenAfter) {
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kCount}));
     session->safflowerCount(1);
@@ -122,14 +122,13 @@ TEST_F(AwaitedRequestRoadTest, AnUnansweredRequestWhoseKindWaitsEndsTheConnectio
 
     ASSERT_TRUE(deadlineEndsTheConnection());
     ASSERT_NO_FATAL_FAILURE(reconnect());
-    EXPECT_EQ(countsAsked(), std::vector<int64_t>{1}) << "the second ask was lost with the connection, unsent";
-
-    session->safflowerCount(5);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 2; }));
+    EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 2})) << "the second goes on the new connection";
+    EXPECT_EQ(server->requestsWithCode(kCount)[1].connection, 2);
     // The old connection's answer, 40 s late, has no stream to come on.
     server->pushTo(first, packetOf(kCountReply, 0, count(7)));
     reply(kCountReply, 0, count(11));
-    EXPECT_EQ(countsShown(), std::vector<std::string>{"5:11"});
+    EXPECT_EQ(countsShown(), std::vector<std::string>{"2:11"});
 }
 
 // Two kinds asked ten seconds apart and never answered: each wait is lost at its own
@@ -359,8 +358,9 @@ class SecondAskTest : public AwaitedRequestRoadTest, public ::testing::WithParam
 
 // The server never answers the first ask while a second of the same kind is asked: the
 // second waits unsent; at the first's deadline the kind is to be asked again, so the
-// connection ends there (nothing else is in flight); each asker gets its own loss and
-// neither anyone else's answer; on the next connection the next ask gets its own.
+// connection ends there (nothing else is in flight). The first's asker hears of its loss;
+// the second, never asked on that connection, goes on the next one once it is signed in,
+// and takes its own answer there.
 TEST_P(SecondAskTest, EachAskerGetsItsOwnLossAndTheNextAskItsOwnAnswer) {
     const AskedKind& k = GetParam();
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({k.request}));
@@ -373,18 +373,16 @@ TEST_P(SecondAskTest, EachAskerGetsItsOwnLossAndTheNextAskItsOwnAnswer) {
     EXPECT_EQ(server->requestCount(k.request), 1u) << "the second ask waits for the first";
     EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout))
         << "the first's deadline ends the connection";
-    ASSERT_TRUE(runUntil([&] { return !first.isWaiting() && !second.isWaiting(); }));
+    ASSERT_TRUE(runUntil([&] { return !first.isWaiting(); }));
     if (k.waited) {
         EXPECT_EQ(firstLost, 1);
-        EXPECT_EQ(secondLost, 1);
+        EXPECT_TRUE(second.isWaiting()) << "carried to the next connection";
     }
     EXPECT_EQ(postedCount(k.announced), 0u);
     ASSERT_NO_FATAL_FAILURE(reconnect());
-    EXPECT_EQ(server->requestCount(k.request), 1u) << "the second was lost unsent";
-
-    MISRequestWait third;
-    k.ask(*session, third, {}, 3);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(k.request) == 2; }));
+    EXPECT_EQ(server->requestsWithCode(k.request)[1].connection, 2);
+    EXPECT_EQ(secondLost, 0);
     reply(k.replyCode, k.result, k.answer);
     EXPECT_EQ(postedCount(k.announced), 1u);
 }
@@ -600,7 +598,7 @@ TEST_F(AwaitedRequestRoadTest, TwoAsksANamedReplyCannotTellApartGoOutOneAfterThe
 
 // A detail whose answer was lost: its late answer might be a refusal, which names nothing
 // and would be taken for a newer detail's. So no newer detail goes out on that connection;
-// asked, it ends the connection and goes (asked again) on the next one.
+// asked, it ends the connection and goes on the next one.
 TEST_F(AwaitedRequestRoadTest, ANamedKindWhoseAskWasLostAsksNoMoreOnThatConnection) {
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x6111}));
     MISRequestWait first, second;
@@ -615,13 +613,13 @@ TEST_F(AwaitedRequestRoadTest, ANamedKindWhoseAskWasLostAsksNoMoreOnThatConnecti
     ASSERT_TRUE(deadlinePassesConnected());
     ASSERT_TRUE(runUntil([&] { return firstLost == 1; }));
     ask(second, secondLost, 102);
-    ASSERT_TRUE(runUntil([&] { return secondLost == 1; })) << "lost with the connection it could not go out on";
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; })) << "asked again, the kind ends the connection";
     EXPECT_EQ(server->requestCount(0x6111), 1u);
     ASSERT_NO_FATAL_FAILURE(reconnect());
-    MISRequestWait third;
-    ask(third, secondLost, 102);
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; })) << "and goes on the next one";
     EXPECT_EQ(server->requestsWithCode(0x6111)[1].connection, 2);
+    EXPECT_EQ(secondLost, 0);
+    EXPECT_TRUE(second.isWaiting());
 }
 
 } // namespace awaitedrequestroadtest

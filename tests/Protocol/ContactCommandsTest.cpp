@@ -525,7 +525,11 @@ TEST_F(QuickGroupTest, AReplyToNoRequestOutConvertsNothing) {
 // Two conversations saved one after the other; the server never answers the first.
 // The second waits unsent, the first's deadline ends the connection, and the group
 // the server makes later is taken by neither: each save is lost, neither chat retargeted.
-TEST_F(QuickGroupTest, ASaveTheServerNeverAnswersEndsTheConnectionAndNoLaterGroupIsTakenForEitherChat) {
+// The server never answers the first of two saves: at its deadline the first is lost to
+// its asker, and, the kind asked again, the connection ends (the second never sent on
+// it). The second goes on the next connection once it is signed in, and its answer
+// retargets its own chat alone; the first's late answer has no stream to come on.
+TEST_F(QuickGroupTest, ASaveTheServerNeverAnswersIsLostAndTheNextGoesOnTheNextConnectionForItsOwnChat) {
     storeContacts();
     auto first = openSeveralContactsConversation();
     auto second = MISTopicMulti::initWithReceiverId(-1, {6, 5});
@@ -539,27 +543,29 @@ TEST_F(QuickGroupTest, ASaveTheServerNeverAnswersEndsTheConnectionAndNoLaterGrou
     session->quickCreateGroup("别名6等", {1006, 1005}, second, handOver, secondWait, [&] { ++secondLost; });
     settleIO();
     EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save waits for the first";
+    // The next connection signs in.
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
 
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
     EXPECT_FALSE(testsupport::passTimeConnected(*server, 1)) << "the first save's deadline ends the connection";
+    ASSERT_TRUE(runUntil([&] { return saveLost == 1; })) << "the first save hears of its own loss";
+    EXPECT_EQ(secondLost, 0);
     ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
-    advance(MISMessageHandler::kReconnectDelay);
-    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
-    settleIO();
-    EXPECT_EQ(server->requestCount(0x1225), 1u) << "the second save was lost with the connection";
-    EXPECT_EQ(saveLost, 1) << "each save hears of its own loss";
-    EXPECT_EQ(secondLost, 1);
-
-    // The group of the second save, as the server would send it to the old stream.
-    reply(0x1226, 0, longField(31));
+    advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 2; })) << "the second goes once signed in";
+    EXPECT_EQ(server->requestsWithCode(0x1225)[1].connection, 2);
+    // The first save's answer, 40 s late, on its own stream: gone.
+    server->pushTo(1, packetOf(0x1226, 0, longField(31)));
     EXPECT_EQ(book->getGroup(31), nullptr);
-    for (const auto& t : {std::shared_ptr<MISTopic>(first), std::shared_ptr<MISTopic>(second)})
-        EXPECT_EQ(column("select topic_receiver_type from topic_table where topic_id = " + std::to_string(t->mTopicId)),
-                  std::vector<int64_t>{200});
-    EXPECT_EQ(column("select topic_receiver_uid from topic_receiver_table where topic_id = " +
-                     std::to_string(first->mTopicId) + " order by rowid"),
-              (std::vector<int64_t>{5, 6}));
-    EXPECT_EQ(driver.topAlert(), nullptr) << "no save is said to have succeeded";
+
+    reply(0x1226, 0, longField(32));
+    EXPECT_EQ(book->getGroup(31), nullptr);
+    ASSERT_NE(book->getGroup(32), nullptr);
+    EXPECT_EQ(book->getGroup(32)->groupName, "别名6等");
+    EXPECT_EQ(column("select topic_receiver_type from topic_table where topic_id = " + std::to_string(first->mTopicId)),
+              std::vector<int64_t>{200}) << "the first chat stays as it was";
+    EXPECT_EQ(column("select topic_receiver_id from topic_table where topic_id = " + std::to_string(second->mTopicId)),
+              std::vector<int64_t>{32});
 }
 
 TEST_F(QuickGroupTest, AReplyWithoutTheGroupIdLeavesTheConversationAsItWas) {

@@ -146,8 +146,8 @@ class LostKindTest : public SlowServerTest, public ::testing::WithParamInterface
 
 // The count is never answered in time. At its deadline the connection stays and what
 // else is in flight lands. Not asked again, the count's late answer is taken by no one
-// and the kind asks on the same connection after it; asked again, the count waits unsent
-// and the connection ends once the other answer has landed, the new ask lost with it.
+// and the kind asks on the same connection after it; asked again, the count waits unsent,
+// the connection ends once the other answer has landed, and the new ask goes on the next.
 TEST_P(LostKindTest, ALostAnswerCostsOnlyItsOwnKind) {
     const auto& [alongside, askedAgain] = GetParam();
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kCount, alongside.request}));
@@ -170,12 +170,11 @@ TEST_P(LostKindTest, ALostAnswerCostsOnlyItsOwnKind) {
     if (askedAgain) {
         ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; })) << "then the connection ends";
         ASSERT_NO_FATAL_FAILURE(reconnect());
-        session->safflowerCount(3);
         ASSERT_TRUE(asked(kCount, 2));
-        EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 3})) << "the ask made meanwhile was lost unsent";
+        EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 2})) << "the ask made meanwhile goes once signed in again";
         EXPECT_EQ(server->requestsWithCode(kCount)[1].connection, 2);
         reply(kCountReply, 0, count(7));
-        EXPECT_EQ(countsShown(), std::vector<std::string>{"3:7"});
+        EXPECT_EQ(countsShown(), std::vector<std::string>{"2:7"});
         return;
     }
     reply(kCountReply, 0, count(4));

@@ -116,6 +116,8 @@ TEST_F(ProfileEditorsTest, WhatANameMayBe) {
             EXPECT_EQ(updates(sent).back(), update(2, field(c.shown)));
             // Sending ends the editing.
             EXPECT_FALSE(driver.keyboardVisible());
+            // Answered, so that the next name (which its answer could not be told from) goes.
+            confirm(2);
         } else {
             EXPECT_EQ(alert.value_or(""), c.alert);
         }

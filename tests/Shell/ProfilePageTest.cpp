@@ -231,6 +231,11 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     openPage();
     pickAvatarFromAlbum(0);
     EXPECT_EQ(page->imageName, "1700000000.000000.webp");
+    // A confirmation without an address names no file. (Answered before the next avatar
+    // goes: the server's answers name only the item they confirm.)
+    updates(1);
+    confirm(1, field(""));
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
 
     // A folder stands where the next copy is written first: its JPEG cannot be written.
     advance(1);
@@ -239,11 +244,9 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     EXPECT_EQ(page->imageName, "");
     // The name taken for it is given up again.
     EXPECT_FALSE(std::filesystem::exists(Utils::cachePathForMedia("1700000001.000000.webp")));
-    // The picture still went to the server.
+    // The picture still went to the server, and its confirmation with the address takes it.
+    updates(2);
     EXPECT_EQ(avatarUpdateOf(server->requestsWithCode(0x1261).at(1)).type, 1);
-    // Its confirmation without an address names no file; one with the address takes it.
-    confirm(1, field(""));
-    EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
     confirm(1, field("http://a/new.jpg"));
     EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
 }
@@ -280,9 +283,12 @@ TEST_F(ProfilePageTest, TheLastChosenSexIsAppliedByTheFirstConfirmation) {
     driver.pickButton("女");
     tapRow(1, 1);
     driver.pickButton("取消");
-    EXPECT_EQ(updates(2), (std::vector<std::string>{update(4, {1}), update(4, {2})}));
+    // The second waits for the first's answer, which could not be told from its own.
+    EXPECT_EQ(updates(1), (std::vector<std::string>{update(4, {1})}));
+    expectNoMoreUpdatesThan(1);
     refuse();
     EXPECT_EQ(setting->sex.get(), 0);
+    EXPECT_EQ(updates(2), (std::vector<std::string>{update(4, {1}), update(4, {2})}));
     confirm(4);
     EXPECT_EQ(setting->sex.get(), 2);
     EXPECT_EQ(rowText(1, 1), "cell 1.1 (MISSettingTitleContentSelectCell) disclosure\n  label \"性别\"\n  label \"女\"\n");

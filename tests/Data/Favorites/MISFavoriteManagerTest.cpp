@@ -4,6 +4,7 @@
 // folders of an activation.
 #include "Protocol/FavoriteWire.h"
 #include "Protocol/SessionTestSupport.h"
+#include "support/WaitProbe.h"
 
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
@@ -61,21 +62,12 @@ protected:
         contacts->contactCache[kParent] = parent;
     }
 
-    // The favourites requests the server has received, in order. A check request sent
-    // last marks the point: once it is there, everything sent before it is too.
+    // The favourites requests the server has received, in order: once a marker written
+    // behind them is in, everything sent before it is too.
     std::vector<std::string> sent() {
-        auto marker = MISUserFavoriteProtocol::create();
-        marker->operaType = 1;
-        session->operateFavoriteWithProtocol(marker);
-        // The requests made before may still be on their way: the marker is in once it
-        // is the last one the server has (the requests arrive in order).
-        EXPECT_TRUE(runUntil([&] {
-            const auto requests = server->requestsWithCode(0x1227);
-            return !requests.empty() && favoritewire::describeRequest(requests.back()) == "1";
-        }));
+        EXPECT_TRUE(testsupport::requestsFlushed(*server));
         std::vector<std::string> out;
         for (const auto& r : server->requestsWithCode(0x1227)) out.push_back(favoritewire::describeRequest(r));
-        out.pop_back();
         server->clearRequests();
         return out;
     }
