@@ -41,15 +41,16 @@ constexpr int16_t kNone = 0;
 struct Naming {
     std::optional<std::string> (*request)(const MISProtocol& request);
     std::optional<std::string> (*reply)(MISMessagePacket reply);
-    // A refusal (which names nothing) changes nothing whoever takes it: once an ask of
-    // the kind was lost, newer asks may still share the connection with its late answer,
-    // which only the lost ask can take if it names it, and which does no harm otherwise.
-    bool refusalChangesNothing = false;
+    // Whoever of the kind's asks takes an answer, no harm is done: a refusal (which names
+    // nothing) changes nothing, and two asks of one name ask the same (a message sent
+    // again). So asks of the kind go out whatever is in flight, a lost one's late answer
+    // among it.
+    bool answersInterchangeable = false;
 };
 
 // A kind whose request and reply share the body class `Body`, whose answerName() says
 // what a reply names of its request.
-template <class Body, bool refusalChangesNothing = false>
+template <class Body, bool answersInterchangeable = false>
 constexpr Naming kNamedBy{
     [](const MISProtocol& request) -> std::optional<std::string> {
         const auto* body = dynamic_cast<const Body*>(&request);
@@ -62,7 +63,7 @@ constexpr Naming kNamedBy{
         if (!body->unpackFrom(reply)) return std::nullopt;
         return body->answerName();
     },
-    refusalChangesNothing,
+    answersInterchangeable,
 };
 
 struct Command {
@@ -111,8 +112,8 @@ constexpr Command kCommandTable[] = {
     {0x1245, 0x1246, &H::processModifyContactAlias,         "processModifyContactAlias:",         "modifyContactWithRelaId"},  // names nothing: one in flight
     {0x1249, 0x1250, &H::processClientVersionCheck,         "processClientVersionCheck:",         "clientVersionCheck"},  // names nothing: one in flight
     {0x1257, kNone,  nullptr,                               nullptr,                              "updateDeviceToken clearDeviceToken"},  // push token
-    {0x1259, 0x1260, &H::processGetUserTopicCount,          "processGetUserTopicCount:",          "getUserTopicCountWithUserId", &kNamedBy<MISHomePageTopicCountProtocol, true>},  // names the user counted; a refusal changes nothing
-    {0x1261, 0x1262, &H::processUserInfoUpdate,             "processUserInfoUpdate:",             "userInfoUpdate", &kNamedBy<MISUserInfoUpdateNewProtocol, true>},  // names the item changed; a refusal changes nothing
+    {0x1259, 0x1260, &H::processGetUserTopicCount,          "processGetUserTopicCount:",          "getUserTopicCountWithUserId", &kNamedBy<MISHomePageTopicCountProtocol, true>},  // names the user counted; answers interchangeable
+    {0x1261, 0x1262, &H::processUserInfoUpdate,             "processUserInfoUpdate:",             "userInfoUpdate", &kNamedBy<MISUserInfoUpdateNewProtocol>},  // names the item changed
     {kNone,  0x1266, &H::processUpdateLocalContact,         "processUpdateLocalContact:",         nullptr},
     {0x1271, 0x1272, &H::processECCode,                     "processECCode:",                     "requestECCode"},  // names nothing: one in flight
     {0x1273, 0x1274, &H::processContactStudent,             "processContactStudent:",             "getContactStudent"},  // names nothing: one in flight
@@ -121,7 +122,7 @@ constexpr Command kCommandTable[] = {
     {0x1279, 0x127A, &H::processPayAttentionToPubAccount,   "processPayAttentionToPubAccount:",   "payAttentionToPubAccountWithPubAccountID"},  // names nothing: one in flight
 
     // Chat, delivery reports, cloud history, message settings, red flowers (0x21)
-    {0x2101, 0x2102, &H::processSendMsg,                    "processSendMsg:",                    "sendMessage", &kNamedBy<MISSendMessageProtocol, true>},  // names the message by its client id; a refusal changes nothing (the message's delivery check decides)
+    {0x2101, 0x2102, &H::processSendMsg,                    "processSendMsg:",                    "sendMessage", &kNamedBy<MISSendMessageProtocol, true>},  // names the message by its client id; answers interchangeable (a refusal changes nothing: the message's delivery check decides)
     {kNone,  0x2103, &H::processPushMsg,                    "processPushMsg:",                    nullptr},
     {kNone,  0x2105, &H::processNoticeMsgSend,              "processNoticeMsgSend:",              nullptr},
     {0x2107, 0x2108, &H::processPullMsg,                    "processPullMsg:",                    "pullMsg"},  // names nothing: one in flight
@@ -343,16 +344,12 @@ bool MISMessageHandler::mayGoOut(int16_t code, const AwaitedRequest& request) co
     auto found = requestKinds_.find(code);
     if (found == requestKinds_.end()) return true;
     const RequestKind& kind = found->second;
-    // The late answer of a lost ask would be taken for a newer one's, unless it can only
-    // be taken by the ask it names, or, naming nothing, changes nothing.
     const Naming* naming = namingOf(code);
-    const bool lateAnswersHarmless = naming && naming->refusalChangesNothing;
-    if (kind.hasOverdue() && !lateAnswersHarmless) return false;
-    // Asks in flight together must be told apart by what their replies name; a lost ask's
-    // late answer, where it is harmless, says of the same thing what the new ask's would
-    // (a message sent again).
+    if (naming && naming->answersInterchangeable) return true;
+    // The late answer of a lost ask would be taken for a newer one's.
+    if (kind.hasOverdue()) return false;
+    // Asks in flight together must be told apart by what their replies name.
     return std::none_of(kind.inFlight.begin(), kind.inFlight.end(), [&](const AwaitedRequest& other) {
-        if (other.overdue && lateAnswersHarmless) return false;
         return !request.name || !other.name || *request.name == *other.name;
     });
 }
@@ -500,8 +497,7 @@ void MISMessageHandler::endAnsweredWait() {
 bool MISMessageHandler::connectionMustEnd() const {
     if (signInLost_) return true;
     return std::any_of(requestKinds_.begin(), requestKinds_.end(), [](const auto& entry) {
-        const Naming* naming = namingOf(entry.first);
-        return !entry.second.queued.empty() && entry.second.hasOverdue() && !(naming && naming->refusalChangesNothing);
+        return !entry.second.queued.empty() && entry.second.hasOverdue();
     });
 }
 

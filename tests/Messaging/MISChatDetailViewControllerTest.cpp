@@ -595,9 +595,10 @@ TEST_F(ChatDetailTest, TwoSavesEachTakeTheirOwnGroupAndOnlyThePageStillWaitingSa
     EXPECT_EQ(details->topic->mReceiverId, 89);
 }
 
-// The server never answers the first of two saves: its deadline ends the connection, the
-// second is lost unsent, and its page says so; neither conversation changes.
-TEST_F(ChatDetailTest, TheFirstOfTwoSavesNeverAnsweredLosesBothAndTheWaitingPageSaysSo) {
+// The server never answers the first of two saves: at its deadline, the kind asked again,
+// the connection ends; the second save, never sent on it, goes on the next connection
+// once signed in, and its page is answered there; the first conversation stays as it was.
+TEST_F(ChatDetailTest, TheFirstOfTwoSavesNeverAnsweredLeavesTheSecondToTheNextConnection) {
     auto first = severalTopic({kOwnParent, kPresetParent}, "李爸爸等");
     auto second = severalTopic({kPresetParent, kOwnParent}, "张小雨妈妈等");
     openDetails(first);
@@ -609,13 +610,19 @@ TEST_F(ChatDetailTest, TheFirstOfTwoSavesNeverAnsweredLosesBothAndTheWaitingPage
     openDetails(second);
     driver.tapCell(Driver::byText("保存到通讯录"));
     settleIO();
+    // The next connection signs in.
+    server->answer(0x1101, 0x1102, 0, sessiontest::LoginReply{}.body());
     EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout))
         << "the first save's deadline ends the connection";
-    ASSERT_NO_FATAL_FAILURE(expectSaveLostAndSaidSo());
-    EXPECT_EQ(server->requestCount(0x1225), 1u);
-    for (const auto& t : {first, second})
-        EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {t->mTopicId}), 200);
-    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(details->isSaving()) << "the second save waits for the next connection";
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1225) == 2; }));
+    EXPECT_EQ(server->requestsWithCode(0x1225).back().body()->readUTF8String(), "张小雨妈妈等");
+    reply(0x1226, 0, bytesOf([](MISMessagePacket& p) { p.appendLong(89); }));
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndSaidSo());
+    EXPECT_EQ(count("select topic_receiver_type from topic_table where topic_id = ?", {first->mTopicId}), 200);
+    EXPECT_EQ(details->topic->mReceiverId, 89);
 }
 
 TEST_F(ChatDetailTest, SavingAConversationOfNoKnownMemberSendsNothing) {

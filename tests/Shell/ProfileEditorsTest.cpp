@@ -116,8 +116,9 @@ TEST_F(ProfileEditorsTest, WhatANameMayBe) {
             EXPECT_EQ(updates(sent).back(), update(2, field(c.shown)));
             // Sending ends the editing.
             EXPECT_FALSE(driver.keyboardVisible());
-            // Answered, so that the next name (which its answer could not be told from) goes.
-            confirm(2);
+            // Answered (refused: the account keeps its name), so that the next name, whose
+            // answer could not be told from this one's, goes.
+            refuse();
         } else {
             EXPECT_EQ(alert.value_or(""), c.alert);
         }

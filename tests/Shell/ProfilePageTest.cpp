@@ -231,11 +231,10 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     openPage();
     pickAvatarFromAlbum(0);
     EXPECT_EQ(page->imageName, "1700000000.000000.webp");
-    // A confirmation without an address names no file. (Answered before the next avatar
-    // goes: the server's answers name only the item they confirm.)
+    // Answered (refused) before the next avatar goes: the server's answers name only the
+    // item they confirm.
     updates(1);
-    confirm(1, field(""));
-    EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
+    refuse();
 
     // A folder stands where the next copy is written first: its JPEG cannot be written.
     advance(1);
@@ -244,11 +243,11 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     EXPECT_EQ(page->imageName, "");
     // The name taken for it is given up again.
     EXPECT_FALSE(std::filesystem::exists(Utils::cachePathForMedia("1700000001.000000.webp")));
-    // The picture still went to the server, and its confirmation with the address takes it.
+    // The picture still went to the server; its confirmation without an address names no file.
     updates(2);
     EXPECT_EQ(avatarUpdateOf(server->requestsWithCode(0x1261).at(1)).type, 1);
-    confirm(1, field("http://a/new.jpg"));
-    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
+    confirm(1, field(""));
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
 }
 
 TEST_F(ProfilePageTest, ABirthdayIsPickedUpToTodayAndAppliedWhenConfirmed) {
