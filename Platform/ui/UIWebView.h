@@ -12,6 +12,13 @@
 //
 // - The address the page shows, loaded again (not a form's POST), loads anew in the
 //   page's own entry of the history: the history does not change, as for a reload.
+// - A form is never sent again without asking. Going back or forward to a page that a
+//   form's POST produced shows that page as it came (the delegate asked with
+//   BackForward), nothing sent; when the page was not kept (its answer never came, or
+//   it was one of the older ones beyond kMaxKeptPages), the delegate is asked for a
+//   FormResubmitted load: allowed, the form goes again; refused, the history moves
+//   all the same and an empty page says that the form would be sent again. A reload of
+//   such a page is a FormResubmitted load: refused, nothing changes.
 // - A jump within the page (the same URL with a "#" fragment, or a step through the
 //   history between entries of one document) loads nothing: the request and the
 //   history change, no frame starts.
@@ -105,6 +112,9 @@ public:
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
 
+    // At most this many pages that forms' POSTs produced are kept for the history.
+    static constexpr size_t kMaxKeptPages = 8;
+
     // A top-level load of the request (navigation type Other).
     void loadRequest(const net::URLRequest& request);
     // The request of the page shown or loading; nullopt before the first load.
@@ -154,24 +164,41 @@ private:
         bool fetched = false; // ended by the HTTP reply
         std::optional<NSError> failure;
     };
-    // Asks the delegate, then loads a page, jumps within it or fails an unsupported
-    // scheme; whether the delegate allowed it.
+    // What a fetched page shows, read from its HTML.
+    struct FetchedPage {
+        std::string title;
+        std::vector<WebPageBlock> blocks;
+    };
+    // A page of the history: its request and, for a page that a form's POST produced,
+    // the page as it came (none until it came).
+    struct HistoryEntry {
+        uint64_t id = 0;
+        net::URLRequest request;
+        std::shared_ptr<const FetchedPage> kept;
+    };
+    // Whether the delegate lets the load go (yes without a delegate).
+    bool allows(const net::URLRequest& request, UIWebViewNavigationType type);
+    // A new navigation (not through the history): asks the delegate, then loads a page,
+    // jumps within it or fails an unsupported scheme; whether the delegate allowed it.
     bool startNavigation(const net::URLRequest& request, UIWebViewNavigationType type);
-    void beginPage(const net::URLRequest& request);
+    // A step to the history's entry at `target`.
+    void moveThroughHistory(size_t target);
+    // The page of the history's entry `entry` loads in place of the one shown: `shown`
+    // when given (a kept page), else as the request's page loads.
+    void enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown);
+    void beginPage(const net::URLRequest& request, const std::shared_ptr<const FetchedPage>& shown);
     void addFrame(bool subframe, bool waits, bool fetched, const std::optional<NSError>& failure);
     void postFailure(const NSError& error);
     void startFrames();
     // The frame ends (its failure taken by value: the frame goes before the callbacks).
     void endFrame(uint64_t id, std::optional<NSError> failure);
     void cancelFrames();
-    // What a fetched page shows, read from its HTML.
-    struct FetchedPage {
-        std::string title;
-        std::vector<WebPageBlock> blocks;
-    };
     void fetch(const net::URLRequest& request);
-    // The fetch of frame `id` ends: with the page read (none when the load failed).
-    void endFetch(uint64_t id, std::optional<FetchedPage> page, const std::optional<NSError>& failure);
+    // The fetch of frame `id`, the page of the history's entry `entry`, ends: with the
+    // page read (none when the load failed).
+    void endFetch(uint64_t id, uint64_t entry, std::optional<FetchedPage> page, const std::optional<NSError>& failure);
+    // Keeps the page a form's POST produced with its entry, within kMaxKeptPages.
+    void keepPage(uint64_t entry, const FetchedPage& page);
     void fireWindowLoad();
     bool isJumpWithinPage(const std::string& url, bool historyMove) const;
     // Shows the page's blocks in place of the ones shown.
@@ -196,8 +223,10 @@ private:
     std::shared_ptr<UIActionSheetDelegate> optionSheetDelegate_;
     bool scalesPageToFit_ = false;
     std::optional<net::URLRequest> request_;
-    std::vector<net::URLRequest> history_;
+    std::vector<HistoryEntry> history_;
     size_t historyIndex_ = 0; // meaningful while history_ is not empty
+    uint64_t nextEntry_ = 1;
+    uint64_t pageEntry_ = 0; // the entry whose page is shown or loading
     std::vector<std::string> scripts_;
 
     // The page shown: its title, answers, ready state and frames.

@@ -12,6 +12,7 @@
 #include "Platform/ui/WebForm.h"
 #include "Platform/ui/WebPages.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,11 @@ TEST(WebFormSubmissionTest, AGetReplacesTheActionsQueryAndAPostSendsAnEncodedBod
 struct FormDelegate : UIWebViewDelegate {
     std::vector<std::pair<std::string, UIWebViewNavigationType>> asked;
     int ended = 0;
+    // Loads of this kind are refused.
+    std::optional<UIWebViewNavigationType> refuse;
     bool shouldStartLoadWithRequest(UIWebView&, const URLRequest& request, UIWebViewNavigationType type) override {
         asked.emplace_back(request.url, type);
-        return true;
+        return type != refuse;
     }
     void webViewDidFinishLoad(UIWebView&) override { ++ended; }
     void didFailLoadWithError(UIWebView&, const platform::NSError&) override { ++ended; }
@@ -265,6 +268,141 @@ TEST_F(WebFormViewTest, APostsRedirectToAnotherHostCarriesTheFormNowhere) {
     const auto landed = server.requestsTo("/landed");
     ASSERT_EQ(landed.size(), 1u);
     EXPECT_EQ(landed[0].body, "k=v");
+}
+
+// ---- A form's answer in the history -------------------------------------------------------------------------
+
+class WebFormHistoryTest : public WebFormViewTest {
+protected:
+    void SetUp() override {
+        WebFormViewTest::SetUp();
+        server.answer("/feedback", 200,
+                      "<title>意见反馈</title><form method=\"post\" action=\"/sent\"><textarea name=\"content\" "
+                      "placeholder=\"意见\"></textarea><input type=\"submit\" value=\"提交反馈\"></form>",
+                      "text/html");
+        server.answer("/sent", 200, "<title>反馈成功</title><p>已收到您的意见</p>", "text/html");
+        server.answer("/other", 200, "<title>别的</title><p>别的页面</p>", "text/html");
+    }
+    void sendFeedback() {
+        open(server.baseURL() + "/feedback", "提交反馈");
+        console({"tap 意见", "type 食堂太咸", "tap 提交反馈"});
+    }
+    // Where the history's last step took the page, and what the delegate was asked.
+    std::pair<std::string, UIWebViewNavigationType> lastAsked() const {
+        return delegate->asked.empty() ? std::make_pair(std::string(), UIWebViewNavigationType::Other) : delegate->asked.back();
+    }
+    std::string sent() const { return server.baseURL() + "/sent"; }
+};
+
+// Back, forward and the console's page back come to the form's answer: it shows as it
+// came, and the school hears the form once.
+TEST_F(WebFormHistoryTest, TheAnswerOfAFormComesBackAsItCameWithoutSendingTheFormAgain) {
+    sendFeedback();
+    waitToShow("已收到您的意见");
+    console({"page link /other"});
+    waitToShow("别的页面");
+
+    web->goBack();
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::BackForward));
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(web->pageTitle(), "反馈成功");
+    EXPECT_EQ(web->request()->httpMethod, "POST");
+    web->goForward();
+    waitToShow("别的页面");
+    console({"page back"});
+    waitToShow("已收到您的意见");
+    console({"page back"});
+    waitToShow("提交反馈");
+    web->goForward();
+    waitToShow("已收到您的意见");
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !web->isLoading();
+    }));
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+    EXPECT_EQ(server.requestCount("/other"), 2u); // a page of no form is asked for again
+    EXPECT_EQ(server.requestCount("/feedback"), 2u);
+}
+
+// A reload of the answer sends the form again only when the delegate allows it.
+TEST_F(WebFormHistoryTest, AReloadOfTheAnswerIsAFormResubmittedLoadThatTheDelegateDecides) {
+    sendFeedback();
+    waitToShow("已收到您的意见");
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    web->reload();
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    driver.settle();
+    EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr);
+    EXPECT_FALSE(web->isLoading());
+
+    delegate->refuse.reset();
+    web->reload();
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/sent") == 2u; }));
+    const auto requests = server.requestsTo("/sent");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    EXPECT_EQ(web->historyURLs().size(), 2u);
+}
+
+// An answer that never came was not kept: coming back to it asks the delegate for a
+// FormResubmitted load; refused, an empty page says the form would go again, and a
+// reload there sends it when allowed.
+TEST_F(WebFormHistoryTest, AnAnswerThatNeverCameIsSentAgainOnlyWhenTheDelegateAllows) {
+    open(server.baseURL() + "/feedback", "提交反馈");
+    server.hold();
+    console({"tap 意见", "type 食堂太咸", "tap 提交反馈"});
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/sent") == 1u; }));
+    console({"page go /other"}); // left before the answer came
+    server.release();
+    waitToShow("别的页面");
+
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    console({"page back"});
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    waitToShow("确认重新提交表单");
+    EXPECT_EQ(web->historyIndex(), 1u);
+    EXPECT_EQ(web->request()->url, sent());
+    EXPECT_TRUE(web->canGoForward());
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+
+    delegate->refuse.reset();
+    web->reload();
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(server.requestCount("/sent"), 2u);
+    // Now it came, it is kept.
+    web->goForward();
+    waitToShow("别的页面");
+    web->goBack();
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::BackForward));
+    EXPECT_EQ(server.requestCount("/sent"), 2u);
+}
+
+// Only so many answers are kept: the one farthest from the page shown goes first.
+TEST_F(WebFormHistoryTest, OnlyTheNearestAnswersAreKept) {
+    for (size_t i = 0; i <= UIWebView::kMaxKeptPages; ++i) {
+        sendFeedback();
+        waitToShow("已收到您的意见");
+    }
+    ASSERT_EQ(server.requestCount("/sent"), UIWebView::kMaxKeptPages + 1);
+    // feedback, sent, feedback, sent, …: the first answer (index 1) is no longer kept.
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    const size_t last = web->historyURLs().size() - 1;
+    while (web->historyIndex() > 1) {
+        web->goBack();
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !web->isLoading();
+        }));
+        if (web->historyIndex() > 1 && web->request()->url == sent()) {
+            EXPECT_EQ(lastAsked().second, UIWebViewNavigationType::BackForward) << web->historyIndex();
+        }
+    }
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    waitToShow("确认重新提交表单");
+    EXPECT_EQ(server.requestCount("/sent"), UIWebView::kMaxKeptPages + 1);
+    EXPECT_EQ(last, 2 * (UIWebView::kMaxKeptPages + 1) - 1);
 }
 
 } // namespace webformtest
