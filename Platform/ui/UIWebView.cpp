@@ -126,7 +126,7 @@ private:
     std::shared_ptr<UILabel> label_;
 };
 
-// A check box of a page: a switch, with the box's words beside it.
+// A check box or radio button of a page: a switch, with the box's words beside it.
 class UIWebCheckBoxRow : public UIView {
 public:
     void initialize() override {
@@ -620,7 +620,7 @@ std::shared_ptr<UIView> UIWebView::controlView(size_t index) {
         if (control.form != 0)
             field->addTarget(
                 [weak, index] {
-                    if (auto self = weak.lock()) self->submitForm(index);
+                    if (auto self = weak.lock()) self->returnPressed(index);
                 },
                 UIControlEventEditingDidEndOnExit);
         return field;
@@ -636,11 +636,18 @@ std::shared_ptr<UIView> UIWebView::controlView(size_t index) {
         area->layer().cornerRadius = 4;
         return area;
     }
-    case Kind::Checkbox: {
+    case Kind::Checkbox:
+    case Kind::Radio: {
         auto row = platform::ui::create<UIWebCheckBoxRow>();
         row->setText(control.label);
         row->box()->setOn(control.checked);
         row->box()->setEnabled(!control.disabled);
+        if (control.kind == Kind::Radio)
+            row->box()->addTarget(
+                [weak, index] {
+                    if (auto self = weak.lock()) self->radioTapped(index);
+                },
+                UIControlEventValueChanged);
         return row;
     }
     case Kind::Select: {
@@ -695,6 +702,40 @@ void UIWebView::optionChosen(size_t index, int64_t buttonIndex) {
         button->setTitle(control.options[control.selected].text, UIControlStateNormal);
 }
 
+void UIWebView::radioTapped(size_t index) {
+    if (index >= blocks_.size() || index >= blockViews_.size() || !blocks_[index].control) return;
+    auto row = std::dynamic_pointer_cast<UIWebCheckBoxRow>(blockViews_[index]);
+    if (!row) return;
+    // Only another button of its group turns a radio button off.
+    if (!row->box()->isOn()) {
+        row->box()->setOn(true);
+        return;
+    }
+    for (size_t i = 0; i < blocks_.size() && i < blockViews_.size(); ++i) {
+        if (i == index || !blocks_[i].control || !WebForm::sameRadioGroup(*blocks_[i].control, *blocks_[index].control))
+            continue;
+        if (auto other = std::dynamic_pointer_cast<UIWebCheckBoxRow>(blockViews_[i])) other->box()->setOn(false);
+    }
+}
+
+void UIWebView::returnPressed(size_t index) {
+    if (index >= blocks_.size() || !blocks_[index].control) return;
+    const size_t form = blocks_[index].control->form;
+    // The form goes as its first submit button sends it: not at all when that is disabled.
+    size_t fields = 0;
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        const auto& control = blocks_[i].control;
+        if (!control || control->form != form) continue;
+        if (control->kind == WebFormControl::Kind::Submit) {
+            if (!control->disabled) submitForm(i);
+            return;
+        }
+        if (WebForm::blocksImplicitSubmission(*control)) ++fields;
+    }
+    // Without one, only a form of a single field goes by its return key.
+    if (fields <= 1) submitForm(index);
+}
+
 void UIWebView::submitForm(size_t index) {
     if (!request_ || index >= blocks_.size() || !blocks_[index].control) return;
     const WebFormControl sender = *blocks_[index].control;
@@ -716,6 +757,7 @@ void UIWebView::submitForm(size_t index) {
             if (auto area = std::dynamic_pointer_cast<UITextView>(view)) entries.push_back({control.name, area->text()});
             break;
         case Kind::Checkbox:
+        case Kind::Radio:
             if (auto row = std::dynamic_pointer_cast<UIWebCheckBoxRow>(view); row && row->box()->isOn())
                 entries.push_back({control.name, control.value});
             break;

@@ -37,10 +37,11 @@
 //   …)") and that sets a frame's "src = '<url>'" loads that frame.
 //
 // - A page's form controls (WebForm) show as the platform's inputs among its blocks: a
-//   text or password field, a text view, a switch with the check box's words beside it,
-//   a button showing a select list's choice (a tap offers the options in a sheet) and a
-//   submit button. A tap on a submit button, or the return key in a single-line field of
-//   a form, sends the form (navigation type FormSubmitted) as any load goes: asked of the
+//   text or password field, a text view, a switch with the check box's or radio button's
+//   words beside it, a button showing a select list's choice (a tap offers the options in
+//   a sheet) and a submit button. A tap on a submit button, or the return key in a
+//   single-line field of a form (as WebForm says), sends the form (navigation type
+//   FormSubmitted) as any load goes: asked of the
 //   delegate, fetched by the same engine with its caps and time-out, and a POST's body
 //   never carried by a redirect to another origin (the engine's rule for a request with
 //   header fields of its own).
@@ -208,8 +209,12 @@ private:
     // The view of a form control's block.
     std::shared_ptr<UIView> controlView(size_t index);
     // The form of the control at `index` goes, sent by that control (a submit button, or
-    // a field whose return key was pressed).
+    // the field of a form without one whose return key was pressed).
     void submitForm(size_t index);
+    // The return key in the field at `index`.
+    void returnPressed(size_t index);
+    // A person taps the radio button at `index`.
+    void radioTapped(size_t index);
     // A person taps the select list at `index`: its options in a sheet, then the one picked.
     void chooseOption(size_t index);
     void optionChosen(size_t index, int64_t buttonIndex);

@@ -42,7 +42,7 @@ TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
         "<input type=\"radio\" name=\"r\"><input type=\"file\" name=\"f\">"
         "<button>获取验证码</button><input type=\"submit\" name=\"go\" value=\"立即注册\">"
         "</form><form><input name=\"q\"></form>");
-    ASSERT_EQ(blocks.size(), 11u);
+    ASSERT_EQ(blocks.size(), 12u);
     EXPECT_EQ(blocks[0].text, "注册");
     EXPECT_EQ(blocks[2].text, "手机号");
     const auto controls = controlsOf(
@@ -56,7 +56,7 @@ TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
         "<input type=\"radio\" name=\"r\"><input type=\"file\" name=\"f\">"
         "<button>获取验证码</button><input type=\"submit\" name=\"go\" value=\"立即注册\">"
         "</form><form><input name=\"q\"></form>");
-    ASSERT_EQ(controls.size(), 9u);
+    ASSERT_EQ(controls.size(), 10u);
     EXPECT_EQ(controls[0].kind, Kind::Hidden);
     EXPECT_EQ(controls[0].value, "S1");
     EXPECT_EQ(controls[1].kind, Kind::Text);
@@ -72,16 +72,19 @@ TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
     EXPECT_EQ(controls[5].label, "我 同意");
     EXPECT_EQ(controls[5].value, "on");
     EXPECT_TRUE(controls[5].checked);
-    EXPECT_EQ(controls[6].kind, Kind::Submit);
-    EXPECT_EQ(controls[6].label, "获取验证码");
-    EXPECT_EQ(controls[7].label, "立即注册");
-    for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(controls[6].kind, Kind::Radio);
+    EXPECT_EQ(controls[6].value, "on");
+    EXPECT_FALSE(controls[6].checked);
+    EXPECT_EQ(controls[7].kind, Kind::Submit);
+    EXPECT_EQ(controls[7].label, "获取验证码");
+    EXPECT_EQ(controls[8].label, "立即注册");
+    for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(controls[i].form, 1u) << i;
         EXPECT_EQ(controls[i].action, "/reg?old=1") << i;
         EXPECT_EQ(controls[i].method, "POST") << i;
     }
-    EXPECT_EQ(controls[8].form, 2u);
-    EXPECT_EQ(controls[8].method, "GET");
+    EXPECT_EQ(controls[9].form, 2u);
+    EXPECT_EQ(controls[9].method, "GET");
 }
 
 TEST(WebFormReadingTest, WhatThePageHidesIsSentNotShownAndOutsideAFormNothingIsSent) {
@@ -269,6 +272,144 @@ TEST_F(WebFormViewTest, APostsRedirectToAnotherHostCarriesTheFormNowhere) {
     ASSERT_EQ(landed.size(), 1u);
     EXPECT_EQ(landed[0].body, "k=v");
 }
+
+// ---- What a form sends ----------------------------------------------------------------------------------------
+
+// A form's controls, what a person does with them through the console, and what a
+// browser sends for it (the HTML form-submission algorithm's entry list, form-encoded):
+// nothing when the browser sends no form at all.
+struct FormEntriesCase {
+    const char* name;
+    std::string controls;
+    std::vector<std::string> steps;
+    std::optional<std::string> body;
+};
+void PrintTo(const FormEntriesCase& c, std::ostream* os) { *os << c.name; }
+
+class WebFormEntriesTest : public WebFormViewTest, public ::testing::WithParamInterface<FormEntriesCase> {};
+
+TEST_P(WebFormEntriesTest, AFormSendsWhatABrowserSends) {
+    const auto& c = GetParam();
+    server.answer("/form", 200, "<title>表单</title><h1>表单</h1><form method=\"post\" action=\"/sent\">" + c.controls + "</form>",
+                  "text/html");
+    server.answer("/sent", 200, "<p>已收到</p>", "text/html");
+    open(server.baseURL() + "/form", "表单");
+    console(c.steps);
+    if (!c.body) {
+        driver.settle();
+        for (const auto& [url, type] : delegate->asked) EXPECT_NE(type, UIWebViewNavigationType::FormSubmitted) << url;
+        EXPECT_EQ(web->request()->url, server.baseURL() + "/form");
+        return;
+    }
+    waitToShow("已收到");
+    const auto sent = server.requestsTo("/sent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, *c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WebFormEntriesTest,
+    ::testing::Values(
+        // Check boxes: only the ticked ones, each with its value ("on" without one).
+        FormEntriesCase{"aBoxNotTickedIsNotSent",
+                        "<input name=\"mobile\" value=\"138\"><label><input type=\"checkbox\" name=\"agree\" "
+                        "value=\"yes\">我已阅读并同意</label><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "mobile=138"},
+        FormEntriesCase{"boxesTickedAndUntickedByThePerson",
+                        "<label><input type=\"checkbox\" name=\"agree\" value=\"yes\">我已阅读并同意</label>"
+                        "<label><input type=\"checkbox\" name=\"news\" checked>订阅通知</label>"
+                        "<label><input type=\"checkbox\" name=\"sms\" value=\"1\" checked>短信提醒</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"toggle 我已阅读并同意", "toggle 短信提醒", "tap 提交"},
+                        "agree=yes&news=on"},
+        // Submit buttons: the one that sent the form, none of the others.
+        FormEntriesCase{"twoSubmitButtonsTheSecondUsed",
+                        "<input name=\"q\" value=\"x\"><button name=\"action\" value=\"save\">保存</button>"
+                        "<button name=\"action\" value=\"send\">发送</button>",
+                        {"tap 发送"},
+                        "q=x&action=send"},
+        FormEntriesCase{"twoSubmitButtonsTheFirstUsed",
+                        "<input name=\"q\" value=\"x\"><button name=\"action\" value=\"save\">保存</button>"
+                        "<button name=\"action\" value=\"send\">发送</button>",
+                        {"tap 保存"},
+                        "q=x&action=save"},
+        // The return key in a field sends the form as its first submit button does.
+        FormEntriesCase{"theReturnKeySendsTheFirstSubmitButton",
+                        "<input name=\"q\" placeholder=\"搜索\"><input type=\"submit\" name=\"go\" value=\"find\">"
+                        "<input type=\"submit\" name=\"all\" value=\"every\">",
+                        {"fill 搜索 spring", "return"},
+                        "q=spring&go=find"},
+        FormEntriesCase{"theReturnKeyWithTheFirstSubmitButtonDisabledSendsNothing",
+                        "<input name=\"q\" placeholder=\"搜索\"><input type=\"submit\" name=\"go\" value=\"find\" disabled>"
+                        "<input type=\"submit\" name=\"all\" value=\"every\">",
+                        {"fill 搜索 spring", "return"},
+                        std::nullopt},
+        FormEntriesCase{"theReturnKeyInTheOnlyFieldOfAFormWithoutAButtonSendsIt",
+                        "<input name=\"q\" placeholder=\"搜索\"><input type=\"hidden\" name=\"h\" value=\"1\">",
+                        {"fill 搜索 spring", "return"},
+                        "q=spring&h=1"},
+        FormEntriesCase{"theReturnKeyInAFormOfTwoFieldsWithoutAButtonSendsNothing",
+                        "<input name=\"a\" placeholder=\"姓名\"><input type=\"password\" name=\"b\" placeholder=\"密码\">",
+                        {"fill 姓名 li", "return"},
+                        std::nullopt},
+        // A disabled control sends nothing, whatever it holds.
+        FormEntriesCase{"disabledControlsAreNotSent",
+                        "<input name=\"a\" value=\"1\" disabled><input name=\"b\" value=\"2\">"
+                        "<label><input type=\"checkbox\" name=\"c\" checked disabled>已选</label>"
+                        "<select name=\"d\" disabled><option>x</option></select><textarea name=\"e\" disabled>t</textarea>"
+                        "<input type=\"hidden\" name=\"f\" value=\"3\" disabled>"
+                        "<label><input type=\"radio\" name=\"g\" checked disabled>单选</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "b=2"},
+        // A select list: its chosen option, the first when none is; none without options.
+        FormEntriesCase{"aSelectWithNoneChosenSendsItsFirstOption",
+                        "<select name=\"role\"><option value=\"1\">我是老师</option><option value=\"2\">我是家长</option>"
+                        "</select><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "role=1"},
+        FormEntriesCase{"aSelectWithAnOptionChosenSendsIt",
+                        "<select name=\"role\"><option value=\"1\">我是老师</option><option value=\"2\">我是家长</option>"
+                        "</select><input type=\"submit\" value=\"提交\">",
+                        {"tap 我是老师", "alert 我是家长", "tap 提交"},
+                        "role=2"},
+        FormEntriesCase{"aSelectWithoutOptionsSendsNothing",
+                        "<select name=\"role\"></select><input name=\"x\" value=\"1\"><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "x=1"},
+        // Radio buttons: the one on in each group, none when none is.
+        FormEntriesCase{"radioButtonsNoneOn",
+                        "<input name=\"x\" value=\"1\"><label><input type=\"radio\" name=\"role\" value=\"1\">老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\">家长</label><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "x=1"},
+        FormEntriesCase{"aRadioButtonOnByThePage",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\">老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\" checked>家长</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "role=2"},
+        FormEntriesCase{"aRadioButtonPickedTurnsTheOthersOfItsGroupOff",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\" checked>老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\">家长</label>"
+                        "<label><input type=\"radio\" name=\"grade\" checked>一年级</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"toggle 家长", "tap 提交"},
+                        "role=2&grade=on"},
+        FormEntriesCase{"aRadioButtonThatIsOnStaysOnWhenTapped",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\" checked>老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\">家长</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"toggle 老师", "tap 提交"},
+                        "role=1"},
+        FormEntriesCase{"ofTwoRadioButtonsThePageTurnsOnTheLastStays",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\" checked>老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\" checked>家长</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "role=2"}),
+    [](const ::testing::TestParamInfo<FormEntriesCase>& info) { return std::string(info.param.name); });
 
 // ---- A form's answer in the history -------------------------------------------------------------------------
 
