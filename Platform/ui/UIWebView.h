@@ -14,11 +14,12 @@
 //   page's own entry of the history: the history does not change, as for a reload.
 // - A form is never sent again without asking. Going back or forward to a page that a
 //   form's POST produced shows that page as it came (the delegate asked with
-//   BackForward), nothing sent; when the page was not kept (its answer never came, or
-//   it was one of the older ones beyond kMaxKeptPages), the delegate is asked for a
-//   FormResubmitted load: allowed, the form goes again; refused, the history moves
-//   all the same and an empty page says that the form would be sent again. A reload of
-//   such a page is a FormResubmitted load: refused, nothing changes.
+//   BackForward), nothing sent; when the fetched page was not kept (its answer never
+//   came, or it was one of the older ones beyond kMaxKeptPages), the delegate is asked
+//   for a FormResubmitted load: allowed, the form goes again; refused, the history
+//   moves all the same and an empty page says that the form would be sent again. A
+//   reload of such a page is a FormResubmitted load: refused, nothing changes. (A
+//   scripted page sends nothing: it loads from its script again.)
 // - A jump within the page (the same URL with a "#" fragment, or a step through the
 //   history between entries of one document) loads nothing: the request and the
 //   history change, no frame starts.
@@ -29,9 +30,10 @@
 // - A frame inside the page (loadFrame) is asked for with the page as its main
 //   document; allowed, it starts and finishes like one more frame of the page and
 //   leaves the request and the history alone.
-// - A fetched page's HTML is read off the main thread (a large page takes seconds); its
-//   frame ends on the main loop once the page shows, and a page that comes back after
-//   its load was cancelled or replaced, or the view has gone, is dropped.
+// - A fetched page's HTML is read off the main thread, within WebDocument's bounds (so
+//   a page left before it is read costs no more than any page); its frame ends on the
+//   main loop once the page shows, and a page that comes back after its load was
+//   cancelled or replaced, or the view has gone, is dropped.
 // - When the page's last frame ends with the document "complete", the window's load
 //   event fires: a load listener that a script added ("window.addEventListener('load',
 //   …)") and that sets a frame's "src = '<url>'" loads that frame.
@@ -41,10 +43,9 @@
 //   words beside it, a button showing a select list's choice (a tap offers the options in
 //   a sheet) and a submit button. A tap on a submit button, or the return key in a
 //   single-line field of a form (as WebForm says), sends the form (navigation type
-//   FormSubmitted) as any load goes: asked of the
-//   delegate, fetched by the same engine with its caps and time-out, and a POST's body
-//   never carried by a redirect to another origin (the engine's rule for a request with
-//   header fields of its own).
+//   FormSubmitted) as any load goes: asked of the delegate, fetched by the same engine
+//   with its caps and time-out, and a POST's body never carried by a redirect to
+//   another origin (the engine's rule for a request with header fields of its own).
 //
 // Scripts are recorded in order. Main thread only.
 #include "Platform/NSError.h"
