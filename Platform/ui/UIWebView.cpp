@@ -263,14 +263,15 @@ void UIWebView::reload() {
 
 void UIWebView::moveThroughHistory(size_t target) {
     const HistoryEntry entry = history_[target]; // the delegate may change the history
+    const bool jump = isJumpWithinPage(entry.request.url, true);
     // A page a form produced and that was not kept could only be had by sending the form again.
-    const bool resends = isFormAnswer(entry.request) && !entry.kept && isFetched(entry.request.url);
+    const bool resends = !jump && isFormAnswer(entry.request) && !entry.kept && isFetched(entry.request.url);
     const bool allowed =
         allows(entry.request, resends ? UIWebViewNavigationType::FormResubmitted : UIWebViewNavigationType::BackForward);
     if (!allowed && !resends) return; // a refused step leaves the position where it was
     if (target >= history_.size() || history_[target].id != entry.id) return;
     historyIndex_ = target;
-    if (isJumpWithinPage(entry.request.url, true)) {
+    if (jump) {
         request_ = entry.request;
         return;
     }
