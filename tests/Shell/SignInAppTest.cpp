@@ -60,6 +60,24 @@ protected:
         return count;
     }
 
+    // The sign-in as a person makes it on the sign-in page.
+    static constexpr const char* kSignIn = "network on\n"
+                                           "fill 手机号 13800000001\n"
+                                           "fill 请输入密码 pa55word\n"
+                                           "tap 登录\n"
+                                           "wait 2\n";
+
+    // A first start past the guide pages, then the first sign-in, whose first sync stores
+    // the two teachers of answerTwoTeachers.
+    void signInOnAFreshDevice() {
+        answerSignIn();
+        answerTwoTeachers();
+        runApp("quit\n"); // the first start marks the version (and empties Users)
+        Utils::writeStateWithState(1, "GuidePageHasShowed");
+        runApp(kSignIn);
+        ASSERT_EQ(server.requestCount(0x1203), 1u);
+    }
+
     void answerSignIn() {
         http.answer("/user/login.do", 200,
                     R"({"error_code":0,"isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学","name":"王老师","zuq_userid":"88"}]})");
@@ -156,17 +174,7 @@ TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithout
 // moved aside, kept, and a new one made: the sign-in page shows, and signing in runs
 // the first sync again, which fills the new database from the server.
 TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne) {
-    answerSignIn();
-    answerTwoTeachers();
-    const std::string signIn = "network on\n"
-                               "fill 手机号 13800000001\n"
-                               "fill 请输入密码 pa55word\n"
-                               "tap 登录\n"
-                               "wait 2\n";
-    runApp("quit\n");
-    Utils::writeStateWithState(1, "GuidePageHasShowed");
-    runApp(signIn);
-    ASSERT_EQ(server.requestCount(0x1203), 1u);
+    ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
 
     const std::string users = root() + "/Documents/Users/";
     const std::string database = users + std::to_string(kTeacherId) + ".sqlite";
@@ -177,7 +185,7 @@ TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne
     std::ofstream(database, std::ios::binary | std::ios::trunc) << noise;
 
     server.clearRequests();
-    const std::string output = runApp(signIn);
+    const std::string output = runApp(kSignIn);
     // Nobody is signed in from the new file: the sign-in page first, then the first sync.
     EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
         << output;
@@ -216,17 +224,7 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
         fs::remove_all(root() + "/Documents");
         fs::remove_all(root() + "/Library");
         server.clearRequests();
-        answerSignIn();
-        answerTwoTeachers();
-        const std::string signIn = "network on\n"
-                                   "fill 手机号 13800000001\n"
-                                   "fill 请输入密码 pa55word\n"
-                                   "tap 登录\n"
-                                   "wait 2\n";
-        runApp("quit\n");
-        Utils::writeStateWithState(1, "GuidePageHasShowed");
-        runApp(signIn);
-        ASSERT_EQ(server.requestCount(0x1203), 1u);
+        ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
 
         const std::string users = root() + "/Documents/Users/";
         const std::string database = users + std::to_string(kTeacherId) + ".sqlite";
@@ -269,7 +267,7 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
         }
 
         server.clearRequests();
-        const std::string output = runApp(signIn);
+        const std::string output = runApp(kSignIn);
         // Nobody is signed in from the new file: the sign-in page first, then the first sync.
         EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
             << output;
@@ -301,16 +299,7 @@ TEST_F(SignInAppTest, AFolderBesideTheDatabaseIsSetAsideAndTheAccountStartsWithW
         fs::remove_all(root() + "/Documents");
         fs::remove_all(root() + "/Library");
         server.clearRequests();
-        answerSignIn();
-        answerTwoTeachers();
-        runApp("quit\n");
-        Utils::writeStateWithState(1, "GuidePageHasShowed");
-        runApp("network on\n"
-               "fill 手机号 13800000001\n"
-               "fill 请输入密码 pa55word\n"
-               "tap 登录\n"
-               "wait 2\n");
-        ASSERT_EQ(server.requestCount(0x1203), 1u);
+        ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
 
         const std::string database = root() + "/Documents/Users/" + std::to_string(kTeacherId) + ".sqlite";
         fs::create_directory(database + suffix);
@@ -343,17 +332,7 @@ TEST_F(SignInAppTest, AFolderBesideTheDatabaseIsSetAsideAndTheAccountStartsWithW
 // own name, and the folder made again; signing in fills a new database.
 TEST_F(SignInAppTest, AFileInPlaceOfTheUsersFolderIsSetAsideAndSigningInFillsANewDatabase) {
     namespace fs = std::filesystem;
-    answerSignIn();
-    answerTwoTeachers();
-    const std::string signIn = "network on\n"
-                               "fill 手机号 13800000001\n"
-                               "fill 请输入密码 pa55word\n"
-                               "tap 登录\n"
-                               "wait 2\n";
-    runApp("quit\n");
-    Utils::writeStateWithState(1, "GuidePageHasShowed");
-    runApp(signIn);
-    ASSERT_EQ(server.requestCount(0x1203), 1u);
+    ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
 
     const std::string users = root() + "/Documents/Users";
     fs::remove_all(users);
@@ -371,7 +350,7 @@ TEST_F(SignInAppTest, AFileInPlaceOfTheUsersFolderIsSetAsideAndSigningInFillsANe
     // The flags went with the folder: the guide pages were shown again.
     Utils::writeStateWithState(1, "GuidePageHasShowed");
     server.clearRequests();
-    const std::string output = runApp(signIn);
+    const std::string output = runApp(kSignIn);
     EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
         << output;
     EXPECT_EQ(server.requestCount(0x1203), 1u) << output;

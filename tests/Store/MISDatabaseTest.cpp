@@ -305,6 +305,18 @@ std::pair<int64_t, int64_t> rootPageOf(const std::string& path, const std::strin
     return {page, pageSize};
 }
 
+// Overwrites the root page of the table in the file at `path` (closed) with noise, as a
+// torn write would; false when the table has no page of its own beyond the first.
+bool damageRootPageOf(const std::string& path, const std::string& table) {
+    const auto [page, pageSize] = rootPageOf(path, table);
+    if (page <= 1 || pageSize <= 0) return false;
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp((page - 1) * pageSize);
+    const std::string noise = noiseBytes(static_cast<size_t>(pageSize), 3);
+    f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    return static_cast<bool>(f);
+}
+
 // A torn write that damaged a table's pages leaves the schema readable: the opening
 // finds nothing (it scans no pages). The first statement that reads the damaged table
 // finds it: the file takes no more writes on that connection, reads of sound tables go
@@ -317,14 +329,7 @@ TEST_F(MISDatabaseTest, ATablePageFoundDamagedByAStatementIsSetAsideAtTheNextOpe
     ASSERT_TRUE(db->executeUpdate("create table sound (id integer)"));
     ASSERT_TRUE(db->executeUpdate("insert into sound values (7)"));
     db->close();
-    const auto [page, pageSize] = rootPageOf(path, "t");
-    ASSERT_GT(page, 1);
-    {
-        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-        f.seekp((page - 1) * pageSize);
-        const std::string noise = noiseBytes(static_cast<size_t>(pageSize), 3);
-        f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
-    }
+    ASSERT_TRUE(damageRootPageOf(path, "t"));
     const std::string damagedBytes = fileText(path);
     const std::string mark = path + "-damaged";
 
@@ -534,13 +539,7 @@ TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
                                                  {int64_t{i}, std::string(100, 'x')}));
             fresh->close();
         }
-        const auto [page, pageSize] = rootPageOf(path, "t");
-        {
-            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-            f.seekp((page - 1) * pageSize);
-            const std::string noise = noiseBytes(static_cast<size_t>(pageSize), 3);
-            f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
-        }
+        ASSERT_TRUE(damageRootPageOf(path, "t"));
 
         auto opened = MISDatabase::databaseWithPath(path);
         opened->setSetsAsideDamagedFile(true);
