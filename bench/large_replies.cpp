@@ -14,15 +14,24 @@
 //   which grows with the bytes: the list is read past without being built); every
 //   opening of its conversation builds the card (BM_NewsCard), whose goal is at most 4
 //   times the normal one.
+// - the advert replies of the pop-up ad and the splash page: a normal one against one of
+//   12 MB (the advert's fields, then a list of the cheapest entries no page reads). The
+//   reply is read off the main loop (BM_AdvertReplyRead: what the main loop spent on it
+//   before); the main loop takes the few fields in and starts the picture's load
+//   (BM_AdvertReplyOnMainLoop). The goal: the largest within 2 times the normal one.
 #include "Campus/MISAdScrollView.h"
+#include "Campus/MISAdViewController.h"
 #include "Campus/MISBannerList.h"
+#include "Core/MISAdvertReply.h"
 #include "Core/MISSetting.h"
 #include "Data/Chat/MISMessage.h"
 #include "Messaging/Chat/MISChatMessageView.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Shell/MISSplashViewController.h"
 
 #include "Platform/RunLoop.h"
 #include "Platform/net/HTTPEngine.h"
+#include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIPageControl.h"
 
@@ -181,5 +190,74 @@ BENCHMARK_CAPTURE(BM_NewsRecordRead, normal, normalNews)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_NewsRecordRead, largest, largestNews)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NewsCard, normal, "normal", normalNews)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NewsCard, largest, "largest", largestNews)->Unit(benchmark::kMicrosecond);
+
+// ---- The pop-up ad and the splash advert ----
+
+std::string advertReply(size_t fillTo) {
+    std::string reply = R"({"isOpen":true,"isSid":1,"url":"http://ads.test/page","imageUrl":"http://ads.test/ad.png",)"
+                        R"("error_msg":"","list":[{})";
+    reply.reserve(fillTo);
+    while (reply.size() + 5 <= fillTo) reply += ",{}";
+    return reply + "]}";
+}
+
+const std::string& normalAdvertReply() {
+    static const std::string reply = advertReply(0);
+    return reply;
+}
+// 12 MB, well under the HTTP client's 16 MB.
+const std::string& largestAdvertReply() {
+    static const std::string reply = advertReply(12 * 1024 * 1024);
+    return reply;
+}
+
+std::map<std::string, double>& advertSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// What the main loop does with the reply of `page` ("popup" or "splash") once it is read.
+void BM_AdvertReplyOnMainLoop(benchmark::State& state, const char* page, const char* name,
+                              const std::string& (*reply)()) {
+    prepareApp();
+    platform::ui::ImageLoader::setHoldsLoads(true);
+    const bool popup = std::string(page) == "popup";
+    auto ad = MISAdViewController::sharedInstance();
+    if (popup) (void)ad->view();
+    auto splash = MISSplashViewController::create();
+    const MISAdvertReply reading = MISAdvertReply::read(reply()); // off the main loop in the app
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (popup) ad->takeAdReply(reading);
+        else splash->takeSplashReply(reading);
+        total += benchapp::secondsSince(start);
+        platform::ui::ImageLoader::failLoad(reading.imageUrl, "held");
+        platform::RunLoop::main().drain();
+    }
+    const double each = total / static_cast<double>(state.iterations());
+    const std::string key = std::string(page) + "/" + name;
+    advertSeconds()[key] = each;
+    if (auto normal = advertSeconds().find(std::string(page) + "/normal");
+        normal != advertSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
+void BM_AdvertReplyRead(benchmark::State& state, const std::string& (*reply)()) {
+    const std::string& text = reply();
+    for (auto _ : state) benchmark::DoNotOptimize(MISAdvertReply::read(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, popup_normal, "popup", "normal", normalAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, popup_largest, "popup", "largest", largestAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, splash_normal, "splash", "normal", normalAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, splash_largest, "splash", "largest", largestAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyRead, normal, normalAdvertReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyRead, largest, largestAdvertReply)->Unit(benchmark::kMillisecond);
 
 } // namespace
