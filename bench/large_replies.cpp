@@ -14,17 +14,52 @@
 //   which grows with the bytes: the list is read past without being built); every
 //   opening of its conversation builds the card (BM_NewsCard), whose goal is at most 4
 //   times the normal one.
+// - the advert replies of the pop-up ad and the splash page: a normal one against one of
+//   12 MB (the advert's fields, then a list of the cheapest entries no page reads). The
+//   reply is read off the main loop (BM_AdvertReplyRead: what the main loop spent on it
+//   before); the main loop takes the few fields in and starts the picture's load
+//   (BM_AdvertReplyOnMainLoop). The goal: the largest within 2 times the normal one.
+// - a chat text: a normal one against one of 8 MB (2.8 million "ab "), under the frame
+//   cap, as the store keeps it whole. The main loop shows the message tab (its
+//   conversations read from the store, the list built and its rows filled) and opens
+//   the chat (its bubbles made and measured), then goes back (BM_ChatTextShown). The
+//   screens lay out only the start of a text; what remains grows with the bytes is
+//   reading them from the store (twice: the list's newest messages, the chat's page)
+//   and keeping them, so the goal is at most 6 times the normal one.
+// - a text of the largest string field (64 KB) on a label of one line cut at its tail,
+//   as a name from a contact list is shown, against a tenth of it (BM_OneLineLabel):
+//   the layout and the cut grow with the text (and the memory it takes); the goal is
+//   at most 20 times the tenth ("x_tenth"): much more means the cut measures the line
+//   again for each character it drops, which for 64 KB takes seconds.
 #include "Campus/MISAdScrollView.h"
+#include "Campus/MISAdViewController.h"
 #include "Campus/MISBannerList.h"
+#include "Core/MISAdvertReply.h"
 #include "Core/MISSetting.h"
 #include "Data/Chat/MISMessage.h"
+#include "Data/Chat/MISMessageDataHandler.h"
+#include "Data/Chat/MISTopic.h"
 #include "Messaging/Chat/MISChatMessageView.h"
+#include "Messaging/Chat/MISChatViewController.h"
+#include "Messaging/MISMessageViewController.h"
+#include "Messaging/Sessions/MISTopicCell.h"
+#include "Shell/MISNavigationViewController.h"
+#include "Store/MISDatabase.h"
+#include "Store/MISSQLiteHandler.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Shell/MISSplashViewController.h"
 
+#include "Platform/Clock.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/HTTPEngine.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/TextMetrics.h"
+#include "Platform/ui/UIFont.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIPageControl.h"
+#include "Platform/ui/UITableView.h"
+#include "Platform/ui/UIWindow.h"
 
 #include "BenchAppRoot.h"
 #include "tests/support/NewsRecordWire.h"
@@ -177,9 +212,214 @@ void BM_NewsCard(benchmark::State& state, const char* name, const std::string& (
         state.counters["x_normal"] = each / normal->second;
 }
 
+// ---- A chat text ----
+
+const std::string& normalChatText() {
+    static const std::string text = "老师好，孩子今天的作业已经完成了，请您查看 http://school.example/homework 。";
+    return text;
+}
+// 2.8 million "ab ": 8.4 MB.
+const std::string& largestChatText() {
+    static const std::string text = [] {
+        std::string t;
+        t.reserve(3 * 2800000);
+        for (int i = 0; i < 2800000; ++i) t += "ab ";
+        return t;
+    }();
+    return text;
+}
+
+constexpr int64_t kChatParent = 5;
+
+// The user's store, and a window showing the message tab's navigation stack.
+struct ChatTextApp {
+    std::shared_ptr<platform::ui::UIWindow> window;
+    std::shared_ptr<MISNavigationViewController> stack;
+};
+
+ChatTextApp& chatTextApp() {
+    static ChatTextApp app = [] {
+        prepareApp();
+        MISSQLiteHandler::handler()->setUserDBWithUserId(42);
+        platform::ui::ImageLoader::setHoldsLoads(true);
+        ChatTextApp made;
+        made.window = platform::ui::UIWindow::create();
+        made.stack = MISNavigationViewController::initWithRootViewController(platform::ui::UIViewController::create());
+        made.window->setRootViewController(made.stack);
+        made.window->makeKeyAndVisible();
+        return made;
+    }();
+    return app;
+}
+
+// One conversation with the parent, its newest message the text, received an hour ago.
+void storeChatText(const std::string& text) {
+    auto db = MISSQLiteHandler::handler()->db();
+    db->executeUpdate("delete from topic_table", {});
+    db->executeUpdate("delete from message_table", {});
+    const double time = platform::Clock::now() - 3600;
+    db->executeUpdate("insert into topic_table (topic_name, topic_receiver_id, topic_receiver_type, "
+                      "topic_create_time, topic_is_top, topic_unread_count) values (?,?,100,?,0,1)",
+                      {std::string("张小雨妈妈"), kChatParent, time});
+    db->executeUpdate("insert into message_table (message_originate_id, message_sender_id, message_topic_id, "
+                      "message_content, message_content_type, message_receive_time, message_audio_len, "
+                      "message_reply_state, message_reply_content, message_uid) values (?,?,?,?,1,?,0,2,'','u')",
+                      {int64_t(9001), kChatParent, db->lastInsertRowId(), text, time});
+}
+
+std::map<std::string, double>& chatTextSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void BM_ChatTextShown(benchmark::State& state, const char* name, const std::string& (*text)()) {
+    auto& app = chatTextApp();
+    storeChatText(text());
+    auto chat = MISMessageDataHandler::handler();
+    double total = 0, tab = 0;
+    size_t preview = 0, bubbles = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // The message tab: the conversations from the store, the list and its rows.
+        auto page = MISMessageViewController::create();
+        app.stack->setViewControllers({page}, false);
+        app.window->layoutIfNeeded();
+        tab += benchapp::secondsSince(start);
+        for (const auto& cell : page->table()->visibleCells())
+            if (auto row = std::dynamic_pointer_cast<MISTopicCell>(cell)) preview = row->messageLabel()->text().size();
+        // The chat, opened as the row opens it, and left.
+        chat->topic = chat->topics().empty() ? nullptr : chat->topics().front();
+        auto screen = MISChatViewController::create();
+        screen->setHidesBottomBarWhenPushed(true);
+        app.stack->pushViewController(screen, false);
+        app.window->layoutIfNeeded();
+        bubbles = screen->messageItems().size();
+        app.stack->popViewControllerAnimated(false);
+        app.window->layoutIfNeeded();
+        total += benchapp::secondsSince(start);
+        platform::RunLoop::main().drain();
+    }
+    if (preview == 0 || bubbles != 1) {
+        state.SkipWithError("the message tab showed no preview or the chat no bubble");
+        return;
+    }
+    state.counters["preview_bytes"] = static_cast<double>(preview);
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["tab_ms"] = tab / iterations * 1000;
+    const double each = total / iterations;
+    chatTextSeconds()[name] = each;
+    if (auto normal = chatTextSeconds().find("normal"); normal != chatTextSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
+// ---- A text of the largest string field on one line ----
+
+// "ab " again and again, `bytes` long at most.
+std::string oneLineText(size_t bytes) {
+    std::string t;
+    while (t.size() + 3 <= bytes) t += "ab ";
+    return t;
+}
+
+std::map<int64_t, double>& lineSeconds() {
+    static std::map<int64_t, double> seconds;
+    return seconds;
+}
+
+void BM_OneLineLabel(benchmark::State& state) {
+    const std::string text = oneLineText(static_cast<size_t>(state.range(0)));
+    const auto font = platform::ui::UIFont::systemFontOfSize(14);
+    size_t shown = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto layout = platform::ui::TextMetrics::layout(text, font, platform::ui::CGSize{200, 20}, 1,
+                                                              platform::ui::NSLineBreakMode::ByTruncatingTail);
+        total += benchapp::secondsSince(start);
+        shown = layout.lines.empty() ? 0 : layout.lines.front().size();
+    }
+    state.counters["shown_bytes"] = static_cast<double>(shown);
+    const double each = total / static_cast<double>(state.iterations());
+    lineSeconds()[state.range(0)] = each;
+    if (auto tenth = lineSeconds().find(state.range(0) / 10); tenth != lineSeconds().end() && tenth->second > 0)
+        state.counters["x_tenth"] = each / tenth->second;
+}
+
 BENCHMARK_CAPTURE(BM_NewsRecordRead, normal, normalNews)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NewsRecordRead, largest, largestNews)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NewsCard, normal, "normal", normalNews)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NewsCard, largest, "largest", largestNews)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChatTextShown, normal, "normal", normalChatText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChatTextShown, largest, "largest", largestChatText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLineLabel)->ArgName("bytes")->Arg(6553)->Arg(65535)->Unit(benchmark::kMicrosecond);
+
+// ---- The pop-up ad and the splash advert ----
+
+std::string advertReply(size_t fillTo) {
+    std::string reply = R"({"isOpen":true,"isSid":1,"url":"http://ads.test/page","imageUrl":"http://ads.test/ad.png",)"
+                        R"("error_msg":"","list":[{})";
+    reply.reserve(fillTo);
+    while (reply.size() + 5 <= fillTo) reply += ",{}";
+    return reply + "]}";
+}
+
+const std::string& normalAdvertReply() {
+    static const std::string reply = advertReply(0);
+    return reply;
+}
+// 12 MB, well under the HTTP client's 16 MB.
+const std::string& largestAdvertReply() {
+    static const std::string reply = advertReply(12 * 1024 * 1024);
+    return reply;
+}
+
+std::map<std::string, double>& advertSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// What the main loop does with the reply of `page` ("popup" or "splash") once it is read.
+void BM_AdvertReplyOnMainLoop(benchmark::State& state, const char* page, const char* name,
+                              const std::string& (*reply)()) {
+    prepareApp();
+    platform::ui::ImageLoader::setHoldsLoads(true);
+    const bool popup = std::string(page) == "popup";
+    auto ad = MISAdViewController::sharedInstance();
+    if (popup) (void)ad->view();
+    auto splash = MISSplashViewController::create();
+    const MISAdvertReply reading = MISAdvertReply::read(reply()); // off the main loop in the app
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (popup) ad->takeAdReply(reading);
+        else splash->takeSplashReply(reading);
+        total += benchapp::secondsSince(start);
+        platform::ui::ImageLoader::failLoad(reading.imageUrl, "held");
+        platform::RunLoop::main().drain();
+    }
+    const double each = total / static_cast<double>(state.iterations());
+    const std::string key = std::string(page) + "/" + name;
+    advertSeconds()[key] = each;
+    if (auto normal = advertSeconds().find(std::string(page) + "/normal");
+        normal != advertSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
+void BM_AdvertReplyRead(benchmark::State& state, const std::string& (*reply)()) {
+    const std::string& text = reply();
+    for (auto _ : state) benchmark::DoNotOptimize(MISAdvertReply::read(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, popup_normal, "popup", "normal", normalAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, popup_largest, "popup", "largest", largestAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, splash_normal, "splash", "normal", normalAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, splash_largest, "splash", "largest", largestAdvertReply)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyRead, normal, normalAdvertReply)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AdvertReplyRead, largest, largestAdvertReply)->Unit(benchmark::kMillisecond);
 
 } // namespace

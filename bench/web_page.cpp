@@ -4,7 +4,8 @@
 // no dearer than the ordinary one (unbounded, nested <div> took minutes and nested <b>
 // overflowed the stack when its tree was released). So do the bounds of breadth: a page
 // of one tag with attributes to the megabyte (the parser checks each against those
-// before it: unbounded, 110,000 of them took 48 s), tags of as many distinct attributes
+// before it: unbounded, 110,000 of them took 48 s; the same tag never ended took as long,
+// though the parser drops it at the end), tags of as many distinct attributes
 // as the bound lets through, one after the other, and a megabyte of tags. The goal for
 // each worst page: at most 1.5 times the ordinary one.
 #include "Platform/ui/WebDocument.h"
@@ -39,6 +40,12 @@ std::string megabyteTagOfAttributes() {
     return html + ">x</div>";
 }
 void BM_ReadOneTagOfManyAttributesPage(benchmark::State& state) { readPage(state, megabyteTagOfAttributes()); }
+// The same tag never ended: the parser drops it at the page's end, having read it all.
+void BM_ReadOneUnendedTagOfManyAttributesPage(benchmark::State& state) {
+    std::string html = megabyteTagOfAttributes();
+    html.resize(html.rfind('>'));
+    readPage(state, html);
+}
 
 // Tags of as many distinct attributes as the bound lets through, each with its text.
 void BM_ReadWideTagsPage(benchmark::State& state) {
@@ -50,6 +57,7 @@ void BM_ReadManyTagsPage(benchmark::State& state) { readPage(state, megabyteOf("
 
 BENCHMARK(BM_ReadOrdinaryPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOneTagOfManyAttributesPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneUnendedTagOfManyAttributesPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWideTagsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadManyTagsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNestedDivPage)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,8 @@
 
 #include "Campus/MISWXWebViewController.h"
 
+#include "Core/MISAdvertReply.h"
 #include "Core/MISHttpEngine.h"
-#include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/Clock.h"
@@ -20,8 +20,6 @@
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
-
-#include <nlohmann/json.hpp>
 
 using namespace platform::ui;
 
@@ -88,22 +86,25 @@ void MISAdViewController::requestAndShowAd() {
     std::weak_ptr<MISAdViewController> weak = std::static_pointer_cast<MISAdViewController>(shared_from_this());
     MISHttpEngine::getAdWithUserId(
         MISSetting::sharedSetting()->userId,
-        [weak](const std::string& data) {
-            if (auto self = weak.lock()) self->adReplyReceived(data);
+        [weak](std::string data) {
+            if (!weak.lock()) return;
+            MISAdvertReply::readOffMainLoop(std::move(data), [weak](const MISAdvertReply& reply) {
+                if (auto self = weak.lock()) self->takeAdReply(reply);
+            });
         },
         [](const platform::net::HTTPError&) {}); // no advert this time
 }
 
-void MISAdViewController::adReplyReceived(const std::string& body) {
-    const auto reply = MISJSON::JSONValue(body);
-    if (!Utils::boolValueFromObj(reply, "isOpen")) return;
-    const std::string url = Utils::stringValueFromObj(reply, "url");
-    adURL_ = UIApplication::isWellFormedURL(url) ? std::optional<std::string>(url) : std::nullopt;
+void MISAdViewController::adReplyReceived(const std::string& body) { takeAdReply(MISAdvertReply::read(body)); }
+
+void MISAdViewController::takeAdReply(const MISAdvertReply& reply) {
+    if (!reply.isOpen) return;
+    adURL_ = UIApplication::isWellFormedURL(reply.url) ? std::optional<std::string>(reply.url) : std::nullopt;
 
     view(); // the picture's view comes with the page's view
     std::weak_ptr<MISAdViewController> weak = std::static_pointer_cast<MISAdViewController>(shared_from_this());
     ImageLoader::setImageWithURL(
-        imageView_, Utils::stringValueFromObj(reply, "imageUrl"), nullptr,
+        imageView_, reply.imageUrl, nullptr,
         [weak](const std::shared_ptr<UIImage>& image, const std::string& error) {
             if (!image || !error.empty() || image->size().width <= 0 || image->size().height <= 0) return;
             platform::RunLoop::main().performAfter(0, [weak] {

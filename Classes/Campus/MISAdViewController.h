@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+struct MISAdvertReply;
+
 namespace platform::ui {
 class UIButton;
 class UIImageView;
@@ -26,10 +28,13 @@ public:
     // Asks the main API for the advert of the signed-in user and shows the overlay when
     // its picture has loaded.
     void requestAndShowAd();
-    // The advert reply (JSON: "isOpen", "url", "imageUrl"). When the advert is on, keeps
-    // its page and loads its picture; a picture with a size shows the overlay on the
-    // next turn of the main loop. Anything else leaves the overlay hidden, silently.
+    // The advert reply (JSON: "isOpen", "url", "imageUrl") read here and taken in. The
+    // reply of requestAndShowAd is read off the main loop instead (MISAdvertReply).
     void adReplyReceived(const std::string& body);
+    // When the advert is on, keeps its page and loads its picture; a picture with a size
+    // shows the overlay on the next turn of the main loop. Anything else leaves the
+    // overlay hidden, silently.
+    void takeAdReply(const MISAdvertReply& reply);
     // Unhides the overlay and fades it in over 0.5 s.
     void showAd();
     // The close button: markReadAd, then a fade-out over 0.3 s, hidden at its end.

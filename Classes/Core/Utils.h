@@ -231,6 +231,29 @@ public:
     // it falls back to the boundary before it. A text that fits comes back unchanged.
     static std::string utf16Prefix(std::string_view text, size_t maxUnits);
 
+    // What a screen lays out of a text that came from outside (a chat message, a notice,
+    // a forum post, a reply): the text is kept whole (stored, copied, kept as a
+    // favourite), but measuring, wrapping and searching megabytes for links on the main
+    // thread at every layout would hold the screens for seconds. Every screen reads such
+    // a text through these: at most kShownTextLength units where the text is shown whole
+    // (a bubble, a notice, a post), a prefix of kShownLineLength units where a line or
+    // two of it is shown (a list's preview). A cut follows utf16Prefix (never inside a
+    // character) and only reads the start of the text.
+    static constexpr size_t kShownTextLength = 4000;
+    static constexpr size_t kShownLineLength = 200;
+    // Shown after a cut text: the app's mark of a shortened text, as a shortened group
+    // title shows it.
+    static constexpr std::string_view kShownTextCutMark = "...";
+    struct ShownText {
+        std::string text; // the whole text, or its start
+        bool isCut = false;
+    };
+    // The part to lay out, without the mark: for a label that marks up its text (links)
+    // before the mark goes after it.
+    static ShownText shownTextOf(std::string_view text, size_t maxUnits = kShownTextLength);
+    // The part to lay out, with kShownTextCutMark after a cut.
+    static std::string shownText(std::string_view text, size_t maxUnits = kShownTextLength);
+
     // ---- Images and WebP (UtilsImage.cpp) ---------------------------------
     // The upload form of every picture: the image encoded as JPEG at the highest quality
     // and decoded again (one plain opaque bitmap), then encoded as lossy WebP at quality

@@ -9,9 +9,11 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 // The stand-ins of "<" and ">" while a text goes through the label's markup: private-use
@@ -58,6 +60,33 @@ bool isWhiteSpaceOrNewline(UChar32 c) {
 
 icu::UnicodeString unicodeOf(std::string_view s) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+// The start of a text that decides its cut at `maxUnits`: it holds more than that many
+// units and a few characters after them, whole UTF-8 sequences only, so a cut is found
+// as on the whole text without reading a long rest. The whole text when it is short.
+std::string_view utf16CutWindow(std::string_view text, size_t maxUnits) {
+    // A character of 1 to 3 bytes is one unit, one of 4 bytes two; an ill-formed piece
+    // of at most 3 bytes is one U+FFFD. So 3 bytes hold at least one unit.
+    constexpr size_t kUnitsPast = 64; // context past the cut: marks, joiners, modifiers
+    if (maxUnits >= text.size()) return text; // never more units than bytes
+    size_t end = 3 * (maxUnits + kUnitsPast);
+    if (end >= text.size()) return text;
+    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
+    return text.substr(0, end);
+}
+
+// The cut of utf16Prefix; nullopt when the text fits.
+std::optional<std::string> utf16Cut(std::string_view text, size_t maxUnits) {
+    const std::string_view window = utf16CutWindow(text, maxUnits);
+    const icu::UnicodeString u = unicodeOf(window);
+    if (window.size() == text.size() && static_cast<size_t>(u.length()) <= maxUnits) return std::nullopt;
+    // The cut falls at the start of the composed character that crosses the limit.
+    const platform::ui::NSRange crossing = platform::ui::UTF16::composedCharacterRange(window, maxUnits);
+    const auto cut = static_cast<int32_t>(std::min(crossing.location, maxUnits));
+    std::string out;
+    u.tempSubStringBetween(0, cut).toUTF8String(out);
+    return out;
 }
 } // namespace
 
@@ -205,12 +234,18 @@ std::u16string Utils::utf16Units(std::string_view text) {
 }
 
 std::string Utils::utf16Prefix(std::string_view text, size_t maxUnits) {
-    const icu::UnicodeString u = unicodeOf(text);
-    if (static_cast<size_t>(u.length()) <= maxUnits) return std::string(text);
-    // The cut falls at the start of the composed character that crosses the limit.
-    const platform::ui::NSRange crossing = platform::ui::UTF16::composedCharacterRange(text, maxUnits);
-    const auto cut = static_cast<int32_t>(std::min(crossing.location, maxUnits));
-    std::string out;
-    u.tempSubStringBetween(0, cut).toUTF8String(out);
-    return out;
+    auto cut = utf16Cut(text, maxUnits);
+    return cut ? std::move(*cut) : std::string(text);
+}
+
+Utils::ShownText Utils::shownTextOf(std::string_view text, size_t maxUnits) {
+    auto cut = utf16Cut(text, maxUnits);
+    if (!cut) return ShownText{std::string(text), false};
+    return ShownText{std::move(*cut), true};
+}
+
+std::string Utils::shownText(std::string_view text, size_t maxUnits) {
+    ShownText shown = shownTextOf(text, maxUnits);
+    if (shown.isCut) shown.text += kShownTextCutMark;
+    return std::move(shown.text);
 }

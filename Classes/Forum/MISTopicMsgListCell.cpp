@@ -2,6 +2,7 @@
 
 #include "Core/MISCommen.h"
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactUser.h"
 #include "Data/Forum/MISNotice.h"
@@ -27,8 +28,11 @@ constexpr double kMsgCellTopicSide = 60;
 UIColor msgCellDarkText() { return UIColor::blackColor(); }
 double msgCellTopicX() { return UIScreen::mainScreen()->bounds().width() - 70; }
 
+// The comment as the row shows and measures it.
+std::string msgCellContent(const MISNotice& notice) { return Utils::shownText(notice.content); }
+
 double msgCellContentHeight(const MISNotice& notice) {
-    return MISCommen::mis_sizeWithFont(notice.content, UIFont::systemFontOfSize(14),
+    return MISCommen::mis_sizeWithFont(msgCellContent(notice), UIFont::systemFontOfSize(14),
                                        CGSize{kMsgCellTextWidth, std::numeric_limits<double>::max()})
         .height;
 }
@@ -142,7 +146,7 @@ void MISTopicMsgListCell::updateCellWithNotice(const MISNotice& notice) {
                                  UIImage::imageNamed("Avatar_default_medium"), nullptr);
     userNameLabel()->setText(writerNameOf(notice));
 
-    contentLabel()->setText(notice.content);
+    contentLabel()->setText(msgCellContent(notice));
     CGRect frame = contentLabel()->frame();
     frame.size.height = msgCellContentHeight(notice);
     contentLabel()->setFrame(frame);
@@ -157,7 +161,7 @@ void MISTopicMsgListCell::updateCellWithNotice(const MISNotice& notice) {
         ImageLoader::setImageWithURL(topicImageView(), notice.topicContent,
                                      UIImage::imageNamed("Avatar_default_small.png"), nullptr);
     } else {
-        topicLable()->setText(notice.topicContent);
+        topicLable()->setText(Utils::shownText(notice.topicContent, Utils::kShownLineLength));
     }
 }
 

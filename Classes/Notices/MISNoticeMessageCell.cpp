@@ -1,5 +1,6 @@
 #include "Notices/MISNoticeMessageCell.h"
 
+#include "Core/Utils.h"
 #include "Data/Notices/MISTipsMessage.h"
 #include "Data/Notices/MISTipsMessageReceiver.h"
 #include "Messaging/MISAutoRefreshTimeLabel.h"
@@ -90,7 +91,7 @@ std::string MISNoticeMessageCell::titleOfMessage(const MISTipsMessage& message) 
 void MISNoticeMessageCell::updateCellWithObj(const std::shared_ptr<MISTipsMessage>& message) {
     if (!message) return;
     titleLabel()->setText(titleOfMessage(*message));
-    contentLabel()->setText(message->content);
+    contentLabel()->setText(Utils::shownText(message->content, Utils::kShownLineLength));
     timeLabel()->setDate(message->time);
 }
 

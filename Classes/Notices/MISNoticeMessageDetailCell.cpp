@@ -133,11 +133,12 @@ void MISNoticeMessageDetailCell::updateCellWithNoticeMesssage(const std::shared_
         return;
     }
     // The text first, so that the layout measures it.
-    contentLabel()->setText(message->content);
+    const std::string shown = Utils::shownText(message->content);
+    contentLabel()->setText(shown);
     layoutContentView();
     const std::string time = Utils::stringFromDate(message->time, "yyyy-MM-dd HH:mm:ss");
     titleLabel()->setText(time + " 来自" + (message->messageType == 9 ? "客户端" : "平台"));
-    contentLabel()->setText(message->content);
+    contentLabel()->setText(shown);
     isNeedReply = message->mtReceivers.empty();
     const std::string title = isNeedReply ? "回复" : "转发";
     sendButton()->setTitle(title, UIControlStateNormal);

@@ -74,7 +74,7 @@ void MISReceivedNotificationRecordCell::updateCellWithReceivedNoticeMessage(
     const std::shared_ptr<MISNoticeMessage>& message) {
     if (!message) return;
     senderNameLabel_->setText(message->senderName);
-    contentLabel_->setText(message->content);
+    contentLabel_->setText(Utils::shownText(message->content, Utils::kShownLineLength));
     timeLabel_->setText(Utils::stringFromDate(Utils::dateFromString(message->createtime, "yyyy-MM-dd HH:mm:ss"),
                                               "MM-dd HH:mm:ss"));
     switch (message->type) {

@@ -264,7 +264,7 @@ void MISSendNotificationDetailViewController::leavePage() {
 // ---- Showing the model ------------------------------------------------------------------------------------------
 
 void MISSendNotificationDetailViewController::updateUI() {
-    contentCell()->contentTextView()->setText(model_ ? model_->content : "");
+    contentCell()->contentTextView()->setText(model_ ? Utils::shownText(model_->content) : "");
     receiptArr_ = model_ ? model_->noticeReceipts : std::vector<std::shared_ptr<MISNoticeReceipt>>{};
     prepareCells();
     updateSubjectIcon();

@@ -84,7 +84,7 @@ void MISSendNotificationRecordCell::layoutViews() {
 
 void MISSendNotificationRecordCell::updateCellWithMasterMessage(const MISNoticeSendedMessage& message) {
     titleLabel_->setText(message.receiverName);
-    subTitleLabel_->setText(message.content);
+    subTitleLabel_->setText(Utils::shownText(message.content, Utils::kShownLineLength));
     const auto created = Utils::dateFromString(message.createtime, "yyyy-MM-dd HH:mm:ss");
     timeLabel_->setText(Utils::stringFromDate(created, "MM-dd HH:mm:ss"));
     timeLabel_->setHidden(false);

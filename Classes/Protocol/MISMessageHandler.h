@@ -562,8 +562,8 @@ public:
 
     // ---- Chat ----------------------------------------------------------------------------
     // 0x2107: up to 10 waiting chat messages after the current pull cursor. Starts a
-    // run of pulls: a batch that held messages, moved the cursor and was stored whole
-    // while more wait is followed by the next pull, until the server reports none left.
+    // run of pulls: a batch that raised the cursor and was stored whole while more wait
+    // is followed by the next pull, until the server reports none left.
     virtual void pullMsg();
     // Where the run of chat pulls of this connection stands. The server never sends
     // again what lies behind the cursor, so a pushed message moves it only in Done:
@@ -573,11 +573,14 @@ public:
         NotYet,
         // A pull is out.
         Running,
-        // Ended with a remainder by a batch that brought nothing new (a server that
-        // reports a remainder for ever), or by a refused reply: the next push resumes it.
+        // Ended with a remainder by a batch that did not raise the cursor (it brought
+        // nothing new, or went back: a server that reports a remainder for ever, or
+        // whose pages go backwards), or by a refused reply: the next push resumes it.
         Stalled,
-        // Ended with a batch the store could not keep: it resumes once the store takes
-        // a write again (a pushed message stored) or when msgPullRetryTimer fires.
+        // Ended with a batch the store could not keep, or owing a pushed message the
+        // store refused (after the run, or while a page was out that may not hold it):
+        // it resumes once the store takes a write again (a pushed message stored) or
+        // when msgPullRetryTimer fires.
         Refused,
         // The last run ended with nothing left on the server.
         Done,
@@ -949,6 +952,9 @@ private:
     // A run that stopped on a batch the store refused: pushes leave the cursor, and
     // the retry timer is armed.
     void msgPullRefused();
+    // Ends the run as `how` (Done or Stalled), or as refused when a push the store
+    // refused while its page was out is owed.
+    void endMsgPull(MsgPullState how);
     void stopMsgPullRetry();
     // A new connection knows nothing of what waits: no run yet, no retry.
     void resetMsgPull();
@@ -985,6 +991,8 @@ private:
     MsgPullState msgPullState_ = MsgPullState::NotYet;
     std::shared_ptr<platform::Timer> msgPullRetryTimer_;
     double msgPullRetryDelay_ = kMsgPullRetryDelay;
+    // A pushed message the store refused since the pull now out was asked.
+    bool msgPullPushRefused_ = false;
     LoadingStep loadingStep_ = LoadingStep::None;
     // The overlay of the user's contact reload (syncAllContacts); made at its first use.
     std::unique_ptr<MISRequestWait> manualContactSync_;

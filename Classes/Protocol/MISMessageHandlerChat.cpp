@@ -25,7 +25,11 @@ void MISMessageHandler::pullNextMsgPage() {
     // The server id after which messages are wanted.
     body->receiverID = MISSetting::sharedSetting()->lastReceivedMsgID;
     // Not sent, no reply comes: the run waits for the next push or sign-in.
-    msgPullState_ = sendBackgroundRequest("pullMsg", body) ? MsgPullState::Running : MsgPullState::Stalled;
+    if (!sendBackgroundRequest("pullMsg", body)) return endMsgPull(MsgPullState::Stalled);
+    msgPullState_ = MsgPullState::Running;
+    // The server answers this page with what it holds by now, any pushed message the
+    // store refused before included.
+    msgPullPushRefused_ = false;
 }
 
 void MISMessageHandler::resumeMsgPull() {
@@ -51,6 +55,14 @@ void MISMessageHandler::msgPullRefused() {
     msgPullRetryDelay_ = std::min(msgPullRetryDelay_ * 2, kMsgPullRetryMaxDelay);
 }
 
+void MISMessageHandler::endMsgPull(MsgPullState how) {
+    // A pushed message the store refused while this page was out may be missing from
+    // it (the server computed the page before the message came): the run is owed as
+    // after a refused batch, so that it goes again and fetches it.
+    if (msgPullPushRefused_) return msgPullRefused();
+    msgPullState_ = how;
+}
+
 void MISMessageHandler::stopMsgPullRetry() {
     if (msgPullRetryTimer_) msgPullRetryTimer_->invalidate();
     msgPullRetryTimer_.reset();
@@ -60,6 +72,7 @@ void MISMessageHandler::resetMsgPull() {
     stopMsgPullRetry();
     msgPullState_ = MsgPullState::NotYet;
     msgPullRetryDelay_ = kMsgPullRetryDelay;
+    msgPullPushRefused_ = false;
 }
 
 void MISMessageHandler::getNoticeTimeSetting() { sendBackgroundRequest("getNoticeTimeSetting"); }

@@ -40,8 +40,7 @@ void MISMessageHandler::processPullMsg(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         // What waits is not known: the next push resumes the run.
-        msgPullState_ = MsgPullState::Stalled;
-        return;
+        return endMsgPull(MsgPullState::Stalled);
     }
     auto body = MISPullMessageProtocol::create();
     body->unpackFrom(*packet);
@@ -52,18 +51,15 @@ void MISMessageHandler::processPullMsg(const Packet& packet) {
     // write again, or on the retry timer.
     if (!processReceiveMsg(body->messages, true, body->remain)) return msgPullRefused();
     msgPullRetryDelay_ = kMsgPullRetryDelay;
-    if (body->remain <= 0) {
-        msgPullState_ = MsgPullState::Done;
-        return;
-    }
-    // Pulls again while more wait, but only after a batch that held messages and moved
-    // the cursor: a server that reports a remainder with an empty, cut or repeated
-    // batch would be asked for ever. The run stalls there until the next push.
-    const bool moved = !body->messages.empty() && setting->lastReceivedMsgID != cursor;
-    if (moved)
+    if (body->remain <= 0) return endMsgPull(MsgPullState::Done);
+    // Pulls again while more wait, but only after a batch that raised the cursor: a
+    // server that reports a remainder with an empty, cut or repeated batch, or with
+    // pages that go back and forth between two ranges, would be asked for ever, as
+    // fast as it answers. The run stalls there until the next push.
+    if (setting->lastReceivedMsgID > cursor)
         pullNextMsgPage();
     else
-        msgPullState_ = MsgPullState::Stalled;
+        endMsgPull(MsgPullState::Stalled);
 }
 
 void MISMessageHandler::processPushMsg(const Packet& packet) {
@@ -77,9 +73,13 @@ void MISMessageHandler::processPushMsg(const Packet& packet) {
     size_t stored = 0;
     const bool taken = processReceiveMsg(body->messages, false, 0, &stored);
     // A pushed message the store refused waits on the server behind the cursor: from
-    // now on a later push must not move the cursor past it, and a pull fetches it.
+    // now on a later push must not move the cursor past it, and a pull fetches it. A
+    // run not yet begun asks for it anyway; one whose pull is out owes it when it ends.
     if (!taken) {
-        if (before != MsgPullState::Running && before != MsgPullState::NotYet) msgPullRefused();
+        if (before == MsgPullState::Running)
+            msgPullPushRefused_ = true;
+        else if (before != MsgPullState::NotYet)
+            msgPullRefused();
         return;
     }
     // A run owed goes on: at once after a stall, and after a refusal once the store

@@ -1,5 +1,7 @@
 #include "Shell/MISSignView.h"
 
+#include "Core/Utils.h"
+
 #include "Platform/ui/NSLayoutConstraint.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIScreen.h"
@@ -43,7 +45,8 @@ void MISSignView::setText(const std::string& text) {
     text_ = text;
     if (!text.empty()) {
         setHidden(false);
-        label_->setText(text);
+        // Two lines of it at most are shown: its start, never the whole of a long text.
+        label_->setText(Utils::shownText(text, Utils::kShownLineLength));
     } else {
         setHidden(true);
     }

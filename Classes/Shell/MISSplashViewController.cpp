@@ -3,7 +3,7 @@
 #include "Campus/MISWXWebViewController.h"
 #include "Core/AppDelegate.h"
 #include "Core/MISHttpEngine.h"
-#include "Core/MISJSON.h"
+#include "Core/MISAdvertReply.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/NotificationCenter.h"
@@ -19,8 +19,6 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
 #include "Shell/UIView+AutoLayout.h"
-
-#include <nlohmann/json.hpp>
 
 using namespace platform::ui;
 
@@ -159,21 +157,25 @@ void MISSplashViewController::updateAutoHiddenTimer() {
 void MISSplashViewController::requestAndShowSplash() {
     std::weak_ptr<MISSplashViewController> weak = std::static_pointer_cast<MISSplashViewController>(shared_from_this());
     MISHttpEngine::getSplashScreenInfoWithCompletionHandler(
-        [weak](const std::string& data) {
-            if (auto self = weak.lock()) self->splashInfoReceived(data);
+        [weak](std::string data) {
+            if (!weak.lock()) return;
+            MISAdvertReply::readOffMainLoop(std::move(data), [weak](const MISAdvertReply& reply) {
+                if (auto self = weak.lock()) self->takeSplashReply(reply);
+            });
         },
         [](const platform::net::HTTPError&) {}); // the launch picture stays
 }
 
 void MISSplashViewController::splashInfoReceived(const std::string& data) {
-    const nlohmann::json reply = MISJSON::JSONObject(data).value_or(nlohmann::json());
-    const std::string imageUrl = Utils::stringValueFromObj(reply, "imageUrl");
-    const std::string url = Utils::stringValueFromObj(reply, "url");
-    needSid = Utils::intValueFromObj(reply, "isSid") == 1;
-    activityURL = UIApplication::isWellFormedURL(url) ? std::optional<std::string>(url) : std::nullopt;
+    takeSplashReply(MISAdvertReply::read(data));
+}
+
+void MISSplashViewController::takeSplashReply(const MISAdvertReply& reply) {
+    needSid = reply.isSid == 1;
+    activityURL = UIApplication::isWellFormedURL(reply.url) ? std::optional<std::string>(reply.url) : std::nullopt;
 
     std::weak_ptr<MISSplashViewController> weak = std::static_pointer_cast<MISSplashViewController>(shared_from_this());
-    ImageLoader::setImageWithURL(splashImageView(), imageUrl, launchPicture(),
+    ImageLoader::setImageWithURL(splashImageView(), reply.imageUrl, launchPicture(),
                                  [weak](const std::shared_ptr<UIImage>& image, const std::string& error) {
                                      if (!image || !error.empty() || image->size().width <= 0 ||
                                          image->size().height <= 0)

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+struct MISAdvertReply;
+
 namespace platform {
 class Timer;
 }
@@ -59,8 +61,11 @@ public:
     // the launch picture as placeholder, and a picture with a size shows the advert on
     // the next turn of the main loop. A failed request or picture changes nothing.
     void requestAndShowSplash();
-    // The reply ("imageUrl", "url", "isSid"), read tolerantly.
+    // The reply ("imageUrl", "url", "isSid"), read tolerantly here and taken in. The
+    // reply of requestAndShowSplash is read off the main loop instead (MISAdvertReply).
     void splashInfoReceived(const std::string& data);
+    // Keeps the link and whether it wants the session id, and loads the picture.
+    void takeSplashReply(const MISAdvertReply& reply);
     // Marks the splash as shown in this run, then showAd (nothing once the page ended).
     void showAdAndStartTimer();
     // The link's tap area when there is a link; the page fades in over 0.5 s, then startTimer.

@@ -5,11 +5,13 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -41,11 +43,15 @@ void MISConnectionHealth::failed(int code) {
     if (damaged || !sqliteFileIsDamaged(code)) return;
     damaged = true;
     if (damageMarkPath.empty()) return;
-    const int fd = ::open(damageMarkPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // Whatever stands at the mark's place already marks the file (the next opening sets
+    // it aside either way): a link there is not followed, so nothing outside the folder
+    // is made or written, and a pipe there does not hold the main thread.
+    const int fd = ::open(damageMarkPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd >= 0) ::close(fd);
     platform::log::error(kTag, "DB Error: " + std::to_string(code) + " the database is damaged: it takes no more "
                                "writes and is set aside at its next opening. Mark: " + damageMarkPath +
                                (fd >= 0 ? "" : " (the mark cannot be made)"));
+    if (onDamaged) onDamaged();
 }
 
 void MISPreparedStatement::finalize() {
@@ -63,6 +69,7 @@ struct MISDatabase::Impl {
     bool inTransaction = false;
     bool setsAsideDamaged = false;
     std::string setAsidePath;
+    std::function<void()> damageFound;
     // Made afresh at each opening.
     std::shared_ptr<MISConnectionHealth> health = std::make_shared<MISConnectionHealth>();
     // Every statement prepared on this connection, by SQL text; a text may have more
@@ -197,19 +204,41 @@ int readSqliteSchema(sqlite3* db) {
     return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
 }
 
-// Moves the file and the journal, write-ahead log and shared-memory files that belong
-// with it to a free name of their own; returns the name, empty when it cannot be moved.
-std::string moveDamagedSqliteAside(const std::string& path) {
+// The files SQLite keeps beside a database, by the suffix of their names.
+constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Moves the entry at `path` (a file, a folder with what it holds, a link) to a free name
+// of its own, "<path>.damaged-<seconds since 1970>", then "-2", "-3"…; never deletes.
+// Returns the name, empty when it cannot be moved.
+std::string moveEntryAside(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(platform::Clock::now()));
     std::error_code ec;
     std::string target = stem;
     for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = stem + "-" + std::to_string(n);
     fs::rename(path, target, ec);
-    if (ec) return {};
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
+    return ec ? std::string() : target;
+}
+
+// Moves the file and the journal, write-ahead log and shared-memory files that belong
+// with it to a free name of their own; returns the name, empty when it cannot be moved.
+std::string moveDamagedSqliteAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string target = moveEntryAside(path);
+    if (target.empty()) return {};
+    std::error_code ec;
+    for (const char* suffix : kSqliteCompanions)
         if (fs::exists(fs::symlink_status(path + suffix, ec))) fs::rename(path + suffix, target + suffix, ec);
     return target;
+}
+
+// Whether something stands at `path` that is no regular file (following links): a
+// folder, a pipe, a link to nowhere or to a folder.
+bool isOtherThanAFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return false;
+    return !fs::is_regular_file(fs::status(path, ec));
 }
 
 // Why the file at `path` is to be set aside before it is opened: a statement of an
@@ -224,6 +253,42 @@ std::string reasonToSetAside(const std::string& path, const std::string& mark) {
     if (fs::exists(fs::symlink_status(mark, ec))) return "a statement found it damaged";
     return {};
 }
+
+// Sets aside one entry that stands where the database needs something else; logged.
+// False when it cannot be moved.
+bool setEntryAside(const std::string& entry, const std::string& why, const std::string& databasePath) {
+    const std::string target = moveEntryAside(entry);
+    if (target.empty()) {
+        platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside: " + entry +
+                                       " DB Path: " + databasePath);
+        return false;
+    }
+    platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + target + " DB Path: " +
+                                   databasePath);
+    return true;
+}
+
+// What stands where the database needs a folder or its own files, set aside before it
+// is opened, each entry alone: the database's folder when something else (a file) is
+// in its place, so that the folder can be made again; and a journal, write-ahead log or
+// shared memory that is no file (a folder in its place), which fails every statement
+// ("unable to open database file", a read-only database, a disk I/O error) for good.
+// The database itself is kept: its committed pages are in the file, or in a sound
+// write-ahead log beside it, which SQLite reads again into a new shared memory. False
+// when the folder stays something else.
+bool setAsideWhatStandsInTheDatabasesWay(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && fs::exists(fs::symlink_status(folder, ec)) && !fs::is_directory(fs::status(folder, ec))) {
+        if (!setEntryAside(folder.string(), "something else stands in the place of its folder", path)) return false;
+        platform::paths::makePrivateFolders(folder.string());
+    }
+    for (const char* suffix : kSqliteCompanions)
+        if (isOtherThanAFile(path + suffix))
+            setEntryAside(path + suffix, std::string("no file stands in the place of its \"") + suffix + "\"", path);
+    return true;
+}
 } // namespace
 
 bool MISDatabase::open() {
@@ -234,6 +299,8 @@ bool MISDatabase::open() {
     const std::string mark = impl_->path + "-damaged";
     if (impl_->setsAsideDamaged && isFile) {
         impl_->health->damageMarkPath = mark;
+        impl_->health->onDamaged = impl_->damageFound;
+        if (!setAsideWhatStandsInTheDatabasesWay(impl_->path)) return false;
         // Checked by what the file is and by the mark alone: no scan of its pages, so an
         // opening costs the same for a large store as for a small one.
         if (const std::string why = reasonToSetAside(impl_->path, mark); !why.empty()) {
@@ -246,8 +313,12 @@ bool MISDatabase::open() {
             platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
                                            " and a new one made. DB Path: " + impl_->path);
         }
+        // A mark that cannot be removed (a folder with something in it) is set aside, or
+        // it would set every new database aside at its opening.
         std::error_code ec;
         std::filesystem::remove(mark, ec);
+        if (std::filesystem::exists(std::filesystem::symlink_status(mark, ec)))
+            setEntryAside(mark, "its damage mark cannot be removed", impl_->path);
     }
     // The user's data (the password and the session id among it) is this user's alone:
     // a new file is made 0600 before SQLite opens it, and its journal and write-ahead
@@ -315,6 +386,11 @@ bool MISDatabase::open() {
 }
 
 void MISDatabase::setSetsAsideDamagedFile(bool on) { impl_->setsAsideDamaged = on; }
+
+void MISDatabase::setDamageFoundHandler(std::function<void()> handler) {
+    impl_->damageFound = std::move(handler);
+    impl_->health->onDamaged = impl_->damageFound;
+}
 
 const std::string& MISDatabase::setAsidePath() const { return impl_->setAsidePath; }
 

@@ -8,6 +8,7 @@
 #include "Store/MISSQLValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,12 +38,19 @@ public:
     // logged. Off by default. Damaged is:
     // - at open(): a folder (or anything but a file) in the file's place; a file whose
     //   schema SQLite cannot read (not a database, or damaged); a file that a statement
-    //   of an earlier connection found damaged (its mark "<file>-damaged");
+    //   of an earlier connection found damaged (anything at its mark "<file>-damaged");
     // - on an open connection: any statement that meets SQLITE_CORRUPT or SQLITE_NOTADB.
     //   The file is marked for the next open() and takes no more writes (reads and the
     //   transaction statements go on), so nothing is taken for kept that the next
     //   opening would set aside. Damaged pages show only when read: open() scans none.
+    // What stands where the database needs something else is set aside alone the same
+    // way at open(), and the database kept: anything but a folder in the place of the
+    // file's folder (which is then made, private), anything but a file in the place of
+    // its "-wal", "-shm" or "-journal", and a mark that cannot be removed.
     void setSetsAsideDamagedFile(bool on);
+    // Called once per opening, on the statement's thread, when a statement first finds
+    // the file damaged and marks it (only while damaged files are set aside).
+    void setDamageFoundHandler(std::function<void()> handler);
     // Where open() last moved a damaged file; empty when it moved none.
     const std::string& setAsidePath() const;
     // Finalizes every statement (open result sets then yield no more rows) and closes.

@@ -2,6 +2,7 @@
 // A prepared statement shared by a connection (which keeps it for reuse) and the
 // result set reading its rows. Only MISDatabase and MISResultSet use it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct MISConnectionHealth {
     // Made when a statement first finds the file damaged, so that the next opening sets
     // it aside; empty when the connection does not set damaged files aside.
     std::string damageMarkPath;
+    // Told once, after the mark, when a statement first finds the file damaged.
+    std::function<void()> onDamaged;
 
     // One failed statement with its SQLite result code.
     void failed(int code);

@@ -4,11 +4,14 @@
 #include "Store/MISResultSet.h"
 
 #include "Core/Utils.h"
+#include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 
 namespace {
 constexpr char kPublicDBName[] = "user.sqlite";
 } // namespace
+
+const char* const MISSQLiteHandler::kUserDatabaseDamagedText = "本地数据已损坏，新的消息无法保存，请重新启动应用并重新登录。";
 
 std::shared_ptr<MISSQLiteHandler> MISSQLiteHandler::handler() {
     return platform::Singletons::get<MISSQLiteHandler>([] { return std::make_shared<MISSQLiteHandler>(); });
@@ -35,6 +38,16 @@ void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
     // again. A file that cannot be opened at all stays in db_: every later statement
     // fails and is logged, and callers see empty results until the next opening.
     db_->setSetsAsideDamagedFile(true);
+    // Found in the middle of a session, the damage leaves the lists empty and keeps
+    // nothing new until the file is set aside, which only an opening does: the teacher is
+    // told once to start the app again. Setting it aside under the running session
+    // instead would pull the store from under everything that holds its row ids (the
+    // messages awaiting their delivery reports, the conversations shown, the pull
+    // cursor), and a reconnect may be hours away. What arrives meanwhile is not kept, so
+    // it is not acknowledged either, and comes again after the start.
+    db_->setDamageFoundHandler([] {
+        platform::RunLoop::main().post([] { Utils::showAlert(kUserDatabaseDamagedText); });
+    });
     db_->open();
 
     createForumTables();

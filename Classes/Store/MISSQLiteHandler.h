@@ -79,8 +79,11 @@ public:
     // ---- Gateway and database files (MISSQLiteHandler.cpp) -----------------
 
     // Closes the open user database, opens the one of `userId` and creates every
-    // table; each opening appends one time-0 row to `last_message_time`.
+    // table; each opening appends one time-0 row to `last_message_time`. A statement
+    // that first finds it damaged shows the alert of kUserDatabaseDamagedText once
+    // (on the main loop, after the statement): the file is set aside at the next start.
     void setUserDBWithUserId(int64_t userId);
+    static const char* const kUserDatabaseDamagedText;
     // Drops the cached statements, closes the user database; `db` is nullptr after.
     void releaseUserDB();
 

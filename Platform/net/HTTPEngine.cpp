@@ -175,6 +175,22 @@ void postStreamResponse(Transfer& t) {
     });
 }
 
+// A stream's response goes to the main loop as soon as a final reply's headers are in,
+// so that its reader can refuse it by what they announce (its length) before any of the
+// body comes. An interim reply (1xx) and a redirect, which libcurl follows, are not
+// final; a redirect it does not follow is reported with its first piece, as a reply
+// without headers is.
+size_t streamHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    const bool endsTheHeaders = n == 1 ? data[0] == '\n' : n == 2 && data[0] == '\r' && data[1] == '\n';
+    if (!endsTheHeaders) return n;
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && (status < 300 || status > 399)) postStreamResponse(*transfer);
+    return n;
+}
+
 size_t writeStream(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t n = size * count;
@@ -630,6 +646,8 @@ uint64_t HTTPEngine::stream(const std::string& url, StreamHandlers handlers) {
     curl_easy_setopt(t->easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, writeStream);
     curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(t->easy, CURLOPT_HEADERFUNCTION, streamHeader);
+    curl_easy_setopt(t->easy, CURLOPT_HEADERDATA, t.get());
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->toAdd.push_back(std::move(t));

@@ -102,7 +102,8 @@ public:
         std::function<void(StreamFailure failure, const std::string& description)> failed;
     };
     // Main thread only. A GET whose reply comes piece by piece on the main loop, in order:
-    // the response once its headers are in (any status: a status is no failure), each
+    // the response once its headers are in (any status: a status is no failure; a
+    // redirect that is not followed, with its first piece), each
     // piece of the body, then finished; or failed, at any point, when the transfer
     // fails. No time-out of its own; the reply's size is the caller's to bound. Returns
     // the id for cancelStream.

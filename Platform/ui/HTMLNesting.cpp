@@ -207,7 +207,10 @@ public:
             }
             if (c != '/' && !nestingLetter(c)) continue; // a lone '<' is text
             Tag tag;
-            if (!readTag(lt, tag)) break; // a tag the page never ends is no element
+            // A tag the page never ends is no element: the parser drops it, but only after
+            // reading all of it, its attributes checked each against those before it. It
+            // is cut as a tag past the bounds is (the page loses nothing by it).
+            if (!readTag(lt, tag)) return tag.start;
             if (tag.attributes > maxAttributes_ || ++tags_ > maxTags_) return tag.start;
             at = tag.next;
             if (tag.end) {

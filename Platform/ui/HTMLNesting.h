@@ -30,7 +30,8 @@ public:
     // than `maxDepth` (the document's own html and body counted), no tag has more than
     // `maxAttributes` attributes and there are at most `maxTags` tags (start and end
     // tags); html.size() when the whole page stays within them. A cut falls at the start
-    // of the tag that goes beyond.
+    // of the tag that goes beyond, or of a tag that the page never ends (the parser drops
+    // such a tag, so the page shows the same without it).
     static size_t lengthWithin(std::string_view html, size_t maxDepth, size_t maxAttributes = SIZE_MAX,
                                size_t maxTags = SIZE_MAX);
 };

@@ -29,8 +29,6 @@ namespace {
 constexpr const char* kViewURLKey = "ImageLoader.url";
 // Enough for two 12-megapixel photos (48 MB each decoded) and the small pictures around them.
 constexpr size_t kImageLoaderDefaultCacheLimit = size_t{128} << 20;
-// A reply larger than this is no picture the app shows.
-constexpr size_t kImageLoaderMaxBodyBytes = size_t{64} << 20;
 // The slowest a fetch may go: within every span of the engine's time-out (60 s) it gets
 // at least this many bytes a second, or it has stalled. So a fetch ends within a time
 // that grows with its size (a minute, and a second a kilobyte), whatever the server
@@ -254,14 +252,20 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
     handlers.response = [weak, url](const net::HTTPEngine::StreamResponse& response) {
         auto s = weak.lock();
         if (!s) return;
+        bool tooLarge = false;
         {
             std::lock_guard<std::mutex> lock(s->mutex);
             auto load = s->findPending(url);
             if (!load) return;
             load->status = response.statusCode;
             load->expected = response.expectedContentLength;
+            tooLarge = response.expectedContentLength > static_cast<int64_t>(ImageLoader::kMaxPictureBytes);
+            // Refused by the length it announces, before any of it comes: read, it would
+            // fail at the cap anyway, after as long as the server cares to drip it.
+            if (tooLarge && s->engine) s->engine->cancelStream(load->stream);
         }
-        if (response.statusCode >= 200 && response.statusCode < 300)
+        if (tooLarge) finish(s, url, nullptr, "the picture is too large");
+        else if (response.statusCode >= 200 && response.statusCode < 300)
             imageLoaderReport(s, url, 0, response.expectedContentLength);
     };
     handlers.data = [weak, url](const std::string& chunk) {
@@ -274,7 +278,7 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
             auto load = s->findPending(url);
             if (!load) return;
             ok = load->status >= 200 && load->status < 300;
-            if (load->body.size() + chunk.size() > kImageLoaderMaxBodyBytes) tooLarge = true;
+            if (load->body.size() + chunk.size() > ImageLoader::kMaxPictureBytes) tooLarge = true;
             else load->body += chunk;
             received = static_cast<int64_t>(load->body.size());
             expected = load->expected;
@@ -318,7 +322,7 @@ void imageLoaderStartFile(const std::shared_ptr<State>& s, const std::string& ur
         std::error_code ec;
         std::optional<std::string> bytes;
         if (std::filesystem::is_regular_file(file, ec) &&
-            std::filesystem::file_size(file, ec) <= kImageLoaderMaxBodyBytes && !ec) {
+            std::filesystem::file_size(file, ec) <= ImageLoader::kMaxPictureBytes && !ec) {
             std::ifstream in(file, std::ios::binary);
             if (in) bytes.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }

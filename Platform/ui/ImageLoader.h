@@ -34,6 +34,10 @@ enum ImageLoaderOptions : unsigned {
 
 class ImageLoader {
 public:
+    // A reply larger than this is no picture the app shows: one that announces more is
+    // refused at its headers, one that sends more is cut off there.
+    static constexpr size_t kMaxPictureBytes = size_t{64} << 20;
+
     // The picture, or nil with the reason when the load failed.
     using Completion = std::function<void(const std::shared_ptr<UIImage>& image, const std::string& error)>;
     // Bytes received so far and the size the server announced (-1 when it gave none); a

@@ -245,15 +245,20 @@ TextLayout TextMetrics::layout(std::string_view text, const UIFont& font, CGSize
         const auto& cs = paragraphs[all[i].paragraph];
         MeasuredLine l = all[i].line;
         if (i + 1 == keep && out.truncated && truncates(mode)) {
-            // The last kept line runs on with the rest of its paragraph, then is cut to fit "…".
+            // The last kept line runs on with the rest of its paragraph, then is cut to fit "…":
+            // it keeps the most clusters whose width (spaces at the end not counted) leaves
+            // room for it. Widths only grow as clusters are added, so one pass from the
+            // line's start finds the end, however long the paragraph.
             const double ell = advance(kEllipsis, s);
-            size_t e = cs.size();
-            auto fits = [&](size_t end) {
-                size_t t = end;
-                while (t > l.begin && cs[t - 1].space) --t;
-                return widthOf(cs, l.begin, t, false) + ell <= maxW + kEps;
-            };
-            while (e > l.begin && !fits(e)) --e;
+            size_t e = l.begin;
+            double upToLastInk = 0, running = 0; // width up to the last non-space, and up to e
+            for (size_t i = l.begin; i < cs.size(); ++i) {
+                running += cs[i].width;
+                const double withThis = cs[i].space ? upToLastInk : running;
+                if (withThis + ell > maxW + kEps) break;
+                upToLastInk = withThis;
+                e = i + 1;
+            }
             while (e > l.begin && cs[e - 1].space) --e;
             std::string textLine = joinClusters(cs, l.begin, e) + kEllipsis;
             double w = widthOf(cs, l.begin, e, false) + ell;

@@ -198,13 +198,14 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const UIFont& font
 }
 
 // How many lines a text of the style may take in a height: what the height holds by the
-// app's fixed line height (so the picture keeps the lines the app laid out), within the
-// style's limit.
+// app's fixed line height and the spacing between lines (so the picture keeps the lines
+// the app laid out), within the style's limit.
 int allowedLines(const TextStyle& style, double height) {
     int lines = std::numeric_limits<int>::max();
     if (height > 0) {
         const double fixed = style.font.lineHeight() > 0 ? style.font.lineHeight() : 1;
-        lines = std::max(1, static_cast<int>(std::floor(height / fixed + 1e-6)));
+        const double spacing = std::max(0.0, style.lineSpacing);
+        lines = std::max(1, static_cast<int>(std::floor((height + spacing) / (fixed + spacing) + 1e-6)));
     }
     if (style.maxLines > 0) lines = std::min(lines, style.maxLines);
     return lines;
@@ -215,6 +216,8 @@ int allowedLines(const TextStyle& style, double height) {
 PangoLayout* shapedLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double width, int lines,
                           double lineHeight) {
     PangoLayout* layout = makeLayout(cr, text, style.font);
+    const double spacing = std::max(0.0, style.lineSpacing);
+    if (spacing > 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
     pango_layout_set_alignment(layout, alignmentOf(style.alignment));
     pango_layout_set_justify(layout, style.alignment == NSTextAlignment::Justified);
     if (width > 0) {
@@ -226,7 +229,8 @@ PangoLayout* shapedLayout(cairo_t* cr, const std::string& text, const TextStyle&
             if (lines == 1)
                 pango_layout_set_height(layout, -1);
             else if (lines < std::numeric_limits<int>::max())
-                pango_layout_set_height(layout, static_cast<int>(std::lround((lines + 0.5) * lineHeight * PANGO_SCALE)));
+                pango_layout_set_height(
+                    layout, static_cast<int>(std::lround((lines + 0.5) * (lineHeight + spacing) * PANGO_SCALE)));
         }
     }
     return layout;

@@ -29,6 +29,8 @@ struct TextStyle {
     std::vector<NSRange> underlines;
     // Whether a cut of this text is worth naming (not a light box's own name).
     bool noteWhenCut = true;
+    // Extra space between two lines, as a rich-text label lays its lines out.
+    double lineSpacing = 0;
 };
 
 enum class TextVerticalPlacement { Top, Center };

@@ -41,6 +41,19 @@ bool showsScheme(const std::string& scheme) {
 
 std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
 
+// Whether the page is fetched over HTTP (not scripted, nor a page of another scheme).
+bool isFetched(const std::string& url) {
+    if (WebPages::scriptFor(url) || !WebPages::fetchesUnscripted()) return false;
+    const std::string scheme = schemeOf(url);
+    return scheme == "http" || scheme == "https";
+}
+
+bool isFormAnswer(const net::URLRequest& request) { return request.httpMethod == "POST"; }
+
+// The page shown in place of a form's answer that is not sent again.
+constexpr const char* kResubmissionTitle = "确认重新提交表单";
+constexpr const char* kResubmissionText = "这个网页是提交表单后得到的。重新载入会再次提交表单，重复此前的操作。";
+
 // The "src" a load listener gives the frame it adds: the quoted text after "src" and "=".
 std::optional<std::string> listenerFrameSource(const std::string& script) {
     if (script.find("addEventListener('load'") == std::string::npos &&
@@ -113,7 +126,7 @@ private:
     std::shared_ptr<UILabel> label_;
 };
 
-// A check box of a page: a switch, with the box's words beside it.
+// A check box or radio button of a page: a switch, with the box's words beside it.
 class UIWebCheckBoxRow : public UIView {
 public:
     void initialize() override {
@@ -228,21 +241,59 @@ void UIWebView::navigate(const std::string& url, UIWebViewNavigationType type) {
 }
 
 void UIWebView::goBack() {
-    if (!canGoBack()) return;
-    const net::URLRequest target = history_[historyIndex_ - 1]; // the delegate may change the history
-    if (startNavigation(target, UIWebViewNavigationType::BackForward) && historyIndex_ > 0) --historyIndex_;
+    if (canGoBack()) moveThroughHistory(historyIndex_ - 1);
 }
 
 void UIWebView::goForward() {
-    if (!canGoForward()) return;
-    const net::URLRequest target = history_[historyIndex_ + 1];
-    if (startNavigation(target, UIWebViewNavigationType::BackForward) && canGoForward()) ++historyIndex_;
+    if (canGoForward()) moveThroughHistory(historyIndex_ + 1);
 }
 
 void UIWebView::reload() {
     if (!request_) return;
     const net::URLRequest current = *request_;
-    startNavigation(current, UIWebViewNavigationType::Reload);
+    // A page a form produced is loaded again only by sending the form again.
+    const auto type = isFormAnswer(current) ? UIWebViewNavigationType::FormResubmitted : UIWebViewNavigationType::Reload;
+    if (!allows(current, type)) return;
+    if (history_.empty()) return;
+    HistoryEntry& entry = history_[historyIndex_];
+    entry.request = current;
+    entry.kept.reset(); // the new answer is kept when it comes
+    enterPage(current, entry.id, nullptr);
+}
+
+void UIWebView::moveThroughHistory(size_t target) {
+    const HistoryEntry entry = history_[target]; // the delegate may change the history
+    const bool jump = isJumpWithinPage(entry.request.url, true);
+    // A page a form produced and that was not kept could only be had by sending the form again.
+    const bool resends = !jump && isFormAnswer(entry.request) && !entry.kept && isFetched(entry.request.url);
+    const bool allowed =
+        allows(entry.request, resends ? UIWebViewNavigationType::FormResubmitted : UIWebViewNavigationType::BackForward);
+    if (!allowed && !resends) return; // a refused step leaves the position where it was
+    if (target >= history_.size() || history_[target].id != entry.id) return;
+    historyIndex_ = target;
+    if (jump) {
+        request_ = entry.request;
+        return;
+    }
+    if (allowed) {
+        enterPage(entry.request, entry.id, entry.kept);
+        return;
+    }
+    // Not sent again: an empty page says so, and a reload sends it when the delegate allows.
+    auto notice = std::make_shared<FetchedPage>();
+    notice->title = kResubmissionTitle;
+    WebPageBlock heading;
+    heading.kind = WebPageBlock::Kind::Heading;
+    heading.text = kResubmissionTitle;
+    WebPageBlock text;
+    text.text = kResubmissionText;
+    notice->blocks = {heading, text};
+    enterPage(entry.request, entry.id, notice);
+}
+
+bool UIWebView::allows(const net::URLRequest& request, UIWebViewNavigationType type) {
+    auto d = delegate();
+    return !d || d->shouldStartLoadWithRequest(*this, request, type);
 }
 
 void UIWebView::stopLoading() { cancelFrames(); }
@@ -255,39 +306,53 @@ bool UIWebView::isJumpWithinPage(const std::string& url, bool historyMove) const
 }
 
 bool UIWebView::startNavigation(const net::URLRequest& request, UIWebViewNavigationType type) {
-    if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return false;
+    if (!allows(request, type)) return false;
     if (!showsScheme(schemeOf(request.url))) {
         postFailure(NSError{std::string(NSURLErrorDomain), NSURLErrorUnsupportedURL, "unsupported URL"});
         return true;
     }
-    const bool historyMove = type == UIWebViewNavigationType::BackForward;
-    const bool jump = type != UIWebViewNavigationType::Reload && isJumpWithinPage(request.url, historyMove);
+    const bool jump = isJumpWithinPage(request.url, false);
     // The address the page shows, asked for again without a form, loads anew in the page's
     // own entry of the history, as a reload does.
-    const bool sameEntry = type == UIWebViewNavigationType::Reload ||
-                           (!historyMove && !jump && request_ && request.url == request_->url &&
-                            request.httpMethod != "POST" && !history_.empty());
-    if (!historyMove && !sameEntry) {
+    const bool sameEntry =
+        !jump && request_ && request.url == request_->url && !isFormAnswer(request) && !history_.empty();
+    if (sameEntry) {
+        history_[historyIndex_].request = request;
+        history_[historyIndex_].kept.reset();
+    } else {
         if (!history_.empty()) history_.resize(historyIndex_ + 1);
-        history_.push_back(request);
+        history_.push_back(HistoryEntry{nextEntry_++, request, nullptr});
         historyIndex_ = history_.size() - 1;
     }
     if (jump) {
         request_ = request;
         return true;
     }
-    cancelFrames();
-    request_ = request;
-    beginPage(request);
+    enterPage(request, history_[historyIndex_].id, nullptr);
     return true;
 }
 
-void UIWebView::beginPage(const net::URLRequest& request) {
+void UIWebView::enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown) {
+    cancelFrames();
+    request_ = request;
+    pageEntry_ = entry;
+    beginPage(request, shown);
+}
+
+void UIWebView::beginPage(const net::URLRequest& request, const std::shared_ptr<const FetchedPage>& shown) {
     loadListenerFrames_.clear();
     pageFramesEnded_ = 0;
     readyState_ = "loading";
     showBlocks({});
-    if (auto page = WebPages::scriptFor(request.url)) {
+    if (shown) {
+        // A kept page shows as it came: nothing is asked of any server.
+        title_ = shown->title;
+        showBlocks(shown->blocks);
+        readyStates_ = {"complete"};
+        answers_.clear();
+        pageFrames_ = 1;
+        addFrame(false, false, false, std::nullopt);
+    } else if (auto page = WebPages::scriptFor(request.url)) {
         title_ = page->title;
         if (!page->html.empty()) showBlocks(WebDocument::blocksOfHTML(page->html));
         readyStates_ = page->readyStates;
@@ -299,8 +364,7 @@ void UIWebView::beginPage(const net::URLRequest& request) {
         readyStates_ = {"complete"};
         answers_.clear();
         pageFrames_ = 1;
-        const std::string scheme = schemeOf(request.url);
-        const bool fetched = WebPages::fetchesUnscripted() && (scheme == "http" || scheme == "https");
+        const bool fetched = isFetched(request.url);
         addFrame(false, false, fetched, std::nullopt);
         if (fetched) fetch(request);
     }
@@ -402,40 +466,62 @@ void UIWebView::postFailure(const NSError& error) {
 void UIWebView::fetch(const net::URLRequest& request) {
     if (!engine_) engine_ = net::HTTPEngine::create();
     const uint64_t id = frames_.back().id;
+    const uint64_t entry = pageEntry_;
     auto weak = std::weak_ptr<UIWebView>(std::static_pointer_cast<UIWebView>(shared_from_this()));
     engine_->send(
         request,
-        [weak, id](const std::string& body) {
-            // Parsing a large page takes seconds: it is read off the main thread, and
+        [weak, id, entry](const std::string& body) {
+            // Parsing a large page takes a while: it is read off the main thread, and
             // its document comes back on the main loop.
-            DispatchQueue::global()->async([weak, id, body] {
+            DispatchQueue::global()->async([weak, id, entry, body] {
                 FetchedPage page{WebPages::titleOfHTML(body), WebDocument::blocksOfHTML(body)};
-                RunLoop::main().post([weak, id, page = std::move(page)]() mutable {
-                    if (auto self = weak.lock()) self->endFetch(id, std::move(page), std::nullopt);
+                RunLoop::main().post([weak, id, entry, page = std::move(page)]() mutable {
+                    if (auto self = weak.lock()) self->endFetch(id, entry, std::move(page), std::nullopt);
                 });
             });
         },
-        [weak, id](const net::HTTPError& error) {
+        [weak, id, entry](const net::HTTPError& error) {
             auto self = weak.lock();
             if (!self) return;
             // A status below 400 that is no success (a redirect left unfollowed, say) still shows a page.
             if (error.kind == net::HTTPError::Kind::Status && error.statusCode > 0 && error.statusCode < 400)
-                self->endFetch(id, FetchedPage{}, std::nullopt);
+                self->endFetch(id, entry, FetchedPage{}, std::nullopt);
             else
-                self->endFetch(id, std::nullopt, errorOfReply(error));
+                self->endFetch(id, entry, std::nullopt, errorOfReply(error));
         });
 }
 
-void UIWebView::endFetch(uint64_t id, std::optional<FetchedPage> page, const std::optional<NSError>& failure) {
+void UIWebView::endFetch(uint64_t id, uint64_t entry, std::optional<FetchedPage> page,
+                         const std::optional<NSError>& failure) {
     // A load cancelled or replaced meanwhile has lost its frame: its page is dropped.
     auto it = std::find_if(frames_.begin(), frames_.end(), [id](const Frame& f) { return f.id == id; });
     if (it == frames_.end()) return;
     if (!it->started) startFrames(); // the reply came before the frame's start
     if (page) {
+        keepPage(entry, *page);
         title_ = std::move(page->title);
         showBlocks(std::move(page->blocks));
     }
     endFrame(id, failure);
+}
+
+void UIWebView::keepPage(uint64_t entry, const FetchedPage& page) {
+    auto it = std::find_if(history_.begin(), history_.end(), [entry](const HistoryEntry& e) { return e.id == entry; });
+    if (it == history_.end() || !isFormAnswer(it->request)) return;
+    it->kept = std::make_shared<const FetchedPage>(page);
+    // Beyond the bound, the kept page farthest from the one shown goes.
+    const auto distance = [this](size_t i) { return i > historyIndex_ ? i - historyIndex_ : historyIndex_ - i; };
+    for (;;) {
+        size_t kept = 0;
+        std::optional<size_t> farthest;
+        for (size_t i = 0; i < history_.size(); ++i) {
+            if (!history_[i].kept) continue;
+            ++kept;
+            if (!farthest || distance(i) >= distance(*farthest)) farthest = i;
+        }
+        if (kept <= kMaxKeptPages) break;
+        history_[*farthest].kept.reset();
+    }
 }
 
 void UIWebView::loadFrame(const std::string& url) {
@@ -468,7 +554,7 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 
 std::vector<std::string> UIWebView::historyURLs() const {
     std::vector<std::string> urls;
-    for (const auto& request : history_) urls.push_back(request.url);
+    for (const auto& entry : history_) urls.push_back(entry.request.url);
     return urls;
 }
 
@@ -535,7 +621,7 @@ std::shared_ptr<UIView> UIWebView::controlView(size_t index) {
         if (control.form != 0)
             field->addTarget(
                 [weak, index] {
-                    if (auto self = weak.lock()) self->submitForm(index);
+                    if (auto self = weak.lock()) self->returnPressed(index);
                 },
                 UIControlEventEditingDidEndOnExit);
         return field;
@@ -551,11 +637,18 @@ std::shared_ptr<UIView> UIWebView::controlView(size_t index) {
         area->layer().cornerRadius = 4;
         return area;
     }
-    case Kind::Checkbox: {
+    case Kind::Checkbox:
+    case Kind::Radio: {
         auto row = platform::ui::create<UIWebCheckBoxRow>();
         row->setText(control.label);
         row->box()->setOn(control.checked);
         row->box()->setEnabled(!control.disabled);
+        if (control.kind == Kind::Radio)
+            row->box()->addTarget(
+                [weak, index] {
+                    if (auto self = weak.lock()) self->radioTapped(index);
+                },
+                UIControlEventValueChanged);
         return row;
     }
     case Kind::Select: {
@@ -610,6 +703,40 @@ void UIWebView::optionChosen(size_t index, int64_t buttonIndex) {
         button->setTitle(control.options[control.selected].text, UIControlStateNormal);
 }
 
+void UIWebView::radioTapped(size_t index) {
+    if (index >= blocks_.size() || index >= blockViews_.size() || !blocks_[index].control) return;
+    auto row = std::dynamic_pointer_cast<UIWebCheckBoxRow>(blockViews_[index]);
+    if (!row) return;
+    // Only another button of its group turns a radio button off.
+    if (!row->box()->isOn()) {
+        row->box()->setOn(true);
+        return;
+    }
+    for (size_t i = 0; i < blocks_.size() && i < blockViews_.size(); ++i) {
+        if (i == index || !blocks_[i].control || !WebForm::sameRadioGroup(*blocks_[i].control, *blocks_[index].control))
+            continue;
+        if (auto other = std::dynamic_pointer_cast<UIWebCheckBoxRow>(blockViews_[i])) other->box()->setOn(false);
+    }
+}
+
+void UIWebView::returnPressed(size_t index) {
+    if (index >= blocks_.size() || !blocks_[index].control) return;
+    const size_t form = blocks_[index].control->form;
+    // The form goes as its first submit button sends it: not at all when that is disabled.
+    size_t fields = 0;
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        const auto& control = blocks_[i].control;
+        if (!control || control->form != form) continue;
+        if (control->kind == WebFormControl::Kind::Submit) {
+            if (!control->disabled) submitForm(i);
+            return;
+        }
+        if (WebForm::blocksImplicitSubmission(*control)) ++fields;
+    }
+    // Without one, only a form of a single field goes by its return key.
+    if (fields <= 1) submitForm(index);
+}
+
 void UIWebView::submitForm(size_t index) {
     if (!request_ || index >= blocks_.size() || !blocks_[index].control) return;
     const WebFormControl sender = *blocks_[index].control;
@@ -631,6 +758,7 @@ void UIWebView::submitForm(size_t index) {
             if (auto area = std::dynamic_pointer_cast<UITextView>(view)) entries.push_back({control.name, area->text()});
             break;
         case Kind::Checkbox:
+        case Kind::Radio:
             if (auto row = std::dynamic_pointer_cast<UIWebCheckBoxRow>(view); row && row->box()->isOn())
                 entries.push_back({control.name, control.value});
             break;

@@ -12,6 +12,14 @@
 //
 // - The address the page shows, loaded again (not a form's POST), loads anew in the
 //   page's own entry of the history: the history does not change, as for a reload.
+// - A form is never sent again without asking. Going back or forward to a page that a
+//   form's POST produced shows that page as it came (the delegate asked with
+//   BackForward), nothing sent; when the fetched page was not kept (its answer never
+//   came, or it was one of the older ones beyond kMaxKeptPages), the delegate is asked
+//   for a FormResubmitted load: allowed, the form goes again; refused, the history
+//   moves all the same and an empty page says that the form would be sent again. A
+//   reload of such a page is a FormResubmitted load: refused, nothing changes. (A
+//   scripted page sends nothing: it loads from its script again.)
 // - A jump within the page (the same URL with a "#" fragment, or a step through the
 //   history between entries of one document) loads nothing: the request and the
 //   history change, no frame starts.
@@ -22,21 +30,22 @@
 // - A frame inside the page (loadFrame) is asked for with the page as its main
 //   document; allowed, it starts and finishes like one more frame of the page and
 //   leaves the request and the history alone.
-// - A fetched page's HTML is read off the main thread (a large page takes seconds); its
-//   frame ends on the main loop once the page shows, and a page that comes back after
-//   its load was cancelled or replaced, or the view has gone, is dropped.
+// - A fetched page's HTML is read off the main thread, within WebDocument's bounds (so
+//   a page left before it is read costs no more than any page); its frame ends on the
+//   main loop once the page shows, and a page that comes back after its load was
+//   cancelled or replaced, or the view has gone, is dropped.
 // - When the page's last frame ends with the document "complete", the window's load
 //   event fires: a load listener that a script added ("window.addEventListener('load',
 //   …)") and that sets a frame's "src = '<url>'" loads that frame.
 //
 // - A page's form controls (WebForm) show as the platform's inputs among its blocks: a
-//   text or password field, a text view, a switch with the check box's words beside it,
-//   a button showing a select list's choice (a tap offers the options in a sheet) and a
-//   submit button. A tap on a submit button, or the return key in a single-line field of
-//   a form, sends the form (navigation type FormSubmitted) as any load goes: asked of the
-//   delegate, fetched by the same engine with its caps and time-out, and a POST's body
-//   never carried by a redirect to another origin (the engine's rule for a request with
-//   header fields of its own).
+//   text or password field, a text view, a switch with the check box's or radio button's
+//   words beside it, a button showing a select list's choice (a tap offers the options in
+//   a sheet) and a submit button. A tap on a submit button, or the return key in a
+//   single-line field of a form (as WebForm says), sends the form (navigation type
+//   FormSubmitted) as any load goes: asked of the delegate, fetched by the same engine
+//   with its caps and time-out, and a POST's body never carried by a redirect to
+//   another origin (the engine's rule for a request with header fields of its own).
 //
 // Scripts are recorded in order. Main thread only.
 #include "Platform/NSError.h"
@@ -105,6 +114,9 @@ public:
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
 
+    // At most this many pages that forms' POSTs produced are kept for the history.
+    static constexpr size_t kMaxKeptPages = 8;
+
     // A top-level load of the request (navigation type Other).
     void loadRequest(const net::URLRequest& request);
     // The request of the page shown or loading; nullopt before the first load.
@@ -154,24 +166,41 @@ private:
         bool fetched = false; // ended by the HTTP reply
         std::optional<NSError> failure;
     };
-    // Asks the delegate, then loads a page, jumps within it or fails an unsupported
-    // scheme; whether the delegate allowed it.
+    // What a fetched page shows, read from its HTML.
+    struct FetchedPage {
+        std::string title;
+        std::vector<WebPageBlock> blocks;
+    };
+    // A page of the history: its request and, for a page that a form's POST produced,
+    // the page as it came (none until it came).
+    struct HistoryEntry {
+        uint64_t id = 0;
+        net::URLRequest request;
+        std::shared_ptr<const FetchedPage> kept;
+    };
+    // Whether the delegate lets the load go (yes without a delegate).
+    bool allows(const net::URLRequest& request, UIWebViewNavigationType type);
+    // A new navigation (not through the history): asks the delegate, then loads a page,
+    // jumps within it or fails an unsupported scheme; whether the delegate allowed it.
     bool startNavigation(const net::URLRequest& request, UIWebViewNavigationType type);
-    void beginPage(const net::URLRequest& request);
+    // A step to the history's entry at `target`.
+    void moveThroughHistory(size_t target);
+    // The page of the history's entry `entry` loads in place of the one shown: `shown`
+    // when given (a kept page), else as the request's page loads.
+    void enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown);
+    void beginPage(const net::URLRequest& request, const std::shared_ptr<const FetchedPage>& shown);
     void addFrame(bool subframe, bool waits, bool fetched, const std::optional<NSError>& failure);
     void postFailure(const NSError& error);
     void startFrames();
     // The frame ends (its failure taken by value: the frame goes before the callbacks).
     void endFrame(uint64_t id, std::optional<NSError> failure);
     void cancelFrames();
-    // What a fetched page shows, read from its HTML.
-    struct FetchedPage {
-        std::string title;
-        std::vector<WebPageBlock> blocks;
-    };
     void fetch(const net::URLRequest& request);
-    // The fetch of frame `id` ends: with the page read (none when the load failed).
-    void endFetch(uint64_t id, std::optional<FetchedPage> page, const std::optional<NSError>& failure);
+    // The fetch of frame `id`, the page of the history's entry `entry`, ends: with the
+    // page read (none when the load failed).
+    void endFetch(uint64_t id, uint64_t entry, std::optional<FetchedPage> page, const std::optional<NSError>& failure);
+    // Keeps the page a form's POST produced with its entry, within kMaxKeptPages.
+    void keepPage(uint64_t entry, const FetchedPage& page);
     void fireWindowLoad();
     bool isJumpWithinPage(const std::string& url, bool historyMove) const;
     // Shows the page's blocks in place of the ones shown.
@@ -181,8 +210,12 @@ private:
     // The view of a form control's block.
     std::shared_ptr<UIView> controlView(size_t index);
     // The form of the control at `index` goes, sent by that control (a submit button, or
-    // a field whose return key was pressed).
+    // the field of a form without one whose return key was pressed).
     void submitForm(size_t index);
+    // The return key in the field at `index`.
+    void returnPressed(size_t index);
+    // A person taps the radio button at `index`.
+    void radioTapped(size_t index);
     // A person taps the select list at `index`: its options in a sheet, then the one picked.
     void chooseOption(size_t index);
     void optionChosen(size_t index, int64_t buttonIndex);
@@ -196,8 +229,10 @@ private:
     std::shared_ptr<UIActionSheetDelegate> optionSheetDelegate_;
     bool scalesPageToFit_ = false;
     std::optional<net::URLRequest> request_;
-    std::vector<net::URLRequest> history_;
+    std::vector<HistoryEntry> history_;
     size_t historyIndex_ = 0; // meaningful while history_ is not empty
+    uint64_t nextEntry_ = 1;
+    uint64_t pageEntry_ = 0; // the entry whose page is shown or loading
     std::vector<std::string> scripts_;
 
     // The page shown: its title, answers, ready state and frames.

@@ -211,6 +211,7 @@ void paintRichText(cairo_t* cr, const RichTextLabel& l) {
     s.alignment = l.textAlignment();
     s.maxLines = l.numberOfLines();
     s.lineBreak = l.lineBreakMode();
+    s.lineSpacing = l.lineSpacing();
     for (const auto& link : l.links()) s.underlines.push_back(link.range);
     TextPainter::draw(cr, l.plainText(), s, l.bounds(), TextVerticalPlacement::Top);
 }

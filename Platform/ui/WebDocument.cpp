@@ -252,7 +252,9 @@ private:
             flush();
             WebPageBlock block;
             block.kind = WebPageBlock::Kind::Control;
-            block.text = control->kind == WebFormControl::Kind::Checkbox || control->kind == WebFormControl::Kind::Submit
+            using ControlKind = WebFormControl::Kind;
+            block.text = control->kind == ControlKind::Checkbox || control->kind == ControlKind::Radio ||
+                                 control->kind == ControlKind::Submit
                              ? control->label
                              : control->value;
             block.control = std::move(control);
@@ -386,6 +388,10 @@ std::vector<WebPageBlock> WebDocument::blocksOfHTML(std::string_view html) {
     if (!output) return {};
     BlockReader reader;
     reader.read(output->document, 0);
+    std::vector<WebFormControl*> controls;
+    for (auto& block : reader.blocks)
+        if (block.control) controls.push_back(&*block.control);
+    WebForm::keepOneRadioOnPerGroup(controls);
     return std::move(reader.blocks); // the tree goes with `memory`
 }
 

@@ -14,8 +14,9 @@
 //   "javascript:" line: then the page's own script goes there. A link shows its text,
 //   else its pictures' alt texts, else its title; one showing nothing is left out, and
 //   a "javascript:" link that goes nowhere is text.
-// - A form's controls (WebForm) come where the page has them, a check box with the words
-//   of the label around it; a hidden input of a form is a block nothing shows.
+// - A form's controls (WebForm) come where the page has them, a check box or radio
+//   button with the words of the label around it; a hidden input of a form is a block
+//   nothing shows.
 #include "Platform/ui/WebForm.h"
 
 #include <optional>

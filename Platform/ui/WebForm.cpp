@@ -11,7 +11,7 @@
 namespace platform::ui {
 namespace {
 
-// How deep under a label the reader looks for its check box.
+// How deep under a label the reader looks for its check box or radio button.
 constexpr int kMaxLabelDepth = 8;
 
 const char* formAttribute(const GumboElement& element, const char* name) {
@@ -81,13 +81,21 @@ bool isTextInputType(const std::string& type) {
            type == "month" || type == "week";
 }
 
-const GumboNode* checkboxUnder(const GumboNode* node, int depth) {
+// A check box or radio button under the node (a label's).
+const GumboNode* checkableUnder(const GumboNode* node, int depth) {
     if (depth > kMaxLabelDepth || node->type != GUMBO_NODE_ELEMENT) return nullptr;
     const GumboElement& element = node->v.element;
-    if (element.tag == GUMBO_TAG_INPUT && formTypeOf(element) == "checkbox") return node;
+    if (element.tag == GUMBO_TAG_INPUT) {
+        const std::string type = formTypeOf(element);
+        if (type == "checkbox" || type == "radio") return node;
+    }
     for (unsigned i = 0; i < element.children.length; ++i)
-        if (auto* found = checkboxUnder(static_cast<const GumboNode*>(element.children.data[i]), depth + 1)) return found;
+        if (auto* found = checkableUnder(static_cast<const GumboNode*>(element.children.data[i]), depth + 1)) return found;
     return nullptr;
+}
+
+bool isCheckable(const WebFormControl& control) {
+    return control.kind == WebFormControl::Kind::Checkbox || control.kind == WebFormControl::Kind::Radio;
 }
 
 bool goesSomewhereOnClick(const GumboElement& element) {
@@ -96,6 +104,27 @@ bool goesSomewhereOnClick(const GumboElement& element) {
 }
 
 } // namespace
+
+bool WebForm::sameRadioGroup(const WebFormControl& a, const WebFormControl& b) {
+    return a.kind == WebFormControl::Kind::Radio && b.kind == WebFormControl::Kind::Radio && !a.name.empty() &&
+           a.name == b.name && a.form == b.form;
+}
+
+bool WebForm::blocksImplicitSubmission(const WebFormControl& control) {
+    return control.kind == WebFormControl::Kind::Text || control.kind == WebFormControl::Kind::Password;
+}
+
+void WebForm::keepOneRadioOnPerGroup(const std::vector<WebFormControl*>& controls) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!controls[i]->checked || controls[i]->kind != WebFormControl::Kind::Radio) continue;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            if (controls[j]->checked && sameRadioGroup(*controls[i], *controls[j])) {
+                controls[i]->checked = false;
+                break;
+            }
+        }
+    }
+}
 
 net::URLRequest WebForm::submission(const std::string& pageURL, const std::string& action, const std::string& method,
                                     const std::vector<WebFormEntry>& entries) {
@@ -168,8 +197,8 @@ bool WebFormReader::takes(const GumboInternalNode* node, bool unseen, const std:
         control = controlOf(node, unseen);
         return true;
     case GUMBO_TAG_LABEL:
-        if (unseen || !checkboxUnder(node, 0)) return false;
-        control = checkboxInLabel(node);
+        if (unseen || !checkableUnder(node, 0)) return false;
+        control = checkableInLabel(node);
         return true;
     default:
         return false;
@@ -185,10 +214,10 @@ std::optional<WebFormControl> WebFormReader::counted(WebFormControl control) {
     return control;
 }
 
-std::optional<WebFormControl> WebFormReader::checkboxInLabel(const GumboInternalNode* label) {
-    const GumboNode* box = checkboxUnder(label, 0);
+std::optional<WebFormControl> WebFormReader::checkableInLabel(const GumboInternalNode* label) {
+    const GumboNode* box = checkableUnder(label, 0);
     auto control = controlOf(box, false);
-    if (control && control->kind == WebFormControl::Kind::Checkbox) control->label = formCut(textOf_(label));
+    if (control && isCheckable(*control)) control->label = formCut(textOf_(label));
     return control;
 }
 
@@ -206,8 +235,8 @@ std::optional<WebFormControl> WebFormReader::controlOf(const GumboInternalNode* 
             control.kind = WebFormControl::Kind::Hidden;
         } else if (type == "password") {
             control.kind = WebFormControl::Kind::Password;
-        } else if (type == "checkbox") {
-            control.kind = WebFormControl::Kind::Checkbox;
+        } else if (type == "checkbox" || type == "radio") {
+            control.kind = type == "radio" ? WebFormControl::Kind::Radio : WebFormControl::Kind::Checkbox;
             if (!formAttribute(element, "value")) control.value = "on";
             control.checked = formAttribute(element, "checked") != nullptr;
             control.label = formValueOf(element, "title");
@@ -219,7 +248,7 @@ std::optional<WebFormControl> WebFormReader::controlOf(const GumboInternalNode* 
         } else if (isTextInputType(type)) {
             control.kind = WebFormControl::Kind::Text;
         } else {
-            return std::nullopt; // radio buttons, files, colours, ranges: not shown
+            return std::nullopt; // files, colours, ranges: not shown
         }
         break;
     }
@@ -269,7 +298,7 @@ std::optional<WebFormControl> WebFormReader::controlOf(const GumboInternalNode* 
     if (unseen) {
         // What the page hides it still sends: a hidden control of a form keeps its value.
         if (form_ == 0 || control.kind == WebFormControl::Kind::Submit) return std::nullopt;
-        if (control.kind == WebFormControl::Kind::Checkbox && !control.checked) return std::nullopt;
+        if (isCheckable(control) && !control.checked) return std::nullopt;
         if (control.kind == WebFormControl::Kind::Select) control.value = control.options[control.selected].value;
         control.kind = WebFormControl::Kind::Hidden;
         control.options.clear();

@@ -379,3 +379,65 @@ TEST_F(UtilsTextTest, NumbersBecomeDecimalTexts) {
     EXPECT_TRUE(MISCommen::isEmpty(std::string()));
     EXPECT_FALSE(MISCommen::isEmpty(std::string(" ")));
 }
+
+// What a screen lays out of a received text: the whole text up to the bound, else its start
+// on a whole character with the mark after it.
+TEST_F(UtilsTextTest, AShownTextIsWholeUpToItsBoundElseItsStartWithTheMark) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t units;
+        std::string shown;
+    };
+    const std::string mark(Utils::kShownTextCutMark);
+    const std::string family = "👨\u200d👩\u200d👧"; // one character of 8 units
+    const std::vector<Case> cases = {
+        {"shorter", "abc", 5, "abc"},
+        {"exactly at the bound", "abcde", 5, "abcde"},
+        {"one past the bound", "abcdef", 5, "abcde" + mark},
+        {"characters of three bytes count one unit each", "一二三四五", 5, "一二三四五"},
+        {"cut after a character of three bytes", "一二三四五六", 5, "一二三四五" + mark},
+        {"a surrogate pair across the bound", "abcd😀e", 5, "abcd" + mark},
+        {"an emoji ending at the bound", "abc😀e", 5, "abc😀" + mark},
+        {"an emoji ending at the bound, nothing after", "abc😀", 5, "abc😀"},
+        {"an emoji sequence across the bound", "ab" + family + "c", 5, "ab" + mark},
+        {"a letter whose mark is past the bound", "abcde\u0301f", 5, "abcd" + mark},
+        {"a stray byte counts one unit", "abcd\xFF" "e", 5, "abcd\xEF\xBF\xBD" + mark},
+        {"a stray byte in a text that fits is kept", "abcd\xFF", 5, "abcd\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utils::shownText(c.text, c.units), c.shown);
+        const auto part = Utils::shownTextOf(c.text, c.units);
+        EXPECT_EQ(part.isCut, c.shown != c.text);
+        EXPECT_EQ(part.text + (part.isCut ? mark : ""), c.shown);
+    }
+}
+
+// A cut of a text of megabytes reads only its start, yet finds the character the bound
+// falls in as on the whole text: the whole run of marks, the run of flags from its start.
+TEST_F(UtilsTextTest, ALongTextIsCutAtTheSameCharacterAsAShortOne) {
+    const size_t bound = Utils::kShownTextLength;
+    const std::string mark(Utils::kShownTextCutMark);
+    std::string filler;
+    for (int i = 0; i < 400000; ++i) filler += "ab ";
+
+    // One letter carrying more marks than the bound: nothing of it can be shown.
+    std::string marks = "a";
+    for (size_t i = 0; i < bound + 500; ++i) marks += "\u0301";
+    EXPECT_EQ(Utils::shownText(marks + filler), mark);
+
+    // Flags pair their indicators from the start of the run: an odd bound falls in a flag.
+    std::string flags;
+    for (size_t i = 0; i < bound / 4 + 100; ++i) flags += "🇨🇳";
+    const std::string cutFlags = Utils::utf16Prefix(flags + filler, bound + 2);
+    EXPECT_EQ(Utils::utf16Length(cutFlags), bound);
+    EXPECT_EQ(cutFlags, flags.substr(0, cutFlags.size()));
+
+    // Characters of three bytes take three times the bytes to reach the bound.
+    std::string wide;
+    for (size_t i = 0; i < bound; ++i) wide += "字";
+    EXPECT_EQ(Utils::shownText(wide), wide);
+    EXPECT_EQ(Utils::shownText(wide + "字" + filler), wide + mark);
+    EXPECT_EQ(Utils::shownText(wide + filler, bound), wide + mark);
+}

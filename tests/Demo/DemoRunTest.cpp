@@ -285,8 +285,9 @@ TEST_F(DemoRunTest, ThePhoneHasTheSecondPartnerAppInstalledAndTheFirstOnlyInTheS
 
 // The feedback page of the personal page (the message tab's gear, "设置") carries the
 // school's form: written and sent from the console, it reaches the school, which says so
-// and keeps the text in its log.
-TEST_F(DemoRunTest, FeedbackWrittenOnTheFeedbackPageReachesTheSchool) {
+// and keeps the text in its log. Going to another page and back shows the school's
+// answer again without sending the feedback a second time.
+TEST_F(DemoRunTest, FeedbackWrittenOnTheFeedbackPageReachesTheSchoolOnce) {
     const std::string output = runApp(root() + "/feedback", "patience 20\n" + kThroughTheGuide +
                                                                 "fill 手机号 13800000001\n"
                                                                 "fill 请输入密码 123456\n"
@@ -297,32 +298,52 @@ TEST_F(DemoRunTest, FeedbackWrittenOnTheFeedbackPageReachesTheSchool) {
                                                                 "fill 请输入您的意见和建议 \"希望增加作业提醒 & 成绩单。\"\n"
                                                                 "fill 联系方式（选填） 13800000001\n"
                                                                 "tap 提交反馈\n"
-                                                                "see 感谢您的反馈，我们已收到您的意见：\n");
+                                                                "see 感谢您的反馈，我们已收到您的意见：\n"
+                                                                "page link /UserPwd/index/\n"
+                                                                "see 找回密码\n"
+                                                                "page back\n"
+                                                                "see 感谢您的反馈，我们已收到您的意见：\n"
+                                                                "page back\n"
+                                                                "see 提交反馈\n");
     EXPECT_NE(output.find("textview \"希望增加作业提醒 & 成绩单。\" [请输入您的意见和建议]"), std::string::npos) << output;
-    EXPECT_NE(lastScreen(output).find("label \"希望增加作业提醒 & 成绩单。\""), std::string::npos) << output;
     const std::string demo = log();
     EXPECT_NE(demo.find("POST /feed/feedback: the page \"意见反馈\" for the web session "), std::string::npos) << demo;
-    EXPECT_NE(demo.find(": feedback received: \"希望增加作业提醒 & 成绩单。\" (contact \"13800000001\")"), std::string::npos)
-        << demo;
+    const std::string received = ": feedback received: \"希望增加作业提醒 & 成绩单。\" (contact \"13800000001\")";
+    ASSERT_NE(demo.find(received), std::string::npos) << demo;
+    EXPECT_EQ(demo.find(received, demo.find(received) + 1), std::string::npos) << demo;
 }
 
 // The sign-in page's 注册 opens the school's registration form: a number, a password, who
-// registers and the terms accepted, and the school sends a code to that number.
-TEST_F(DemoRunTest, TheRegistrationFormSendsACodeToTheNumberGiven) {
+// registers and the terms accepted, and the school sends a code to that number. Sent
+// before the terms are ticked, the form says it is not accepted; going back to that
+// answer shows it again without sending the form again.
+TEST_F(DemoRunTest, TheRegistrationFormSendsACodeToTheNumberGivenOnce) {
     const std::string output = runApp(root() + "/register", "patience 20\n" + kThroughTheGuide +
                                                                 "tap 注册\n"
+                                                                "fill 请输入手机号码 13800000009\n"
+                                                                "fill 请设置6-16位密码 abc123\n"
+                                                                "tap 获取验证码\n"
+                                                                "see 请先阅读并同意《用户服务协议》。\n"
                                                                 "fill 请输入手机号码 13800000009\n"
                                                                 "fill 请设置6-16位密码 abc123\n"
                                                                 "tap 我是老师\n"
                                                                 "alert 我是家长\n"
                                                                 "toggle 我已阅读并同意《用户服务协议》\n"
                                                                 "tap 获取验证码\n"
-                                                                "see \"验证码已发送至 13800000009，请注意查收短信。\"\n");
+                                                                "see \"验证码已发送至 13800000009，请注意查收短信。\"\n"
+                                                                "page back\n"
+                                                                "see 请先阅读并同意《用户服务协议》。\n");
     EXPECT_NE(output.find("field secure placeholder=\"请设置6-16位密码\""), std::string::npos) << output;
     const std::string demo = log();
-    EXPECT_NE(demo.find("POST /Reg2/regMobile/role/1: the page \"注册\": a code sent to 13800000009 for a parent's "
-                        "registration"),
-              std::string::npos)
+    const auto count = [&demo](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = demo.find(line); at != std::string::npos; at = demo.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("POST /Reg2/regMobile/role/1: the page \"注册\": registration refused: 请先阅读并同意《用户服务协议》。"), 1u)
+        << demo;
+    EXPECT_EQ(count("POST /Reg2/regMobile/role/1: the page \"注册\": a code sent to 13800000009 for a parent's registration"),
+              1u)
         << demo;
 }
 

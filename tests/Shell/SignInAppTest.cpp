@@ -9,6 +9,7 @@
 #include "Core/Utils.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,24 @@ protected:
         if (rows) rows->close();
         db->close();
         return count;
+    }
+
+    // The sign-in as a person makes it on the sign-in page.
+    static constexpr const char* kSignIn = "network on\n"
+                                           "fill 手机号 13800000001\n"
+                                           "fill 请输入密码 pa55word\n"
+                                           "tap 登录\n"
+                                           "wait 2\n";
+
+    // A first start past the guide pages, then the first sign-in, whose first sync stores
+    // the two teachers of answerTwoTeachers.
+    void signInOnAFreshDevice() {
+        answerSignIn();
+        answerTwoTeachers();
+        runApp("quit\n"); // the first start marks the version (and empties Users)
+        Utils::writeStateWithState(1, "GuidePageHasShowed");
+        runApp(kSignIn);
+        ASSERT_EQ(server.requestCount(0x1203), 1u);
     }
 
     void answerSignIn() {
@@ -155,17 +174,7 @@ TEST_F(SignInAppTest, TheFirstSyncStoresTheContactListAndTheNextStartDoesWithout
 // moved aside, kept, and a new one made: the sign-in page shows, and signing in runs
 // the first sync again, which fills the new database from the server.
 TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne) {
-    answerSignIn();
-    answerTwoTeachers();
-    const std::string signIn = "network on\n"
-                               "fill 手机号 13800000001\n"
-                               "fill 请输入密码 pa55word\n"
-                               "tap 登录\n"
-                               "wait 2\n";
-    runApp("quit\n");
-    Utils::writeStateWithState(1, "GuidePageHasShowed");
-    runApp(signIn);
-    ASSERT_EQ(server.requestCount(0x1203), 1u);
+    ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
 
     const std::string users = root() + "/Documents/Users/";
     const std::string database = users + std::to_string(kTeacherId) + ".sqlite";
@@ -176,7 +185,7 @@ TEST_F(SignInAppTest, ADamagedUserDatabaseIsSetAsideAndTheNextSignInFillsANewOne
     std::ofstream(database, std::ios::binary | std::ios::trunc) << noise;
 
     server.clearRequests();
-    const std::string output = runApp(signIn);
+    const std::string output = runApp(kSignIn);
     // Nobody is signed in from the new file: the sign-in page first, then the first sync.
     EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
         << output;
@@ -215,17 +224,7 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
         fs::remove_all(root() + "/Documents");
         fs::remove_all(root() + "/Library");
         server.clearRequests();
-        answerSignIn();
-        answerTwoTeachers();
-        const std::string signIn = "network on\n"
-                                   "fill 手机号 13800000001\n"
-                                   "fill 请输入密码 pa55word\n"
-                                   "tap 登录\n"
-                                   "wait 2\n";
-        runApp("quit\n");
-        Utils::writeStateWithState(1, "GuidePageHasShowed");
-        runApp(signIn);
-        ASSERT_EQ(server.requestCount(0x1203), 1u);
+        ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
 
         const std::string users = root() + "/Documents/Users/";
         const std::string database = users + std::to_string(kTeacherId) + ".sqlite";
@@ -255,6 +254,9 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
             server.clearRequests();
             const std::string meets = runApp("network on\nwait 2\n");
             EXPECT_NE(meets.find("the database is damaged"), std::string::npos) << meets;
+            // The teacher is told once to start the app again, which sets the file aside.
+            const std::string told = std::string("message=\"") + MISSQLiteHandler::kUserDatabaseDamagedText + "\"";
+            EXPECT_NE(meets.find(told), std::string::npos) << meets;
             EXPECT_EQ(server.requestCount(0x1101), 1u) << meets;
             EXPECT_EQ(server.requestCount(0x1203), 1u) << meets;
             EXPECT_EQ(server.requestCount(0x1205), 0u) << meets;
@@ -265,7 +267,7 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
         }
 
         server.clearRequests();
-        const std::string output = runApp(signIn);
+        const std::string output = runApp(kSignIn);
         // Nobody is signed in from the new file: the sign-in page first, then the first sync.
         EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
             << output;
@@ -283,6 +285,76 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
         EXPECT_FALSE(fs::exists(database + "-damaged"));
         EXPECT_EQ(storedTeachers(database), 2);
     }
+}
+
+// What stands where the teacher's database needs a file of its own (a folder in the
+// place of its write-ahead log, shared memory or journal) fails every statement for
+// good: the account would store and show nothing at every start. It is set aside at the
+// start, alone, and the database kept: the app signs in by itself with what it held,
+// its contacts stored, so no list is asked for.
+TEST_F(SignInAppTest, AFolderBesideTheDatabaseIsSetAsideAndTheAccountStartsWithWhatItHeld) {
+    namespace fs = std::filesystem;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        fs::remove_all(root() + "/Documents");
+        fs::remove_all(root() + "/Library");
+        server.clearRequests();
+        ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
+
+        const std::string database = root() + "/Documents/Users/" + std::to_string(kTeacherId) + ".sqlite";
+        fs::create_directory(database + suffix);
+        std::ofstream(database + suffix + "/note") << "kept";
+
+        server.clearRequests();
+        const std::string output = runApp("network on\nwait 2\n");
+        EXPECT_EQ(output.find("screen (MISLoginViewController)"), std::string::npos) << output;
+        EXPECT_NE(output.find("moved to " + database + suffix + ".damaged-"), std::string::npos) << output;
+        EXPECT_EQ(server.requestCount(0x1101), 1u) << output;
+        EXPECT_EQ(server.requestCount(0x1201), 0u) << output;
+        EXPECT_EQ(server.requestCount(0x1203), 0u) << output;
+        EXPECT_EQ(storedTeachers(database), 2);
+        EXPECT_TRUE(fs::is_regular_file(database));
+        EXPECT_FALSE(fs::exists(database + ".damaged-"));
+        size_t asides = 0;
+        for (const auto& entry : fs::directory_iterator(root() + "/Documents/Users"))
+            if (entry.path().filename().string().starts_with(std::to_string(kTeacherId) + ".sqlite" + suffix +
+                                                             ".damaged-")) {
+                ++asides;
+                std::ifstream note(entry.path() / "note");
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(note), std::istreambuf_iterator<char>()), "kept");
+            }
+        EXPECT_EQ(asides, 1u);
+    }
+}
+
+// A file in the place of the folder of every database ("Users") fails each of them:
+// nobody is remembered, nothing is stored. It is set aside at the start, kept under its
+// own name, and the folder made again; signing in fills a new database.
+TEST_F(SignInAppTest, AFileInPlaceOfTheUsersFolderIsSetAsideAndSigningInFillsANewDatabase) {
+    namespace fs = std::filesystem;
+    ASSERT_NO_FATAL_FAILURE(signInOnAFreshDevice());
+
+    const std::string users = root() + "/Documents/Users";
+    fs::remove_all(users);
+    std::ofstream(users) << "not a folder";
+    const std::string started = runApp("quit\n");
+    EXPECT_NE(started.find("moved to " + users + ".damaged-"), std::string::npos) << started;
+    ASSERT_TRUE(fs::is_directory(users));
+    std::vector<std::string> asides;
+    for (const auto& entry : fs::directory_iterator(root() + "/Documents"))
+        if (entry.path().filename().string().starts_with("Users.damaged-")) asides.push_back(entry.path().string());
+    ASSERT_EQ(asides.size(), 1u);
+    std::ifstream kept(asides[0]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "not a folder");
+
+    // The flags went with the folder: the guide pages were shown again.
+    Utils::writeStateWithState(1, "GuidePageHasShowed");
+    server.clearRequests();
+    const std::string output = runApp(kSignIn);
+    EXPECT_EQ(output.find("window 375x667\n"), output.find("window 375x667\n  screen (MISLoginViewController)\n"))
+        << output;
+    EXPECT_EQ(server.requestCount(0x1203), 1u) << output;
+    EXPECT_EQ(storedTeachers(users + "/" + std::to_string(kTeacherId) + ".sqlite"), 2);
 }
 
 // A first sign-in on a new device runs through to the main page: the contact list, the

@@ -305,6 +305,18 @@ std::pair<int64_t, int64_t> rootPageOf(const std::string& path, const std::strin
     return {page, pageSize};
 }
 
+// Overwrites the root page of the table in the file at `path` (closed) with noise, as a
+// torn write would; false when the table has no page of its own beyond the first.
+bool damageRootPageOf(const std::string& path, const std::string& table) {
+    const auto [page, pageSize] = rootPageOf(path, table);
+    if (page <= 1 || pageSize <= 0) return false;
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp((page - 1) * pageSize);
+    const std::string noise = noiseBytes(static_cast<size_t>(pageSize), 3);
+    f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    return static_cast<bool>(f);
+}
+
 // A torn write that damaged a table's pages leaves the schema readable: the opening
 // finds nothing (it scans no pages). The first statement that reads the damaged table
 // finds it: the file takes no more writes on that connection, reads of sound tables go
@@ -317,14 +329,7 @@ TEST_F(MISDatabaseTest, ATablePageFoundDamagedByAStatementIsSetAsideAtTheNextOpe
     ASSERT_TRUE(db->executeUpdate("create table sound (id integer)"));
     ASSERT_TRUE(db->executeUpdate("insert into sound values (7)"));
     db->close();
-    const auto [page, pageSize] = rootPageOf(path, "t");
-    ASSERT_GT(page, 1);
-    {
-        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-        f.seekp((page - 1) * pageSize);
-        const std::string noise = noiseBytes(static_cast<size_t>(pageSize), 3);
-        f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
-    }
+    ASSERT_TRUE(damageRootPageOf(path, "t"));
     const std::string damagedBytes = fileText(path);
     const std::string mark = path + "-damaged";
 
@@ -404,6 +409,173 @@ TEST_F(MISDatabaseTest, AFolderInTheFilesPlaceIsSetAsideAndANewDatabaseMade) {
     EXPECT_TRUE(fs::is_regular_file(path));
     EXPECT_TRUE(opened->executeUpdate("create table u (id integer)"));
     EXPECT_TRUE(opened->executeUpdate("insert into u values (1)"));
+}
+
+// What stands where a database needs its folder or a file of its own is set aside alone,
+// whole and under its own name, as a damaged file is, and what the database holds is
+// kept. A folder in the place of the write-ahead log, the shared memory or the journal
+// fails every statement for good ("unable to open database file", a read-only database,
+// a disk I/O error); a file in the place of the database's folder fails its opening.
+// The write-ahead log kept beside a set-aside shared memory still gives its commits.
+TEST_F(MISDatabaseTest, AnOddEntryInTheDatabasesWayIsSetAsideAndWhatTheDatabaseHoldsKept) {
+    namespace fs = std::filesystem;
+    db->close();
+    const std::string folderPath = root() + "/Users/test.sqlite";
+    // A database at `at` with three rows; with `inTheLog`, they are committed to its
+    // write-ahead log only (copied as a connection left them, before any checkpoint).
+    auto makeDatabase = [&](const std::string& at, bool inTheLog) {
+        const std::string source = root() + "/source.sqlite";
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            fs::remove(source + suffix);
+            fs::remove_all(at + suffix);
+        }
+        auto writer = MISDatabase::databaseWithPath(inTheLog ? source : at);
+        ASSERT_TRUE(writer->open());
+        ASSERT_TRUE(writer->executeUpdate("create table kept (id integer)"));
+        ASSERT_TRUE(writer->executeUpdate("insert into kept values (1), (2), (3)"));
+        if (inTheLog) {
+            ASSERT_GT(fs::file_size(source + "-wal"), 0u);
+            fs::copy_file(source, at);
+            fs::copy_file(source + "-wal", at + "-wal");
+        }
+        writer->close();
+    };
+    auto folderWithANote = [](const std::string& at) {
+        fs::create_directory(at);
+        std::ofstream(at + "/note") << "kept";
+    };
+    struct Case {
+        const char* name;
+        std::string database;
+        std::function<void()> make;
+        std::string entry; // what is set aside
+        bool holdsRows;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in place of the write-ahead log", path, [&] {
+             makeDatabase(path, false);
+             folderWithANote(path + "-wal");
+         }, path + "-wal", true},
+        {"a folder in place of the shared memory, the log holding the commits", path, [&] {
+             makeDatabase(path, true);
+             folderWithANote(path + "-shm");
+         }, path + "-shm", true},
+        {"a folder in place of the journal", path, [&] {
+             makeDatabase(path, false);
+             folderWithANote(path + "-journal");
+         }, path + "-journal", true},
+        {"a file in place of the database's folder", folderPath, [&] {
+             fs::remove_all(root() + "/Users");
+             std::ofstream(root() + "/Users") << "kept";
+         }, root() + "/Users", false},
+    };
+    const std::string suffix = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        platform::log::Capture log;
+        auto opened = MISDatabase::databaseWithPath(c.database);
+        opened->setLogsErrors(true);
+        opened->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(opened->open());
+        EXPECT_EQ(opened->setAsidePath(), "") << "the database itself stays";
+        EXPECT_TRUE(log.contains("moved to " + c.entry + suffix));
+        const std::string aside = c.entry + suffix;
+        EXPECT_EQ(fileText(fs::is_directory(aside) ? aside + "/note" : aside), "kept");
+        EXPECT_TRUE(fs::is_directory(fs::path(c.database).parent_path()));
+
+        auto rows = opened->executeQuery("select count(*) from kept");
+        if (c.holdsRows) {
+            EXPECT_TRUE(rows && rows->next());
+            EXPECT_EQ(rows ? rows->longLongIntForColumnIndex(0) : 0, 3);
+            if (rows) rows->close();
+        } else {
+            EXPECT_EQ(rows, nullptr);
+            EXPECT_TRUE(opened->executeUpdate("create table kept (id integer)"));
+        }
+        EXPECT_TRUE(opened->executeUpdate("insert into kept values (4)"));
+        auto mode = opened->executeQuery("pragma journal_mode");
+        EXPECT_TRUE(mode && mode->next());
+        EXPECT_EQ(mode ? mode->stringForColumnIndex(0) : std::nullopt, "wal");
+        if (mode) mode->close();
+        EXPECT_FALSE(opened->isDamaged());
+        EXPECT_EQ(opened->failedStatementCount(), c.holdsRows ? 0u : 1u);
+        opened->close();
+        fs::remove_all(aside);
+    }
+}
+
+// Whatever stands at the damage mark's place marks the file, and is never followed:
+// a link there to a file outside the folder makes nothing outside when a statement finds
+// the damage. The next opening sets the database aside once and the mark goes (a folder
+// that cannot be removed is set aside), so the opening after keeps the new database.
+TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
+    namespace fs = std::filesystem;
+    db->close();
+    const std::string mark = path + "-damaged";
+    const std::string outside = root() + "/outside/victim";
+    fs::create_directory(root() + "/outside");
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file outside", [&] { fs::create_symlink(outside, mark); }},
+        {"a folder with a file in it", [&] {
+             fs::create_directory(mark);
+             std::ofstream(mark + "/inside") << "kept";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename().string().starts_with("test.sqlite")) fs::remove_all(entry.path());
+        {
+            auto fresh = MISDatabase::databaseWithPath(path);
+            ASSERT_TRUE(fresh->open());
+            ASSERT_TRUE(fresh->executeUpdate("create table t (id integer primary key, Name text)"));
+            for (int i = 0; i < 200; ++i)
+                ASSERT_TRUE(fresh->executeUpdate("insert into t (id, Name) values (?, ?)",
+                                                 {int64_t{i}, std::string(100, 'x')}));
+            fresh->close();
+        }
+        ASSERT_TRUE(damageRootPageOf(path, "t"));
+
+        auto opened = MISDatabase::databaseWithPath(path);
+        opened->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(opened->open());
+        c.place();
+        auto rs = opened->executeQuery("select count(*) from t where Name like 'x%'");
+        ASSERT_NE(rs, nullptr);
+        while (rs->next()) {
+        }
+        rs->close();
+        EXPECT_TRUE(opened->isDamaged());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "made through the link";
+        EXPECT_FALSE(opened->executeUpdate("insert into t (id) values (1000)"));
+        opened->close();
+
+        auto next = MISDatabase::databaseWithPath(path);
+        next->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(next->open());
+        EXPECT_NE(next->setAsidePath(), "");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(mark)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+        ASSERT_TRUE(next->executeUpdate("create table u (id integer)"));
+        next->close();
+
+        auto after = MISDatabase::databaseWithPath(path);
+        after->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(after->open());
+        EXPECT_EQ(after->setAsidePath(), "") << "set aside again";
+        auto kept = after->executeQuery("select count(*) from u");
+        EXPECT_TRUE(kept && kept->next());
+        if (kept) kept->close();
+        after->close();
+    }
+    const std::string folderMark =
+        mark + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    EXPECT_EQ(fileText(folderMark + "/inside"), "kept");
 }
 
 // A database an older version left readable by others, with its log, is closed to them

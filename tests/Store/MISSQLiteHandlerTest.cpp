@@ -15,6 +15,8 @@
 #include "Data/Notices/MISTipsMessage.h"
 #include "Platform/Log.h"
 #include "Platform/Singletons.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UIDialogStack.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,60 @@ TEST_F(MISSQLiteHandlerTest, EveryDatabaseFoundDamagedIsSetAsideAndWorksAgain) {
     auto remembered = MISUserLoginSetting::sharedSetting()->lastStudentLoginUserInfo;
     ASSERT_NE(remembered, nullptr);
     EXPECT_EQ(remembered->phoneNumber, "13800000007");
+}
+
+// Damage that a statement meets in the middle of a session (a torn write under the
+// conversations' table) is set aside only at the next opening: until then the lists read
+// empty and nothing new is kept. The teacher is told once, on the main loop, to start
+// the app again; further statements that meet it say nothing more, and the opening
+// that sets it aside says nothing.
+TEST_F(MISSQLiteHandlerTest, DamageFoundInASessionIsToldOnceToStartTheAppAgain) {
+    store->setUserDBWithUserId(7);
+    store->insertUserWithUserId(7);
+    store.reset();
+    restartApp(); // every connection closed
+    const std::string path = Utils::usersFilePath("7.sqlite");
+    int64_t page = 0, pageSize = 0;
+    {
+        auto db = inspect(7);
+        page = count(*db, "select rootpage from sqlite_master where name = 'topic_table'");
+        pageSize = count(*db, "pragma page_size");
+        db->close();
+    }
+    ASSERT_GT(page, 1);
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp((page - 1) * pageSize);
+        const std::string noise(static_cast<size_t>(pageSize), '\x5a');
+        f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+
+    store = MISSQLiteHandler::handler();
+    store->setUserDBWithUserId(7);
+    drain();
+    EXPECT_TRUE(platform::ui::UIDialogStack::dialogs().empty());
+    for (int read = 0; read < 3; ++read) {
+        auto topics = store->queryAllTopic();
+        while (topics && topics->next()) {
+        }
+        if (topics) topics->close();
+        drain();
+    }
+    EXPECT_TRUE(store->db()->isDamaged());
+    const auto dialogs = platform::ui::UIDialogStack::dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    auto alert = std::dynamic_pointer_cast<platform::ui::UIAlertView>(dialogs[0]);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), MISSQLiteHandler::kUserDatabaseDamagedText);
+    EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "确定");
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    drain();
+
+    store->setUserDBWithUserId(7);
+    drain();
+    EXPECT_FALSE(store->db()->isDamaged());
+    EXPECT_TRUE(platform::ui::UIDialogStack::dialogs().empty());
 }
 
 } // namespace

@@ -2861,7 +2861,10 @@ int64_t DemoSchool::sendText(int64_t senderId, int64_t userId, const std::string
     if (!to || (!state_->person(senderId) && !state_->accountById(senderId))) return 0;
     const Message message = state_->newMessage(senderId, kPersonSession, senderId, kTextContent, text);
     state_->deliver(*to, message);
-    state_->say("a text from " + std::to_string(senderId) + " to " + std::to_string(userId) + ": " + text);
+    // A long text is told by its size: the log is read line by line.
+    constexpr size_t kToldWhole = 200;
+    state_->say("a text from " + std::to_string(senderId) + " to " + std::to_string(userId) + ": " +
+                (text.size() <= kToldWhole ? text : std::to_string(text.size()) + " bytes"));
     return message.id;
 }
 

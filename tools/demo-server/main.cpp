@@ -18,6 +18,9 @@
 //   banners <n>                          the campus banner reply carries n more entries ("{}")
 //   news <user> <sender> <articles>      <sender> pushes <user> a news item of that many
 //                                        articles (two real ones, then "{}")
+//   text <user> <sender> <bytes>         <sender> writes <user> a chat text of that many
+//                                        bytes (a sentence with a link, then "ab " again
+//                                        and again)
 #include "support/DemoSchool.h"
 #include "support/DemoWebPages.h"
 #include "support/FakeMessageServer.h"
@@ -75,6 +78,15 @@ int main(int argc, char** argv) {
         if (std::sscanf(line, "banners %llu", &entries) == 1) {
             school.setExtraBanners(static_cast<size_t>(entries));
             std::fprintf(stderr, "demo: the banner reply carries %llu more entries\n", entries);
+        } else if (std::sscanf(line, "text %lld %lld %llu", &user, &sender, &entries) == 3) {
+            // Whole characters only: the sentence when it fits, then one-byte ones.
+            const std::string opening = "一条很长的消息，详见 http://www.sunshineschool.example/ ：";
+            std::string text = entries >= opening.size() ? opening : std::string();
+            text.reserve(static_cast<size_t>(entries) + 3);
+            while (text.size() < entries) text += "ab ";
+            text.resize(static_cast<size_t>(entries));
+            if (!school.sendText(sender, user, text))
+                std::fprintf(stderr, "demo: error: no text: no account %lld or sender %lld\n", user, sender);
         } else if (std::sscanf(line, "news %lld %lld %llu", &user, &sender, &entries) == 3) {
             std::string content = R"({"template":4,"articleCount":)" + std::to_string(entries) +
                                   R"(,"articles":[{"title":"运动会通知","url":"http://news.test/1"},)"

@@ -43,7 +43,8 @@ UIColor newsPictureGrey() { return UIColor::colorWithRed(237 / 255.0, 237 / 255.
 using NewsArticle = MISChatMessageView::NewsArticle;
 
 // The articles to show: none when the content is not JSON, the count is 0 (or missing)
-// or the list is empty. Entries that are no objects give empty texts.
+// or the list is empty. Entries that are no objects give empty texts. A title and a
+// summary show a few lines at most: their start is all a card lays out.
 std::vector<NewsArticle> newsArticles(const std::string& content) {
     const auto json = MISJSON::JSONValue(content);
     if (json.is_discarded() || Utils::intValueFromObj(json, "articleCount") == 0) return {};
@@ -52,10 +53,10 @@ std::vector<NewsArticle> newsArticles(const std::string& content) {
     if (!list) return articles;
     for (const auto& item : *list) {
         NewsArticle a;
-        a.title = Utils::stringValueFromObj(item, "title");
+        a.title = Utils::shownText(Utils::stringValueFromObj(item, "title"), Utils::kShownLineLength);
         a.picUrl = Utils::stringValueFromObj(item, "picUrl");
         a.url = Utils::stringValueFromObj(item, "url");
-        a.description = Utils::stringValueFromObj(item, "description");
+        a.description = Utils::shownText(Utils::stringValueFromObj(item, "description"), Utils::kShownLineLength);
         articles.push_back(std::move(a));
     }
     return articles;

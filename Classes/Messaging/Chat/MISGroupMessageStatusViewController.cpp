@@ -220,7 +220,7 @@ void MISGroupMessageStatusViewController::hidenSendInfoView() {
 void MISGroupMessageStatusViewController::avatarButtonClicked(UIControl& sender) {
     const auto* button = dynamic_cast<XButton*>(&sender);
     const auto* entry = button ? std::any_cast<std::shared_ptr<MISMessageStatus>>(&button->obj) : nullptr;
-    if (entry && *entry && !(*entry)->content.empty()) Utils::showSucessWithMessage((*entry)->content);
+    if (entry && *entry && !(*entry)->content.empty()) Utils::showSucessWithMessage(Utils::shownText((*entry)->content));
 }
 
 // ---- Table -----------------------------------------------------------------------------------

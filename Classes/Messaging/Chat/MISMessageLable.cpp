@@ -25,9 +25,14 @@ void MISMessageLable::initialize() {
 }
 
 std::string MISMessageLable::markupForText(const std::string& text) {
-    std::string marked = Utils::escapeStringWithString(text);
+    // Only the start of a long text is searched for links and laid out; the mark of the
+    // cut goes after the links are found, so that no address runs on into it.
+    const Utils::ShownText shown = Utils::shownTextOf(text);
+    std::string marked = Utils::escapeStringWithString(shown.text);
     marked = Utils::stringFromText(marked, "<a href=URL:%@>%@</a>", Utils::regexHttpFromText(marked));
-    return Utils::stringFromText(marked, "<a href=TEL:%@>%@</a>", Utils::regexPhoneNumberFromText(marked));
+    marked = Utils::stringFromText(marked, "<a href=TEL:%@>%@</a>", Utils::regexPhoneNumberFromText(marked));
+    if (shown.isCut) marked += Utils::kShownTextCutMark;
+    return marked;
 }
 
 std::optional<MISMessageLable::LinkTarget> MISMessageLable::linkTarget(const std::string& target) {

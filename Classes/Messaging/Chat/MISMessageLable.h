@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<MISMessageLable> initWithFrame(const platform::ui::CGRect& frame);
     void initialize() override;
 
-    // The plain text last given.
+    // The plain text last given, whole.
     const std::string& text() const { return text_; }
     // Rebuilds the label's content when the text differs from the one shown.
     void setText(const std::string& text);
@@ -50,7 +50,8 @@ public:
     void didSelectLinkWithURL(platform::ui::RichTextLabel& label, const std::string& target) override;
 
     // The markup given to the rich-text label for a text: escaped, then its web
-    // addresses and a mobile number at its start wrapped as links.
+    // addresses and a mobile number at its start wrapped as links. A text longer than a
+    // screen shows gives its start (Utils::shownTextOf) and the mark of the cut.
     static std::string markupForText(const std::string& text);
     // A tapped link's target split at its first ":" into the kind ("URL", "TEL") and the
     // value; none for a target of 4 characters or fewer or without ":".

@@ -184,9 +184,9 @@ void MISTopicCell::updateCellWithTopic(const std::shared_ptr<MISTopic>& c) {
     messageLabel()->setTextColor(c->unReadMsg() >= 1 ? UIColor::redColor() : kTopicCellGray);
     const auto type = static_cast<int64_t>(newest->mType);
     if (type == 1)
-        messageLabel()->setText(newest->mContent);
+        messageLabel()->setText(Utils::shownText(newest->mContent, Utils::kShownLineLength));
     else if (type == 32)
-        messageLabel()->setText(newsPreviewText(newest->mContent));
+        messageLabel()->setText(Utils::shownText(newsPreviewText(newest->mContent), Utils::kShownLineLength));
     else
         // Other kinds (the local note among them) have no preview: the row shows none
         // rather than the text of whatever item it showed before.
@@ -216,12 +216,13 @@ void MISTopicCell::updateCellWithNHEDMessage(const MISNoticeMessage& r, bool sho
     }
     timeLabel()->setDate(Utils::dateFromString(r.createtime, "yyyy-MM-dd HH:mm:ss"));
     messageLabel()->setTextColor(showUnreadRedPoint ? UIColor::redColor() : kTopicCellGray);
-    messageLabel()->setText(r.content);
+    messageLabel()->setText(Utils::shownText(r.content, Utils::kShownLineLength));
 }
 
 void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
-    messageLabel()->setText(k.favoriteMsgContentType == 1 ? k.favoriteMsgContent
-                                                          : topicCellKindWord(k.favoriteMsgContentType).value_or(""));
+    messageLabel()->setText(k.favoriteMsgContentType == 1
+                                ? Utils::shownText(k.favoriteMsgContent, Utils::kShownLineLength)
+                                : topicCellKindWord(k.favoriteMsgContentType).value_or(""));
     timeLabel()->setDate(k.favoriteMsgTime);
     auto contacts = MISContactDataHandler::handler();
     if (auto contact = contacts->getContact(k.favoriteMsgContactId)) {

@@ -2,8 +2,9 @@
 // One row of a conversation-like list: an avatar with an unread badge, a name, a one-line
 // preview and a relative time. Filled with a conversation, a received notice or a kept
 // chat message; each filling overwrites everything it shows, so a reused row never keeps
-// the text of an earlier item. A long press on a conversation row goes to the delegate;
-// while editing the row hides its time.
+// the text of an earlier item. The preview is the start of a text (Utils::shownText), never
+// megabytes of it. A long press on a conversation row goes to the delegate; while editing
+// the row hides its time.
 #include "Platform/ui/UITableViewCell.h"
 
 #include <memory>

@@ -96,4 +96,18 @@ TEST(HTMLNestingBreadthTest, ThePageIsCutAtTheFirstTagPastTheBound) {
     EXPECT_EQ(HTMLNesting::lengthWithin(html, 64, SIZE_MAX, 2), html.find("<br>"));
 }
 
+// A tag the page never ends (the parser drops it) is cut at its start, however few its
+// attributes: what ends inside a quoted value, an unquoted one, a name or an end tag.
+TEST(HTMLNestingBreadthTest, ATagThePageNeverEndsIsWhereThePageIsCut) {
+    const std::string head = "<p>一</p><p>二";
+    for (const std::string tail : {"<div a b c", "<a href=\"x>三</a><p>四</p>", "<img src=x", "<br/", "</p a='>'",
+                                   "<b title=", "<i\n"}) {
+        const std::string html = head + tail;
+        EXPECT_EQ(HTMLNesting::lengthWithin(html, 64), head.size()) << tail;
+    }
+    // Ended, the same tag stands.
+    const std::string ended = head + "<div a b c>";
+    EXPECT_EQ(HTMLNesting::lengthWithin(ended, 64), ended.size());
+}
+
 } // namespace htmlnestingtest

@@ -311,6 +311,42 @@ TEST_F(ImageLoaderTest, AFetchWhoseServerSendsNothingFailsAfterAMinuteAndTheNext
     EXPECT_EQ(view->image(), again.image);
 }
 
+// A reply that announces more than a picture may hold is refused by its headers, before
+// any of it comes and with the clock standing still: dripped at the slowest rate a fetch
+// may go (a kilobyte a second) it would hold the load for eighteen hours before the cap
+// cut it off. One that announces the cap itself is read.
+TEST_F(ImageLoaderTest, AReplyAnnouncingMoreThanAPictureHoldsIsRefusedAtItsHeaders) {
+    testsupport::LoopbackHttpServer server;
+    struct Case {
+        const char* path;
+        size_t announced;
+        bool refused;
+    };
+    for (const Case c : {Case{"/huge.png", ImageLoader::kMaxPictureBytes + 1, true},
+                         Case{"/cap.png", ImageLoader::kMaxPictureBytes, false}}) {
+        SCOPED_TRACE(c.path);
+        server.trickle(c.path, c.announced, "image/png"); // the headers, then nothing yet
+        const std::string url = server.baseURL() + c.path;
+        Result r;
+        std::vector<std::pair<int64_t, int64_t>> progress;
+        ImageLoader::loadImageWithURL(
+            url, 0, [&](int64_t received, int64_t expected) { progress.emplace_back(received, expected); }, into(r));
+        ASSERT_TRUE(runUntil([&] { return r.calls == 1 || !progress.empty(); }, 10));
+        if (c.refused) {
+            EXPECT_EQ(r.calls, 1);
+            EXPECT_FALSE(r.image);
+            EXPECT_EQ(r.error, "the picture is too large");
+            EXPECT_TRUE(progress.empty());
+            EXPECT_TRUE(ImageLoader::pendingURLs().empty());
+        } else {
+            EXPECT_EQ(r.calls, 0);
+            EXPECT_EQ(progress.front(), (std::pair<int64_t, int64_t>{0, static_cast<int64_t>(c.announced)}));
+            EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{url});
+        }
+    }
+    server.endTrickles();
+}
+
 TEST_F(ImageLoaderTest, AFetchUnderAKilobyteASecondOverAMinuteHasStalledButASteadyOneGoesOn) {
     testsupport::LoopbackHttpServer server;
     const std::string png = noisePNG(320, 320);

@@ -7,6 +7,8 @@
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/Renderer.h"
+#include "Platform/ui/RichTextLabel.h"
+#include "Platform/ui/TextMetrics.h"
 #include "Platform/ui/UIActivityIndicatorView.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
@@ -801,6 +803,28 @@ TEST_F(RendererScreenTest, TheEditMenuIsADarkBarBesideWhatItPointsAt) {
     menu->setTargetRect(target->bounds(), target);
     EXPECT_EQ(darkRows(0, 10), 0);
     EXPECT_GT(darkRows(56, 92), 20); // below: 6 under the target
+}
+
+// A rich-text label's lines are drawn as far apart as it lays them out, spacing and all:
+// the ink of its last line lies where the label puts it, not higher.
+TEST(RendererTest, ARichTextLabelsLinesAreDrawnWithTheirSpacing) {
+    for (double spacing : {0.0, 20.0}) {
+        SCOPED_TRACE(spacing);
+        auto label = RichTextLabel::create();
+        label->setFont(UIFont::systemFontOfSize(14));
+        label->setLineSpacing(spacing);
+        label->setText("一\n二\n三\n四");
+        const CGSize size = label->measure(CGSize{100, 0}).size;
+        label->setFrame(CGRect{{0, 0}, size});
+        auto picture = Renderer::view(*label, 1);
+        ASSERT_TRUE(picture);
+        const auto ink = boundingBox(*picture, dark);
+        ASSERT_TRUE(ink);
+        // The fourth line begins three lines and three spacings down.
+        const double lastLineTop = 3 * (TextMetrics::lineHeight(14) + spacing);
+        EXPECT_GT(ink->maxY(), lastLineTop);
+        EXPECT_LE(ink->maxY(), size.height);
+    }
 }
 
 } // namespace renderertest

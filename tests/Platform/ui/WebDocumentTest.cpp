@@ -12,11 +12,11 @@ using Kind = platform::ui::WebPageBlock::Kind;
 
 namespace {
 
-WebPageBlock shownHeading(std::string text) { return WebPageBlock{Kind::Heading, std::move(text), "", false}; }
-WebPageBlock shownText(std::string shown) { return WebPageBlock{Kind::Text, std::move(shown), "", false}; }
-WebPageBlock followedLink(std::string shown, std::string target) { return WebPageBlock{Kind::Link, std::move(shown), std::move(target), false}; }
+WebPageBlock shownHeading(std::string text) { return WebPageBlock{Kind::Heading, std::move(text), "", false, std::nullopt}; }
+WebPageBlock shownText(std::string shown) { return WebPageBlock{Kind::Text, std::move(shown), "", false, std::nullopt}; }
+WebPageBlock followedLink(std::string shown, std::string target) { return WebPageBlock{Kind::Link, std::move(shown), std::move(target), false, std::nullopt}; }
 WebPageBlock scriptLink(std::string shown, std::string target) {
-    return WebPageBlock{Kind::Link, std::move(shown), std::move(target), true};
+    return WebPageBlock{Kind::Link, std::move(shown), std::move(target), true, std::nullopt};
 }
 
 struct BlocksCase {

@@ -12,6 +12,7 @@
 #include "Platform/ui/WebForm.h"
 #include "Platform/ui/WebPages.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
         "<input type=\"radio\" name=\"r\"><input type=\"file\" name=\"f\">"
         "<button>获取验证码</button><input type=\"submit\" name=\"go\" value=\"立即注册\">"
         "</form><form><input name=\"q\"></form>");
-    ASSERT_EQ(blocks.size(), 11u);
+    ASSERT_EQ(blocks.size(), 12u);
     EXPECT_EQ(blocks[0].text, "注册");
     EXPECT_EQ(blocks[2].text, "手机号");
     const auto controls = controlsOf(
@@ -55,7 +56,7 @@ TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
         "<input type=\"radio\" name=\"r\"><input type=\"file\" name=\"f\">"
         "<button>获取验证码</button><input type=\"submit\" name=\"go\" value=\"立即注册\">"
         "</form><form><input name=\"q\"></form>");
-    ASSERT_EQ(controls.size(), 9u);
+    ASSERT_EQ(controls.size(), 10u);
     EXPECT_EQ(controls[0].kind, Kind::Hidden);
     EXPECT_EQ(controls[0].value, "S1");
     EXPECT_EQ(controls[1].kind, Kind::Text);
@@ -71,16 +72,19 @@ TEST(WebFormReadingTest, EveryKindOfControlIsReadWithItsFormInDocumentOrder) {
     EXPECT_EQ(controls[5].label, "我 同意");
     EXPECT_EQ(controls[5].value, "on");
     EXPECT_TRUE(controls[5].checked);
-    EXPECT_EQ(controls[6].kind, Kind::Submit);
-    EXPECT_EQ(controls[6].label, "获取验证码");
-    EXPECT_EQ(controls[7].label, "立即注册");
-    for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(controls[6].kind, Kind::Radio);
+    EXPECT_EQ(controls[6].value, "on");
+    EXPECT_FALSE(controls[6].checked);
+    EXPECT_EQ(controls[7].kind, Kind::Submit);
+    EXPECT_EQ(controls[7].label, "获取验证码");
+    EXPECT_EQ(controls[8].label, "立即注册");
+    for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(controls[i].form, 1u) << i;
         EXPECT_EQ(controls[i].action, "/reg?old=1") << i;
         EXPECT_EQ(controls[i].method, "POST") << i;
     }
-    EXPECT_EQ(controls[8].form, 2u);
-    EXPECT_EQ(controls[8].method, "GET");
+    EXPECT_EQ(controls[9].form, 2u);
+    EXPECT_EQ(controls[9].method, "GET");
 }
 
 TEST(WebFormReadingTest, WhatThePageHidesIsSentNotShownAndOutsideAFormNothingIsSent) {
@@ -133,9 +137,11 @@ TEST(WebFormSubmissionTest, AGetReplacesTheActionsQueryAndAPostSendsAnEncodedBod
 struct FormDelegate : UIWebViewDelegate {
     std::vector<std::pair<std::string, UIWebViewNavigationType>> asked;
     int ended = 0;
+    // Loads of this kind are refused.
+    std::optional<UIWebViewNavigationType> refuse;
     bool shouldStartLoadWithRequest(UIWebView&, const URLRequest& request, UIWebViewNavigationType type) override {
         asked.emplace_back(request.url, type);
-        return true;
+        return type != refuse;
     }
     void webViewDidFinishLoad(UIWebView&) override { ++ended; }
     void didFailLoadWithError(UIWebView&, const platform::NSError&) override { ++ended; }
@@ -265,6 +271,279 @@ TEST_F(WebFormViewTest, APostsRedirectToAnotherHostCarriesTheFormNowhere) {
     const auto landed = server.requestsTo("/landed");
     ASSERT_EQ(landed.size(), 1u);
     EXPECT_EQ(landed[0].body, "k=v");
+}
+
+// ---- What a form sends ----------------------------------------------------------------------------------------
+
+// A form's controls, what a person does with them through the console, and what a
+// browser sends for it (the HTML form-submission algorithm's entry list, form-encoded):
+// nothing when the browser sends no form at all.
+struct FormEntriesCase {
+    const char* name;
+    std::string controls;
+    std::vector<std::string> steps;
+    std::optional<std::string> body;
+};
+void PrintTo(const FormEntriesCase& c, std::ostream* os) { *os << c.name; }
+
+class WebFormEntriesTest : public WebFormViewTest, public ::testing::WithParamInterface<FormEntriesCase> {};
+
+TEST_P(WebFormEntriesTest, AFormSendsWhatABrowserSends) {
+    const auto& c = GetParam();
+    server.answer("/form", 200, "<title>表单</title><h1>表单</h1><form method=\"post\" action=\"/sent\">" + c.controls + "</form>",
+                  "text/html");
+    server.answer("/sent", 200, "<p>已收到</p>", "text/html");
+    open(server.baseURL() + "/form", "表单");
+    console(c.steps);
+    if (!c.body) {
+        driver.settle();
+        for (const auto& [url, type] : delegate->asked) EXPECT_NE(type, UIWebViewNavigationType::FormSubmitted) << url;
+        EXPECT_EQ(web->request()->url, server.baseURL() + "/form");
+        return;
+    }
+    waitToShow("已收到");
+    const auto sent = server.requestsTo("/sent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, *c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WebFormEntriesTest,
+    ::testing::Values(
+        // Check boxes: only the ticked ones, each with its value ("on" without one).
+        FormEntriesCase{"aBoxNotTickedIsNotSent",
+                        "<input name=\"mobile\" value=\"138\"><label><input type=\"checkbox\" name=\"agree\" "
+                        "value=\"yes\">我已阅读并同意</label><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "mobile=138"},
+        FormEntriesCase{"boxesTickedAndUntickedByThePerson",
+                        "<label><input type=\"checkbox\" name=\"agree\" value=\"yes\">我已阅读并同意</label>"
+                        "<label><input type=\"checkbox\" name=\"news\" checked>订阅通知</label>"
+                        "<label><input type=\"checkbox\" name=\"sms\" value=\"1\" checked>短信提醒</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"toggle 我已阅读并同意", "toggle 短信提醒", "tap 提交"},
+                        "agree=yes&news=on"},
+        // Submit buttons: the one that sent the form, none of the others.
+        FormEntriesCase{"twoSubmitButtonsTheSecondUsed",
+                        "<input name=\"q\" value=\"x\"><button name=\"action\" value=\"save\">保存</button>"
+                        "<button name=\"action\" value=\"send\">发送</button>",
+                        {"tap 发送"},
+                        "q=x&action=send"},
+        FormEntriesCase{"twoSubmitButtonsTheFirstUsed",
+                        "<input name=\"q\" value=\"x\"><button name=\"action\" value=\"save\">保存</button>"
+                        "<button name=\"action\" value=\"send\">发送</button>",
+                        {"tap 保存"},
+                        "q=x&action=save"},
+        // The return key in a field sends the form as its first submit button does.
+        FormEntriesCase{"theReturnKeySendsTheFirstSubmitButton",
+                        "<input name=\"q\" placeholder=\"搜索\"><input type=\"submit\" name=\"go\" value=\"find\">"
+                        "<input type=\"submit\" name=\"all\" value=\"every\">",
+                        {"fill 搜索 spring", "return"},
+                        "q=spring&go=find"},
+        FormEntriesCase{"theReturnKeyWithTheFirstSubmitButtonDisabledSendsNothing",
+                        "<input name=\"q\" placeholder=\"搜索\"><input type=\"submit\" name=\"go\" value=\"find\" disabled>"
+                        "<input type=\"submit\" name=\"all\" value=\"every\">",
+                        {"fill 搜索 spring", "return"},
+                        std::nullopt},
+        FormEntriesCase{"theReturnKeyInTheOnlyFieldOfAFormWithoutAButtonSendsIt",
+                        "<input name=\"q\" placeholder=\"搜索\"><input type=\"hidden\" name=\"h\" value=\"1\">",
+                        {"fill 搜索 spring", "return"},
+                        "q=spring&h=1"},
+        FormEntriesCase{"theReturnKeyInAFormOfTwoFieldsWithoutAButtonSendsNothing",
+                        "<input name=\"a\" placeholder=\"姓名\"><input type=\"password\" name=\"b\" placeholder=\"密码\">",
+                        {"fill 姓名 li", "return"},
+                        std::nullopt},
+        // A disabled control sends nothing, whatever it holds.
+        FormEntriesCase{"disabledControlsAreNotSent",
+                        "<input name=\"a\" value=\"1\" disabled><input name=\"b\" value=\"2\">"
+                        "<label><input type=\"checkbox\" name=\"c\" checked disabled>已选</label>"
+                        "<select name=\"d\" disabled><option>x</option></select><textarea name=\"e\" disabled>t</textarea>"
+                        "<input type=\"hidden\" name=\"f\" value=\"3\" disabled>"
+                        "<label><input type=\"radio\" name=\"g\" checked disabled>单选</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "b=2"},
+        // A select list: its chosen option, the first when none is; none without options.
+        FormEntriesCase{"aSelectWithNoneChosenSendsItsFirstOption",
+                        "<select name=\"role\"><option value=\"1\">我是老师</option><option value=\"2\">我是家长</option>"
+                        "</select><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "role=1"},
+        FormEntriesCase{"aSelectWithAnOptionChosenSendsIt",
+                        "<select name=\"role\"><option value=\"1\">我是老师</option><option value=\"2\">我是家长</option>"
+                        "</select><input type=\"submit\" value=\"提交\">",
+                        {"tap 我是老师", "alert 我是家长", "tap 提交"},
+                        "role=2"},
+        FormEntriesCase{"aSelectWithoutOptionsSendsNothing",
+                        "<select name=\"role\"></select><input name=\"x\" value=\"1\"><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "x=1"},
+        // Radio buttons: the one on in each group, none when none is.
+        FormEntriesCase{"radioButtonsNoneOn",
+                        "<input name=\"x\" value=\"1\"><label><input type=\"radio\" name=\"role\" value=\"1\">老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\">家长</label><input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "x=1"},
+        FormEntriesCase{"aRadioButtonOnByThePage",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\">老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\" checked>家长</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "role=2"},
+        FormEntriesCase{"aRadioButtonPickedTurnsTheOthersOfItsGroupOff",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\" checked>老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\">家长</label>"
+                        "<label><input type=\"radio\" name=\"grade\" checked>一年级</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"toggle 家长", "tap 提交"},
+                        "role=2&grade=on"},
+        FormEntriesCase{"aRadioButtonThatIsOnStaysOnWhenTapped",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\" checked>老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\">家长</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"toggle 老师", "tap 提交"},
+                        "role=1"},
+        FormEntriesCase{"ofTwoRadioButtonsThePageTurnsOnTheLastStays",
+                        "<label><input type=\"radio\" name=\"role\" value=\"1\" checked>老师</label>"
+                        "<label><input type=\"radio\" name=\"role\" value=\"2\" checked>家长</label>"
+                        "<input type=\"submit\" value=\"提交\">",
+                        {"tap 提交"},
+                        "role=2"}),
+    [](const ::testing::TestParamInfo<FormEntriesCase>& info) { return std::string(info.param.name); });
+
+// ---- A form's answer in the history -------------------------------------------------------------------------
+
+class WebFormHistoryTest : public WebFormViewTest {
+protected:
+    void SetUp() override {
+        WebFormViewTest::SetUp();
+        server.answer("/feedback", 200,
+                      "<title>意见反馈</title><form method=\"post\" action=\"/sent\"><textarea name=\"content\" "
+                      "placeholder=\"意见\"></textarea><input type=\"submit\" value=\"提交反馈\"></form>",
+                      "text/html");
+        server.answer("/sent", 200, "<title>反馈成功</title><p>已收到您的意见</p>", "text/html");
+        server.answer("/other", 200, "<title>别的</title><p>别的页面</p>", "text/html");
+    }
+    void sendFeedback() {
+        open(server.baseURL() + "/feedback", "提交反馈");
+        console({"tap 意见", "type 食堂太咸", "tap 提交反馈"});
+    }
+    // Where the history's last step took the page, and what the delegate was asked.
+    std::pair<std::string, UIWebViewNavigationType> lastAsked() const {
+        return delegate->asked.empty() ? std::make_pair(std::string(), UIWebViewNavigationType::Other) : delegate->asked.back();
+    }
+    std::string sent() const { return server.baseURL() + "/sent"; }
+};
+
+// Back, forward and the console's page back come to the form's answer: it shows as it
+// came, and the school hears the form once.
+TEST_F(WebFormHistoryTest, TheAnswerOfAFormComesBackAsItCameWithoutSendingTheFormAgain) {
+    sendFeedback();
+    waitToShow("已收到您的意见");
+    console({"page link /other"});
+    waitToShow("别的页面");
+
+    web->goBack();
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::BackForward));
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(web->pageTitle(), "反馈成功");
+    EXPECT_EQ(web->request()->httpMethod, "POST");
+    web->goForward();
+    waitToShow("别的页面");
+    console({"page back"});
+    waitToShow("已收到您的意见");
+    console({"page back"});
+    waitToShow("提交反馈");
+    web->goForward();
+    waitToShow("已收到您的意见");
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !web->isLoading();
+    }));
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+    EXPECT_EQ(server.requestCount("/other"), 2u); // a page of no form is asked for again
+    EXPECT_EQ(server.requestCount("/feedback"), 2u);
+}
+
+// A reload of the answer sends the form again only when the delegate allows it.
+TEST_F(WebFormHistoryTest, AReloadOfTheAnswerIsAFormResubmittedLoadThatTheDelegateDecides) {
+    sendFeedback();
+    waitToShow("已收到您的意见");
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    web->reload();
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    driver.settle();
+    EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr);
+    EXPECT_FALSE(web->isLoading());
+
+    delegate->refuse.reset();
+    web->reload();
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/sent") == 2u; }));
+    const auto requests = server.requestsTo("/sent");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    EXPECT_EQ(web->historyURLs().size(), 2u);
+}
+
+// An answer that never came was not kept: coming back to it asks the delegate for a
+// FormResubmitted load; refused, an empty page says the form would go again, and a
+// reload there sends it when allowed.
+TEST_F(WebFormHistoryTest, AnAnswerThatNeverCameIsSentAgainOnlyWhenTheDelegateAllows) {
+    open(server.baseURL() + "/feedback", "提交反馈");
+    server.hold();
+    console({"tap 意见", "type 食堂太咸", "tap 提交反馈"});
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/sent") == 1u; }));
+    console({"page go /other"}); // left before the answer came
+    server.release();
+    waitToShow("别的页面");
+
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    console({"page back"});
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    waitToShow("确认重新提交表单");
+    EXPECT_EQ(web->historyIndex(), 1u);
+    EXPECT_EQ(web->request()->url, sent());
+    EXPECT_TRUE(web->canGoForward());
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+
+    delegate->refuse.reset();
+    web->reload();
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(server.requestCount("/sent"), 2u);
+    // Now it came, it is kept.
+    web->goForward();
+    waitToShow("别的页面");
+    web->goBack();
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::BackForward));
+    EXPECT_EQ(server.requestCount("/sent"), 2u);
+}
+
+// Only so many answers are kept: the one farthest from the page shown goes first.
+TEST_F(WebFormHistoryTest, OnlyTheNearestAnswersAreKept) {
+    for (size_t i = 0; i <= UIWebView::kMaxKeptPages; ++i) {
+        sendFeedback();
+        waitToShow("已收到您的意见");
+    }
+    ASSERT_EQ(server.requestCount("/sent"), UIWebView::kMaxKeptPages + 1);
+    // feedback, sent, feedback, sent, …: the first answer (index 1) is no longer kept.
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    const size_t last = web->historyURLs().size() - 1;
+    while (web->historyIndex() > 1) {
+        web->goBack();
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !web->isLoading();
+        }));
+        if (web->historyIndex() > 1 && web->request()->url == sent()) {
+            EXPECT_EQ(lastAsked().second, UIWebViewNavigationType::BackForward) << web->historyIndex();
+        }
+    }
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    waitToShow("确认重新提交表单");
+    EXPECT_EQ(server.requestCount("/sent"), UIWebView::kMaxKeptPages + 1);
+    EXPECT_EQ(last, 2 * (UIWebView::kMaxKeptPages + 1) - 1);
 }
 
 } // namespace webformtest

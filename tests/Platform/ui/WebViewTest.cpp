@@ -557,11 +557,14 @@ INSTANTIATE_TEST_SUITE_P(Tags, WebViewDeepPageTest, ::testing::Values("b", "div"
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A page as wide as it may be: one tag of 110,000 attributes (each checked by the parser
-// against those before it), or more tags than the bound. The page ends promptly and
-// shows what came before the tag past the bound.
+// against those before it), or more tags than the bound; or a tag of attributes that
+// never ends, by itself or because the page's size cut falls inside it. The page ends
+// promptly and shows what came before the tag past the bound.
 struct WidePage {
     const char* name;
     std::string middle;
+    // The page runs on past the size the view reads.
+    bool pastTheCut = false;
 };
 void PrintTo(const WidePage& c, std::ostream* os) { *os << c.name; }
 
@@ -569,7 +572,7 @@ class WebViewWidePageTest : public WebViewFetchTest, public ::testing::WithParam
 
 TEST_P(WebViewWidePageTest, APageWiderThanTheBoundEndsAndShowsWhatCameBefore) {
     const std::string html = "<title>宽</title><p>开头</p>" + GetParam().middle + "<p>末尾</p>";
-    ASSERT_LE(html.size(), WebDocument::kMaxParsedBytes);
+    ASSERT_EQ(html.size() > WebDocument::kMaxParsedBytes, GetParam().pastTheCut);
     server.answer("/wide", 200, html, "text/html");
     load(server.baseURL() + "/wide");
     ASSERT_TRUE(runUntil([&] {
@@ -583,6 +586,17 @@ TEST_P(WebViewWidePageTest, APageWiderThanTheBoundEndsAndShowsWhatCameBefore) {
     EXPECT_EQ(driver.query(Driver::byText("末尾")), nullptr);
 }
 
+namespace {
+
+// "<div a0 a1 …" with attributes until the tag is `bytes` long, not ended.
+std::string tagOfAttributes(size_t bytes) {
+    std::string tag = "<div";
+    for (int i = 0; tag.size() < bytes; ++i) tag += " a" + std::to_string(i);
+    return tag;
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, WebViewWidePageTest,
     ::testing::Values(WidePage{"oneTagOfAHundredThousandAttributes",
@@ -591,11 +605,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    for (int i = 0; i < 110000; ++i) tag += " a" + std::to_string(i);
                                    return tag + ">x</div>";
                                }()},
-                      WidePage{"moreTagsThanTheBound", [] {
+                      WidePage{"moreTagsThanTheBound",
+                               [] {
                                    std::string tags;
                                    for (size_t i = 0; i < WebDocument::kMaxTags; ++i) tags += "<br>";
                                    return tags;
-                               }()}),
+                               }()},
+                      // Its value's quote is never closed: the page's last paragraph is
+                      // inside the tag, which runs to the page's end.
+                      WidePage{"aTagOfAMegabyteNeverEnded", tagOfAttributes(WebDocument::kMaxParsedBytes - 64) + " title='"},
+                      // Ended, but past the size the view reads: what it reads ends inside the tag.
+                      WidePage{"aTagEndedPastTheCut", tagOfAttributes(WebDocument::kMaxParsedBytes + 4096) + ">x</div>", true}),
     [](const ::testing::TestParamInfo<WidePage>& info) { return std::string(info.param.name); });
 
 TEST_F(WebViewFetchTest, APageReadAfterItsLoadWasReplacedOrItsViewWentIsDropped) {
