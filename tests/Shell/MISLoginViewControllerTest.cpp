@@ -1,6 +1,8 @@
 // The sign-in page as a person uses it: the form fields reach the loopback HTTP server,
 // the session's bytes the fake message server.
 #include "Shell/SignInTestSupport.h"
+#include "support/WaitProbe.h"
+
 
 #include "Campus/MISHandOffWebViewController.h"
 #include "Campus/MISWebViewController.h"
@@ -665,6 +667,39 @@ TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAnd
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_TRUE(setting->isAutoLogin);
     EXPECT_TRUE(rootIs<MISMainViewController>());
+}
+
+// A slow server answers the activation 35 s after it came. The first press: the server
+// was reached, so the page waits past its thirty seconds for the session's own deadline,
+// at which the activation is lost and the page says the server cannot be reached. The
+// second press: the session gives the activation longer, and the page waits for it.
+TEST_F(MISLoginViewControllerTest, ASignInTheServerAnswersAfterThirtyFiveSecondsGoesThroughOnTheSecondPress) {
+    http.answer("/user/login.do", 200, loginReply(kOneIdentity));
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S"})");
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1201) == 1; }));
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, 35)) << "lost at the activation's deadline";
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return driver.topAlert() != nullptr;
+    }));
+    EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+    driver.pickButton("确定");
+    driver.settle();
+
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1201) == 2; }));
+    EXPECT_EQ(session->answerTimeout(0x1201), 2 * MISRequestWait::kAnswerTimeout);
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 35)) << "the page waits past its thirty seconds";
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    reply(0x1202, 0, activationBody());
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    EXPECT_TRUE(setting->isAutoLogin);
 }
 
 TEST_F(MISLoginViewControllerTest, ARefusedActivationEndsTheSignInsConnectionAttempts) {
