@@ -77,6 +77,7 @@ void MISAdViewController::viewDidLoad() {
     closeButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     closeButton_->setImage(UIImage::imageNamed("AdCloseButton"), UIControlStateNormal);
     closeButton_->setImage(UIImage::imageNamed("AdCloseButtonHL"), UIControlStateHighlighted);
+    closeButton_->setAccessibilityLabel("关闭");
     closeButton_->setFrame(CGRect{{panel.maxX() - kCloseLeftOfRight, panel.minY() - kCloseAboveTop}, kCloseSize});
     closeButton_->addTarget(weakAction(this, &MISAdViewController::hidenAd), UIControlEventTouchUpInside);
     v->addSubview(closeButton_);

@@ -37,9 +37,11 @@ platform::net::URLRequest MISScoreMallViewController::startPageRequest() {
 std::string_view MISScoreMallViewController::appearanceEvent() const { return MISUMEventResource; }
 
 std::shared_ptr<UIBarButtonItem> MISScoreMallViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
-                                          weakAction(this, &MISScoreMallViewController::showBottomShareView));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
+                                               weakAction(this, &MISScoreMallViewController::showBottomShareView));
+    item->setAccessibilityLabel("分享");
+    return item;
 }
 
 void MISScoreMallViewController::refreshButtonsState() {

@@ -16,6 +16,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/net/HTTPEngine.h"
 #include "Platform/sdk/WXApiObject.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/WeakAction.h"
@@ -77,9 +78,11 @@ void MISWXWebViewController::goBack() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISWXWebViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
-                                          weakAction(this, &MISWXWebViewController::showBottomShareView));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
+                                               weakAction(this, &MISWXWebViewController::showBottomShareView));
+    item->setAccessibilityLabel("分享");
+    return item;
 }
 
 void MISWXWebViewController::getshareInfo() {

@@ -113,6 +113,7 @@ std::shared_ptr<UIView> MISWebActionSheet::itemWithTitle(const std::string& titl
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(CGRect{{5, 5}, {50, 50}});
     button->setImage(UIImage::imageNamed(imageName), UIControlStateNormal);
+    button->setAccessibilityLabel(title);
     button->setTag(kItemTagBase + type);
     button->addTargetWithSender(
         [weak = std::weak_ptr<MISWebActionSheet>(std::static_pointer_cast<MISWebActionSheet>(shared_from_this()))](

@@ -8,6 +8,7 @@
 #include "Platform/net/URLCache.h"
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/Create.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIColor.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
@@ -48,9 +49,11 @@ void MISWebTabViewController::backToLoginView() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISWebTabViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonRefresh",
-                                          "NavigationAndTabBar.bundle/NavigationButtonRefreshHL",
-                                          weakAction(this, &MISWebTabViewController::reloadWebView));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonRefresh",
+                                               "NavigationAndTabBar.bundle/NavigationButtonRefreshHL",
+                                               weakAction(this, &MISWebTabViewController::reloadWebView));
+    item->setAccessibilityLabel("刷新");
+    return item;
 }
 
 void MISWebTabViewController::reloadWebView() {

@@ -138,9 +138,11 @@ void MISWebViewController::viewDidLoad() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISWebViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
-                                          weakAction(this, &MISWebViewController::tapMore));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
+                                               weakAction(this, &MISWebViewController::tapMore));
+    item->setAccessibilityLabel("更多");
+    return item;
 }
 
 void MISWebViewController::viewDidDisappear(bool animated) {

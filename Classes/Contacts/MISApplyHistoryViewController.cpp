@@ -7,6 +7,7 @@
 #include "Shell/MISHUD.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
 
@@ -50,9 +51,11 @@ void MISApplyHistoryViewController::viewDidLoad() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISApplyHistoryViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDeleteHL",
-                                          weakAction(this, &MISApplyHistoryViewController::clearApplys));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDeleteHL",
+                                               weakAction(this, &MISApplyHistoryViewController::clearApplys));
+    item->setAccessibilityLabel("清空");
+    return item;
 }
 
 void MISApplyHistoryViewController::clickedButtonWithObj(const std::shared_ptr<MISContactUser>& contact) {

@@ -7,6 +7,7 @@
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UTF16.h"
 #include "Platform/ui/WeakAction.h"
@@ -37,9 +38,11 @@ void MISContactAliasModifyController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISContactAliasModifyController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISContactAliasModifyController::goSave));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISContactAliasModifyController::goSave));
+    item->setAccessibilityLabel("保存");
+    return item;
 }
 
 std::shared_ptr<MISSettingTextFieldCell> MISContactAliasModifyController::textFieldCell() {

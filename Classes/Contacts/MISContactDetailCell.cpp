@@ -38,6 +38,7 @@ void MISContactDetailCell::initialize() {
     modifyAliasButton_ = AutoLayout::autoLayoutButton();
     modifyAliasButton_->setImage(UIImage::imageNamed("modifyAlias.png"), UIControlStateNormal);
     modifyAliasButton_->setImage(UIImage::imageNamed("modifyAliasH.png"), UIControlStateHighlighted);
+    modifyAliasButton_->setAccessibilityLabel("更多"); // its sheet: 修改备注名, 删除联系人
     modifyAliasButton_->addTarget(weakAction(this, &MISContactDetailCell::modifyAliasButtonTapped),
                                   UIControlEventTouchUpInside);
 

@@ -110,6 +110,7 @@ std::shared_ptr<UIView> MISContactDetailViewController::personHeader(bool teache
     auto more = UIButton::initWithFrame(CGRectMake(width - 46, nameLabel->frame().minY(), 26, 26));
     more->setImage(UIImage::imageNamed("modifyAlias.png"), UIControlStateNormal);
     more->setImage(UIImage::imageNamed("modifyAliasH.png"), UIControlStateHighlighted);
+    more->setAccessibilityLabel("更多");
     more->addTarget(weakAction(this, &MISContactDetailViewController::goMoreOperate), UIControlEventTouchUpInside);
     header->addSubview(more);
     return header;

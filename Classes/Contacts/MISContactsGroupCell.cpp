@@ -87,6 +87,7 @@ void GroupCell::buildViews() {
     if (groupCellStyle == kStyleSelect) {
         setSelectionStyle(UITableViewCellSelectionStyle::Default);
         checkedButton()->setImage(UIImage::imageNamed("ContactDelete.png"), UIControlStateNormal);
+        checkedButton()->setAccessibilityLabel("选择"); // the row's check circle, once filled
         checkedButton()->addTarget(weakAction(this, &GroupCell::checkedButtonPressed), UIControlEventTouchUpInside);
         content->addSubview(checkedButton());
         content->addSubview(avatarImageView());

@@ -117,10 +117,12 @@ void MISContactsViewController::viewDidLoad() {
 
 std::shared_ptr<UIBarButtonItem> MISContactsViewController::rightBarButtonItem() {
     std::weak_ptr<MISMessagePopViewController> menu = popViewController();
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonFuction",
-                                          "NavigationAndTabBar.bundle/NavigationButtonFuctionHL", [menu] {
-                                              if (auto m = menu.lock()) m->toggleHisView();
-                                          });
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonFuction",
+                                               "NavigationAndTabBar.bundle/NavigationButtonFuctionHL", [menu] {
+                                                   if (auto m = menu.lock()) m->toggleHisView();
+                                               });
+    item->setAccessibilityLabel("更多");
+    return item;
 }
 
 const std::shared_ptr<UISearchBar>& MISContactsViewController::searchBar() {

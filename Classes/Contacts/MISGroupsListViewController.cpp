@@ -107,9 +107,11 @@ void MISGroupsListViewController::viewDidDisappear(bool animated) {
 
 std::shared_ptr<UIBarButtonItem> MISGroupsListViewController::rightBarButtonItem() {
     if (groupListType_ != 1) return nullptr;
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonAdd",
-                                          "NavigationAndTabBar.bundle/NavigationButtonAddHL",
-                                          weakAction(this, &MISGroupsListViewController::searchPubAccount));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonAdd",
+                                               "NavigationAndTabBar.bundle/NavigationButtonAddHL",
+                                               weakAction(this, &MISGroupsListViewController::searchPubAccount));
+    item->setAccessibilityLabel("查找公众号");
+    return item;
 }
 
 void MISGroupsListViewController::goBack() {

@@ -9,6 +9,7 @@
 #include "Data/Contacts/MISPhoneBookContact.h"
 #include "Data/Contacts/MISPhonebookHandler.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
@@ -60,9 +61,11 @@ void MISPhoneBookClassListViewController::viewDidDisappear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISPhoneBookClassListViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonRefresh",
-                                          "NavigationAndTabBar.bundle/NavigationButtonRefreshHL",
-                                          weakAction(this, &MISPhoneBookClassListViewController::reLoad));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonRefresh",
+                                               "NavigationAndTabBar.bundle/NavigationButtonRefreshHL",
+                                               weakAction(this, &MISPhoneBookClassListViewController::reLoad));
+    item->setAccessibilityLabel("刷新");
+    return item;
 }
 
 const std::shared_ptr<UITableView>& MISPhoneBookClassListViewController::classTable() {

@@ -8,6 +8,7 @@
 #include "Data/Contacts/MISPhonebookHandler.h"
 #include "Platform/Bundle.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -92,9 +93,11 @@ void MISPhoneBookViewController::viewDidDisappear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISPhoneBookViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonRefresh",
-                                          "NavigationAndTabBar.bundle/NavigationButtonRefreshHL",
-                                          weakAction(this, &MISPhoneBookViewController::reLoad));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonRefresh",
+                                               "NavigationAndTabBar.bundle/NavigationButtonRefreshHL",
+                                               weakAction(this, &MISPhoneBookViewController::reLoad));
+    item->setAccessibilityLabel("刷新");
+    return item;
 }
 
 void MISPhoneBookViewController::updateLeftBarButtonItem() {

@@ -170,8 +170,14 @@ public:
     static constexpr std::string_view kNumberPattern = R"(\d{1,11})";
     static constexpr std::string_view kNamePattern = R"([\w\u4e00-\u9fa5]+$)";
     // An address may name its port ("http://127.0.0.1:8080/a"): the port belongs to the link.
+    // A host's label may hold hyphens between its letters and digits ("my-school",
+    // "xn--fiqs8s"), never at its start or end: an address whose label starts or ends with
+    // one is no link at all, rather than a link cut at the hyphen to another host. The
+    // label's quantifiers are possessive, so a long run of labels is read once, not tried
+    // in every split.
     static constexpr std::string_view kHttpPattern =
-        R"(http(s)?://([a-zA-Z|\d]+\.)+[a-zA-Z|\d]+(:\d{1,5})?(/[a-zA-Z|\d|\-|\+|_./?%&=]*)?)";
+        R"(http(s)?://([a-zA-Z|\d]++(?:-++[a-zA-Z|\d]++)*+\.)+[a-zA-Z|\d]++(?:-++[a-zA-Z|\d]++)*+(?!-))"
+        R"((:\d{1,5})?(/[a-zA-Z|\d|\-|\+|_./?%&=]*)?)";
     static constexpr std::string_view kEmailPattern = R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4})";
     static bool validatePhone(std::string_view text);
     static bool validateNumber(std::string_view text);

@@ -127,13 +127,17 @@ std::shared_ptr<UIBarButtonItem> Utils::buttonItemWithImageName(const std::strin
 }
 
 std::shared_ptr<UIBarButtonItem> Utils::backItemWith(std::function<void()> action) {
-    return buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonBack",
-                                   "NavigationAndTabBar.bundle/NavigationButtonBackHL", std::move(action));
+    auto item = buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonBack",
+                                        "NavigationAndTabBar.bundle/NavigationButtonBackHL", std::move(action));
+    item->setAccessibilityLabel("返回");
+    return item;
 }
 
 std::shared_ptr<UIBarButtonItem> Utils::cancelItemWith(std::function<void()> action) {
-    return buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
-                                   "NavigationAndTabBar.bundle/NavigationButtonCancelHL", std::move(action));
+    auto item = buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
+                                        "NavigationAndTabBar.bundle/NavigationButtonCancelHL", std::move(action));
+    item->setAccessibilityLabel("取消");
+    return item;
 }
 
 // ---- Window lookups -----------------------------------------------------------------------

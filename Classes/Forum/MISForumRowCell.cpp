@@ -58,9 +58,11 @@ void MISForumRowCell::makeGirdImageView(double x) {
 
 void MISForumRowCell::makeButtons(double deleteX, double commentX) {
     deleteButton_ = forumRowImageButton(CGRect{{deleteX, 0}, {25, 25}}, "Forum.bundle/TopicCellDeleteButton");
+    deleteButton_->setAccessibilityLabel("删除");
     deleteButton_->addTargetWithSender(weakAction(this, &MISForumRowCell::clickDeleteTopic), UIControlEventTouchUpInside);
     contentView()->addSubview(deleteButton_);
     commentButton_ = forumRowImageButton(CGRect{{commentX, 0}, {25, 25}}, "Forum.bundle/TopicCellCommentButton");
+    commentButton_->setAccessibilityLabel("评论");
     commentButton_->addTargetWithSender(weakAction(this, &MISForumRowCell::clickAddComment), UIControlEventTouchUpInside);
     contentView()->addSubview(commentButton_);
 }

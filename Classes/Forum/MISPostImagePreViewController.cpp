@@ -3,6 +3,7 @@
 #include "Core/Utils.h"
 
 #include "Platform/ui/Create.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UIPageControl.h"
@@ -56,9 +57,11 @@ void MISPostImagePreViewController::viewDidLoad() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISPostImagePreViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDeleteHL",
-                                          weakAction(this, &MISPostImagePreViewController::deleteImage));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDeleteHL",
+                                               weakAction(this, &MISPostImagePreViewController::deleteImage));
+    item->setAccessibilityLabel("删除");
+    return item;
 }
 
 void MISPostImagePreViewController::reloadImages() {

@@ -11,6 +11,7 @@
 #include "Platform/DispatchQueue.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/NSLayoutConstraint.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -80,15 +81,19 @@ std::shared_ptr<UILabel> MISPostTopicViewController::placeHolderLabel() {
 // ---- Screen ------------------------------------------------------------------------------------
 
 std::shared_ptr<UIBarButtonItem> MISPostTopicViewController::leftBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
-                                          "NavigationAndTabBar.bundle/NavigationButtonCancelHL",
-                                          weakAction(this, &MISPostTopicViewController::goCancel));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
+                                               "NavigationAndTabBar.bundle/NavigationButtonCancelHL",
+                                               weakAction(this, &MISPostTopicViewController::goCancel));
+    item->setAccessibilityLabel("取消");
+    return item;
 }
 
 std::shared_ptr<UIBarButtonItem> MISPostTopicViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISPostTopicViewController::doPost));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISPostTopicViewController::doPost));
+    item->setAccessibilityLabel("发布");
+    return item;
 }
 
 void MISPostTopicViewController::viewDidLoad() {
@@ -165,6 +170,7 @@ std::shared_ptr<UITableViewCell> MISPostTopicViewController::layoutCellWithReuse
     if (images->size() < kMaxPictures) {
         auto add = UIButton::initWithFrame(CGRect{{x, y}, {s, s}});
         add->setBackgroundImage(UIImage::imageNamed("Forum.bundle/Class_post_photo_btn.png"), UIControlStateNormal);
+        add->setAccessibilityLabel("添加图片");
         add->setBackgroundImage(UIImage::imageNamed("Forum.bundle/Class_post_photo_btn_pressed.png"),
                                 UIControlStateHighlighted);
         add->addTarget(weakAction(this, &MISPostTopicViewController::goAddImage), UIControlEventTouchUpInside);

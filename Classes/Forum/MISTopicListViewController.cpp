@@ -19,6 +19,7 @@
 #include "Platform/sdk/Analytics.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -90,9 +91,11 @@ std::shared_ptr<MISTopicListDataSource> MISTopicListViewController::dataSource()
 
 std::shared_ptr<UIBarButtonItem> MISTopicListViewController::rightBarButtonItem() {
     if (forum_->commentLimit == MISForum::kReadOnly) return nullptr;
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonPublish",
-                                          "NavigationAndTabBar.bundle/NavigationButtonPublishHL",
-                                          weakAction(this, &MISTopicListViewController::postTopic));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonPublish",
+                                               "NavigationAndTabBar.bundle/NavigationButtonPublishHL",
+                                               weakAction(this, &MISTopicListViewController::postTopic));
+    item->setAccessibilityLabel("写话题");
+    return item;
 }
 
 void MISTopicListViewController::viewDidLoad() {

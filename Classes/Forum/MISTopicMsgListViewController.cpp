@@ -7,6 +7,7 @@
 #include "Forum/MISTopicMsgListCell.h"
 
 #include "Platform/ui/Create.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
 
@@ -34,9 +35,11 @@ std::shared_ptr<MISTopicMsgListViewController> MISTopicMsgListViewController::in
 }
 
 std::shared_ptr<UIBarButtonItem> MISTopicMsgListViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDeleteHL",
-                                          weakAction(this, &MISTopicMsgListViewController::goClearMsgAll));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDeleteHL",
+                                               weakAction(this, &MISTopicMsgListViewController::goClearMsgAll));
+    item->setAccessibilityLabel("清空");
+    return item;
 }
 
 void MISTopicMsgListViewController::viewDidLoad() {

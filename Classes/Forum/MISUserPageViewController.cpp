@@ -17,6 +17,7 @@
 #include "Platform/DispatchQueue.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -76,9 +77,11 @@ std::shared_ptr<MISUserPageDataSource> MISUserPageViewController::dataSource() c
 
 std::shared_ptr<UIBarButtonItem> MISUserPageViewController::rightBarButtonItem() {
     if (!isLoginUser_) return nullptr;
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonMore",
-                                          "NavigationAndTabBar.bundle/NavigationButtonMoreHL",
-                                          weakAction(this, &MISUserPageViewController::goMsgListPage));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonMore",
+                                               "NavigationAndTabBar.bundle/NavigationButtonMoreHL",
+                                               weakAction(this, &MISUserPageViewController::goMsgListPage));
+    item->setAccessibilityLabel("消息");
+    return item;
 }
 
 void MISUserPageViewController::viewDidLoad() {

@@ -108,6 +108,7 @@ std::shared_ptr<UIView> MISEyeLightViewController::buttonView(const std::string&
     auto button = AutoLayout::autoLayoutButton();
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(image + "HL"), UIControlStateHighlighted);
+    button->setAccessibilityLabel(title);
     button->addTarget(weakAction(this, action), UIControlEventTouchUpInside);
     container->addSubview(button);
     auto label = buttonTitleLabel();

@@ -145,10 +145,12 @@ void MISMessageViewController::viewWillAppear(bool animated) {
 
 std::shared_ptr<UIBarButtonItem> MISMessageViewController::leftBarButtonItem() {
     std::weak_ptr<MISMessagePopViewController> menu = popViewController();
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonFuction",
-                                          "NavigationAndTabBar.bundle/NavigationButtonFuctionHL", [menu] {
-                                              if (auto m = menu.lock()) m->toggleHisView();
-                                          });
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonFuction",
+                                               "NavigationAndTabBar.bundle/NavigationButtonFuctionHL", [menu] {
+                                                   if (auto m = menu.lock()) m->toggleHisView();
+                                               });
+    item->setAccessibilityLabel("更多");
+    return item;
 }
 
 std::shared_ptr<UIBarButtonItem> MISMessageViewController::rightBarButtonItem() {
@@ -156,7 +158,7 @@ std::shared_ptr<UIBarButtonItem> MISMessageViewController::rightBarButtonItem() 
                                                "NavigationAndTabBar.bundle/NavigationButtonSettingHL",
                                                weakAction(this, &MISMessageViewController::goMeViewPage));
     // The gear says nothing in words: its spoken name says where it goes.
-    if (item->customView()) item->customView()->setAccessibilityLabel("设置");
+    item->setAccessibilityLabel("设置");
     return item;
 }
 

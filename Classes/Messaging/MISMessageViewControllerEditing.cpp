@@ -125,12 +125,14 @@ void MISMessageViewController::clickBatchDeleteTopic() {
     deleteItem_ = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDelete",
                                                  "NavigationAndTabBar.bundle/NavigationButtonDelete",
                                                  weakAction(this, &MISMessageViewController::showDeleteAlert));
+    deleteItem_->setAccessibilityLabel("删除");
     deleteItem_->setEnabled(false);
     navigationItem()->setRightBarButtonItem(deleteItem_);
-    navigationItem()->setLeftBarButtonItem(
-        Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
-                                       "NavigationAndTabBar.bundle/NavigationButtonCancelHL",
-                                       weakAction(this, &MISMessageViewController::goCancellDelete)));
+    auto cancel = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
+                                                 "NavigationAndTabBar.bundle/NavigationButtonCancelHL",
+                                                 weakAction(this, &MISMessageViewController::goCancellDelete));
+    cancel->setAccessibilityLabel("取消");
+    navigationItem()->setLeftBarButtonItem(cancel);
 }
 
 void MISMessageViewController::restoreBarItems() {

@@ -122,6 +122,7 @@ std::shared_ptr<UIButton> MISEvaluationBriefView::closeBtn() {
     if (!closeBtn_) {
         closeBtn_ = UIButton::create();
         closeBtn_->setImage(UIImage::imageNamed("EvaluationIconBundle.bundle/MISEvaluationBriefClose"), UIControlStateNormal);
+        closeBtn_->setAccessibilityLabel("关闭");
         closeBtn_->addTarget(weakAction(this, &MISEvaluationBriefView::closeBtnClicked), UIControlEventTouchUpInside);
     }
     return closeBtn_;

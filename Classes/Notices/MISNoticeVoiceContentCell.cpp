@@ -83,6 +83,7 @@ void MISNoticeVoiceContentCell::prepare() {
         CGRect{{W - 20 - kVoiceDeleteSide, (kVoiceRowHeight - kVoiceDeleteSide) / 2}, {kVoiceDeleteSide, kVoiceDeleteSide}});
     deleteBtn_->setImage(UIImage::imageNamed("MISNotificationVoice.bundle/MISSentNotifactionDelVoiceBtn"),
                          UIControlStateNormal);
+    deleteBtn_->setAccessibilityLabel("删除录音");
     std::weak_ptr<MISNoticeVoiceContentCell> weak =
         std::static_pointer_cast<MISNoticeVoiceContentCell>(shared_from_this());
     deleteBtn_->addTarget(

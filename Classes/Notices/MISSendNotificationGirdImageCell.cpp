@@ -75,6 +75,7 @@ void MISSendNotificationGirdImageCell::setThumbImageURLs(const std::vector<std::
         auto remove = UIButton::initWithFrame(CGRect{{x + side - 20, y - 10}, {30, 30}});
         remove->setBackgroundColor(UIColor::clearColor());
         remove->setImage(UIImage::imageNamed("MISNotification.bundle/MISNoticeImageDelBtn"), UIControlStateNormal);
+        remove->setAccessibilityLabel("删除照片");
         remove->addTarget(
             [weak, index] {
                 auto self = weak.lock();
@@ -94,6 +95,7 @@ void MISSendNotificationGirdImageCell::setThumbImageURLs(const std::vector<std::
     if (!isForword_ && thumbImageURLs_.size() < kGridMaxPictures) {
         auto add = UIButton::initWithFrame(CGRect{{x, y}, {side, side}});
         add->setBackgroundImage(UIImage::imageNamed("MISNotification.bundle/MISNoticeImageAddBtn"), UIControlStateNormal);
+        add->setAccessibilityLabel("添加照片");
         add->addTarget(
             [weak] {
                 auto self = weak.lock();

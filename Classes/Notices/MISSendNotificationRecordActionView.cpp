@@ -48,6 +48,7 @@ void MISSendNotificationRecordActionView::initialize() {
     toggleBtn_->setImage(UIImage::imageNamed("MISNotificationVoice.bundle/MISSendNoticeRecordToggle"), UIControlStateNormal);
     toggleBtn_->setImage(UIImage::imageNamed("MISNotificationVoice.bundle/MISSendNoticeRecordToggleHL"),
                          UIControlStateHighlighted);
+    toggleBtn_->setAccessibilityLabel("按住录音");
     toggleBtn_->addTarget(weakAction(this, &MISSendNotificationRecordActionView::toggleStartRecord), UIControlEventTouchDown);
     toggleBtn_->addTarget(weakAction(this, &MISSendNotificationRecordActionView::toggleStopRecord),
                           UIControlEventTouchUpInside);
@@ -83,10 +84,13 @@ void MISSendNotificationRecordActionView::initialize() {
 
 void MISSendNotificationRecordActionView::setAction(uint64_t action) {
     action_ = action;
-    if (action == kActionFinish)
+    if (action == kActionFinish) {
         cancelBtn_->setImage(UIImage::imageNamed(kRecordFinishPicture), UIControlStateNormal);
-    else if (action == kActionCancel)
+        cancelBtn_->setAccessibilityLabel("完成");
+    } else if (action == kActionCancel) {
         cancelBtn_->setImage(UIImage::imageNamed(kRecordCancelPicture), UIControlStateNormal);
+        cancelBtn_->setAccessibilityLabel("取消");
+    }
 }
 
 void MISSendNotificationRecordActionView::reset() {

@@ -19,6 +19,7 @@ const std::shared_ptr<UIButton>& MISContactTitleSignDeleteCell::deleteButton() {
     if (!deleteButton_) {
         deleteButton_ = AutoLayout::autoLayoutButton();
         deleteButton_->setImage(UIImage::imageNamed(kDeleteImage), UIControlStateNormal);
+        deleteButton_->setAccessibilityLabel("删除");
         deleteButton_->addTarget(weakAction(this, &MISContactTitleSignDeleteCell::toggleDelete),
                                  UIControlEventTouchUpInside);
     }

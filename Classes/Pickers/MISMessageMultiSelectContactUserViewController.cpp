@@ -183,6 +183,7 @@ std::shared_ptr<UIBarButtonItem> PersonPicker::rightBarButtonItem() {
                            UIControlStateNormal);
     filterButton->setImage(UIImage::imageNamed("NavigationAndTabBar.bundle/NavigationButtonSelectContactHL"),
                            UIControlStateHighlighted);
+    filterButton->setAccessibilityLabel("选择分组");
     std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
     filterButton->addTarget(
         [weak] {

@@ -15,6 +15,7 @@ void MISSelectGroupPopViewCell::initialize() {
     setBackgroundColor(UIColor::clearColor());
 
     checkButton_ = UIButton::initWithFrame(CGRectMake(10, 9, 22, 22));
+    checkButton_->setAccessibilityLabel("选择");
     checkButton_->addTarget(weakAction(this, &MISSelectGroupPopViewCell::clickCheck), UIControlEventTouchUpInside);
     contentView()->addSubview(checkButton_);
 

@@ -96,6 +96,7 @@ std::shared_ptr<UIButton> MISIntroductionPageViewController::gotoMainButton() {
         auto picture = UIImage::imageNamed("IntroductionPages.bundle/EnterAppN");
         gotoMainButton_->setImage(picture, UIControlStateNormal);
         gotoMainButton_->setImage(picture, UIControlStateHighlighted);
+        gotoMainButton_->setAccessibilityLabel("立即体验"); // the words drawn on the picture
         gotoMainButton_->addTarget(weakAction(this, &MISIntroductionPageViewController::gotoMain),
                                    UIControlEventTouchUpInside);
     }

@@ -101,6 +101,29 @@ bool wholeArgument(const std::string& text, std::string& argument) {
     return takeWord(s, argument, rest) && rest.empty();
 }
 
+// The line without its comment: a "#" that starts a word (at the line's start, or after a
+// space or tab) outside a double-quoted word begins a comment that runs to the line's end,
+// so a walk's line can say why it is there ("tap 登录   # into the app"). A "#" inside a
+// word ("第#1") or a quoted word ("\"#1 通知\"") is the text's own.
+std::string withoutComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool startsWord = i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]));
+        if (quoted) {
+            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"' && startsWord) {
+            quoted = true;
+        } else if (c == '#' && startsWord) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
 bool isIndex(const std::string& s) {
     if (s.empty() || s.size() > 9) return false;
     for (char c : s)
@@ -149,10 +172,10 @@ std::string DriverConsole::help() {
            "                             else a text holding it as a whole word, else one containing\n"
            "                             it (said so) (on a segmented control, the segment of that title)\n"
            "  if <text> ... end          run the lines up to end only when the screen (or its top alert\n"
-           "                             or sheet) shows the text or picture now, without patience;\n"
-           "                             else pass over them\n"
-           "  see <text>                 go on once the screen shows the text or picture (a picture\n"
-           "                             loaded in the background); with patience it is waited for\n"
+           "                             or sheet) shows the text or picture whole now, without\n"
+           "                             patience; else pass over them\n"
+           "  see <text>                 go on once the screen shows the text or picture whole (a\n"
+           "                             picture loaded in the background); with patience it is waited for\n"
            "  fill <field> <text>        replace the text of the field with that placeholder, that text,\n"
            "                             or in the row showing that label\n"
            "  toggle <text>              flip the switch in the row showing the text, or tap its check\n"
@@ -191,7 +214,7 @@ std::string DriverConsole::help() {
            "  background | foreground    leave the screen, come back\n"
            "  help                       this list\n"
            "  quit | exit                end the app (so does the end of the input)\n"
-           "A word with spaces goes in double quotes; lines starting with # are skipped.\n";
+           "A word with spaces goes in double quotes; a # starting a word begins a comment.\n";
 }
 
 std::shared_ptr<UIView> DriverConsole::pagedScrollView() {
@@ -415,10 +438,9 @@ bool consoleTopDialogShows(const std::string& text) {
 }
 } // namespace
 
-std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text, bool* onlyContaining) {
-    if (onlyContaining) *onlyContaining = false;
-    // Whole matches first: the text, an input's placeholder, an icon's spoken name (its
-    // accessibility label), a picture's name, the words drawn on a picture.
+std::vector<std::shared_ptr<UIView>> DriverConsole::wholeViews(const std::string& text) {
+    // The text, an input's placeholder, an icon's spoken name (its accessibility label), a
+    // picture's name, the words drawn on a picture.
     auto views = driver_.all(Driver::byText(text));
     // An input goes by its placeholder, as a person reads an empty one.
     if (views.empty()) views = driver_.all(Driver::byPlaceholder(text));
@@ -436,7 +458,14 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string
             if (picture && !picture->empty() && textDrawnOnImageNamed(*picture) == text) views.push_back(v);
         }
     }
-    // Then a text holding the words as a whole word, then one containing them anywhere.
+    return views;
+}
+
+std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string& text, bool* onlyContaining) {
+    if (onlyContaining) *onlyContaining = false;
+    // Whole matches first; then a text holding the words as a whole word, then one
+    // containing them anywhere.
+    auto views = wholeViews(text);
     if (views.empty()) {
         Query whole;
         whole.kind = [&text](const UIView& v) {
@@ -485,8 +514,8 @@ DriverConsole::Outcome DriverConsole::execute(const std::string& line, std::stri
         ++failures_;
         return Outcome::Continue;
     }
-    const std::string text = trim(line);
-    if (text.empty() || text[0] == '#') return Outcome::Continue;
+    const std::string text = trim(withoutComment(line));
+    if (text.empty()) return Outcome::Continue;
     std::string command, rest;
     takeWord(text, command, rest);
     // Inside a block whose "if" found nothing, the lines up to its "end" are passed over
@@ -633,9 +662,11 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "if") {
         // A walk's steps that only some starts need (the guide and the sign-in of a first
         // start, where a used data folder starts signed in): the screen decides now,
-        // without patience, whether the lines up to the matching "end" run.
+        // without patience, whether the lines up to the matching "end" run. Only what
+        // shows the text whole counts: a text that merely holds the words ("设置一下头像"
+        // for "头像") is another screen's, and would run the block where it does not belong.
         const std::string text = argument("if <text>");
-        if (shownViews(text).empty() && !consoleTopDialogShows(text)) {
+        if (wholeViews(text).empty() && !consoleTopDialogShows(text)) {
             skippedBlocks_ = 1;
             out += "if: nothing on screen shows \"" + text + "\"; the lines up to its end are passed over\n";
         } else {
@@ -648,8 +679,9 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "see") {
         // Acts on nothing: a walk's step that waits for what comes in the background (a
         // picture loaded into its place) before it goes on.
+        // As for "if", only what shows the text whole: a walk goes on once its screen is there.
         const std::string text = argument("see <text>");
-        if (shownViews(text).empty()) throw UsageError("nothing on screen shows \"" + text + "\"");
+        if (wholeViews(text).empty()) throw UsageError("nothing on screen shows \"" + text + "\"");
     } else if (command == "fill") {
         std::string name, value;
         if (!takeWord(rest, name, value) || name.empty() || !wholeArgument(value, value))

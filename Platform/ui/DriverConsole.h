@@ -58,14 +58,19 @@
 //   page back                 the web page on screen goes back one page of its history
 //   background, foreground    the app leaves the screen and comes back
 //   if <text> ... end         the lines up to the matching end run only when the screen
-//                             shows the text (or picture), or the top alert or sheet shows
-//                             it as its title, message or a button's, now (no patience);
-//                             else they are passed over, and it says so
+//                             shows the text whole (a text, an empty input's placeholder,
+//                             an icon's spoken name, a picture's name or the words drawn on
+//                             it; not a text merely holding it), or the top alert or sheet
+//                             shows it as its title, message or a button's, now (no
+//                             patience); else they are passed over, and it says so
+//   see <text>                goes on once the screen shows the text whole, as for if (with
+//                             patience, waited for)
 //   help                      the list of commands
 //   quit, exit                ends the app (so does the end of the input)
 //
-// A word with spaces goes in double quotes ("请输入 密码"); empty lines and lines
-// starting with "#" do nothing; a line holding a NUL byte is refused. A URL the app has
+// A word with spaces goes in double quotes ("请输入 密码"); a "#" that starts a word,
+// outside quotes, begins a comment to the line's end, so empty lines, lines starting with
+// "#" and comments after a command do nothing; a line holding a NUL byte is refused. A URL the app has
 // the system open while a command runs (another app, the store, a phone number: what
 // leaves the app) is said as "opened: <url>", before the screen's changes.
 #include "Platform/ui/Driver.h"
@@ -102,9 +107,11 @@ private:
                                                       const std::function<bool(const UIView&)>& kind);
     // The views showing the text, else the inputs with that placeholder, else the views
     // whose accessibility label it is (an icon's spoken name), else showing the picture of
-    // that name, else the pictures with those words drawn on them; only then the views
-    // holding it as a whole word (between spaces or punctuation), else containing it
-    // anywhere, else showing a picture whose name contains it; in tree order.
+    // that name, else the pictures with those words drawn on them; in tree order.
+    std::vector<std::shared_ptr<UIView>> wholeViews(const std::string& text);
+    // The wholeViews; only when there are none, the views holding the text as a whole word
+    // (between spaces or punctuation), else containing it anywhere, else showing a picture
+    // whose name contains it; in tree order.
     // `onlyContaining`, when given, tells whether only views containing the text matched.
     std::vector<std::shared_ptr<UIView>> shownViews(const std::string& text, bool* onlyContaining = nullptr);
     // The field or text view a fill names; throws when none or several are named.

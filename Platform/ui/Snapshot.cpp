@@ -24,7 +24,7 @@ namespace platform::ui {
 namespace {
 const char* const kFlagOrder[] = {"disabled", "selected", "on", "off", "secure", "focused", "checked",
                                   "disclosure", "editing", "refreshing", "animating"};
-const char* const kExtraOrder[] = {"placeholder", "image", "badge", "message"};
+const char* const kExtraOrder[] = {"placeholder", "label", "image", "badge", "message"};
 
 std::string escape(const std::string& s) {
     std::string out;
@@ -88,6 +88,10 @@ Line describeLine(const UIView& v) {
     l.hint = d.hint;
     l.flags = d.flags;
     l.extras = d.extras;
+    // An icon's spoken name (its accessibility label) is what a person driving the app by
+    // words, or a screen reader, calls it: it is shown unless it is the text shown anyway.
+    if (const auto& spoken = v.accessibilityLabel(); !spoken.empty() && (!d.text || *d.text != spoken))
+        l.extras.emplace_back("label", spoken);
     l.leaf = d.leaf;
     l.omitted = d.omitted;
     if (auto* role = v.associatedValue("ui.role"); role && role->type() == typeid(std::string)) {

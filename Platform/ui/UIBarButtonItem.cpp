@@ -63,7 +63,16 @@ void UIBarButtonItem::setImage(const std::shared_ptr<UIImage>& image) {
     refreshButton();
 }
 
-void UIBarButtonItem::setCustomView(const std::shared_ptr<UIView>& view) { customView_ = view; }
+void UIBarButtonItem::setCustomView(const std::shared_ptr<UIView>& view) {
+    customView_ = view;
+    if (customView_ && !accessibilityLabel_.empty()) customView_->setAccessibilityLabel(accessibilityLabel_);
+}
+
+void UIBarButtonItem::setAccessibilityLabel(const std::string& label) {
+    accessibilityLabel_ = label;
+    if (customView_) customView_->setAccessibilityLabel(label);
+    if (button_) button_->setAccessibilityLabel(label);
+}
 
 void UIBarButtonItem::setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -97,6 +106,7 @@ std::shared_ptr<UIView> UIBarButtonItem::barViewInternal() {
             },
             UIControlEventTouchUpInside);
         button_ = b;
+        if (!accessibilityLabel_.empty()) b->setAccessibilityLabel(accessibilityLabel_);
         refreshButton();
     }
     return button_;

@@ -52,6 +52,10 @@ public:
     void setWidth(double w) { width_ = w; }
     const Action& action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
+    // The item's spoken name (what a screen reader says, and the console's tap finds),
+    // given to the view the bar shows for it: an icon says in words what it does.
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(const std::string& label);
 
     // The system item it was made as, if any.
     const std::optional<UIBarButtonSystemItem>& systemItem() const { return systemItem_; }
@@ -75,6 +79,7 @@ private:
     double width_ = 0;
     Action action_;
     std::optional<UIBarButtonSystemItem> systemItem_;
+    std::string accessibilityLabel_;
 };
 
 } // namespace platform::ui

@@ -94,7 +94,7 @@ const std::string kMotherRows = "table\n"
                                 "  cell 0.0 (MISContactDetailCell)\n"
                                 "    label \"张丽\"\n"
                                 "    label \"备注名:张小雨妈妈\"\n"
-                                "    button image=\"modifyAlias.png\"\n"
+                                "    button label=\"更多\" image=\"modifyAlias.png\"\n"
                                 "  cell 0.1 (MISSettingTitleContentCell)\n"
                                 "    label \"手机号\"\n"
                                 "    label \"13900000001\"\n"
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button\n"
                  "    label \"李明\"\n"
                  "    label \"备注名:\"\n"
-                 "    button image=\"modifyAlias.png\"\n"},
+                 "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
         RowsCase{"PresetTeacherWithoutNumber",
                  [](ContactProfileTest& t) { return t.teacher(10002, "李明", true); }, std::nullopt,
                  "table\n"
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button\n"
                  "    label \"李明\"\n"
                  "    label \"备注名:\"\n"
-                 "    button image=\"modifyAlias.png\"\n"},
+                 "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
         RowsCase{"FriendTeacherWithSignature",
                  [](ContactProfileTest& t) {
                      auto zhao = t.teacher(10003, "赵敏", false, "13900000007");
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button\n"
                  "    label \"赵敏\"\n"
                  "    label \"备注名:\"\n"
-                 "    button image=\"modifyAlias.png\"\n"},
+                 "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
         RowsCase{"PresetParentWithFiveFlowers", [](ContactProfileTest& t) { return t.presetMother(); }, 5,
                  kMotherRows + "  cell 1.4 (MISSettingTitleContentMultiSelectCell) disclosure\n"
                                "    label \"表彰\"\n"
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button\n"
                  "    label \"张伟\"\n"
                  "    label \"备注名:\"\n"
-                 "    button image=\"modifyAlias.png\"\n"},
+                 "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
         RowsCase{"StudentWithSignature",
                  [](ContactProfileTest& t) {
                      auto yu = t.person<MISContactStudent>(30001, "张小雨", "zhangxiaoyu", false);
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button\n"
                  "    label \"张小雨\"\n"
                  "    label \"备注名:\"\n"
-                 "    button image=\"modifyAlias.png\"\n"},
+                 "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
         RowsCase{"PublicAccount",
                  [](ContactProfileTest& t) {
                      auto news = t.person<MISContactPublic>(40001, "阳光校园资讯", "yangguang", true);

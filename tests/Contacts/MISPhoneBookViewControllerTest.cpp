@@ -166,7 +166,7 @@ TEST_F(PhoneBookPageTest, UpdateLeftBarButtonItemSetsTheItemAgainAndRedrawsTheRo
     EXPECT_FALSE(shows("NavigationButtonBack\"")) << driver.snapshot();
     page->updateLeftBarButtonItem();
     driver.settle();
-    EXPECT_TRUE(shows("button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"")) << driver.snapshot();
+    EXPECT_TRUE(shows("button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"")) << driver.snapshot();
     EXPECT_EQ(names(page->table()), std::vector<std::string>{"小红妈妈"});
 }
 

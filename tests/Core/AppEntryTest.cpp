@@ -126,7 +126,7 @@ TEST_F(AppEntryTest, AFirstStartGoesThroughTheGuideAndTheSplashToTheSignIn) {
                                     "  screen (MISIntroductionPageViewController)\n"
                                     "    scroll\n"
                                     "      image \"4-667h@2x\"\n"
-                                    "    button image=\"IntroductionPages.bundle/EnterAppN\"\n"
+                                    "    button label=\"立即体验\" image=\"IntroductionPages.bundle/EnterAppN\"\n"
                                     "> tap IntroductionPages.bundle/EnterAppN\n";
     EXPECT_NE(run.output.find(lastPicture), std::string::npos) << run.output;
     // The network is there, so the splash comes first; no advert comes from the closed port.

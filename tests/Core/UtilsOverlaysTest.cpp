@@ -141,8 +141,8 @@ TEST_F(UtilsOverlaysTest, BarItemsAreThirtyPointImageButtonsThatRunTheirAction) 
     screen->navigationItem()->setLeftBarButtonItem(back);
     screen->navigationItem()->setRightBarButtonItem(cancel);
     show(UINavigationController::initWithRootViewController(screen));
-    EXPECT_NE(driver.snapshot().find("navbar\n      button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
-                                     "      button image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\""),
+    EXPECT_NE(driver.snapshot().find("navbar\n      button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
+                                     "      button label=\"取消\" image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\""),
               std::string::npos)
         << driver.snapshot();
     driver.back();

@@ -99,6 +99,37 @@ TEST_F(UtilsTextTest, ALinkKeepsItsPort) {
     EXPECT_EQ(Utils::regexHttpFromText("http://a.cn:看"), std::vector<std::string>{"http://a.cn"});
 }
 
+// A host name's labels may hold hyphens, as ordinary names do: the link is the whole
+// address. A hyphen at a label's start or end makes no host name, and no link: cut at the
+// hyphen, the link would open another host than the one the text names.
+TEST_F(UtilsTextTest, AHyphenInsideAHostsLabelBelongsToTheLink) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {"http://www.my-school.example/notice/1.html", {"http://www.my-school.example/notice/1.html"}},
+        {"https://cdn-1.edu.example.cn/a.png", {"https://cdn-1.edu.example.cn/a.png"}},
+        {"http://xn--fiqs8s.example/", {"http://xn--fiqs8s.example/"}},
+        {"http://a.cn/spring-trip-2024.html", {"http://a.cn/spring-trip-2024.html"}},
+        {"http://my-school.example:8080/a-b?c=d", {"http://my-school.example:8080/a-b?c=d"}},
+        {"家长请看http://www.my-school.example/通知，谢谢", {"http://www.my-school.example/"}},
+        {"通知见 https://a-b.c-d.cn 和 http://e.cn", {"https://a-b.c-d.cn", "http://e.cn"}},
+        {"http://-school.example/x", {}},
+        {"http://school-.example/x", {}},
+        {"http://www.school-.example/x", {}},
+        {"http://www.-school.example/x", {}},
+        {"http://school.example-", {}},
+        {"http://school.example-/x", {}},
+        {"ftp://my-school.example/x", {}},
+        {"http://my-school", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utils::regexHttpFromText(c.text), c.links);
+    }
+}
+
 TEST_F(UtilsTextTest, APhoneNumberIsFoundOnlyAtTheVeryStart) {
     const auto atStart = MISRegex::matchesInText(Utils::kPhonePattern, "13800138000 请回电 13900139000");
     ASSERT_EQ(atStart.size(), 1u);

@@ -323,7 +323,7 @@ TEST_F(MISTopicListCellTest, ARowReadsAsAPersonSeesIt) {
                                  "        view (MISContentLabel)\n"
                                  "          richtext \"看 http://a.cn/x\" links=\"URL:http://a.cn/x\"\n"
                                  "          button disabled\n"
-                                 "        button (XButton) image=\"Forum.bundle/TopicCellCommentButton\"\n"
+                                 "        button (XButton) label=\"评论\" image=\"Forum.bundle/TopicCellCommentButton\"\n"
                                  "        view (MISCommentView)\n"
                                  "          image \"Forum.bundle/TopicCellCommentBubbleBg\"\n"
                                  "          image \"Forum.bundle/TopicCellDevideLine\"\n"

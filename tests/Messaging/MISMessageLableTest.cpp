@@ -5,6 +5,7 @@
 #include "Messaging/Chat/MISMessageTimeLabel.h"
 
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/Renderer.h"
 #include "Platform/ui/RichTextLabel.h"
 #include "Platform/ui/Snapshot.h"
@@ -65,6 +66,20 @@ TEST_F(MISMessageLableTest, EachWebAddressIsALinkThatReportsItsURL) {
         << driver.snapshot();
     driver.tapLink(label->label(), "https://b.cn");
     EXPECT_EQ(recorder->links, std::vector<std::string>{"URL:https://b.cn"});
+}
+
+// A parent's link whose host name holds a hyphen is one link, found whole by a person's
+// tap on it (the console's `link`), not a link to the host before the hyphen.
+TEST_F(MISMessageLableTest, AnAddressWithAHyphenatedHostIsOneWholeLink) {
+    const std::string address = "http://www.my-school.example/notice/1.html";
+    auto label = showText("王老师，通知在这里：" + address + " 请看");
+    DriverConsole console;
+    std::string out;
+    console.execute("link " + address, out);
+    EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+    EXPECT_EQ(recorder->links, std::vector<std::string>{"URL:" + address});
+    ASSERT_EQ(label->label()->links().size(), 1u);
+    EXPECT_EQ(label->label()->links()[0].text, address);
 }
 
 TEST_F(MISMessageLableTest, AMobileNumberAtTheStartIsATelLinkAndALaterOneIsNot) {

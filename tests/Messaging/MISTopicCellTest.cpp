@@ -1,5 +1,6 @@
 #include "support/UIFixture.h"
 
+#include "Core/MISSetting.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISTopic.h"
 #include "Data/Chat/MISTopicGroup.h"
@@ -329,6 +330,7 @@ TEST_F(MISTopicCellTest, AnUnreadNoticeWithTheFlagIsRed) {
 
 TEST_F(MISTopicCellTest, AKeptMessageOfAContactShowsItsAliasAndAvatar) {
     auto kept = MISFavoriteMessage::create();
+    kept->favoriteMsgUserIdentity = 1;
     kept->favoriteMsgContactId = kTopicParent;
     kept->favoriteMsgContentType = 4;
     kept->favoriteMsgTime = platform::Date{kStartTime};
@@ -351,6 +353,7 @@ TEST_F(MISTopicCellTest, AKeptMessageOfAContactShowsItsAliasAndAvatar) {
 
 TEST_F(MISTopicCellTest, AKeptMessageOfAGroupShowsTheGroupAndAnotherTypeNoPreview) {
     auto kept = MISFavoriteMessage::create();
+    kept->favoriteMsgUserIdentity = 1;
     kept->favoriteMsgContactId = kTopicGroup;
     kept->favoriteMsgContentType = 1;
     kept->favoriteMsgContent = "开会";
@@ -364,6 +367,37 @@ TEST_F(MISTopicCellTest, AKeptMessageOfAGroupShowsTheGroupAndAnotherTypeNoPrevie
     kept->favoriteMsgContentType = 32;
     cell->updateCellWithFavoriteMessage(*kept);
     EXPECT_EQ(cell->messageLabel()->text(), "");
+}
+
+// A kept message of the teacher's own shows her name and face, whoever it went to: the
+// parent it was sent to (its contact), a group, or several receivers (no contact). The
+// same row filled again with the parent's own message shows the parent.
+TEST_F(MISTopicCellTest, AKeptMessageOfTheTeachersOwnShowsHerNameAndAvatar) {
+    auto setting = MISSetting::sharedSetting();
+    setting->userName = std::string("王芳");
+    setting->avatarURL = std::string("http://pics.example/me-big.png#http://pics.example/me-small.png");
+    auto kept = MISFavoriteMessage::create();
+    kept->favoriteMsgUserIdentity = 0;
+    kept->favoriteMsgContentType = 1;
+    kept->favoriteMsgContent = "小雨这周的作业完成得很好。";
+    host({[kept](MISTopicCell& c) { c.updateCellWithFavoriteMessage(*kept); }});
+    auto cell = row(0);
+    for (int64_t contact : {kTopicParent, kTopicGroup, int64_t{0}}) {
+        SCOPED_TRACE(contact);
+        kept->favoriteMsgContactId = contact;
+        cell->updateCellWithFavoriteMessage(*kept);
+        EXPECT_EQ(cell->nameLabel()->text(), "王芳");
+        EXPECT_EQ(cell->messageLabel()->text(), "小雨这周的作业完成得很好。");
+        EXPECT_EQ(imageName(cell->avatarImageView()), "Avatar_default_medium.png");
+        EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{"http://pics.example/me-small.png"});
+    }
+
+    kept->favoriteMsgUserIdentity = 1;
+    kept->favoriteMsgContactId = kTopicParent;
+    cell->updateCellWithFavoriteMessage(*kept);
+    EXPECT_EQ(cell->nameLabel()->text(), "小明家长");
+    EXPECT_EQ(ImageLoader::pendingURLs(),
+              (std::vector<std::string>{"http://pics.example/me-small.png", "http://pics.example/p-small.png"}));
 }
 
 TEST_F(MISTopicCellTest, EditingHidesTheTimeAndBringsItBack) {

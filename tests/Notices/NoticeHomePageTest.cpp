@@ -26,6 +26,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/sdk/Analytics.h"
+#include "Platform/ui/DriverConsole.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIAlertView.h"
@@ -277,6 +278,33 @@ TEST_F(NoticeHomePageTest, TheTreeIsBuiltBehindTheWaitOverlayAndTheStripStartsEm
     EXPECT_EQ(page->contactsTable()->numberOfRowsInSection(0), 6);
     EXPECT_EQ(buttonTitle(), "确认");
     EXPECT_EQ(page->contactsFooterView()->selectedUsersLabel()->text(), "");
+}
+
+// By the words on screen, as the README tells a person: a tap on "班级(全选)" folds its
+// classes away and a second brings them back, as a class's row shows or hides its
+// members, and ticks nothing; "toggle" ticks the row's check circle, every class with it.
+TEST_F(NoticeHomePageTest, TheConsolesTapFoldsTheClassesRowAndItsToggleTicksEveryClass) {
+    open(3);
+    DriverConsole console;
+    const auto run = [&console](const std::string& line) {
+        std::string out;
+        console.execute(line, out);
+        EXPECT_EQ(out.find("error: "), std::string::npos) << line << "\n" << out;
+    };
+    const std::vector<std::string> unfolded{"班级(全选)", "一班", "二班"};
+    ASSERT_EQ(rowTitles(*page->selection()), unfolded);
+
+    run("tap 班级(全选)");
+    EXPECT_EQ(rowTitles(*page->selection()), std::vector<std::string>{"班级(全选)"});
+    EXPECT_EQ(buttonTitle(), "确认");
+    run("tap 班级(全选)");
+    EXPECT_EQ(rowTitles(*page->selection()), unfolded);
+    EXPECT_EQ(buttonTitle(), "确认");
+
+    run("toggle 班级(全选)");
+    for (const auto& item : page->selection()->items) EXPECT_TRUE(item->isChecked) << item->title;
+    EXPECT_EQ(rowTitles(*page->selection()), unfolded);
+    EXPECT_NE(buttonTitle(), "确认");
 }
 
 TEST_F(NoticeHomePageTest, ConfirmWithNothingChosenShowsTheErrorAndOpensNothing) {

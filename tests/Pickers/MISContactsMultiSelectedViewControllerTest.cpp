@@ -155,7 +155,7 @@ TEST_F(RecipientTreePageTest, TheSnapshotShowsTheRowsAndTheStrip) {
               "window 375x667\n"
               "  nav (MISNavigationViewController)\n"
               "    navbar \"修改联系人\"\n"
-              "      button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
+              "      button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
               "    screen (MISContactsMultiSelectedViewController) \"修改联系人\"\n"
               "      table\n"
               "        cell 0.0 (MISContactSchoolCheckCell)\n"

@@ -59,7 +59,7 @@ TEST_F(ReceiverPickerTest, TheSnapshotShowsTheFilterTheRowsAndTheBottomBar) {
     tick(contacts->contactCache.at(1));
     const std::string shot = driver.snapshot();
     for (const char* line : {"    navbar \"选择接收人\"\n",
-                             "      button image=\"NavigationAndTabBar.bundle/NavigationButtonSelectContact\"\n",
+                             "      button label=\"选择分组\" image=\"NavigationAndTabBar.bundle/NavigationButtonSelectContact\"\n",
                              "      label \"全部联系人\"\n",
                              "        header 1 (MISContactHeaderView)\n          image \"TableViewSectionTitleBg\"\n"
                              "          label \"Z\"\n",

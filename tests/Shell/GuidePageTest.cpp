@@ -95,7 +95,7 @@ TEST_F(GuidePageTest, SwipingToTheLastPictureSwapsTheIndicatorForTheEnterButtonA
                                  "  screen (MISIntroductionPageViewController)\n"
                                  "    scroll\n"
                                  "      image \"4-667h@2x\"\n"
-                                 "    button image=\"IntroductionPages.bundle/EnterAppN\"\n");
+                                 "    button label=\"立即体验\" image=\"IntroductionPages.bundle/EnterAppN\"\n");
 
     driver.swipePage(scroll, -1);
     EXPECT_EQ(guide->pageView()->currentPage(), 2);

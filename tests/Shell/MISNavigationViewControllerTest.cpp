@@ -133,7 +133,7 @@ TEST_F(MISNavigationViewControllerTest, DuringADragThePageStaysOnScreenOverTheGr
               "  image \"capture:FirstScreen\" @9.38,16.68 356.25x633.65\n"
               "  nav (MISNavigationViewController) @0,0 375x667\n"
               "    navbar \"第二页\" @0,20 375x44\n"
-              "      button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\" @8,27 30x30\n"
+              "      button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\" @8,27 30x30\n"
               "    screen (SecondScreen) \"第二页\" @0,64 375x603\n");
 
     struct Step {
@@ -258,13 +258,13 @@ TEST_F(MISNavigationViewControllerTest, TheConsoleDragsBackAsAPersonWould) {
     EXPECT_EQ(out, "window 375x667\n"
                    "  nav (MISNavigationViewController)\n"
                    "    navbar \"第二页\"\n"
-                   "      button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
+                   "      button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\"\n"
                    "    screen (SecondScreen) \"第二页\"\n");
     out.clear();
     console.execute("dragback 80", out);
     EXPECT_EQ(out, "window 375x667\n"
                    "  nav (MISNavigationViewController)\n"
                    "    navbar \"首页\"\n"
-                   "      button image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\"\n"
+                   "      button label=\"取消\" image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\"\n"
                    "    screen (FirstScreen) \"首页\"\n");
 }

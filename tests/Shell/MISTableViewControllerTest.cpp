@@ -66,7 +66,7 @@ TEST_F(MISTableViewControllerTest, TheTableFillsTheScreenBelowTheBarsWithTheLoad
               "window 375x667\n"
               "  nav @0,0 375x667\n"
               "    navbar \"列表\" @0,20 375x44\n"
-              "      button image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\" @8,27 30x30\n"
+              "      button label=\"取消\" image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\" @8,27 30x30\n"
               "    screen (ListScreen) \"列表\" @0,64 375x603\n"
               "      table @0,64 375x603\n"
               "        cell 0.0 @0,74 375x44\n"

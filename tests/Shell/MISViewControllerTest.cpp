@@ -45,7 +45,7 @@ TEST_F(MISViewControllerTest, ThePresentedStacksFirstScreenCancelsTheStackAndAPu
               "window 375x667\n"
               "  nav @0,0 375x667\n"
               "    navbar \"详情\" @0,20 375x44\n"
-              "      button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\" @8,27 30x30\n"
+              "      button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\" @8,27 30x30\n"
               "    screen (DetailScreen) \"详情\" @0,64 375x603\n");
     EXPECT_EQ(driver.topController()->view()->backgroundColor(), UIColor::rgb(247, 247, 247));
 
@@ -53,7 +53,7 @@ TEST_F(MISViewControllerTest, ThePresentedStacksFirstScreenCancelsTheStackAndAPu
     EXPECT_EQ(driver.snapshot(), "window 375x667\n"
                                  "  nav\n"
                                  "    navbar \"填写\"\n"
-                                 "      button image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\"\n"
+                                 "      button label=\"取消\" image=\"NavigationAndTabBar.bundle/NavigationButtonCancel\"\n"
                                  "      button \"保存\"\n"
                                  "    screen (FormScreen) \"填写\"\n");
     driver.back();

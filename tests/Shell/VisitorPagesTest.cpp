@@ -88,7 +88,7 @@ TEST_F(VisitorPagesTest, VisitorModeOpensOnTheStudyTabAndItsSignInPagesShowThePa
               "  screen (MISVisitorMainViewController) @0,0 375x667\n"
               "    nav (MISNavigationViewController) @0,0 375x667\n"
               "      navbar \"互动\" @0,20 375x44\n"
-              "        button image=\"NavigationAndTabBar.bundle/NavigationButtonBack\" @8,27 30x30\n"
+              "        button label=\"返回\" image=\"NavigationAndTabBar.bundle/NavigationButtonBack\" @8,27 30x30\n"
               "      screen (MISVisitorMessageViewController) \"互动\" @0,64 375x554\n"
               "        view (MISAlertLoginView) @0,64 375x554\n"
               "          image \"MessageBg@2x\" @0,64 375x554\n"

@@ -29,8 +29,8 @@ inline std::string signedInMainPageSnapshot(const std::string& rows, bool offlin
                        "  screen (MISMainViewController)\n"
                        "    nav (MISNavigationViewController)\n"
                        "      navbar \"互动\"\n"
-                       "        button image=\"NavigationAndTabBar.bundle/NavigationButtonFuction\"\n"
-                       "        button image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
+                       "        button label=\"更多\" image=\"NavigationAndTabBar.bundle/NavigationButtonFuction\"\n"
+                       "        button label=\"设置\" image=\"NavigationAndTabBar.bundle/NavigationButtonSetting\"\n"
                        "      screen (MISMessageViewController) \"互动\"\n"
                        "        table\n") +
            (offline ? "          image \"Errorbar_bg.png\"\n"
@@ -39,16 +39,16 @@ inline std::string signedInMainPageSnapshot(const std::string& rows, bool offlin
                     : "") +
            "          view (MISShortcutView)\n"
            "            view (MISShortcutViewItem)\n"
-           "              button image=\"MISNotification.bundle/SendNotification\"\n"
+           "              button label=\"通知\" image=\"MISNotification.bundle/SendNotification\"\n"
            "              label \"通知\"\n"
            "            view (MISShortcutViewItem)\n"
-           "              button image=\"MISNotification.bundle/SendHomeWork\"\n"
+           "              button label=\"作业\" image=\"MISNotification.bundle/SendHomeWork\"\n"
            "              label \"作业\"\n"
            "            view (MISShortcutViewItem)\n"
-           "              button image=\"MISNotification.bundle/SendEvalutaion\"\n"
+           "              button label=\"评语\" image=\"MISNotification.bundle/SendEvalutaion\"\n"
            "              label \"评语\"\n"
            "            view (MISShortcutViewItem)\n"
-           "              button image=\"MISNotification.bundle/SendChat\"\n"
+           "              button label=\"聊天\" image=\"MISNotification.bundle/SendChat\"\n"
            "              label \"聊天\"\n" +
            rows +
            "        searchbar\n"

@@ -23,6 +23,7 @@ void MISImagePickerHeaderBar::initialize() {
 
     backButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     backButton_->setImage(MISImagePickerStyle::previewNavigationBackBtnImage(), UIControlStateNormal);
+    backButton_->setAccessibilityLabel("返回");
     backButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     backButton_->addTarget(
         [weak] {
@@ -33,6 +34,7 @@ void MISImagePickerHeaderBar::initialize() {
     checkButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     checkButton_->setImage(MISImagePickerStyle::checkBtnImage(), UIControlStateNormal);
     checkButton_->setImage(MISImagePickerStyle::checkBtnHLImage(), UIControlStateSelected);
+    checkButton_->setAccessibilityLabel("选择");
     checkButton_->addTarget(weakAction(self, &MISImagePickerHeaderBar::tapCheckButton), UIControlEventTouchUpInside);
     addSubview(backButton_);
     addSubview(checkButton_);

@@ -45,6 +45,7 @@ const std::shared_ptr<UIButton>& MISImagePickerThumbCell::checkedButton() {
         checkedButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         checkedButton_->setImage(MISImagePickerStyle::checkBtnImage(), UIControlStateNormal);
         checkedButton_->setImage(MISImagePickerStyle::checkBtnHLImage(), UIControlStateSelected);
+        checkedButton_->setAccessibilityLabel("选择");
         checkedButton_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleBottomMargin);
         checkedButton_->addTarget(weakAction(this, &MISImagePickerThumbCell::tapCheckButton),
                                   UIControlEventTouchUpInside);

@@ -58,6 +58,7 @@ void MISSelectedImagePreviewController::viewDidLoad() {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(CGRect{{0, 0}, {44, 44}});
     button->setImage(MISImagePickerStyle::deleteBtnImage(), UIControlStateNormal);
+    button->setAccessibilityLabel("删除");
     std::weak_ptr<MISSelectedImagePreviewController> weak =
         std::static_pointer_cast<MISSelectedImagePreviewController>(shared_from_this());
     button->addTarget([weak] {

@@ -70,18 +70,22 @@ void MISChatMessageView::setStatusType(int64_t type) {
     case 0:
         button->setHidden(false);
         button->setImage(nullptr, UIControlStateNormal);
+        button->setAccessibilityLabel("");
         break;
     case 2:
         button->setHidden(false);
         button->setImage(UIImage::imageNamed("Message.Bundle/Msg_send_status_failed.png"), UIControlStateNormal);
+        button->setAccessibilityLabel("发送失败");
         break;
     case 3:
         button->setHidden(false);
         button->setImage(UIImage::imageNamed("Message.Bundle/Msg_send_status_success.png"), UIControlStateNormal);
+        button->setAccessibilityLabel("发送成功");
         break;
     default:
         button->setHidden(true);
         button->setImage(nullptr, UIControlStateNormal);
+        button->setAccessibilityLabel("");
         break;
     }
 }

@@ -154,9 +154,15 @@ void MISChatViewController::viewDidLoad() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISChatViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
-                                          "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
-                                          weakAction(this, &MISChatViewController::clickChatDetail));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonDetail",
+                                               "NavigationAndTabBar.bundle/NavigationButtonDetailHL",
+                                               weakAction(this, &MISChatViewController::clickChatDetail));
+    // Named as the page it opens is titled: a chat with one person has its 聊天详情, a
+    // conversation of several its 通知详情.
+    const auto& topic = chatData()->topic;
+    item->setAccessibilityLabel(!topic || topic->mReceiverType == MISTopicReceiverType::Contact ? "聊天详情"
+                                                                                                 : "通知详情");
+    return item;
 }
 
 void MISChatViewController::goBack() {
@@ -255,6 +261,7 @@ void MISChatViewController::setEditType(int64_t type) {
         bar->leftOperButton()->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputVoice"), UIControlStateNormal);
         bar->leftOperButton()->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputVoiceHL"),
                                         UIControlStateHighlighted);
+        bar->leftOperButton()->setAccessibilityLabel("语音");
         break;
     case kEditVoice:
         text->setText("");
@@ -272,6 +279,7 @@ void MISChatViewController::setEditType(int64_t type) {
         bar->leftOperButton()->setImage(UIImage::imageNamed("Message.Bundle/ToolViewKeyboard"), UIControlStateNormal);
         bar->leftOperButton()->setImage(UIImage::imageNamed("Message.Bundle/ToolViewKeyboardHL"),
                                         UIControlStateHighlighted);
+        bar->leftOperButton()->setAccessibilityLabel("键盘");
         break;
     case kEditPad: {
         text->setText("");
@@ -282,6 +290,7 @@ void MISChatViewController::setEditType(int64_t type) {
         bar->leftOperButton()->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputVoice"), UIControlStateNormal);
         bar->leftOperButton()->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputVoiceHL"),
                                         UIControlStateHighlighted);
+        bar->leftOperButton()->setAccessibilityLabel("语音");
         const double top = viewHeight - (kPadHeight + kInputBarHeight);
         UIView::animateWithDuration(
             kChatModeAnimationDuration, 0, kChatLayoutAnimation, [self, top] { self->placeTableAndFooter(top, top); },

@@ -85,6 +85,7 @@ void MISInputBarView::buildChatForm() {
     left->setFrame(CGRect{{5, 2.5}, {35, 35}});
     left->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputVoice"), UIControlStateNormal);
     left->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputVoiceHL"), UIControlStateHighlighted);
+    left->setAccessibilityLabel("语音");
     addSubview(left);
 
     auto voice = voiceInputButton();
@@ -101,6 +102,7 @@ void MISInputBarView::buildChatForm() {
     right->setFrame(CGRect{{50, 2.5}, {35, 35}});
     right->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputOther"), UIControlStateNormal);
     right->setImage(UIImage::imageNamed("Message.Bundle/ToolViewInputOtherHL"), UIControlStateHighlighted);
+    right->setAccessibilityLabel("更多");
     addSubview(right);
 
     auto line = UIImageView::initWithImage(UIImage::imageNamed("Message.Bundle/ToolViewLine"));

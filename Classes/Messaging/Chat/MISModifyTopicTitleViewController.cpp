@@ -5,6 +5,7 @@
 #include "Data/Chat/MISTopic.h"
 #include "Messaging/Favorites/MISAddFavoriteViewController.h"
 
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIColor.h"
 #include "Platform/ui/UIFont.h"
 #include "Platform/ui/WeakAction.h"
@@ -30,9 +31,11 @@ void MISModifyTopicTitleViewController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISModifyTopicTitleViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISModifyTopicTitleViewController::goSave));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISModifyTopicTitleViewController::goSave));
+    item->setAccessibilityLabel("保存");
+    return item;
 }
 
 std::shared_ptr<UITextField> MISModifyTopicTitleViewController::textField() {

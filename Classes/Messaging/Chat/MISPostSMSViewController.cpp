@@ -46,9 +46,11 @@ void MISPostSMSViewController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISPostSMSViewController::leftBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
-                                          "NavigationAndTabBar.bundle/NavigationButtonCancelHL",
-                                          weakAction(this, &MISPostSMSViewController::goCancel));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonCancel",
+                                               "NavigationAndTabBar.bundle/NavigationButtonCancelHL",
+                                               weakAction(this, &MISPostSMSViewController::goCancel));
+    item->setAccessibilityLabel("取消");
+    return item;
 }
 
 std::shared_ptr<UIBarButtonItem> MISPostSMSViewController::rightBarButtonItem() {

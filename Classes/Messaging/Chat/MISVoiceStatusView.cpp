@@ -146,6 +146,7 @@ void MISVoiceStatusView::showPreview(bool playing) {
     controlButton_->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     controlButton_->setImage(UIImage::imageNamed(highlighted), UIControlStateHighlighted);
     controlLabel_->setText(playing ? "停止" : "试听");
+    controlButton_->setAccessibilityLabel(controlLabel_->text());
     showSubviews({.time = true, .control = true, .halves = true, .overlay = true});
 }
 

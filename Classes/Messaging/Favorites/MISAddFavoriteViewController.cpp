@@ -4,6 +4,7 @@
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UTF16.h"
 #include "Platform/ui/WeakAction.h"
@@ -34,9 +35,11 @@ void MISAddFavoriteViewController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISAddFavoriteViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISAddFavoriteViewController::clickSave));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISAddFavoriteViewController::clickSave));
+    item->setAccessibilityLabel("保存");
+    return item;
 }
 
 std::shared_ptr<MISSettingTextFieldCell> MISAddFavoriteViewController::textFieldCell() {

@@ -79,9 +79,11 @@ void MISFavoriteMessageViewController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISFavoriteMessageViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonEdit",
-                                          "NavigationAndTabBar.bundle/NavigationButtonEditHL",
-                                          weakAction(this, &MISFavoriteMessageViewController::goEdit));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonEdit",
+                                               "NavigationAndTabBar.bundle/NavigationButtonEditHL",
+                                               weakAction(this, &MISFavoriteMessageViewController::goEdit));
+    item->setAccessibilityLabel("编辑");
+    return item;
 }
 
 void MISFavoriteMessageViewController::goBack() {

@@ -4,6 +4,7 @@
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Messaging/Favorites/MISAddFavoriteViewController.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
@@ -24,9 +25,11 @@ MISFavoriteRenameViewController::~MISFavoriteRenameViewController() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISFavoriteRenameViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISFavoriteRenameViewController::clickSave));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISFavoriteRenameViewController::clickSave));
+    item->setAccessibilityLabel("保存");
+    return item;
 }
 
 std::shared_ptr<MISSettingTextFieldCell> MISFavoriteRenameViewController::fieldCell() {

@@ -9,6 +9,7 @@
 #include "Messaging/Favorites/MISFavoriteMessageViewController.h"
 #include "Messaging/Favorites/MISFavoriteRenameViewController.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UILongPressGestureRecognizer.h"
@@ -79,9 +80,11 @@ CGRect MISFavoriteViewController::tableRect() {
 }
 
 std::shared_ptr<UIBarButtonItem> MISFavoriteViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonAdd",
-                                          "NavigationAndTabBar.bundle/NavigationButtonAddHL",
-                                          weakAction(this, &MISFavoriteViewController::clickAddFavorite));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonAdd",
+                                               "NavigationAndTabBar.bundle/NavigationButtonAddHL",
+                                               weakAction(this, &MISFavoriteViewController::clickAddFavorite));
+    item->setAccessibilityLabel("添加分类");
+    return item;
 }
 
 std::shared_ptr<UIButton> MISFavoriteViewController::syncButton() {

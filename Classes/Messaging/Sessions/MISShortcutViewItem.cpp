@@ -49,7 +49,10 @@ void MISShortcutViewItem::layoutParts() {
     relate(badgeView_, NSLayoutAttribute::Top, button_, NSLayoutAttribute::Top, 0);
 }
 
-void MISShortcutViewItem::setTitle(const std::string& title) { label_->setText(title); }
+void MISShortcutViewItem::setTitle(const std::string& title) {
+    label_->setText(title);
+    button_->setAccessibilityLabel(title); // the icon is spoken as its caption reads
+}
 
 void MISShortcutViewItem::setImageName(const std::string& imageName) {
     button_->setImage(UIImage::imageNamed(imageName), UIControlStateNormal);

@@ -1,6 +1,7 @@
 #include "Messaging/Sessions/MISTopicCell.h"
 
 #include "Core/MISJSON.h"
+#include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISTopic.h"
@@ -224,6 +225,14 @@ void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
                                 ? Utils::shownText(k.favoriteMsgContent, Utils::kShownLineLength)
                                 : topicCellKindWord(k.favoriteMsgContentType).value_or(""));
     timeLabel()->setDate(k.favoriteMsgTime);
+    // A kept message of the teacher's own is hers: her name and face, as its page shows
+    // it, not those of the parent it went to (whose id it keeps as its contact).
+    if (k.favoriteMsgUserIdentity == 0) {
+        const auto setting = MISSetting::sharedSetting();
+        loadAvatar(setting->avatarURL.get(), "Avatar_default_medium.png");
+        nameLabel()->setText(setting->userName.get());
+        return;
+    }
     auto contacts = MISContactDataHandler::handler();
     if (auto contact = contacts->getContact(k.favoriteMsgContactId)) {
         loadAvatar(contact->avatarAdress,

@@ -3,6 +3,7 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
@@ -32,9 +33,11 @@ void MISModifyNameViewController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISModifyNameViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISModifyNameViewController::goSave));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISModifyNameViewController::goSave));
+    item->setAccessibilityLabel("保存");
+    return item;
 }
 
 std::shared_ptr<UIView> MISModifyNameViewController::footerView() {

@@ -3,6 +3,7 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
@@ -46,9 +47,11 @@ void MISModifySignViewController::viewDidAppear(bool animated) {
 }
 
 std::shared_ptr<UIBarButtonItem> MISModifySignViewController::rightBarButtonItem() {
-    return Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
-                                          "NavigationAndTabBar.bundle/NavigationButtonOKHL",
-                                          weakAction(this, &MISModifySignViewController::goSave));
+    auto item = Utils::buttonItemWithImageName("NavigationAndTabBar.bundle/NavigationButtonOK",
+                                               "NavigationAndTabBar.bundle/NavigationButtonOKHL",
+                                               weakAction(this, &MISModifySignViewController::goSave));
+    item->setAccessibilityLabel("保存");
+    return item;
 }
 
 std::shared_ptr<UITextView> MISModifySignViewController::contentTextView() {

@@ -790,6 +790,69 @@ TEST_F(DriverConsoleTest, IfRunsItsLinesOnlyWhenTheScreenShowsTheText) {
     EXPECT_TRUE(driver.dialogs().empty());
 }
 
+// A "#" that starts a word outside quotes begins a comment: a walk's line can say why it
+// is there, and the command before it runs as if the comment were not. A "#" inside a
+// word or a quoted word is the text's own.
+TEST_F(DriverConsoleTest, ACommentAfterACommandIsLeftOut) {
+    Screen screen;
+    show(screen.vc);
+    console.changedSnapshot();
+    const std::pair<const char*, const char*> cases[] = {
+        {"fill \"请输入 密码\" abc   # the password", "abc"},
+        {"fill \"请输入 密码\" abc\t# after a tab", "abc"},
+        {"fill \"请输入 密码\" 第#1", "第#1"},
+        {"fill \"请输入 密码\" \"a #1\"", "a #1"},
+        {"fill \"请输入 密码\" \"a \\\" #1\"  # a quote inside", "a \" #1"},
+        {"fill \"请输入 密码\" a#b #c", "a#b"},
+    };
+    for (auto [line, typed] : cases) {
+        EXPECT_EQ(run(line).find("error: "), std::string::npos) << line;
+        EXPECT_EQ(screen.field->text(), typed) << line;
+    }
+    EXPECT_EQ(run("   # a note after spaces"), "");
+
+    // "if" and "end" with comments: the block is passed over and closed.
+    EXPECT_EQ(run("if 注册   # a first start only"),
+              "if: nothing on screen shows \"注册\"; the lines up to its end are passed over\n");
+    run("fill \"请输入 密码\" passed");
+    EXPECT_EQ(run("end   # of the first start"), "");
+    EXPECT_EQ(screen.field->text(), "a#b");
+    EXPECT_EQ(run("end"), "error: end closes no if\n");
+    EXPECT_NE(run("tap 登录 # shows the alert").find("alert \"提示\" message=\"a#b\""), std::string::npos);
+    EXPECT_EQ(console.failures(), 1u);
+}
+
+// "if" and "see" take only what shows the text whole: a text that merely holds the words
+// belongs to another screen, where a walk's block must not run ("头像" in the prompt to
+// set an avatar is not a page about avatars). A tap may still go to such a text, saying so.
+TEST_F(DriverConsoleTest, IfAndSeeTakeOnlyWhatShowsTheTextWhole) {
+    auto vc = UIViewController::create();
+    auto prompt = UILabel::initWithFrame(CGRectMake(20, 100, 335, 30));
+    prompt->setText("设置一下头像，让家长和好友更容易认出您");
+    auto gear = UIButton::initWithFrame(CGRectMake(20, 160, 44, 44));
+    gear->setImage(UIImage::imageNamed("Gear"), UIControlStateNormal);
+    gear->setAccessibilityLabel("设置");
+    auto field = UITextField::initWithFrame(CGRectMake(20, 220, 300, 40));
+    field->setPlaceholder("手机号");
+    for (const auto& v : std::vector<std::shared_ptr<UIView>>{prompt, gear, field}) vc->view()->addSubview(v);
+    show(vc);
+    console.changedSnapshot();
+
+    const std::string passedOver = "if: nothing on screen shows \"头像\"; the lines up to its end are passed over\n";
+    EXPECT_EQ(run("if 头像"), passedOver);
+    EXPECT_EQ(run("end"), "");
+    EXPECT_EQ(run("see 头像"), "error: nothing on screen shows \"头像\"\n");
+    EXPECT_EQ(run("see 设置一下"), "error: nothing on screen shows \"设置一下\"\n");
+    // The whole text, a spoken name, a placeholder and a picture's name count.
+    for (const char* whole : {"设置一下头像，让家长和好友更容易认出您", "设置", "手机号", "Gear"}) {
+        EXPECT_EQ(run(std::string("if ") + whole), "") << whole;
+        EXPECT_EQ(run("end"), "") << whole;
+        EXPECT_EQ(run(std::string("see ") + whole), "") << whole;
+    }
+    EXPECT_EQ(console.failures(), 2u);
+    EXPECT_EQ(run("tap 头像").rfind("tap: nothing shows \"头像\" as a whole; tapping \"设置一下头像，", 0), 0u);
+}
+
 namespace {
 // One row whose cell holds what a case puts in it, and that counts its selections.
 struct OneRow : UITableViewDataSource, UITableViewDelegate {

@@ -54,6 +54,37 @@ TEST_F(DriverWaitAndSnapshotTest, ASignInScreenInANavigationStackWithAnAlertOnTo
                                  "  button[0] \"确定\" cancel\n");
 }
 
+// An icon's spoken name (its accessibility label) shows as label= beside its picture,
+// where a person reading the screen learns what to call it; a bar item gives its name to
+// the view the bar shows for it, a custom view or a button made later. A label that is the
+// text shown anyway is not repeated.
+TEST_F(DriverWaitAndSnapshotTest, AnIconsSpokenNameShowsBesideItsPicture) {
+    auto page = UIViewController::create();
+    page->setTitle("班级圈");
+    auto nav = UINavigationController::initWithRootViewController(page);
+    auto icon = UIButton::initWithFrame(CGRectMake(0, 0, 30, 30));
+    icon->setImage(UIImage::imageNamed("Publish"), UIControlStateNormal);
+    auto custom = UIBarButtonItem::initWithCustomView(icon);
+    custom->setAccessibilityLabel("写话题");
+    page->navigationItem()->setRightBarButtonItem(custom);
+    auto plain = UIBarButtonItem::initWithImage(UIImage::imageNamed("Back"), UIBarButtonItemStyle::Plain, [] {});
+    plain->setAccessibilityLabel("返回");
+    page->navigationItem()->setLeftBarButtonItem(plain);
+    auto titled = UIButton::initWithFrame(CGRectMake(20, 100, 100, 44));
+    titled->setTitle(std::string("登录"), UIControlStateNormal);
+    titled->setAccessibilityLabel("登录");
+    page->view()->addSubview(titled);
+    show(nav);
+    EXPECT_EQ(icon->accessibilityLabel(), "写话题");
+    EXPECT_EQ(driver.snapshot(), "window 375x667\n"
+                                 "  nav\n"
+                                 "    navbar \"班级圈\"\n"
+                                 "      button label=\"返回\" image=\"Back\"\n"
+                                 "      button label=\"写话题\" image=\"Publish\"\n"
+                                 "    screen (UIViewController) \"班级圈\"\n"
+                                 "      button \"登录\"\n");
+}
+
 TEST_F(DriverWaitAndSnapshotTest, WaitForRunsTheLoopInRealTimeUntilAViewShows) {
     auto screen = UIViewController::create();
     show(screen);
