@@ -1,8 +1,10 @@
 // Every page that waits on the message server ends its wait, whatever keeps the answer
 // away: the connection closing after the ask, the session down at the ask, a live
-// connection that never answers, one that answers only after the deadline (the page
-// asked again meanwhile). Then the page is usable: its next ask goes out and its own
-// answer shows, and no late answer reaches it. (A second ask of a kind while the first
+// connection that never answers, one that answers only after the deadline. Then the page
+// is usable: its next ask goes out and its own answer shows, and no late answer reaches
+// it. A server that is slow is not taken for dead: its connection stays past a lost
+// answer, and the page's next ask of that kind goes on a new one (the connection ends
+// for it) unless the late answer came meanwhile. (A second ask of a kind while the first
 // is unanswered is the road's own table, AwaitedRequestRoadTest: a page's overlay
 // keeps it from asking twice.)
 // One table of the waiting pages, each against each way of losing.
@@ -93,6 +95,11 @@ struct WaitingPage {
     // What the page shows, and the store holds, as soon as its ask is lost (none: the
     // wait's end is all it shows).
     std::function<void(EveryWaitEndsTest&)> lost = nullptr;
+    // The page asks twice as it opens (its first load, then the pull): its wait is for
+    // the second, which waits unsent behind the first. When the first goes unanswered,
+    // the kind is asked again, so the connection ends at the first's deadline, and the
+    // second goes on the next connection, where it is answered.
+    bool asksTwice = false;
 };
 
 const std::vector<WaitingPage>& waitingPages();
@@ -257,8 +264,20 @@ public:
     void reconnect() {
         // The close is heard, and the reconnect timer armed, on a later turn.
         ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr || session->isConnected(); }));
-        driver.advance(MISMessageHandler::kReconnectDelay);
+        if (auto timer = session->tryTimer()) driver.advance(timer->interval());
         ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
+        driver.settle();
+    }
+    // The fixture's connection signs in, as the next ones will: the server answers every
+    // request but the page's own kind (refusing them), so that only the page's ask waits.
+    void signIn(int16_t pageKind) {
+        contacts->available = true;
+        sessions->stored = true;
+        answerAllBut({pageKind});
+        const size_t pulls = server->requestCount(0x412B);
+        server->push(sessiontest::packetOf(0x1102, 0, sessiontest::LoginReply{}.body()));
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x412B) > pulls; }));
+        settleIO();
         driver.settle();
     }
 
@@ -378,7 +397,8 @@ const std::vector<WaitingPage>& waitingPages() {
          [](EveryWaitEndsTest& t) { return t.shown<MISClassViewController>()->isRefreshing(); },
          [](EveryWaitEndsTest& t) { t.pull(); }, 0x4102,
          [] { return forummodeltest::forumListBody({{6001, "一年级一班"}}); },
-         [](EveryWaitEndsTest& t) { return t.shown<MISClassViewController>()->forumModel()->forumArray.size() == 1; }},
+         [](EveryWaitEndsTest& t) { return t.shown<MISClassViewController>()->forumModel()->forumArray.size() == 1; },
+         nullptr, false, nullptr, true},
         {"ChatOlderHistory", 0x2112,
          [](EveryWaitEndsTest& t) {
              t.openChatWithCloudHistory();
@@ -524,6 +544,8 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         session->disconnect();
         ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
     }
+    if (loss == Loss::NoAnswerOnALiveConnection || loss == Loss::AnswerAfterTheDeadline)
+        ASSERT_NO_FATAL_FAILURE(signIn(p.request));
     const size_t asked = server->requestCount(p.request);
     p.open(*this);
 
@@ -555,15 +577,37 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         driver.settle();
         EXPECT_TRUE(p.waits(*this)) << "not before its time";
-        // The silent server's connection ends: no reply of its stream is taken for a
-        // later request.
-        EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
+        if (p.asksTwice) {
+            EXPECT_FALSE(testsupport::passTimeConnected(*server, 1)) << "its kind asked again, the connection ends";
+            EXPECT_TRUE(p.waits(*this)) << "the page's own ask goes on the next connection";
+            ASSERT_NO_FATAL_FAILURE(reconnect());
+            ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked + 1; }));
+            EXPECT_NE(server->requestsWithCode(p.request).back().connection, firstConnection);
+            reply(p.answerCode, 0, p.answer());
+            EXPECT_TRUE(p.answered(*this));
+            EXPECT_FALSE(p.waits(*this));
+            EXPECT_TRUE(testsupport::busySigns(*window).empty());
+            return;
+        }
+        // A slow server is not a dead one: the connection stays.
+        EXPECT_TRUE(testsupport::passTimeConnected(*server, 1));
         ASSERT_TRUE(runUntil([&] {
             driver.settle();
             return !p.waits(*this);
         }));
         if (p.lost) p.lost(*this);
-        ASSERT_NO_FATAL_FAILURE(reconnect());
+        if (loss == Loss::AnswerAfterTheDeadline) {
+            // The answer, late, on the stream it was asked on: taken for no one's.
+            auto late = p.lateAnswer ? sessiontest::packetOf(p.answerCode, 0, p.lateAnswer())
+                                     : sessiontest::packetOf(p.answerCode, 1, sessiontest::errorText("迟到的答复"));
+            const size_t marks = postedCount(MISNotifyLogout);
+            server->pushTo(firstConnection, late);
+            server->pushTo(firstConnection, sessiontest::packetOf(0x1104, 0));
+            ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
+            driver.settle();
+            EXPECT_FALSE(p.waits(*this));
+        }
+        EXPECT_EQ(server->connectionsAccepted(), 1);
         break;
     }
     driver.settle();
@@ -577,17 +621,15 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
 
     const size_t before = server->requestCount(p.request);
     p.askAgain(*this);
+    if (loss == Loss::NoAnswerOnALiveConnection) {
+        // Its lost ask's late answer may still come: asked again, the kind ends the
+        // connection, and the ask goes on the next one.
+        ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+        EXPECT_TRUE(p.waits(*this));
+        ASSERT_NO_FATAL_FAILURE(reconnect());
+    }
     ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > before; }));
     ASSERT_TRUE(p.waits(*this));
-    if (loss == Loss::AnswerAfterTheDeadline) {
-        // The first ask's answer, late, on the stream it was asked on: not this ask's.
-        auto late = p.lateAnswer ? sessiontest::packetOf(p.answerCode, 0, p.lateAnswer())
-                                 : sessiontest::packetOf(p.answerCode, 1, sessiontest::errorText("迟到的答复"));
-        server->pushTo(firstConnection, late);
-        runUntil([] { return false; }, 0.3);
-        driver.settle();
-        EXPECT_TRUE(p.waits(*this)) << "the late answer is not the next ask's";
-    }
     reply(p.answerCode, 0, p.answer());
     EXPECT_TRUE(p.answered(*this));
     EXPECT_FALSE(p.waits(*this));
