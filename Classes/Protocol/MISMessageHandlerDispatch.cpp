@@ -362,6 +362,14 @@ void MISMessageHandler::endAnsweredWait() {
     if (answeringAsker_) answeringAsker_->end();
 }
 
+bool MISMessageHandler::isAnswerTo(const MISRequestWait& wait) const {
+    return answeringAsker_ && answeringAsker_->wait.lock() == wait.alive_ && answeringAsker_->isCurrent();
+}
+
+bool MISMessageHandler::isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const {
+    return request && answering_.request == request;
+}
+
 void MISMessageHandler::forgetAwaitedRequests() {
     for (auto& [code, kind] : requestKinds_)
         for (auto& request : kind.inFlight)

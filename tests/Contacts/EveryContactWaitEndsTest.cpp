@@ -245,13 +245,13 @@ const WaitingPage kPages[] = {
          EXPECT_EQ(t.driver.topController(), t.page); // the editor closed on the profile
          EXPECT_EQ(t.zhao->alias, "数学赵老师");
      },
-     MISContactAliasModifyController::kSaveLostText},
+     "修改失败，请稍后再试"},
     {"ProfileDelete", openProfileOf, deleteFromProfile, deleteFromProfile, 0x1239,
      [](EveryContactWaitTest& t) {
          t.reply(0x1240, 0, longBody(t.zhao->contactRelaID));
          EXPECT_EQ(t.stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{t.root});
      },
-     MISContactDetailViewController::kDeleteLostText},
+     "删除失败，请稍后再试"},
     {"SearchByNumber", openSearchByNumber, searchNumber, searchNumber, 0x1207,
      [](EveryContactWaitTest& t) {
          t.reply(0x1208, 1, field("该用户不存在"));

@@ -70,10 +70,10 @@ void MISAddFavoriteViewController::clickSave() {
 }
 
 void MISAddFavoriteViewController::notifyFavoriteAdd(const platform::Notification& note) {
-    if (!addWait_.isWaiting()) return;
+    // The answer to another screen's request leaves this one waiting.
+    if (!MISMessageHandler::handler()->isAnswerTo(addWait_)) return;
     const auto* reply = std::any_cast<std::shared_ptr<MISUserFavoriteProtocol>>(&note.object);
     auto folder = reply && *reply ? MISFavoriteManager::manager()->getFavoriteById((*reply)->favoriteID) : nullptr;
-    // The answer to another screen's request leaves this one waiting.
     if (!folder || folder->favoriteName != favoriteName) return;
     addWait_.end();
     auto nav = navigationController();
