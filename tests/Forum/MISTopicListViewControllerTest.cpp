@@ -687,9 +687,22 @@ TEST_F(MISTopicListViewControllerTest, APublishEndsInTheFeedsRefreshWhicheverPag
     EXPECT_EQ(feed->dataSource()->cellArray().at(0)->topic()->aId, 2);
 }
 
+// The feed's own publish refused takes its overlay away; a refusal of another page's
+// publish (one the feed never asked) leaves it.
 TEST_F(MISTopicListViewControllerTest, ARefusedPublishShowsTheReasonAndTakesTheOverlayAway) {
     auto feed = openFeed(classForum());
     Utils::showWaitInView(feed->view());
+    reply(0x4106, 1, errorText("别处的发布失败"));
+    EXPECT_EQ(feedOverlays(*feed), 1u);
+
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonPublish"));
+    auto stack = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(stack);
+    auto composer = std::dynamic_pointer_cast<MISPostTopicViewController>(stack->topViewController());
+    ASSERT_TRUE(composer);
+    driver.type(composer->contentTextView(), "新话题");
+    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonOK"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4105) == 1; }));
     reply(0x4106, 1, errorText("发布失败"));
     EXPECT_EQ(feedOverlays(*feed), 0u);
     EXPECT_TRUE(driver.query(Driver::byText("发布失败")));

@@ -229,13 +229,13 @@ TEST_F(GroupStatusTest, AFailureWhileNothingIsAskedIsNotThisPages) {
     EXPECT_EQ(stack->topViewController(), page);
 }
 
-// The status of message 900 is open, and over it the status of message 901 (its ask
-// waits for the first's answer). The server refuses the first: only the page below
-// shows the refusal; the page on top still waits and takes its own answer.
+// The status of message 900 is open, and over it the status of message 901, both asked.
+// The server refuses the first: only the page below shows the refusal; the page on top
+// still waits and takes its own answer.
 TEST_F(GroupStatusTest, ARefusalReachesOnlyThePageThatAskedAndTheOtherTakesItsOwnAnswer) {
     auto below = open(groupMessage(kServerId));
     auto above = open(groupMessage(kServerId + 1));
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) >= 1; }));
     reply(0x211A, 1, sessiontest::errorText("消息不存在"));
     ASSERT_NE(driver.topAlert(), nullptr);
     EXPECT_EQ(driver.topAlert()->message(), "消息不存在");

@@ -224,6 +224,10 @@ TEST_F(ChildPageTest, ATeachersSexSheetChangesTheUsersSex) {
     EXPECT_EQ(updates(1), (std::vector<std::string>{update(4, {1})}));
     refuse();
     EXPECT_EQ(setting->sex.get(), 2);
+    // Asked again, and confirmed.
+    tapRow(0, 2);
+    driver.pickButton("男");
+    EXPECT_EQ(updates(2).size(), 2u);
     confirm(4);
     EXPECT_EQ(setting->sex.get(), 1);
     EXPECT_EQ(setting->childSex.get(), 1);

@@ -209,6 +209,9 @@ TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAn
     pickAvatarFromAlbum(0);
     refuse();
     EXPECT_EQ(setting->avatarURL.get(), "");
+    // Picked again, and confirmed.
+    advance(1);
+    pickAvatarFromAlbum(1);
     confirm(1, field("http://a/new.jpg#http://a/new_s.jpg"));
     EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg#http://a/new_s.jpg");
     EXPECT_EQ(postedCount(MISNotifyUserInfoHasUpdated), 1u);
@@ -217,11 +220,11 @@ TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAn
     EXPECT_EQ(ImageLoader::pendingURLs().back(), "http://a/new_s.jpg");
 
     advance(1);
-    pickAvatarFromAlbum(1);
+    pickAvatarFromAlbum(2);
     // A reply without an address leaves the local file's name.
     confirm(1, field(""));
     EXPECT_EQ(setting->avatarURL.get(), page->imageName);
-    EXPECT_EQ(page->imageName, "1700000001.000000.webp");
+    EXPECT_EQ(page->imageName, "1700000002.000000.webp");
     EXPECT_EQ(postedCount(MISNotifyUserInfoHasUpdated), 1u);
 }
 
@@ -241,11 +244,13 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     EXPECT_FALSE(std::filesystem::exists(Utils::cachePathForMedia("1700000001.000000.webp")));
     // The picture still went to the server.
     EXPECT_EQ(avatarUpdateOf(server->requestsWithCode(0x1261).at(1)).type, 1);
-    // Its confirmation without an address names no file; one with the address takes it.
+    // The first picture's confirmation answers a request the second has taken the place
+    // of: it is not taken.
+    confirm(1, field("http://a/first.jpg"));
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
+    // The second's, without an address, names no file.
     confirm(1, field(""));
     EXPECT_EQ(setting->avatarURL.get(), "http://a/old.jpg");
-    confirm(1, field("http://a/new.jpg"));
-    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
 }
 
 TEST_F(ProfilePageTest, ABirthdayIsPickedUpToTodayAndAppliedWhenConfirmed) {
