@@ -536,6 +536,24 @@ TEST_F(FavoriteAddTest, TwoNamesAskedForGetTheirIdsInTheOrderAsked) {
     EXPECT_EQ(manager->getFavoriteById(78)->favoriteName, "作业");
 }
 
+// A second add screen asks while the first still waits: each screen takes only the
+// answer to its own request.
+TEST_F(FavoriteAddTest, EachAddScreenTakesOnlyTheAnswerToItsOwnRequest) {
+    auto first = openAdd();
+    save(first, "作业");
+    auto second = MISAddFavoriteViewController::create();
+    stack->pushViewController(second, false);
+    driver.settle();
+    save(second, "家长来信");
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"3 作业", "3 家长来信"}));
+    reply(0x1228, 0, favoritewire::folderReply(3, 12));
+    EXPECT_EQ(stack->topViewController(), second) << "the second still waits for its own folder";
+    reply(0x1228, 0, favoritewire::folderReply(3, 13));
+    EXPECT_EQ(stack->topViewController(), first);
+    EXPECT_EQ(manager->getFavoriteById(12)->favoriteName, "作业");
+    EXPECT_EQ(manager->getFavoriteById(13)->favoriteName, "家长来信");
+}
+
 // ---- Name length (both screens) --------------------------------------------------------------------------
 
 struct FolderNameLengthCase {

@@ -224,6 +224,8 @@ TEST_F(ChildPageTest, ATeachersSexSheetChangesTheUsersSex) {
     EXPECT_EQ(updates(1), (std::vector<std::string>{update(4, {1})}));
     refuse();
     EXPECT_EQ(setting->sex.get(), 2);
+    confirm(4);
+    EXPECT_EQ(setting->sex.get(), 2) << "no request of the page's was answered";
     // Asked again, and confirmed.
     tapRow(0, 2);
     driver.pickButton("男");

@@ -137,6 +137,10 @@ TEST_F(ProfileEditorsTest, TheConfirmedNameIsTheOneSentAndTheEditorCloses) {
     refuse();
     EXPECT_EQ(setting->userName.get(), "王老师");
     EXPECT_EQ(top(), editor);
+    // A confirmation that answers no request of the editor's is not its.
+    confirm(2);
+    EXPECT_EQ(setting->userName.get(), "王老师");
+    EXPECT_EQ(top(), editor);
     // Sent again, then typed on after sending: the server confirms what it got.
     save();
     updates(2);
@@ -220,6 +224,8 @@ TEST_F(ProfileEditorsTest, AnEmptySignatureIsSentAndClearsTheSignature) {
     EXPECT_EQ(updates(1), (std::vector<std::string>{update(5, field(""))}));
     refuse();
     EXPECT_EQ(setting->signature.get(), "教书育人");
+    confirm(5);
+    EXPECT_EQ(setting->signature.get(), "教书育人") << "no request of the editor's was answered";
     save();
     updates(2);
     confirm(5);
