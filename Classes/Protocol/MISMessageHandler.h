@@ -727,7 +727,8 @@ public:
     // 0x5103: with 0 the teacher's classes, with a class id that class's entries. The
     // request is kept until its reply comes or its wait is lost (none is kept while the
     // socket is down): the reply's entries are filed under the id of the request it
-    // answers, which the announced reply carries as its classId.
+    // answers, which the announced reply carries as its classId. Entries that answer no
+    // request are dropped: nothing tells which class they list.
     virtual void requestTeacherClassPhoneBook(int64_t classId, MISRequestWait& wait, std::function<void()> lost);
     // 0x5107: whether the user has subscribed to the service.
     virtual void queryUserGetSubscribeStateWithSynType(int32_t synType, MISRequestWait& wait,
