@@ -655,6 +655,20 @@ TEST_F(FavoriteFoldersTest, BeforeTheCheckIsAnsweredTheSyncAsksForItAndGoesOnWit
     EXPECT_FALSE(setting->isSyncFavorite);
 }
 
+// Another asker's check was out before the page's: its answer settles the manager's list,
+// but the page goes on with its sync only on the answer to its own check.
+TEST_F(FavoriteFoldersTest, TheSyncGoesOnWithTheAnswerToItsOwnCheckOnly) {
+    MISRequestWait another;
+    manager->checkFavorites(another, {});
+    openFolders(0);
+    driver.tap(Driver::byText("同步收藏夹"));
+    const size_t checks = requests(2).size();
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    EXPECT_EQ(requestsNow().size(), checks) << "no fetch before the page's own check is answered";
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    EXPECT_EQ(requests(checks + 1).back(), "2 [9]");
+}
+
 struct CheckLossCase {
     const char* name;
     bool closeConnection; // else the connection stays up and never answers
