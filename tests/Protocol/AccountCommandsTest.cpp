@@ -293,7 +293,9 @@ TEST_F(AccountCommandsTest, AConfirmedPrivacyChangeReachesTheAccountWhetherOrNot
         EXPECT_EQ(setting->bSearchPhoneCheck, 1);
         EXPECT_EQ(setting->bTeacherPhoneShow, 1);
         EXPECT_EQ(postedCount(MISNotifyPrivacy), gaveUp ? 0u : 1u);
-        if (!gaveUp) EXPECT_EQ(objectOf<MISUserPrivacyProtocol>(MISNotifyPrivacy), body);
+        if (!gaveUp) {
+            EXPECT_EQ(objectOf<MISUserPrivacyProtocol>(MISNotifyPrivacy), body);
+        }
     }
 }
 
