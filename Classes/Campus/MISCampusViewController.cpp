@@ -377,6 +377,8 @@ void MISCampusViewController::goPhonebookPage(int64_t bookType) {
 }
 
 void MISCampusViewController::updatePhoneBookState(const platform::Notification& note) {
+    // Only the answer to this page's own question is its.
+    if (!MISMessageHandler::handler()->isAnswerTo(subscribeWait_)) return;
     subscribeWait_.end();
     MISHUD::hideWait(*this);
     const auto* state = std::any_cast<std::shared_ptr<MISUserGetSubscribeStateProtocol>>(&note.object);
@@ -386,6 +388,7 @@ void MISCampusViewController::updatePhoneBookState(const platform::Notification&
 }
 
 void MISCampusViewController::dismissLoadingWithNotification(const platform::Notification& note) {
+    if (!MISMessageHandler::handler()->isAnswerTo(subscribeWait_)) return;
     subscribeWait_.end();
     MISHUD::hideWait(*this);
     const auto* text = std::any_cast<std::string>(&note.object);

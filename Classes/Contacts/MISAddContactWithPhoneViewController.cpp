@@ -100,6 +100,8 @@ void MISAddContactWithPhoneViewController::goSearch() {
 }
 
 void MISAddContactWithPhoneViewController::handlerMessage(const platform::Notification& notification) {
+    // Only the answer to this page's own search is its.
+    if (!MISMessageHandler::handler()->isAnswerTo(searchWait_)) return;
     const auto* packet = std::any_cast<std::shared_ptr<MISMessagePacket>>(&notification.object);
     searchWait_.end();
     Utils::hideWaitInView(view());

@@ -85,12 +85,15 @@ void MISApplyHistoryViewController::clearApplys() {
 }
 
 void MISApplyHistoryViewController::confirmAddContactSucess() {
+    // Only the answer to this page's own acceptance is its.
+    if (!MISMessageHandler::handler()->isAnswerTo(acceptWait_)) return;
     acceptWait_.end();
     MISHUD::hideWait(*this);
     MISMessageHandler::handler()->syncAllContacts();
 }
 
 void MISApplyHistoryViewController::confirmAddContactFaild() {
+    if (!MISMessageHandler::handler()->isAnswerTo(acceptWait_)) return;
     acceptWait_.end();
     MISHUD::hideWait(*this);
     // The row's button was disabled by the tap: the reload gives it back.

@@ -77,12 +77,14 @@ void MISContactAliasModifyController::goSave() {
 }
 
 void MISContactAliasModifyController::processRefusal() {
-    if (!saveWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(saveWait_)) return;
     saveWait_.end();
     Utils::hideWaitInView(view());
 }
 
 void MISContactAliasModifyController::processNotify() {
+    // Every list hears an alias change; only this page's own answer closes it.
+    if (!MISMessageHandler::handler()->isAnswerTo(saveWait_)) return;
     saveWait_.end();
     Utils::hideWaitInView(view());
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);

@@ -107,7 +107,7 @@ void MISContactDetailViewController::viewDidLoad() {
     MISTableViewController::viewDidLoad();
     auto session = MISMessageHandler::handler();
     if (isPresetParent()) flowerCountRequest_ = session->safflowerCount(contact_->contactID);
-    session->getUserTopicCountWithUserId(contact_ ? contact_->contactID : 0);
+    topicCountRequest_ = session->getUserTopicCountWithUserId(contact_ ? contact_->contactID : 0);
     updateUI();
 }
 
@@ -215,6 +215,9 @@ void MISContactDetailViewController::SafflowerCountNotify(const platform::Notifi
 }
 
 void MISContactDetailViewController::getTopicCount(const platform::Notification& notification) {
+    // Another page's count (the account's own, another contact's page) is not this one's.
+    if (!MISMessageHandler::handler()->isAnswerTo(topicCountRequest_)) return;
+    topicCountRequest_ = nullptr;
     const auto* reply = std::any_cast<std::shared_ptr<MISHomePageTopicCountProtocol>>(&notification.object);
     if (!reply || !*reply || !contact_ || (*reply)->userId != contact_->contactID) return;
     topicCount_ = (*reply)->topicCount;
@@ -222,7 +225,8 @@ void MISContactDetailViewController::getTopicCount(const platform::Notification&
 }
 
 void MISContactDetailViewController::deleteContactRefused(const platform::Notification& notification) {
-    if (!deleteWait_.isWaiting()) return;
+    // A refused deletion of another contact (the contact list's swipe) is not this page's.
+    if (!MISMessageHandler::handler()->isAnswerTo(deleteWait_)) return;
     deleteWait_.end();
     Utils::hideWait();
     const auto* text = std::any_cast<std::string>(&notification.object);

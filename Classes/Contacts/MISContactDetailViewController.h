@@ -35,6 +35,7 @@ class UIImageView;
 } // namespace platform::ui
 
 class MISContactUser;
+class MISHomePageTopicCountProtocol;
 class MISSafflowerCountProtocol;
 
 class MISContactDetailViewController : public MISContactDetailTableViewController,
@@ -139,6 +140,8 @@ private:
     int32_t flowerCount_ = 0;
     int32_t topicCount_ = 0;
     std::shared_ptr<MISSafflowerCountProtocol> flowerCountRequest_;
+    // The topic-count request of this page, until its answer comes.
+    std::shared_ptr<MISHomePageTopicCountProtocol> topicCountRequest_;
     MISRequestWait deleteWait_;
     std::shared_ptr<platform::ui::UIView> headerViewForTeacher_;
     std::shared_ptr<platform::ui::UIView> headerViewForParent_;

@@ -165,12 +165,15 @@ void MISContactSearchedViewController::sendRequest(const std::string& greeting) 
 }
 
 void MISContactSearchedViewController::addContactSucess() {
+    // A request the chat sent meanwhile is answered too: only this page's own answer is its.
+    if (!MISMessageHandler::handler()->isAnswerTo(requestWait_)) return;
     requestWait_.end();
     Utils::hideWaitInView(view());
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void MISContactSearchedViewController::addContactFaild(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isAnswerTo(requestWait_)) return;
     requestWait_.end();
     Utils::hideWaitInView(view());
     const auto* text = std::any_cast<std::string>(&notification.object);

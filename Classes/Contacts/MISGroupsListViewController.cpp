@@ -280,6 +280,8 @@ void MISGroupsListViewController::searchWithName(const std::string& name) {
 }
 
 void MISGroupsListViewController::searchPubAccountSuccess(const platform::Notification& notification) {
+    // Another page's search is not this one's answer.
+    if (!MISMessageHandler::handler()->isAnswerTo(searchWait_)) return;
     searchWait_.end();
     MISHUD::hideWait(*this);
     view()->endEditing(true);
@@ -301,6 +303,7 @@ void MISGroupsListViewController::searchPubAccountSuccess(const platform::Notifi
 }
 
 void MISGroupsListViewController::searchPubAccountError(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isAnswerTo(searchWait_)) return;
     searchWait_.end();
     view()->endEditing(true);
     const auto* text = std::any_cast<std::string>(&notification.object);

@@ -132,6 +132,9 @@ void MISPhoneBookClassListViewController::updateUI(const platform::Notification&
     const auto* reply = std::any_cast<std::shared_ptr<MISTeacherClassPhoneBookProtocol>>(&notification.object);
     if (!reply || !*reply) return;
     MISPhoneBookDay::stampReply(notification.object, MISPhoneBookDay::today());
+    // Another page's book (or this page's asked before) is stored and stamped, but opens
+    // nothing here.
+    if (!MISMessageHandler::handler()->isAnswerTo(loadWait_)) return;
     const auto& book = **reply;
     if (book.type == kClassListReplyType) {
         loadWait_.end();
@@ -150,6 +153,7 @@ void MISPhoneBookClassListViewController::updateUI(const platform::Notification&
 }
 
 void MISPhoneBookClassListViewController::dismissLoadingWithNotification(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isAnswerTo(loadWait_)) return;
     loadWait_.end();
     const auto* text = std::any_cast<std::string>(&notification.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());

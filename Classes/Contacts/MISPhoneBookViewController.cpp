@@ -18,7 +18,6 @@
 #include "Platform/ui/UTF16.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/MISMessageHandler.h"
-#include "Protocol/PhoneBook/MISPhoneBookInviteFriendProtocol.h"
 #include "Protocol/MISNetworkMonitor.h"
 #include "Protocol/PhoneBook/MISParentPhoneBookProtocol.h"
 #include "Protocol/PhoneBook/MISTeacherClassPhoneBookProtocol.h"
@@ -212,6 +211,8 @@ const MISPhoneBookViewController::Entries* MISPhoneBookViewController::ownBookIn
 
 void MISPhoneBookViewController::updateUI(const platform::Notification& notification) {
     MISPhoneBookDay::stampReply(notification.object, MISPhoneBookDay::today());
+    // Another page's book (or this page's asked before) is not this page's answer.
+    if (!MISMessageHandler::handler()->isAnswerTo(loadWait_)) return;
     const Entries* own = ownBookIn(notification);
     if (!own) return;
     loadWait_.end();
@@ -221,6 +222,7 @@ void MISPhoneBookViewController::updateUI(const platform::Notification& notifica
 }
 
 void MISPhoneBookViewController::dismissLoadingWithNotification(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isAnswerTo(loadWait_)) return;
     loadWait_.end();
     const auto* text = std::any_cast<std::string>(&notification.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());
@@ -252,14 +254,10 @@ void MISPhoneBookViewController::inviteButtonSelectedWithCell(const NSIndexPath&
     alert->show();
 }
 
-void MISPhoneBookViewController::updateInviteState(const platform::Notification& notification) {
-    // The answer names the invitation it answers: the entry it was sent for is marked,
-    // whichever entry's alert was opened since.
-    const auto* request = std::any_cast<std::shared_ptr<MISPhoneBookInviteFriendProtocol>>(&notification.object);
-    if (!request || !*request) return;
-    const int64_t invited = (*request)->friendId;
-    auto sent = std::find_if(invitationsSent_.begin(), invitationsSent_.end(),
-                             [&](const Invitation& out) { return out.entry->userId == invited; });
+void MISPhoneBookViewController::updateInviteState(const platform::Notification&) {
+    // The answer is that of the invitation it answers: the entry it was sent for is
+    // marked, whichever entry's alert was opened since.
+    auto sent = answeredInvitation();
     if (sent == invitationsSent_.end()) return;
     auto contact = sent->entry;
     sent->wait->end();
@@ -406,12 +404,18 @@ void MISPhoneBookViewController::invitationLost(const MISRequestWait* wait) {
     MISHUD::showErrorMessage(*this, kInviteLostText);
 }
 
+std::deque<MISPhoneBookViewController::Invitation>::iterator MISPhoneBookViewController::answeredInvitation() {
+    auto session = MISMessageHandler::handler();
+    return std::find_if(invitationsSent_.begin(), invitationsSent_.end(),
+                        [&](const Invitation& out) { return session->isAnswerTo(*out.wait); });
+}
+
 void MISPhoneBookViewController::inviteRefused(const platform::Notification& notification) {
-    // Refusals come in turn too: the oldest invitation out is the one refused.
-    if (!invitationsSent_.empty()) {
-        invitationsSent_.front().wait->end();
-        invitationsSent_.pop_front();
-    }
+    // Only the refusal of an invitation of this page's is its.
+    auto refused = answeredInvitation();
+    if (refused == invitationsSent_.end()) return;
+    refused->wait->end();
+    invitationsSent_.erase(refused);
     const auto* text = std::any_cast<std::string>(&notification.object);
     MISHUD::showErrorMessage(*this, text ? *text : std::string());
 }

@@ -175,6 +175,9 @@ private:
 
     // Oldest first.
     std::deque<Invitation> invitationsSent_;
+    // Inside the handling of an invitation's answer: the invitation of this page's it
+    // answers, or the end.
+    std::deque<Invitation>::iterator answeredInvitation();
     MISRequestWait loadWait_;
     std::shared_ptr<platform::ui::UITableView> table_;
     std::shared_ptr<platform::ui::UISearchBar> searchBar_;

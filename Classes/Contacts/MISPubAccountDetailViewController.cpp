@@ -87,7 +87,7 @@ void MISPubAccountDetailViewController::viewDidDisappear(bool animated) {
     auto quiet = [weak = std::weak_ptr<MISPubAccountDetailViewController>(
                       sharedAs<MISPubAccountDetailViewController>(this))](const platform::Notification&) {
         auto self = weak.lock();
-        if (!self || !self->attentionWait_.isWaiting()) return;
+        if (!self || !MISMessageHandler::handler()->isAnswerTo(self->attentionWait_)) return;
         self->attentionWait_.end();
         MISHUD::hideWait(*self);
     };
@@ -247,18 +247,22 @@ void MISPubAccountDetailViewController::viewAvatar(const std::shared_ptr<XButton
 // ---- Answers ------------------------------------------------------------------------------------
 
 void MISPubAccountDetailViewController::payAttentionSuccess() {
+    // Another page's follow or unfollow is not this one's answer.
+    if (!MISMessageHandler::handler()->isAnswerTo(attentionWait_)) return;
     attentionWait_.end();
     MISHUD::showSucessMessage(*this, "关注成功");
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void MISPubAccountDetailViewController::cancelAttentionSuccess() {
+    if (!MISMessageHandler::handler()->isAnswerTo(attentionWait_)) return;
     attentionWait_.end();
     MISHUD::showSucessMessage(*this, "取消关注成功");
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 void MISPubAccountDetailViewController::attentionError(const std::string& text) {
+    if (!MISMessageHandler::handler()->isAnswerTo(attentionWait_)) return;
     attentionWait_.end();
     MISHUD::showErrorMessage(*this, text);
 }

@@ -100,12 +100,14 @@ void MISSearchPubAccountViewController::clickSearch() {
 }
 
 void MISSearchPubAccountViewController::handlerSearchPubAccount() {
+    // Another page's search is not this one's answer.
+    if (!MISMessageHandler::handler()->isAnswerTo(searchWait_)) return;
     searchWait_.end();
     if (isViewLoaded()) Utils::hideWaitInView(view());
 }
 
 void MISSearchPubAccountViewController::handlerSearchPubAccountError(const platform::Notification& notification) {
-    if (!searchWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(searchWait_)) return;
     searchWait_.end();
     if (isViewLoaded()) Utils::hideWaitInView(view());
     const auto* text = std::any_cast<std::string>(&notification.object);

@@ -305,13 +305,15 @@ void MISSetting::getUserInfo() {
     auto handler = MISMessageHandler::handler();
     handler->currentUser = shared_from_this();
     handler->getUserInfo(body);
+    userInfoRequest_ = std::move(body);
 }
 
 void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     // Another requester's reply (a forum page asking about someone) is not ours.
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(userInfoRequest_)) return;
+    userInfoRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
-    if (!reply || reply->userID != userId) return;
+    if (!reply) return;
 
     bTeacherPhoneShow = reply->bTeacherPhoneShow;
     bSearchPhoneCheck = reply->bSearchPhoneCheck;
@@ -325,9 +327,14 @@ void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     }
 }
 
-void MISSetting::getUserPageTopicCount() { MISMessageHandler::handler()->getUserTopicCountWithUserId(userId); }
+void MISSetting::getUserPageTopicCount() {
+    topicCountRequest_ = MISMessageHandler::handler()->getUserTopicCountWithUserId(userId);
+}
 
 void MISSetting::getTopicCountNotify(const platform::Notification& notification) {
+    // A count a contact's page asked for is that page's, whoever it counts.
+    if (!MISMessageHandler::handler()->isAnswerTo(topicCountRequest_)) return;
+    topicCountRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISHomePageTopicCountProtocol>(notification);
     if (reply && reply->userId == userId) topicCount = reply->topicCount;
 }
@@ -405,6 +412,9 @@ void MISSetting::reset() {
     isSyncFavorite = false;
     deviceToken.reset();
     topicCount.setSilently(0);
+    // What the signed-out user asked is no answer for the next one.
+    userInfoRequest_ = nullptr;
+    topicCountRequest_ = nullptr;
     isHiden = false;
     adArrayInMessage.clear();
     adArrayInCampus.clear();

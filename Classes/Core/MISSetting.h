@@ -25,10 +25,12 @@ namespace platform {
 struct Notification;
 }
 
+class MISHomePageTopicCountProtocol;
 class MISMutiIdentifyModel;
 class MISSQLValue;
 class MISTeachInfo;
 class SchoolEcCodeInfo;
+class MISUserInfoGetProtocol;
 
 // User-default keys written here. The phone number of the last sign-out is kept
 // under "lastUserRole" + the role + "lastUserPhoneNumber" ("lastUserRole1lastUserPhoneNumber"
@@ -198,11 +200,12 @@ public:
     void activeNotify(const platform::Notification& notification);
     // Asks the server for the own profile, as the handler's currentUser.
     void getUserInfo();
-    // MISNotifyGetUserInfo: takes over the reply only while this is the currentUser.
+    // MISNotifyGetUserInfo: takes over the reply only when it answers the own request
+    // (the session says which request a reply answers), whoever asked last.
     void getUserInfoNotify(const platform::Notification& notification);
     // Asks for the own forum topic count.
     void getUserPageTopicCount();
-    // MISNotifyGetHomePageTopicCount: takes the count when it is about this user.
+    // MISNotifyGetHomePageTopicCount: takes the count only when it answers the own request.
     void getTopicCountNotify(const platform::Notification& notification);
 
     // ---- Sign-out -------------------------------------------------------------
@@ -217,4 +220,9 @@ public:
     void reset();
     // Empties the values typed on the visitor-mode panels.
     void clearVisitorCache();
+
+private:
+    // The own profile and topic-count requests asked last and not answered yet.
+    std::shared_ptr<MISUserInfoGetProtocol> userInfoRequest_;
+    std::shared_ptr<MISHomePageTopicCountProtocol> topicCountRequest_;
 };

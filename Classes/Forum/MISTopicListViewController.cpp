@@ -64,8 +64,6 @@ void MISTopicListViewController::observe() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::UIApplicationDidBecomeActiveNotification,
                        weakAction(this, &MISTopicListViewController::appActive));
-    center.addObserver(this, MISNotifyForumRequestFailed,
-                       weakAction(this, &MISTopicListViewController::forumRequestFailed));
     center.addObserver(this, MISNotifySocketConnectStatusChange,
                        weakAction(this, &MISTopicListViewController::socketStatusChanged));
     auto notices = MISNoticeDataHandler::handler();
@@ -173,10 +171,7 @@ void MISTopicListViewController::didPublishTopic(MISTopicModel&) {
     reloadRows();
 }
 
-// A refused publish (0x4106) brings no refresh: the overlay the composer's block put up goes.
-void MISTopicListViewController::forumRequestFailed(const platform::Notification& note) {
-    if (const auto* code = std::any_cast<int16_t>(&note.object); code && *code == 0x4106) hideOverlay();
-}
+void MISTopicListViewController::didFailPublishTopic(MISTopicModel&) { hideOverlay(); }
 
 // A closed socket answers nothing that was asked.
 void MISTopicListViewController::socketStatusChanged() {

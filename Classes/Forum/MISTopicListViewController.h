@@ -57,6 +57,9 @@ public:
     void didRefreshWithTopicArray(MISTopicModel& model, const std::optional<Topics>& topicArray) override;
     // Back to the top, where the new topic is.
     void didPublishTopic(MISTopicModel& model) override;
+    // The feed's own publish was refused: no refresh follows, so the overlay the
+    // composer's block put up goes.
+    void didFailPublishTopic(MISTopicModel& model) override;
 
     // ---- Actions ----
     // The composer "写话题" in a plain navigation controller, presented.
@@ -80,7 +83,6 @@ private:
     void resetTableHeader();
     void unReadCommentCountChanged();
     void appActive();
-    void forumRequestFailed(const platform::Notification& note);
     void socketStatusChanged();
     // A new cover: picked, written and encoded off the main thread, then sent, shown
     // and stored.

@@ -224,6 +224,8 @@ std::shared_ptr<MISNHEDModel> MISSendNotificationDetailViewController::modelFrom
 }
 
 void MISSendNotificationDetailViewController::getNoticeDetailSuccessNotification(const platform::Notification& note) {
+    // Every open detail page hears every detail; only the answer to its own request is its.
+    if (!MISMessageHandler::handler()->isAnswerTo(detailWait_)) return;
     const auto* reply = std::any_cast<std::shared_ptr<MISNoticeDetailProtocol>>(&note.object);
     if (!reply || !*reply || !isReplyForOwnItem(**reply)) return;
     detailWait_.end();
@@ -233,8 +235,9 @@ void MISSendNotificationDetailViewController::getNoticeDetailSuccessNotification
 }
 
 void MISSendNotificationDetailViewController::getNoticeDetailFailedNotification(const platform::Notification&) {
-    // Only the answer to this page's own request closes it.
-    if (!detailWait_.isWaiting()) return;
+    // A refusal names no item: only the answer to this page's own request closes it,
+    // not another page's refused request while this one still waits.
+    if (!MISMessageHandler::handler()->isAnswerTo(detailWait_)) return;
     detailWait_.end();
     detailFailed();
 }
@@ -247,18 +250,6 @@ void MISSendNotificationDetailViewController::detailFailed() {
     MISHUD::hideWait(*this);
     Utils::showFailedWithMessage(kFailureText);
     leavePage();
-}
-
-void MISSendNotificationDetailViewController::leavePage() {
-    auto nav = navigationController();
-    auto self = shared_from_this();
-    if (!nav || nav->topViewController() == self) {
-        goBack();
-        return;
-    }
-    auto stack = nav->viewControllers();
-    stack.erase(std::remove(stack.begin(), stack.end(), self), stack.end());
-    nav->setViewControllers(stack, false);
 }
 
 // ---- Showing the model ------------------------------------------------------------------------------------------

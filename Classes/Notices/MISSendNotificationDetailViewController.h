@@ -6,12 +6,13 @@
 // the picture grid and the voice; a bar under the list offers "查看回执" and "转发".
 // Offline it keeps the placeholder rows and asks nothing.
 //
-// A success reply carries the ids of its item: the page takes only one about its own
-// item (its sent id for a sent item, its received id otherwise), so an answer to a page
-// left before it came never lands on the next one; each such success rebuilds the model
-// and the rows. A failure carries no id and counts only while the page's own request is
-// out; so does a request the closed connection took with it. Either closes the page
-// itself, so that a late failure never closes the forward composer above it.
+// Every open detail page hears every detail reply: a page takes only the answer to its
+// own request (the session says which request a reply answers), a success only when it
+// is about its own item too (its sent id for a sent item, its received id otherwise), so
+// an answer to a page left before it came never lands on the next one, and a refusal of
+// another page's request never closes this one; each such success rebuilds the model
+// and the rows. Its own failure, or its request taken by the closed connection, closes
+// the page itself, so that a late failure never closes the forward composer above it.
 // Opening a received item marks it read in the store.
 #include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
@@ -128,8 +129,6 @@ private:
     bool isReplyForOwnItem(const MISNoticeDetailProtocol& reply) const;
     // The request failed or will not be answered: the toast, and the page goes.
     void detailFailed();
-    // Takes the page off its navigation stack, whatever lies above it.
-    void leavePage();
 
     int64_t modelType_ = 0;
     int64_t operateType_ = 0;

@@ -194,8 +194,9 @@ void MISSendNotificationEditViewController::sendLost() {
 }
 
 // Every composer hears every answer: only the one that waits takes it.
+// Another composer's answer (one sent while this one's waits its turn) is not this one's.
 void MISSendNotificationEditViewController::sendNoHoEvSuccess(const platform::Notification&) {
-    if (!sendWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(sendWait_)) return;
     sendWait_.end();
     MISHUD::hideWait(*this);
     if (publishItem_) publishItem_->setEnabled(true);
@@ -205,7 +206,7 @@ void MISSendNotificationEditViewController::sendNoHoEvSuccess(const platform::No
 }
 
 void MISSendNotificationEditViewController::sendNoHoEvFailed(const platform::Notification&) {
-    if (!sendWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(sendWait_)) return;
     sendWait_.end();
     MISHUD::hideWait(*this);
     if (publishItem_) publishItem_->setEnabled(true);

@@ -11,8 +11,10 @@
 // ignored. Only packets of the current connection arrive: once the session
 // disconnects (sign-out, forced sign-out, failed login), the transport drops what
 // the old connection sent that is still on its way. Replies come back as
-// notifications. Where several requesters share one reply notification, the
-// requester sets itself as `currentUser` and observers act only while they are it.
+// notifications, which every live observer of their name hears: while a reply on the
+// road is handled, isAnswerTo tells an observer whether it answers its own request, and
+// a page, a model or a chain acts on a reply (a refusal too) only then. A requester
+// still sets itself as `currentUser` where several share one reply notification.
 //
 // Awaited requests: the protocol has no request ids, so every request whose reply a
 // page, a model or a chain acts on goes out on one road (sendWaitedRequest,
@@ -76,6 +78,7 @@ class MISSafflowerCountProtocol;
 class MISSafflowerRecordsProtocol;
 class MISTopic;
 class MISForumBrowseProtocol;
+class MISHomePageTopicCountProtocol;
 class MISForumChangeBGImageProtocol;
 class MISForumChangeHomepageBGImageProtocol;
 class MISForumDeleteCommentProtocol;
@@ -238,7 +241,8 @@ inline constexpr std::string_view MISInviteFriendErrorNotify = "MISInviteFriendE
 // ---- Notifications of the forum commands -------------------------------------------------
 // Object: the decoded reply (std::shared_ptr of MISForumListProtocol, MISForumBrowseProtocol,
 // MISForumHomepageProtocol, MISForumGetTopicProtocol, MISForumPublishCommentProtocol with the
-// new comment's id). The models that share a reply act on it only while they are currentUser.
+// new comment's id). The models that share a reply act on it only when it answers their
+// own request (isAnswerTo).
 inline constexpr std::string_view MISNotifyForumList = "MISNotifyForumList";
 inline constexpr std::string_view MISNotifyForumBrowse = "MISNotifyForumBrowse";
 inline constexpr std::string_view MISNotifyUserPageBrowse = "MISNotifyUserPageBrowse";
@@ -252,7 +256,9 @@ inline constexpr std::string_view MISNotifyDeleteTopic = "MISNotifyDeleteTopic";
 inline constexpr std::string_view MISNotifyDeleteComment = "MISNotifyDeleteComment";
 // The forum list, a feed, a homepage or a topic fetch was refused, so a model waiting
 // for it can stop waiting; object: the reply's command code (int16_t: 0x4102, 0x4104,
-// 0x4116, 0x4122, or 0x4106 for a refused new topic).
+// 0x4116, 0x4122, or 0x4106, 0x4108, 0x4112, 0x4114 for a refused new topic, new
+// comment, topic deletion, comment deletion). Only the asker of the refused request acts
+// on it (isAnswerTo).
 inline constexpr std::string_view MISNotifyForumRequestFailed = "MISNotifyForumRequestFailed";
 // Object: the decoded push (std::shared_ptr<MISNoticeForumCommentProtocol>,
 // std::shared_ptr<MISNoticeForumTopicProtocol>), posted once the notice is stored.
@@ -263,8 +269,9 @@ inline constexpr std::string_view MISNotifyNoticeTopic = "MISNotifyNoticeTopic";
 // Every success carries a new body of the request's class that has read the reply
 // (std::shared_ptr of MISMasterContactProtocol, MISSendNoticeMessageProtocol,
 // MISNoticeMessageListProtocol, MISNoticeSendedMessageProtocol, MISNoticeDetailProtocol,
-// MISDeleteNoticeProtocol); every failure the server's text (std::string). Each observer
-// acts on every reply of its code, whoever asked.
+// MISDeleteNoticeProtocol); every failure the server's text (std::string). An observer
+// acts only on the answer to its own request (isAnswerTo), but for a deletion's success,
+// which names the items the server deleted.
 inline constexpr std::string_view MISNoticeContactSuccessNotify = "MISNoticeContactSuccessNotify";
 inline constexpr std::string_view MISNoticeContactErrorNotify = "MISNoticeContactErrorNotify";
 inline constexpr std::string_view MISSendNoHoEvSuccessNotification = "MISSendNoHoEvSuccessNotification";
@@ -400,10 +407,11 @@ public:
     void processConnectionDrop(const Packet& packet);
 
     // ---- Dispatch ----------------------------------------------------------------------
-    // Hands the packet to the transport, which writes it while connected or connecting
-    // (queued until connected) and drops it otherwise; false when dropped (no
-    // connection, or a text too long for its field).
-    bool sendPacket(MISMessagePacket& packet);
+    // The request of `requestMethod` (a request method's name) whose reply no one acts on:
+    // the header, the body (none: the header alone), sent; false when it was dropped. A
+    // request of a kind on the road is refused (logged, false): it goes only by
+    // sendWaitedRequest or sendBackgroundRequest.
+    bool sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
     // Reads the command code (cursor 0) and calls the process method of that code
     // with the cursor after it; any other code, and a packet too short to hold a
     // command code and a result code, is ignored.
@@ -445,15 +453,19 @@ public:
     // ---- Account and public-account commands ----------------------------------------------
     // 0x1237: the profile of body.userID.
     virtual void getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body);
-    // 0x1261: one item of the own profile, as the body says.
-    virtual void userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
-    // 0x1261 of one type with the one value, through the shared instance.
-    static void userInfoUpdateName(const std::string& userName);
-    static void userInfoUpdateSignature(const std::string& signature);
-    static void userInfoUpdateBrithday(const std::string& birthday);
-    static void userInfoUpdateSex(int8_t sex);
+    // 0x1261: one item of the own profile, as the body says, on the road in the
+    // background; false when it could not go out (no connection). Its asker knows the
+    // confirmation by the body (isAnswerTo).
+    virtual bool userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
+    // 0x1261 of one type with the one value, through the shared instance. Each returns the
+    // request, or nullptr when it could not go out.
+    using ProfileUpdate = std::shared_ptr<MISUserInfoUpdateNewProtocol>;
+    static ProfileUpdate userInfoUpdateName(const std::string& userName);
+    static ProfileUpdate userInfoUpdateSignature(const std::string& signature);
+    static ProfileUpdate userInfoUpdateBrithday(const std::string& birthday);
+    static ProfileUpdate userInfoUpdateSex(int8_t sex);
     // The picture is the file of that name in the media cache (none when it cannot be read).
-    static void userInfoUpdateAvatar(const std::string& filename);
+    static ProfileUpdate userInfoUpdateAvatar(const std::string& filename);
     // 0x1235: the three privacy switches, awaited. A confirmation stands for the values of
     // the request it answers: MISSetting takes them, whether or not the asker still waits
     // (they are the server's now), and MISNotifyPrivacy carries that request to an asker
@@ -461,8 +473,10 @@ public:
     // a refusal ends the wait as lost. Nothing is sent for no body (the wait is lost).
     virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body, MISRequestWait& wait,
                                 std::function<void()> lost);
-    // 0x1259: the forum topic count of a user.
-    virtual void getUserTopicCountWithUserId(int64_t userId);
+    // 0x1259: the forum topic count of a user, on the road in the background. Returns the
+    // request, by which its asker knows the answer (isAnswerTo), or nullptr when it was
+    // dropped (no connection).
+    virtual std::shared_ptr<MISHomePageTopicCountProtocol> getUserTopicCountWithUserId(int64_t userId);
     // 0x121C: the ad record of the current user.
     virtual void requestUserGetAdInfo();
     // 0x1277: the public accounts whose name matches, awaited; only the latest ask is
@@ -709,10 +723,11 @@ public:
     // 0x4105, 0x4107: a new topic (awaited), a new comment.
     virtual void publicTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& body, MISRequestWait& wait,
                              std::function<void()> lost);
-    virtual void publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body);
-    // 0x4111, 0x4113.
-    virtual void deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body);
-    virtual void deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body);
+    // 0x4107, 0x4111, 0x4113 on the road in the background: false when the request could
+    // not go out (no connection). Its asker knows its answer by the body (isAnswerTo).
+    virtual bool publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body);
+    virtual bool deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body);
+    virtual bool deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body);
     // 0x4117, 0x4125: the forum's and the own homepage's cover pictures.
     virtual void changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body);
     virtual void changeHomePageBgImage(const std::shared_ptr<MISForumChangeHomepageBGImageProtocol>& body);
@@ -746,7 +761,8 @@ public:
     // 0x5103: with 0 the teacher's classes, with a class id that class's entries. The
     // request is kept until its reply comes or its wait is lost (none is kept while the
     // socket is down): the reply's entries are filed under the id of the request it
-    // answers, which the announced reply carries as its classId.
+    // answers, which the announced reply carries as its classId. Entries that answer no
+    // request are dropped: nothing tells which class they list.
     virtual void requestTeacherClassPhoneBook(int64_t classId, MISRequestWait& wait, std::function<void()> lost);
     // 0x5107: whether the user has subscribed to the service.
     virtual void queryUserGetSubscribeStateWithSynType(int32_t synType, MISRequestWait& wait,
@@ -826,11 +842,11 @@ private:
     // its code is the one the command table gives that method. nullptr, logged, for a
     // name the table does not know.
     static std::shared_ptr<MISMessagePacket> requestPacket(std::string_view requestMethod);
-    // The request of `requestMethod` whose reply no one acts on: the header, the body
-    // (none: the header alone), sent; false when it was dropped. A request of a kind on
-    // the road is refused (logged, false): it goes only by sendWaitedRequest or
-    // sendBackgroundRequest.
-    bool sendRequest(std::string_view requestMethod, MISProtocol* body = nullptr);
+    // Hands the packet to the transport, which writes it while connected or connecting
+    // (queued until connected) and drops it otherwise; false when dropped (no
+    // connection, or a text too long for its field). Only sendRequest hands it a packet:
+    // every request whose reply is acted on leaves by the road.
+    bool sendPacket(MISMessagePacket& packet);
 
     // ---- The road of awaited requests (MISMessageHandlerDispatch.cpp) ----
     // How a second ask of a kind waits while one is in flight.
@@ -872,6 +888,15 @@ public:
     // wait ends without its lost handler. A wait that neither this nor its owner ended
     // while the reply was handled is lost once the process method returns.
     void endAnsweredWait();
+    // While a reply on the road is handled (its process method, or an observer of what
+    // it posts): whether it answers the ask `wait` was begun for last, and the wait still
+    // waits for it. What a reply announces reaches every live observer of its kind; a
+    // page, a model or a chain acts on it (a success, a refusal, a failure) only when
+    // this says it is the answer to its own ask. False outside the handling of a reply.
+    bool isAnswerTo(const MISRequestWait& wait) const;
+    // The same for a request no page waits for (a background request): the reply answers
+    // the request of this very body, as its asker handed it to the request method.
+    bool isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const;
     // Whether a reply of this request code is matched on the road.
     static bool isAwaitedRequestCode(int16_t requestCode);
 private:

@@ -34,41 +34,47 @@ void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol
     if (body) sendBackgroundRequest("getUserInfo", body);
 }
 
-void MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
-    if (body) sendBackgroundRequest("userInfoUpdate", body);
+bool MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
+    return body && sendBackgroundRequest("userInfoUpdate", body);
 }
 
-void MISMessageHandler::userInfoUpdateName(const std::string& userName) {
+namespace {
+MISMessageHandler::ProfileUpdate sent(const MISMessageHandler::ProfileUpdate& body) {
+    return MISMessageHandler::handler()->userInfoUpdate(body) ? body : nullptr;
+}
+} // namespace
+
+MISMessageHandler::ProfileUpdate MISMessageHandler::userInfoUpdateName(const std::string& userName) {
     auto body = updateOfType(MISUserInfoUpdateNewProtocol::Name);
     body->userName = userName;
-    handler()->userInfoUpdate(body);
+    return sent(body);
 }
 
-void MISMessageHandler::userInfoUpdateSignature(const std::string& signature) {
+MISMessageHandler::ProfileUpdate MISMessageHandler::userInfoUpdateSignature(const std::string& signature) {
     auto body = updateOfType(MISUserInfoUpdateNewProtocol::Signature);
     body->signature = signature;
-    handler()->userInfoUpdate(body);
+    return sent(body);
 }
 
-void MISMessageHandler::userInfoUpdateBrithday(const std::string& birthday) {
+MISMessageHandler::ProfileUpdate MISMessageHandler::userInfoUpdateBrithday(const std::string& birthday) {
     auto body = updateOfType(MISUserInfoUpdateNewProtocol::Birthday);
     body->birthday = birthday;
-    handler()->userInfoUpdate(body);
+    return sent(body);
 }
 
-void MISMessageHandler::userInfoUpdateSex(int8_t sex) {
+MISMessageHandler::ProfileUpdate MISMessageHandler::userInfoUpdateSex(int8_t sex) {
     auto body = updateOfType(MISUserInfoUpdateNewProtocol::Sex);
     body->sex = sex;
-    handler()->userInfoUpdate(body);
+    return sent(body);
 }
 
-void MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
+MISMessageHandler::ProfileUpdate MISMessageHandler::userInfoUpdateAvatar(const std::string& filename) {
     auto body = updateOfType(MISUserInfoUpdateNewProtocol::Avatar);
     body->filename = filename;
     // A picture that cannot be read goes out with no content.
     if (auto bytes = Utils::contentsOfFile(Utils::cachePathForMedia(filename)))
         body->content.assign(bytes->begin(), bytes->end());
-    handler()->userInfoUpdate(body);
+    return sent(body);
 }
 
 void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body, MISRequestWait& wait,
@@ -77,10 +83,10 @@ void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProto
     sendWaitedRequest("privacySetting", body, wait, std::move(lost));
 }
 
-void MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
+std::shared_ptr<MISHomePageTopicCountProtocol> MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
     auto body = MISHomePageTopicCountProtocol::create();
     body->userId = userId;
-    sendBackgroundRequest("getUserTopicCountWithUserId", body);
+    return sendBackgroundRequest("getUserTopicCountWithUserId", body) ? body : nullptr;
 }
 
 void MISMessageHandler::requestUserGetAdInfo() {

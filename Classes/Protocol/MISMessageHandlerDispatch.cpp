@@ -494,6 +494,14 @@ void MISMessageHandler::endAnsweredWait() {
     if (answeringAsker_) answeringAsker_->end();
 }
 
+bool MISMessageHandler::isAnswerTo(const MISRequestWait& wait) const {
+    return answeringAsker_ && answeringAsker_->wait.lock() == wait.alive_ && answeringAsker_->isCurrent();
+}
+
+bool MISMessageHandler::isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const {
+    return request && answering_.request == request;
+}
+
 bool MISMessageHandler::connectionMustEnd() const {
     if (signInLost_) return true;
     return std::any_of(requestKinds_.begin(), requestKinds_.end(), [](const auto& entry) {

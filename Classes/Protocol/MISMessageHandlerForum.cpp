@@ -57,16 +57,16 @@ void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicPr
     sendWaitedRequest("publicTopic", body, wait, std::move(lost));
 }
 
-void MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
-    if (body) sendBackgroundRequest("publicComment", body);
+bool MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
+    return body && sendBackgroundRequest("publicComment", body);
 }
 
-void MISMessageHandler::deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body) {
-    if (body) sendBackgroundRequest("deleteTopic", body);
+bool MISMessageHandler::deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body) {
+    return body && sendBackgroundRequest("deleteTopic", body);
 }
 
-void MISMessageHandler::deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body) {
-    if (body) sendBackgroundRequest("deleteComment", body);
+bool MISMessageHandler::deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body) {
+    return body && sendBackgroundRequest("deleteComment", body);
 }
 
 void MISMessageHandler::changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body) {
@@ -95,7 +95,8 @@ void MISMessageHandler::pullNextNoticePage() {
 
 // ---- Forum replies --------------------------------------------------------------------------
 // A refused reply posts nothing of its own; the four fetches that a model waits on, and
-// the new topic that a feed waits on, also tell that the wait is over.
+// the new topic, comment and deletions whose asker keeps them, also tell that no other
+// answer will come (MISNotifyForumRequestFailed, with the reply's code).
 
 namespace {
 template <class Body>
@@ -157,6 +158,7 @@ void MISMessageHandler::processPublicTopic(const Packet& packet) {
 void MISMessageHandler::processPublicComment(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
         Utils::showFailedWithMessage(readErrorText(*packet));
+        post(MISNotifyForumRequestFailed, int16_t{0x4108});
         return;
     }
     post(MISNotifyPublicComment, decoded<MISForumPublishCommentProtocol>(*packet));
@@ -165,6 +167,7 @@ void MISMessageHandler::processPublicComment(const Packet& packet) {
 void MISMessageHandler::processDeleteTopic(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
+        post(MISNotifyForumRequestFailed, int16_t{0x4112});
         return;
     }
     post(MISNotifyDeleteTopic, decoded<MISForumDeletePublishProtocol>(*packet));
@@ -174,6 +177,7 @@ void MISMessageHandler::processDeleteTopic(const Packet& packet) {
 void MISMessageHandler::processDeleteComment(const Packet& packet) {
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
+        post(MISNotifyForumRequestFailed, int16_t{0x4114});
         return;
     }
     post(MISNotifyDeleteComment, decoded<MISForumDeleteCommentProtocol>(*packet));

@@ -6,6 +6,7 @@
 #include "Data/Contacts/MISClassInfo.h"
 #include "Data/Contacts/MISPhoneBookContact.h"
 #include "Data/Contacts/MISPhonebookHandler.h"
+#include "Platform/Log.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/PhoneBook/MISParentPhoneBookProtocol.h"
@@ -152,7 +153,7 @@ void MISMessageHandler::processTeacherSchoolPhoneBook(const Packet& packet) {
 void MISMessageHandler::processTeacherClassPhoneBook(const Packet& packet) {
     // The reply, taken or refused, answers the one request in flight, whose class it is.
     auto request = std::static_pointer_cast<MISTeacherClassPhoneBookProtocol>(answeredRequest().request);
-    const int64_t classId = request ? request->classId : MISSetting::sharedSetting()->currentPBClassId;
+    const int64_t classId = request ? request->classId : 0;
     if (readResultCode(*packet) != 0) {
         post(MISTeacherClassPhoneBookErrorNotify, readErrorText(*packet));
         return;
@@ -160,6 +161,13 @@ void MISMessageHandler::processTeacherClassPhoneBook(const Packet& packet) {
     auto body = MISTeacherClassPhoneBookProtocol::create();
     if (!body->unpackFrom(*packet)) {
         post(MISTeacherClassPhoneBookErrorNotify, std::string());
+        return;
+    }
+    // Entries that answer no request belong to no class that can be told (the class
+    // picked last is not the one they list): nothing is filed, and no asker hears of
+    // them. A list of classes says what it is.
+    if (!request && body->type != kClassListType) {
+        platform::log::debug("MISMessageHandler", "class phone-book entries that answer no request are dropped");
         return;
     }
     body->classId = classId;

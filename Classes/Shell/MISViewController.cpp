@@ -8,6 +8,7 @@
 #include "Platform/ui/UIView.h"
 #include "Platform/ui/WeakAction.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace platform::ui;
@@ -44,6 +45,18 @@ void MISViewController::goBack() {
         return;
     }
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MISViewController::leavePage() {
+    auto nav = navigationController();
+    auto self = shared_from_this();
+    if (!nav || nav->topViewController() == self) {
+        goBack();
+        return;
+    }
+    auto stack = nav->viewControllers();
+    stack.erase(std::remove(stack.begin(), stack.end(), self), stack.end());
+    nav->setViewControllers(stack, false);
 }
 
 bool MISViewController::canDragBack() { return true; }

@@ -26,6 +26,10 @@ public:
     // The first screen of its stack dismisses the presented stack (animated); any other
     // screen pops its navigation controller (animated), which outside a stack is nothing.
     virtual void goBack();
+    // Takes the screen off its navigation stack whatever lies above it: a screen on top
+    // goes back (goBack), one below leaves the stack without moving what is shown. For a
+    // screen whose own request failed while another screen was opened over it.
+    void leavePage();
     // Yes in the base; the navigation container decides by the touch and the stack alone.
     virtual bool canDragBack();
 

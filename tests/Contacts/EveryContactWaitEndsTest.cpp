@@ -5,7 +5,8 @@
 // page asked again meanwhile). Each time the page is usable again: the next ask goes
 // out and its own answer is shown, and no late answer reaches the page. (A second ask of
 // a kind while the first is unanswered is the road's own table, AwaitedRequestRoadTest:
-// a page's overlay keeps it from asking twice.)
+// a page's overlay keeps it from asking twice.) And a refusal of another asker's request
+// of the same kind, asked just before the page's, leaves the page waiting for its own.
 #include "Contacts/ContactScreensTestSupport.h"
 #include "support/PhoneBookWire.h"
 #include "support/WaitProbe.h"
@@ -45,7 +46,7 @@ using namespace contactscreens;
 using platform::ui::Driver;
 using platform::ui::NSIndexPath;
 
-enum class Outcome { ConnectionLost, SessionDown, NoAnswer, LateAnswer };
+enum class Outcome { ConnectionLost, SessionDown, NoAnswer, LateAnswer, AnotherAskersRefusal };
 
 class EveryContactWaitTest;
 
@@ -89,6 +90,8 @@ public:
     using ContactScreensFixture::root;
     using ContactScreensFixture::sent;
     using ContactScreensFixture::stack;
+    using ContactScreensFixture::teacher;
+    using sessiontest::SessionFixture::session;
     using sessiontest::SessionFixture::reply;
     using testsupport::UIFixture::driver;
 
@@ -234,6 +237,27 @@ void openCampus(EveryContactWaitTest& t) {
     t.page = t.push(t.campus);
 }
 
+// Another asker (a page under this one, a list's swipe) asks for the same kind just
+// before the page does, with a wait of its own.
+void askAsAnother(EveryContactWaitTest& t, int16_t request, MISRequestWait& wait) {
+    auto& s = *t.session;
+    switch (request) {
+    case 0x1245: return s.modifyContactWithRelaId(1099, "别人", wait, {});
+    case 0x1239: return s.deleteContact(t.teacher(10009, "吴刚", false), wait, {});
+    case 0x1207: return s.searchContactWithSearchText("13900000001", wait, {});
+    case 0x1209: return s.addContact(10099, "你好", wait, {});
+    case 0x1213: return s.addContactConfirm(1099, wait, {});
+    case 0x1277: return s.searchPubAccountWithPubAccountName("别的", wait, {});
+    case 0x1279: return s.payAttentionToPubAccountWithPubAccountID(40099, wait, {});
+    case 0x121A: return s.cancelAttentionPubAccountWithPubAccountID(40099, wait, {});
+    case 0x5101: return s.requestParentClassPhoneBook(wait, {});
+    case 0x5103: return s.requestTeacherClassPhoneBook(99, wait, {});
+    case 0x5105: return s.requestTeacherSchoolPhoneBook(wait, {});
+    case 0x5107: return s.queryUserGetSubscribeStateWithSynType(1, wait, {});
+    default: ADD_FAILURE() << "no other asker of " << request;
+    }
+}
+
 int64_t rowsOf(const std::shared_ptr<platform::ui::UITableView>& table) {
     return table->numberOfRowsInSection(0);
 }
@@ -245,13 +269,13 @@ const WaitingPage kPages[] = {
          EXPECT_EQ(t.driver.topController(), t.page); // the editor closed on the profile
          EXPECT_EQ(t.zhao->alias, "数学赵老师");
      },
-     MISContactAliasModifyController::kSaveLostText},
+     "修改失败，请稍后再试"},
     {"ProfileDelete", openProfileOf, deleteFromProfile, deleteFromProfile, 0x1239,
      [](EveryContactWaitTest& t) {
          t.reply(0x1240, 0, longBody(t.zhao->contactRelaID));
          EXPECT_EQ(t.stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{t.root});
      },
-     MISContactDetailViewController::kDeleteLostText},
+     "删除失败，请稍后再试"},
     {"SearchByNumber", openSearchByNumber, searchNumber, searchNumber, 0x1207,
      [](EveryContactWaitTest& t) {
          t.reply(0x1208, 1, field("该用户不存在"));
@@ -333,10 +357,23 @@ TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
     driver.settle();
     server->clearRequests();
     if (outcome == Outcome::SessionDown) offline();
+    MISRequestWait another;
+    if (outcome == Outcome::AnotherAskersRefusal) askAsAnother(*this, row.request, another);
     ASSERT_NO_FATAL_FAILURE(row.ask(*this));
     driver.settle();
     int firstConnection = 0;
     switch (outcome) {
+    case Outcome::AnotherAskersRefusal:
+        ASSERT_FALSE(busy().empty()) << "the ask shows no wait";
+        ASSERT_GE(sent(row.request, 1).size(), 1u);
+        reply(replyCodeOf(row.request), 1, errorText("别人的请求被拒"));
+        // (The session may show the other's refusal, as it does for its asker.)
+        EXPECT_FALSE(busy().empty()) << "the page waits for its own answer";
+        EXPECT_FALSE(another.isWaiting());
+        ASSERT_EQ(sent(row.request, 2).size(), 2u);
+        ASSERT_NO_FATAL_FAILURE(row.answer(*this));
+        EXPECT_TRUE(busy().empty()) << ::testing::PrintToString(busy());
+        return;
     case Outcome::ConnectionLost:
         ASSERT_FALSE(busy().empty()) << "the ask shows no wait";
         ASSERT_EQ(sent(row.request, 1).size(), 1u);
@@ -387,14 +424,15 @@ TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<WaitingPage, Outcome>>& info) {
-    const char* outcomes[] = {"ConnectionLost", "SessionDown", "NoAnswer", "LateAnswer"};
+    const char* outcomes[] = {"ConnectionLost", "SessionDown", "NoAnswer", "LateAnswer", "AnotherAskersRefusal"};
     return std::string(std::get<0>(info.param).name) + "_" + outcomes[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EveryContactWaitTest,
                          ::testing::Combine(::testing::ValuesIn(kPages),
                                             ::testing::Values(Outcome::ConnectionLost, Outcome::SessionDown,
-                                                              Outcome::NoAnswer, Outcome::LateAnswer)),
+                                                              Outcome::NoAnswer, Outcome::LateAnswer,
+                                                              Outcome::AnotherAskersRefusal)),
                          caseName);
 
 } // namespace

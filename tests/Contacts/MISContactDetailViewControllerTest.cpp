@@ -388,13 +388,22 @@ TEST_F(ContactProfileTest, OnLoadAPresetParentAsksForFlowersAndTopicsOthersForTo
     EXPECT_EQ(server->requestCount(0x210B), 0u);
 }
 
-TEST_F(ContactProfileTest, OnlyATopicCountAboutTheContactIsTaken) {
+// The profile is open twice (from the contacts, then from the chat's details): each page
+// asked for the count, and each takes only the answer to its own request.
+TEST_F(ContactProfileTest, EachProfileTakesOnlyTheTopicCountItAskedFor) {
     auto zhao = teacher(10003, "赵敏", false);
+    auto first = openProfile(zhao);
     page = openProfile(zhao);
-    reply(0x1260, 0, longBody(10002) + intBody(9));
-    EXPECT_EQ(page->topicCount(), 0);
+    ASSERT_EQ(sent(0x1259, 2).size(), 2u);
     reply(0x1260, 0, longBody(10003) + intBody(4));
-    EXPECT_EQ(page->topicCount(), 4);
+    EXPECT_EQ(first->topicCount(), 4);
+    EXPECT_EQ(page->topicCount(), 0) << "the second page's count has not come yet";
+    reply(0x1260, 0, longBody(10003) + intBody(5));
+    EXPECT_EQ(first->topicCount(), 4);
+    EXPECT_EQ(page->topicCount(), 5);
+    // A count about the contact that no request of the page asked for is not its own.
+    reply(0x1260, 0, longBody(10003) + intBody(9));
+    EXPECT_EQ(page->topicCount(), 5);
 }
 
 TEST_F(ContactProfileTest, AFlowerCountIsTakenOnlyForThePagesOwnRequestOnce) {
@@ -563,6 +572,26 @@ TEST_F(ContactProfileTest, ARefusedDeletionSaysSoAndThePageCanDeleteAgain) {
     driver.tap(Driver::byImage("modifyAlias.png").within(page->headerViewForTeacher()));
     driver.pickButton("删除联系人");
     EXPECT_EQ(sent(0x1239, 2).size(), 2u);
+    reply(0x1240, 0, longBody(zhao->contactRelaID));
+    EXPECT_EQ(stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{root});
+}
+
+// The contact list's swipe deleted another contact just before: its refusal is the
+// swipe's, and the profile still waits for its own answer.
+TEST_F(ContactProfileTest, AnotherDeletionsRefusalLeavesTheProfileWaitingForItsOwn) {
+    auto wei = teacher(10002, "李明", false);
+    auto zhao = teacher(10003, "赵敏", false);
+    page = openProfile(zhao);
+    session->deleteContact(wei);
+    driver.tap(Driver::byImage("modifyAlias.png").within(page->headerViewForTeacher()));
+    driver.pickButton("删除联系人");
+    sent(0x1239, 1);
+    reply(0x1240, 1, errorText("联系人不存在"));
+    EXPECT_EQ(driver.topController(), page);
+    EXPECT_EQ(overlayTexts(), std::vector<std::string>{"删除中"}) << "the page still waits";
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"删除中"}) << "nothing of the refusal";
+
+    sent(0x1239, 2);
     reply(0x1240, 0, longBody(zhao->contactRelaID));
     EXPECT_EQ(stack->viewControllers(), std::vector<std::shared_ptr<platform::ui::UIViewController>>{root});
 }

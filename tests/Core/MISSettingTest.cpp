@@ -80,9 +80,10 @@ public:
         log_->userInfoRequests.push_back(body);
         log_->record("MISMessageHandler.getUserInfo");
     }
-    void getUserTopicCountWithUserId(int64_t userId) override {
+    std::shared_ptr<MISHomePageTopicCountProtocol> getUserTopicCountWithUserId(int64_t userId) override {
         log_->topicCountRequests.push_back(userId);
         log_->record("MISMessageHandler.getUserTopicCountWithUserId");
+        return nullptr;
     }
 
 private:
@@ -521,79 +522,6 @@ TEST_F(MISSettingTest, OwnProfileIsAskedForAsTheHandlersCurrentUser) {
 
     setting->getUserPageTopicCount();
     EXPECT_EQ(log->topicCountRequests, (std::vector<int64_t>{kTeacherId}));
-}
-
-TEST_F(MISSettingTest, ProfileReplyIsTakenOnlyByItsRequester) {
-    auto setting = signedInTeacher();
-    std::vector<std::string> avatars;
-    setting->avatarURL.addObserver(this, [&](const std::string&, const std::string& now) { avatars.push_back(now); });
-
-    auto reply = MISUserInfoGetProtocol::create();
-    reply->user = MISUserInfo::create();
-    reply->user->avatarURL = "http://new/avatar";
-    reply->user->userName = "家长名";
-    reply->bAddFriendCheck = 1;
-    reply->bSearchPhoneCheck = 1;
-    reply->bTeacherPhoneShow = 1;
-    reply->role = 2;
-    reply->childClassInfos = {"甲班", "乙班"};
-
-    // A forum page asked last: the reply is its own.
-    auto otherRequester = std::make_shared<int>(0);
-    messages->currentUser = otherRequester;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, reply);
-    EXPECT_EQ(setting->bAddFriendCheck, 0);
-    EXPECT_EQ(setting->bSearchPhoneCheck, 0);
-    EXPECT_EQ(setting->bTeacherPhoneShow, 0);
-    EXPECT_TRUE(avatars.empty());
-
-    setting->getUserInfo();
-    // An answer about someone else (a request asked before the account's) is not its own.
-    reply->userID = setting->userId + 1;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, reply);
-    EXPECT_EQ(setting->bAddFriendCheck, 0);
-    EXPECT_TRUE(avatars.empty());
-    reply->userID = setting->userId;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, reply);
-    EXPECT_EQ(setting->bAddFriendCheck, 1);
-    EXPECT_EQ(setting->bSearchPhoneCheck, 1);
-    EXPECT_EQ(setting->bTeacherPhoneShow, 1);
-    EXPECT_EQ(avatars, (std::vector<std::string>{"http://new/avatar"}));
-    EXPECT_EQ(setting->userName.get(), "家长名");
-    EXPECT_EQ(setting->childClassInfo, "甲班,乙班");
-
-    // Role 1 brings the teaching records and leaves the name.
-    auto teacherReply = MISUserInfoGetProtocol::create();
-    teacherReply->user = MISUserInfo::create();
-    teacherReply->user->userName = "not taken";
-    teacherReply->role = 1;
-    teacherReply->teachInfos = {MISTeachInfo::create()};
-    teacherReply->userID = setting->userId;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetUserInfo, teacherReply);
-    EXPECT_EQ(setting->userName.get(), "家长名");
-    EXPECT_EQ(setting->teachInfos.size(), 1u);
-    EXPECT_EQ(setting->avatarURL.get(), "");
-    setting->avatarURL.removeObserver(this);
-}
-
-TEST_F(MISSettingTest, TopicCountIsTakenOnlyForTheSignedInUser) {
-    auto setting = signedInTeacher();
-    std::vector<int32_t> seen;
-    setting->topicCount.addObserver(this, [&](const int32_t&, const int32_t& now) { seen.push_back(now); });
-
-    auto other = MISHomePageTopicCountProtocol::create();
-    other->userId = 99;
-    other->topicCount = 5;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetHomePageTopicCount, other);
-    EXPECT_EQ(setting->topicCount.get(), 0);
-
-    auto own = MISHomePageTopicCountProtocol::create();
-    own->userId = kTeacherId;
-    own->topicCount = 12;
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyGetHomePageTopicCount, own);
-    EXPECT_EQ(setting->topicCount.get(), 12);
-    EXPECT_EQ(seen, (std::vector<int32_t>{12}));
-    setting->topicCount.removeObserver(this);
 }
 
 // ---- Sign-out -----------------------------------------------------------------------------

@@ -59,7 +59,21 @@ std::string commentBody(int64_t forumId, int64_t topicId, int64_t commentId, con
 
 } // namespace
 
-class MISTopicListViewControllerTest : public ForumFeedFixture {};
+class MISTopicListViewControllerTest : public ForumFeedFixture {
+protected:
+    // Writes a topic in the composer the feed's publish button opens and sends it, until
+    // the server has it.
+    void publishThroughTheComposer(const std::string& text) {
+        driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonPublish"));
+        auto stack = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
+        ASSERT_TRUE(stack);
+        auto composer = std::dynamic_pointer_cast<MISPostTopicViewController>(stack->topViewController());
+        ASSERT_TRUE(composer);
+        driver.type(composer->contentTextView(), text);
+        driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonOK"));
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4105) == 1; }));
+    }
+};
 
 // ---- Opening and paging ---------------------------------------------------------------------------------
 
@@ -663,14 +677,7 @@ TEST_F(MISTopicListViewControllerTest, APublishEndsInTheFeedsRefreshWhicheverPag
     nav->popViewControllerAnimated(false);
     driver.settle();
 
-    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonPublish"));
-    auto stack = std::dynamic_pointer_cast<UINavigationController>(nav->presentedViewController());
-    ASSERT_TRUE(stack);
-    auto composer = std::dynamic_pointer_cast<MISPostTopicViewController>(stack->topViewController());
-    ASSERT_TRUE(composer);
-    driver.type(composer->contentTextView(), "新话题");
-    driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonOK"));
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4105) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(publishThroughTheComposer("新话题"));
     EXPECT_EQ(feedOverlays(*feed), 1u);
 
     // The refresh finds the new topic and fetches it.
@@ -687,9 +694,15 @@ TEST_F(MISTopicListViewControllerTest, APublishEndsInTheFeedsRefreshWhicheverPag
     EXPECT_EQ(feed->dataSource()->cellArray().at(0)->topic()->aId, 2);
 }
 
+// The feed's own publish refused takes its overlay away; a refusal of another page's
+// publish (one the feed never asked) leaves it.
 TEST_F(MISTopicListViewControllerTest, ARefusedPublishShowsTheReasonAndTakesTheOverlayAway) {
     auto feed = openFeed(classForum());
     Utils::showWaitInView(feed->view());
+    reply(0x4106, 1, errorText("别处的发布失败"));
+    EXPECT_EQ(feedOverlays(*feed), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(publishThroughTheComposer("新话题"));
     reply(0x4106, 1, errorText("发布失败"));
     EXPECT_EQ(feedOverlays(*feed), 0u);
     EXPECT_TRUE(driver.query(Driver::byText("发布失败")));

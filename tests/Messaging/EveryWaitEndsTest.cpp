@@ -6,7 +6,8 @@
 // answer, and the page's next ask of that kind goes on a new one (the connection ends
 // for it) unless the late answer came meanwhile. (A second ask of a kind while the first
 // is unanswered is the road's own table, AwaitedRequestRoadTest: a page's overlay
-// keeps it from asking twice.)
+// keeps it from asking twice.) Nor does another asker's refused request of the same
+// kind, asked just before the page's, end the page's wait.
 // One table of the waiting pages, each against each way of losing.
 #include "Messaging/ChatScreenTestSupport.h"
 #include "Data/Forum/ForumModelFixture.h"
@@ -41,7 +42,17 @@
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UITextView.h"
+#include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/Chat/MISSafflowerRecordsProtocol.h"
+#include "Protocol/Chat/MISSyncCloudMessageProtocol.h"
+#include "Protocol/Forum/MISForumBrowseProtocol.h"
+#include "Protocol/Forum/MISForumHomepageProtocol.h"
 #include "Protocol/MISRequestWait.h"
+#include "Protocol/Notices/MISNoticeDetailProtocol.h"
+#include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Protocol/Notices/MISNoticeSendedMessageProtocol.h"
+#include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Chat/MISTopicMulti.h"
 #include "Data/Contacts/MISContactGroup.h"
@@ -67,7 +78,9 @@ enum class Loss {
     ConnectionClosed,
     SessionDownAtTheAsk,
     NoAnswerOnALiveConnection,
-    AnswerAfterTheDeadline
+    AnswerAfterTheDeadline,
+    // Not lost: another asker's request of the kind, asked just before, is refused.
+    AnotherAskersRefusal
 };
 
 class EveryWaitEndsTest;
@@ -345,6 +358,37 @@ void saveFolder(EveryWaitEndsTest& t, const std::string& name) {
     t.driver.settle();
 }
 
+// Another asker (a page under this one, a model in the background) asks for the same
+// kind just before the page does, with a wait of its own.
+void askAsAnother(MISMessageHandler& s, int16_t request, MISRequestWait& wait) {
+    switch (request) {
+    case 0x2119: {
+        auto other = groupMessage();
+        other->setMOriginateMessageID(901);
+        return s.checkMsgMassStatus(other, wait, {});
+    }
+    case 0x210D: return s.safflowerRecords(MISSafflowerRecordsProtocol::create(), wait, {});
+    case 0x1227: {
+        auto rename = MISUserFavoriteProtocol::create();
+        rename->operaType = static_cast<int8_t>(MISFavoriteOperaType::RenameFolder);
+        rename->favoriteID = 5;
+        rename->favoriteName = "别的";
+        return s.operateFavoriteWithProtocol(rename, wait, {});
+    }
+    case 0x4101: return s.requestForumList(wait, {});
+    case 0x2112: return s.syncHistoryCloudMessage(MISSyncCloudMessageProtocol::create(), wait, {});
+    case 0x6103: return s.sendMasterNoticeMessageWithProtocol(MISSendNoticeMessageProtocol::create(), wait, {});
+    case 0x6109: return s.getNoticeSendedMessageWithProtocol(MISNoticeSendedMessageProtocol::create(), wait, {});
+    case 0x6111: return s.getNoticeDetailWithProtocol(MISNoticeDetailProtocol::create(), wait, {});
+    case 0x4103: return s.forumBrowse(MISForumBrowseProtocol::create(), wait, {});
+    case 0x4115: return s.userPageBrowser(MISForumHomepageProtocol::create(), wait, {});
+    case 0x1225: return s.quickCreateGroup("别的组", {1}, nullptr, nullptr, wait, {});
+    case 0x1235: return s.privacySetting(MISUserPrivacyProtocol::create(), wait, {});
+    case 0x6105: return s.getNoticeMessageListWithProtocol(MISNoticeMessageListProtocol::create(), wait, {});
+    default: ADD_FAILURE() << "no other asker of " << request;
+    }
+}
+
 const std::vector<WaitingPage>& waitingPages() {
     static const std::vector<WaitingPage> pages{
         {"GroupSendStatus", 0x2119,
@@ -546,11 +590,29 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
     }
     if (loss == Loss::NoAnswerOnALiveConnection || loss == Loss::AnswerAfterTheDeadline)
         ASSERT_NO_FATAL_FAILURE(signIn(p.request));
+    if (loss == Loss::AnotherAskersRefusal && std::string_view(p.name) == "NoticeRecordsPull")
+        GTEST_SKIP() << "its opening answers the first load itself; NoticeRecordsFirstLoad is the same page";
     const size_t asked = server->requestCount(p.request);
+    MISRequestWait another;
+    if (loss == Loss::AnotherAskersRefusal) askAsAnother(*session, p.request, another);
     p.open(*this);
 
     int firstConnection = 0;
     switch (loss) {
+    case Loss::AnotherAskersRefusal:
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked; }));
+        reply(p.answerCode, 1, sessiontest::errorText("别人的请求被拒"));
+        EXPECT_FALSE(another.isWaiting());
+        EXPECT_TRUE(p.waits(*this)) << "the page waits for its own answer";
+        EXPECT_TRUE(onTop());
+        // The page's own asks (an opening that asks twice asks again) get their answers.
+        for (size_t own = 1; own <= 2 && p.waits(*this); ++own) {
+            ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked + own; }));
+            reply(p.answerCode, 0, p.answer());
+        }
+        EXPECT_FALSE(p.waits(*this));
+        EXPECT_TRUE(testsupport::busySigns(*window).empty());
+        return;
     case Loss::SessionDownAtTheAsk:
         drain();
         driver.settle();
@@ -642,6 +704,7 @@ std::string lossName(Loss loss) {
     case Loss::SessionDownAtTheAsk: return "SessionDownAtTheAsk";
     case Loss::NoAnswerOnALiveConnection: return "NoAnswerOnALiveConnection";
     case Loss::AnswerAfterTheDeadline: return "AnswerAfterTheDeadline";
+    case Loss::AnotherAskersRefusal: return "AnotherAskersRefusal";
     }
     return "?";
 }
@@ -650,7 +713,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, EveryWaitEndsTest,
                          ::testing::Combine(::testing::Range<size_t>(0, waitingPages().size()),
                                             ::testing::Values(Loss::ConnectionClosed, Loss::SessionDownAtTheAsk,
                                                               Loss::NoAnswerOnALiveConnection,
-                                                              Loss::AnswerAfterTheDeadline)),
+                                                              Loss::AnswerAfterTheDeadline,
+                                                              Loss::AnotherAskersRefusal)),
                          [](const auto& info) {
                              return std::string(waitingPages().at(std::get<0>(info.param)).name) + "_" +
                                     lossName(std::get<1>(info.param));

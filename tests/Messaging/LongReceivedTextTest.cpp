@@ -27,12 +27,12 @@
 #include "Messaging/Favorites/MISFavoriteViewController.h"
 #include "Messaging/Widgets/MISShowContentViewController.h"
 #include "Notices/MISNoticeDetailContentCell.h"
+#include "Notices/NoticeDetailWire.h"
 #include "Notices/MISNoticeMessageCell.h"
 #include "Notices/MISNoticeMessageDetailCell.h"
 #include "Notices/MISReceivedNotificationRecordCell.h"
 #include "Notices/MISSendNotificationDetailViewController.h"
 #include "Notices/MISSendNotificationRecordCell.h"
-#include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Shell/MISSignView.h"
 #include "Shell/XButton.h"
 
@@ -176,7 +176,10 @@ public:
     using LongReceivedTextTest::ofBubble;
     using LongReceivedTextTest::ofForumRow;
     using UIFixture::driver;
+    using testsupport::AppFixture::runUntil;
     using ChatScreenFixture::stack;
+    using sessiontest::SessionFixture::reply;
+    using sessiontest::SessionFixture::server;
 };
 
 TEST_P(ReceivedTextScreenTest, ShowsTheStartOfAMegabyteWithTheMarkAndItsLinks) {
@@ -293,12 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
                        auto detail = MISSendNotificationDetailViewController::initWithModelType(1, 2, 0, 0, 77);
                        f.stack->pushViewController(detail, false);
                        f.driver.settle();
-                       auto reply = MISNoticeDetailProtocol::create();
-                       reply->recvMessageID = 77;
-                       reply->content = text;
-                       detail->getNoticeDetailSuccessNotification(
-                           platform::Notification{std::string(MISNoHoEvDetailSuccessNotification), reply, {}});
-                       f.driver.settle();
+                       // The page takes the answer to its own request, over the session.
+                       EXPECT_TRUE(f.runUntil([&] { return f.server->requestCount(0x6111) == 1; }));
+                       noticedetailwire::DetailReply reply;
+                       reply.recvId = 77;
+                       reply.content = text;
+                       f.reply(0x6112, 0, reply.body(), 60);
                        return plain(detail->contentCell()->contentTextView()->text());
                    }},
         ScreenCase{"TipsList", kLine,

@@ -541,6 +541,24 @@ TEST_F(FavoriteAddTest, TwoNamesAskedForGoOutOneAtATimeAndEachKeepsItsOwnName) {
     EXPECT_EQ(manager->getFavoriteById(78)->favoriteName, "作业");
 }
 
+// A second add screen asks while the first still waits: each screen takes only the
+// answer to its own request.
+TEST_F(FavoriteAddTest, EachAddScreenTakesOnlyTheAnswerToItsOwnRequest) {
+    auto first = openAdd();
+    save(first, "作业");
+    auto second = MISAddFavoriteViewController::create();
+    stack->pushViewController(second, false);
+    driver.settle();
+    save(second, "家长来信");
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"3 作业", "3 家长来信"}));
+    reply(0x1228, 0, favoritewire::folderReply(3, 12));
+    EXPECT_EQ(stack->topViewController(), second) << "the second still waits for its own folder";
+    reply(0x1228, 0, favoritewire::folderReply(3, 13));
+    EXPECT_EQ(stack->topViewController(), first);
+    EXPECT_EQ(manager->getFavoriteById(12)->favoriteName, "作业");
+    EXPECT_EQ(manager->getFavoriteById(13)->favoriteName, "家长来信");
+}
+
 // ---- Name length (both screens) --------------------------------------------------------------------------
 
 struct FolderNameLengthCase {
@@ -640,6 +658,20 @@ TEST_F(FavoriteFoldersTest, BeforeTheCheckIsAnsweredTheSyncAsksForItAndGoesOnWit
     EXPECT_EQ(requests(2), (std::vector<std::string>{"1", "2 [9]"}));
     EXPECT_TRUE(syncButtonShown());
     EXPECT_FALSE(setting->isSyncFavorite);
+}
+
+// Another asker's check was out before the page's: its answer settles the manager's list,
+// but the page goes on with its sync only on the answer to its own check.
+TEST_F(FavoriteFoldersTest, TheSyncGoesOnWithTheAnswerToItsOwnCheckOnly) {
+    MISRequestWait another;
+    manager->checkFavorites(another, {});
+    openFolders(0);
+    driver.tap(Driver::byText("同步收藏夹"));
+    const size_t checks = requests(2).size();
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    EXPECT_EQ(requestsNow().size(), checks) << "no fetch before the page's own check is answered";
+    reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
+    EXPECT_EQ(requests(checks + 1).back(), "2 [9]");
 }
 
 struct CheckLossCase {

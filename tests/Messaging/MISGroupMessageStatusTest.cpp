@@ -231,6 +231,30 @@ TEST_F(GroupStatusTest, AFailureWhileNothingIsAskedIsNotThisPages) {
     EXPECT_EQ(stack->topViewController(), page);
 }
 
+// The status of message 900 is open, and over it the status of message 901, both asked.
+// The server refuses the first: only the page below shows the refusal; the page on top
+// still waits and takes its own answer.
+TEST_F(GroupStatusTest, ARefusalReachesOnlyThePageThatAskedAndTheOtherTakesItsOwnAnswer) {
+    auto below = open(groupMessage(kServerId));
+    auto above = open(groupMessage(kServerId + 1));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) >= 1; }));
+    reply(0x211A, 1, sessiontest::errorText("消息不存在"));
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "消息不存在");
+    driver.pickButton("确定");
+    driver.settle();
+    EXPECT_EQ(stack->viewControllers().back(), above) << "the refusal closed the page below, not the one on top";
+    EXPECT_EQ(std::count(stack->viewControllers().begin(), stack->viewControllers().end(), below), 0);
+    EXPECT_EQ(above->table()->numberOfSections(), 0);
+    EXPECT_EQ(driver.overlays().size(), 1u) << "the page on top still waits";
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2119) == 2; }));
+    answer(fiveWithThreeReceived(), kServerId + 1);
+    EXPECT_EQ(above->title(), "群发状态(5人)");
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_EQ(below->title(), "群发状态");
+}
+
 // ---- Answers that will not come ------------------------------------------------------------------------
 
 struct StatusLossCase {

@@ -471,7 +471,9 @@ TEST_F(NoticeDetailPageTest, AnotherKindHasNoRowsButStillAsks) {
 
 // ---- Later replies and failures -------------------------------------------------------------------------------------
 
-TEST_F(NoticeDetailPageTest, ASecondSuccessRebuildsTheRowsAndTheBar) {
+// The page asks once: a later detail of its item answers no request of its, and
+// changes nothing on it.
+TEST_F(NoticeDetailPageTest, ASuccessThatAnswersNoRequestOfThePageChangesNothing) {
     online();
     openWithReply(1, 1, DetailReply{});
     ASSERT_EQ(shownRows().size(), 2u);
@@ -481,13 +483,9 @@ TEST_F(NoticeDetailPageTest, ASecondSuccessRebuildsTheRowsAndTheBar) {
     second.fulls = pictureURLs("f", 1);
     second.isReceipt = 1;
     reply(0x6112, 0, replyFor(second));
-    EXPECT_EQ(shownRows().size(), 3u);
-    EXPECT_EQ(page->contentCell()->contentTextView()->text(), "改为后天放假");
-    EXPECT_EQ(barTitles(), (std::vector<std::string>{"查看回执", "转发"}));
-    reply(0x6112, 0, replyFor(DetailReply{}));
     EXPECT_EQ(shownRows().size(), 2u);
+    EXPECT_NE(page->contentCell()->contentTextView()->text(), "改为后天放假");
     EXPECT_EQ(barTitles(), (std::vector<std::string>{"转发"}));
-    EXPECT_FALSE(dividerShown());
 }
 
 TEST_F(NoticeDetailPageTest, AFailureWhileAskingShowsItsToastAndClosesThePage) {
@@ -635,6 +633,29 @@ TEST_P(NoticeDetailOtherItemTest, TheOwnAnswerAfterAnotherItemsIsShownAndForward
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->toModel->content, "B的内容");
     EXPECT_EQ(composer->oldSendMsgID, 7002);
+}
+
+// The server refuses A ("该通知不存在") while B's own answer is still on its way: the
+// refusal is A's, and B's page stays and takes its own answer.
+TEST_P(NoticeDetailOtherItemTest, ARefusalOfTheLeftItemLeavesTheOpenPageWaitingForItsOwn) {
+    online();
+    open(1, GetParam().operateType, 7001);
+    driver.back();
+    driver.settle();
+    open(1, GetParam().operateType, 7002);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+    reply(0x6112, 1, sessiontest::errorText("该通知不存在"));
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{root, page}));
+    EXPECT_FALSE(toastShown("获取详情失败"));
+    EXPECT_TRUE(waiting()) << "B still waits for its own answer";
+
+    DetailReply b;
+    b.content = "B的内容";
+    reply(0x6112, 0, replyFor(b));
+    ASSERT_TRUE(page->model());
+    EXPECT_EQ(page->contentCell()->contentTextView()->text(), "B的内容");
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(nav->topViewController(), page);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, NoticeDetailOtherItemTest,

@@ -4,6 +4,7 @@
 #include "Data/Contacts/MISPubAccountInfo.h"
 #include "Data/Contacts/MISTeachInfo.h"
 #include "Data/Contacts/MISUserInfo.h"
+#include "Data/Forum/MISTopicModel.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISPubAccountCancelAttentionProtocol.h"
 #include "Protocol/Account/MISPubAccountPayAttentionProtocol.h"
@@ -172,41 +173,77 @@ TEST_F(AccountCommandsTest, AProfileReplyIsReadByRole) {
     EXPECT_EQ(announced().size(), 3u);
 }
 
-TEST_F(AccountCommandsTest, TheProfileReplyReachesOnlyTheRequesterThatAskedLast) {
+// A profile record as the server writes it: the user, flags, role and what follows it.
+std::vector<uint8_t> profile(int64_t userId, const std::string& name, const std::string& avatar, int8_t flags,
+                             const std::vector<uint8_t>& byRole) {
+    return bytesOf([&](MISMessagePacket& p) {
+               p.appendLong(userId);
+               p.appendUTF8String(name);
+               p.appendUTF8String(avatar);
+               p.appendUTF8String("");
+               p.appendByte(flags);
+               p.appendByte(flags);
+               p.appendByte(flags);
+           }) +
+           byRole;
+}
+
+// The account asks for its own profile; a forum homepage then asks about another user,
+// and its ask waits for the account's to be answered. Each takes only the answer to its
+// own request, whoever asked last.
+TEST_F(AccountCommandsTest, TheAccountAndAForumPageEachTakeOnlyTheProfileTheyAskedFor) {
+    struct Page : MISTopicModelDelegate {
+        int told = 0;
+        void didGetUserInfo(MISTopicModel&) override { ++told; }
+    };
+    auto page = std::make_shared<Page>();
+    auto forum = MISTopicModel::initWithDelegateUserId(page, 9);
     setting->getUserInfo();
+    forum->getUserInfo(9);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
     EXPECT_EQ(server->requestsWithCode(0x1237)[0].body()->readLong(), kTeacherId);
-    const auto own = bytesOf([](MISMessagePacket& p) {
-        p.appendLong(kTeacherId);
-        p.appendUTF8String("王老师");
-        p.appendUTF8String("http://a/new.jpg");
-        p.appendUTF8String("");
-        p.appendByte(1);
-        p.appendByte(1);
-        p.appendByte(1);
-        p.appendByte(1);
-        p.appendInt(0);
-    });
-    reply(0x1238, 0, own);
+
+    // A parent's profile brings the name and the child's classes; the forum page waits on.
+    reply(0x1238, 0, profile(kTeacherId, "家长名", "http://a/new.jpg", 1, hex("02 00 00 00 02") + field("甲班") + field("乙班")));
     EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
+    EXPECT_EQ(setting->bTeacherPhoneShow, 1);
+    EXPECT_EQ(setting->userName.get(), "家长名");
+    EXPECT_EQ(setting->childClassInfo, "甲班,乙班");
+    EXPECT_EQ(page->told, 0);
+    EXPECT_EQ(forum->userInfo, nullptr);
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 2; }));
+    EXPECT_EQ(server->requestsWithCode(0x1237)[1].body()->readLong(), 9);
+    reply(0x1238, 0, profile(9, "张老师", "http://a/9.jpg", 0, hex("01 00 00 00 00")));
+    EXPECT_EQ(page->told, 1);
+    ASSERT_NE(forum->userInfo, nullptr);
+    EXPECT_EQ(forum->userInfo->userName, "张老师");
+    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
+    EXPECT_EQ(setting->userName.get(), "家长名");
     EXPECT_EQ(setting->bTeacherPhoneShow, 1);
 
-    // A forum page asks about someone else after it.
-    auto forumPage = std::make_shared<int>(0);
-    session->currentUser = forumPage;
-    reply(0x1238, 0, bytesOf([](MISMessagePacket& p) {
-        p.appendLong(9);
-        p.appendUTF8String("张老师");
-        p.appendUTF8String("http://a/9.jpg");
-        p.appendUTF8String("");
-        p.appendByte(0);
-        p.appendByte(0);
-        p.appendByte(0);
-        p.appendByte(1);
-        p.appendInt(0);
-    }));
-    EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg");
-    EXPECT_EQ(setting->bTeacherPhoneShow, 1);
+    // A teacher's profile brings the teaching records and leaves the name.
+    setting->getUserInfo();
+    reply(0x1238, 0, profile(kTeacherId, "不取", "", 1, hex("01 00 00 00 01") + field("一中") + field("三班") + field("三班") + field("数学")));
+    EXPECT_EQ(setting->userName.get(), "家长名");
+    ASSERT_EQ(setting->teachInfos.size(), 1u);
+    EXPECT_EQ(setting->teachInfos[0]->subjectName, "数学");
+    EXPECT_EQ(page->told, 1);
+}
+
+// The account's own topic count and a contact page's are in flight together: each takes
+// only the count its own request asked for.
+TEST_F(AccountCommandsTest, TheAccountTakesOnlyTheTopicCountItAskedFor) {
+    setting->getUserPageTopicCount();
+    auto other = session->getUserTopicCountWithUserId(9);
+    ASSERT_NE(other, nullptr);
+    reply(0x1260, 0, hex("00 00 00 00 00 00 00 2A 00 00 00 0C"));
+    EXPECT_EQ(setting->topicCount.get(), 12);
+    reply(0x1260, 0, hex("00 00 00 00 00 00 00 09 00 00 00 05"));
+    EXPECT_EQ(setting->topicCount.get(), 12);
+    // A count no request of the account's asked for is not its own.
+    reply(0x1260, 0, hex("00 00 00 00 00 00 00 2A 00 00 00 07"));
+    EXPECT_EQ(setting->topicCount.get(), 12);
 }
 
 TEST_F(AccountCommandsTest, AProfileUpdateIsAnnouncedByTheTypeItEchoes) {
@@ -256,11 +293,14 @@ TEST_F(AccountCommandsTest, AConfirmedPrivacyChangeReachesTheAccountWhetherOrNot
         EXPECT_EQ(setting->bSearchPhoneCheck, 1);
         EXPECT_EQ(setting->bTeacherPhoneShow, 1);
         EXPECT_EQ(postedCount(MISNotifyPrivacy), gaveUp ? 0u : 1u);
-        if (!gaveUp) EXPECT_EQ(objectOf<MISUserPrivacyProtocol>(MISNotifyPrivacy), body);
+        if (!gaveUp) {
+            EXPECT_EQ(objectOf<MISUserPrivacyProtocol>(MISNotifyPrivacy), body);
+        }
     }
 }
 
 TEST_F(AccountCommandsTest, PrivacyAndTopicCountAnnounceOnlyTheirSuccess) {
+    setting->getUserPageTopicCount();
     MISRequestWait privacy;
     session->privacySetting(MISUserPrivacyProtocol::create(), privacy, {});
     reply(0x1236, 0, {});

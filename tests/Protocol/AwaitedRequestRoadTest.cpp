@@ -181,6 +181,16 @@ TEST_F(AwaitedRequestRoadTest, ALaterSearchReplacesTheOneWaitingUnsentAndTheOldA
 
 TEST_F(AwaitedRequestRoadTest, ARequestOfAKindOnTheRoadCannotGoOutWithoutIt) {
     connectedTeacher();
+    // Asked off the road, a request whose reply is acted on is refused, and nothing of it
+    // reaches the server; one whose reply nothing acts on goes out as asked.
+    const std::pair<const char*, int16_t> onTheRoad[] = {
+        {"getUserInfo", 0x1237}, {"getNoticeDetailWithProtocol", 0x6111}, {"operateFavoriteWithProtocol", 0x1227},
+        {"checkMsgMassStatus", 0x2119}, {"pullMsg", 0x2107}, {"login", 0x1101}};
+    for (const auto& [method, code] : onTheRoad) EXPECT_FALSE(session->sendRequest(method)) << method;
+    EXPECT_TRUE(session->sendRequest("setNoticeTimeSetting"));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2120) == 1; }));
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    for (const auto& [method, code] : onTheRoad) EXPECT_EQ(server->requestCount(code), 0u) << method;
     // The command table's request methods of a kind on the road send only through it:
     // a method that forgot would find its request refused, not sent.
     for (const auto& [request, reply] : MISMessageHandler::requestCodes()) {

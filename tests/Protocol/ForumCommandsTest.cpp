@@ -37,6 +37,16 @@ protected:
         posted.clear();
     }
 
+    // The reply codes every announcement so far was about, all of them refusals.
+    std::vector<int16_t> failedCodes() const {
+        std::vector<int16_t> codes;
+        for (const auto& n : posted) {
+            if (n.name == MISNotifyLogout) continue;
+            EXPECT_EQ(n.name, MISNotifyForumRequestFailed);
+            if (const auto* code = std::any_cast<int16_t>(&n.object)) codes.push_back(*code);
+        }
+        return codes;
+    }
     // Whether the screen shows an overlay of `text`, as a person would see it.
     bool shows(const std::string& text) const {
         return driver.snapshot().find("overlay \"" + text + "\"") != std::string::npos;
@@ -278,11 +288,8 @@ TEST_F(ForumCommandsTest, ARefusedPublicationShowsTheServersText) {
         EXPECT_TRUE(shows("内容含有敏感词")) << code << driver.snapshot();
         driver.advance(10); // the message goes
     }
-    // Only the refused topic tells the feed waiting for its refresh that none comes.
-    EXPECT_EQ(announced(), std::vector<std::string>{std::string(MISNotifyForumRequestFailed)});
-    const auto* failed = lastPosted(MISNotifyForumRequestFailed);
-    ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(std::any_cast<int16_t>(failed->object), 0x4106);
+    // Each refusal tells the asker that keeps its topic or comment that no answer comes.
+    EXPECT_EQ(failedCodes(), (std::vector<int16_t>{0x4106, 0x4108}));
     EXPECT_FALSE(asked(0x1259));
 }
 
@@ -304,14 +311,14 @@ TEST_F(ForumCommandsTest, ADeletedTopicAsksForTheOwnTopicCountAndADeletedComment
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1259) == 1; }));
 }
 
-TEST_F(ForumCommandsTest, RefusedDeletionsAndCoverRepliesAnnounceNothing) {
+TEST_F(ForumCommandsTest, RefusedDeletionsTellTheirAskersOnlyAndCoverRepliesAnnounceNothing) {
     reply(0x4112, 1, errorText("不存在"));
     reply(0x4114, 1, errorText("不存在"));
     reply(0x4118, 0, {});
     reply(0x4118, 1, errorText("失败"));
     reply(0x4126, 0, {});
     reply(0x4126, 1, errorText("失败"));
-    EXPECT_TRUE(announced().empty());
+    EXPECT_EQ(failedCodes(), (std::vector<int16_t>{0x4112, 0x4114}));
     EXPECT_EQ(driver.snapshot().find("overlay"), std::string::npos) << driver.snapshot();
     EXPECT_FALSE(asked(0x1259));
 }

@@ -108,7 +108,7 @@ protected:
             reply(0x5106, 0, bookBody(entries, false));
             return carried<MISTeacherSchoolPhoneBookProtocol>(MISTeacherSchoolPhoneBookNotify);
         case Book::Class:
-            reply(0x5104, 0, classBookBody({}, entries, 2));
+            classReply(setting->currentPBClassId, entries);
             return carried<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify);
         }
         return {};
@@ -126,6 +126,11 @@ protected:
 
     // A new wait for one request, kept for the test's length.
     MISRequestWait& wait() { return waits.emplace_back(); }
+    // The entries of a class, asked for and answered.
+    void classReply(int64_t classId, const std::vector<Entry>& entries) {
+        session->requestTeacherClassPhoneBook(classId, wait(), {});
+        reply(0x5104, 0, classBookBody({}, entries, 2));
+    }
 
     std::shared_ptr<MISSQLiteHandler> store;
     std::shared_ptr<MISPhonebookHandler> pb;
@@ -309,10 +314,12 @@ TEST_F(PhoneBookCommandsTest, EntriesAreFiledUnderTheClassOfTheRequestTheyAnswer
     EXPECT_EQ(objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify)->classId, 7);
     EXPECT_EQ(idsOf(stored(Book::Class, 5)), std::vector<int64_t>{21});
 
-    // No request out: the entries go to the class picked last.
+    // No request out: nothing tells which class the entries list, so none takes them,
+    // not even the class picked last.
+    const size_t announced = postedCount(MISTeacherClassPhoneBookNotify);
     reply(0x5104, 0, classBookBody({}, {{23, "二三"}}, 2));
-    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{23});
-    EXPECT_EQ(objectOf<MISTeacherClassPhoneBookProtocol>(MISTeacherClassPhoneBookNotify)->classId, 7);
+    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{22});
+    EXPECT_EQ(postedCount(MISTeacherClassPhoneBookNotify), announced);
 }
 
 TEST_F(PhoneBookCommandsTest, ARefusedOrUnreadableClassReplyAnswersItsOwnRequest) {
@@ -349,28 +356,24 @@ TEST_F(PhoneBookCommandsTest, RequestsOfAClosedConnectionAreAnsweredByNothing) {
     connect();
     setting->currentPBClassId = 7;
     reply(0x5104, 0, classBookBody({}, {{51, "五一"}}, 2));
-    EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{51});
+    EXPECT_TRUE(stored(Book::Class, 7).empty());
     EXPECT_TRUE(stored(Book::Class, 5).empty());
     EXPECT_TRUE(stored(Book::Class, 6).empty());
 }
 
 TEST_F(PhoneBookCommandsTest, APersonInTwoClassesIsListedInBothAndDroppedFromOneStaysInTheOther) {
-    setting->currentPBClassId = 5;
-    reply(0x5104, 0, classBookBody({}, {{31, "三一"}, {32, "三二"}}, 2));
-    setting->currentPBClassId = 7;
-    reply(0x5104, 0, classBookBody({}, {{31, "三一"}, {33, "三三"}}, 2));
+    classReply(5, {{31, "三一"}, {32, "三二"}});
+    classReply(7, {{31, "三一"}, {33, "三三"}});
     EXPECT_EQ(idsOf(stored(Book::Class, 5)), (std::vector<int64_t>{31, 32}));
     EXPECT_EQ(idsOf(stored(Book::Class, 7)), (std::vector<int64_t>{31, 33}));
 
     // Invited from class 7: the day is the person's, in both lists, and survives a
     // download of either class.
     store->updateTeacherClassPBClassId(7, 31, "20231115");
-    setting->currentPBClassId = 5;
-    reply(0x5104, 0, classBookBody({}, {{31, "三一"}, {32, "三二"}}, 2));
+    classReply(5, {{31, "三一"}, {32, "三二"}});
     EXPECT_EQ(daysOf(stored(Book::Class, 5)), (Days{{31, "20231115"}, {32, ""}}));
 
-    setting->currentPBClassId = 7;
-    reply(0x5104, 0, classBookBody({}, {{33, "三三"}}, 2));
+    classReply(7, {{33, "三三"}});
     EXPECT_EQ(idsOf(stored(Book::Class, 7)), std::vector<int64_t>{33});
     EXPECT_EQ(daysOf(stored(Book::Class, 5)), (Days{{31, "20231115"}, {32, ""}}));
 }

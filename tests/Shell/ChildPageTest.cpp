@@ -225,6 +225,12 @@ TEST_F(ChildPageTest, ATeachersSexSheetChangesTheUsersSex) {
     refuse();
     EXPECT_EQ(setting->sex.get(), 2);
     confirm(4);
+    EXPECT_EQ(setting->sex.get(), 2) << "no request of the page's was answered";
+    // Asked again, and confirmed.
+    tapRow(0, 2);
+    driver.pickButton("男");
+    EXPECT_EQ(updates(2).size(), 2u);
+    confirm(4);
     EXPECT_EQ(setting->sex.get(), 1);
     EXPECT_EQ(setting->childSex.get(), 1);
     EXPECT_EQ(rowTexts(0, 2), "性别|男");

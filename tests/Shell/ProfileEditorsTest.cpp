@@ -140,7 +140,13 @@ TEST_F(ProfileEditorsTest, TheConfirmedNameIsTheOneSentAndTheEditorCloses) {
     refuse();
     EXPECT_EQ(setting->userName.get(), "王老师");
     EXPECT_EQ(top(), editor);
-    // Typed on after sending: the server confirms what it got.
+    // A confirmation that answers no request of the editor's is not its.
+    confirm(2);
+    EXPECT_EQ(setting->userName.get(), "王老师");
+    EXPECT_EQ(top(), editor);
+    // Sent again, then typed on after sending: the server confirms what it got.
+    save();
+    updates(2);
     driver.type(input, "好");
     confirm(2);
     EXPECT_EQ(setting->userName.get(), "李老师");
@@ -221,6 +227,10 @@ TEST_F(ProfileEditorsTest, AnEmptySignatureIsSentAndClearsTheSignature) {
     EXPECT_EQ(updates(1), (std::vector<std::string>{update(5, field(""))}));
     refuse();
     EXPECT_EQ(setting->signature.get(), "教书育人");
+    confirm(5);
+    EXPECT_EQ(setting->signature.get(), "教书育人") << "no request of the editor's was answered";
+    save();
+    updates(2);
     confirm(5);
     EXPECT_EQ(setting->signature.get(), "");
 }

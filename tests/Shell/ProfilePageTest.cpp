@@ -209,6 +209,9 @@ TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAn
     pickAvatarFromAlbum(0);
     refuse();
     EXPECT_EQ(setting->avatarURL.get(), "");
+    // Picked again, and confirmed.
+    advance(1);
+    pickAvatarFromAlbum(1);
     confirm(1, field("http://a/new.jpg#http://a/new_s.jpg"));
     EXPECT_EQ(setting->avatarURL.get(), "http://a/new.jpg#http://a/new_s.jpg");
     EXPECT_EQ(postedCount(MISNotifyUserInfoHasUpdated), 1u);
@@ -217,11 +220,11 @@ TEST_F(ProfilePageTest, TheConfirmedAvatarIsTheServersAddressAndOnlyTheFirstIsAn
     EXPECT_EQ(ImageLoader::pendingURLs().back(), "http://a/new_s.jpg");
 
     advance(1);
-    pickAvatarFromAlbum(1);
+    pickAvatarFromAlbum(2);
     // A reply without an address leaves the local file's name.
     confirm(1, field(""));
     EXPECT_EQ(setting->avatarURL.get(), page->imageName);
-    EXPECT_EQ(page->imageName, "1700000001.000000.webp");
+    EXPECT_EQ(page->imageName, "1700000002.000000.webp");
     EXPECT_EQ(postedCount(MISNotifyUserInfoHasUpdated), 1u);
 }
 

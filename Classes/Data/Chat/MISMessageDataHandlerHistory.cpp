@@ -107,7 +107,7 @@ void MISMessageDataHandler::fetchLoadMoreMessages() {
 void MISMessageDataHandler::synHistoryMessage(const platform::Notification&) {
     // A page whose pull ended already (lost, or a later pull took its place) is filed
     // and waits in the store for the next pull.
-    if (!historyWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(historyWait_)) return;
     historyWait_.end();
     showHistoryPage(MISChatMessageLoadMoreNotify);
 }

@@ -45,8 +45,9 @@ void MISForumModel::readForumsFromStore() {
 }
 
 void MISForumModel::forumListNotify(const platform::Notification& notification) {
+    // Another forum page's list is that page's to store and show.
     auto reply = Notifications::replyOf<MISForumListProtocol>(notification);
-    if (!reply) return;
+    if (!reply || !MISMessageHandler::handler()->isAnswerTo(listWait_)) return;
     listWait_.end();
     forumArray = reply->forums;
     MISSQLiteHandler::handler()->insertIntoForumWithForums(forumArray);
@@ -55,7 +56,7 @@ void MISForumModel::forumListNotify(const platform::Notification& notification) 
 
 void MISForumModel::forumRequestFailedNotify(const platform::Notification& notification) {
     const auto* code = std::any_cast<int16_t>(&notification.object);
-    if (!code || *code != kForumListReply) return;
+    if (!code || *code != kForumListReply || !MISMessageHandler::handler()->isAnswerTo(listWait_)) return;
     listWait_.end();
     readForumsFromStore();
 }

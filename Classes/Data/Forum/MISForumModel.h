@@ -2,11 +2,12 @@
 // The request model of the forum list screen: the forums of the signed-in user, as the
 // store holds them after the server's last list.
 //
-// Every instance takes every forum-list reply (there is no current-requester test for
-// the list): the store is replaced by the reply's forums and the delegate gets them as
-// read back. Without a way to the server (no network, or no socket), and when the list
-// is refused, the delegate gets the stored forums at once; so it does when the list
-// will not come (the connection closed, or the server kept silent).
+// Every instance hears every forum-list reply and takes only the answer to its own
+// request (the session says which request a reply answers): the store is replaced by
+// the reply's forums and the delegate gets them as read back. Without a way to the
+// server (no network, or no socket), and when its list is refused, the delegate gets
+// the stored forums at once; so it does when the list will not come (the connection
+// closed, or the server kept silent).
 #include "Protocol/MISRequestWait.h"
 #include "Shell/MISModel.h"
 

@@ -17,10 +17,12 @@
 #include "Protocol/Forum/MISForumGetTopicProtocol.h"
 #include "Protocol/Forum/MISForumHomepageProtocol.h"
 #include "Protocol/Forum/MISForumPublishCommentProtocol.h"
+#include "Protocol/Forum/MISForumPublishTopicProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISNetworkMonitor.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -33,8 +35,25 @@ constexpr int8_t kOperDeleted = 2;
 constexpr int16_t kForumBrowseReply = 0x4104;
 constexpr int16_t kUserPageBrowseReply = 0x4116;
 constexpr int16_t kGetTopicReply = 0x4122;
-// The reply to a new topic.
+// The reply to a new topic, a new comment, a topic's and a comment's deletion.
 constexpr int16_t kPublishTopicReply = 0x4106;
+constexpr int16_t kPublishCommentReply = 0x4108;
+constexpr int16_t kDeleteTopicReply = 0x4112;
+constexpr int16_t kDeleteCommentReply = 0x4114;
+
+// Inside the handling of a reply: the record among `asked` whose request the reply
+// answers, taken off the list; nullopt when the reply answers none of them.
+template <class Record>
+std::optional<Record> takeAnswered(std::vector<Record>& asked) {
+    auto session = MISMessageHandler::handler();
+    for (auto it = asked.begin(); it != asked.end(); ++it) {
+        if (!session->isAnswerTo(it->request)) continue;
+        Record record = std::move(*it);
+        asked.erase(it);
+        return record;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -124,12 +143,14 @@ void MISTopicModel::sendBrowse(int8_t browseMode, int64_t topicId) {
         body->mode = browseMode;
         body->topicId = topicId;
         body->userId = userId;
+        fetchesAsked_.push_back(Asked{body});
         handler->userPageBrowser(body, browseWait_, lost);
     } else {
         auto body = MISForumBrowseProtocol::create();
         body->forumId = forumId;
         body->mode = browseMode;
         body->topicId = topicId;
+        fetchesAsked_.push_back(Asked{body});
         handler->forumBrowse(body, browseWait_, lost);
     }
     lastUpdatedDate_ = platform::Date::now();
@@ -188,10 +209,11 @@ void MISTopicModel::answerFromStore() {
 }
 
 void MISTopicModel::publishTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& command) {
-    ++publishesAwaited_;
+    if (!command) return;
+    topicsPublished_.push_back(Asked{command});
     MISMessageHandler::handler()->publicTopic(command, publishWait_, [this] {
         // No publish handed over will be answered: the feed shows what the store holds.
-        publishesAwaited_ = 0;
+        topicsPublished_.clear();
         fetchRefreshTopics();
     });
 }
@@ -204,33 +226,31 @@ void MISTopicModel::replyCommentWithComment(const std::shared_ptr<MISComment>& c
     body->commentId = comment->aId;
     body->text = comment->content;
     becomeCurrentUser();
-    MISMessageHandler::handler()->publicComment(body);
-    tempComment = comment;
+    // Kept with its request: the answer takes the comment of the request it answers.
+    if (MISMessageHandler::handler()->publicComment(body)) commentsPublished_.push_back(AskedComment{body, comment});
 }
 
 void MISTopicModel::deleteTopic(const std::shared_ptr<MISForumTopic>& topicToDelete) {
     if (!topicToDelete) return;
-    tempTopic = topicToDelete;
     auto body = MISForumDeletePublishProtocol::create();
     body->topicId = topicToDelete->aId;
     becomeCurrentUser();
-    MISMessageHandler::handler()->deleteTopic(body);
+    if (MISMessageHandler::handler()->deleteTopic(body)) topicDeletions_.push_back(Asked{body});
 }
 
 void MISTopicModel::deleteComment(const std::shared_ptr<MISComment>& comment) {
     if (!comment) return;
-    tempComment = comment;
     auto body = MISForumDeleteCommentProtocol::create();
     body->commentId = comment->aId;
     becomeCurrentUser();
-    MISMessageHandler::handler()->deleteComment(body);
+    if (MISMessageHandler::handler()->deleteComment(body)) commentDeletions_.push_back(Asked{body});
 }
 
 void MISTopicModel::getUserInfo(int64_t userIdToFetch) {
     auto body = MISUserInfoGetProtocol::create();
     body->userID = userIdToFetch;
-    userInfoAsked_ = userIdToFetch;
     MISMessageHandler::handler()->getUserInfo(body);
+    userInfoRequest_ = std::move(body);
     becomeCurrentUser();
 }
 
@@ -296,22 +316,17 @@ void MISTopicModel::reloadAfterChange() {
 }
 
 // ---- Replies -------------------------------------------------------------------------------
-// Each acts only while this model is the session's currentUser. A browse or get-topics
-// reply that another model takes ends this model's own wait: its reply will not come.
+// Every live model hears every forum reply: each acts only on the answer to a request of
+// its own (the session says which request a reply answers), and a change takes the
+// comment, topic or deletion of the very request it answers.
 
 void MISTopicModel::forumBrowseNotify(const platform::Notification& notification) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) {
-        if (browseWait_.isWaiting()) answerFromStore();
-        return;
-    }
+    if (!takeAnswered(fetchesAsked_)) return;
     if (auto reply = Notifications::replyOf<MISForumBrowseProtocol>(notification)) handleBrowseReply(reply->topics);
 }
 
 void MISTopicModel::userPageBrowseNotify(const platform::Notification& notification) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) {
-        if (browseWait_.isWaiting()) answerFromStore();
-        return;
-    }
+    if (!takeAnswered(fetchesAsked_)) return;
     if (auto reply = Notifications::replyOf<MISForumHomepageProtocol>(notification)) handleBrowseReply(reply->topics);
 }
 
@@ -345,6 +360,7 @@ void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
         auto body = MISForumGetTopicProtocol::create();
         body->topicIds = std::move(changedIds);
         becomeCurrentUser();
+        fetchesAsked_.push_back(Asked{body});
         MISMessageHandler::handler()->getTopic(body, browseWait_, [this] { answerFromStore(); });
         return;
     }
@@ -356,10 +372,7 @@ void MISTopicModel::handleBrowseReply(const std::optional<Topics>& changes) {
 }
 
 void MISTopicModel::getTopicNotify(const platform::Notification& notification) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) {
-        if (browseWait_.isWaiting()) answerFromStore();
-        return;
-    }
+    if (!takeAnswered(fetchesAsked_)) return;
     auto reply = Notifications::replyOf<MISForumGetTopicProtocol>(notification);
     if (!reply) return;
     browseWait_.end();
@@ -379,44 +392,48 @@ void MISTopicModel::getTopicNotify(const platform::Notification& notification) {
 }
 
 void MISTopicModel::publicTopicNotify(const platform::Notification&) {
-    // The publish is the model's it was handed to, not the current requester's.
-    if (publishesAwaited_ <= 0) return;
-    if (--publishesAwaited_ == 0) publishWait_.end();
+    // The publish is the model's it was handed to, whatever model asked the server since.
+    if (!takeAnswered(topicsPublished_)) return;
+    if (topicsPublished_.empty()) publishWait_.end();
     fetchRefreshTopics();
     if (auto d = delegate.lock()) d->didPublishTopic(*this);
 }
 
 void MISTopicModel::publicCommentNotify(const platform::Notification& notification) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
     auto reply = Notifications::replyOf<MISForumPublishCommentProtocol>(notification);
-    if (!reply || !tempComment) return;
-    tempComment->aId = reply->commentId;
-    MISSQLiteHandler::handler()->insertIntoCommentWithComment(tempComment);
+    auto asked = takeAnswered(commentsPublished_);
+    if (!reply || !asked) return;
+    asked->comment->aId = reply->commentId;
+    MISSQLiteHandler::handler()->insertIntoCommentWithComment(asked->comment);
     reloadAfterChange();
     if (auto d = delegate.lock()) d->didPublishComment(*this);
 }
 
 void MISTopicModel::deleteTopicNotify(const platform::Notification&) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this) || !tempTopic) return;
-    MISSQLiteHandler::handler()->deleteForumTopicWithId(tempTopic->aId);
+    auto asked = takeAnswered(topicDeletions_);
+    if (!asked) return;
+    const auto& request = static_cast<const MISForumDeletePublishProtocol&>(*asked->request);
+    MISSQLiteHandler::handler()->deleteForumTopicWithId(request.topicId);
     reloadLocalTopicArray();
     if (auto d = delegate.lock()) d->didDeleteTopic(*this);
-    tempTopic = nullptr;
 }
 
 void MISTopicModel::deleteCommentNotify(const platform::Notification&) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this) || !tempComment) return;
-    MISSQLiteHandler::handler()->deleteCommentWithId(tempComment->aId);
+    auto asked = takeAnswered(commentDeletions_);
+    if (!asked) return;
+    const auto& request = static_cast<const MISForumDeleteCommentProtocol&>(*asked->request);
+    MISSQLiteHandler::handler()->deleteCommentWithId(request.commentId);
     reloadAfterChange();
     if (auto d = delegate.lock()) d->didDeleteComment(*this);
-    tempComment = nullptr;
 }
 
 void MISTopicModel::getUserInfoNotify(const platform::Notification& notification) {
-    if (!MISMessageHandler::handler()->isCurrentUser(this)) return;
+    // An answer to another asker (the account's own profile, another page's) is not this
+    // model's, whoever asked last.
+    if (!MISMessageHandler::handler()->isAnswerTo(userInfoRequest_)) return;
+    userInfoRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
-    // An answer about another user is another asker's, taken while this model was current.
-    if (!reply || reply->userID != userInfoAsked_) return;
+    if (!reply) return;
     userInfo = reply->user;
     if (auto d = delegate.lock()) d->didGetUserInfo(*this);
 }
@@ -425,18 +442,34 @@ void MISTopicModel::getUserInfoNotify(const platform::Notification& notification
 
 void MISTopicModel::forumRequestFailedNotify(const platform::Notification& notification) {
     const auto* code = std::any_cast<int16_t>(&notification.object);
-    if (code && *code == kPublishTopicReply) {
-        // A refused publish: no refresh follows it.
-        if (publishesAwaited_ > 0 && --publishesAwaited_ == 0) publishWait_.end();
+    if (!code) return;
+    switch (*code) {
+    case kPublishTopicReply:
+        // A refused publish of this model's: no refresh follows it.
+        if (!takeAnswered(topicsPublished_)) return;
+        if (topicsPublished_.empty()) publishWait_.end();
+        if (auto d = delegate.lock()) d->didFailPublishTopic(*this);
         return;
+    // A refused comment or deletion changes nothing here; its record goes.
+    case kPublishCommentReply: takeAnswered(commentsPublished_); return;
+    case kDeleteTopicReply: takeAnswered(topicDeletions_); return;
+    case kDeleteCommentReply: takeAnswered(commentDeletions_); return;
+    case kForumBrowseReply:
+    case kUserPageBrowseReply:
+    case kGetTopicReply:
+        // This model's fetch was refused: none will come.
+        if (takeAnswered(fetchesAsked_)) answerFromStore();
+        return;
+    default: return;
     }
-    if (!code || (*code != kForumBrowseReply && *code != kUserPageBrowseReply && *code != kGetTopicReply)) return;
-    // The refused reply was this model's (it is currentUser) or took the place of the
-    // one it waits for (it was overtaken): either way none will come.
-    if (browseWait_.isWaiting()) answerFromStore();
 }
 
 void MISTopicModel::socketConnectStatusChangeNotify(const platform::Notification&) {
+    if (MISMessageHandler::handler()->isConnected()) return;
     // A closed socket takes every unanswered request with it.
-    if (browseWait_.isWaiting() && !MISMessageHandler::handler()->isConnected()) answerFromStore();
+    fetchesAsked_.clear();
+    commentsPublished_.clear();
+    topicDeletions_.clear();
+    commentDeletions_.clear();
+    if (browseWait_.isWaiting()) answerFromStore();
 }

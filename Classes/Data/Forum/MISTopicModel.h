@@ -9,12 +9,15 @@
 // deletes topics and comments, changes the covers and fetches a homepage owner's
 // public information.
 //
-// Several models share the forum replies: before each request whose reply it waits for
-// the model makes itself the session's currentUser, and it acts on a reply only while
-// it still is. A refresh or load-more waits for its answer (isOperating) and ignores
-// further ones meanwhile; the wait always ends: with the answer, or, when no answer can
-// come (the request refused, the socket closed, or another model took the reply), with
-// the store's page as if offline.
+// Several models share the forum replies: every live model hears every one, and acts
+// only on the answer to a request of its own (the session says which request a reply
+// answers; the model still makes itself the session's currentUser as it asks). Each
+// comment sent and each deletion is kept with its request until its answer comes, and
+// the answer changes the row of the very request it answers, however many went out
+// within one round trip. A refresh or load-more waits for its answer (isOperating) and
+// ignores further ones meanwhile; the wait always ends: with the answer, or, when no
+// answer can come (the request refused, the socket closed), with the store's page as if
+// offline.
 #include "Platform/Clock.h"
 #include "Protocol/MISRequestWait.h"
 #include "Shell/MISModel.h"
@@ -33,8 +36,10 @@ struct Notification;
 class MISComment;
 class MISForumTopic;
 class MISForumPublishTopicProtocol;
+class MISProtocol;
 class MISTopicModel;
 class MISUserInfo;
+class MISUserInfoGetProtocol;
 
 class MISTopicModelDelegate : public MISModelDelegate {
 public:
@@ -54,6 +59,8 @@ public:
     virtual void didDeleteTopic(MISTopicModel& model) { (void)model; }
     virtual void didDeleteComment(MISTopicModel& model) { (void)model; }
     virtual void didPublishTopic(MISTopicModel& model) { (void)model; }
+    // The server refused a topic this model published: no refresh follows.
+    virtual void didFailPublishTopic(MISTopicModel& model) { (void)model; }
     virtual void didPublishComment(MISTopicModel& model) { (void)model; }
     virtual void didGetUserInfo(MISTopicModel& model) { (void)model; }
 };
@@ -103,12 +110,12 @@ public:
     std::shared_ptr<MISUserInfo> userInfo;
     // The topic of the single-topic mode.
     std::shared_ptr<MISForumTopic> topic;
-    // The comment whose publication or deletion waits.
+    // Scratch values of the screens: the comment and the topic a sheet was opened for
+    // (what its deletion or answer goes to), a phone number tapped in a text, a text
+    // chosen for copying, and the topic or comment that the comment bar answers. The
+    // model's requests never read them: each answer changes what its own request named.
     std::shared_ptr<MISComment> tempComment;
-    // The topic whose deletion waits.
     std::shared_ptr<MISForumTopic> tempTopic;
-    // Scratch values of the screens: a phone number tapped in a text, a text chosen for
-    // copying, and the topic or comment that the comment bar answers.
     std::string tempPhoneNumber;
     std::string tempText;
     std::any currentObj; // std::shared_ptr<MISForumTopic> or std::shared_ptr<MISComment>
@@ -135,16 +142,21 @@ public:
     void fetchLoadMoreTopics();
     // 0x4105: the new topic of the composer opened from this feed. Its success is this
     // model's, whatever model asked the server since: the model refreshes and tells
-    // didPublishTopic. When no answer can come (the command could not go out, the
-    // connection closed first, or the server kept silent too long) the model refreshes
-    // from the store. A model that awaits no publish ignores every publish answer.
+    // didPublishTopic; its refusal didFailPublishTopic. When no answer can come (the
+    // command could not go out, the connection closed first, or the server kept silent
+    // too long) the model refreshes from the store. A model ignores every publish answer
+    // but those to its own.
     void publishTopic(const std::shared_ptr<MISForumPublishTopicProtocol>& command);
-    // 0x4107: a comment on its topic (aId 0) or a reply to the comment of that aId.
+    // 0x4107: a comment on its topic (aId 0) or a reply to the comment of that aId. Its
+    // answer gives this comment the server's id and stores it (didPublishComment); a
+    // refusal leaves it unstored.
     void replyCommentWithComment(const std::shared_ptr<MISComment>& comment);
-    // 0x4111, 0x4113.
+    // 0x4111, 0x4113: the answer deletes from the store the topic or comment its own
+    // request named (didDeleteTopic, didDeleteComment); a refusal changes nothing.
     void deleteTopic(const std::shared_ptr<MISForumTopic>& topic);
     void deleteComment(const std::shared_ptr<MISComment>& comment);
-    // 0x1237: the public information of a user, into userInfo.
+    // 0x1237: the public information of a user, into userInfo, from the answer to this
+    // request only.
     void getUserInfo(int64_t userId);
     // 0x4117, 0x4125: a new cover (WebP bytes); nothing is awaited.
     void changeForumBgImage(const std::vector<uint8_t>& imageData);
@@ -160,8 +172,24 @@ public:
     void reloadLocalTopicArray();
 
 private:
-    // The user whose public information this model asked for last.
-    int64_t userInfoAsked_ = 0;
+    // A request of this model whose answer has not come, with what the answer changes.
+    struct Asked {
+        std::shared_ptr<MISProtocol> request;
+    };
+    struct AskedComment {
+        std::shared_ptr<MISProtocol> request;
+        std::shared_ptr<MISComment> comment;
+    };
+    // The public-information request asked last.
+    std::shared_ptr<MISUserInfoGetProtocol> userInfoRequest_;
+    // Fetches (browse, homepage, topics; a homepage's load more does not wait for the one
+    // before), topics published, comments sent, topics and comments deleted, each until
+    // its answer comes (or the socket closes, taking every unanswered request with it).
+    std::vector<Asked> fetchesAsked_;
+    std::vector<Asked> topicsPublished_;
+    std::vector<AskedComment> commentsPublished_;
+    std::vector<Asked> topicDeletions_;
+    std::vector<Asked> commentDeletions_;
     static std::shared_ptr<MISTopicModel> make(const std::shared_ptr<MISTopicModelDelegate>& delegate);
     void observe();
 
@@ -194,8 +222,7 @@ private:
     void handleBrowseReply(const std::optional<Topics>& changes);
 
     bool isOperating_ = false;
-    // Publishes handed to this model whose answer has not come, and their wait.
-    int publishesAwaited_ = 0;
+    // The wait of the last publish handed to this model.
     MISRequestWait publishWait_;
     // A browse or get-topics request of this model is unanswered.
     MISRequestWait browseWait_;

@@ -69,6 +69,7 @@ void MISMasterNoticeHandler::listenNotifys() {
     Notifications::observe(shared_from_this(), {
         {MISNoticeContactSuccessNotify, &MISMasterNoticeHandler::noticeContactSuccessNotify},
         {MISReceivedNoHoEvSuccessNotification, &MISMasterNoticeHandler::receivedNoHoEvSuccessNotify},
+        {MISReceivedNoHoEvFailedNotification, &MISMasterNoticeHandler::receivedNoHoEvFailedNotify},
         {MISPushedNoHoEvSuccessNotification, &MISMasterNoticeHandler::pushedNoHoEvSuccessNotify},
         {MISDeleteNoHoEvSuccessFinishedNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify},
         {MISNotifyLoginSucess, &MISMasterNoticeHandler::loginSucessNotify},
@@ -110,6 +111,8 @@ void MISMasterNoticeHandler::fetchReceivedNHEDMessages() {
         return;
     }
     fetchAfterSignIn_ = false;
+    // What an earlier connection asked will not be answered: only this round's count.
+    receivedListsAsked_.clear();
     for (MISNoticeKindCode kind : {MISNoticeKindCode::Notice, MISNoticeKindCode::Homework, MISNoticeKindCode::Evaluation})
         requestNoticeMessageListWithMessageType(static_cast<int64_t>(kind));
 }
@@ -124,6 +127,17 @@ void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kin
     body->count = kReceivedPageSize;
     body->type = static_cast<int32_t>(kind);
     session->getNoticeMessageListWithProtocol(body);
+    receivedListsAsked_.push_back(std::move(body));
+}
+
+bool MISMasterNoticeHandler::takeAnsweredList() {
+    auto session = MISMessageHandler::handler();
+    for (auto asked = receivedListsAsked_.begin(); asked != receivedListsAsked_.end(); ++asked) {
+        if (!session->isAnswerTo(*asked)) continue;
+        receivedListsAsked_.erase(asked);
+        return true;
+    }
+    return false;
 }
 
 // ---- The store -----------------------------------------------------------------------------
@@ -234,6 +248,7 @@ void MISMasterNoticeHandler::logout() {
     senderName.clear();
     isMaster = false;
     fetchAfterSignIn_ = false;
+    receivedListsAsked_.clear();
 
     auto store = MISSQLiteHandler::handler();
     store->deleteNoticeContactsTable();
@@ -249,12 +264,16 @@ void MISMasterNoticeHandler::noticeContactSuccessNotify(const platform::Notifica
     loadMasterContactFromDB();
 }
 
+// A list that a notice page asked for is that page's to store (it reloads the lists
+// here then): only the answers to this handler's own requests are its.
 void MISMasterNoticeHandler::receivedNoHoEvSuccessNotify(const platform::Notification& notification) {
     auto list = Notifications::replyOf<MISNoticeMessageListProtocol>(notification);
-    if (!list) return;
+    if (!list || !takeAnsweredList()) return;
     MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(list->messages, currentIdentityId());
     loadNHEDMessagesFromDB();
 }
+
+void MISMasterNoticeHandler::receivedNoHoEvFailedNotify(const platform::Notification&) { takeAnsweredList(); }
 
 void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notification& notification) {
     auto pushed = Notifications::replyOf<MISNoticeMessageProtocol>(notification);

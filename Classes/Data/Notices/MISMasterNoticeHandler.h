@@ -6,8 +6,10 @@
 // tab observes.
 //
 // The store is the one source: every tree reply is written to it and the tree is
-// rebuilt from it, every received-list reply, push and deletion is followed by a
-// reload of the received lists. The tree is rebuilt only while none is in memory (the
+// rebuilt from it; every received-list reply, push and deletion is followed by a
+// reload of the received lists. Of the received-list replies the handler stores only
+// the answers to its own requests: a list that a notice page asked for is the page's
+// model's to store (MISNHEModel), which then has the lists reloaded here. The tree is rebuilt only while none is in memory (the
 // pickers read it from another thread while they build their nodes, so a filled tree
 // is never changed); a newer stored tree reaches memory after logout or a restart.
 //
@@ -26,6 +28,7 @@ struct Notification;
 
 class MISMasterSchoolGroup;
 class MISNoticeMessage;
+class MISNoticeMessageListProtocol;
 
 class MISMasterNoticeHandler : public std::enable_shared_from_this<MISMasterNoticeHandler> {
 public:
@@ -93,11 +96,17 @@ public:
 private:
     // The received lists wait for the next successful login.
     bool fetchAfterSignIn_ = false;
+    // The received-list requests of the last fetch that no answer has come for yet.
+    std::vector<std::shared_ptr<MISNoticeMessageListProtocol>> receivedListsAsked_;
+    // Inside the handling of a received-list reply: whether it answers one of those
+    // requests, which it then takes off the list.
+    bool takeAnsweredList();
 
     void listenNotifys();
     void loginSucessNotify(const platform::Notification& notification);
     void noticeContactSuccessNotify(const platform::Notification& notification);
     void receivedNoHoEvSuccessNotify(const platform::Notification& notification);
+    void receivedNoHoEvFailedNotify(const platform::Notification& notification);
     void pushedNoHoEvSuccessNotify(const platform::Notification& notification);
     void deleteNoHoEvSuccessFinishedNotify(const platform::Notification& notification);
 };

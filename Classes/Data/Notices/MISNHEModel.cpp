@@ -2,6 +2,7 @@
 
 #include "Core/MISSetting.h"
 #include "Core/Notifications.h"
+#include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Platform/NotificationCenter.h"
@@ -217,21 +218,28 @@ void MISNHEModel::finishListReply(const MISNHENoticeArray& replyItems) {
     }
 }
 
+// Every live list hears every list reply, of every kind and asker: a model takes only
+// the answer to its own request.
+bool MISNHEModel::isOwnAnswer() const { return MISMessageHandler::handler()->isAnswerTo(listWait_); }
+
 void MISNHEModel::sendedSuccessNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISNoticeSendedMessageProtocol>(notification);
-    if (!reply) return;
+    if (!reply || !isOwnAnswer()) return;
     MISSQLiteHandler::handler()->insertMasterMessageWithMessages(reply->messages);
     finishListReply(reply->messages);
 }
 
 void MISNHEModel::receivedSuccessNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISNoticeMessageListProtocol>(notification);
-    if (!reply) return;
+    if (!reply || !isOwnAnswer()) return;
     MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(reply->messages, currentZuqId());
+    // The message tab counts the received items the store holds.
+    MISMasterNoticeHandler::handler()->loadNHEDMessagesFromDB();
     finishListReply(reply->messages);
 }
 
 void MISNHEModel::listFailedNotify(const platform::Notification&) {
+    if (!isOwnAnswer()) return;
     isOperating_ = false;
     listWait_.end();
     if (auto d = noticeDelegate()) d->didFailFetchNoticeArray(*this);

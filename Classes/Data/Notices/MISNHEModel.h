@@ -6,13 +6,16 @@
 // It asks the message server while the socket is connected and otherwise reads the
 // store; every reply is written to the store first and the list then read back from
 // it, so the store is the one source of what is shown. Replies carry no request id:
-// every live model handles every list and deletion reply, whichever model asked.
-// A pushed item reaches only the received lists of its kind.
+// every live model hears every list reply, of every kind, whichever model asked, and
+// takes only the answer to its own request (the session says which request a reply
+// answers), a refusal too. A deletion reply names the items it deleted: every live
+// list of that side deletes them. A pushed item reaches only the received lists of its
+// kind.
 //
 // Busy (isOperating): set by a refresh that goes to the server and by an offline load
-// more; cleared by any list reply, success or failure, by an offline refresh and by
-// the delayed offline load more. While busy, refresh and load more are ignored. A
-// failed list reply is told to the delegate, like a success, by every live model.
+// more; cleared by the answer to its own list request, success or failure, by an
+// offline refresh and by the delayed offline load more. While busy, refresh and load
+// more are ignored. Its own failed list reply is told to the delegate, like a success.
 //
 // A list request whose reply the closed connection took with it (or that could not go
 // out) ends the model's wait as a failure of that request: free again, and the
@@ -146,6 +149,8 @@ private:
     // next older one, and the delegate told with the reply's items.
     void finishListReply(const MISNHENoticeArray& replyItems);
 
+    // Inside the handling of a list reply: whether it answers this model's own request.
+    bool isOwnAnswer() const;
     void sendedSuccessNotify(const platform::Notification& notification);
     void receivedSuccessNotify(const platform::Notification& notification);
     void listFailedNotify(const platform::Notification& notification);

@@ -140,9 +140,11 @@ std::shared_ptr<UIView> MISGroupMessageStatusViewController::sendInfoView() {
 // ---- Answers ---------------------------------------------------------------------------------
 
 void MISGroupMessageStatusViewController::msgMassStatusSucessNotify(const platform::Notification& note) {
+    // Every page of this kind hears every answer: only the answer to its own request,
+    // about its own message, is its.
+    if (!MISMessageHandler::handler()->isAnswerTo(statusWait_)) return;
     const auto* found = std::any_cast<std::shared_ptr<MISMassMessageStatusProtocol>>(&note.object);
     const auto reply = found ? *found : nullptr;
-    // Every page of this kind hears every answer: only its own message's counts.
     if (!reply || !message || reply->messageID != message->mOriginateMessageID()) return;
     statusWait_.end();
     Utils::hideWaitInView(view());
@@ -171,8 +173,9 @@ void MISGroupMessageStatusViewController::msgMassStatusSucessNotify(const platfo
 }
 
 void MISGroupMessageStatusViewController::msgMassStatusFaildNotify(const platform::Notification& note) {
-    // A failure names no message: it is this page's only while its request waits.
-    if (!statusWait_.isWaiting()) return;
+    // A failure names no message: it is this page's only when it answers its own request,
+    // not another page's refused while this one waits.
+    if (!MISMessageHandler::handler()->isAnswerTo(statusWait_)) return;
     statusWait_.end();
     Utils::hideWaitInView(view());
     const auto* text = std::any_cast<std::string>(&note.object);
@@ -186,7 +189,8 @@ void MISGroupMessageStatusViewController::messageRepliedNotify(const platform::N
 
 void MISGroupMessageStatusViewController::didDismissWithButtonIndex(UIAlertView& alert, int64_t buttonIndex) {
     if (alert.tag() != kTagFailureAlert || buttonIndex != 0) return;
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    // The refusal is this page's: it leaves, whatever page lies above it.
+    leavePage();
 }
 
 // ---- Touches ---------------------------------------------------------------------------------

@@ -2,12 +2,14 @@
 // "群发状态": for one message the teacher sent to several receivers, which receivers'
 // phones have it ("送达") and which not yet ("待送达"), each receiver an avatar with its
 // name and the canned reply it gave. The page asks the message server (0x2119) when it
-// loads and again whenever a receiver's reply is pushed; every answer for its message
+// loads and again whenever a receiver's reply is pushed; every answer to its request
 // rebuilds both sections closed. A header opens and closes its section; under an open
 // header a note explains the section until the teacher closes it for the page's life.
 //
-// Answers carry no requester: an answer for another message is not this page's. A
-// message the server has not acknowledged yet (server id 0) is asked nothing.
+// Answers carry no requester: every open status page hears every answer, and takes only
+// the answer to its own request (the session says which request a reply answers), a
+// refusal too. A message the server has not acknowledged yet (server id 0) is asked
+// nothing.
 #include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 

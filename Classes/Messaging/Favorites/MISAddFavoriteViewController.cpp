@@ -8,7 +8,6 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UTF16.h"
 #include "Platform/ui/WeakAction.h"
-#include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 
@@ -69,12 +68,10 @@ void MISAddFavoriteViewController::clickSave() {
     manager->addFavoriteWithName(favoriteName, addWait_, [] { Utils::showFailedWithMessage(kAddLostText); });
 }
 
-void MISAddFavoriteViewController::notifyFavoriteAdd(const platform::Notification& note) {
-    if (!addWait_.isWaiting()) return;
-    const auto* reply = std::any_cast<std::shared_ptr<MISUserFavoriteProtocol>>(&note.object);
-    auto folder = reply && *reply ? MISFavoriteManager::manager()->getFavoriteById((*reply)->favoriteID) : nullptr;
-    // The answer to another screen's request leaves this one waiting.
-    if (!folder || folder->favoriteName != favoriteName) return;
+void MISAddFavoriteViewController::notifyFavoriteAdd(const platform::Notification&) {
+    // The answer to another screen's request leaves this one waiting. This screen's own
+    // folder is kept under the name its request asked for.
+    if (!MISMessageHandler::handler()->isAnswerTo(addWait_)) return;
     addWait_.end();
     auto nav = navigationController();
     if (nav && nav->topViewController().get() == this) nav->popViewControllerAnimated(false);

@@ -40,7 +40,8 @@ public:
     // white space is left, "没有连接网络" offline, "该分类已存在" for a name in use;
     // otherwise the folder is asked for (operation 3).
     void clickSave();
-    // The server made the folder asked for here: back to the folder list.
+    // The server made the folder asked for here (the answer to this screen's own request,
+    // another screen's leaves it waiting): back to the folder list.
     void notifyFavoriteAdd(const platform::Notification& note);
     // The folder's answer will not come (the request could not go out, the connection
     // closed, or the server kept silent): the page stays, with kAddLostText.

@@ -123,6 +123,9 @@ void MISFavoriteViewController::checkFavorites() {
 }
 
 void MISFavoriteViewController::favoriteChecked(const platform::Notification&) {
+    // Another page's check settles the manager's list too, but only this page's own
+    // answer goes on to its sync.
+    if (!MISMessageHandler::handler()->isAnswerTo(checkWait_)) return;
     checkWait_.end();
     if (!syncAfterCheck_) return;
     syncAfterCheck_ = false;
@@ -174,7 +177,7 @@ void MISFavoriteViewController::markSynchronised() {
 
 void MISFavoriteViewController::favoriteSync(const platform::Notification&) {
     table()->reloadData();
-    if (!fetchWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(fetchWait_)) return;
     fetchWait_.end();
     markSynchronised();
     Utils::showSucessWithMessage("收藏夹同步完成");

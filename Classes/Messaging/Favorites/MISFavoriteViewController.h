@@ -57,7 +57,9 @@ public:
     // ---- Actions ----
     void clickAddFavorite();
     // Asks the server which folders it holds (the check), as the page opens; the
-    // answer (MISNotifyFavoriteChecked) tells synFavorite what to fetch.
+    // answer to this page's own check (MISNotifyFavoriteChecked) tells synFavorite what
+    // to fetch. Another page's check answered meanwhile settles the manager's list, but
+    // this page waits for its own.
     void checkFavorites();
     void favoriteChecked(const platform::Notification& note);
     // Offline: "没有连接网络". Before the answer to the last check: the check is asked
@@ -71,8 +73,9 @@ public:
     // With none missing: "暂时没有可同步的消息", and, once a check answer has come, the
     // button goes for good.
     void synFavorite();
-    // The fetch was answered: the button goes, "收藏夹同步完成". A fetch answer the page
-    // no longer waits for only reloads the rows (the manager kept what it brought).
+    // The page's own fetch was answered: the button goes, "收藏夹同步完成". Any other
+    // fetch answer (one the page no longer waits for, another page's) only reloads the
+    // rows (the manager kept what it brought).
     void favoriteSync(const platform::Notification& note);
     bool awaitsFetch() const { return fetchWait_.isWaiting(); }
     void notifyFavoriteModify(const platform::Notification& note);

@@ -15,7 +15,8 @@
 
 namespace MISAvatarUpdate {
 
-void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(const std::string&)> sent) {
+void send(std::shared_ptr<platform::ui::UIImage> picture,
+          std::function<void(const std::string&, const std::shared_ptr<MISUserInfoUpdateNewProtocol>&)> sent) {
     if (!picture) return;
     platform::DispatchQueue::global()->async([picture, sent = std::move(sent)] {
         const std::string path = Utils::createImagePathForWebP();
@@ -34,9 +35,9 @@ void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(con
             body->type = MISUserInfoUpdateNewProtocol::Avatar;
             body->filename = "webp";
             body->content.assign(webp->begin(), webp->end());
-            MISMessageHandler::handler()->userInfoUpdate(body);
+            if (!MISMessageHandler::handler()->userInfoUpdate(body)) body = nullptr;
             // No name stands for a file that is not there.
-            if (sent) sent(kept ? Utils::fileNameByPath(path) : std::string());
+            if (sent) sent(kept ? Utils::fileNameByPath(path) : std::string(), body);
         });
     });
 }

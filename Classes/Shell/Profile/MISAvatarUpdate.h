@@ -13,6 +13,7 @@ struct Notification;
 namespace platform::ui {
 class UIImage;
 }
+class MISUserInfoUpdateNewProtocol;
 
 // Posted (no object) when the user's avatar was set for the first time; the message tab
 // redraws with it.
@@ -24,9 +25,12 @@ namespace MISAvatarUpdate {
 // "%f.webp" file of the media cache (the file holds JPEG despite its name), and the
 // picture is encoded as WebP. Back on the main queue the update 0x1261 goes out (type 1,
 // suffix "webp", the WebP bytes) and `sent` gets the file's name, or an empty name when
-// the file could not be written. A picture that gives no WebP sends nothing and calls
+// the file could not be written, and the request (nullptr when it could not go out), by
+// which its confirmation is known. A picture that gives no WebP sends nothing and calls
 // nothing.
-void send(std::shared_ptr<platform::ui::UIImage> picture, std::function<void(const std::string& imageName)> sent);
+void send(std::shared_ptr<platform::ui::UIImage> picture,
+          std::function<void(const std::string& imageName, const std::shared_ptr<MISUserInfoUpdateNewProtocol>& request)>
+              sent);
 
 // The confirmation of an avatar update (MISNotifyUserInfoUpdate1): the user's avatarURL
 // becomes the address the server gives in its reply, or, from a reply without one, the

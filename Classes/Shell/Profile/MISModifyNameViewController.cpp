@@ -9,6 +9,7 @@
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/UTF16.h"
 #include "Platform/ui/WeakAction.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 
@@ -77,12 +78,14 @@ void MISModifyNameViewController::goSave() {
     }
     if (field->isFirstResponder()) field->resignFirstResponder();
     sentName_ = name;
-    MISMessageHandler::handler()->userInfoUpdateName(name);
+    nameRequest_ = MISMessageHandler::userInfoUpdateName(name);
 }
 
 void MISModifyNameViewController::modifyNameNofify(const platform::Notification&) {
-    // The reply confirms what was sent, whatever the field holds by now.
-    if (!sentName_) return;
+    // The reply confirms what was sent, whatever the field holds by now; only the answer
+    // to this page's last request is its.
+    if (!sentName_ || !MISMessageHandler::handler()->isAnswerTo(nameRequest_)) return;
+    nameRequest_ = nullptr;
     MISSetting::sharedSetting()->userName = *sentName_;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -16,6 +16,7 @@ struct Notification;
 }
 
 class MISSettingTextFieldCell;
+class MISUserInfoUpdateNewProtocol;
 
 class MISModifyNameViewController : public MISTableViewController, public platform::ui::UITextFieldDelegate {
 public:
@@ -60,4 +61,6 @@ private:
     std::shared_ptr<MISSettingTextFieldCell> textFieldCell_;
     // The name of the last update sent, applied when the server confirms it.
     std::optional<std::string> sentName_;
+    // The request of the name sent last, until its confirmation.
+    std::shared_ptr<MISUserInfoUpdateNewProtocol> nameRequest_;
 };

@@ -8,6 +8,7 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
 #include "Platform/ui/WeakAction.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 
 #include <cstdio>
@@ -102,12 +103,14 @@ void MISModifySignViewController::goSave() {
         return;
     }
     sentSign_ = text;
-    MISMessageHandler::handler()->userInfoUpdateSignature(text);
+    signRequest_ = MISMessageHandler::userInfoUpdateSignature(text);
 }
 
 void MISModifySignViewController::modifySignNofify(const platform::Notification&) {
-    // The reply confirms what was sent, whatever the text view holds by now.
-    if (!sentSign_) return;
+    // The reply confirms what was sent, whatever the text view holds by now; only the
+    // answer to this page's last request is its.
+    if (!sentSign_ || !MISMessageHandler::handler()->isAnswerTo(signRequest_)) return;
+    signRequest_ = nullptr;
     MISSetting::sharedSetting()->signature = *sentSign_;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

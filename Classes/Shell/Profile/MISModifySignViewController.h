@@ -20,6 +20,8 @@ namespace platform::ui {
 class UILabel;
 }
 
+class MISUserInfoUpdateNewProtocol;
+
 class MISModifySignViewController : public MISViewController, public platform::ui::UITextViewDelegate {
 public:
     // The longest signature, in UTF-16 units.
@@ -72,4 +74,6 @@ private:
     bool appeared_ = false;
     // The text of the last update sent, applied when the server confirms it.
     std::optional<std::string> sentSign_;
+    // The request of the text sent last, until its confirmation.
+    std::shared_ptr<MISUserInfoUpdateNewProtocol> signRequest_;
 };

@@ -4,6 +4,7 @@
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/WeakAction.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISProfileSheets.h"
@@ -15,7 +16,10 @@ void MISProfileEditingViewController::goCapture() { pickAvatar(MISImagePickerCon
 void MISProfileEditingViewController::goPhotoLibrary() { pickAvatar(MISImagePickerController::PhotoAlbum); }
 
 void MISProfileEditingViewController::pickAvatar(int64_t sourceType) {
-    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name) { imageName = name; });
+    MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name, const auto& request) {
+        imageName = name;
+        avatarRequest_ = request;
+    });
 }
 
 void MISProfileEditingViewController::goModifySex() {
@@ -30,16 +34,25 @@ void MISProfileEditingViewController::didDismissWithButtonIndex(UIActionSheet& s
     if (sheet.tag() == MISProfileSheets::kSexSheet && picked) sexPicked(*picked);
 }
 
+// Another profile page's confirmation is that page's: this page's local copy is not the
+// picture the server took.
 void MISProfileEditingViewController::modifyAvatarNotify(const platform::Notification& notification) {
+    if (!MISMessageHandler::handler()->isAnswerTo(avatarRequest_)) return;
+    avatarRequest_ = nullptr;
     MISAvatarUpdate::apply(notification, imageName);
     avatarApplied();
 }
 
 void MISProfileEditingViewController::goModifyBrithday() {
-    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked) { birthday = picked; });
+    MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked, const auto& request) {
+        birthday = picked;
+        birthdayRequest_ = request;
+    });
 }
 
 void MISProfileEditingViewController::modifyBrithdayNotify(const platform::Notification&) {
+    if (!MISMessageHandler::handler()->isAnswerTo(birthdayRequest_)) return;
+    birthdayRequest_ = nullptr;
     if (birthday) MISSetting::sharedSetting()->birthday = birthday;
 }
 

@@ -22,6 +22,7 @@ struct Notification;
 namespace platform::ui {
 class UIImage;
 }
+class MISUserInfoUpdateNewProtocol;
 
 class MISProfileEditingViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
 public:
@@ -42,10 +43,11 @@ public:
     // The avatar sheet's buttons open the picker on their source; the sex sheet's
     // "男" and "女" go to sexPicked; the cancel button and any other do nothing.
     void didDismissWithButtonIndex(platform::ui::UIActionSheet& actionSheet, int64_t buttonIndex) override;
-    // The avatar update confirmed (MISAvatarUpdate::apply with the last local copy), then
-    // avatarApplied.
+    // This page's avatar update confirmed (MISAvatarUpdate::apply with the last local
+    // copy), then avatarApplied. Each confirmation below is taken only when it answers
+    // this page's last request of its kind: another profile page's is that page's.
     void modifyAvatarNotify(const platform::Notification& notification);
-    // The birthday update confirmed: the pending birthday becomes the account's.
+    // This page's birthday update confirmed: the pending birthday becomes the account's.
     void modifyBrithdayNotify(const platform::Notification& notification);
 
 protected:
@@ -54,7 +56,12 @@ protected:
     // 1 for "男", 2 for "女".
     virtual void sexPicked(int8_t sex) = 0;
     virtual void avatarApplied() {}
+    // The sex update this page sent last, until its confirmation.
+    std::shared_ptr<MISUserInfoUpdateNewProtocol> sexRequest_;
 
 private:
     void pickAvatar(int64_t sourceType);
+    // The avatar and birthday updates this page sent last, until their confirmations.
+    std::shared_ptr<MISUserInfoUpdateNewProtocol> avatarRequest_;
+    std::shared_ptr<MISUserInfoUpdateNewProtocol> birthdayRequest_;
 };

@@ -39,22 +39,23 @@ std::optional<int64_t> avatarSource(const UIActionSheet& sheet, int64_t buttonIn
 }
 
 void pickAvatar(const std::shared_ptr<UIViewController>& page, int64_t sourceType,
-                std::function<void(const std::string&)> keepName) {
+                std::function<void(const std::string&, const std::shared_ptr<MISUserInfoUpdateNewProtocol>&)> keepName) {
     auto picker = MISImagePickerController::create();
     picker->setSourceType(sourceType);
     picker->setAllowsEditing(true);
     std::weak_ptr<UIViewController> weak = page;
     picker->setSelectedFinishBlock([weak, keepName](const std::vector<MISImagePickerController::Image>& images) {
         if (images.empty() || !images.front()) return;
-        MISAvatarUpdate::send(images.front(), [weak, keepName](const std::string& name) {
+        MISAvatarUpdate::send(images.front(), [weak, keepName](const std::string& name, const auto& request) {
             // `keepName` may reach into the page only while the page is held here.
-            if (auto alive = weak.lock()) keepName(name);
+            if (auto alive = weak.lock()) keepName(name, request);
         });
     });
     picker->presentImagePickerInViewController(page);
 }
 
-void chooseBirthday(const std::shared_ptr<UIViewController>& page, std::function<void(platform::Date)> keep) {
+void chooseBirthday(const std::shared_ptr<UIViewController>& page,
+                    std::function<void(platform::Date, const std::shared_ptr<MISUserInfoUpdateNewProtocol>&)> keep) {
     auto sheet = MISDatePickerSheet::initWithDatePickerMode(UIDatePickerMode::Date);
     const platform::Date now = platform::Date::now();
     sheet->setDate(MISSetting::sharedSetting()->birthday.get().value_or(now));
@@ -64,8 +65,7 @@ void chooseBirthday(const std::shared_ptr<UIViewController>& page, std::function
         // `keep` may reach into the page only while the page is held here.
         auto alive = weak.lock();
         if (!alive) return;
-        keep(picked);
-        MISMessageHandler::handler()->userInfoUpdateBrithday(Utils::stringFromDate(picked, kProfileBirthdayFormat));
+        keep(picked, MISMessageHandler::userInfoUpdateBrithday(Utils::stringFromDate(picked, kProfileBirthdayFormat)));
     });
     sheet->show();
 }

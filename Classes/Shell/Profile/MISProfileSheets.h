@@ -17,6 +17,7 @@ class UIActionSheetDelegate;
 class UIView;
 class UIViewController;
 } // namespace platform::ui
+class MISUserInfoUpdateNewProtocol;
 
 namespace MISProfileSheets {
 
@@ -34,14 +35,18 @@ std::shared_ptr<platform::ui::UIActionSheet> avatarSheet(
 std::optional<int64_t> avatarSource(const platform::ui::UIActionSheet& sheet, int64_t buttonIndex);
 // The picker on the source, editing allowed, presented by the page. The picture picked
 // goes out as the avatar (MISAvatarUpdate::send); while the page lives, `keepName`
-// gets the name of its local copy.
+// gets the name of its local copy and the update's request (nullptr when it could not go
+// out).
 void pickAvatar(const std::shared_ptr<platform::ui::UIViewController>& page, int64_t sourceType,
-                std::function<void(const std::string& imageName)> keepName);
+                std::function<void(const std::string& imageName,
+                                   const std::shared_ptr<MISUserInfoUpdateNewProtocol>& request)>
+                    keepName);
 
 // The date sheet at the stored birthday (or today), no later than today. A date picked
-// while the page lives is given to `keep`, then sent as the birthday update ("yyyy-MM-dd").
+// while the page lives is sent as the birthday update ("yyyy-MM-dd") and given to `keep`
+// with the update's request (nullptr when it could not go out).
 void chooseBirthday(const std::shared_ptr<platform::ui::UIViewController>& page,
-                    std::function<void(platform::Date)> keep);
+                    std::function<void(platform::Date, const std::shared_ptr<MISUserInfoUpdateNewProtocol>& request)> keep);
 
 // "选择性别" with "取消", "男" and "女", black translucent, tag 1003, shown in the view.
 void showSexSheet(const std::shared_ptr<platform::ui::UIActionSheetDelegate>& delegate,

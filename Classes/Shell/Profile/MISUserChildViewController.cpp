@@ -11,6 +11,7 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/Chat/MISSafflowerCountProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Profile/MISModifySignViewController.h"
 #include "Shell/Profile/MISProfileSheets.h"
@@ -142,11 +143,14 @@ void MISUserChildViewController::changeAvatarInfo() {
 
 // ---- Sex, statement, flowers --------------------------------------------------------------------
 
-void MISUserChildViewController::goCommitChildSex() { MISMessageHandler::handler()->userInfoUpdateSex(childSex); }
+void MISUserChildViewController::goCommitChildSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(childSex); }
 
-void MISUserChildViewController::goCommitStudentSex() { MISMessageHandler::handler()->userInfoUpdateSex(studentSex); }
+void MISUserChildViewController::goCommitStudentSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(studentSex); }
 
 void MISUserChildViewController::modifySexNotify(const platform::Notification&) {
+    // Another profile page's confirmation is that page's.
+    if (!MISMessageHandler::handler()->isAnswerTo(sexRequest_)) return;
+    sexRequest_ = nullptr;
     auto setting = MISSetting::sharedSetting();
     if (role == kParentRole) {
         if (childSex == 1 || childSex == 2) setting->childSex = childSex;

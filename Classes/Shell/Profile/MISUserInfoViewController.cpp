@@ -10,6 +10,7 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
 #include "Shell/Profile/MISModifySignViewController.h"
@@ -106,9 +107,11 @@ void MISUserInfoViewController::sexPicked(int8_t picked) {
     goSave();
 }
 
-void MISUserInfoViewController::goSave() { MISMessageHandler::handler()->userInfoUpdateSex(sex); }
+void MISUserInfoViewController::goSave() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(sex); }
 
 void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
+    if (!MISMessageHandler::handler()->isAnswerTo(sexRequest_)) return;
+    sexRequest_ = nullptr;
     if (sex == 1 || sex == 2) MISSetting::sharedSetting()->sex = sex;
 }
 

@@ -69,7 +69,8 @@ void MISFlowerInfoViewController::recordsFailed(const std::string& text) {
 }
 
 void MISFlowerInfoViewController::safflowerRecordsFailedNotify(const platform::Notification& notification) {
-    if (!recordsWait_.isWaiting()) return;
+    // Another page's refused page of awards is not this one's.
+    if (!MISMessageHandler::handler()->isAnswerTo(recordsWait_)) return;
     recordsWait_.end();
     const auto* text = std::any_cast<std::string>(&notification.object);
     recordsFailed(text && !text->empty() ? *text : std::string(kLoadFailedText));
@@ -78,7 +79,7 @@ void MISFlowerInfoViewController::safflowerRecordsFailedNotify(const platform::N
 void MISFlowerInfoViewController::didStartLoadMore() { requestRecords(); }
 
 void MISFlowerInfoViewController::safflowerRecordsNotify(const platform::Notification& notification) {
-    if (!recordsWait_.isWaiting()) return;
+    if (!MISMessageHandler::handler()->isAnswerTo(recordsWait_)) return;
     const auto* reply = std::any_cast<std::shared_ptr<MISSafflowerRecordsProtocol>>(&notification.object);
     if (!reply || !*reply) return;
     recordsWait_.end();

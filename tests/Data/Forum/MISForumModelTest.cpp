@@ -14,7 +14,8 @@ protected:
     std::shared_ptr<RecordingForumDelegate> screen = std::make_shared<RecordingForumDelegate>();
 };
 
-TEST_F(ForumModelTest, AListReplyReplacesTheStoredForumsForEveryModel) {
+// A list reply is its asker's: the other model's screen hears nothing of it.
+TEST_F(ForumModelTest, AListReplyReplacesTheStoredForumsForItsAsker) {
     storeForums({{3, "三年级1班"}, {4, "三年级2班"}, {5, "四年级1班"}});
     auto model = MISForumModel::initWithDelegate(screen);
     auto otherScreen = std::make_shared<RecordingForumDelegate>();
@@ -27,7 +28,7 @@ TEST_F(ForumModelTest, AListReplyReplacesTheStoredForumsForEveryModel) {
     reply(0x4102, 0, forumListBody({{4, "三年级2班（新）"}, {6, "五年级1班"}}));
     const std::vector<std::string> shown{"4 三年级2班（新）, 6 五年级1班"};
     EXPECT_EQ(screen->calls, shown);
-    EXPECT_EQ(otherScreen->calls, shown);
+    EXPECT_TRUE(otherScreen->calls.empty());
     auto stored = store->queryForums();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0]->forumId, 4);
@@ -38,10 +39,10 @@ TEST_F(ForumModelTest, AListReplyReplacesTheStoredForumsForEveryModel) {
     auto listReply = std::any_cast<std::shared_ptr<MISForumListProtocol>>(lastPosted(MISNotifyForumList)->object);
     ASSERT_EQ(screen->last.size(), 2u);
     EXPECT_NE(screen->last[0], listReply->forums[0]);
-    EXPECT_NE(otherScreen->last[1], listReply->forums[1]);
     EXPECT_EQ(model->forumArray, screen->last);
 
     // An empty list empties the store.
+    model->requestForums();
     reply(0x4102, 0, forumListBody({}));
     EXPECT_EQ(screen->calls.back(), "");
     EXPECT_TRUE(store->queryForums().empty());

@@ -9,6 +9,10 @@
 #include "Protocol/Forum/MISForumPublishTopicProtocol.h"
 #include "Protocol/MISRequestWait.h"
 
+#include <functional>
+#include <map>
+#include <tuple>
+
 using namespace forummodeltest;
 using namespace sessiontest;
 using namespace forumwire;
@@ -231,7 +235,9 @@ TEST_F(TopicModelTest, TwoHomepageLoadMoresSendTwoRequests) {
 
 // ---- The current requester ------------------------------------------------------------------------
 
-TEST_F(TopicModelTest, TheLastRequesterHandlesTheReplyAndTheOvertakenOneAnswersFromItsStore) {
+// A feed and a homepage refresh at once; the homepage asked last. Each takes only the
+// answer to its own request.
+TEST_F(TopicModelTest, EachModelTakesTheAnswerToItsOwnFetchWhoeverAskedLast) {
     storeTopics(1, 25);
     storeTopics(26, 30, kOtherForum, /*author=*/8);
     auto feedModel = feed();
@@ -242,17 +248,17 @@ TEST_F(TopicModelTest, TheLastRequesterHandlesTheReplyAndTheOvertakenOneAnswersF
     feedModel->fetchRefreshTopics();
     homepage->fetchRefreshTopics();
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4115) == 1; }));
-    // The feed's reply, which names a changed topic: the homepage model takes it.
+    // The feed's reply, which names a changed topic: the feed fetches it.
     reply(0x4104, 0, browseBody(1, {change(31, 1)}));
-    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
-    EXPECT_FALSE(feedModel->isOperating());
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4121) == 1; }));
-    EXPECT_TRUE(homepageScreen->calls.empty());
+    EXPECT_TRUE(feedModel->isOperating());
     EXPECT_TRUE(homepage->isOperating());
-
-    // The feed can refresh again; its request makes it the requester.
-    feedModel->fetchRefreshTopics();
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4103) == 2; }));
+    reply(0x4116, 0, browseBody(1, {}));
+    EXPECT_EQ(homepageScreen->calls, std::vector<std::string>{"refresh nil"});
+    EXPECT_TRUE(screen->calls.empty());
+    reply(0x4122, 0, getTopicBody({fullTopic(31, "新话题")}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [31 " + idsDown(25, 17) + "]"});
+    EXPECT_EQ(homepageScreen->calls.size(), 1u);
 }
 
 // A topic as the composer sends it.
@@ -322,7 +328,6 @@ TEST_P(TopicModelPublishTest, TheCommentGoesOutWithTheIdItAnswers) {
     ASSERT_EQ(sentCount(0x4107), 1u);
     auto expected = int64Bytes(kForum) + int64Bytes(500) + int64Bytes(GetParam().answered) + field("好");
     EXPECT_EQ(sentHex(0x4107)[0], requestHex(0x4107, expected));
-    EXPECT_EQ(model->tempComment, comment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TopicModelPublishTest, ::testing::ValuesIn(kPublishCases),
@@ -341,7 +346,6 @@ TEST_F(TopicModelTest, APublishedCommentIsStoredUnderTheServersIdAndTheWindowRer
     reply(0x4108, 0, int64Bytes(6000000001LL));
     EXPECT_EQ(screen->calls, std::vector<std::string>{"published comment"});
     EXPECT_EQ(comment->aId, 6000000001LL);
-    EXPECT_EQ(model->tempComment, comment);
     auto stored = store->queryCommentWithId(6000000001LL);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->content, "辛苦了");
@@ -379,7 +383,6 @@ TEST_F(TopicModelTest, ARefusedCommentKeepsItAndTellsTheScreenNothing) {
     model->replyCommentWithComment(comment);
     reply(0x4108, 5, errorText("内容违规"));
     EXPECT_TRUE(screen->calls.empty());
-    EXPECT_EQ(model->tempComment, comment);
     EXPECT_EQ(comment->aId, 0);
     EXPECT_TRUE(store->queryCommentsWithTopicId(500).empty());
 }
@@ -404,12 +407,10 @@ TEST_F(TopicModelTest, ADeletedTopicTakesItsPicturesCommentsAndNoticesWithIt) {
     online();
 
     model->deleteTopic(topic);
-    EXPECT_EQ(model->tempTopic, topic);
     ASSERT_EQ(sentCount(0x4111), 1u);
     EXPECT_EQ(sentHex(0x4111)[0], requestHex(0x4111, int64Bytes(3)));
     reply(0x4112, 0, {});
     EXPECT_EQ(screen->calls, std::vector<std::string>{"deleted topic"});
-    EXPECT_EQ(model->tempTopic, nullptr);
     EXPECT_EQ(store->queryTopicWithId(3), nullptr);
     EXPECT_TRUE(store->queryImagesWithTopicId(3).empty());
     EXPECT_TRUE(commentIds(3).empty());
@@ -428,7 +429,6 @@ TEST_F(TopicModelTest, ADeletedCommentGoesByItsWholeId) {
     EXPECT_EQ(sentHex(0x4113)[0], requestHex(0x4113, int64Bytes(6000000002LL)));
     reply(0x4114, 0, {});
     EXPECT_EQ(screen->calls, std::vector<std::string>{"deleted comment"});
-    EXPECT_EQ(model->tempComment, nullptr);
     EXPECT_EQ(commentIds(500), (std::vector<int64_t>{9}));
     ASSERT_TRUE(model->topic->comments());
     EXPECT_EQ(model->topic->comments()->size(), 1u);
@@ -443,26 +443,123 @@ TEST_F(TopicModelTest, ARefusedDeletionChangesNothing) {
     reply(0x4112, 3, errorText("无权删除"));
     EXPECT_TRUE(screen->calls.empty());
     EXPECT_TRUE(store->queryTopicWithId(2));
-    EXPECT_EQ(model->tempTopic, topic);
 }
 
+// Another feed deletes, the account asks for its profile, another feed publishes: every
+// model hears the answers, and only their askers act on them, whoever asked last.
 TEST_F(TopicModelTest, RepliesToAnotherRequesterAreNotThisModels) {
     storeTopics(1, 2);
     auto model = feed();
+    auto otherScreen = std::make_shared<RecordingTopicDelegate>();
+    auto other = MISTopicModel::initWithDelegateAndForumId(otherScreen, kForum);
     online();
-    model->deleteTopic(store->queryTopicWithId(2));
-    MISMessageHandler::handler()->currentUser = setting;
+    other->deleteTopic(store->queryTopicWithId(2));
+    setting->getUserInfo();
+    other->publishTopic(MISForumPublishTopicProtocol::create());
+    model->getUserInfo(9); // the last to ask: its ask waits for the account's
     reply(0x4112, 0, {});
-    reply(0x1238, 0, int64Bytes(9) + field("李老师") + field("") + field("") + hex("00 00 00 00"));
+    reply(0x1238, 0, int64Bytes(kTeacherId) + field("王老师") + field("") + field("") + hex("00 00 00 00"));
     reply(0x4106, 0, {});
     EXPECT_TRUE(screen->calls.empty());
-    EXPECT_TRUE(store->queryTopicWithId(2));
-    EXPECT_EQ(sentCount(0x4103), 0u);
+    EXPECT_EQ(model->userInfo, nullptr);
+    EXPECT_EQ(otherScreen->calls, (std::vector<std::string>{"deleted topic", "published topic"}));
 }
+
+// ---- Two changes within one round trip -------------------------------------------------------------
+
+// Topics 8 and 9 with a comment each (55 on 8, 56 on 9); a change is asked, then another
+// before the first is answered, and the server answers both in turn. Each answer changes
+// only the row of its own request.
+struct TwoChanges {
+    const char* name;
+    std::function<void(MISTopicModel&, MISSQLiteHandler&)> first, second;
+    // The answers, in order: the code the server had asked, its reply code and body.
+    std::vector<std::tuple<int16_t, int16_t, std::vector<uint8_t>>> answers;
+    // The forum as the store holds it afterwards (TopicModelTwoChangesTest::rows).
+    std::string rows;
+};
+void PrintTo(const TwoChanges& c, std::ostream* os) { *os << c.name; }
+
+std::shared_ptr<MISComment> newComment(int64_t topicId, const std::string& text) {
+    auto c = MISComment::create();
+    c->topicId = topicId;
+    c->content = text;
+    return c;
+}
+
+const TwoChanges kTwoChanges[] = {
+    {"CommentAndComment",
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(8, "A：放学后见")); },
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(9, "B：明天见")); },
+     {{0x4107, 0x4108, int64Bytes(101)}, {0x4107, 0x4108, int64Bytes(102)}},
+     "8[55 101:A：放学后见] 9[56 102:B：明天见]"},
+    {"CommentAndCommentDeletion",
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(8, "A：放学后见")); },
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteComment(store.queryCommentWithId(56)); },
+     {{0x4107, 0x4108, int64Bytes(101)}, {0x4113, 0x4114, {}}},
+     "8[55 101:A：放学后见] 9[]"},
+    {"CommentDeletionAndComment",
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteComment(store.queryCommentWithId(56)); },
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(8, "A：放学后见")); },
+     {{0x4113, 0x4114, {}}, {0x4107, 0x4108, int64Bytes(101)}},
+     "8[55 101:A：放学后见] 9[]"},
+    {"DeletionAndDeletion",
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteComment(store.queryCommentWithId(55)); },
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteComment(store.queryCommentWithId(56)); },
+     {{0x4113, 0x4114, {}}, {0x4113, 0x4114, {}}},
+     "8[] 9[]"},
+    {"TopicDeletionAndComment",
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteTopic(store.queryTopicWithId(8)); },
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(9, "B：明天见")); },
+     {{0x4111, 0x4112, {}}, {0x4107, 0x4108, int64Bytes(102)}},
+     "9[56 102:B：明天见]"},
+};
+
+class TopicModelTwoChangesTest : public TopicModelTest, public ::testing::WithParamInterface<TwoChanges> {
+protected:
+    // "8[55 101:text] 9[56]": each stored topic of the forum, oldest first, with its
+    // comments' ids (and a new comment's text).
+    std::string rows() {
+        std::string out;
+        auto topics = store->queryTopicsWithForumId(kForum, 10);
+        for (auto t = topics.rbegin(); t != topics.rend(); ++t) {
+            out += (out.empty() ? "" : " ") + std::to_string((*t)->aId) + "[";
+            std::string comments;
+            for (const auto& c : store->queryCommentsWithTopicId((*t)->aId)) {
+                comments += (comments.empty() ? "" : " ") + std::to_string(c->aId);
+                if (c->aId > 100) comments += ":" + c->content;
+            }
+            out += comments + "]";
+        }
+        return out;
+    }
+};
+
+TEST_P(TopicModelTwoChangesTest, EachAnswerChangesOnlyTheRowOfItsOwnRequest) {
+    const TwoChanges& c = GetParam();
+    storeTopics(8, 9);
+    storeComment(55, 8);
+    storeComment(56, 9);
+    auto model = feed();
+    online();
+    c.first(*model, *store);
+    c.second(*model, *store);
+    std::map<int16_t, size_t> asked;
+    for (const auto& [request, replyCode, body] : c.answers) {
+        const size_t n = ++asked[request];
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(request) >= n; })) << std::hex << request;
+        reply(replyCode, 0, body);
+    }
+    EXPECT_EQ(rows(), c.rows);
+    EXPECT_EQ(screen->calls.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopicModelTwoChangesTest, ::testing::ValuesIn(kTwoChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The homepage owner and the covers ----------------------------------------------------------
 
-TEST_F(TopicModelTest, TheUserInformationComesToTheModelThatAskedLast) {
+TEST_F(TopicModelTest, TheUserInformationComesToTheModelThatAskedForIt) {
     auto model = MISTopicModel::initWithDelegateUserId(screen, 9);
     online();
     model->getUserInfo(9);

@@ -166,25 +166,35 @@ TEST_F(TopicModelFetchWaitTest, ARefusedFetchAnswersWithTheStoresNewestPage) {
     EXPECT_FALSE(model->isOperating());
 }
 
-TEST_F(TopicModelFetchWaitTest, AnotherModelsFetchReplyEndsTheWait) {
+// Another model asked the server last: the answer to the model's own fetch is its all
+// the same.
+TEST_F(TopicModelFetchWaitTest, ItsOwnFetchsAnswerIsItsWhoeverAskedLast) {
     waitingForTopic26();
     auto otherScreen = std::make_shared<RecordingTopicDelegate>();
     auto other = MISTopicModel::initWithDelegateAndForumId(otherScreen, kOtherForum);
     other->getUserInfo(9);
     reply(0x4122, 0, getTopicBody({fullTopic(26, "新话题")}));
-    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(26, 17) + "]"});
     EXPECT_FALSE(model->isOperating());
-    // The reply went to the current requester, which stored it.
     EXPECT_TRUE(store->queryTopicWithId(26));
     EXPECT_TRUE(otherScreen->calls.empty());
 }
 
-TEST_F(TopicModelFetchWaitTest, AHomepageReplyToAnotherModelEndsTheWait) {
+// Another model's homepage answer, and its refusal, are that model's: the fetch still waits.
+TEST_F(TopicModelFetchWaitTest, AnotherModelsAnswerOrRefusalLeavesTheWait) {
     waitingForTopic26();
-    auto other = MISTopicModel::initWithDelegateUserId(std::make_shared<RecordingTopicDelegate>(), kAuthor);
-    other->getUserInfo(9);
+    auto otherScreen = std::make_shared<RecordingTopicDelegate>();
+    auto other = MISTopicModel::initWithDelegateUserId(otherScreen, kAuthor);
+    other->fetchLoadMoreTopics();
+    other->fetchLoadMoreTopics();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4115) == 1; }));
     reply(0x4116, 0, browseBody(1, {}));
-    EXPECT_EQ(screen->calls, std::vector<std::string>{"refresh [" + idsDown(25, 16) + "]"});
+    EXPECT_EQ(otherScreen->calls, std::vector<std::string>{"refresh nil"});
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4115) == 2; }));
+    reply(0x4116, 2, errorText("失败"));
+    EXPECT_EQ(otherScreen->calls.size(), 2u);
+    EXPECT_TRUE(screen->calls.empty());
+    EXPECT_TRUE(model->isOperating());
 }
 
 TEST_F(TopicModelFetchWaitTest, ARefusedListOrCoverIsNoAnswerToTheFetch) {

@@ -12,6 +12,7 @@
 #include "Data/Notices/MISMasterSchoolGroup.h"
 #include "Data/Notices/MISNHEModel.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
@@ -163,6 +164,7 @@ TEST_F(MISMasterNoticeHandlerTest, RepliesFillTheListsNewestFirstAndObserversSee
     observeCounts(handler);
     online();
 
+    handler->requestNoticeMessageListWithMessageType(1);
     reply(0x6106, 0, receivedListBody(1, {{5, 1}, {7, 1}, {6, 2}, {8, 4}, {9, 8}}, 1));
     EXPECT_EQ(idsOf(handler->receivedNotices), "7 5 1");
     EXPECT_EQ(idsOf(handler->receivedHomeworks), "6");
@@ -172,8 +174,26 @@ TEST_F(MISMasterNoticeHandlerTest, RepliesFillTheListsNewestFirstAndObserversSee
     EXPECT_EQ(store->queryAllReceivedMasterMessages(kMe).size(), 6u);
 
     told.clear();
+    handler->requestNoticeMessageListWithMessageType(1);
     reply(0x6106, 3, errorText("失败"));
     EXPECT_TRUE(told.empty());
+}
+
+// A list a notice page asked for is the page's to store: the handler, whose own requests
+// are not answered yet, leaves it alone.
+TEST_F(MISMasterNoticeHandlerTest, AListAnotherAskerAskedForIsNotStoredByTheHandler) {
+    auto handler = MISMasterNoticeHandler::handler();
+    online();
+    MISRequestWait page;
+    auto list = MISNoticeMessageListProtocol::create();
+    list->type = 2;
+    session->getNoticeMessageListWithProtocol(list, page, {});
+    handler->requestNoticeMessageListWithMessageType(1);
+    reply(0x6106, 0, receivedListBody(1, {{6, 2}}, 2));
+    EXPECT_TRUE(store->queryAllReceivedMasterMessages(kMe).empty());
+    EXPECT_TRUE(handler->receivedHomeworks.empty());
+    reply(0x6106, 0, receivedListBody(1, {{5, 1}}, 1));
+    EXPECT_EQ(idsOf(handler->receivedNotices), "5");
 }
 
 TEST_F(MISMasterNoticeHandlerTest, APushIsKeptOnlyForTheChosenIdentityAndTheListsAreReloadedEitherWay) {

@@ -229,18 +229,47 @@ TEST_F(MISNHEModelTest, AModelGoneBeforeItsDelayedLoadMoreIsNotCalled) {
     EXPECT_TRUE(delegateOf(0).calls.empty());
 }
 
-TEST_F(MISNHEModelTest, EveryLiveModelStoresEveryListReplyAndReadsItsOwnKind) {
-    storeReceived(40, 2);
+// The notices' and the homeworks' received lists refresh at once: the notices' request
+// is refused while the homeworks' waits. Each list takes only the answer to its own
+// request, a refusal too.
+TEST_F(MISNHEModelTest, EachReceivedListTakesOnlyTheAnswerToItsOwnRequest) {
     online();
     auto notices = model(1, kReceived);
     auto homeworks = model(2, kReceived);
     notices->fetchRefreshNHEMessages();
-    reply(0x6106, 0, receivedListBody(1, {{5, 1}, {6, 2}}, 1));
-    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [5 6]"}));
-    EXPECT_EQ(delegateOf(1).calls, (std::vector<std::string>{"load more [5 6]"}))
-        << "a model that never asked takes the reply as a load more";
-    EXPECT_EQ(idsOf(notices->topicArray()), "5");
-    EXPECT_TRUE(idsOf(homeworks->topicArray()).empty()) << "no page below id 0";
+    homeworks->fetchRefreshNHEMessages();
+    ASSERT_EQ(sentCount(0x6105), 2u);
+    reply(0x6106, 7, errorText("失败"));
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh failed"}));
+    EXPECT_TRUE(delegateOf(1).calls.empty());
+    EXPECT_TRUE(homeworks->isOperating()) << "the homeworks still wait for their own answer";
+
+    reply(0x6106, 0, receivedListBody(1, {{6, 2}}, 2));
+    EXPECT_EQ(delegateOf(1).calls, (std::vector<std::string>{"refresh [6]"}));
+    EXPECT_EQ(idsOf(homeworks->topicArray()), "6");
+    EXPECT_FALSE(homeworks->isOperating());
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh failed"}));
+    EXPECT_TRUE(idsOf(notices->topicArray()).empty());
+}
+
+// The notices' and the homeworks' sent records refresh at once; the homeworks' request
+// waits its turn. The notices' answer is theirs alone.
+TEST_F(MISNHEModelTest, EachSentListTakesOnlyTheAnswerToItsOwnRequest) {
+    online();
+    auto notices = model(1, kSent);
+    auto homeworks = model(2, kSent);
+    notices->fetchRefreshNHEMessages();
+    homeworks->fetchRefreshNHEMessages();
+    ASSERT_EQ(sentCount(0x6109), 1u);
+    reply(0x6110, 0, sentListBody(1, {{5, 1}}));
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [5]"}));
+    EXPECT_TRUE(delegateOf(1).calls.empty());
+    EXPECT_TRUE(homeworks->isOperating());
+
+    ASSERT_EQ(sentCount(0x6109), 2u);
+    reply(0x6110, 3, errorText("失败"));
+    EXPECT_EQ(delegateOf(1).calls, (std::vector<std::string>{"refresh failed"}));
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [5]"}));
 }
 
 TEST_F(MISNHEModelTest, AnEmptyListLeavesTheBoundaries) {
