@@ -176,8 +176,10 @@ void MISPhoneBookConsentPanel::saveSetting() {
     MISMessageHandler::handler()->privacySetting(body, saveWait_, [weak, phoneNumber] {
         auto self = weak.lock();
         if (!self) return;
-        // The server does not hold the choice: it is asked for again, here and on the
-        // next opening of a phone book.
+        // The server may not hold the choice: it is asked for again, here and on the
+        // next opening of a phone book; and the account's switches, which the server may
+        // hold changed all the same, are asked for again.
+        MISSetting::sharedSetting()->confirmPrivacy({});
         self->saving_.reset();
         auto kept = platform::UserDefaults::standardUserDefaults();
         kept->removeObjectForKey(phoneNumber);

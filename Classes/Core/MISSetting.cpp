@@ -17,11 +17,13 @@
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Media/Audio/QXAudioPlayer.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Platform/UserDefaults.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISRequestWait.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
@@ -86,6 +88,8 @@ std::shared_ptr<MISSetting> MISSetting::create() {
         {MISNotifyUserActive, &MISSetting::activeNotify},
         {MISNotifyGetUserInfo, &MISSetting::getUserInfoNotify},
         {MISNotifyGetHomePageTopicCount, &MISSetting::getTopicCountNotify},
+        {MISNotifyLoginSucess, &MISSetting::sessionStateChanged},
+        {MISNotifySocketConnectStatusChange, &MISSetting::sessionStateChanged},
     });
     std::weak_ptr<MISSetting> weak = setting;
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -310,8 +314,10 @@ void MISSetting::getUserInfo() {
 
 void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     // Another requester's reply (a forum page asking about someone) is not ours.
-    if (!MISMessageHandler::handler()->isAnswerTo(userInfoRequest_)) return;
-    userInfoRequest_ = nullptr;
+    auto session = MISMessageHandler::handler();
+    const bool privacyCheck = session->isAnswerTo(privacyCheck_);
+    if (!privacyCheck && !session->isAnswerTo(userInfoRequest_)) return;
+    if (!privacyCheck) userInfoRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
     if (!reply) return;
 
@@ -325,6 +331,55 @@ void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     } else if (reply->role == 1) {
         teachInfos = reply->teachInfos;
     }
+    if (privacyCheck) {
+        privacyCheck_.end();
+        privacyCheckEnded();
+    }
+}
+
+void MISSetting::confirmPrivacy(std::function<void()> checked) {
+    if (checked) privacyChecked_.push_back(std::move(checked));
+    // One check out answers every asker.
+    if (privacyCheck_.isWaiting() || privacyCheckAwaitsSignIn_) return;
+    auto session = MISMessageHandler::handler();
+    if (session->isSignedIn()) return askPrivacy();
+    // Not signed in: asked once the session is. With no connection being made or
+    // planned, none will be: the check ends with what the account holds.
+    if (!session->isConnected() && !(session->tryTimer() && session->tryTimer()->isValid()))
+        return privacyCheckEnded();
+    privacyCheckAwaitsSignIn_ = true;
+}
+
+void MISSetting::askPrivacy() {
+    privacyCheckAwaitsSignIn_ = false;
+    auto body = MISUserInfoGetProtocol::create();
+    body->userID = userId;
+    std::weak_ptr<MISSetting> weak = shared_from_this();
+    MISMessageHandler::handler()->getUserInfo(body, privacyCheck_, [weak] {
+        if (auto self = weak.lock()) self->privacyCheckEnded();
+    });
+}
+
+void MISSetting::privacyCheckEnded() {
+    privacyCheckAwaitsSignIn_ = false;
+    auto checked = std::move(privacyChecked_);
+    privacyChecked_.clear();
+    for (const auto& tell : checked)
+        if (tell) tell();
+}
+
+void MISSetting::sessionStateChanged(const platform::Notification&) {
+    if (!privacyCheckAwaitsSignIn_) return;
+    // Looked at on the next turn: a closed connection arms its reconnect after it is told.
+    std::weak_ptr<MISSetting> weak = shared_from_this();
+    platform::RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (!self || !self->privacyCheckAwaitsSignIn_) return;
+        auto session = MISMessageHandler::handler();
+        if (session->isSignedIn()) return self->askPrivacy();
+        if (!session->isConnected() && !(session->tryTimer() && session->tryTimer()->isValid()))
+            self->privacyCheckEnded();
+    });
 }
 
 void MISSetting::getUserPageTopicCount() {
@@ -415,6 +470,9 @@ void MISSetting::reset() {
     // What the signed-out user asked is no answer for the next one.
     userInfoRequest_ = nullptr;
     topicCountRequest_ = nullptr;
+    privacyCheck_.end();
+    privacyCheckAwaitsSignIn_ = false;
+    privacyChecked_.clear();
     isHiden = false;
     adArrayInMessage.clear();
     adArrayInCampus.clear();

@@ -12,9 +12,11 @@
 // Members that screens observe are platform::Observable.
 #include "Platform/Clock.h"
 #include "Platform/Observable.h"
+#include "Protocol/MISRequestWait.h"
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +209,12 @@ public:
     void getUserPageTopicCount();
     // MISNotifyGetHomePageTopicCount: takes the count only when it answers the own request.
     void getTopicCountNotify(const platform::Notification& notification);
+    // The privacy switches may not be what the server holds: a change went out and its
+    // answer was lost (the server may have taken it, or a later one). Asks the own
+    // profile again, at once when signed in, else once the session signs in again, and
+    // runs `checked` once its answer was taken (the switches are then the server's) or
+    // lost, or when no sign-in is on its way. One check serves every asker meanwhile.
+    void confirmPrivacy(std::function<void()> checked);
 
     // ---- Sign-out -------------------------------------------------------------
     // The sign-out chain: remembers the role and number (only while a user is signed
@@ -225,4 +233,12 @@ private:
     // The own profile and topic-count requests asked last and not answered yet.
     std::shared_ptr<MISUserInfoGetProtocol> userInfoRequest_;
     std::shared_ptr<MISHomePageTopicCountProtocol> topicCountRequest_;
+    // See confirmPrivacy(): the check's ask and wait, whether it waits for a sign-in, and
+    // whom to tell when it ends.
+    void askPrivacy();
+    void privacyCheckEnded();
+    void sessionStateChanged(const platform::Notification& notification);
+    MISRequestWait privacyCheck_;
+    bool privacyCheckAwaitsSignIn_ = false;
+    std::vector<std::function<void()>> privacyChecked_;
 };

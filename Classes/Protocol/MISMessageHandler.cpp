@@ -90,6 +90,12 @@ bool MISMessageHandler::isCurrentUser(const void* object) const {
 
 void MISMessageHandler::connectToServer() {
     if (!handler_) return;
+    if (!isConnected()) {
+        // The last connection's close may not have been heard yet: once this one starts,
+        // the transport drops it as stale. What that connection was asked ends here.
+        if (connectionLive_) endConnection();
+        connectionLive_ = true;
+    }
     handler_->connectToHost(MISConfig::messageServerHost(), static_cast<uint16_t>(MISConfig::messageServerPort()));
 }
 
@@ -98,6 +104,7 @@ void MISMessageHandler::disconnect() {
     // Idle until a sign-in or a launch connects again, which tries at once.
     unfinishedConnections_ = 0;
     chainCompleted_ = false;
+    connectionLive_ = false;
     stopTryTimer();
     loseCarried();
     forgetAwaitedRequests();
@@ -169,6 +176,15 @@ void MISMessageHandler::didConnectToHost() {
 }
 
 void MISMessageHandler::didDisconnect() {
+    endConnection();
+    post(MISNotifySocketConnectStatusChange);
+    prepareReconnect();
+    // No next connection on its way (no network, or signed out): nothing can carry them.
+    if (!tryTimer_ || !tryTimer_->isValid()) loseCarried();
+}
+
+void MISMessageHandler::endConnection() {
+    connectionLive_ = false;
     // A connection (or an attempt) that ended before its sign-in completed the loading
     // chain makes the next attempt wait longer.
     if (!chainCompleted_) ++unfinishedConnections_;
@@ -187,10 +203,6 @@ void MISMessageHandler::didDisconnect() {
     // Nor does the loading chain: the next sign-in runs it again from the start.
     cancelLoadingStep();
     post(MISNotifyRequestsLost);
-    post(MISNotifySocketConnectStatusChange);
-    prepareReconnect();
-    // No next connection on its way (no network, or signed out): nothing can carry them.
-    if (!tryTimer_ || !tryTimer_->isValid()) loseCarried();
 }
 
 void MISMessageHandler::reachabilityChanged() {

@@ -140,6 +140,10 @@ inline constexpr std::string_view MISNotifyUserInfoUpdate4 = "MISNotifyUserInfoU
 inline constexpr std::string_view MISNotifyUserInfoUpdate5 = "MISNotifyUserInfoUpdate5";
 // Object: the request the server confirmed (std::shared_ptr<MISUserPrivacyProtocol>).
 inline constexpr std::string_view MISNotifyPrivacy = "MISNotifyPrivacy";
+// Object: the request the server refused (std::shared_ptr<MISUserPrivacyProtocol>), posted
+// only while its asker waits: the switches stay what the account holds. (A change whose
+// answer is lost instead may have been taken: its asker asks the account again.)
+inline constexpr std::string_view MISNotifyPrivacyRefused = "MISNotifyPrivacyRefused";
 // Object: the decoded topic-count reply 0x1260 (std::shared_ptr<MISHomePageTopicCountProtocol>).
 inline constexpr std::string_view MISNotifyGetHomePageTopicCount = "MISNotifyGetHomePageTopicCount";
 // Object: the decoded ad reply 0x121D (std::shared_ptr<MISUserGetAdInfoProtocol>); the
@@ -451,8 +455,11 @@ public:
     void processLogout(const Packet& packet);
 
     // ---- Account and public-account commands ----------------------------------------------
-    // 0x1237: the profile of body.userID.
+    // 0x1237: the profile of body.userID; in the background, or awaited (nothing is sent
+    // for no body: the wait is lost).
     virtual void getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body);
+    virtual void getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body, MISRequestWait& wait,
+                             std::function<void()> lost);
     // 0x1261: one item of the own profile, as the body says, on the road in the
     // background; false when it could not go out (no connection). Its asker knows the
     // confirmation by the body (isAnswerTo).
@@ -899,6 +906,9 @@ public:
     bool isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const;
     // Whether a reply of this request code is matched on the road.
     static bool isAwaitedRequestCode(int16_t requestCode);
+    // Whether the request waits to go out on the next connection: it waited unsent on one
+    // the session ended to ask its kind again, and the next is not signed in yet.
+    bool carries(const std::shared_ptr<const MISProtocol>& request) const;
 private:
     // One ask on the road.
     struct AwaitedRequest {
@@ -967,6 +977,9 @@ private:
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();
     void didDisconnect();
+    // The current connection ended (its close heard, or a new one started before it was):
+    // nothing asked on it will be answered.
+    void endConnection();
     void reachabilityChanged();
     // 0x412B within the running pull.
     void pullNextNoticePage();
@@ -1008,6 +1021,8 @@ private:
     // the loading chain.
     int unfinishedConnections_ = 0;
     bool chainCompleted_ = false;
+    // A connection was started whose end has not been handled.
+    bool connectionLive_ = false;
     uint64_t nextRequestSerial_ = 1;
     // The request the reply being handled answers.
     AnsweredRequest answering_;

@@ -34,6 +34,12 @@ void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol
     if (body) sendBackgroundRequest("getUserInfo", body);
 }
 
+void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body, MISRequestWait& wait,
+                                    std::function<void()> lost) {
+    if (!body) return wait.begin(std::move(lost), false);
+    sendWaitedRequest("getUserInfo", body, wait, std::move(lost));
+}
+
 bool MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
     return body && sendBackgroundRequest("userInfoUpdate", body);
 }
@@ -154,11 +160,12 @@ void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
 void MISMessageHandler::processPrivacySetting(const Packet& packet) {
     // A confirmation stands for the values of the request it answers, not for any sent
     // after it. They are the server's now: the account takes them even when the asker is
-    // gone or asked again since; only an asker that still waits hears of it. A refusal
-    // reaches no asker, so its wait ends as lost.
+    // gone or asked again since; only an asker that still waits hears of it. A refusal is
+    // told to an asker that still waits, whose wait then ends (else it ends as lost).
     auto request = std::static_pointer_cast<MISUserPrivacyProtocol>(answeredRequest().request);
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
+        if (request && answeredRequest().asked) post(MISNotifyPrivacyRefused, request);
         return;
     }
     if (!request) return;

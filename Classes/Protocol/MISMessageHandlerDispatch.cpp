@@ -555,6 +555,11 @@ void MISMessageHandler::sendCarried() {
     }
 }
 
+bool MISMessageHandler::carries(const std::shared_ptr<const MISProtocol>& request) const {
+    return request && std::any_of(carried_.begin(), carried_.end(),
+                                  [&](const AwaitedRequest& carried) { return carried.body == request; });
+}
+
 void MISMessageHandler::loseCarried() {
     carryingOver_ = false;
     auto carried = std::move(carried_);

@@ -388,8 +388,9 @@ TEST_P(EveryContactWaitTest, TheWaitEndsAndThePageAsksAgain) {
         firstConnection = server->requestsWithCode(row.request).back().connection;
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         EXPECT_FALSE(busy().empty()) << "not before its time";
-        // A silent server's connection ends at the deadline: no reply of its stream
-        // can be taken for a later request.
+        // The fixture's sign-in goes unanswered too, and a connection that cannot sign in
+        // is of no use: it ends at the deadline, and no reply of its stream can be taken
+        // for a later request. (A signed-in connection stays: EveryWaitEndsTest.)
         EXPECT_FALSE(testsupport::passTimeConnected(*server, 1));
         break;
     }

@@ -550,9 +550,11 @@ TEST_F(FavoriteAddTest, EachAddScreenTakesOnlyTheAnswerToItsOwnRequest) {
     stack->pushViewController(second, false);
     driver.settle();
     save(second, "家长来信");
-    EXPECT_EQ(requests(2), (std::vector<std::string>{"3 作业", "3 家长来信"}));
+    // A new folder's answer names only its id: the second waits unsent for the first's.
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"3 作业"}));
     reply(0x1228, 0, favoritewire::folderReply(3, 12));
     EXPECT_EQ(stack->topViewController(), second) << "the second still waits for its own folder";
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"3 作业", "3 家长来信"}));
     reply(0x1228, 0, favoritewire::folderReply(3, 13));
     EXPECT_EQ(stack->topViewController(), first);
     EXPECT_EQ(manager->getFavoriteById(12)->favoriteName, "作业");
@@ -667,11 +669,12 @@ TEST_F(FavoriteFoldersTest, TheSyncGoesOnWithTheAnswerToItsOwnCheckOnly) {
     manager->checkFavorites(another, {});
     openFolders(0);
     driver.tap(Driver::byText("同步收藏夹"));
-    const size_t checks = requests(2).size();
+    // Two checks a reply cannot tell apart: the page's waits for the other's answer.
+    EXPECT_EQ(requests(1), (std::vector<std::string>{"1"}));
     reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
-    EXPECT_EQ(requestsNow().size(), checks) << "no fetch before the page's own check is answered";
+    EXPECT_EQ(requests(2), (std::vector<std::string>{"1", "1"})) << "no fetch before the page's own check is answered";
     reply(0x1228, 0, favoritewire::checkReply({{kParentsFolder, {501, 502}}, {9, {700}}}));
-    EXPECT_EQ(requests(checks + 1).back(), "2 [9]");
+    EXPECT_EQ(requests(3).back(), "2 [9]");
 }
 
 struct CheckLossCase {

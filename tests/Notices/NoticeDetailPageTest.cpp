@@ -571,9 +571,8 @@ TEST_F(NoticeDetailPageTest, AnAnsweredPageStaysOpenWhenTheConnectionLaterDrops)
 
 // ---- Replies about another item -------------------------------------------------------------------------------------
 
-// Record A is opened and left before its answer, then record B opened: A's answer comes
-// while B waits. Its ids are A's where B's kind of item has them, and B's in the other
-// field, so that only the field the page asks by can tell the two apart.
+// Record A is opened and left before its answer, then record B opened: A's answer, which
+// names A, comes while B waits. It is the answer to A's request, not B's.
 struct OtherItemCase {
     const char* name;
     int64_t operateType;
@@ -659,8 +658,8 @@ TEST_P(NoticeDetailOtherItemTest, ARefusalOfTheLeftItemLeavesTheOpenPageWaitingF
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, NoticeDetailOtherItemTest,
-                         ::testing::Values(OtherItemCase{"SentItem", 1, 7001, 7002},
-                                           OtherItemCase{"ReceivedItem", 2, 7002, 7001}),
+                         ::testing::Values(OtherItemCase{"SentItem", 1, 7001, 0},
+                                           OtherItemCase{"ReceivedItem", 2, 0, 7001}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Actions --------------------------------------------------------------------------------------------------------

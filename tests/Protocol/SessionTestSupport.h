@@ -14,6 +14,7 @@
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIViewController.h"

@@ -158,12 +158,17 @@ TEST_F(PrivacySettingsTest, AnotherAskersConfirmationIsNotThePagesAnswer) {
 }
 
 // Two switches flipped one after the other: the second change waits unsent for the
-// first. However each is answered, or lost, the page ends showing what the account holds,
-// and says so when its last change did not go through.
+// first. However each is answered, refused or left unanswered, the page ends showing
+// what the account holds, and says so when its last change did not go through. A change
+// left unanswered may still have been taken (the server may only be slow): the account
+// is asked again (its profile, which holds the switches), and the switches show what the
+// server holds, not what was asked.
 enum class Answer { Confirmed, Refused, Never };
 struct TwoChanges {
     const char* name;
     Answer first, second;
+    // What the server holds when the account is asked again, where it is.
+    std::vector<int> serverHolds;
     std::vector<int> account;
     bool failureSaid;
 };
@@ -171,15 +176,31 @@ void PrintTo(const TwoChanges& c, std::ostream* os) { *os << c.name; }
 
 class PrivacyTwoChangesTest : public PrivacySettingsTest, public ::testing::WithParamInterface<TwoChanges> {
 protected:
-    void answer(Answer a) {
-        switch (a) {
-        case Answer::Confirmed: reply(0x1236, 0, {}); break;
-        case Answer::Refused: reply(0x1236, 3, errorText("设置失败")); break;
-        case Answer::Never:
-            // The live connection ends at the deadline of the change it never answered.
-            EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
-            break;
-        }
+    void SetUp() override {
+        PrivacySettingsTest::SetUp();
+        // Signed in, the server answering all but the changes and the profile.
+        contacts->available = true;
+        sessions->stored = true;
+        answerAllBut({0x1235, 0x1237});
+        const size_t pulls = server->requestCount(0x412B);
+        server->push(packetOf(0x1102, 0, LoginReply{}.body()));
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x412B) > pulls; }));
+        settleIO();
+        server->clearRequests();
+        // The sign-in showed the main page: the settings' stack again.
+        show(nav);
+    }
+    // The own profile, as the server holds it: the three switches.
+    static std::vector<uint8_t> profile(const std::vector<int>& switches) {
+        return bytesOf([&](MISMessagePacket& p) {
+            p.appendLong(kTeacherId);
+            p.appendUTF8String("王老师");
+            p.appendUTF8String("");
+            p.appendUTF8String("");
+            for (int value : switches) p.appendByte(static_cast<int8_t>(value));
+            p.appendByte(1); // a teacher
+            p.appendInt(0);  // no teaching records
+        });
     }
 };
 
@@ -189,11 +210,37 @@ TEST_P(PrivacyTwoChangesTest, ThePageEndsShowingWhatTheAccountHolds) {
     toggleRow(page, 0, 0);
     toggleRow(page, 0, 1);
     EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00")}));
-    answer(c.first);
-    if (c.first != Answer::Never) {
-        EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00"), privacy("01 01 00")}));
-        EXPECT_TRUE(page->isSaving()) << "the second change waits for its own answer";
-        answer(c.second);
+    switch (c.first) {
+    case Answer::Confirmed: reply(0x1236, 0, {}); break;
+    case Answer::Refused: reply(0x1236, 3, errorText("设置失败")); break;
+    case Answer::Never:
+        // Not the page's wait any more (the second change is); asked again, its kind ends
+        // the connection, and the second change goes on the next one.
+        EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+        EXPECT_TRUE(page->isSaving()) << "the second change waits for the next connection";
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+        advance(session->tryTimer()->interval());
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1235) == 2; }));
+        EXPECT_EQ(server->requestsWithCode(0x1235)[1].connection, 2);
+        // The sign-in showed the main page again: the settings' stack again.
+        show(nav);
+        break;
+    }
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00"), privacy("01 01 00")}));
+    EXPECT_TRUE(page->isSaving()) << "the second change waits for its own answer";
+    switch (c.second) {
+    case Answer::Confirmed: reply(0x1236, 0, {}); break;
+    case Answer::Refused: reply(0x1236, 3, errorText("设置失败")); break;
+    case Answer::Never: {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, session->answerTimeout(0x1235)));
+        // The account is asked before the page says anything.
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
+        driver.settle();
+        EXPECT_TRUE(page->isSaving());
+        EXPECT_FALSE(toastShows(MISPrivateViewController::kSaveLostText));
+        reply(0x1238, 0, profile(c.serverHolds));
+        break;
+    }
     }
     settled();
     EXPECT_EQ(accountValues(), c.account);
@@ -201,15 +248,17 @@ TEST_P(PrivacyTwoChangesTest, ThePageEndsShowingWhatTheAccountHolds) {
     for (int value : c.account) shown += value ? "on " : "off ";
     EXPECT_EQ(switches(), shown);
     EXPECT_EQ(toastShows(MISPrivateViewController::kSaveLostText), c.failureSaid) << driver.snapshot();
-    if (c.first == Answer::Never)
-        EXPECT_EQ(server->requestCount(0x1235), 1u) << "the second change was lost unsent with the connection";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PrivacyTwoChangesTest,
-    ::testing::Values(TwoChanges{"BothConfirmed", Answer::Confirmed, Answer::Confirmed, {1, 1, 0}, false},
-                      TwoChanges{"FirstRefused", Answer::Refused, Answer::Confirmed, {1, 1, 0}, false},
-                      TwoChanges{"SecondRefused", Answer::Confirmed, Answer::Refused, {1, 0, 0}, true},
-                      TwoChanges{"SecondNeverAnswered", Answer::Confirmed, Answer::Never, {1, 0, 0}, true},
-                      TwoChanges{"FirstNeverAnswered", Answer::Never, Answer::Never, {0, 0, 0}, true}),
+    ::testing::Values(TwoChanges{"BothConfirmed", Answer::Confirmed, Answer::Confirmed, {}, {1, 1, 0}, false},
+                      TwoChanges{"FirstRefused", Answer::Refused, Answer::Confirmed, {}, {1, 1, 0}, false},
+                      TwoChanges{"SecondRefused", Answer::Confirmed, Answer::Refused, {}, {1, 0, 0}, true},
+                      // The server took the second change but its answer never came.
+                      TwoChanges{"SecondNeverAnswered", Answer::Confirmed, Answer::Never, {1, 1, 0}, {1, 1, 0}, true},
+                      // The server was told both, and took the last.
+                      TwoChanges{"FirstNeverAnswered", Answer::Never, Answer::Never, {1, 1, 0}, {1, 1, 0}, true},
+                      TwoChanges{"FirstNeverAnsweredSecondConfirmed", Answer::Never, Answer::Confirmed, {}, {1, 1, 0},
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });

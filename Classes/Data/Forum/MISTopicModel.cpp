@@ -465,11 +465,14 @@ void MISTopicModel::forumRequestFailedNotify(const platform::Notification& notif
 }
 
 void MISTopicModel::socketConnectStatusChangeNotify(const platform::Notification&) {
-    if (MISMessageHandler::handler()->isConnected()) return;
-    // A closed socket takes every unanswered request with it.
-    fetchesAsked_.clear();
-    commentsPublished_.clear();
-    topicDeletions_.clear();
-    commentDeletions_.clear();
-    if (browseWait_.isWaiting()) answerFromStore();
+    auto session = MISMessageHandler::handler();
+    if (session->isConnected()) return;
+    // A closed socket takes every unanswered request with it, but those the session
+    // carries to its next connection (asked there once it is signed in).
+    const auto lost = [&](const auto& asked) { return !session->carries(asked.request); };
+    std::erase_if(fetchesAsked_, lost);
+    std::erase_if(commentsPublished_, lost);
+    std::erase_if(topicDeletions_, lost);
+    std::erase_if(commentDeletions_, lost);
+    if (browseWait_.isWaiting() && fetchesAsked_.empty()) answerFromStore();
 }

@@ -184,7 +184,8 @@ private:
     std::shared_ptr<MISUserInfoGetProtocol> userInfoRequest_;
     // Fetches (browse, homepage, topics; a homepage's load more does not wait for the one
     // before), topics published, comments sent, topics and comments deleted, each until
-    // its answer comes (or the socket closes, taking every unanswered request with it).
+    // its answer comes (or the socket closes, taking every unanswered request with it but
+    // those the session carries to its next connection).
     std::vector<Asked> fetchesAsked_;
     std::vector<Asked> topicsPublished_;
     std::vector<AskedComment> commentsPublished_;

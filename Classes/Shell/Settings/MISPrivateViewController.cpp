@@ -15,8 +15,10 @@ using namespace platform::ui;
 std::shared_ptr<MISPrivateViewController> MISPrivateViewController::create() {
     auto page = platform::ui::create<MISPrivateViewController>();
     page->setTitle("隐私");
-    platform::NotificationCenter::defaultCenter().addObserver(page.get(), MISNotifyPrivacy,
-                                                              weakAction(page, &MISPrivateViewController::privateNotify));
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(page.get(), MISNotifyPrivacy, weakAction(page, &MISPrivateViewController::privateNotify));
+    center.addObserver(page.get(), MISNotifyPrivacyRefused,
+                       weakAction(page, &MISPrivateViewController::privacyRefusedNotify));
     return page;
 }
 
@@ -63,10 +65,28 @@ void MISPrivateViewController::goSave() {
     MISMessageHandler::handler()->privacySetting(body, saveWait_, [weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->saving_.reset();
-        self->showAccountValues();
-        MISHUD::showErrorMessage(*self, kSaveLostText);
+        // No answer: the server may have taken the change (or an earlier one). The
+        // account is asked again before the page says the change failed, so that the
+        // switches show what the server holds.
+        self->confirming_ = true;
+        MISSetting::sharedSetting()->confirmPrivacy([weak] {
+            if (auto page = weak.lock()) page->saveFailed();
+        });
     });
+}
+
+void MISPrivateViewController::saveFailed() {
+    confirming_ = false;
+    saving_.reset();
+    showAccountValues();
+    MISHUD::showErrorMessage(*this, kSaveLostText);
+}
+
+void MISPrivateViewController::privacyRefusedNotify(const platform::Notification& notification) {
+    const auto* refused = std::any_cast<std::shared_ptr<MISUserPrivacyProtocol>>(&notification.object);
+    if (!refused || !*refused || *refused != saving_) return;
+    saveWait_.end();
+    saveFailed();
 }
 
 void MISPrivateViewController::privateNotify(const platform::Notification& notification) {
