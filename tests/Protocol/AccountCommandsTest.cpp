@@ -299,7 +299,9 @@ TEST_F(AccountCommandsTest, AConfirmedPrivacyChangeReachesTheAccountWhetherOrNot
     }
 }
 
-TEST_F(AccountCommandsTest, PrivacyAndTopicCountAnnounceOnlyTheirSuccess) {
+// A privacy refusal is told to the asker that waits (its switches go back to the
+// account's at once); a refused topic count announces nothing.
+TEST_F(AccountCommandsTest, APrivacyRefusalIsToldItsAskerAndATopicCountOnlyItsSuccess) {
     setting->getUserPageTopicCount();
     MISRequestWait privacy;
     session->privacySetting(MISUserPrivacyProtocol::create(), privacy, {});
@@ -308,7 +310,8 @@ TEST_F(AccountCommandsTest, PrivacyAndTopicCountAnnounceOnlyTheirSuccess) {
     reply(0x1236, 5, field("失败"));
     reply(0x1260, 0, hex("00 00 00 00 00 00 00 2A 00 00 00 0C"));
     reply(0x1260, 1, {}); // nothing is read after a refused count
-    EXPECT_EQ(announced(), (std::vector<std::string>{"MISNotifyPrivacy", "MISNotifyGetHomePageTopicCount"}));
+    EXPECT_EQ(announced(), (std::vector<std::string>{"MISNotifyPrivacy", "MISNotifyPrivacyRefused",
+                                                     "MISNotifyGetHomePageTopicCount"}));
     auto count = objectOf<MISHomePageTopicCountProtocol>(MISNotifyGetHomePageTopicCount);
     EXPECT_EQ(count->userId, kTeacherId);
     EXPECT_EQ(count->topicCount, 12);
