@@ -3,26 +3,59 @@
 against each way of losing its request: the server killed at the request (kill), a
 live connection that never answers it (mute), the server down when the page asks
 (down), the server answering 40 s late (late), and the server never answering one
-request while a second of the same kind is asked (two). After each, no spinner or wait
+request while a second of the same kind is asked (two); and the session against a
+server slow to answer one kind every time (slow). After each, no spinner or wait
 overlay is left on screen; then the server is back, the page asks again and shows the
 answer.
 
-A request a live connection leaves unanswered past its deadline (30 s from its sending)
-means the replies of that connection can no longer be matched to their requests: the
-app must end the connection and sign in again on a new one. So under mute, late and
-two the app must end the connection the request went out on, after the deadline and
-not before, and connect again; under late the held answer must find that connection
-gone (nothing it says reaches the app); under two no second request of the kind may go
-out on that connection while the first is unanswered (its answer would be taken for the
-first's), but for a kind whose replies name the request they answer.
+A slow server is not a dead one. A request a live connection leaves unanswered past its
+deadline (30 s) is lost to its asker and costs only its own kind: the page's wait ends
+as lost, the connection stays, and no further ask of that kind goes out on it until its
+late answer came (but for chat texts, topic counts and profile updates, whose replies
+name their request and whose refusals change nothing); only when the kind must be asked
+again does the app end the connection, once the other requests in flight are answered
+or reach their own deadlines, and the ask goes out on the next connection once it is
+signed in. So under mute, late and two:
+- by the deadline the page's wait has ended (no spinner left), and the connection the
+  request went on is not ended by the deadline alone;
+- no second request of the kind goes out on that connection while the first is
+  unanswered (every page's second ask asks for the same thing as its first, so even a
+  kind whose replies name their request may not send it beside the first);
+- under late, the held answer reaches that same connection and nothing it says shows on
+  the page; the kind is then free there: asked again, it goes on the same connection;
+- under mute, and under two once the page asks again, the connection ends after the
+  ask, with no other request younger than the deadline unanswered, and the ask goes on
+  the next connection after its sign-in (under two the second ask may wait unsent for
+  that, and its answer is the page's).
 
-usage: check.py [--build DIR] [--out DIR] [--modes kill,mute,down,late,two] [page ...]
-Prints one line per page and way, and ends with status 1 when one failed; what the app
-printed, the proxy's log and the screens are kept in the out folder.
+The slow mode's checks, each against one kind the proxy has answered late every time:
+- smart-silent-late: 0x2122 (asked at every sign-in) answered 35 s late: at most three
+  connections in three minutes, and three texts sent meanwhile in a chat (about the
+  deadline and the late answer) are shown delivered (no failed mark, no 重新发送);
+- text-acks-late: chat texts (0x2101) acknowledged 3 s late, sent one after another
+  while 0x2122 (35 s late) passes its deadline: every text the server took is shown
+  delivered, once each;
+- first-sync-no-sessions: a first sign-in (a fresh data folder) whose session list
+  (0x2110) never comes reaches the main page after the step's deadline on the same
+  connection, the waiting messages (0x2107) and forum notices (0x412B) are pulled, and
+  the waiting messages of 13800000001 (陈一鸣妈妈's and 李明's) are shown and stored; the
+  app started again on that folder asks for the session list at its sign-in;
+- auto-login-late: an auto sign-in (a used data folder) whose login (0x1101) is answered
+  35 s late signs in within two minutes (a login answer reaches the app, and the
+  loading chain goes on to the pull on that connection).
+
+usage: check.py [--build DIR] [--out DIR] [--modes kill,mute,down,late,two,slow] [name ...]
+The names are pages and slow checks (all of them when none is named); a page runs in
+each of the modes but slow, a slow check when slow is among the modes. Prints one line
+per page and way (and per slow check), and ends with status 1 when one failed; what the
+app printed, the proxy's log, the demo school's log and the screens are kept in the out
+folder.
 """
-import argparse, os, re, sys, tempfile, time, traceback
+import argparse, os, sqlite3, sys, tempfile, time, traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import commands
+from commands import reply_of
 from console import App, errors
 
 NOTICES = ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 发通知", "wait 1"]
@@ -41,10 +74,12 @@ RECORD = "下周三下午两点召开家长会，请各位家长准时参加，�
 RECEIVED = "本周五下午全校大扫除，请各班主任组织学生参加。"
 
 # A page: the way there, the ask, the request's command, asking again once the server
-# is back, and a text the answer shows ("alert:<text>": the message of an alert). A first
+# is back, and a text the answer shows ("alert:<text>": the message of an alert; a list:
+# the steps to where it shows, then the text). A first
 # step of asking again "?<text>|<step>" is taken only when the screen shows the text ("?"
 # alone: an alert or sheet). A sixth item, where there is one, gives a way of losing its
-# own answer text.
+# own answer text, or its own asking again: {"answer": …, "again": […], "asks": whether
+# asking again goes to the server}.
 PAGES = {
     "notice-publish": (NOTICES + ["toggle 三年级二班", "tap 确认(3)", "wait 1", "tap 还可以输入200字",
                                   "type 周五春游，请准备午餐。"],
@@ -67,7 +102,11 @@ PAGES = {
                         ["pull"], "10条新消息"),
     "new-folder": (FAVOURITES + ["tap NavigationAndTabBar.bundle/NavigationButtonAdd", "wait 1", "type 班务"],
                    ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], 0x1227,
-                   ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], "班务"),
+                   ["tap NavigationAndTabBar.bundle/NavigationButtonOK"], "班务",
+                   # Answered late, the folder was made all the same, and the late answer (which
+                   # names its request) gave it its id in the store: asked again, the page says
+                   # the folder exists without asking, and the folders show it.
+                   {"late": {"again": ["back", "wait 1"], "answer": "班务", "asks": False}}),
     "favourites-sync": (FAVOURITES, ["tap 同步收藏夹"], 0x1227, ["tap 同步收藏夹"], "家长沟通"),
     "contacts-reload": (CONTACTS + ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新"],
                         ["alert 确认"], 0x1203,
@@ -86,14 +125,20 @@ PAGES = {
                        {"late": "联系人不存在"}),
     "contact-search-number": (FIND_USER, ["tap 查找"], 0x1207, ["tap 查找"], "添加联系人"),
     "contact-request": (FIND_USER + ["tap 查找", "wait 1", "tap 添加联系人", "type 你好"], ["alert 确定"], 0x1209,
-                        ["tap 添加联系人", "type 你好", "alert 确定"], "周红"),
-    "contact-accept": (CONTACTS + ["tap 新联系人", "wait 1"], ["tap 通过验证"], 0x1213, ["tap 通过验证"], "孙梅"),
+                        ["tap 添加联系人", "type 你好", "alert 确定"], "查找号码"),  # sent: back to the search
+    # Accepted, the request leaves the list, and the contacts (asked again) show her.
+    "contact-accept": (CONTACTS + ["tap 新联系人", "wait 1"], ["tap 通过验证"], 0x1213, ["tap 通过验证"],
+                       ["wait 2", "back", "wait 1", "孙梅"],
+                       # Answered late, she was accepted all the same, and the late answer (which
+                       # names nothing) was dropped: asked again, the server refuses (no such
+                       # request), and the row gives its button back.
+                       {"late": "通过验证"}),
     "public-search": (SEARCH_ACCOUNTS, ["alert 确认"], 0x1277,
                       ["tap NavigationAndTabBar.bundle/NavigationButtonAdd", "type 教育", "alert 确认"], "区教育局"),
     "public-follow": (SEARCH_ACCOUNTS + ["alert 确认", "wait 1", "tap 区教育局", "wait 1"], ["tap 关注"], 0x1279,
                       ["tap 关注"], "区教育局"),
     "public-unfollow": (["tab 校园", "tap Campus.bundle/Public", "wait 1", "tap 阳光校园资讯", "wait 1"],
-                        ["tap 取消关注"], 0x121A, ["tap 取消关注"], "关注"),
+                        ["tap 取消关注"], 0x121A, ["tap 取消关注"], "订阅号"),  # unfollowed: back to the list
     # Requests whose page shows no overlay of its own: a parent's profile asks for her
     # flowers as it opens, and 隐私 sends the switches as one is flipped (a lost change
     # puts them back and says so). A conversation of two parents kept as a group of the
@@ -113,28 +158,106 @@ LATE = 40
 
 SIGN_IN = ["patience 20", "swipe left", "swipe left", "swipe left", "tap IntroductionPages.bundle/EnterAppN", "wait 5",
            "fill 手机号 13800000001", "fill 请输入密码 123456", "tap 登录", "wait 3"]
+# The teacher signed in, her user id, and the sign-in's replies.
+TEACHER = 10001
+LOGIN, LOGIN_REPLY = 0x1101, 0x1102
+# The chat the slow checks send their texts in, from the message tab.
+CHAT = ["patience 20", "see 张小雨妈妈", "tap 张小雨妈妈", "wait 1", "see 输入上限190字"]
 
 
-_DISPATCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../Classes/Protocol/MISMessageHandlerDispatch.cpp")
+def send_text(app, text):
+    """Sends a text in the chat on screen; the errors."""
+    return errors(app.run("fill 输入上限190字 " + text, "return"))
 
 
-def reply_of(command):
-    """The reply code of a request, as the app's command table pairs them (most are the
-    request's code + 1)."""
-    table = open(_DISPATCH, encoding="utf-8").read()
-    found = re.search(r"\{\s*0x%04X\s*,\s*(0x[0-9A-Fa-f]{4})\s*," % command, table)
-    return int(found.group(1), 16) if found else command + 1
+# ---- What went over the proxy's connections -------------------------------------------------
+
+def asked_on(proxy, conn, code, after=0.0, before=float("inf")):
+    """The times the app sent the request on that connection, between the two."""
+    return [t for t, way, c in list(proxy.events[conn]) if way == "up" and c == code and after < t < before]
 
 
-def names_its_request(command):
-    """Whether the replies of a request name the request they answer (the app's
-    repliesNameTheirRequest): several of such a kind may be out at once, since no reply
-    can be taken for another's."""
-    table = open(_DISPATCH, encoding="utf-8").read()
-    body = table[table.index("MISMessageHandler::repliesNameTheirRequest"):]
-    body = body[:body.index("return true;")]
-    return ("case 0x%04X:" % command) in body
+def answered_on(proxy, conn, code, after=0.0):
+    """The times a reply or push of that code reached the app on that connection."""
+    return [t for t, way, c in list(proxy.events[conn]) if way == "down" and c == code and t > after]
 
+
+def signed_in_on(proxy, conn):
+    """When the login's answer reached the app on that connection, or None."""
+    times = answered_on(proxy, conn, LOGIN_REPLY)
+    return times[0] if times else None
+
+
+def unanswered_when_ended(proxy, conn):
+    """The awaited requests the app had sent on the connection and not had answered when
+    it ended it, younger than the deadline: (code, seconds before the end)."""
+    end = proxy.ended_by_app.get(conn)
+    if end is None:
+        return []
+    owed = {}  # reply code -> times of its requests still unanswered, oldest first
+    for t, way, code in list(proxy.events[conn]):
+        if t > end:
+            break
+        if way == "up" and commands.is_awaited(code):
+            owed.setdefault(reply_of(code), []).append((t, code))
+        elif way == "down" and owed.get(code):
+            owed[code].pop(0)
+    return [(code, end - t) for waiting in owed.values() for t, code in waiting if end - t < DEADLINE - 1]
+
+
+def went_on_next(proxy, conn, command, since):
+    """The ask of the kind made again went on a connection after `conn`, once that one
+    was signed in. What went wrong."""
+    later = [c for c in sorted(proxy.events) if c > conn and asked_on(proxy, c, command, since)]
+    if not later:
+        return ["asking again: 0x%04X never went out on a connection after (%d)" % (command, conn)]
+    signed = signed_in_on(proxy, later[0])
+    if signed is None or asked_on(proxy, later[0], command, since)[0] < signed:
+        return ["asking again: 0x%04X went out on connection (%d) before its sign-in was answered" %
+                (command, later[0])]
+    return []
+
+
+def connection_checks(proxy, conn, asked, command, again_at, way, carried):
+    """What the app did with the connection after the request asked at `asked` on it was
+    lost: no other ask of the kind on it while the first was unanswered. Then, asked
+    again at `again_at` (or the second ask held unsent under two: `carried`), the
+    connection ended (after the ask, with nothing younger than the deadline unanswered)
+    and the ask went on the next connection once signed in; or, under late (its late
+    answer came), the ask went on the same connection; or, asking again needing no
+    server (`again_at` None), the connection stayed. What went wrong."""
+    failures = []
+    late = proxy.late if way == "late" else None
+    free_from = late["sent"] if late and late["sent"] else float("inf")
+    more = asked_on(proxy, conn, command, asked, free_from)
+    if more and not commands.late_answers_harmless(command):
+        failures.append("%d more 0x%04X went out on connection (%d) while the first was unanswered, %.0f s after it" %
+                        (len(more), command, conn, more[0] - asked))
+    if carried:
+        return failures + went_on_next(proxy, conn, command, proxy.ended_by_app[conn])
+    if again_at is None:  # asking again needs no server
+        if conn in proxy.ended_by_app:
+            failures.append("the app ended connection (%d), though nothing was asked again" % conn)
+        return failures
+    if late and late["sent"]:
+        if conn in proxy.ended_by_app:
+            failures.append("asking again: the app ended connection (%d) though the late answer had come" % conn)
+        elif not asked_on(proxy, conn, command, again_at - 1):
+            failures.append("asking again: no 0x%04X went out on connection (%d), whose late answer had come" %
+                            (command, conn))
+        return failures
+    ended = proxy.ended_by_app.get(conn)
+    if ended is None:
+        return failures + ["asking again: connection (%d) never ended, though the lost kind was asked again" % conn]
+    if ended < again_at - 1:
+        failures.append("connection (%d) ended %.0f s after the request, before the kind was asked again" %
+                        (conn, ended - asked))
+    for code, age in unanswered_when_ended(proxy, conn):
+        failures.append("connection (%d) ended with 0x%04X unanswered, asked %.1f s before" % (conn, code, age))
+    return failures + went_on_next(proxy, conn, command, ended)
+
+
+# ---- Pages --------------------------------------------------------------------------------------
 
 def ask_again(app, again):
     """The steps of asking again; a first step "?<text>|<step>" only when the screen
@@ -149,55 +272,90 @@ def ask_again(app, again):
     return failures + errors(app.run(*again))
 
 
+def shows(screen, answer):
+    """Whether the screen shows the answer ("alert:<text>": an alert saying it)."""
+    if answer.startswith("alert:"):
+        return 'message="%s"' % answer[len("alert:"):] in screen
+    return answer in screen
+
+
 def see(app, answer, seconds=20):
-    """Waits for the screen to show the answer; the errors."""
+    """Waits for the screen to show the answer (a list: the steps to where it shows, and
+    the text); the errors."""
+    if isinstance(answer, list):
+        steps = errors(app.run(*answer[:-1]))
+        return steps + see(app, answer[-1], seconds)
     if not answer.startswith("alert:"):
         return errors(app.run("see " + answer))
-    message = 'message="%s"' % answer[len("alert:"):]
-    if wait_until(app, lambda: message in app.run("show"), seconds):
+    if wait_until(app, lambda: shows(app.run("show"), answer), seconds):
         return []
-    return ["error: no alert says %s" % message]
+    return ["error: no alert says %s" % answer[len("alert:"):]]
 
 
 def wait_until(app, pred, seconds):
     """Lets the app run a second at a time until `pred` holds; whether it did."""
-    for _ in range(int(seconds)):
+    for _ in range(max(0, int(seconds))):
         if pred():
             return True
         app.run("wait 1")
     return pred()
 
 
-def past_the_deadline(app, home, connection, asked):
-    """The request asked at `asked` on `connection` stays unanswered: the app may still
-    wait well within the deadline; past it, it must have ended that connection (not
-    before the deadline) and connected again. What went wrong."""
+def wait_till(app, when):
+    """Lets the app run until the time `when`."""
+    app.run("wait %d" % max(0, round(when - time.time())))
+
+
+def server_back(app, since):
+    """After the server came back at `since`, waits for a connection accepted after it to
+    be signed in (reconnects back off after failed attempts); whether one was."""
+    proxy = app.proxy
+    return wait_until(app, lambda: any(proxy.opened[c] >= since and signed_in_on(proxy, c)
+                                       for c in list(proxy.opened)), 150)
+
+
+def past_the_deadline(app, home, conn, asked, way):
+    """The request asked at `asked` on `conn` stays unanswered (or answered late): past
+    its deadline the page's wait has ended, and the connection stays. Under two, the
+    second ask may have been held unsent: the app then ends the connection (not before
+    the deadline) and sends it on the next; returns whether it did. What went wrong."""
     failures = []
     proxy = app.proxy
-    app.run("wait 10")
+    wait_till(app, asked + 10)
     app.busy(os.path.join(home, "waiting.png"))
-    app.run("wait %d" % max(0, DEADLINE + 2 - (time.time() - asked)))
-    if not wait_until(app, lambda: connection in proxy.ended_by_app, 10):
-        failures.append("connection (%d) stayed up %.0f s after a request it never answered" %
-                        (connection, time.time() - asked))
-        return failures
-    ended = proxy.ended_by_app[connection] - asked
-    if ended < DEADLINE - 1:
-        failures.append("connection (%d) ended %.1f s after the request, before the deadline" % (connection, ended))
-    if not wait_until(app, lambda: proxy.accepted > connection and proxy.conns, 15):
-        failures.append("no new connection after the app ended connection (%d)" % connection)
-    app.run("wait 3")  # the sign-in on the new connection
-    return failures
+    wait_till(app, asked + DEADLINE + 2)
+    if way == "two":
+        # A second ask held unsent for the lost first ends the connection once the rest
+        # in flight has landed.
+        wait_until(app, lambda: conn in proxy.ended_by_app, 6)
+        if conn in proxy.ended_by_app:
+            ended = proxy.ended_by_app[conn] - asked
+            if ended < DEADLINE - 1:
+                failures.append("connection (%d) ended %.1f s after the request, before the deadline" % (conn, ended))
+            for code, age in unanswered_when_ended(proxy, conn):
+                failures.append("connection (%d) ended with 0x%04X unanswered, asked %.1f s before" %
+                                (conn, code, age))
+            return failures, True
+    if conn in proxy.ended_by_app:
+        failures.append("connection (%d) ended %.0f s after a request it left unanswered: by the deadline alone" %
+                        (conn, proxy.ended_by_app[conn] - asked))
+    elif conn not in proxy.conns:
+        failures.append("connection (%d) is gone" % conn)
+    failures += ["after the loss: " + b for b in app.busy(os.path.join(home, "lost.png"))]
+    return failures, False
 
 
 def check(build, name, way, home):
     way_there, ask, command, again, answer = PAGES[name][:5]
-    answer = (PAGES[name][5:] or [{}])[0].get(way, answer)
+    own = (PAGES[name][5:] or [{}])[0].get(way, {})
+    own = {"answer": own} if isinstance(own, str) else own
+    answer, again, asks = own.get("answer", answer), own.get("again", again), own.get("asks", True)
     reply = reply_of(command)
     failures = []
-    second_answered = False
+    carried = False
     app = App(build, home)
     proxy = app.proxy
+    lost = None  # (connection, time) of the lost request
     try:
         failures += errors(app.run(*SIGN_IN, *way_there))
         if way == "kill":
@@ -211,57 +369,76 @@ def check(build, name, way, home):
             if not wait_until(app, lambda: proxy.swallowed_at, 3):
                 failures.append("the page did not ask (0x%04X)" % command)
             else:
-                failures += past_the_deadline(app, home, *proxy.swallowed_at[0])
+                lost = proxy.swallowed_at[0]
         elif way == "late":
             app.control("late %x %x %g" % (command, reply, LATE))
             failures += errors(app.run(*ask))
             if not wait_until(app, lambda: proxy.late, 3):
                 failures.append("the page did not ask (0x%04X)" % command)
             else:
-                late = proxy.late
-                failures += past_the_deadline(app, home, late["conn"], late["asked"])
-                wait_until(app, lambda: late["sent"] or late["dropped"], late["asked"] + LATE + 5 - time.time())
-                if late["held"] is None:
-                    failures.append("the server's answer 0x%04X never came to be held" % reply)
-                elif late["sent"] is not None:
-                    failures.append("the answer 0x%04X reached the app %.0f s late, on the connection it had asked on" %
-                                    (reply, late["sent"] - late["asked"]))
+                lost = (proxy.late["conn"], proxy.late["asked"])
         elif way == "two":
             app.control("mute-first %x" % command)
             failures += errors(app.run(*ask))
             if not wait_until(app, lambda: proxy.first_swallowed, 3):
                 failures.append("the page did not ask (0x%04X)" % command)
             else:
+                lost = proxy.first_swallowed
                 # The second ask, while the first is out: a page may refuse it (it shows
                 # its wait), and a second of the kind may wait unsent for the first.
                 app.run("patience 5")
-                before = proxy.passed.get(reply, 0)
                 refused = ask_again(app, again)
                 if refused:
                     app.transcript.write("the second ask did not go through: %s\n" % refused)
-                failures += past_the_deadline(app, home, *proxy.first_swallowed)
-                # A kind whose replies name their request: the second went out, and its own
-                # answer is the page's.
-                second_answered = names_its_request(command) and proxy.passed.get(reply, 0) > before
-                if proxy.followers and not names_its_request(command):
-                    failures.append("%d more 0x%04X went out on connection (%d) while the first was unanswered" %
-                                    (proxy.followers, command, proxy.first_swallowed[0]))
         else:
             app.control("down")
             failures += errors(app.run("wait 2", *ask, "wait 3"))
-        failures += ["after the loss: " + b for b in app.busy(os.path.join(home, "lost.png"))]
+        if lost:
+            found, carried = past_the_deadline(app, home, *lost, way)
+            failures += found
+            if way == "late":
+                late = proxy.late
+                before = app.run("show")
+                wait_until(app, lambda: late["sent"] or late["dropped"], late["asked"] + LATE + 5 - time.time())
+                late = proxy.late
+                if late["held"] is None:
+                    failures.append("the server's answer 0x%04X never came to be held" % reply)
+                elif late["sent"] is None:
+                    failures.append("the late answer 0x%04X never reached connection (%d)%s" %
+                                    (reply, lost[0], ": it had ended" if late["dropped"] else ""))
+                else:
+                    app.run("wait 2")
+                    if not isinstance(answer, list) and shows(app.run("show"), answer) and not shows(before, answer):
+                        failures.append("the late answer 0x%04X shows on the page: %s" % (reply, answer))
+                failures += ["after the late answer: " + b for b in app.busy(os.path.join(home, "late.png"))]
+        elif way in ("kill", "down"):
+            failures += ["after the loss: " + b for b in app.busy(os.path.join(home, "lost.png"))]
         app.control("unmute")
+        back = time.time()
         app.control("up")
+        if way in ("kill", "down") and not server_back(app, back):
+            failures.append("no sign-in on a new connection within 150 s of the server coming back")
         app.run("wait 6")
         answered = proxy.passed.get(reply, 0)
-        app.run("patience 20")
-        if second_answered:
+        app.run("patience 40")
+        again_at = None
+        if carried:
+            # Its answer comes on the connection after the one that ended.
+            if not wait_until(app, lambda: any(answered_on(proxy, c, reply) for c in list(proxy.events)
+                                               if c > lost[0]), 20):
+                failures.append("the second ask: no answer 0x%04X reached the app" % reply)
             failures += ["the second ask's answer: " + e for e in see(app, answer)]
         else:
-            failures += ["asking again: " + e for e in ask_again(app, again) + see(app, answer)]
-            app.run("wait 1")
-            if proxy.passed.get(reply, 0) <= answered:
+            again_at = time.time()
+            failures += ["asking again: " + e for e in ask_again(app, again)]
+            # Asked again, a lost kind may first end its connection and sign in anew; what
+            # the answer shows may pass (a message over the page), so it is watched for first.
+            failures += ["asking again: " + e for e in see(app, answer, 40)]
+            if asks and not wait_until(app, lambda: proxy.passed.get(reply, 0) > answered, 40):
                 failures.append("asking again: no answer 0x%04X reached the app" % reply)
+        app.run("wait 1")
+        if lost:
+            failures += connection_checks(proxy, lost[0], lost[1], command, again_at if asks else None, way, carried)
         failures += ["after the answer: " + b for b in app.busy(os.path.join(home, "answered.png"))]
     except Exception:
         failures.append(traceback.format_exc())
@@ -270,24 +447,304 @@ def check(build, name, way, home):
     return failures
 
 
+# ---- A server slow to answer one kind every time --------------------------------------------
+
+# The states of a text the server took: accepted, sent to the receiver, received.
+DELIVERED = {1: "accepted", 3: "sent", 4: "received"}
+STATES = {0: "sending", 2: "failed", 6: "unacknowledged", None: "no state"}
+
+
+def stored(home, query, *values):
+    """The rows of a query of the teacher's store (the app is closed)."""
+    path = os.path.join(home, "Documents", "Users", "%d.sqlite" % TEACHER)
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    try:
+        return db.execute(query, values).fetchall()
+    finally:
+        db.close()
+
+
+def stored_texts(home):
+    """The teacher's texts as her store keeps them: text -> [(message id, state)]."""
+    kept = {}
+    for message, content, state in stored(home, "select m.message_id, m.message_content, s.message_state "
+                                                "from message_table m left join message_state_table s "
+                                                "on s.message_id = m.message_id where m.message_sender_id = ?",
+                                          TEACHER):
+        kept.setdefault(content, []).append((message, state))
+    return kept
+
+
+def stored_messages(home):
+    """Every message text the teacher's store keeps."""
+    return {content for (content,) in stored(home, "select message_content from message_table")}
+
+
+def chat_shows_no_failure(app, home, picture):
+    """The chat on screen shows no text as failed: no failed mark, no 重新发送. What went
+    wrong."""
+    screen = app.run("show", "picture " + os.path.join(home, picture))
+    failures = []
+    if "Msg_send_status_failed" in screen:
+        failures.append("the chat shows %d text(s) as failed" % screen.count("Msg_send_status_failed"))
+    if "重新发送" in screen:
+        failures.append("the chat offers 重新发送")
+    return failures
+
+
+def texts_delivered(proxy, home, sent):
+    """Each text sent went to the server once, and the store keeps it once, delivered.
+    What went wrong, and how many were delivered."""
+    failures = []
+    took = [t["text"] for t in proxy.texts]
+    kept = stored_texts(home)
+    delivered = 0
+    for text in sent:
+        if text not in took:
+            failures.append("%s: never went to the server" % text)
+            continue
+        if took.count(text) > 1:
+            failures.append("%s: went to the server %d times" % (text, took.count(text)))
+        copies = kept.get(text, [])
+        states = [DELIVERED.get(state, STATES.get(state, str(state))) for _, state in copies]
+        if len(copies) != 1:
+            failures.append("%s: stored %d times (%s)" % (text, len(copies), ", ".join(states)))
+        elif copies[0][1] not in DELIVERED:
+            failures.append("%s: the server took it, and it is stored as %s" % (text, states[0]))
+        else:
+            delivered += 1
+    return failures, delivered
+
+
+def demo_took(home):
+    """How many texts of the teacher the demo school took."""
+    with open(os.path.join(home, "demo.log"), encoding="utf-8", errors="replace") as log:
+        return sum(1 for line in log if line.startswith("demo: 0x2101 from %d to" % TEACHER))
+
+
+def first_asked(app, code, seconds, conn=1):
+    """Waits for the request on the connection; when it went, or None."""
+    proxy = app.proxy
+    wait_until(app, lambda: asked_on(proxy, conn, code), seconds)
+    times = asked_on(proxy, conn, code)
+    return times[0] if times else None
+
+
+def held_answers(proxy, code):
+    """What became of the held answers of a kind: "sent 35.0 s late on (1)", …"""
+    return ["%s on (%d)" % ("sent %.1f s late" % (h["sent"] - h["asked"]) if h["sent"] else "dropped", h["conn"])
+            for h in proxy.held if h["request"] == code]
+
+
+def sign_in_until_asked(app, code, seconds):
+    """Signs in on a fresh data folder and waits for the request on the first connection:
+    what went wrong, and when it went (None: never)."""
+    failures = errors(app.run(*SIGN_IN))
+    asked = first_asked(app, code, seconds)
+    if asked is None:
+        failures.append("the sign-in did not ask 0x%04X" % code)
+    return failures, asked
+
+
+def smart_silent_late(build, home):
+    """0x2122 answered 35 s late at every sign-in: at most three connections in three
+    minutes, and three texts sent meanwhile shown delivered."""
+    failures, notes, sent = [], [], []
+    app = App(build, home, ["slow 2122 2122 35"])
+    proxy = app.proxy
+    try:
+        failures, asked = sign_in_until_asked(app, 0x2122, 10)
+        if asked is None:
+            return failures, notes
+        failures += errors(app.run(*CHAT))
+        # Before its deadline, just after it, and just before its late answer.
+        for i, at in enumerate((DEADLINE - 3, DEADLINE + 1, 34)):
+            wait_till(app, asked + at)
+            text = "第%d条：明天带好雨具。" % (i + 1)
+            failures += send_text(app, text)
+            sent.append(text)
+        wait_till(app, app.started + 180)
+        opened = sorted(c for c, t in proxy.opened.items() if t - app.started <= 180)
+        notes.append("%d connection(s) in 180 s" % len(opened))
+        if len(opened) > 3:
+            failures.append("%d connections in three minutes, opened at %s s" % (
+                len(opened), ", ".join("%.0f" % (proxy.opened[c] - app.started) for c in opened)))
+        notes.append("0x2122: " + "; ".join(held_answers(proxy, 0x2122)))
+        failures += chat_shows_no_failure(app, home, "texts.png")
+        failures += ["after the texts: " + b for b in app.busy(os.path.join(home, "texts-busy.png"))]
+    finally:
+        app.close()
+    found, delivered = texts_delivered(proxy, home, sent)
+    notes.append("%d of %d texts delivered" % (delivered, len(sent)))
+    return failures + found, notes
+
+
+def text_acks_late(build, home):
+    """Texts acknowledged 3 s late, sent while 0x2122 (35 s late) passes its deadline:
+    every text the server took shown delivered, once."""
+    failures, notes, sent = [], [], []
+    app = App(build, home, ["slow 2101 2102 3", "slow 2122 2122 35"])
+    proxy = app.proxy
+    try:
+        failures, asked = sign_in_until_asked(app, 0x2122, 10)
+        if asked is None:
+            return failures, notes
+        failures += errors(app.run(*CHAT))
+        wait_till(app, asked + DEADLINE - 10)
+        for i in range(10):
+            text = "第%d条：本周作业请家长签字。" % (i + 1)
+            failures += send_text(app, text)
+            sent.append(text)
+            app.run("wait 2")
+        # Past the minute a text waits for its acknowledgement.
+        wait_till(app, proxy.texts[-1]["time"] + 65 if proxy.texts else time.time())
+        failures += chat_shows_no_failure(app, home, "texts.png")
+        dropped = [h for h in proxy.held if h["request"] == 0x2101 and not h["sent"]]
+        if dropped:
+            notes.append("%d acknowledgement(s) found their connection ended" % len(dropped))
+        notes.append("%d connection(s)" % proxy.accepted)
+    finally:
+        app.close()
+    took = demo_took(home)
+    if took != len(proxy.texts):
+        failures.append("the demo school took %d texts, the app sent %d" % (took, len(proxy.texts)))
+    found, delivered = texts_delivered(proxy, home, sent)
+    notes.append("%d of %d texts the server took delivered" % (delivered, len(proxy.texts)))
+    return failures + found, notes
+
+
+# The waiting messages of 13800000001, by their senders.
+WAITING = {"陈一鸣妈妈": "王老师，一鸣今天有点发烧，想请假一天。", "李明": "王老师，下午三点教研组开会，别忘了。"}
+
+
+def first_sync_no_sessions(build, home):
+    """A first sign-in whose session list never comes reaches the main page at the
+    step's deadline and pulls the waiting messages and notices; the app started again
+    asks for the session list at its sign-in."""
+    failures, notes = [], []
+    app = App(build, home, ["slow 2110 2111 never"])
+    proxy = app.proxy
+    try:
+        failures, asked = sign_in_until_asked(app, 0x2110, 20)
+        if asked is None:
+            return failures, notes
+
+        def main_page():
+            screen = app.run("show")
+            return "(MISMessageViewController)" in screen and all(
+                who in screen and text in screen for who, text in WAITING.items())
+        if not wait_until(app, main_page, asked + DEADLINE + 20 - time.time()):
+            app.run("picture " + os.path.join(home, "stuck.png"))
+            failures.append("no main page with the waiting messages %.0f s after the session list was asked" %
+                            (time.time() - asked))
+        else:
+            notes.append("main page %.0f s after the session list was asked" % (time.time() - asked))
+        for code in (0x2107, 0x412B):
+            if not wait_until(app, lambda: asked_on(proxy, 1, code, asked), 5):
+                failures.append("0x%04X was not pulled on connection (1)" % code)
+        if proxy.accepted != 1 or proxy.ended_by_app:
+            failures.append("connections: %d, ended by the app: %s" % (proxy.accepted, sorted(proxy.ended_by_app)))
+        failures += ["on the main page: " + b for b in app.busy(os.path.join(home, "main.png"))]
+    finally:
+        app.close()
+    stored = stored_messages(home)
+    for who, text in WAITING.items():
+        if text not in stored:
+            failures.append("%s's waiting message is not stored" % who)
+    # The skipped step is asked again at the next sign-in.
+    app = App(build, home)
+    proxy = app.proxy
+    try:
+        if not wait_until(app, lambda: any(signed_in_on(proxy, c) for c in list(proxy.opened)), 30):
+            failures.append("started again: no sign-in")
+        else:
+            conn = next(c for c in sorted(proxy.opened) if signed_in_on(proxy, c))
+            if not wait_until(app, lambda: asked_on(proxy, conn, 0x2110, signed_in_on(proxy, conn)), 20):
+                failures.append("started again: the session list (0x2110) was not asked at the sign-in")
+    finally:
+        app.close()
+    return failures, notes
+
+
+def auto_login_late(build, home):
+    """An auto sign-in whose login is answered 35 s late signs in within two minutes."""
+    failures, notes = [], []
+    app = App(build, home)
+    try:
+        failures += errors(app.run(*SIGN_IN))
+        if not first_asked(app, 0x2107, 60):
+            failures.append("the first sign-in (all answered in time) did not reach the pull (0x2107)")
+        app.run("wait 3")
+    finally:
+        app.close()
+    if failures:
+        return failures, notes
+    app = App(build, home, ["slow 1101 1102 35"])
+    proxy = app.proxy
+
+    def signed_in():
+        for c in sorted(proxy.opened):
+            signed = signed_in_on(proxy, c)
+            if signed and asked_on(proxy, c, 0x2107, signed):
+                return c
+        return None
+    try:
+        if not wait_until(app, signed_in, app.started + 120 - time.time()):
+            failures.append("no sign-in within two minutes: logins %s; connections %s, ended by the app at %s s" % (
+                "; ".join(held_answers(proxy, LOGIN)), proxy.accepted,
+                ", ".join("%.0f" % (t - app.started) for t in sorted(proxy.ended_by_app.values()))))
+        else:
+            conn = signed_in()
+            notes.append("signed in %.0f s after the start, on connection (%d)" %
+                         (signed_in_on(proxy, conn) - app.started, conn))
+            failures += ["signed in: " + b for b in app.busy(os.path.join(home, "signed-in.png"))]
+    finally:
+        app.close()
+    return failures, notes
+
+
+SLOW_CHECKS = {
+    "smart-silent-late": smart_silent_late,
+    "text-acks-late": text_acks_late,
+    "first-sync-no-sessions": first_sync_no_sessions,
+    "auto-login-late": auto_login_late,
+}
+
+
+def run_slow(build, name, home):
+    try:
+        return SLOW_CHECKS[name](build, home)
+    except Exception:
+        return [traceback.format_exc()], []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--out", default=None)
-    parser.add_argument("--modes", default="kill,mute,down,late,two")
-    parser.add_argument("pages", nargs="*")
+    parser.add_argument("--modes", default="kill,mute,down,late,two,slow")
+    parser.add_argument("names", nargs="*", metavar="name")
     args = parser.parse_args()
+    unknown = [n for n in args.names if n not in PAGES and n not in SLOW_CHECKS]
+    if unknown:
+        parser.error("no page or slow check named %s" % ", ".join(unknown))
+    modes = args.modes.split(",")
     build = os.path.abspath(args.build)
     out = args.out or tempfile.mkdtemp(prefix="wait-check-")
     failed = 0
-    for name in args.pages or PAGES:
-        for way in args.modes.split(","):
+    for name in args.names or list(PAGES) + list(SLOW_CHECKS):
+        ways = [way for way in modes if way != "slow"] if name in PAGES else ["slow"] if "slow" in modes else []
+        for way in ways:
             home = os.path.join(out, "%s-%s" % (name, way))
             os.makedirs(home, exist_ok=True)
-            failures = check(build, name, way, home)
+            if name in PAGES:
+                failures, notes = check(build, name, way, home), []
+            else:
+                failures, notes = run_slow(build, name, home)
             failed += bool(failures)
-            print("%-5s %-24s %s%s" % ("ok" if not failures else "FAIL", name, way,
-                                       "".join("\n      " + f for f in failures)), flush=True)
+            print("%-5s %-24s %s%s%s" % ("ok" if not failures else "FAIL", name, way,
+                                         " (%s)" % "; ".join(notes) if notes else "",
+                                         "".join("\n      " + f for f in failures)), flush=True)
     print("%d failed; transcripts in %s" % (failed, out))
     return 1 if failed else 0
 

@@ -11,7 +11,9 @@ _SERVER_VARIABLES = ["MIS_API_URL", "MIS_NOTICE_QUERY_URL", "MIS_NOTICE_CONTACTS
 
 
 class App:
-    def __init__(self, build, home):
+    def __init__(self, build, home, proxy_commands=()):
+        """`proxy_commands`: control lines the proxy takes before the app starts (and
+        connects). A second App on the same home is the app started again on its data."""
         self.demo = subprocess.Popen([os.path.join(build, "mis-demo-server")], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=open(os.path.join(home, "demo.log"), "a"),
                                      text=True)
@@ -20,13 +22,16 @@ class App:
         api = first["api"]
         self.proxy = Proxy(int(first["message"].rsplit(":", 1)[1]), open(os.path.join(home, "proxy.log"), "a"))
         self.proxy.start()
+        for line in proxy_commands:
+            self.proxy.log("control: %s -> %s" % (line, self.proxy.command(line.split())))
+        self.started = time.time()
         env = dict(os.environ, MIS_HOME=home, MIS_MESSAGE_HOST="127.0.0.1", MIS_MESSAGE_PORT=str(self.proxy.port))
         env.update({name: api for name in _SERVER_VARIABLES})
         if "hosts" in first:
             env["MIS_HOSTS"] = first["hosts"]
         self.app = subprocess.Popen([os.path.join(build, "mis-teacher")], stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, cwd=home)
-        self.transcript = open(os.path.join(home, "console.log"), "w")
+        self.transcript = open(os.path.join(home, "console.log"), "a")
         self.marks = 0
         self.pending = b""
 
