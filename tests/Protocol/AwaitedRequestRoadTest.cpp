@@ -4,6 +4,7 @@
 // is in flight. A request a live connection leaves unanswered past its deadline (counted
 // from its last byte written) is lost to its asker, and no newer ask of its kind shares
 // the connection with its late answer: asked again, the kind ends the connection.
+#include "Protocol/FlowerCountWire.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "support/WaitProbe.h"
@@ -35,31 +36,15 @@ namespace awaitedrequestroadtest {
 using namespace sessiontest;
 using testsupport::hex;
 
-constexpr int16_t kCount = 0x210B;
-constexpr int16_t kCountReply = 0x210C;
+using flowercountwire::kCount;
+using flowercountwire::kCountReply;
 constexpr int16_t kSearch = 0x1207;
 
 class AwaitedRequestRoadTest : public SessionFixture {
 protected:
-    // The parents whose counts the server was asked for, in order.
-    std::vector<int64_t> countsAsked() const {
-        std::vector<int64_t> parents;
-        for (const auto& r : server->requestsWithCode(kCount)) parents.push_back(r.body()->readLong());
-        return parents;
-    }
-    // The counts announced, as "parent:count".
-    std::vector<std::string> countsShown() const {
-        std::vector<std::string> shown;
-        for (const auto& n : posted) {
-            if (n.name != MISNotifyMISSafflowerCount) continue;
-            auto body = std::any_cast<std::shared_ptr<MISSafflowerCountProtocol>>(n.object);
-            shown.push_back(std::to_string(body->parentID) + ":" + std::to_string(body->totalCount));
-        }
-        return shown;
-    }
-    std::vector<uint8_t> count(int32_t n) {
-        return bytesOf([&](MISMessagePacket& p) { p.appendInt(n); });
-    }
+    std::vector<int64_t> countsAsked() const { return flowercountwire::parentsAsked(*server); }
+    std::vector<std::string> countsShown() const { return flowercountwire::countsShown(posted); }
+    static std::vector<uint8_t> count(int32_t n) { return flowercountwire::countBody(n); }
     std::vector<std::string> searchesAsked() const {
         std::vector<std::string> texts;
         for (const auto& r : server->requestsWithCode(kSearch)) texts.push_back(r.body()->readUTF8String().value_or("?"));

@@ -5,6 +5,7 @@
 // connection ends once what else is in flight has landed. A kind whose answer was lost
 // waits longer the next time, a login answered late signs in on the next attempt, and
 // reconnects back off while connections end before their sign-in completed.
+#include "Protocol/FlowerCountWire.h"
 #include "Protocol/SessionTestSupport.h"
 
 #include "support/WaitProbe.h"
@@ -33,8 +34,8 @@ using platform::net::NetworkStatus;
 using platform::net::Reachability;
 
 // The kind the server is slow to answer: a parent's flower count.
-constexpr int16_t kCount = 0x210B;
-constexpr int16_t kCountReply = 0x210C;
+using flowercountwire::kCount;
+using flowercountwire::kCountReply;
 constexpr int64_t kParentId = 5;
 
 class SlowServerTest : public SessionFixture {
@@ -43,23 +44,9 @@ public:
     void push(const std::shared_ptr<MISMessagePacket>& packet) { server->push(packet); }
 
 protected:
-    std::vector<int64_t> countsAsked() const {
-        std::vector<int64_t> parents;
-        for (const auto& r : server->requestsWithCode(kCount)) parents.push_back(r.body()->readLong());
-        return parents;
-    }
-    std::vector<std::string> countsShown() const {
-        std::vector<std::string> shown;
-        for (const auto& n : posted) {
-            if (n.name != MISNotifyMISSafflowerCount) continue;
-            auto body = std::any_cast<std::shared_ptr<MISSafflowerCountProtocol>>(n.object);
-            shown.push_back(std::to_string(body->parentID) + ":" + std::to_string(body->totalCount));
-        }
-        return shown;
-    }
-    static std::vector<uint8_t> count(int32_t n) {
-        return bytesOf([&](MISMessagePacket& p) { p.appendInt(n); });
-    }
+    std::vector<int64_t> countsAsked() const { return flowercountwire::parentsAsked(*server); }
+    std::vector<std::string> countsShown() const { return flowercountwire::countsShown(posted); }
+    static std::vector<uint8_t> count(int32_t n) { return flowercountwire::countBody(n); }
     bool asked(int16_t code, size_t n) {
         return runUntil([&] { return server->requestCount(code) == n; });
     }

@@ -11,8 +11,8 @@ answer.
 A slow server is not a dead one. A request a live connection leaves unanswered past its
 deadline (30 s) is lost to its asker and costs only its own kind: the page's wait ends
 as lost, the connection stays, and no further ask of that kind goes out on it until its
-late answer came (but for chat texts, topic counts and profile updates, whose replies
-name their request and whose refusals change nothing); only when the kind must be asked
+late answer came (but for chat texts and topic counts, whose replies name their request
+and whose answers any ask of theirs may take); only when the kind must be asked
 again does the app end the connection, once the other requests in flight are answered
 or reach their own deadlines, and the ask goes out on the next connection once it is
 signed in. So under mute, late and two:
@@ -79,7 +79,8 @@ RECEIVED = "本周五下午全校大扫除，请各班主任组织学生参加�
 # step of asking again "?<text>|<step>" is taken only when the screen shows the text ("?"
 # alone: an alert or sheet). A sixth item, where there is one, gives a way of losing its
 # own answer text, or its own asking again: {"answer": …, "again": […], "asks": whether
-# asking again goes to the server}.
+# asking again goes to the server, "stored": the late answer is the store's, and the page
+# lists what the store holds}.
 PAGES = {
     "notice-publish": (NOTICES + ["toggle 三年级二班", "tap 确认(3)", "wait 1", "tap 还可以输入200字",
                                   "type 周五春游，请准备午餐。"],
@@ -107,7 +108,11 @@ PAGES = {
                    # names its request) gave it its id in the store: asked again, the page says
                    # the folder exists without asking, and the folders show it.
                    {"late": {"again": ["back", "wait 1"], "answer": "班务", "asks": False}}),
-    "favourites-sync": (FAVOURITES, ["tap 同步收藏夹"], 0x1227, ["tap 同步收藏夹"], "家长沟通"),
+    "favourites-sync": (FAVOURITES, ["tap 同步收藏夹"], 0x1227, ["tap 同步收藏夹"], "家长沟通(3)",
+                        # Answered late, the fetch names its request: the favourites take the
+                        # folders it brings, and the list, which shows what they hold, shows
+                        # them; the page says nothing of a sync.
+                        {"late": {"stored": True}}),
     "contacts-reload": (CONTACTS + ["tap NavigationAndTabBar.bundle/NavigationButtonFuction", "tap 刷新"],
                         ["alert 确认"], 0x1203,
                         # A menu a second ask left open (its row lay under the wait) is closed first.
@@ -350,6 +355,8 @@ def check(build, name, way, home):
     own = (PAGES[name][5:] or [{}])[0].get(way, {})
     own = {"answer": own} if isinstance(own, str) else own
     answer, again, asks = own.get("answer", answer), own.get("again", again), own.get("asks", True)
+    # The late answer names its request and the store takes it: a list of the store shows it.
+    stored = own.get("stored", False)
     reply = reply_of(command)
     failures = []
     carried = False
@@ -408,7 +415,8 @@ def check(build, name, way, home):
                                     (reply, lost[0], ": it had ended" if late["dropped"] else ""))
                 else:
                     app.run("wait 2")
-                    if not isinstance(answer, list) and shows(app.run("show"), answer) and not shows(before, answer):
+                    if (not stored and not isinstance(answer, list) and shows(app.run("show"), answer)
+                            and not shows(before, answer)):
                         failures.append("the late answer 0x%04X shows on the page: %s" % (reply, answer))
                 failures += ["after the late answer: " + b for b in app.busy(os.path.join(home, "late.png"))]
         elif way in ("kill", "down"):

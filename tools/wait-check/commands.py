@@ -17,7 +17,7 @@ def _code(text):
 class Command:
     """A row: the request code (None for a push), the reply or push code (None when no
     reply is handled), and for a kind whose replies name their request, whether its
-    refusals change nothing (`named`, `harmless`)."""
+    answers are interchangeable (`named`, `harmless`)."""
 
     def __init__(self, request, received, named, harmless):
         self.request, self.received, self.named, self.harmless = request, received, named, harmless
@@ -34,7 +34,7 @@ def _read():
             continue
         fields = found.group(3)
         # `&kNamedBy<Body>`: the replies name their request; `&kNamedBy<Body, true>`: and
-        # a refusal (which names nothing) changes nothing.
+        # whichever of the kind's asks takes an answer, no harm is done.
         naming = re.search(r"&kNamedBy<\s*\w+\s*(,\s*true\s*)?>", fields)
         rows.append(Command(_code(found.group(1)), _code(found.group(2)), bool(naming),
                             bool(naming and naming.group(1))))
@@ -72,8 +72,8 @@ def names_its_request(request):
 
 
 def late_answers_harmless(request):
-    """A kind whose replies name their request and whose refusals change nothing (chat
-    texts, topic counts, profile updates): asks of it go on past a lost one."""
+    """A kind whose replies name their request and whose answers are interchangeable
+    (chat texts, topic counts): asks of it go on past a lost one."""
     row = _BY_REQUEST.get(request)
     return bool(row and row.harmless)
 
