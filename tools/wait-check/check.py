@@ -88,9 +88,9 @@ PAGES = {
     "notice-records": ([], NOTICES + ["tap 通知记录"], 0x6109, ["back", "wait 1"] + NOTICES + ["tap 通知记录"], RECORD),
     # A detail the server could not be asked stays empty; it is asked again on its next opening.
     "notice-detail": (NOTICES + ["tap 通知记录", "wait 1"], ["tap " + RECORD], 0x6111,
-                      ["?通知详情|back", "tap " + RECORD], "三年级二班"),
+                      ["?通知详情|back", "tap " + RECORD], "发送给:三年级二班"),
     "received-notice-detail": (["drag 0 -200", "tap " + RECEIVED, "wait 1"], ["tap " + RECEIVED], 0x6111,
-                               ["?通知详情|back", "tap " + RECEIVED], "教务处"),
+                               ["?通知详情|back", "tap " + RECEIVED], "来自:教务处"),
     "chat-older-history": (["tap 张小雨妈妈", "wait 1"], ["pull"], 0x2112, ["pull"], "张小雨妈妈"),
     "group-send-status": (["drag 0 -300", "tap 三年级二班", "wait 1", "fill 输入上限190字 明天春游，请准备午餐。", "return",
                            "wait 2"],
