@@ -12,7 +12,6 @@
 #include "Notices/MISNoticeBaseCell.h"
 #include "Notices/MISNoticeDetailGirdImageCell.h"
 #include "Notices/MISSendNotificationDetailViewController.h"
-#include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIView.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISMessagePacket.h"
@@ -42,13 +41,13 @@ void showDetail(uint8_t selector, const std::shared_ptr<MISNoticeDetailProtocol>
     // The voice row fetches its file: a voice goes to the closed loopback port, never
     // to an address of the input.
     if (!detail->voiceUrl.empty()) detail->voiceUrl = "http://127.0.0.1:9/voice.amr";
-    // The page takes only the answer about its own item (a reply for another is dropped,
-    // which its tests show): the decoded reply is made this page's.
-    detail->sendMessageID = detail->recvMessageID = 7001;
+    // The page is filled as its success handler fills it once the reply is found to
+    // answer its own request (which no connection here can ask; its tests hold that
+    // another page's answer is dropped).
     auto page = MISSendNotificationDetailViewController::initWithModelType(kKinds[(selector >> 3) & 3],
                                                                            (selector >> 5) & 1 ? 1 : 2, 3, 4, 7001);
     page->view();
-    platform::NotificationCenter::defaultCenter().postNotificationName(MISNoHoEvDetailSuccessNotification, detail);
+    page->showDetail(*detail);
     const auto& model = page->model();
     check(model && model->thumbUrls.size() == detail->thumbUrl.size() && model->imgUrls.size() == detail->imgUrl.size());
     check(page->cells().size() <= 4 && page->receiptArr().size() == detail->noticeReceipts.size());

@@ -230,7 +230,11 @@ void MISSendNotificationDetailViewController::getNoticeDetailSuccessNotification
     if (!reply || !*reply || !isReplyForOwnItem(**reply)) return;
     detailWait_.end();
     MISHUD::hideWait(*this);
-    model_ = modelFromReply(**reply, homeworkType_, contentType_);
+    showDetail(**reply);
+}
+
+void MISSendNotificationDetailViewController::showDetail(const MISNoticeDetailProtocol& reply) {
+    model_ = modelFromReply(reply, homeworkType_, contentType_);
     updateUI();
 }
 

@@ -105,6 +105,9 @@ public:
     // ---- Replies ----
     void getNoticeDetailSuccessNotification(const platform::Notification& note);
     void getNoticeDetailFailedNotification(const platform::Notification& note);
+    // The page filled from a detail reply: its model, rows, pictures and buttons. The
+    // success handler calls it only with the answer to the page's own request.
+    void showDetail(const MISNoticeDetailProtocol& reply);
 
     // ---- Actions ----
     void checkReceiptBtnClicked();
