@@ -522,9 +522,10 @@ protected:
 // only the ask it names, whatever the order, and a refusal (which names nothing) ends
 // only the oldest's wait.
 TEST_P(NamedKindTest, EachReplyReachesOnlyTheAskItNames) {
-    const auto& [k, order] = GetParam();
+    // Named, not bound: the lambdas below capture it.
+    const auto& k = std::get<0>(GetParam());
+    const auto order = std::get<1>(GetParam());
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({k.request}));
-    recording = true;
     recording = true;
     MISRequestWait first, second;
     int firstLost = 0, secondLost = 0;

@@ -136,7 +136,9 @@ class LostKindTest : public SlowServerTest, public ::testing::WithParamInterface
 // and the kind asks on the same connection after it; asked again, the count waits unsent,
 // the connection ends once the other answer has landed, and the new ask goes on the next.
 TEST_P(LostKindTest, ALostAnswerCostsOnlyItsOwnKind) {
-    const auto& [alongside, askedAgain] = GetParam();
+    // Named, not bound: the lambdas below capture it.
+    const auto& alongside = std::get<0>(GetParam());
+    const bool askedAgain = std::get<1>(GetParam());
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kCount, alongside.request}));
     session->safflowerCount(1);
     ASSERT_TRUE(asked(kCount, 1));

@@ -545,10 +545,11 @@ TEST_P(TopicModelTwoChangesTest, EachAnswerChangesOnlyTheRowOfItsOwnRequest) {
     c.first(*model, *store);
     c.second(*model, *store);
     std::map<int16_t, size_t> asked;
-    for (const auto& [request, replyCode, body] : c.answers) {
+    for (const auto& answer : c.answers) {
+        const int16_t request = std::get<0>(answer);
         const size_t n = ++asked[request];
         ASSERT_TRUE(runUntil([&] { return server->requestCount(request) >= n; })) << std::hex << request;
-        reply(replyCode, 0, body);
+        reply(std::get<1>(answer), 0, std::get<2>(answer));
     }
     EXPECT_EQ(rows(), c.rows);
     EXPECT_EQ(screen->calls.size(), 2u);
