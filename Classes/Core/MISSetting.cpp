@@ -341,13 +341,12 @@ void MISSetting::confirmPrivacy(std::function<void()> checked) {
     if (checked) privacyChecked_.push_back(std::move(checked));
     // One check out answers every asker.
     if (privacyCheck_.isWaiting() || privacyCheckAwaitsSignIn_) return;
-    auto session = MISMessageHandler::handler();
-    if (session->isSignedIn()) return askPrivacy();
-    // Not signed in: asked once the session is. With no connection being made or
-    // planned, none will be: the check ends with what the account holds.
-    if (!session->isConnected() && !(session->tryTimer() && session->tryTimer()->isValid()))
-        return privacyCheckEnded();
+    if (MISMessageHandler::handler()->isSignedIn()) return askPrivacy();
+    // Not signed in: asked once the session is. Whether a connection is being made or
+    // planned is looked at on the next turn, as on every change of the session's state:
+    // a change lost with its connection hears of the close before the reconnect is armed.
     privacyCheckAwaitsSignIn_ = true;
+    sessionStateChanged({});
 }
 
 void MISSetting::askPrivacy() {
@@ -371,6 +370,8 @@ void MISSetting::privacyCheckEnded() {
 void MISSetting::sessionStateChanged(const platform::Notification&) {
     if (!privacyCheckAwaitsSignIn_) return;
     // Looked at on the next turn: a closed connection arms its reconnect after it is told.
+    // With no connection being made or planned, none will sign in: the check ends with
+    // what the account holds.
     std::weak_ptr<MISSetting> weak = shared_from_this();
     platform::RunLoop::main().post([weak] {
         auto self = weak.lock();

@@ -195,5 +195,5 @@ void MISReceivedNotificationMessageListController::deleteNHEDMessage() {
     auto body = MISDeleteNoticeProtocol::create();
     body->zuqid = MISSetting::sharedSetting()->currentZuqId();
     body->terminateMessageIDs = deleteMessageIds_;
-    MISMessageHandler::handler()->deleteNoticeWithProtocol(body);
+    if (model_) model_->deleteNoticesWithProtocol(body);
 }

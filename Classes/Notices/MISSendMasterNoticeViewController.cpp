@@ -386,7 +386,7 @@ void MISSendMasterNoticeViewController::deleteNHEDMessage() {
     auto body = MISDeleteNoticeProtocol::create();
     body->zuqid = MISSetting::sharedSetting()->currentZuqId();
     body->originateMessageIDs = {deleteMessageId_};
-    MISMessageHandler::handler()->deleteNoticeWithProtocol(body);
+    if (model_) model_->deleteNoticesWithProtocol(body);
 }
 
 // ---- Tables ----------------------------------------------------------------------------------------------

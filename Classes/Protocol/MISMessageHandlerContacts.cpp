@@ -114,12 +114,17 @@ void MISMessageHandler::processAddContactRes(const Packet& packet) {
 }
 
 void MISMessageHandler::processContactAddConfirm(const Packet& packet) {
-    // The request screen reloads the contacts on success; nothing is stored here.
+    // The request screen reloads the contacts on its own success; nothing is stored here.
     if (readResultCode(*packet) != 0) {
         post(MISClassConfirmAddContactFaildNotify);
         readErrorText(*packet);
         return;
     }
+    // The success of an acceptance no page waits for any more (it came after its
+    // deadline, or its page is gone) makes the parent a contact all the same: the whole
+    // list is asked for here, so that the contacts and the request's row show it.
+    const auto& answered = answeredRequest();
+    if (!answered.method.empty() && !answered.asked) getContactTeacher(/* the whole list */ 2, false);
     post(MISClassConfirmAddContactSucessNotify);
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -35,12 +36,13 @@ using H = MISMessageHandler;
 // No request (the row of a push), or a reply that nothing handles.
 constexpr int16_t kNone = 0;
 
-// What the replies of a kind name of the request they answer, both sides as one text:
-// the request (what its answer will name) and a reply (cursor on its result code; none
-// when it names nothing, as a refusal or a reply cut short does).
+// What the replies of a kind name of the request they answer, both sides as texts: the
+// request (what its answer will name) and a reply (cursor on its result code): the names
+// of the asks it may answer, any one of them; none when it names nothing, as a refusal
+// or a reply cut short does.
 struct Naming {
     std::optional<std::string> (*request)(const MISProtocol& request);
-    std::optional<std::string> (*reply)(MISMessagePacket reply);
+    std::vector<std::string> (*reply)(MISMessagePacket reply);
     // Whoever of the kind's asks takes an answer, no harm is done: a refusal (which names
     // nothing) changes nothing, and two asks of one name ask the same (a message sent
     // again). So asks of the kind go out whatever is in flight, a lost one's late answer
@@ -49,7 +51,9 @@ struct Naming {
 };
 
 // A kind whose request and reply share the body class `Body`, whose answerName() says
-// what a reply names of its request.
+// what a request asks and a reply names; a body whose reply gives back more than its
+// request asked by (an item by both its ids) says with answerNames() which asks a reply
+// may answer.
 template <class Body, bool answersInterchangeable = false>
 constexpr Naming kNamedBy{
     [](const MISProtocol& request) -> std::optional<std::string> {
@@ -57,13 +61,27 @@ constexpr Naming kNamedBy{
         if (!body) return std::nullopt;
         return body->answerName();
     },
-    [](MISMessagePacket reply) -> std::optional<std::string> {
-        if (MISMessageHandler::readResultCode(reply) != 0) return std::nullopt;
+    [](MISMessagePacket reply) -> std::vector<std::string> {
+        if (MISMessageHandler::readResultCode(reply) != 0) return {};
         auto body = Body::create();
-        if (!body->unpackFrom(reply)) return std::nullopt;
-        return body->answerName();
+        if (!body->unpackFrom(reply)) return {};
+        if constexpr (requires { body->answerNames(); })
+            return body->answerNames();
+        else
+            return {body->answerName()};
     },
     answersInterchangeable,
+};
+
+// A kind of which one ask is out at a time (every ask names the same), whose success
+// carries nothing but that it answers the ask out: the late success of a lost ask is
+// still that ask's, where a refusal, naming nothing, is dropped.
+constexpr Naming kSuccessNamesTheAskOut{
+    [](const MISProtocol&) -> std::optional<std::string> { return "the ask out"; },
+    [](MISMessagePacket reply) -> std::vector<std::string> {
+        if (MISMessageHandler::readResultCode(reply) != 0) return {};
+        return {"the ask out"};
+    },
 };
 
 struct Command {
@@ -98,7 +116,7 @@ constexpr Command kCommandTable[] = {
     {0x1207, 0x1208, &H::processSearchResult,               "processSearchResult:",               "searchContactWithSearchText"},  // names nothing: one in flight, the latest ask waiting
     {0x1209, 0x1210, &H::processAddContactRes,              "processAddContactRes:",              "addContact"},  // names nothing: one in flight
     {0x1211, 0x1212, &H::processContactFamily,              "processContactFamily:",              "getContactFamily"},  // names nothing: one in flight
-    {0x1213, 0x1214, &H::processContactAddConfirm,          "processContactAddConfirm:",          "addContactConfirm"},  // names nothing: one in flight
+    {0x1213, 0x1214, &H::processContactAddConfirm,          "processContactAddConfirm:",          "addContactConfirm", &kSuccessNamesTheAskOut},  // a success names the one in flight
     {0x121A, 0x121B, &H::processCancelAttentionPubAccount,  "processCancelAttentionPubAccount:",  "cancelAttentionPubAccountWithPubAccountID"},  // names nothing: one in flight
     {0x121C, 0x121D, &H::processUserGetAdInfo,              "processUserGetAdInfo:",              "requestUserGetAdInfo"},  // names nothing: one in flight
     {kNone,  0x1222, &H::processContactPushTeacher,         "processContactPushTeacher:",         nullptr},
@@ -173,7 +191,7 @@ constexpr Command kCommandTable[] = {
     {0x6105, 0x6106, &H::processNoticeMessageList,          "processNoticeMessageList:",          "getNoticeMessageListWithProtocol", &kNamedBy<MISNoticeMessageListProtocol>},  // names the kind and the paging direction
     {kNone,  0x6107, &H::processNHEDPushedMessage,          "processNHEDPushedMessage:",          nullptr},
     {0x6109, 0x6110, &H::processNoticeSendedMessage,        "processNoticeSendedMessage:",        "getNoticeSendedMessageWithProtocol"},  // names nothing: one in flight
-    {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:",               "getNoticeDetailWithProtocol", &kNamedBy<MISNoticeDetailProtocol>},  // names the item by its sent and received ids
+    {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:",               "getNoticeDetailWithProtocol", &kNamedBy<MISNoticeDetailProtocol>},  // names the item by the id asked (its reply gives both back)
     {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:",        "deleteNoticeWithProtocol"},  // names nothing: one in flight
 };
 // clang-format on
@@ -460,10 +478,12 @@ MISMessageHandler::Answer MISMessageHandler::takeAnswered(int16_t code, const MI
     auto taken = inFlight.begin();
     bool named = false;
     if (const Naming* naming = namingOf(code)) {
-        if (const auto name = naming->reply(reply)) {
-            // A reply that names a request answers that one, and none if none in flight.
-            taken = std::find_if(inFlight.begin(), inFlight.end(),
-                                 [&](const AwaitedRequest& r) { return r.name && *r.name == *name; });
+        if (const auto names = naming->reply(reply); !names.empty()) {
+            // A reply that names a request answers that one (the oldest of those it may
+            // answer), and none if none in flight.
+            taken = std::find_if(inFlight.begin(), inFlight.end(), [&](const AwaitedRequest& r) {
+                return r.name && std::find(names.begin(), names.end(), *r.name) != names.end();
+            });
             if (taken == inFlight.end()) return Answer::None;
             named = true;
         }

@@ -259,6 +259,43 @@ TEST_F(PhoneBookClassListTest, RefreshAsksForTheListWhateverTheDayButNotOffline)
     EXPECT_EQ(classRows(page).size(), 2u);
 }
 
+// The teacher refreshes twice before the first list comes: both asks share the page's
+// one wait. The first's answer (a list, or a refusal) is the first ask's, which the page
+// no longer waits for: the page goes on waiting and shows only the second's list.
+struct TwiceCase {
+    const char* name;
+    int16_t firstResult;
+};
+void PrintTo(const TwiceCase& c, std::ostream* os) { *os << c.name; }
+class PhoneBookClassListTwiceTest : public PhoneBookClassListTest, public ::testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(PhoneBookClassListTwiceTest, ARefreshAskedTwiceTakesOnlyTheSecondsAnswer) {
+    storeClasses({{kClassA, "一班"}});
+    auto page = openClassList();
+    page->reLoad();
+    page->reLoad();
+    ASSERT_TRUE(waits());
+    EXPECT_EQ(sent(0x5103), std::vector<std::string>{classRequest(0)}) << "the second waits for the first's answer";
+
+    if (GetParam().firstResult == 0)
+        reply(0x5104, 0, testsupport::classPhoneBookBody({{kClassA, "旧的一班"}}, {}, 1));
+    else
+        reply(0x5104, GetParam().firstResult, errorText("服务繁忙"));
+    EXPECT_TRUE(waits()) << "the page waits for its second ask's answer";
+    EXPECT_FALSE(toasts("服务繁忙"));
+    EXPECT_EQ(classRows(page), std::vector<std::string>{"cell 0.0 disclosure\n  label \"一班\"\n"});
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x5103) == 2; }));
+    reply(0x5104, 0, testsupport::classPhoneBookBody({{kClassA, "一班"}, {kClassB, "二班"}}, {}, 1));
+    EXPECT_FALSE(waits());
+    EXPECT_EQ(classRows(page), (std::vector<std::string>{"cell 0.0 disclosure\n  label \"一班\"\n",
+                                                         "cell 0.1 disclosure\n  label \"二班\"\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAnswers, PhoneBookClassListTwiceTest,
+                         ::testing::Values(TwiceCase{"Answered", 0}, TwiceCase{"Refused", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhoneBookClassListTest, ARefusedRequestShowsTheServersText) {
     openClassList();
     reply(0x5104, 3, errorText("服务繁忙"));

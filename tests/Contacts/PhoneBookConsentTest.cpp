@@ -4,6 +4,8 @@
 
 #include "Contacts/MISPhoneBookConsentPanel.h"
 #include "Contacts/MISPhoneBookDay.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
+#include "Protocol/MISRequestWait.h"
 
 using namespace phonebooktest;
 using namespace platform::ui;
@@ -170,6 +172,38 @@ TEST_F(PhoneBookConsentTest, ALostChoiceLeavesTheAccountSaysSoAndAsksAgain) {
     driver.back();
     openBook(2);
     EXPECT_FALSE(panelShown());
+}
+
+// Another asker's change (the privacy page's) is out when "完成" is tapped, and the server
+// refuses it: the refusal is the other's, so the panel's choice stays kept and waits for
+// its own answer. Its own refusal then is a choice that did not go through.
+TEST_F(PhoneBookConsentTest, OnlyItsOwnRefusalPutsThePanelBack) {
+    MISRequestWait other;
+    auto change = MISUserPrivacyProtocol::create();
+    change->bAddFriendCheck = 1;
+    session->privacySetting(change, other, {});
+    auto page = openClassList();
+    driver.tap(page->consentPanel()->agreeButton());
+    driver.tap(Driver::byText("完成"));
+    EXPECT_EQ(sent(0x1235), std::vector<std::string>{consentSent("01 00 00")}) << "the panel's waits its turn";
+
+    reply(0x1236, 3, errorText("设置失败"));
+    driver.settle();
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(toasts(MISPhoneBookConsentPanel::kSaveLostText));
+    auto defaults = platform::UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults->hasKey(kTeacherPhone)) << "the choice is kept while its own answer is awaited";
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1235) == 2; }));
+    EXPECT_EQ(sent(0x1235), (std::vector<std::string>{consentSent("01 00 00"), consentSent("00 00 01")}));
+    reply(0x1236, 3, errorText("设置失败"));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return panelShown();
+    })) << driver.snapshot();
+    EXPECT_TRUE(toasts(MISPhoneBookConsentPanel::kSaveLostText));
+    EXPECT_FALSE(defaults->hasKey(kTeacherPhone));
+    EXPECT_EQ(setting->bTeacherPhoneShow, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, PhoneBookConsentDoneTest,

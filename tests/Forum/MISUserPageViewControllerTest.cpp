@@ -139,6 +139,20 @@ TEST_F(MISUserPageViewControllerTest, TheOwnHomepage) {
     EXPECT_EQ(driver.topSheet()->buttonTitleAtIndex(0), "手机相册");
 }
 
+// The answer to the page's profile request is the record of another user (the account's
+// own, 王老师): the page takes nothing of it and its overlay ends.
+TEST_F(MISUserPageViewControllerTest, AProfileRecordAboutAnotherUserIsNotTheHomepages) {
+    auto page = openHome(kFeedParent, /*answered=*/false);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
+    reply(0x1238, 0, userInfoBody(kFeedTeacher, "王老师"));
+    EXPECT_EQ(page->topicModel()->userInfo, nullptr);
+    EXPECT_EQ(page->title(), "");
+    EXPECT_NE(page->userNameLabel()->text(), "王老师");
+    EXPECT_FALSE(driver.query(Driver::byText("王老师")));
+    const auto pending = ImageLoader::pendingURLs();
+    EXPECT_EQ(std::find(pending.begin(), pending.end(), "http://127.0.0.1/media/face-20002.jpg"), pending.end());
+}
+
 TEST_F(MISUserPageViewControllerTest, AnotherUsersHomepage) {
     auto page = openHome(kFeedParent, /*answered=*/false);
     EXPECT_FALSE(page->isOwnPage());

@@ -715,7 +715,10 @@ TEST_P(FavoriteCheckLossTest, ALostCheckNeverSaysNothingIsToSyncAndTheNextTapAsk
     EXPECT_TRUE(syncButtonShown());
     EXPECT_FALSE(setting->isSyncFavorite);
 
-    driver.advance(2); // the toast goes
+    // The connection ended with the check (closed, or its sign-in lost too), heard on a
+    // turn of its own: the clock moves once the reconnect is armed.
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(2); // the toast goes, and the reconnect is made
     ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     server->clearRequests();
     driver.tap(Driver::byText("同步收藏夹"));
@@ -745,10 +748,12 @@ protected:
         saved.content = "谢谢老师";
         return {9, "班务", 0, {saved}};
     }
-    // Back on a live connection, whichever way the fetch was lost.
+    // Back on a live connection, whichever way the fetch was lost: the connection ended
+    // with it (closed, or its sign-in, never answered, lost too), heard on a turn of its
+    // own, so the clock moves once the reconnect is armed.
     void connectedAgain() {
-        if (session->isConnected() && server->openConnections() > 0) return;
-        driver.advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+        driver.advance(2); // the toast goes, and the reconnect is made
         ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() > 0; }));
         driver.settle();
     }
@@ -783,7 +788,6 @@ TEST_P(FavoriteFetchLossTest, ALostFetchSaysTheSyncFailedAndTheNextTapFetchesAga
     EXPECT_FALSE(setting->isSyncFavorite);
     EXPECT_TRUE(testsupport::busySigns(*window).empty());
 
-    driver.advance(2); // the toast goes
     ASSERT_NO_FATAL_FAILURE(connectedAgain());
     // A fetch answer nobody on this page waits for any more changes nothing on it.
     reply(0x1228, 0, favoritewire::fetchReply({missingFolder()}));

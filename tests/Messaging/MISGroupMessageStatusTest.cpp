@@ -286,7 +286,9 @@ TEST_P(GroupStatusLossTest, TheOverlayGoesWithAToastAndTheNextOpeningIsAnswered)
     EXPECT_EQ(testsupport::toastTexts(*page->view()), std::vector<std::string>{"加载失败"});
     EXPECT_EQ(stack->topViewController(), page) << "the page stays";
 
-    driver.advance(2); // the toast goes
+    // The close is heard on a turn of its own: the clock moves once the reconnect is armed.
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.advance(2); // the toast goes, and the reconnect is made
     ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     stack->popViewControllerAnimated(false);
     driver.settle();

@@ -659,7 +659,47 @@ TEST_P(NoticeDetailOtherItemTest, ARefusalOfTheLeftItemLeavesTheOpenPageWaitingF
 
 INSTANTIATE_TEST_SUITE_P(Items, NoticeDetailOtherItemTest,
                          ::testing::Values(OtherItemCase{"SentItem", 1, 7001, 0},
-                                           OtherItemCase{"ReceivedItem", 2, 0, 7001}),
+                                           OtherItemCase{"ReceivedItem", 2, 0, 7001},
+                                           // A's reply gives back B's id, but on the other side.
+                                           OtherItemCase{"SentItemWhoseReceivedIdIsTheOpenOnesId", 1, 7001, 7002},
+                                           OtherItemCase{"ReceivedItemWhoseSentIdIsTheOpenOnesId", 2, 7002, 7001}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The reply gives both ids of the item back, the one the page did not ask by filled in
+// as the server knows it: it answers the page that asked by the other.
+struct BothIdsCase {
+    const char* name;
+    int64_t operateType;
+    int64_t sendId, recvId;
+};
+void PrintTo(const BothIdsCase& c, std::ostream* os) { *os << c.name; }
+class NoticeDetailBothIdsTest : public NoticeDetailPageTest, public ::testing::WithParamInterface<BothIdsCase> {};
+
+TEST_P(NoticeDetailBothIdsTest, TheReplyIsTakenByThePageThatAskedByOneOfItsIds) {
+    online();
+    open(1, GetParam().operateType, 7001);
+    DetailReply answer;
+    answer.sendId = GetParam().sendId;
+    answer.recvId = GetParam().recvId;
+    answer.content = "明天放假一天";
+    reply(0x6112, 0, answer.body());
+    ASSERT_TRUE(page->model()) << "the page took its answer";
+    EXPECT_EQ(page->contentCell()->contentTextView()->text(), "明天放假一天");
+    EXPECT_EQ(page->model()->sendMessageID, GetParam().sendId);
+    EXPECT_EQ(page->model()->msgId, GetParam().recvId);
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(page->isRequestOut());
+    EXPECT_EQ(nav->topViewController(), page);
+    // Nothing is lost later: the page stays open past the answer's deadline.
+    advance(MISRequestWait::kAnswerTimeout + 1);
+    driver.settle();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_FALSE(toastShown("获取详情失败"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, NoticeDetailBothIdsTest,
+                         ::testing::Values(BothIdsCase{"ReceivedItemWithItsSentIdFilledIn", 2, 5500, 7001},
+                                           BothIdsCase{"SentItemWithAReceivedIdFilledIn", 1, 7001, 8800}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Actions --------------------------------------------------------------------------------------------------------

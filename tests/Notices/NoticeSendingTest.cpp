@@ -306,6 +306,8 @@ TEST_P(NoticeSendLossTest, TheWaitEndsAsAFailureThatMayHaveGoneOutAndTheNextPubl
     EXPECT_EQ(driver.topAlert()->message(), "没有收到服务器的答复。请先到“作业记录”中查看，没有再重新发布。");
     EXPECT_EQ(dismissAlert(), "作业可能未发送成功");
 
+    // The close is heard on a turn of its own: the clock moves once the reconnect is armed.
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
     driver.advance(MISMessageHandler::kReconnectDelay);
     ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     publish();

@@ -495,7 +495,7 @@ const NamedKind kNamedKinds[] = {
      false},
 };
 
-enum class Order { FirstNeverAnswered, OutOfOrder, FirstRefused };
+enum class Order { FirstNeverAnswered, OutOfOrder, FirstRefused, RefusalOutOfOrder };
 
 class NamedKindTest : public AwaitedRequestRoadTest,
                       public ::testing::WithParamInterface<std::tuple<NamedKind, Order>> {
@@ -553,6 +553,23 @@ TEST_P(NamedKindTest, EachReplyReachesOnlyTheAskItNames) {
         reply(k.replyCode, 0, k.answer(2));
         expected = k.refusalAnnounced ? std::vector<int>{1, 2} : std::vector<int>{2};
         break;
+    case Order::RefusalOutOfOrder:
+        // The server refuses the second before it answers the first. A refusal names
+        // nothing, so the oldest ask takes it; the first's own answer then finds no ask of
+        // its name in flight and is taken by no one, and the second waits on to its
+        // deadline, where its asker hears it is lost.
+        reply(k.replyCode, 1, errorText("该通知不存在"));
+        reply(k.replyCode, 0, k.answer(1));
+        if (k.waited) {
+            platform::RunLoop::main().drain();
+            EXPECT_EQ(firstLost, 1) << "the first heard the refusal";
+            EXPECT_FALSE(first.isWaiting());
+            EXPECT_TRUE(second.isWaiting()) << "the first's late answer is not the second's";
+            EXPECT_EQ(secondLost, 0);
+        }
+        EXPECT_TRUE(deadlinePassesConnected());
+        expected = k.refusalAnnounced ? std::vector<int>{1} : std::vector<int>{};
+        break;
     }
     EXPECT_EQ(taken, expected);
     if (k.waited) {
@@ -565,14 +582,14 @@ TEST_P(NamedKindTest, EachReplyReachesOnlyTheAskItNames) {
 }
 
 std::string namedKindCase(const ::testing::TestParamInfo<std::tuple<NamedKind, Order>>& info) {
-    static const char* const orders[] = {"FirstNeverAnswered", "OutOfOrder", "FirstRefused"};
+    static const char* const orders[] = {"FirstNeverAnswered", "OutOfOrder", "FirstRefused", "RefusalOutOfOrder"};
     return std::string(std::get<0>(info.param).name) + orders[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NamedKindTest,
                          ::testing::Combine(::testing::ValuesIn(kNamedKinds),
                                             ::testing::Values(Order::FirstNeverAnswered, Order::OutOfOrder,
-                                                              Order::FirstRefused)),
+                                                              Order::FirstRefused, Order::RefusalOutOfOrder)),
                          namedKindCase);
 
 // Two asks the replies cannot tell apart (the same notice twice) are not in flight

@@ -332,6 +332,46 @@ TEST_F(ContactCommandsTest, RequestAndAcceptanceRepliesPostTheirOutcome) {
     EXPECT_TRUE(column("select contact_id from contact_table").empty());
 }
 
+// An acceptance the server answers only after its deadline, on a connection that stays:
+// the page heard it was lost, but a success makes the parent a contact all the same, so
+// the whole contact list is asked for as the page does on an answer in time. A late
+// refusal asks nothing.
+struct LateAcceptanceCase {
+    const char* name;
+    int16_t resultCode;
+    bool reloads;
+};
+void PrintTo(const LateAcceptanceCase& c, std::ostream* os) { *os << c.name; }
+class LateAcceptanceTest : public SessionFixture, public ::testing::WithParamInterface<LateAcceptanceCase> {};
+
+TEST_P(LateAcceptanceTest, ALateSuccessReloadsTheContactsAsOneInTimeDoes) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x1213, 0x1203}));
+    MISRequestWait wait;
+    int lost = 0;
+    session->addContactConfirm(1020006, wait, [&] { ++lost; });
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1213) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+    ASSERT_TRUE(runUntil([&] { return lost == 1; })) << "its page heard it was lost";
+    EXPECT_EQ(server->requestCount(0x1203), 0u);
+
+    reply(0x1214, GetParam().resultCode, GetParam().resultCode == 0 ? std::vector<uint8_t>{} : errorText("已处理"));
+    if (GetParam().reloads) {
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the contacts are asked again";
+        auto body = server->requestsWithCode(0x1203)[0].body();
+        EXPECT_EQ(body->readByte(), 2) << "the whole list";
+    } else {
+        settleIO();
+        EXPECT_EQ(server->requestCount(0x1203), 0u);
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LateAcceptanceTest,
+                         ::testing::Values(LateAcceptanceCase{"Success", 0, true},
+                                           LateAcceptanceCase{"Refusal", 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ContactCommandsTest, TheAliasReplySkipsItsLeadingStringAndSetsTheAliasInMemoryAndStore) {
     storeContacts();
     posted.clear();

@@ -157,6 +157,30 @@ TEST_F(PrivacySettingsTest, AnotherAskersConfirmationIsNotThePagesAnswer) {
     EXPECT_TRUE(toastShows(MISPrivateViewController::kSaveLostText));
 }
 
+// Another asker's change is refused while the page's own waits behind it: the refusal is
+// the other's, and the page neither says its change failed nor puts its switches back.
+TEST_F(PrivacySettingsTest, AnotherAskersRefusalIsNotThePagesAnswer) {
+    openPage();
+    MISRequestWait other;
+    auto consent = MISUserPrivacyProtocol::create();
+    consent->bTeacherPhoneShow = 1;
+    session->privacySetting(consent, other, {});
+    toggleRow(page, 0, 0);
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("00 00 01")}));
+    reply(0x1236, 3, errorText("设置失败"));
+    driver.settle();
+    EXPECT_TRUE(page->isSaving()) << "the page's own change is still out";
+    EXPECT_FALSE(toastShows(MISPrivateViewController::kSaveLostText));
+    EXPECT_EQ(switches(), "on off off ");
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("00 00 01"), privacy("01 00 00")}));
+    reply(0x1236, 0, {});
+    settled();
+    EXPECT_EQ(accountValues(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(switches(), "on off off ");
+    EXPECT_FALSE(toastShows(MISPrivateViewController::kSaveLostText));
+}
+
 // Two switches flipped one after the other: the second change waits unsent for the
 // first. However each is answered, refused or left unanswered, the page ends showing
 // what the account holds, and says so when its last change did not go through. A change
@@ -261,4 +285,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoChanges{"FirstNeverAnswered", Answer::Never, Answer::Never, {1, 1, 0}, {1, 1, 0}, true},
                       TwoChanges{"FirstNeverAnsweredSecondConfirmed", Answer::Never, Answer::Confirmed, {}, {1, 1, 0},
                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A change whose connection closes before its answer: the server may have taken it or
+// not. The page waits for the account to be asked again, which only the next sign-in can
+// do, and that profile decides what the account and the switches show.
+class PrivacyLostWithItsConnectionTest : public PrivacyTwoChangesTest {};
+
+TEST_P(PrivacyLostWithItsConnectionTest, TheNextSignInsProfileDecidesWhatTheSwitchesShow) {
+    const TwoChanges& c = GetParam();
+    openPage();
+    toggleRow(page, 0, 0);
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00")}));
+    server->answer(0x1237, 0x1238, 0, profile(c.serverHolds));
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    driver.settle();
+    EXPECT_TRUE(page->isSaving()) << "the account is to be asked once signed in";
+    EXPECT_FALSE(toastShows(MISPrivateViewController::kSaveLostText));
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
+
+    advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) >= 1 && !page->isSaving(); }));
+    // The sign-in showed the main page again: the settings' stack again.
+    show(nav);
+    settled();
+    EXPECT_EQ(server->requestsWithCode(0x1237).back().connection, 2);
+    EXPECT_EQ(accountValues(), c.account);
+    std::string shown;
+    for (int value : c.account) shown += value ? "on " : "off ";
+    EXPECT_EQ(switches(), shown);
+    EXPECT_TRUE(toastShows(MISPrivateViewController::kSaveLostText)) << driver.snapshot();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PrivacyLostWithItsConnectionTest,
+    ::testing::Values(TwoChanges{"TheServerTookIt", Answer::Never, Answer::Never, {1, 0, 0}, {1, 0, 0}, true},
+                      TwoChanges{"TheServerNeverHadIt", Answer::Never, Answer::Never, {0, 0, 0}, {0, 0, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -434,7 +434,10 @@ void MISTopicModel::getUserInfoNotify(const platform::Notification& notification
     userInfoRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
     if (!reply) return;
-    userInfo = reply->user;
+    // The record says whom it describes: one about another user than the one asked (a
+    // reply the server meant for another request) is not this page's, though it ended
+    // the wait for it.
+    if (reply->user && reply->user->userId == reply->userID) userInfo = reply->user;
     if (auto d = delegate.lock()) d->didGetUserInfo(*this);
 }
 

@@ -65,6 +65,7 @@ void MISNHEModel::observe() {
         {MISReceivedNoHoEvSuccessNotification, &MISNHEModel::receivedSuccessNotify},
         {MISReceivedNoHoEvFailedNotification, &MISNHEModel::listFailedNotify},
         {MISDeleteNoHoEvSuccessNotification, &MISNHEModel::deleteSuccessNotify},
+        {MISDeleteNoHoEvFailedNotification, &MISNHEModel::deleteFailedNotify},
         {MISPushedNoHoEvSuccessNotification, &MISNHEModel::pushedSuccessNotify},
     });
 }
@@ -160,6 +161,12 @@ void MISNHEModel::deleteDraftMessageWithMessageId(int64_t messageId) {
     if (auto d = noticeDelegate()) d->didDeleteNotice(*this);
 }
 
+void MISNHEModel::deleteNoticesWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
+    if (!body) return;
+    deletions_.push_back(body);
+    MISMessageHandler::handler()->deleteNoticeWithProtocol(body);
+}
+
 // ---- The store's pages ---------------------------------------------------------------------
 
 MISNHENoticeArray MISNHEModel::fetchLocalLatestMessages() {
@@ -245,9 +252,19 @@ void MISNHEModel::listFailedNotify(const platform::Notification&) {
     if (auto d = noticeDelegate()) d->didFailFetchNoticeArray(*this);
 }
 
+bool MISNHEModel::takeOwnDeletion() {
+    auto session = MISMessageHandler::handler();
+    auto own = std::find_if(deletions_.begin(), deletions_.end(),
+                            [&](const auto& deletion) { return session->isAnswerTo(deletion); });
+    if (own == deletions_.end()) return false;
+    deletions_.erase(own);
+    return true;
+}
+
+// Every live list hears every deletion reply: only the list that asked acts on it.
 void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISDeleteNoticeProtocol>(notification);
-    if (!reply) return;
+    if (!reply || !takeOwnDeletion()) return;
     auto store = MISSQLiteHandler::handler();
     if (isSentList())
         store->deleteSendedNoticeMessageWithSendedIds(reply->originateResults, currentZuqId());
@@ -257,6 +274,8 @@ void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification
     reloadLocalMessages();
     if (auto d = noticeDelegate()) d->didDeleteNotice(*this);
 }
+
+void MISNHEModel::deleteFailedNotify(const platform::Notification&) { takeOwnDeletion(); }
 
 // A pushed item belongs to the received list of its kind only. Another list moving its
 // newest id to the pushed one would reload a window that has nothing to do with the

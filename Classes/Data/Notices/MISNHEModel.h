@@ -8,9 +8,9 @@
 // it, so the store is the one source of what is shown. Replies carry no request id:
 // every live model hears every list reply, of every kind, whichever model asked, and
 // takes only the answer to its own request (the session says which request a reply
-// answers), a refusal too. A deletion reply names the items it deleted: every live
-// list of that side deletes them. A pushed item reaches only the received lists of its
-// kind.
+// answers), a refusal too. A deletion is asked through the list that shows the items,
+// and only that list acts on its answer: it deletes the items the reply names from the
+// store and reloads. A pushed item reaches only the received lists of its kind.
 //
 // Busy (isOperating): set by a refresh that goes to the server and by an offline load
 // more; cleared by the answer to its own list request, success or failure, by an
@@ -33,6 +33,7 @@ namespace platform {
 struct Notification;
 }
 
+class MISDeleteNoticeProtocol;
 class MISNHEModel;
 class MISNoticeMessage;
 class MISNoticeSendedMessage;
@@ -124,6 +125,9 @@ public:
     // Deletes the stored draft with its pictures, voice and receivers, reloads and
     // tells didDeleteNotice.
     void deleteDraftMessageWithMessageId(int64_t messageId);
+    // Deletes the items `body` names on the server (0x6113); its answer deletes them from
+    // the store, reloads and tells didDeleteNotice.
+    void deleteNoticesWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body);
 
 private:
     static std::shared_ptr<MISNHEModel> make(const std::shared_ptr<MISNHEModelDelegate>& delegate, int64_t modelType,
@@ -155,10 +159,16 @@ private:
     void receivedSuccessNotify(const platform::Notification& notification);
     void listFailedNotify(const platform::Notification& notification);
     void deleteSuccessNotify(const platform::Notification& notification);
+    void deleteFailedNotify(const platform::Notification& notification);
+    // Inside the handling of a deletion reply: takes the deletion of this model it
+    // answers off deletions_; false when it answers none of this model's.
+    bool takeOwnDeletion();
     void pushedSuccessNotify(const platform::Notification& notification);
 
     bool isOperating_ = false;
     MISNHENoticeArray topicArray_;
     // The wait for the reply to the last list request sent (refresh or load more).
     MISRequestWait listWait_;
+    // The deletions this model asked that are not answered yet.
+    std::vector<std::shared_ptr<const MISDeleteNoticeProtocol>> deletions_;
 };

@@ -4,6 +4,22 @@
 #include "Protocol/MISByteField.h"
 #include "Protocol/MISMessagePacket.h"
 
+namespace {
+std::string sentName(int64_t id) { return "sent " + std::to_string(id); }
+std::string receivedName(int64_t id) { return "received " + std::to_string(id); }
+} // namespace
+
+std::string MISNoticeDetailProtocol::answerName() const {
+    return sendMessageID != 0 ? sentName(sendMessageID) : receivedName(recvMessageID);
+}
+
+std::vector<std::string> MISNoticeDetailProtocol::answerNames() const {
+    std::vector<std::string> names;
+    if (sendMessageID != 0) names.push_back(sentName(sendMessageID));
+    if (recvMessageID != 0) names.push_back(receivedName(recvMessageID));
+    return names;
+}
+
 void MISNoticeDetailProtocol::clientPackImpl(MISMessagePacket& packet) {
     packet.appendLong(zuqid);
     packet.appendLong(sendMessageID);

@@ -52,6 +52,10 @@ public:
     // string voiceUrl, int32 voiceLength, int32 isSchedule, int64 scheduleTime (ms),
     // int32 systemType.
     void clientUnpackImpl(MISMessagePacket& packet) override;
-    // What a reply says of the request it answers: the item, by its sent and received ids.
-    std::string answerName() const { return std::to_string(sendMessageID) + "/" + std::to_string(recvMessageID); }
+    // What a request asks: the item by the one id it gives (its sent id when it gives one).
+    std::string answerName() const;
+    // The asks a reply may answer: one by its sent id and one by its received id. A reply
+    // gives both ids back, the one not asked filled in as the server knows it, so it
+    // answers an ask by either (and an id of 0 answers none).
+    std::vector<std::string> answerNames() const;
 };

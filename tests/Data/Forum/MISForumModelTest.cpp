@@ -89,6 +89,54 @@ TEST_P(ForumModelStoredTest, TheStoredForumsAnswerWhenTheServerCannot) {
 INSTANTIATE_TEST_SUITE_P(Cases, ForumModelStoredTest, ::testing::ValuesIn(kStoredCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two asks for the list, the second this model's: the first is another model's, or this
+// model's own earlier ask on the same wait (a refresh asked twice). The first's answer,
+// or its refusal, is not the second's: this model's screen hears nothing of it (not even
+// the stored forums a refusal of its own shows), and takes its own answer after.
+enum class FirstAsker { AnotherModel, ItsOwnEarlierAsk };
+struct TwoAsksCase {
+    const char* name;
+    FirstAsker first;
+    int16_t firstResult;
+};
+void PrintTo(const TwoAsksCase& c, std::ostream* os) { *os << c.name; }
+class ForumModelTwoAsksTest : public ForumModelTest, public ::testing::WithParamInterface<TwoAsksCase> {};
+
+TEST_P(ForumModelTwoAsksTest, OnlyTheAnswerToItsLatestAskReachesTheScreen) {
+    const TwoAsksCase& c = GetParam();
+    storeForums({{3, "三年级1班"}});
+    auto model = MISForumModel::initWithDelegate(screen);
+    auto otherScreen = std::make_shared<RecordingForumDelegate>();
+    auto other = MISForumModel::initWithDelegate(otherScreen);
+    online();
+    (c.first == FirstAsker::AnotherModel ? other : model)->requestForums();
+    model->requestForums();
+    ASSERT_EQ(sentCount(0x4101), 1u) << "the second waits for the first's answer";
+
+    if (c.firstResult == 0)
+        reply(0x4102, 0, forumListBody({{7, "旧的列表"}}));
+    else
+        reply(0x4102, c.firstResult, errorText("服务器忙"));
+    EXPECT_TRUE(screen->calls.empty()) << "the first ask's answer is not this model's";
+    if (c.first == FirstAsker::AnotherModel) {
+        EXPECT_EQ(otherScreen->calls.size(), 1u) << "it is the other model's";
+    }
+
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4101) == 2; }));
+    reply(0x4102, 0, forumListBody({{4, "三年级2班"}}));
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"4 三年级2班"});
+    if (c.first == FirstAsker::AnotherModel) {
+        EXPECT_EQ(otherScreen->calls.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForumModelTwoAsksTest,
+                         ::testing::Values(TwoAsksCase{"AnotherModelsAnswer", FirstAsker::AnotherModel, 0},
+                                           TwoAsksCase{"AnotherModelsRefusal", FirstAsker::AnotherModel, 1},
+                                           TwoAsksCase{"ItsEarlierAsksAnswer", FirstAsker::ItsOwnEarlierAsk, 0},
+                                           TwoAsksCase{"ItsEarlierAsksRefusal", FirstAsker::ItsOwnEarlierAsk, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ForumModelTest, OtherRefusalsAreNoAnswerToTheList) {
     storeForums({{3, "三年级1班"}});
     auto model = MISForumModel::initWithDelegate(screen);

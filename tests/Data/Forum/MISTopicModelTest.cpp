@@ -558,6 +558,62 @@ TEST_P(TopicModelTwoChangesTest, EachAnswerChangesOnlyTheRowOfItsOwnRequest) {
 INSTANTIATE_TEST_SUITE_P(Cases, TopicModelTwoChangesTest, ::testing::ValuesIn(kTwoChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two changes of one kind, the second waiting unsent behind the first: the first goes
+// unanswered, and so does the sign-in of its connection, so the session ends that
+// connection and carries the second to the next one, asked there once signed in. The
+// model keeps its record of the carried change through the close: the answer on the next
+// connection is its, stored and shown. (The first's answer never comes.)
+class TopicModelCarriedTest : public TopicModelTwoChangesTest {};
+
+TEST_P(TopicModelCarriedTest, TheCarriedChangesAnswerOnTheNextConnectionIsStoredAndShown) {
+    const TwoChanges& c = GetParam();
+    ASSERT_EQ(c.answers.size(), 1u);
+    // Named, not bound: the lambdas below capture them.
+    const int16_t request = std::get<0>(c.answers.front());
+    const int16_t replyCode = std::get<1>(c.answers.front());
+    const std::vector<uint8_t> answer = std::get<2>(c.answers.front());
+    storeTopics(8, 9);
+    storeComment(55, 8);
+    storeComment(56, 9);
+    auto model = feed();
+    online();
+    c.first(*model, *store);
+    c.second(*model, *store);
+    EXPECT_EQ(sentCount(request), 1u) << "the second waits unsent";
+    // The next connection signs in.
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout)) << "the connection ends";
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(request) == 2; })) << "the second goes once signed in";
+    EXPECT_EQ(server->requestsWithCode(request)[1].connection, 2);
+    EXPECT_TRUE(screen->calls.empty());
+    reply(replyCode, 0, answer);
+    EXPECT_EQ(rows(), c.rows);
+    EXPECT_EQ(screen->calls.size(), 1u);
+}
+
+const TwoChanges kCarriedChanges[] = {
+    {"Comment",
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(8, "A：放学后见")); },
+     [](MISTopicModel& m, MISSQLiteHandler&) { m.replyCommentWithComment(newComment(9, "B：明天见")); },
+     {{0x4107, 0x4108, int64Bytes(102)}},
+     "8[55] 9[56 102:B：明天见]"},
+    {"CommentDeletion",
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteComment(store.queryCommentWithId(55)); },
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteComment(store.queryCommentWithId(56)); },
+     {{0x4113, 0x4114, {}}},
+     "8[55] 9[]"},
+    {"TopicDeletion",
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteTopic(store.queryTopicWithId(8)); },
+     [](MISTopicModel& m, MISSQLiteHandler& store) { m.deleteTopic(store.queryTopicWithId(9)); },
+     {{0x4111, 0x4112, {}}},
+     "8[55]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Carried, TopicModelCarriedTest, ::testing::ValuesIn(kCarriedChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The homepage owner and the covers ----------------------------------------------------------
 
 TEST_F(TopicModelTest, TheUserInformationComesToTheModelThatAskedForIt) {

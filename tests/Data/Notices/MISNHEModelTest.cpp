@@ -4,6 +4,7 @@
 
 #include "Data/Notices/MISNHEDModel.h"
 #include "Data/Notices/MISNHEModel.h"
+#include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 
 using namespace noticedatatest;
 using namespace sessiontest;
@@ -272,6 +273,42 @@ TEST_F(MISNHEModelTest, EachSentListTakesOnlyTheAnswerToItsOwnRequest) {
     EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [5]"}));
 }
 
+// A received list asked for its older page, then for its newer items before the older
+// page came: both asks share the list's one wait, and both go out (their replies say
+// which they answer). The older page's answer, or a refusal (taken by the oldest ask),
+// is the first ask's, which the list no longer waits for: it goes on waiting and takes
+// only the newer items' answer.
+struct TwoAsksCase {
+    const char* name;
+    int16_t firstResult;
+};
+void PrintTo(const TwoAsksCase& c, std::ostream* os) { *os << c.name; }
+class NHETwoAsksTest : public MISNHEModelTest, public ::testing::WithParamInterface<TwoAsksCase> {};
+
+TEST_P(NHETwoAsksTest, TheListTakesOnlyItsLatestAsksAnswer) {
+    online();
+    auto m = model(1, kReceived);
+    m->fetchLoadMoreNHEMessages();
+    m->fetchRefreshNHEMessages();
+    ASSERT_EQ(sentCount(0x6105), 2u);
+    ASSERT_TRUE(m->isOperating());
+
+    if (GetParam().firstResult == 0)
+        reply(0x6106, 0, receivedListBody(2, {{3, 1}}, 1));
+    else
+        reply(0x6106, GetParam().firstResult, errorText("失败"));
+    EXPECT_TRUE(delegateOf(0).calls.empty()) << "the older page's answer is not the list's";
+    EXPECT_TRUE(m->isOperating()) << "the list waits for its newer items";
+
+    reply(0x6106, 0, receivedListBody(1, {{5, 1}}, 1));
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [5]"}));
+    EXPECT_FALSE(m->isOperating());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAnswers, NHETwoAsksTest,
+                         ::testing::Values(TwoAsksCase{"Answered", 0}, TwoAsksCase{"Refused", 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MISNHEModelTest, AnEmptyListLeavesTheBoundaries) {
     auto m = model(1, kReceived);
     m->maxMsgId = 9;
@@ -283,25 +320,68 @@ TEST_F(MISNHEModelTest, AnEmptyListLeavesTheBoundaries) {
 
 // ---- Deletions ----------------------------------------------------------------------------------
 
-TEST_F(MISNHEModelTest, ADeletionReplyIsHandledByEveryLiveModelForItsOwnList) {
-    for (int64_t id : {5, 6}) storeSent(id, 1);
-    for (int64_t id : {7, 8}) storeReceived(id, 1);
-    auto sent = model(1, kSent);
-    auto received = model(1, kReceived);
-    sent->fetchRefreshNHEMessages();
-    received->fetchRefreshNHEMessages();
+// Two live lists of one side, as two pages open on the stack; the second asks a
+// deletion. Its answer is that list's alone: the items it names leave the store and that
+// list; the other list hears the reply and does nothing. A deletion reply that answers no
+// list's request, and a refusal, delete nothing.
+class NHEDeletionTest : public MISNHEModelTest, public ::testing::WithParamInterface<int8_t> {
+protected:
+    bool sentSide() const { return GetParam() == kSent; }
+    std::shared_ptr<MISDeleteNoticeProtocol> deletion(int64_t id) const {
+        auto body = MISDeleteNoticeProtocol::create();
+        body->zuqid = kMe;
+        if (sentSide())
+            body->originateMessageIDs = {id};
+        else
+            body->terminateMessageIDs = {id};
+        return body;
+    }
+    // The reply deleting `deleted` and refusing `kept`, on the list's side.
+    std::vector<uint8_t> deleted(int64_t deleted, int64_t kept) const {
+        const std::vector<std::pair<int64_t, int8_t>> results{{deleted, 0}, {kept, 1}};
+        return sentSide() ? deletionBody(results, {}) : deletionBody({}, results);
+    }
+};
+
+TEST_P(NHEDeletionTest, OnlyTheListThatAskedActsOnItsDeletionsAnswer) {
+    for (int64_t id : {5, 6, 7}) {
+        if (sentSide())
+            storeSent(id, 1);
+        else
+            storeReceived(id, 1);
+    }
+    auto other = model(1, GetParam());
+    auto asker = model(1, GetParam());
+    other->fetchRefreshNHEMessages();
+    asker->fetchRefreshNHEMessages();
+    ASSERT_EQ(idsOf(asker->topicArray()), "7 6 5");
     online();
 
-    reply(0x6114, 0, deletionBody({{5, 0}, {6, 1}}, {{7, 0}}));
-    EXPECT_EQ(postedCount(MISDeleteNoHoEvSuccessFinishedNotification), 2u);
-    EXPECT_EQ(idsOf(sent->topicArray()), "6");
-    EXPECT_EQ(idsOf(received->topicArray()), "8");
-    EXPECT_EQ(delegateOf(0).calls.back(), "deleted");
-    EXPECT_EQ(delegateOf(1).calls.back(), "deleted");
+    // A deletion reply while no deletion is out: no list's.
+    reply(0x6114, 0, deleted(7, 6));
+    EXPECT_EQ(postedCount(MISDeleteNoHoEvSuccessFinishedNotification), 0u);
+    EXPECT_EQ(idsOf(asker->topicArray()), "7 6 5");
 
+    asker->deleteNoticesWithProtocol(deletion(5));
+    ASSERT_EQ(sentCount(0x6113), 1u);
+    reply(0x6114, 0, deleted(5, 6));
+    EXPECT_EQ(postedCount(MISDeleteNoHoEvSuccessFinishedNotification), 1u);
+    EXPECT_EQ(idsOf(asker->topicArray()), "7 6");
+    EXPECT_EQ(delegateOf(1).calls.back(), "deleted");
+    EXPECT_EQ(idsOf(other->topicArray()), "7 6 5") << "the other list did not ask";
+    EXPECT_EQ(delegateOf(0).calls, (std::vector<std::string>{"refresh [7 6 5]"}));
+
+    // Refused: nothing is deleted, and no later reply is taken for it.
+    asker->deleteNoticesWithProtocol(deletion(6));
+    ASSERT_EQ(sentCount(0x6113), 2u);
     reply(0x6114, 1, errorText("失败"));
-    EXPECT_EQ(postedCount(MISDeleteNoHoEvSuccessFinishedNotification), 2u);
+    reply(0x6114, 0, deleted(6, 7));
+    EXPECT_EQ(postedCount(MISDeleteNoHoEvSuccessFinishedNotification), 1u);
+    EXPECT_EQ(idsOf(asker->topicArray()), "7 6");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sides, NHEDeletionTest, ::testing::Values(kSent, kReceived),
+                         [](const auto& info) { return std::string(info.param == kSent ? "Sent" : "Received"); });
 
 TEST_F(MISNHEModelTest, DeletingADraftTakesItsRowsAndTellsTheScreen) {
     auto draft = MISNHEDModel::create();
