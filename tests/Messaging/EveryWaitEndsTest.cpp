@@ -624,12 +624,25 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         ASSERT_TRUE(runUntil([&] { return server->requestCount(p.request) > asked; }));
         ASSERT_TRUE(p.waits(*this));
         server->closeConnections();
+        // The close is heard, and the reconnect armed after it. A page that asks the
+        // server what it holds before it says its change was lost (the privacy switches:
+        // the account) can ask only once the next connection signs in: it does here.
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return !p.waits(*this) || session->tryTimer() != nullptr;
+        }));
+        if (!p.waits(*this)) {
+            if (p.lost) p.lost(*this);
+            ASSERT_NO_FATAL_FAILURE(reconnect());
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(reconnect());
+        ASSERT_NO_FATAL_FAILURE(signIn(p.request));
         ASSERT_TRUE(runUntil([&] {
             driver.settle();
             return !p.waits(*this);
         }));
         if (p.lost) p.lost(*this);
-        ASSERT_NO_FATAL_FAILURE(reconnect());
         break;
     case Loss::NoAnswerOnALiveConnection:
     case Loss::AnswerAfterTheDeadline:

@@ -614,6 +614,31 @@ const TwoChanges kCarriedChanges[] = {
 INSTANTIATE_TEST_SUITE_P(Carried, TopicModelCarriedTest, ::testing::ValuesIn(kCarriedChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The same for a fetch: a homepage's second load more waits unsent behind the first,
+// which goes unanswered with its connection's sign-in; carried to the next connection,
+// its answer there is the model's, stored and shown.
+TEST_F(TopicModelTest, ACarriedFetchsAnswerOnTheNextConnectionIsStoredAndShown) {
+    storeForums({{kForum, "三年级1班"}, {kOtherForum, "三年级2班"}});
+    storeTopics(1, 25);
+    auto model = MISTopicModel::initWithDelegateUserId(screen, kAuthor);
+    model->fetchLocalLatestTopics();
+    online();
+    model->fetchLoadMoreTopics();
+    model->fetchLoadMoreTopics();
+    ASSERT_EQ(sentCount(0x4115), 1u) << "the second waits unsent";
+    // The next connection signs in.
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    EXPECT_FALSE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout)) << "the connection ends";
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x4115) == 2; })) << "the second goes once signed in";
+    EXPECT_EQ(server->requestsWithCode(0x4115)[1].connection, 2);
+    const size_t told = screen->calls.size();
+    reply(0x4116, 0, browseBody(2, {change(12, 2)}));
+    EXPECT_EQ(store->queryTopicWithId(12), nullptr) << "the answer is stored";
+    EXPECT_EQ(screen->calls.size(), told + 1) << "and shown";
+}
+
 // ---- The homepage owner and the covers ----------------------------------------------------------
 
 TEST_F(TopicModelTest, TheUserInformationComesToTheModelThatAskedForIt) {
