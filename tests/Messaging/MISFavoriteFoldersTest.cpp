@@ -754,7 +754,8 @@ protected:
     void connectedAgain() {
         ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
         driver.advance(2); // the toast goes, and the reconnect is made
-        ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() > 0; }));
+        // The server has the new connection: what it pushes goes there.
+        ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
         driver.settle();
     }
 };
