@@ -314,68 +314,78 @@ TEST_F(DemoRunTest, FeedbackWrittenOnTheFeedbackPageReachesTheSchoolOnce) {
 }
 
 // 更多 → 刷新 on the feedback's answer asks before the form goes again: the school hears
-// the feedback once until the teacher confirms, and once more after.
-TEST_F(DemoRunTest, RefreshingTheFeedbacksAnswerAsksBeforeSendingItAgain) {
-    const std::string signedIn = "patience 20\n" + kThroughTheGuide +
-                                 "fill 手机号 13800000001\n"
-                                 "fill 请输入密码 123456\n"
-                                 "tap 登录\n"
-                                 "wait 3\n"
-                                 "tap 设置\n"
-                                 "tap 意见反馈\n"
-                                 "fill 请输入您的意见和建议 食堂的菜太咸了。\n"
-                                 "tap 提交反馈\n"
-                                 "see 感谢您的反馈，我们已收到您的意见：\n"
-                                 "tap 更多\n"
-                                 "tap 刷新\n"
-                                 "see 确认重新提交表单\n"
-                                 "wait 1\n";
+// the feedback once until the teacher confirms (a walk of its own, on a school of its
+// own), and once more after.
+struct RefreshCase {
+    const char* name;
+    bool confirms;
+    size_t heard;
+};
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+class DemoRefreshTest : public DemoRunTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(DemoRefreshTest, RefreshingTheFeedbacksAnswerAsksBeforeSendingItAgain) {
+    const auto& c = GetParam();
+    const std::string output = runApp(root() + "/refresh", "patience 20\n" + kThroughTheGuide +
+                                                               "fill 手机号 13800000001\n"
+                                                               "fill 请输入密码 123456\n"
+                                                               "tap 登录\n"
+                                                               "wait 3\n"
+                                                               "tap 设置\n"
+                                                               "tap 意见反馈\n"
+                                                               "fill 请输入您的意见和建议 食堂的菜太咸了。\n"
+                                                               "tap 提交反馈\n"
+                                                               "see 感谢您的反馈，我们已收到您的意见：\n"
+                                                               "tap 更多\n"
+                                                               "tap 刷新\n"
+                                                               "see 确认重新提交表单\n"
+                                                               "wait 1\n" +
+                                                               (c.confirms ? "tap 重新提交\n"
+                                                                             "see 感谢您的反馈，我们已收到您的意见：\n"
+                                                                             "wait 1\n"
+                                                                           : ""));
+    const std::string demo = log();
     const std::string received = ": feedback received: \"食堂的菜太咸了。\"";
-    const auto count = [this, &received] {
-        const std::string demo = log();
-        size_t n = 0;
-        for (size_t at = demo.find(received); at != std::string::npos; at = demo.find(received, at + 1)) ++n;
-        return n;
-    };
-    runApp(root() + "/refresh", signedIn);
-    EXPECT_EQ(count(), 1u) << log();
-    runApp(root() + "/confirmed", signedIn + "tap 重新提交\nsee 感谢您的反馈，我们已收到您的意见：\n");
-    EXPECT_EQ(count(), 3u) << log(); // once for the first walk, twice for the confirmed one
+    size_t heard = 0;
+    for (size_t at = demo.find(received); at != std::string::npos; at = demo.find(received, at + 1)) ++heard;
+    EXPECT_EQ(heard, c.heard) << demo << output;
 }
 
-// The message tab shows 通知 and 作业 twice: the quick-send bar's captions and the titles of
-// the received notices' and homework's rows. A tap takes the quick-send caption (the
-// highest on screen), before and after the conversations were loaded again by a
-// reconnect in a chat, and says that another view shows the word too.
+INSTANTIATE_TEST_SUITE_P(Refresh, DemoRefreshTest,
+                         ::testing::Values(RefreshCase{"notConfirmed", false, 1}, RefreshCase{"confirmed", true, 2}),
+                         [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
+
+// The message tab shows 通知 twice: the quick-send bar's caption and the title of the
+// received notices' row. A tap takes the quick-send caption (the highest on screen),
+// before and after the conversations were loaded again by a reconnect in a chat, and says
+// that another view shows the word too.
 TEST_F(DemoRunTest, TheQuickSendCaptionIsTappedWithOrWithoutAReconnectBefore) {
-    const std::string signIn = "patience 20\n" + kThroughTheGuide +
-                               "fill 手机号 13800000001\n"
-                               "fill 请输入密码 123456\n"
-                               "tap 登录\n"
-                               "wait 3\n";
-    const std::string reconnect = "tap 陈一鸣妈妈\n"
-                                  "wait 1\n"
-                                  "network off\n"
-                                  "wait 1\n"
-                                  "network on\n"
-                                  "wait 3\n"
-                                  "back\n"
-                                  "wait 1\n";
-    struct Case {
-        const char* name;
-        bool reconnects;
-    };
-    for (const Case c : {Case{"plain", false}, Case{"after a reconnect", true}}) {
-        SCOPED_TRACE(c.name);
-        const std::string output =
-            runApp(root() + "/quick-" + std::to_string(c.reconnects), signIn + (c.reconnects ? reconnect : "") +
-                                                                            "tap 通知\n"
-                                                                            "wait 1\n"
-                                                                            "show\n");
-        EXPECT_NE(output.find("tap: 2 views show it; taking the highest on screen: label \"通知\""), std::string::npos)
-            << output;
-        EXPECT_NE(lastScreen(output).find("segments \"[发通知]|通知记录\""), std::string::npos) << output;
-    }
+    const std::string output = runApp(root() + "/quick", "patience 20\n" + kThroughTheGuide +
+                                                             "fill 手机号 13800000001\n"
+                                                             "fill 请输入密码 123456\n"
+                                                             "tap 登录\n"
+                                                             "wait 3\n"
+                                                             "tap 通知\n"
+                                                             "wait 1\n"
+                                                             "see 发通知\n"
+                                                             "back\n"
+                                                             "wait 1\n"
+                                                             "tap 陈一鸣妈妈\n"
+                                                             "wait 1\n"
+                                                             "network off\n"
+                                                             "wait 1\n"
+                                                             "network on\n"
+                                                             "wait 3\n"
+                                                             "back\n"
+                                                             "wait 1\n"
+                                                             "tap 通知\n"
+                                                             "wait 1\n"
+                                                             "show\n");
+    const std::string note = "tap: 2 views show it; taking the highest on screen: label \"通知\"";
+    const size_t first = output.find(note);
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_NE(output.find(note, first + 1), std::string::npos) << output;
+    EXPECT_NE(lastScreen(output).find("segments \"[发通知]|通知记录\""), std::string::npos) << output;
 }
 
 // The sign-in page's 注册 opens the school's registration form: a number, a password, who
