@@ -161,7 +161,10 @@ void MISWXWebViewController::wxPayStateNotify(const platform::Notification& noti
         webView()->loadRequest(MISWebPageBridge::plainRequest(*url));
 }
 
-void MISWXWebViewController::webViewDidStartLoad(UIWebView&) { navigationItem()->setRightBarButtonItem(nullptr); }
+void MISWXWebViewController::webViewDidStartLoad(UIWebView&) {
+    hideLoadFailure();
+    navigationItem()->setRightBarButtonItem(nullptr);
+}
 
 void MISWXWebViewController::webViewDidFinishLoad(UIWebView&) {
     refreshButtonsState();

@@ -8,7 +8,9 @@
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIBarButtonItem.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIFont.h"
 #include "Platform/ui/UIImage.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationBar.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
@@ -247,6 +249,7 @@ bool MISWebViewController::shouldStartLoadWithRequest(UIWebView& webView, const 
 }
 
 void MISWebViewController::webViewDidStartLoad(UIWebView&) {
+    hideLoadFailure();
     auto& state = loadingProgressState_;
     state.loadingCount++;
     state.maxLoadCount = std::max(state.maxLoadCount, state.loadingCount);
@@ -261,9 +264,37 @@ void MISWebViewController::webViewDidFinishLoad(UIWebView&) {
     parseShareInfo();
 }
 
-void MISWebViewController::didFailLoadWithError(UIWebView&, const platform::NSError&) {
+void MISWebViewController::didFailLoadWithError(UIWebView&, const platform::NSError& error) {
     handleLoadRequestCompletion();
     refreshButtonsState();
+    // A load replaced by another, or stopped, is no failure of the page; nor is a frame
+    // of a page whose document came.
+    if (error.code == platform::NSURLErrorCancelled) return;
+    if (evaluate(MISWebPageBridge::kReadyStateScript) != "loading") return;
+    showLoadFailure();
+}
+
+void MISWebViewController::showLoadFailure() {
+    // The load is over: the bar ends and the status bar's spinner stops.
+    finishLoadProgress();
+    setTitle(specifiedTitle ? *specifiedTitle : std::string(kLoadFailedTitle));
+    if (!loadFailureLabel_) {
+        loadFailureLabel_ = UILabel::create();
+        loadFailureLabel_->setText(kLoadFailedText);
+        loadFailureLabel_->setTextAlignment(NSTextAlignment::Center);
+        loadFailureLabel_->setNumberOfLines(0);
+        loadFailureLabel_->setFont(UIFont::systemFontOfSize(15));
+        loadFailureLabel_->setTextColor(UIColor::rgb(153, 153, 153));
+    }
+    const CGRect bounds = view()->bounds();
+    loadFailureLabel_->setFrame(CGRect{{20, std::max(0.0, bounds.height() / 2 - 40)}, {std::max(0.0, bounds.width() - 40), 80}});
+    loadFailureLabel_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                           UIViewAutoresizingFlexibleBottomMargin);
+    view()->addSubview(loadFailureLabel_);
+}
+
+void MISWebViewController::hideLoadFailure() {
+    if (loadFailureLabel_) loadFailureLabel_->removeFromSuperview();
 }
 
 void MISWebViewController::startLoadProgress() {

@@ -13,6 +13,10 @@
 // (it started before) moves nothing: the count of running loads never drops below zero
 // and, with no load counted since the reset, there is no share to move by.
 //
+// A page that cannot load (its load fails before its document comes, not cancelled) says
+// so: the bar ends, the status bar's spinner stops, the title reads kLoadFailedTitle (or
+// the fixed title) and kLoadFailedText shows in the middle of the page until a load starts.
+//
 // Also here, for a toolbar nothing shows: back, forward, reload or stop, done, and the
 // action sheet of the page's link (copy it, open it in Safari).
 #include "Shell/MISViewController.h"
@@ -35,6 +39,7 @@ class MISWebLoadingView;
 namespace platform::ui {
 class UIButton;
 class UIImage;
+class UILabel;
 class UINavigationBar;
 } // namespace platform::ui
 
@@ -58,6 +63,9 @@ public:
         platform::ui::CGPoint contentOffset;
         double zoomScale = 0, minimumZoomScale = 0, maximumZoomScale = 0, topEdgeInset = 0, bottomEdgeInset = 0;
     };
+
+    static constexpr const char* kLoadFailedTitle = "加载失败";
+    static constexpr const char* kLoadFailedText = "加载失败，请稍后再试";
 
     // ---- Initialisers: none loads before the view does ----
     // No request; setup runs.
@@ -129,6 +137,11 @@ public:
     void finishLoadProgress();
     void setLoadingProgress(double progress);
     void handleLoadRequestCompletion();
+    // The page's failure: shown over the page, and hidden again.
+    void showLoadFailure();
+    void hideLoadFailure();
+    // The failure's words while they show; nullptr before the first failure.
+    const std::shared_ptr<platform::ui::UILabel>& loadFailureLabel() const { return loadFailureLabel_; }
 
     // ---- UIWebViewDelegate ----
     bool shouldStartLoadWithRequest(platform::ui::UIWebView& webView, const platform::net::URLRequest& request,
@@ -174,6 +187,7 @@ private:
     void setup();
 
     std::shared_ptr<MISWebLoadingView> loadingBarView_;
+    std::shared_ptr<platform::ui::UILabel> loadFailureLabel_;
     std::shared_ptr<platform::ui::UIWebView> webView_;
     std::optional<platform::net::URLRequest> request_;
     std::optional<std::string> url_;

@@ -173,10 +173,12 @@ public:
     // A host's label may hold hyphens between its letters and digits ("my-school",
     // "xn--fiqs8s"), never at its start or end: an address whose label starts or ends with
     // one is no link at all, rather than a link cut at the hyphen to another host. The
-    // label's quantifiers are possessive, so a long run of labels is read once, not tried
-    // in every split.
+    // host ends where its last label does: not before a hyphen, nor before a dot and one
+    // more label ("http://www.example.com-" is no link, never "http://www.example"), while
+    // a dot that ends a sentence stays outside it. The label's quantifiers are possessive,
+    // so a long run of labels is read once, not tried in every split.
     static constexpr std::string_view kHttpPattern =
-        R"(http(s)?://([a-zA-Z|\d]++(?:-++[a-zA-Z|\d]++)*+\.)+[a-zA-Z|\d]++(?:-++[a-zA-Z|\d]++)*+(?!-))"
+        R"(http(s)?://([a-zA-Z|\d]++(?:-++[a-zA-Z|\d]++)*+\.)+[a-zA-Z|\d]++(?:-++[a-zA-Z|\d]++)*+(?!-|\.[a-zA-Z|\d]))"
         R"((:\d{1,5})?(/[a-zA-Z|\d|\-|\+|_./?%&=]*)?)";
     static constexpr std::string_view kEmailPattern = R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4})";
     static bool validatePhone(std::string_view text);

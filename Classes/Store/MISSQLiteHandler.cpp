@@ -11,7 +11,7 @@ namespace {
 constexpr char kPublicDBName[] = "user.sqlite";
 } // namespace
 
-const char* const MISSQLiteHandler::kUserDatabaseDamagedText = "本地数据已损坏，新的消息无法保存，请重新启动应用并重新登录。";
+const char* const MISSQLiteHandler::kUserDatabaseDamagedText = "本地数据已损坏，新的消息无法保存。请重新启动应用：损坏的数据会另存一旁，重新登录后消息将从服务器重新同步。";
 
 std::shared_ptr<MISSQLiteHandler> MISSQLiteHandler::handler() {
     return platform::Singletons::get<MISSQLiteHandler>([] { return std::make_shared<MISSQLiteHandler>(); });

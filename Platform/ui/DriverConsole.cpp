@@ -210,7 +210,7 @@ std::string DriverConsole::help() {
            "  open <url>                 another app opens this one with the URL; prints what came of it\n"
            "  page link|go <url>         the web page on screen: a link tapped, or the page going there\n"
            "                             (a path \"/…\" goes to the server of the page shown)\n"
-           "  page back                  the web page on screen goes back in its history\n"
+           "  page back|forward          the web page on screen goes back or forward in its history\n"
            "  background | foreground    leave the screen, come back\n"
            "  help                       this list\n"
            "  quit | exit                end the app (so does the end of the input)\n"
@@ -480,6 +480,65 @@ std::vector<std::shared_ptr<UIView>> DriverConsole::shownViews(const std::string
         if (onlyContaining && !views.empty()) *onlyContaining = true;
     }
     if (views.empty()) views = driver_.all(Driver::byImage(text).contains());
+    return rankedForTouch(std::move(views));
+}
+
+namespace {
+// What decides between two views showing the same text, in the order it is asked.
+enum class ConsoleRank { InFront, TakesTouch, Higher, FurtherLeft, TreeOrder };
+} // namespace
+
+std::vector<std::shared_ptr<UIView>> DriverConsole::rankedForTouch(std::vector<std::shared_ptr<UIView>> views) {
+    rankNote_.clear();
+    if (views.size() < 2) return views;
+    struct Ranked {
+        std::shared_ptr<UIView> view;
+        bool inFront = false, takesTouch = false;
+        double top = 0, left = 0;
+    };
+    std::vector<Ranked> ranked;
+    for (const auto& v : views) {
+        Ranked r{v};
+        r.inFront = driver_.reachable(v);
+        const auto target = consoleTapTarget(v);
+        r.takesTouch = dynamic_cast<const UIControl*>(target.get()) != nullptr && target->isUserInteractionEnabled();
+        if (auto rect = Snapshot::visibleRectInWindow(*v)) {
+            r.top = rect->minY();
+            r.left = rect->minX();
+        }
+        ranked.push_back(r);
+    }
+    // The first thing that tells two views apart; TreeOrder when nothing does.
+    const auto decides = [](const Ranked& a, const Ranked& b) {
+        if (a.inFront != b.inFront) return ConsoleRank::InFront;
+        if (a.takesTouch != b.takesTouch) return ConsoleRank::TakesTouch;
+        if (std::abs(a.top - b.top) >= 0.5) return ConsoleRank::Higher;
+        if (std::abs(a.left - b.left) >= 0.5) return ConsoleRank::FurtherLeft;
+        return ConsoleRank::TreeOrder;
+    };
+    const auto before = [&decides](const Ranked& a, const Ranked& b) {
+        switch (decides(a, b)) {
+        case ConsoleRank::InFront: return a.inFront;
+        case ConsoleRank::TakesTouch: return a.takesTouch;
+        case ConsoleRank::Higher: return a.top < b.top;
+        case ConsoleRank::FurtherLeft: return a.left < b.left;
+        case ConsoleRank::TreeOrder: return false;
+        }
+        return false;
+    };
+    std::stable_sort(ranked.begin(), ranked.end(), before);
+    const char* rule = "the first in the view tree";
+    switch (decides(ranked[0], ranked[1])) {
+    case ConsoleRank::InFront: rule = "the one in front"; break;
+    case ConsoleRank::TakesTouch: rule = "the one that takes a touch itself"; break;
+    case ConsoleRank::Higher: rule = "the highest on screen"; break;
+    case ConsoleRank::FurtherLeft: rule = "the leftmost of the highest"; break;
+    case ConsoleRank::TreeOrder: break;
+    }
+    rankNote_ = std::to_string(ranked.size()) + " views show it; taking " + rule + ": " +
+                Snapshot::lineFor(*ranked[0].view);
+    views.clear();
+    for (auto& r : ranked) views.push_back(std::move(r.view));
     return views;
 }
 
@@ -601,10 +660,9 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                     throw UsageError("\"" + title + "\" is off screen, " + edge + " (scroll to it first)");
             throw UsageError("nothing on screen shows \"" + title + "\"");
         }
-        // Of several views showing the text, a finger lands on one in front: a search's
-        // result rather than the row of the list it covers.
-        if (views.size() > 1)
-            std::stable_partition(views.begin(), views.end(), [&](const auto& v) { return driver_.reachable(v); });
+        // Of several views showing the text, the one ranked first (rankedForTouch) is
+        // tapped, and the others are said.
+        if (!rankNote_.empty()) out += "tap: " + rankNote_ + "\n";
         // A segmented control shows all its titles: the segment of that title is tapped.
         if (auto seg = std::dynamic_pointer_cast<UISegmentedControl>(views.front())) {
             std::optional<size_t> index;
@@ -756,6 +814,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (!wholeArgument(rest.substr(3), row) || row.empty()) throw UsageError("usage: swipe row <text>");
         auto views = shownViews(row);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + row + "\"");
+        if (!rankNote_.empty()) out += "swipe: " + rankNote_ + "\n";
         std::shared_ptr<UITableViewCell> cell;
         for (auto v = views.front(); v && !cell; v = v->superview()) cell = std::dynamic_pointer_cast<UITableViewCell>(v);
         auto table = cell ? cell->tableInternal() : nullptr;
@@ -766,6 +825,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("longpress <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        if (!rankNote_.empty()) out += "longpress: " + rankNote_ + "\n";
         driver_.longPress(views.front());
     } else if (command == "link") {
         const std::string text = argument("link <text>");
@@ -782,6 +842,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("hold <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        if (!rankNote_.empty()) out += "hold: " + rankNote_ + "\n";
         driver_.touchDown(views.front());
     } else if (command == "slide") {
         const std::string way = argument("slide out|in");
@@ -795,6 +856,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const std::string title = argument("doubletap <text>");
         auto views = shownViews(title);
         if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+        if (!rankNote_.empty()) out += "doubletap: " + rankNote_ + "\n";
         driver_.doubleTap(views.front());
     } else if (command == "drag") {
         std::string dx, afterX, dy, extra;
@@ -937,7 +999,7 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
     } else if (command == "page") {
         std::string action, url;
         if (!takeWord(rest, action, url) || !wholeArgument(url, url))
-            throw UsageError("usage: page link <url> | page go <url> | page back");
+            throw UsageError("usage: page link <url> | page go <url> | page back | page forward");
         runPage(action, url);
     } else if (command == "background") {
         noArgument();

@@ -113,7 +113,14 @@ private:
     // (between spaces or punctuation), else containing it anywhere, else showing a picture
     // whose name contains it; in tree order.
     // `onlyContaining`, when given, tells whether only views containing the text matched.
+    // Ranked as rankedForTouch ranks them.
     std::vector<std::shared_ptr<UIView>> shownViews(const std::string& text, bool* onlyContaining = nullptr);
+    // Several views showing the same text, in the order a command that acts on one takes
+    // them, which the session's view tree does not change: the one in front (a finger
+    // reaches it) first, then the one that takes a touch itself (a control), then the
+    // highest on screen, then the leftmost, then tree order. With several, rankNote_ says
+    // how many and which is taken by what rule; else it is empty.
+    std::vector<std::shared_ptr<UIView>> rankedForTouch(std::vector<std::shared_ptr<UIView>> views);
     // The field or text view a fill names; throws when none or several are named.
     std::shared_ptr<UIView> inputNamed(const std::string& name);
     // The page commands on the front-most web view on screen (DriverConsolePage.cpp);
@@ -124,6 +131,7 @@ private:
     void pause();
 
     Driver driver_;
+    std::string rankNote_;
     std::string lastSnapshot_;
     double patience_ = 0;
     size_t failures_ = 0;

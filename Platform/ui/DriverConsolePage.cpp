@@ -32,6 +32,10 @@ void DriverConsole::runPage(const std::string& action, const std::string& given)
         if (!url.empty()) throw std::invalid_argument("page back takes nothing after it");
         if (!webView->canGoBack()) throw std::invalid_argument("the web page has no page to go back to");
         webView->goBack();
+    } else if (action == "forward") {
+        if (!url.empty()) throw std::invalid_argument("page forward takes nothing after it");
+        if (!webView->canGoForward()) throw std::invalid_argument("the web page has no page to go forward to");
+        webView->goForward();
     } else if (action == "link" || action == "go") {
         if (url.empty()) throw std::invalid_argument("usage: page " + action + " <url>");
         if (action == "link")
@@ -39,7 +43,7 @@ void DriverConsole::runPage(const std::string& action, const std::string& given)
         else
             webView->navigate(url, UIWebViewNavigationType::Other);
     } else {
-        throw std::invalid_argument("usage: page link <url> | page go <url> | page back");
+        throw std::invalid_argument("usage: page link <url> | page go <url> | page back | page forward");
     }
     driver_.settle();
 }

@@ -50,9 +50,10 @@ bool isFetched(const std::string& url) {
 
 bool isFormAnswer(const net::URLRequest& request) { return request.httpMethod == "POST"; }
 
-// The page shown in place of a form's answer that is not sent again.
+// The page shown in place of a form's answer that is not sent again without asking.
 constexpr const char* kResubmissionTitle = "确认重新提交表单";
 constexpr const char* kResubmissionText = "这个网页是提交表单后得到的。重新载入会再次提交表单，重复此前的操作。";
+constexpr const char* kResubmitButtonTitle = "重新提交";
 
 // The "src" a load listener gives the frame it adds: the quoted text after "src" and "=".
 std::optional<std::string> listenerFrameSource(const std::string& script) {
@@ -251,35 +252,21 @@ void UIWebView::goForward() {
 void UIWebView::reload() {
     if (!request_) return;
     const net::URLRequest current = *request_;
-    // A page a form produced is loaded again only by sending the form again.
-    const auto type = isFormAnswer(current) ? UIWebViewNavigationType::FormResubmitted : UIWebViewNavigationType::Reload;
-    if (!allows(current, type)) return;
+    if (!allows(current, UIWebViewNavigationType::Reload)) return;
     if (history_.empty()) return;
     HistoryEntry& entry = history_[historyIndex_];
     entry.request = current;
+    // A page a form produced is loaded again only by sending the form again: the person
+    // is asked first, and the page shown stays kept for the history.
+    if (isFormAnswer(current) && isFetched(current.url)) {
+        enterPage(current, entry.id, resubmissionPage(), true);
+        return;
+    }
     entry.kept.reset(); // the new answer is kept when it comes
     enterPage(current, entry.id, nullptr);
 }
 
-void UIWebView::moveThroughHistory(size_t target) {
-    const HistoryEntry entry = history_[target]; // the delegate may change the history
-    const bool jump = isJumpWithinPage(entry.request.url, true);
-    // A page a form produced and that was not kept could only be had by sending the form again.
-    const bool resends = !jump && isFormAnswer(entry.request) && !entry.kept && isFetched(entry.request.url);
-    const bool allowed =
-        allows(entry.request, resends ? UIWebViewNavigationType::FormResubmitted : UIWebViewNavigationType::BackForward);
-    if (!allowed && !resends) return; // a refused step leaves the position where it was
-    if (target >= history_.size() || history_[target].id != entry.id) return;
-    historyIndex_ = target;
-    if (jump) {
-        request_ = entry.request;
-        return;
-    }
-    if (allowed) {
-        enterPage(entry.request, entry.id, entry.kept);
-        return;
-    }
-    // Not sent again: an empty page says so, and a reload sends it when the delegate allows.
+std::shared_ptr<const UIWebView::FetchedPage> UIWebView::resubmissionPage() {
     auto notice = std::make_shared<FetchedPage>();
     notice->title = kResubmissionTitle;
     WebPageBlock heading;
@@ -287,8 +274,45 @@ void UIWebView::moveThroughHistory(size_t target) {
     heading.text = kResubmissionTitle;
     WebPageBlock text;
     text.text = kResubmissionText;
-    notice->blocks = {heading, text};
-    enterPage(entry.request, entry.id, notice);
+    // A button of no form of the page: only confirmResubmission hears it.
+    WebPageBlock button;
+    button.kind = WebPageBlock::Kind::Control;
+    WebFormControl control;
+    control.kind = WebFormControl::Kind::Submit;
+    control.label = kResubmitButtonTitle;
+    button.control = control;
+    notice->blocks = {heading, text, button};
+    return notice;
+}
+
+void UIWebView::confirmResubmission() {
+    if (!confirming_ || history_.empty() || history_[historyIndex_].id != pageEntry_) return;
+    const net::URLRequest request = history_[historyIndex_].request;
+    if (!allows(request, UIWebViewNavigationType::FormResubmitted)) return;
+    // The delegate may have moved the page meanwhile.
+    if (!confirming_ || history_.empty() || history_[historyIndex_].id != pageEntry_) return;
+    HistoryEntry& entry = history_[historyIndex_];
+    entry.kept.reset(); // the new answer is kept when it comes
+    enterPage(request, entry.id, nullptr);
+}
+
+void UIWebView::moveThroughHistory(size_t target) {
+    const HistoryEntry entry = history_[target]; // the delegate may change the history
+    const bool jump = isJumpWithinPage(entry.request.url, true);
+    if (!allows(entry.request, UIWebViewNavigationType::BackForward)) return; // the position stays
+    if (target >= history_.size() || history_[target].id != entry.id) return;
+    historyIndex_ = target;
+    if (jump) {
+        request_ = entry.request;
+        return;
+    }
+    // A page a form produced and that was not kept could only be had by sending the form
+    // again: the person is asked first.
+    if (isFormAnswer(entry.request) && !entry.kept && isFetched(entry.request.url)) {
+        enterPage(entry.request, entry.id, resubmissionPage(), true);
+        return;
+    }
+    enterPage(entry.request, entry.id, entry.kept);
 }
 
 bool UIWebView::allows(const net::URLRequest& request, UIWebViewNavigationType type) {
@@ -332,10 +356,12 @@ bool UIWebView::startNavigation(const net::URLRequest& request, UIWebViewNavigat
     return true;
 }
 
-void UIWebView::enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown) {
+void UIWebView::enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown,
+                          bool confirming) {
     cancelFrames();
     request_ = request;
     pageEntry_ = entry;
+    confirming_ = confirming;
     beginPage(request, shown);
 }
 
@@ -664,11 +690,19 @@ std::shared_ptr<UIView> UIWebView::controlView(size_t index) {
     case Kind::Submit: {
         auto button = webFormButton(control.label, true);
         button->setEnabled(!control.disabled);
-        button->addTarget(
-            [weak, index] {
-                if (auto self = weak.lock()) self->submitForm(index);
-            },
-            UIControlEventTouchUpInside);
+        // On the page that asks before a form goes again, its button of no form sends it.
+        if (confirming_ && control.form == 0)
+            button->addTarget(
+                [weak] {
+                    if (auto self = weak.lock()) self->confirmResubmission();
+                },
+                UIControlEventTouchUpInside);
+        else
+            button->addTarget(
+                [weak, index] {
+                    if (auto self = weak.lock()) self->submitForm(index);
+                },
+                UIControlEventTouchUpInside);
         return button;
     }
     }

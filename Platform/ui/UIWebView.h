@@ -12,14 +12,15 @@
 //
 // - The address the page shows, loaded again (not a form's POST), loads anew in the
 //   page's own entry of the history: the history does not change, as for a reload.
-// - A form is never sent again without asking. Going back or forward to a page that a
-//   form's POST produced shows that page as it came (the delegate asked with
-//   BackForward), nothing sent; when the fetched page was not kept (its answer never
-//   came, or it was one of the older ones beyond kMaxKeptPages), the delegate is asked
-//   for a FormResubmitted load: allowed, the form goes again; refused, the history
-//   moves all the same and an empty page says that the form would be sent again. A
-//   reload of such a page is a FormResubmitted load: refused, nothing changes. (A
-//   scripted page sends nothing: it loads from its script again.)
+// - A form is never sent again without asking the person, whatever the delegate allows.
+//   Going back or forward to a page that a form's POST produced shows that page as it
+//   came (the delegate asked with BackForward), nothing sent. When the fetched page was
+//   not kept (its answer never came, or it was one of the older ones beyond
+//   kMaxKeptPages), and on a reload of such a page (the delegate asked with Reload),
+//   the page "确认重新提交表单" shows instead, saying that the form would be sent
+//   again, with a button "重新提交": only that button sends it, as a FormResubmitted
+//   load the delegate is asked for. A page the reload replaced stays kept for the
+//   history. (A scripted page sends nothing: it loads from its script again.)
 // - A jump within the page (the same URL with a "#" fragment, or a step through the
 //   history between entries of one document) loads nothing: the request and the
 //   history change, no frame starts.
@@ -187,7 +188,13 @@ private:
     void moveThroughHistory(size_t target);
     // The page of the history's entry `entry` loads in place of the one shown: `shown`
     // when given (a kept page), else as the request's page loads.
-    void enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown);
+    // `confirming`: the page shown asks before the entry's form goes again.
+    void enterPage(const net::URLRequest& request, uint64_t entry, std::shared_ptr<const FetchedPage> shown,
+                   bool confirming = false);
+    // The page that asks before a form goes again, and its button's action: the shown
+    // entry's form goes again when the delegate allows the FormResubmitted load.
+    static std::shared_ptr<const FetchedPage> resubmissionPage();
+    void confirmResubmission();
     void beginPage(const net::URLRequest& request, const std::shared_ptr<const FetchedPage>& shown);
     void addFrame(bool subframe, bool waits, bool fetched, const std::optional<NSError>& failure);
     void postFailure(const NSError& error);
@@ -233,6 +240,7 @@ private:
     size_t historyIndex_ = 0; // meaningful while history_ is not empty
     uint64_t nextEntry_ = 1;
     uint64_t pageEntry_ = 0; // the entry whose page is shown or loading
+    bool confirming_ = false; // that page asks before the entry's form goes again
     std::vector<std::string> scripts_;
 
     // The page shown: its title, answers, ready state and frames.

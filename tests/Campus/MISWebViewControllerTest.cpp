@@ -417,14 +417,40 @@ TEST_F(MISWebViewControllerTest, LeavingTheScreenHidesTheNetworkIndicatorAndLets
     EXPECT_TRUE(browser->webView()->isLoading());
 }
 
-TEST_F(MISWebViewControllerTest, AFailedLoadShowsNothingAndLeavesTheBar) {
+// A page that cannot load says so, and its load is over: the bar ends, the spinner stops.
+TEST_F(MISWebViewControllerTest, AFailedLoadSaysSoEndsTheBarAndStopsTheSpinner) {
     auto failing = scriptedPage("", 1, {"loading"});
     failing.failure = platform::NSError{"NSURLErrorDomain", -1004, "could not connect"};
     WebPages::script(kBrowserPage, failing);
+    WebPages::script(kBrowserOtherPage, scriptedPage("B", 1, {"complete"}));
     present(kBrowserPage);
-    EXPECT_NEAR(progress(), 0.1, 1e-6);
-    EXPECT_TRUE(driver.dialogs().empty());
-    EXPECT_EQ(browser->title(), "");
+    EXPECT_NEAR(progress(), 1.0, 1e-6);
+    EXPECT_FALSE(networkIndicator());
+    EXPECT_EQ(browser->title(), MISWebViewController::kLoadFailedTitle);
+    EXPECT_NE(driver.query(Driver::byText(MISWebViewController::kLoadFailedText)), nullptr) << driver.snapshot();
+
+    // The next page's load takes the words away.
+    browser->webView()->followLink(kBrowserOtherPage);
+    driver.settle();
+    EXPECT_EQ(driver.query(Driver::byText(MISWebViewController::kLoadFailedText)), nullptr) << driver.snapshot();
+    EXPECT_EQ(browser->title(), "B");
+}
+
+// A load stopped or replaced, and a frame failing in a page that came, are no failure of the page.
+TEST_F(MISWebViewControllerTest, ACancelledLoadOrAFailedFrameOfAPageThatCameSaysNothing) {
+    WebPages::script(kBrowserPage, scriptedPage("A", 1, {"complete"}, true));
+    present(kBrowserPage);
+    browser->webView()->stopLoading();
+    driver.settle();
+    EXPECT_EQ(driver.query(Driver::byText(MISWebViewController::kLoadFailedText)), nullptr);
+
+    WebPages::script(kBrowserOtherPage, scriptedPage("B", 1, {"complete"}));
+    browser->webView()->followLink(kBrowserOtherPage);
+    driver.settle();
+    browser->webView()->loadFrame("nope://frame");
+    driver.settle();
+    EXPECT_EQ(driver.query(Driver::byText(MISWebViewController::kLoadFailedText)), nullptr);
+    EXPECT_EQ(browser->title(), "B");
 }
 
 // ---- Initialisers --------------------------------------------------------------------------------------------

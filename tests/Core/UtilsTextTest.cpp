@@ -121,6 +121,14 @@ TEST_F(UtilsTextTest, AHyphenInsideAHostsLabelBelongsToTheLink) {
         {"http://www.-school.example/x", {}},
         {"http://school.example-", {}},
         {"http://school.example-/x", {}},
+        // The last label ending in a hyphen: no link, never the host without that label.
+        {"http://www.example.com-", {}},
+        {"http://school.edu.cn-/a", {}},
+        {"见 http://www.example.com- 和 http://e.cn", {"http://e.cn"}},
+        // A hyphen inside the last label (a punycode top-level domain) belongs to it.
+        {"http://www.school.xn--fiqs8s/a", {"http://www.school.xn--fiqs8s/a"}},
+        // A dot that ends the sentence is no part of the host.
+        {"请看 http://www.example.com.", {"http://www.example.com"}},
         {"ftp://my-school.example/x", {}},
         {"http://my-school", {}},
     };

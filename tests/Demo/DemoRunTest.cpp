@@ -313,6 +313,81 @@ TEST_F(DemoRunTest, FeedbackWrittenOnTheFeedbackPageReachesTheSchoolOnce) {
     EXPECT_EQ(demo.find(received, demo.find(received) + 1), std::string::npos) << demo;
 }
 
+// 更多 → 刷新 on the feedback's answer asks before the form goes again: the school hears
+// the feedback once until the teacher confirms (a walk of its own, on a school of its
+// own), and once more after.
+struct RefreshCase {
+    const char* name;
+    bool confirms;
+    size_t heard;
+};
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+class DemoRefreshTest : public DemoRunTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(DemoRefreshTest, RefreshingTheFeedbacksAnswerAsksBeforeSendingItAgain) {
+    const auto& c = GetParam();
+    const std::string output = runApp(root() + "/refresh", "patience 20\n" + kThroughTheGuide +
+                                                               "fill 手机号 13800000001\n"
+                                                               "fill 请输入密码 123456\n"
+                                                               "tap 登录\n"
+                                                               "wait 3\n"
+                                                               "tap 设置\n"
+                                                               "tap 意见反馈\n"
+                                                               "fill 请输入您的意见和建议 食堂的菜太咸了。\n"
+                                                               "tap 提交反馈\n"
+                                                               "see 感谢您的反馈，我们已收到您的意见：\n"
+                                                               "tap 更多\n"
+                                                               "tap 刷新\n"
+                                                               "see 确认重新提交表单\n"
+                                                               "wait 1\n" +
+                                                               (c.confirms ? "tap 重新提交\n"
+                                                                             "see 感谢您的反馈，我们已收到您的意见：\n"
+                                                                             "wait 1\n"
+                                                                           : ""));
+    const std::string demo = log();
+    const std::string received = ": feedback received: \"食堂的菜太咸了。\"";
+    size_t heard = 0;
+    for (size_t at = demo.find(received); at != std::string::npos; at = demo.find(received, at + 1)) ++heard;
+    EXPECT_EQ(heard, c.heard) << demo << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refresh, DemoRefreshTest,
+                         ::testing::Values(RefreshCase{"notConfirmed", false, 1}, RefreshCase{"confirmed", true, 2}),
+                         [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
+
+// The message tab shows 通知 twice: the quick-send bar's caption and the title of the
+// received notices' row. A tap takes the quick-send caption (the highest on screen),
+// before and after the conversations were loaded again by a reconnect in a chat, and says
+// that another view shows the word too.
+TEST_F(DemoRunTest, TheQuickSendCaptionIsTappedWithOrWithoutAReconnectBefore) {
+    const std::string output = runApp(root() + "/quick", "patience 20\n" + kThroughTheGuide +
+                                                             "fill 手机号 13800000001\n"
+                                                             "fill 请输入密码 123456\n"
+                                                             "tap 登录\n"
+                                                             "wait 3\n"
+                                                             "tap 通知\n"
+                                                             "wait 1\n"
+                                                             "see 发通知\n"
+                                                             "back\n"
+                                                             "wait 1\n"
+                                                             "tap 陈一鸣妈妈\n"
+                                                             "wait 1\n"
+                                                             "network off\n"
+                                                             "wait 1\n"
+                                                             "network on\n"
+                                                             "wait 3\n"
+                                                             "back\n"
+                                                             "wait 1\n"
+                                                             "tap 通知\n"
+                                                             "wait 1\n"
+                                                             "show\n");
+    const std::string note = "tap: 2 views show it; taking the highest on screen: label \"通知\"";
+    const size_t first = output.find(note);
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_NE(output.find(note, first + 1), std::string::npos) << output;
+    EXPECT_NE(lastScreen(output).find("segments \"[发通知]|通知记录\""), std::string::npos) << output;
+}
+
 // The sign-in page's 注册 opens the school's registration form: a number, a password, who
 // registers and the terms accepted, and the school sends a code to that number. Sent
 // before the terms are ticked, the form says it is not accepted; going back to that

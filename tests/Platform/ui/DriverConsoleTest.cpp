@@ -10,6 +10,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
+#include "Platform/ui/UIColor.h"
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/PictureWords.h"
@@ -927,6 +928,125 @@ TEST_F(DriverConsoleTest, ATapOnATextGoesToWhatLiesUnderItAndACaptionTapsItsIcon
         EXPECT_EQ(taps, 1);
         EXPECT_EQ(rows->selected, 0); // the icon took the tap, not the row
     }
+}
+
+// The message tab's list: the quick-send bar in its header, each item a round icon with
+// its caption under it, and rows whose titles read the same words as two of the captions.
+struct QuickSendList : UITableViewDataSource, UITableViewDelegate {
+    std::vector<std::string> rows{"通知", "作业", "陈一鸣妈妈"};
+    std::vector<std::string> selected;
+    std::vector<std::string> sent; // the quick-send icons tapped
+    int64_t numberOfRowsInSection(UITableView&, int64_t) override { return static_cast<int64_t>(rows.size()); }
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 60; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+        // A new cell each time: a reload builds the rows anew, and the tree's order with them.
+        auto cell = platform::ui::create<UITableViewCell>(UITableViewCellStyle::Default, std::string());
+        auto name = UILabel::initWithFrame(CGRectMake(70, 10, 200, 30));
+        name->setText(rows[static_cast<size_t>(ip.row)]);
+        cell->contentView()->addSubview(name);
+        return cell;
+    }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+        selected.push_back(rows[static_cast<size_t>(ip.row)]);
+    }
+    std::shared_ptr<UIView> header() {
+        auto bar = UIView::initWithFrame(CGRectMake(0, 0, 375, 90));
+        const char* captions[] = {"通知", "作业", "评语"};
+        for (int i = 0; i < 3; ++i) {
+            auto icon = UIButton::initWithFrame(CGRectMake(20 + 90 * i, 5, 50, 50));
+            icon->setImage(UIImage::imageNamed("Bar.bundle/Item"), UIControlStateNormal);
+            icon->setAccessibilityLabel(captions[i]);
+            const std::string caption = captions[i];
+            icon->addTarget([this, caption] { sent.push_back(caption); }, UIControlEventTouchUpInside);
+            auto label = UILabel::initWithFrame(CGRectMake(20 + 90 * i, 60, 50, 15));
+            label->setText(captions[i]);
+            label->setTextAlignment(NSTextAlignment::Center);
+            bar->addSubview(icon);
+            bar->addSubview(label);
+        }
+        return bar;
+    }
+};
+
+// Several views show the word whole: the one a command acts on is chosen by a rule the
+// session cannot change (in front, then a control, then the highest, then the leftmost),
+// not by the view tree's order, which a reload or a reconnect reshuffles, and the console
+// says that others show it too.
+TEST_F(DriverConsoleTest, OfSeveralViewsShowingTheWordTheTapTakesOneByAFixedRuleAndSaysSo) {
+    enum class Order { AsBuilt, HeaderLastInTheTree, TableLoadedAgain };
+    struct Case {
+        const char* name;
+        Order order;
+        const char* word;
+        const char* reaches; // the quick-send icon tapped
+    };
+    const Case cases[] = {
+        {"notice, as built", Order::AsBuilt, "通知", "通知"},
+        {"notice, the header last in the tree", Order::HeaderLastInTheTree, "通知", "通知"},
+        {"notice, the table loaded again", Order::TableLoadedAgain, "通知", "通知"},
+        {"homework, as built", Order::AsBuilt, "作业", "作业"},
+        {"homework, the header last in the tree", Order::HeaderLastInTheTree, "作业", "作业"},
+        {"homework, the table loaded again", Order::TableLoadedAgain, "作业", "作业"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vc = UIViewController::create();
+        auto list = std::make_shared<QuickSendList>();
+        auto table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 560), UITableViewStyle::Plain);
+        table->setDataSource(list);
+        table->setDelegate(list);
+        auto header = list->header();
+        table->setTableHeaderView(header);
+        vc->view()->addSubview(table);
+        show(vc);
+        if (c.order == Order::HeaderLastInTheTree) {
+            table->bringSubviewToFront(header);
+        } else if (c.order == Order::TableLoadedAgain) {
+            table->sendSubviewToBack(header);
+            table->reloadData();
+        }
+        driver.settle();
+        const std::string out = run(std::string("tap ") + c.word);
+        EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+        EXPECT_EQ(list->sent, std::vector<std::string>{c.reaches}) << out;
+        EXPECT_TRUE(list->selected.empty()) << out;
+        EXPECT_NE(out.find(std::string("tap: 2 views show it; taking the highest on screen: label \"") + c.word + "\""),
+                  std::string::npos)
+            << out;
+        // What looks for the word whole finds it as before.
+        EXPECT_EQ(run(std::string("see ") + c.word).find("error: "), std::string::npos);
+        EXPECT_EQ(run(std::string("if ") + c.word), "");
+        run("end");
+    }
+}
+
+// In front, then the one that takes a touch: a button beats a text above it, and a dialog's
+// button beats both.
+TEST_F(DriverConsoleTest, OfSeveralViewsShowingTheWordTheOneInFrontThenAControlIsTaken) {
+    auto vc = UIViewController::create();
+    auto text = UILabel::initWithFrame(CGRectMake(20, 100, 200, 30));
+    text->setText("发送");
+    auto button = UIButton::initWithFrame(CGRectMake(20, 300, 100, 40));
+    button->setTitle(std::string("发送"), UIControlStateNormal);
+    int taps = 0;
+    button->addTarget([&taps] { ++taps; }, UIControlEventTouchUpInside);
+    vc->view()->addSubview(button);
+    vc->view()->addSubview(text);
+    show(vc);
+    std::string out = run("tap 发送");
+    EXPECT_EQ(taps, 1) << out;
+    EXPECT_NE(out.find("tap: 2 views show it; taking the one that takes a touch itself: button \"发送\""),
+              std::string::npos)
+        << out;
+
+    // A cover over the button: the text, in front, is taken.
+    auto cover = UIView::initWithFrame(CGRectMake(0, 250, 375, 200));
+    cover->setBackgroundColor(UIColor::whiteColor());
+    vc->view()->addSubview(cover);
+    driver.settle();
+    out = run("tap 发送");
+    EXPECT_EQ(taps, 1) << out;
+    EXPECT_NE(out.find("taking the one in front: label \"发送\""), std::string::npos) << out;
 }
 
 TEST_F(DriverConsoleTest, ATextInARowSelectsItAndATextOverNothingSaysWhatLiesThere) {

@@ -435,8 +435,8 @@ protected:
     std::string sent() const { return server.baseURL() + "/sent"; }
 };
 
-// Back, forward and the console's page back come to the form's answer: it shows as it
-// came, and the school hears the form once.
+// Back, forward and the console's page back and forward come to the form's answer: it
+// shows as it came, and the school hears the form once.
 TEST_F(WebFormHistoryTest, TheAnswerOfAFormComesBackAsItCameWithoutSendingTheFormAgain) {
     sendFeedback();
     waitToShow("已收到您的意见");
@@ -454,7 +454,7 @@ TEST_F(WebFormHistoryTest, TheAnswerOfAFormComesBackAsItCameWithoutSendingTheFor
     waitToShow("已收到您的意见");
     console({"page back"});
     waitToShow("提交反馈");
-    web->goForward();
+    console({"page forward"});
     waitToShow("已收到您的意见");
     ASSERT_TRUE(runUntil([&] {
         driver.settle();
@@ -465,85 +465,178 @@ TEST_F(WebFormHistoryTest, TheAnswerOfAFormComesBackAsItCameWithoutSendingTheFor
     EXPECT_EQ(server.requestCount("/feedback"), 2u);
 }
 
-// A reload of the answer sends the form again only when the delegate allows it.
-TEST_F(WebFormHistoryTest, AReloadOfTheAnswerIsAFormResubmittedLoadThatTheDelegateDecides) {
-    sendFeedback();
-    waitToShow("已收到您的意见");
-    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
-    web->reload();
-    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
-    driver.settle();
-    EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr);
-    EXPECT_FALSE(web->isLoading());
+// ---- The ways back to a form's answer ------------------------------------------------------------------------
 
-    delegate->refuse.reset();
-    web->reload();
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/sent") == 2u; }));
-    const auto requests = server.requestsTo("/sent");
-    EXPECT_EQ(requests[1].method, "POST");
-    EXPECT_EQ(requests[1].body, requests[0].body);
-    EXPECT_EQ(web->historyURLs().size(), 2u);
-}
+// How a person comes back to the answer of the form sent first, and whether the view has
+// it to show as it came or must ask before the form goes again. The delegate allows every
+// load: only the person's confirmation sends the form again.
+enum class WayBack { Back, Forward, ConsolePageBack, ConsolePageForward, Reload, BackPastTheKeptAnswers, BackToOneThatNeverCame };
+struct WayBackCase {
+    const char* name;
+    WayBack way;
+    bool asks; // the page asking before the form goes again shows
+};
+void PrintTo(const WayBackCase& c, std::ostream* os) { *os << c.name; }
 
-// An answer that never came was not kept: coming back to it asks the delegate for a
-// FormResubmitted load; refused, an empty page says the form would go again, and a
-// reload there sends it when allowed.
-TEST_F(WebFormHistoryTest, AnAnswerThatNeverCameIsSentAgainOnlyWhenTheDelegateAllows) {
-    open(server.baseURL() + "/feedback", "提交反馈");
-    server.hold();
-    console({"tap 意见", "type 食堂太咸", "tap 提交反馈"});
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/sent") == 1u; }));
-    console({"page go /other"}); // left before the answer came
-    server.release();
-    waitToShow("别的页面");
-
-    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
-    console({"page back"});
-    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
-    waitToShow("确认重新提交表单");
-    EXPECT_EQ(web->historyIndex(), 1u);
-    EXPECT_EQ(web->request()->url, sent());
-    EXPECT_TRUE(web->canGoForward());
-    runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(server.requestCount("/sent"), 1u);
-
-    delegate->refuse.reset();
-    web->reload();
-    waitToShow("已收到您的意见");
-    EXPECT_EQ(server.requestCount("/sent"), 2u);
-    // Now it came, it is kept.
-    web->goForward();
-    waitToShow("别的页面");
-    web->goBack();
-    waitToShow("已收到您的意见");
-    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::BackForward));
-    EXPECT_EQ(server.requestCount("/sent"), 2u);
-}
-
-// Only so many answers are kept: the one farthest from the page shown goes first.
-TEST_F(WebFormHistoryTest, OnlyTheNearestAnswersAreKept) {
-    for (size_t i = 0; i <= UIWebView::kMaxKeptPages; ++i) {
-        sendFeedback();
-        waitToShow("已收到您的意见");
-    }
-    ASSERT_EQ(server.requestCount("/sent"), UIWebView::kMaxKeptPages + 1);
-    // feedback, sent, feedback, sent, …: the first answer (index 1) is no longer kept.
-    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
-    const size_t last = web->historyURLs().size() - 1;
-    while (web->historyIndex() > 1) {
-        web->goBack();
+class WebFormWayBackTest : public WebFormHistoryTest, public ::testing::WithParamInterface<WayBackCase> {
+protected:
+    void settled() {
         ASSERT_TRUE(runUntil([&] {
             driver.settle();
             return !web->isLoading();
         }));
-        if (web->historyIndex() > 1 && web->request()->url == sent()) {
-            EXPECT_EQ(lastAsked().second, UIWebViewNavigationType::BackForward) << web->historyIndex();
-        }
     }
-    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    // Sends the form, then reaches its answer the case's way; the sends the school heard.
+    size_t reachTheFirstAnswer(WayBack way) {
+        switch (way) {
+        case WayBack::Back:
+        case WayBack::ConsolePageBack:
+            sendFeedback();
+            waitToShow("已收到您的意见");
+            console({"page link /other"});
+            waitToShow("别的页面");
+            if (way == WayBack::Back) web->goBack();
+            else console({"page back"});
+            break;
+        case WayBack::Forward:
+        case WayBack::ConsolePageForward:
+            sendFeedback();
+            waitToShow("已收到您的意见");
+            web->goBack();
+            waitToShow("提交反馈");
+            if (way == WayBack::Forward) web->goForward();
+            else console({"page forward"});
+            break;
+        case WayBack::Reload:
+            sendFeedback();
+            waitToShow("已收到您的意见");
+            web->reload();
+            break;
+        case WayBack::BackPastTheKeptAnswers:
+            // feedback, sent, feedback, sent, …: the first answer (index 1) is one more
+            // than the view keeps, the farthest from the last page.
+            for (size_t i = 0; i <= UIWebView::kMaxKeptPages; ++i) {
+                sendFeedback();
+                waitToShow("已收到您的意见");
+            }
+            while (web->historyIndex() > 1) {
+                web->goBack();
+                settled();
+                if (web->historyIndex() > 1 && web->request()->url == sent())
+                    EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr) << web->historyIndex();
+            }
+            break;
+        case WayBack::BackToOneThatNeverCame:
+            open(server.baseURL() + "/feedback", "提交反馈");
+            server.hold();
+            console({"tap 意见", "type 食堂太咸", "tap 提交反馈"});
+            EXPECT_TRUE(runUntil([&] { return server.requestCount("/sent") == 1u; }));
+            console({"page go /other"}); // left before the answer came
+            server.release();
+            waitToShow("别的页面");
+            console({"page back"});
+            break;
+        }
+        settled();
+        return server.requestCount("/sent");
+    }
+};
+
+TEST_P(WebFormWayBackTest, TheFormGoesAgainOnlyWhenThePersonConfirms) {
+    const auto& c = GetParam();
+    const size_t heard = reachTheFirstAnswer(c.way);
+    const size_t entry = web->historyIndex();
+    const auto history = web->historyURLs();
+    EXPECT_EQ(web->request()->url, sent());
+    EXPECT_EQ(web->request()->httpMethod, "POST");
+    // Time passes: nothing more goes to the school.
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(server.requestCount("/sent"), heard);
+    for (const auto& [url, type] : delegate->asked) EXPECT_NE(type, UIWebViewNavigationType::FormResubmitted) << url;
+    if (!c.asks) {
+        EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr) << driver.snapshot();
+        EXPECT_EQ(driver.query(Driver::byText("确认重新提交表单")), nullptr);
+        return;
+    }
     waitToShow("确认重新提交表单");
-    EXPECT_EQ(server.requestCount("/sent"), UIWebView::kMaxKeptPages + 1);
-    EXPECT_EQ(last, 2 * (UIWebView::kMaxKeptPages + 1) - 1);
+    EXPECT_EQ(web->pageTitle(), "确认重新提交表单");
+    EXPECT_EQ(driver.query(Driver::byText("已收到您的意见")), nullptr);
+    // A reload there asks again; nothing goes.
+    web->reload();
+    settled();
+    waitToShow("确认重新提交表单");
+    EXPECT_EQ(server.requestCount("/sent"), heard);
+
+    // The person confirms: the form goes once more, the same, and its answer shows in
+    // the same page of the history.
+    console({"tap 重新提交"});
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    waitToShow("已收到您的意见");
+    settled();
+    const auto requests = server.requestsTo("/sent");
+    ASSERT_EQ(requests.size(), heard + 1);
+    EXPECT_EQ(requests.back().method, "POST");
+    EXPECT_EQ(requests.back().body, "content=%E9%A3%9F%E5%A0%82%E5%A4%AA%E5%92%B8");
+    EXPECT_EQ(web->historyIndex(), entry);
+    EXPECT_EQ(web->historyURLs(), history);
+    EXPECT_EQ(web->pageTitle(), "反馈成功");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WebFormWayBackTest,
+    ::testing::Values(WayBackCase{"back", WayBack::Back, false}, WayBackCase{"forward", WayBack::Forward, false},
+                      WayBackCase{"consolePageBack", WayBack::ConsolePageBack, false},
+                      WayBackCase{"consolePageForward", WayBack::ConsolePageForward, false},
+                      WayBackCase{"reload", WayBack::Reload, true},
+                      WayBackCase{"backPastTheEighthKeptAnswer", WayBack::BackPastTheKeptAnswers, true},
+                      WayBackCase{"backToAnAnswerThatNeverCame", WayBack::BackToOneThatNeverCame, true}),
+    [](const ::testing::TestParamInfo<WayBackCase>& info) { return std::string(info.param.name); });
+
+// The page that asks sends nothing when the delegate refuses the form's new load; a step
+// the delegate refuses leaves the page where it was.
+TEST_F(WebFormHistoryTest, TheDelegateStillDecidesTheConfirmedLoadAndTheStep) {
+    sendFeedback();
+    waitToShow("已收到您的意见");
+    delegate->refuse = UIWebViewNavigationType::FormResubmitted;
+    web->reload();
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::Reload));
+    waitToShow("确认重新提交表单");
+    console({"tap 重新提交"});
+    EXPECT_EQ(lastAsked(), std::make_pair(sent(), UIWebViewNavigationType::FormResubmitted));
+    driver.settle();
+    EXPECT_NE(driver.query(Driver::byText("确认重新提交表单")), nullptr);
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+
+    // The answer the reload replaced is still kept: back and forward show it as it came.
+    delegate->refuse.reset();
+    web->goBack();
+    waitToShow("提交反馈");
+    web->goForward();
+    waitToShow("已收到您的意见");
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+
+    delegate->refuse = UIWebViewNavigationType::Reload;
+    web->reload();
+    driver.settle();
+    EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr);
+    EXPECT_EQ(driver.query(Driver::byText("确认重新提交表单")), nullptr);
+    delegate->refuse = UIWebViewNavigationType::BackForward;
+    web->goBack();
+    EXPECT_EQ(web->historyIndex(), 1u);
+    EXPECT_EQ(server.requestCount("/sent"), 1u);
+}
+
+// A submit button outside any form of a fetched page sends nothing, as before: only the
+// page that asks has a button of no form that sends.
+TEST_F(WebFormHistoryTest, AButtonOutsideAnyFormOfAPageSendsNothing) {
+    server.answer("/loose", 200, "<title>散</title><button>重新提交</button>", "text/html");
+    open(server.baseURL() + "/loose", "重新提交");
+    const size_t asked = delegate->asked.size();
+    console({"tap 重新提交"});
+    driver.settle();
+    EXPECT_EQ(delegate->asked.size(), asked);
+    EXPECT_EQ(web->request()->url, server.baseURL() + "/loose");
 }
 
 } // namespace webformtest

@@ -694,7 +694,11 @@ TEST_F(WebViewTest, TheConsolesPageCommandsPlayThePagesPart) {
     EXPECT_EQ(delegate->events[0], webShould("http://a.test/2", kWebLinkClicked));
     console.execute("page back", out);
     EXPECT_EQ(web->request()->url, "http://a.test/2");
+    console.execute("page forward", out);
+    EXPECT_EQ(web->request()->url, "http://a.test/3");
     EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    console.execute("page forward", out);
+    EXPECT_NE(out.find("error: the web page has no page to go forward to"), std::string::npos) << out;
 
     out.clear();
     console.execute("page jump http://a.test/4", out);
