@@ -323,8 +323,9 @@ bool MISDatabase::open() {
         for (const char* suffix : kSqliteCompanions) platform::ownfile::makePrivate(impl_->path + suffix);
     };
     createPrivately();
-    // A file of this user's whose mode could not be mended fails every statement for
-    // good, as a damaged one does: it is set aside with its companions, and kept.
+    // A file the app may still not open for its mode (another user's, or one whose mode
+    // could not be mended) fails every statement for good, as a damaged one does: it is
+    // set aside with its companions, and kept.
     if (impl_->setsAsideDamaged && isFile &&
         platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::File) {
         const auto probe = platform::ownfile::open(impl_->path, O_RDWR);
