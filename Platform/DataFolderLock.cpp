@@ -1,5 +1,7 @@
 #include "Platform/DataFolderLock.h"
 
+#include "Platform/OwnFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,9 +15,13 @@ DataFolderLock::DataFolderLock(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = (std::filesystem::path(folder) / "app.lock").string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Opened as the app's own file: a link at the name (one to nowhere would have the
+    // lock made outside the folder), a folder or a pipe there is moved aside and the lock
+    // file made in its place.
+    const auto opened = ownfile::openSettingAside(path, O_RDWR | O_CREAT, 0600);
+    const int fd = opened.fd;
     if (fd < 0) {
-        failure_ = "cannot open " + path + ": " + std::strerror(errno);
+        failure_ = "cannot open " + path + ": it " + opened.reason;
         return;
     }
     int result;

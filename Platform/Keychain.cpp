@@ -32,9 +32,10 @@ struct FileIdentity {
 std::optional<FileIdentity> g_cachedIdentity;
 json g_cachedItems;
 
+// What stands at the name itself: a link there is not followed.
 std::optional<FileIdentity> identityOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     return FileIdentity{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
@@ -48,9 +49,14 @@ const json& load() {
         return g_cachedItems;
     }
     if (g_cachedIdentity && *g_cachedIdentity == *identity) return g_cachedItems;
-    auto v = plist::readFile(path);
-    g_cachedItems = v && v->is_object() ? *v : json::object();
-    g_cachedIdentity = identity;
+    // A file that cannot be read (a pipe, a folder, a link, too large, damaged) is moved
+    // aside with the passwords it may hold, and the items start empty.
+    auto file = plist::readOwnDictionary(path, "The keychain file");
+    g_cachedItems = std::move(file.values);
+    if (file.state == plist::OwnDictionary::State::Read)
+        g_cachedIdentity = identity;
+    else
+        g_cachedIdentity.reset();
     return g_cachedItems;
 }
 

@@ -1,15 +1,19 @@
 #include "Platform/PropertyList.h"
 
+#include "Platform/Log.h"
+#include "Platform/OwnFile.h"
+
 #include <plist/plist.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string_view>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::plist {
@@ -174,11 +178,32 @@ std::optional<json> fromBytes(const std::string& bytes) {
 }
 
 std::optional<json> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromBytes(ss.str());
+    auto file = ownfile::read(path, ownfile::kMaxSettingsBytes);
+    if (!file.bytes) return std::nullopt;
+    return fromBytes(*file.bytes);
+}
+
+OwnDictionary readOwnDictionary(const std::string& path, std::string_view what) {
+    OwnDictionary out;
+    auto file = ownfile::read(path, ownfile::kMaxSettingsBytes);
+    if (file.refusal == ownfile::Refusal::Missing) return out;
+    if (file.bytes) {
+        auto value = fromBytes(*file.bytes);
+        if (value && value->is_object()) {
+            out.state = OwnDictionary::State::Read;
+            out.values = std::move(*value);
+            return out;
+        }
+        out.problem = value ? "holds no dictionary" : "is no property list";
+    } else {
+        out.problem = file.reason;
+    }
+    out.state = OwnDictionary::State::Unreadable;
+    out.movedTo = ownfile::setAside(path);
+    log::error("PropertyList", std::string(what) + " could not be read (" + out.problem + "); the data is kept" +
+                                   (out.movedTo.empty() ? ", and it cannot be moved aside: " + path
+                                                        : ": it was moved to " + out.movedTo));
+    return out;
 }
 
 bool writeFile(const std::string& path, const json& value) {
@@ -191,13 +216,12 @@ bool writeFile(const std::string& path, const json& value) {
     const std::string xml = toXML(value);
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        // Never written through a link left at the temporary name, nor held by a pipe.
+        auto out = ownfile::openSettingAside(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out.fd < 0) return false;
         // The preferences and flags are this user's alone, like the rest of the data.
-        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-        out.flush();
-        if (!out) {
+        ::fchmod(out.fd, 0600);
+        if (!platform::ownfile::writeAllAndClose(out.fd, xml)) {
             fs::remove(tmp, ec);
             return false;
         }

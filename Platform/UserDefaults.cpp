@@ -3,7 +3,6 @@
 #include "Platform/PropertyList.h"
 #include "Platform/Singletons.h"
 
-#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -18,16 +17,17 @@ struct UserDefaults::Impl {
 };
 
 UserDefaults::UserDefaults() : impl_(std::make_unique<Impl>()) {
-    const std::string path = filePath();
-    std::error_code ec;
-    // Whatever stands at the path counts: a folder or a file we may not read is as
-    // unreadable as a damaged one.
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
-    if (auto loaded = plist::readFile(path); loaded && loaded->is_object()) {
-        impl_->values = std::move(*loaded);
+    // Whatever stands at the path counts: a folder, a pipe, a link or a file we may not
+    // read is as unreadable as a damaged one, and is moved aside so the next write can
+    // put the settings back in its place.
+    auto file = plist::readOwnDictionary(filePath(), "The preferences file");
+    switch (file.state) {
+    case plist::OwnDictionary::State::Absent: return;
+    case plist::OwnDictionary::State::Read:
+        impl_->values = std::move(file.values);
         impl_->fileState = FileState::Read;
-    } else {
-        impl_->fileState = FileState::Unreadable;
+        return;
+    case plist::OwnDictionary::State::Unreadable: impl_->fileState = FileState::Unreadable; return;
     }
 }
 UserDefaults::~UserDefaults() = default;

@@ -88,8 +88,11 @@ public:
     // Writes the bytes atomically to cachePathForMedia of "<seconds with six decimals>.amr"
     // and returns the file name (not the path).
     static std::string soundFileNameWithSaveData(const std::string& data);
+    // The largest media file read whole: the largest picture the app shows.
+    static constexpr uint64_t kMaxMediaFileBytes = uint64_t{64} << 20;
     // The whole contents of a regular file; nullopt for an empty path, a missing file, a
-    // folder or anything else that is no regular file, and a file that cannot be read.
+    // folder, a link, a pipe or anything else that is no regular file, a file over
+    // kMaxMediaFileBytes, and a file that cannot be read.
     static std::optional<std::string> contentsOfFile(const std::string& path);
     // Replaces the file with the bytes so that no reader ever sees it half-written: they
     // go to "<path>.part" beside it, which then takes the file's name. Whether the file

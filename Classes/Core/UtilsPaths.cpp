@@ -4,6 +4,7 @@
 #include "Core/TolerantValue.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Protocol/MISNetworkMonitor.h"
@@ -13,10 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -95,23 +95,17 @@ std::string Utils::fileNameByPath(const std::string& path) {
 
 void Utils::writeStateWithState(const json& state, const std::string& key) {
     const std::string path = usersFilePath(kFlagFile);
-    json flags = json::object();
-    if (auto stored = platform::plist::readFile(path); stored && stored->is_object()) {
-        flags = std::move(*stored);
-    } else {
-        std::ofstream(path, std::ios::trunc); // an unreadable flag file starts over empty
-    }
+    // An unreadable flag file is moved aside and the flags start over empty.
+    json flags = platform::plist::readOwnDictionary(path, "The flag file").values;
     flags[key] = state;
     platform::plist::writeFile(path, flags);
 }
 
 bool Utils::readStateWithKey(const std::string& key) {
     const fs::path path = folderInDocuments(kUsersFolder, false) / kFlagFile;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return false;
-    auto flags = platform::plist::readFile(path.string());
-    if (!flags) return false;
-    return TolerantValue::boolValue(TolerantValue::lookup(*flags, key));
+    const auto flags = platform::plist::readOwnDictionary(path.string(), "The flag file");
+    if (flags.state != platform::plist::OwnDictionary::State::Read) return false;
+    return TolerantValue::boolValue(TolerantValue::lookup(flags.values, key));
 }
 
 bool Utils::isShowSplashView() {
@@ -190,14 +184,11 @@ std::string Utils::soundFileNameWithSaveData(const std::string& data) {
 }
 
 std::optional<std::string> Utils::contentsOfFile(const std::string& path) {
-    std::error_code ec;
-    // A folder opens as a stream but fails (throws) at the first read: refuse it first.
-    if (path.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+    // The app's own media: a link at the name is not followed (it would hand a file from
+    // elsewhere to whoever the media goes to), a pipe does not hold the thread, a folder
+    // is refused, and a file larger than any picture or voice is not loaded whole.
+    auto file = platform::ownfile::read(path, kMaxMediaFileBytes);
+    return std::move(file.bytes);
 }
 
 bool Utils::writeFileAtomically(const std::string& path, const std::string& data) {
@@ -205,11 +196,11 @@ bool Utils::writeFileAtomically(const std::string& path, const std::string& data
     const std::string part = path + ".part";
     std::error_code ec;
     {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.close();
-        if (!out) {
+        // A link left at the ".part" name is moved aside, never written through.
+        auto out = platform::ownfile::openSettingAside(part, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out.fd < 0) return false;
+        ::fchmod(out.fd, 0600);
+        if (!platform::ownfile::writeAllAndClose(out.fd, data)) {
             fs::remove(part, ec);
             return false;
         }

@@ -5,10 +5,12 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -207,38 +209,16 @@ int readSqliteSchema(sqlite3* db) {
 // The files SQLite keeps beside a database, by the suffix of their names.
 constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
 
-// Moves the entry at `path` (a file, a folder with what it holds, a link) to a free name
-// of its own, "<path>.damaged-<seconds since 1970>", then "-2", "-3"…; never deletes.
-// Returns the name, empty when it cannot be moved.
-std::string moveEntryAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(platform::Clock::now()));
-    std::error_code ec;
-    std::string target = stem;
-    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = stem + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    return ec ? std::string() : target;
-}
-
 // Moves the file and the journal, write-ahead log and shared-memory files that belong
 // with it to a free name of their own; returns the name, empty when it cannot be moved.
 std::string moveDamagedSqliteAside(const std::string& path) {
     namespace fs = std::filesystem;
-    const std::string target = moveEntryAside(path);
+    const std::string target = platform::ownfile::setAside(path);
     if (target.empty()) return {};
     std::error_code ec;
     for (const char* suffix : kSqliteCompanions)
         if (fs::exists(fs::symlink_status(path + suffix, ec))) fs::rename(path + suffix, target + suffix, ec);
     return target;
-}
-
-// Whether something stands at `path` that is no regular file (following links): a
-// folder, a pipe, a link to nowhere or to a folder.
-bool isOtherThanAFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return false;
-    return !fs::is_regular_file(fs::status(path, ec));
 }
 
 // Why the file at `path` is to be set aside before it is opened: a statement of an
@@ -257,7 +237,7 @@ std::string reasonToSetAside(const std::string& path, const std::string& mark) {
 // Sets aside one entry that stands where the database needs something else; logged.
 // False when it cannot be moved.
 bool setEntryAside(const std::string& entry, const std::string& why, const std::string& databasePath) {
-    const std::string target = moveEntryAside(entry);
+    const std::string target = platform::ownfile::setAside(entry);
     if (target.empty()) {
         platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside: " + entry +
                                        " DB Path: " + databasePath);
@@ -271,8 +251,9 @@ bool setEntryAside(const std::string& entry, const std::string& why, const std::
 // What stands where the database needs a folder or its own files, set aside before it
 // is opened, each entry alone: the database's folder when something else (a file) is
 // in its place, so that the folder can be made again; and a journal, write-ahead log or
-// shared memory that is no file (a folder in its place), which fails every statement
-// ("unable to open database file", a read-only database, a disk I/O error) for good.
+// shared memory that is no file of its own (a folder, a pipe, a link, even one to a
+// file), which fails every statement ("unable to open database file", a read-only
+// database, a disk I/O error) for good, or would have SQLite write outside the folder.
 // The database itself is kept: its committed pages are in the file, or in a sound
 // write-ahead log beside it, which SQLite reads again into a new shared memory. False
 // when the folder stays something else.
@@ -284,9 +265,14 @@ bool setAsideWhatStandsInTheDatabasesWay(const std::string& path) {
         if (!setEntryAside(folder.string(), "something else stands in the place of its folder", path)) return false;
         platform::paths::makePrivateFolders(folder.string());
     }
-    for (const char* suffix : kSqliteCompanions)
-        if (isOtherThanAFile(path + suffix))
-            setEntryAside(path + suffix, std::string("no file stands in the place of its \"") + suffix + "\"", path);
+    for (const char* suffix : kSqliteCompanions) {
+        const auto entry = platform::ownfile::examine(path + suffix);
+        if (entry.kind != platform::ownfile::Entry::Kind::File && entry.kind != platform::ownfile::Entry::Kind::Missing)
+            setEntryAside(path + suffix,
+                          std::string("no file stands in the place of its \"") + suffix + "\" (it " +
+                              platform::ownfile::describe(entry) + ")",
+                          path);
+    }
     return true;
 }
 } // namespace
@@ -322,24 +308,41 @@ bool MISDatabase::open() {
     }
     // The user's data (the password and the session id among it) is this user's alone:
     // a new file is made 0600 before SQLite opens it, and its journal and write-ahead
-    // log take the file's mode.
-    // A file an older version left readable by others is closed to them.
+    // log take the file's mode. A file an older version left readable by others is
+    // closed to them, and one whose mode shuts its owner out (0000, 0400) is given
+    // 0600 back. A database the person linked elsewhere is theirs: SQLite follows the
+    // link, but no mode is changed through it (nor through a link at a companion).
     auto createPrivately = [this, isFile] {
         if (!isFile) return;
-        const int fd = ::open(impl_->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077))
-            ::fchmod(fd, 0600);
-        ::close(fd);
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            const std::string companion = impl_->path + suffix;
-            if (::lstat(companion.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-                (st.st_mode & 077))
-                ::chmod(companion.c_str(), 0600);
+        if (platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::Missing) {
+            const auto made = platform::ownfile::open(impl_->path, O_RDWR | O_CREAT | O_EXCL, 0600);
+            if (made.fd >= 0) ::close(made.fd);
+        } else {
+            platform::ownfile::makePrivate(impl_->path);
         }
+        for (const char* suffix : kSqliteCompanions) platform::ownfile::makePrivate(impl_->path + suffix);
     };
     createPrivately();
+    // A file the app may still not open for its mode (another user's, or one whose mode
+    // could not be mended) fails every statement for good, as a damaged one does: it is
+    // set aside with its companions, and kept.
+    if (impl_->setsAsideDamaged && isFile &&
+        platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::File) {
+        const auto probe = platform::ownfile::open(impl_->path, O_RDWR);
+        if (probe.fd >= 0) {
+            ::close(probe.fd);
+        } else if (probe.error == EACCES || probe.error == EPERM) {
+            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
+            if (impl_->setAsidePath.empty()) {
+                platform::log::error(kTag, "DB Error: (open) the file " + probe.reason +
+                                               ", and it cannot be moved aside. DB Path: " + impl_->path);
+                return false;
+            }
+            platform::log::error(kTag, "DB Error: (open) the file " + probe.reason + ": it was moved to " +
+                                           impl_->setAsidePath + " and a new one made. DB Path: " + impl_->path);
+            createPrivately();
+        }
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK && impl_->setsAsideDamaged) {

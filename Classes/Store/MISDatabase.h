@@ -30,14 +30,17 @@ public:
     bool logsErrors() const;
 
     // Opens (and creates when missing) the file, in write-ahead-log mode with NORMAL
-    // syncing; false, logged, when it cannot. The file (new, or left readable by others
-    // by an older version) and its log are this user's alone: 0600.
+    // syncing; false, logged, when it cannot. The file (new, left readable by others by
+    // an older version, or with a mode that shuts its owner out) and its log are this
+    // user's alone: 0600, changed on the files themselves, never through a link (a
+    // database the person linked elsewhere is followed, its mode left as it is).
     bool open();
     // When on, a damaged file is moved aside, with its log, as "<file>.damaged-<seconds
     // since 1970>", never deleted, and a new empty database is made in its place;
     // logged. Off by default. Damaged is:
     // - at open(): a folder (or anything but a file) in the file's place; a file whose
-    //   schema SQLite cannot read (not a database, or damaged); a file that a statement
+    //   schema SQLite cannot read (not a database, or damaged); a file whose mode still
+    //   keeps the app out after its repair (another user's); a file that a statement
     //   of an earlier connection found damaged (anything at its mark "<file>-damaged");
     // - on an open connection: any statement that meets SQLITE_CORRUPT or SQLITE_NOTADB.
     //   The file is marked for the next open() and takes no more writes (reads and the
@@ -46,7 +49,8 @@ public:
     // What stands where the database needs something else is set aside alone the same
     // way at open(), and the database kept: anything but a folder in the place of the
     // file's folder (which is then made, private), anything but a file in the place of
-    // its "-wal", "-shm" or "-journal", and a mark that cannot be removed.
+    // its "-wal", "-shm" or "-journal" (a folder, a pipe, a link even to a file), and a
+    // mark that cannot be removed.
     void setSetsAsideDamagedFile(bool on);
     // Called once per opening, on the statement's thread, when a statement first finds
     // the file damaged and marks it (only while damaged files are set aside).

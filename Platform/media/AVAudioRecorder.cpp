@@ -1,6 +1,7 @@
 #include "Platform/media/AVAudioRecorder.h"
 
 #include "Platform/Clock.h"
+#include "Platform/OwnFile.h"
 #include "Platform/RunLoop.h"
 #include "Platform/media/Microphone.h"
 
@@ -8,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 
 namespace platform::media {
 
@@ -103,10 +104,10 @@ bool AVAudioRecorder::isMeteringEnabled() const {
 bool AVAudioRecorder::prepareToRecord() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (recording_) return true;
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    const std::string headers = cafHeaders(rate_, 0);
-    out.write(headers.data(), std::streamsize(headers.size()));
-    prepared_ = bool(out);
+    // The recording is the app's own file: a link left at its name is moved aside, never
+    // written through, and a pipe there does not hold the thread.
+    const auto out = ownfile::openSettingAside(path_, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    prepared_ = out.fd >= 0 && ownfile::writeAllAndClose(out.fd, cafHeaders(rate_, 0));
     return prepared_;
 }
 
@@ -180,10 +181,8 @@ bool AVAudioRecorder::writeFile(int64_t count) const {
         file.push_back(char(uint16_t(s) & 0xFF));
         file.push_back(char(uint16_t(s) >> 8));
     }
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), std::streamsize(file.size()));
-    out.close();
-    return bool(out);
+    const auto out = ownfile::openSettingAside(path_, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    return out.fd >= 0 && ownfile::writeAllAndClose(out.fd, file);
 }
 
 bool AVAudioRecorder::isRecording() const {

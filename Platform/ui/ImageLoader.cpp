@@ -2,6 +2,7 @@
 
 #include "Platform/DispatchQueue.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
@@ -319,13 +320,8 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
 void imageLoaderStartFile(const std::shared_ptr<State>& s, const std::string& url, const std::filesystem::path& file) {
     std::weak_ptr<State> weak = s;
     DispatchQueue::global()->async([weak, url, file] {
-        std::error_code ec;
-        std::optional<std::string> bytes;
-        if (std::filesystem::is_regular_file(file, ec) &&
-            std::filesystem::file_size(file, ec) <= ImageLoader::kMaxPictureBytes && !ec) {
-            std::ifstream in(file, std::ios::binary);
-            if (in) bytes.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        // Never through a link at the name, never held by a pipe, never past the bound.
+        std::optional<std::string> bytes = ownfile::read(file.string(), ImageLoader::kMaxPictureBytes).bytes;
         auto image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
         const std::string error = !bytes ? "the file cannot be read" : image ? "" : "the data is no picture";
         RunLoop::main().post([weak, url, image, error] {

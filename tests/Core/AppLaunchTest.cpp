@@ -20,6 +20,9 @@
 #include "Platform/Bundle.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/OwnFile.h"
+#include "Platform/DataFolderLock.h"
+#include "Platform/Keychain.h"
 #include "Platform/Paths.h"
 #include "Platform/Singletons.h"
 #include "Platform/UserDefaults.h"
@@ -41,6 +44,9 @@
 #include "Shell/MISSplashViewController.h"
 
 #include <cxxabi.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
@@ -465,4 +471,208 @@ TEST_F(AppLaunchTest, TheImagePickersAlbumsAreWarmedByTheLaunchWhenPhotoAccessIs
     ASSERT_TRUE(launch());
     // The camera roll and the class album; the empty album is not listed.
     EXPECT_TRUE(runUntil([] { return MISImagePickerManager::defaultManager()->albums.size() == 2; }));
+}
+
+// Whatever somebody left at a name the app keeps for itself in its data folder (a pipe,
+// a folder, a link to nowhere or to a file outside, a file over its bound, a mode that
+// shuts the owner out), the app starts and reaches its screens, meets the entry as it
+// meets damage, and changes nothing outside the folder. A property list is set aside
+// ("could not be read; the data is kept") and the data stays; a companion of the
+// database is set aside and the account keeps what it held; the lock is set aside and
+// made again; the database itself is repaired to 0600 when its mode shuts its owner
+// out, and, linked elsewhere by the person, is followed with no mode changed through
+// the link. A link to nowhere at the database would be followed too (SQLite makes the
+// file there, as the person's link asks), and the database and its companions have no
+// bound: they are not in the table.
+TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
+    namespace fs = std::filesystem;
+    using platform::ownfile::Entry;
+    const std::string current = platform::Bundle::infoValue("CFBundleShortVersionString");
+    const std::string outside = root() + "-outside";
+    const bool asRoot = ::geteuid() == 0;
+    auto modeOf = [](const std::string& path) -> mode_t {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    };
+    auto textOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto outsideFiles = [&] {
+        std::map<std::string, std::pair<std::string, mode_t>> files;
+        for (const auto& entry : fs::recursive_directory_iterator(outside))
+            files[entry.path().string()] = {textOf(entry.path().string()), modeOf(entry.path().string())};
+        return files;
+    };
+
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut };
+    enum class Place { PropertyList, Flags, Companion, Database, Lock };
+    struct Path {
+        const char* name;
+        std::function<std::string()> path;
+        Place place;
+    };
+    const std::string database = std::to_string(kLaunchTeacherId) + ".sqlite";
+    const std::vector<Path> paths = {
+        {"the preferences", [] { return platform::UserDefaults::filePath(); }, Place::PropertyList},
+        {"the keychain", [] { return platform::Keychain::filePath(); }, Place::PropertyList},
+        {"the flags", [] { return Utils::usersFilePath("appInfo.plist"); }, Place::Flags},
+        {"the write-ahead log", [&] { return Utils::usersFilePath(database + "-wal"); }, Place::Companion},
+        {"the shared memory", [&] { return Utils::usersFilePath(database + "-shm"); }, Place::Companion},
+        {"the journal", [&] { return Utils::usersFilePath(database + "-journal"); }, Place::Companion},
+        {"the database", [&] { return Utils::usersFilePath(database); }, Place::Database},
+        {"the lock", [&] { return root() + "/app.lock"; }, Place::Lock},
+    };
+    const std::vector<std::pair<const char*, Kind>> kinds = {
+        {"a pipe", Kind::Pipe},
+        {"a folder", Kind::Folder},
+        {"a link to nowhere", Kind::DanglingLink},
+        {"a link to a file outside", Kind::LinkOutside},
+        {"a file over the bound", Kind::OverTheBound},
+        {"mode 0000", Kind::ModeShut},
+    };
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+
+    for (const auto& p : paths)
+        for (const auto& [kindName, kindValue] : kinds) {
+            const Kind kind = kindValue;
+            if ((p.place == Place::Database || p.place == Place::Companion) && kind == Kind::OverTheBound) continue;
+            if (p.place == Place::Database && kind == Kind::DanglingLink) continue;
+            if (p.place == Place::Lock && kind == Kind::OverTheBound) continue;
+            SCOPED_TRACE(std::string(p.name) + ", " + kindName);
+            earlierRunSignedIn(current);
+            fs::remove_all(outside);
+            fs::create_directories(outside);
+            std::ofstream(outside + "/file") << "outside";
+            ::chmod((outside + "/file").c_str(), 0644);
+
+            // The entry, in place of whatever stood there.
+            const std::string path = p.path();
+            std::string linkedDatabase; // the person's database elsewhere, when linked
+            if (p.place == Place::Database && kind == Kind::LinkOutside) {
+                linkedDatabase = outside + "/" + database;
+                fs::copy_file(path, linkedDatabase);
+                ::chmod(linkedDatabase.c_str(), 0644);
+                fs::remove(path);
+                fs::create_symlink(linkedDatabase, path);
+            } else if (kind == Kind::ModeShut) {
+                // The file as the app left it, or an empty one where there was none.
+                if (!fs::exists(path)) std::ofstream(path) << "";
+                ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+            } else {
+                fs::remove_all(path);
+                switch (kind) {
+                case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+                case Kind::Folder:
+                    fs::create_directory(path);
+                    std::ofstream(path + "/note") << "kept";
+                    break;
+                case Kind::DanglingLink: fs::create_symlink(outside + "/missing", path); break;
+                case Kind::LinkOutside: fs::create_symlink(outside + "/file", path); break;
+                case Kind::OverTheBound:
+                    std::ofstream(path) << "<?xml version=\"1.0\"?><plist><dict>"
+                                        << std::string(platform::ownfile::kMaxSettingsBytes, ' ') << "</dict></plist>";
+                    break;
+                case Kind::ModeShut: break;
+                }
+            }
+            const auto before = outsideFiles();
+            // Root reads a file whatever its mode: a sound property list is then read.
+            const bool readByRoot = kind == Kind::ModeShut && asRoot && fs::file_size(path) > 0;
+
+            restartApp();
+            platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+            installHandlers();
+            platform::log::Capture log;
+            std::optional<platform::DataFolderLock> lock;
+            lock.emplace(root()); // as the program's entry takes it before the launch
+            EXPECT_TRUE(lock->held()) << lock->failure();
+            ASSERT_TRUE(launch());
+            // The device's identifier is read from the keychain as a message needs it.
+            EXPECT_FALSE(Utils::uuidForCurrentDevice().empty());
+
+            // The app reaches its screens, with the account it had.
+            const bool flagsLost = p.place == Place::Flags && !readByRoot;
+            // A database set aside takes the settings it held with it: the teacher signs in again.
+            const bool databaseSetAside =
+                p.place == Place::Database && (kind == Kind::Pipe || kind == Kind::Folder);
+            if (flagsLost)
+                EXPECT_TRUE(rootIs<MISIntroductionPageViewController>()) << driver.snapshot();
+            else if (databaseSetAside)
+                EXPECT_TRUE(rootIs<MISLoginViewController>()) << driver.snapshot();
+            else
+                EXPECT_TRUE(rootIs<MISMainViewController>()) << driver.snapshot();
+            auto setting = MISSetting::sharedSetting();
+            EXPECT_EQ(setting->userId, kLaunchTeacherId);
+            EXPECT_EQ(storedVersion(), current);
+
+            // The entry is met as damage is.
+            const Entry now = platform::ownfile::examine(path);
+            const bool moved = fs::exists(fs::symlink_status(path + aside));
+            switch (p.place) {
+            case Place::PropertyList:
+            case Place::Flags:
+                if (readByRoot) {
+                    EXPECT_FALSE(moved);
+                    break;
+                }
+                EXPECT_TRUE(moved);
+                EXPECT_TRUE(log.contains("could not be read (")) << kindName;
+                EXPECT_TRUE(log.contains("the data is kept"));
+                EXPECT_NE(now.kind, Entry::Kind::Link);
+                EXPECT_NE(now.kind, Entry::Kind::Folder);
+                EXPECT_NE(now.kind, Entry::Kind::Other);
+                break;
+            case Place::Companion:
+                if (kind == Kind::ModeShut) {
+                    EXPECT_FALSE(moved);
+                    EXPECT_EQ(now.mode, 0600u);
+                } else {
+                    EXPECT_TRUE(moved);
+                    EXPECT_TRUE(log.contains("moved to " + path + aside));
+                }
+                break;
+            case Place::Database:
+                if (kind == Kind::LinkOutside) {
+                    EXPECT_EQ(now.kind, Entry::Kind::Link) << "the person's link stays";
+                    EXPECT_EQ(modeOf(linkedDatabase), 0644u) << "no mode changed through the link";
+                } else if (kind == Kind::ModeShut) {
+                    EXPECT_FALSE(moved);
+                    EXPECT_EQ(now.kind, Entry::Kind::File);
+                    EXPECT_EQ(now.mode, 0600u);
+                } else {
+                    EXPECT_TRUE(moved);
+                    EXPECT_EQ(now.kind, Entry::Kind::File);
+                }
+                break;
+            case Place::Lock:
+                EXPECT_EQ(now.kind, Entry::Kind::File);
+                EXPECT_EQ(moved, kind != Kind::ModeShut);
+                break;
+            }
+            if (moved && kind == Kind::Folder) EXPECT_EQ(textOf(path + aside + "/note"), "kept");
+            if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink))
+                EXPECT_TRUE(fs::is_symlink(path + aside));
+
+            // Nothing outside the folder was made or changed (the person's linked
+            // database is theirs to be written, by SQLite; its mode stays).
+            auto after = outsideFiles();
+            if (!linkedDatabase.empty()) {
+                EXPECT_EQ(after[linkedDatabase].second, before.at(linkedDatabase).second);
+                after[linkedDatabase] = before.at(linkedDatabase);
+                for (const char* suffix : {"-wal", "-shm", "-journal"}) after.erase(linkedDatabase + suffix);
+            }
+            EXPECT_EQ(after, before);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+
+            app.reset();
+            lock.reset();
+            restartApp();
+            for (const auto& folder : {platform::paths::documents(), platform::paths::library()})
+                for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+            fs::remove_all(root() + "/app.lock");
+            fs::remove_all(root() + "/app.lock" + aside);
+            restartApp();
+        }
+    fs::remove_all(outside);
 }

@@ -1,0 +1,201 @@
+#include "Platform/OwnFile.h"
+
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::ownfile {
+namespace {
+
+std::string ownFileKindReason(mode_t mode) {
+    if (S_ISLNK(mode)) return "is a link";
+    if (S_ISDIR(mode)) return "is a folder";
+    if (S_ISFIFO(mode)) return "is a pipe";
+    if (S_ISSOCK(mode)) return "is a socket";
+    return "is a device";
+}
+
+Opened ownFileRefused(Refusal refusal, std::string reason, int error = 0) {
+    Opened out;
+    out.refusal = refusal;
+    out.error = error;
+    out.reason = std::move(reason);
+    return out;
+}
+
+// Why open(2) failed, told by what stands at the name: a link at it fails with ELOOP, a
+// folder opened for writing with EISDIR, a pipe without a reader or a socket with ENXIO.
+Opened ownFileOpenFailure(const std::string& path, int error) {
+    if (error == ENOENT || error == ENOTDIR)
+        return ownFileRefused(Refusal::Missing, std::string("is missing: ") + std::strerror(error), error);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return ownFileRefused(Refusal::NotAFile, ownFileKindReason(st.st_mode), error);
+    if (error == ELOOP || error == EISDIR || error == ENXIO || error == EOPNOTSUPP)
+        return ownFileRefused(Refusal::NotAFile, std::string("is no file: ") + std::strerror(error), error);
+    return ownFileRefused(Refusal::Unopenable, std::string("cannot be opened: ") + std::strerror(error), error);
+}
+
+} // namespace
+
+Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) {
+    if (path.empty()) return ownFileRefused(Refusal::Missing, "no name");
+    int fd;
+    do fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return ownFileOpenFailure(path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return ownFileRefused(Refusal::Unopenable, std::string("cannot be examined: ") + std::strerror(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ownFileRefused(Refusal::NotAFile, ownFileKindReason(st.st_mode));
+    }
+    if (maxBytes > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return ownFileRefused(Refusal::TooLarge, "is " + std::to_string(st.st_size) + " bytes, more than the " +
+                                                     std::to_string(maxBytes) + " it may hold");
+    }
+    // A regular file: its reads and writes may wait for the disk as usual.
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    Opened out;
+    out.fd = fd;
+    return out;
+}
+
+Opened openSettingAside(const std::string& path, int flags, mode_t mode) {
+    Opened opened = open(path, flags, mode);
+    // A file of ours whose mode shuts us out is given its mode back first.
+    if (opened.refusal == Refusal::Unopenable && makePrivate(path) == ModeRepair::Repaired)
+        opened = open(path, flags, mode);
+    const bool shutOut =
+        opened.refusal == Refusal::Unopenable && (opened.error == EACCES || opened.error == EPERM);
+    if (opened.refusal != Refusal::NotAFile && !shutOut) return opened;
+    const std::string aside = setAside(path);
+    if (aside.empty()) {
+        opened.reason += ", and it cannot be moved aside";
+        log::error("OwnFile", path + " " + opened.reason);
+        return opened;
+    }
+    log::error("OwnFile", path + " " + opened.reason + ": it was moved to " + aside);
+    Opened again = open(path, flags, mode);
+    if (again.fd < 0) again.reason += " (what stood there " + opened.reason + " and was moved to " + aside + ")";
+    return again;
+}
+
+bool writeAllAndClose(int fd, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    return written == bytes.size() && closed;
+}
+
+Contents read(const std::string& path, uint64_t maxBytes) {
+    Contents out;
+    Opened opened = open(path, O_RDONLY, 0, maxBytes);
+    if (opened.fd < 0) {
+        out.refusal = opened.refusal;
+        out.reason = std::move(opened.reason);
+        return out;
+    }
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(opened.fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(opened.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(opened.fd);
+            out.refusal = Refusal::Unopenable;
+            out.reason = std::string("cannot be read: ") + std::strerror(error);
+            return out;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (maxBytes > 0 && bytes.size() > maxBytes) {
+            ::close(opened.fd);
+            out.refusal = Refusal::TooLarge;
+            out.reason = "grew past the " + std::to_string(maxBytes) + " bytes it may hold";
+            return out;
+        }
+    }
+    ::close(opened.fd);
+    out.bytes = std::move(bytes);
+    return out;
+}
+
+Entry examine(const std::string& path) {
+    Entry entry;
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return entry;
+    entry.kind = S_ISREG(st.st_mode)   ? Entry::Kind::File
+                 : S_ISLNK(st.st_mode) ? Entry::Kind::Link
+                 : S_ISDIR(st.st_mode) ? Entry::Kind::Folder
+                                       : Entry::Kind::Other;
+    entry.mode = st.st_mode & 07777;
+    entry.owner = st.st_uid;
+    entry.size = static_cast<uint64_t>(st.st_size);
+    return entry;
+}
+
+std::string describe(const Entry& entry) {
+    switch (entry.kind) {
+    case Entry::Kind::Link: return "is a link";
+    case Entry::Kind::Folder: return "is a folder";
+    case Entry::Kind::Other: return "is a pipe, a socket or a device";
+    default: return {};
+    }
+}
+
+std::string setAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(Clock::now()));
+    std::error_code ec;
+    std::string target = stem;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = stem + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    return ec ? std::string() : target;
+}
+
+ModeRepair makePrivate(const std::string& path) {
+    // A handle on the entry itself (O_PATH opens neither a pipe nor a file its mode shuts
+    // out, and with O_NOFOLLOW a link is the link): what is checked is what is changed.
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return ModeRepair::NotOurs;
+    struct stat st {};
+    ModeRepair result = ModeRepair::NotOurs;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+        const mode_t mode = st.st_mode & 07777;
+        const bool shutsOwnerOut = (mode & 0600) != 0600;
+        if (!shutsOwnerOut && !(mode & 077)) {
+            result = ModeRepair::Fine;
+        } else {
+            // The handle's own name in /proc reaches this very file; without /proc, the
+            // name in the folder, never followed.
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            const bool changed = ::chmod(self.c_str(), 0600) == 0 ||
+                                 ::fchmodat(AT_FDCWD, path.c_str(), 0600, AT_SYMLINK_NOFOLLOW) == 0;
+            result = changed ? ModeRepair::Repaired : ModeRepair::Failed;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace platform::ownfile

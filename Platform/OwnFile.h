@@ -1,0 +1,90 @@
+#pragma once
+// The files the app keeps for itself in its data folder (its property lists, the lock,
+// a database's companions, its media): each is opened as what it must be. Anybody may
+// leave something else at one of those names (a pipe, a folder, a link to a file
+// elsewhere, a file far too large), and the app must neither wait on it, nor read or
+// change what lies outside its folder, nor load it whole. So an entry is opened
+// without following a link at its name (O_NOFOLLOW), without waiting (O_NONBLOCK, let go
+// once the file is known to be regular), checked to be a regular file (fstat), and read
+// within a bound. What is not such a file is set aside (moved to a name of its own,
+// never deleted), as the app's damaged files are.
+//
+//   auto file = platform::ownfile::read(path, platform::ownfile::kMaxSettingsBytes);
+//   if (file.refusal == Refusal::Missing) ...;        // nothing there
+//   else if (!file.bytes) platform::ownfile::setAside(path);  // file.reason says why
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform::ownfile {
+
+// A property list the app keeps (settings, the keychain, the flags) is under a
+// kilobyte; a mebibyte is generous.
+inline constexpr uint64_t kMaxSettingsBytes = 1 << 20;
+
+// Why an entry is not taken as the app's file.
+enum class Refusal {
+    None,
+    Missing,    // nothing at the name (or no folder to hold it)
+    NotAFile,   // a link, a folder, a pipe, a socket, a device
+    TooLarge,   // a regular file over the bound
+    Unopenable, // a regular file the system does not let us open (its mode, for one)
+};
+
+struct Opened {
+    int fd = -1; // owned by the caller, in blocking mode
+    Refusal refusal = Refusal::None;
+    int error = 0; // the system's error when open(2) itself failed
+    std::string reason; // for the log: "is a link", "is a folder", …; empty when opened
+};
+
+// Opens `path` as a regular file: `flags` as for open(2) (O_RDONLY, O_RDWR | O_CREAT, …),
+// to which O_NOFOLLOW, O_NONBLOCK, O_NOCTTY and O_CLOEXEC are added; `mode` for a file
+// made; `maxBytes` bounds its size (0: none).
+Opened open(const std::string& path, int flags, mode_t mode = 0600, uint64_t maxBytes = 0);
+
+// Like open, for a file the app makes: a file of this user's whose mode shuts its owner
+// out is given mode 0600 (makePrivate); when something else than a file stands at the
+// name (a link, a folder, a pipe), or a file that still cannot be opened, it is set
+// aside and the file opened once more.
+Opened openSettingAside(const std::string& path, int flags, mode_t mode = 0600);
+
+// Writes all of `bytes` at the fd's place, then closes it; whether all was written and
+// the close reported no error.
+bool writeAllAndClose(int fd, const std::string& bytes);
+
+struct Contents {
+    std::optional<std::string> bytes; // the whole file, when read
+    Refusal refusal = Refusal::None;
+    std::string reason;
+};
+
+// The whole file at `path`, read as open() opens it, at most `maxBytes` (0: no bound;
+// a file that grows past the bound while it is read is refused too).
+Contents read(const std::string& path, uint64_t maxBytes);
+
+// What stands at `path`, looked at without opening it (so neither a pipe nor a mode
+// stands in the way) and without following a link at its name.
+struct Entry {
+    enum class Kind { Missing, File, Link, Folder, Other } kind = Kind::Missing;
+    mode_t mode = 0; // the permission bits
+    uid_t owner = 0;
+    uint64_t size = 0;
+};
+Entry examine(const std::string& path);
+// "is a link", "is a folder", "is a pipe or a device"; empty for a file or nothing.
+std::string describe(const Entry& entry);
+
+// Moves the entry at `path` (a file, a folder with what it holds, a link, a pipe) to a
+// free name of its own, "<path>.damaged-<seconds since 1970>", then "-2", "-3"…; never
+// deletes. Returns the name, empty when it cannot be moved.
+std::string setAside(const std::string& path);
+
+// A regular file of this user's is given mode 0600 when it is readable by others or
+// shuts its owner out (0000, 0400): changed on the file itself, never through a link at
+// its name. What the mode is after.
+enum class ModeRepair { Fine, Repaired, NotOurs, Failed };
+ModeRepair makePrivate(const std::string& path);
+
+} // namespace platform::ownfile

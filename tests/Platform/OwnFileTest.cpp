@@ -1,0 +1,225 @@
+// The app's own files are opened as what they must be: what else stands at their names
+// (a pipe, a folder, a link, a file too large, a mode that shuts the owner out) is
+// refused without waiting, set aside when the app makes the file, and nothing outside
+// the data folder is read, made or changed.
+#include "support/AppFixture.h"
+
+#include "Platform/DataFolderLock.h"
+#include "Platform/OwnFile.h"
+#include "Platform/PropertyList.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ownfiletest {
+
+using namespace platform;
+namespace fs = std::filesystem;
+using Refusal = ownfile::Refusal;
+
+std::string textOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+class OwnFileTest : public testsupport::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        outside = root() + "-outside";
+        fs::create_directories(outside);
+        std::ofstream(outside + "/file") << "outside";
+        fs::permissions(outside + "/file", fs::perms(0644), fs::perm_options::replace);
+        before = outsideFiles();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(outside, ec);
+        AppFixture::TearDown();
+    }
+
+    // Every entry outside the data folder with its content and mode.
+    std::map<std::string, std::pair<std::string, mode_t>> outsideFiles() const {
+        std::map<std::string, std::pair<std::string, mode_t>> files;
+        for (const auto& entry : fs::recursive_directory_iterator(outside))
+            files[entry.path().string()] = {textOf(entry.path().string()), modeOf(entry.path().string())};
+        return files;
+    }
+
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut };
+    struct Entry {
+        const char* name;
+        Kind kind;
+    };
+    static constexpr uint64_t kBound = 16;
+    const std::vector<Entry> entries = {
+        {"a pipe", Kind::Pipe},
+        {"a folder", Kind::Folder},
+        {"a link to nowhere", Kind::DanglingLink},
+        {"a link to a file outside", Kind::LinkOutside},
+        {"a file over the bound", Kind::OverTheBound},
+        {"a file of mode 0000", Kind::ModeShut},
+    };
+
+    void place(Kind kind, const std::string& path) const {
+        switch (kind) {
+        case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Kind::Folder:
+            fs::create_directory(path);
+            std::ofstream(path + "/note") << "kept";
+            break;
+        case Kind::DanglingLink: fs::create_symlink(outside + "/missing", path); break;
+        case Kind::LinkOutside: fs::create_symlink(outside + "/file", path); break;
+        case Kind::OverTheBound: std::ofstream(path) << std::string(kBound + 1, 'x'); break;
+        case Kind::ModeShut:
+            std::ofstream(path) << "mine";
+            fs::permissions(path, fs::perms::none, fs::perm_options::replace);
+            break;
+        }
+    }
+
+    // Whether what `place` put is now at `at`, whole.
+    bool placedIsAt(Kind kind, const std::string& at) const {
+        const auto entry = ownfile::examine(at);
+        switch (kind) {
+        case Kind::Pipe: return entry.kind == ownfile::Entry::Kind::Other;
+        case Kind::Folder: return entry.kind == ownfile::Entry::Kind::Folder && textOf(at + "/note") == "kept";
+        case Kind::DanglingLink: return fs::read_symlink(at) == outside + "/missing";
+        case Kind::LinkOutside: return fs::read_symlink(at) == outside + "/file";
+        case Kind::OverTheBound: return entry.kind == ownfile::Entry::Kind::File && entry.size == kBound + 1;
+        case Kind::ModeShut: return entry.kind == ownfile::Entry::Kind::File;
+        }
+        return false;
+    }
+
+    std::string asideOf(const std::string& path) const {
+        return path + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    }
+
+    std::string outside;
+    std::map<std::string, std::pair<std::string, mode_t>> before;
+};
+
+// Read: each entry is refused at once with what it is, and nothing is moved or changed.
+// A mode that shuts the owner out does not stop root, who reads the file.
+TEST_F(OwnFileTest, ReadingRefusesEveryEntryThatIsNoFileWithinTheBound) {
+    const bool asRoot = ::geteuid() == 0;
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const std::string path = root() + "/entry";
+        fs::remove_all(path);
+        place(e.kind, path);
+        const auto file = ownfile::read(path, kBound);
+        switch (e.kind) {
+        case Kind::OverTheBound: EXPECT_EQ(file.refusal, Refusal::TooLarge); break;
+        case Kind::ModeShut:
+            if (asRoot)
+                EXPECT_EQ(file.bytes, "mine");
+            else
+                EXPECT_EQ(file.refusal, Refusal::Unopenable);
+            break;
+        default: EXPECT_EQ(file.refusal, Refusal::NotAFile) << file.reason;
+        }
+        if (e.kind != Kind::ModeShut || !asRoot) EXPECT_FALSE(file.bytes.has_value());
+        EXPECT_TRUE(placedIsAt(e.kind, path));
+        EXPECT_EQ(outsideFiles(), before);
+        fs::remove_all(path);
+    }
+    EXPECT_EQ(ownfile::read(root() + "/missing", kBound).refusal, Refusal::Missing);
+    std::ofstream(root() + "/sound") << std::string(kBound, 'y');
+    EXPECT_EQ(ownfile::read(root() + "/sound", kBound).bytes, std::string(kBound, 'y'));
+}
+
+// A file the app makes (the lock, a temporary file, a recording): what stands at its name
+// but is no file is set aside, never deleted nor followed, and the file made in its
+// place; a file of the user's whose mode shuts them out gets 0600 back.
+TEST_F(OwnFileTest, MakingAFileSetsAsideWhatStandsInItsPlaceAndChangesNothingOutside) {
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const std::string path = root() + "/made";
+        fs::remove_all(path);
+        fs::remove_all(asideOf(path));
+        place(e.kind, path);
+        const auto made = ownfile::openSettingAside(path, O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(made.fd, 0) << made.reason;
+        ::close(made.fd);
+        const auto now = ownfile::examine(path);
+        EXPECT_EQ(now.kind, ownfile::Entry::Kind::File);
+        const bool stays = e.kind == Kind::OverTheBound || e.kind == Kind::ModeShut;
+        EXPECT_EQ(fs::exists(fs::symlink_status(asideOf(path))), !stays);
+        if (!stays) EXPECT_TRUE(placedIsAt(e.kind, asideOf(path)));
+        if (e.kind == Kind::ModeShut && ::geteuid() != 0) EXPECT_EQ(now.mode, 0600u);
+        EXPECT_EQ(outsideFiles(), before);
+    }
+}
+
+// The lock of the data folder is held whatever stood at its name, and a link to nowhere
+// there makes no file outside.
+TEST_F(OwnFileTest, TheDataFolderLockIsHeldWhateverStoodAtItsName) {
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const std::string path = root() + "/app.lock";
+        fs::remove_all(path);
+        fs::remove_all(asideOf(path));
+        place(e.kind, path);
+        {
+            DataFolderLock lock(root());
+            EXPECT_TRUE(lock.held()) << lock.failure();
+            EXPECT_EQ(ownfile::examine(path).kind, ownfile::Entry::Kind::File);
+            DataFolderLock second(root());
+            EXPECT_FALSE(second.held());
+        }
+        if (e.kind != Kind::OverTheBound && e.kind != Kind::ModeShut) EXPECT_TRUE(placedIsAt(e.kind, asideOf(path)));
+        EXPECT_EQ(outsideFiles(), before);
+    }
+}
+
+// The mode is mended on the file itself: a 0000, 0400 or 0644 file of the user's becomes
+// 0600 (root sees the change as any user does), and a link is never followed.
+TEST_F(OwnFileTest, AModeIsMendedOnTheFileItselfNeverThroughALink) {
+    using Repair = ownfile::ModeRepair;
+    const std::string path = root() + "/db";
+    for (const mode_t mode : {0000, 0400, 0200, 0644, 0660}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(path);
+        std::ofstream(path) << "mine";
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(ownfile::makePrivate(path), Repair::Repaired);
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
+    EXPECT_EQ(ownfile::makePrivate(path), Repair::Fine);
+    fs::remove(path);
+    fs::create_symlink(outside + "/file", path);
+    EXPECT_EQ(ownfile::makePrivate(path), Repair::NotOurs);
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(ownfile::makePrivate(path), Repair::NotOurs);
+    EXPECT_EQ(ownfile::makePrivate(root() + "/missing"), Repair::NotOurs);
+    EXPECT_EQ(outsideFiles(), before);
+}
+
+// A property list is written to a temporary name first: a link left there is set aside,
+// not written through.
+TEST_F(OwnFileTest, APropertyListIsNeverWrittenThroughALinkAtItsTemporaryName) {
+    const std::string path = root() + "/settings.plist";
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    fs::create_symlink(outside + "/file", temporary);
+    ASSERT_TRUE(plist::writeFile(path, nlohmann::json{{"k", 1}}));
+    EXPECT_EQ(plist::readFile(path), (nlohmann::json{{"k", 1}}));
+    EXPECT_EQ(fs::read_symlink(asideOf(temporary)), outside + "/file");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(outsideFiles(), before);
+}
+
+} // namespace ownfiletest
