@@ -650,9 +650,10 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 EXPECT_EQ(moved, kind != Kind::ModeShut);
                 break;
             }
-            if (moved && kind == Kind::Folder) EXPECT_EQ(textOf(path + aside + "/note"), "kept");
-            if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink))
+            if (moved && kind == Kind::Folder) { EXPECT_EQ(textOf(path + aside + "/note"), "kept"); }
+            if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink)) {
                 EXPECT_TRUE(fs::is_symlink(path + aside));
+            }
 
             // Nothing outside the folder was made or changed (the person's linked
             // database is theirs to be written, by SQLite; its mode stays).

@@ -588,8 +588,9 @@ TEST_P(EveryWaitEndsTest, TheWaitEndsThePageStaysUsableAndTheNextAskIsAnswered) 
         session->disconnect();
         ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
     }
-    if (loss == Loss::NoAnswerOnALiveConnection || loss == Loss::AnswerAfterTheDeadline)
+    if (loss == Loss::NoAnswerOnALiveConnection || loss == Loss::AnswerAfterTheDeadline) {
         ASSERT_NO_FATAL_FAILURE(signIn(p.request));
+    }
     if (loss == Loss::AnotherAskersRefusal && std::string_view(p.name) == "NoticeRecordsPull")
         GTEST_SKIP() << "its opening answers the first load itself; NoticeRecordsFirstLoad is the same page";
     const size_t asked = server->requestCount(p.request);

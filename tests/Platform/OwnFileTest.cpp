@@ -131,7 +131,7 @@ TEST_F(OwnFileTest, ReadingRefusesEveryEntryThatIsNoFileWithinTheBound) {
             break;
         default: EXPECT_EQ(file.refusal, Refusal::NotAFile) << file.reason;
         }
-        if (e.kind != Kind::ModeShut || !asRoot) EXPECT_FALSE(file.bytes.has_value());
+        if (e.kind != Kind::ModeShut || !asRoot) { EXPECT_FALSE(file.bytes.has_value()); }
         EXPECT_TRUE(placedIsAt(e.kind, path));
         EXPECT_EQ(outsideFiles(), before);
         fs::remove_all(path);
@@ -158,8 +158,8 @@ TEST_F(OwnFileTest, MakingAFileSetsAsideWhatStandsInItsPlaceAndChangesNothingOut
         EXPECT_EQ(now.kind, ownfile::Entry::Kind::File);
         const bool stays = e.kind == Kind::OverTheBound || e.kind == Kind::ModeShut;
         EXPECT_EQ(fs::exists(fs::symlink_status(asideOf(path))), !stays);
-        if (!stays) EXPECT_TRUE(placedIsAt(e.kind, asideOf(path)));
-        if (e.kind == Kind::ModeShut && ::geteuid() != 0) EXPECT_EQ(now.mode, 0600u);
+        if (!stays) { EXPECT_TRUE(placedIsAt(e.kind, asideOf(path))); }
+        if (e.kind == Kind::ModeShut && ::geteuid() != 0) { EXPECT_EQ(now.mode, 0600u); }
         EXPECT_EQ(outsideFiles(), before);
     }
 }
@@ -180,7 +180,7 @@ TEST_F(OwnFileTest, TheDataFolderLockIsHeldWhateverStoodAtItsName) {
             DataFolderLock second(root());
             EXPECT_FALSE(second.held());
         }
-        if (e.kind != Kind::OverTheBound && e.kind != Kind::ModeShut) EXPECT_TRUE(placedIsAt(e.kind, asideOf(path)));
+        if (e.kind != Kind::OverTheBound && e.kind != Kind::ModeShut) { EXPECT_TRUE(placedIsAt(e.kind, asideOf(path))); }
         EXPECT_EQ(outsideFiles(), before);
     }
 }

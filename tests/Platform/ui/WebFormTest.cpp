@@ -522,8 +522,9 @@ protected:
             while (web->historyIndex() > 1) {
                 web->goBack();
                 settled();
-                if (web->historyIndex() > 1 && web->request()->url == sent())
+                if (web->historyIndex() > 1 && web->request()->url == sent()) {
                     EXPECT_NE(driver.query(Driver::byText("已收到您的意见")), nullptr) << web->historyIndex();
+                }
             }
             break;
         case WayBack::BackToOneThatNeverCame:
