@@ -66,7 +66,7 @@ void MISApplyHistoryCell::initialize() {
 void MISApplyHistoryCell::updateCellWithObj(const std::shared_ptr<MISContactUser>& contact) {
     obj_ = contact;
     if (!contact) return;
-    nameLabel_->setText(contact->displayName().value_or(""));
+    nameLabel_->setText(Utils::shownText(contact->displayName().value_or(""), Utils::kShownLineLength));
     verifyLabel_->setText(contact->verifyText);
     ImageLoader::setImageWithURL(avatarImageView_, Utils::smallAvatarURLFromURLString(contact->avatarAdress).value_or(""),
                                  UIImage::imageNamed("Avatar_default_small"), nullptr);

@@ -89,7 +89,8 @@ std::shared_ptr<UIView> MISContactDetailViewController::personHeader(bool teache
     header->addSubview(avatar);
     header->addSubview(avatarButton(avatar));
 
-    const std::string name = contact_ ? contact_->contactName : std::string();
+    // One line of the name: it is measured and laid out.
+    const std::string name = Utils::shownText(contact_ ? contact_->contactName : std::string(), Utils::kShownLineLength);
     auto nameLabel = UILabel::initWithFrame(CGRectZero);
     nameLabel->setTextColor(UIColor::blackColor());
     nameLabel->setFont(UIFont::boldSystemFontOfSize(20));
@@ -141,7 +142,7 @@ const std::shared_ptr<UIView>& MISContactDetailViewController::headerViewForPubl
         nameLabel->setTextColor(UIColor::blackColor());
         nameLabel->setFont(UIFont::boldSystemFontOfSize(20));
         nameLabel->setBackgroundColor(UIColor::clearColor());
-        nameLabel->setText(contact_ ? contact_->contactName : std::string());
+        nameLabel->setText(Utils::shownText(contact_ ? contact_->contactName : std::string(), Utils::kShownLineLength));
         auto cover = avatarButton(avatar);
         cover->setTranslatesAutoresizingMaskIntoConstraints(false);
         header->addSubview(avatar);
@@ -193,7 +194,7 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::customChildCell
     name->setNumberOfLines(0);
     name->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
     name->setBackgroundColor(UIColor::clearColor());
-    name->setText(childName);
+    name->setText(Utils::shownText(childName, Utils::kShownLineLength));
     cell->contentView()->addSubview(name);
     return cell;
 }

@@ -3,6 +3,7 @@
 #include "Contacts/MISContactSubView.h"
 #include "Contacts/MISContactTitleCell.h"
 #include "Contacts/MISContactTitleSignCell.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/MISContactExpanded.h"
 #include "Data/Contacts/MISContactUser.h"
 #include "Shell/UIView+AutoLayout.h"
@@ -77,7 +78,8 @@ void MISContactMultiCell::setSubContacts(const std::vector<std::shared_ptr<MISCo
             },
             UIControlEventTouchUpInside);
         const auto& member = contacts[k];
-        sub->nameLabel()->setText(member ? member->displayName().value_or("") : "");
+        sub->nameLabel()->setText(
+            member ? Utils::shownText(member->displayName().value_or(""), Utils::kShownLineLength) : "");
         content->addSubview(sub);
         const std::string name = "subView" + std::to_string(k);
         const std::map<std::string, std::shared_ptr<UIView>> views{{name, sub}};

@@ -216,10 +216,14 @@ void GroupCell::updateCellWithContacts(const std::vector<std::shared_ptr<MISCont
 }
 
 namespace {
+// One line of the row, measured at every layout: a long name shows its start.
 std::string groupCellName(const std::vector<std::shared_ptr<MISContactBase>>& contacts) {
-    if (contacts.size() == 1) return contacts.front() ? contacts.front()->displayName().value_or("") : "";
+    if (contacts.size() == 1)
+        return Utils::shownText(contacts.front() ? contacts.front()->displayName().value_or("") : "",
+                                Utils::kShownLineLength);
     auto parent = std::dynamic_pointer_cast<MISContactParent>(contacts.front());
-    return (parent ? parent->childName : std::string()) + "的家长(" + std::to_string(contacts.size()) + "人)";
+    return Utils::shownText(parent ? parent->childName : std::string(), Utils::kShownLineLength) + "的家长(" +
+           std::to_string(contacts.size()) + "人)";
 }
 
 void groupCellLoadAvatar(const std::shared_ptr<UIImageView>& view, const std::shared_ptr<MISContactBase>& first) {
@@ -445,7 +449,8 @@ void MISContactsSubCell::buildViews() {
 }
 
 void MISContactsSubCell::layoutSubRow() {
-    const std::string name = contact ? contact->displayName().value_or("") : "";
+    const std::string name =
+        Utils::shownText(contact ? contact->displayName().value_or("") : "", Utils::kShownLineLength);
     if (groupCellStyle == kStyleSelect) {
         checkedButton()->setFrame(CGRectMake(40.5, 7, kGroupCellCheckSide, kGroupCellCheckSide));
         checkedButton()->setImage(groupCellCheckImage(contact && contact->checked), UIControlStateNormal);

@@ -245,6 +245,8 @@ int64_t MISContactsViewController::numberOfRowsInSection(UITableView& tableView,
 std::shared_ptr<UITableViewCell> MISContactsViewController::cellForRowAtIndexPath(UITableView& tableView,
                                                                                   const NSIndexPath& ip) {
     auto row = rowAt(tableView, ip);
+    // A name comes from the server as long as it is: a row lays out one line of it.
+    auto shownName = [](const std::string& name) { return Utils::shownText(name, Utils::kShownLineLength); };
     auto titleCell = [&](const std::string& name, const char* image) {
         auto cell = std::static_pointer_cast<MISContactTitleCell>(
             tableView.dequeueReusableCellWithIdentifier(MISContactTitleCell::kReuseIdentifier, ip));
@@ -253,15 +255,17 @@ std::shared_ptr<UITableViewCell> MISContactsViewController::cellForRowAtIndexPat
         return std::static_pointer_cast<UITableViewCell>(cell);
     };
     if (!row) return titleCell("", kContactsAvatarPlaceholder);
-    if (std::dynamic_pointer_cast<MISContactPublicList>(row)) return titleCell(row->displayName().value_or(""), "Public");
-    if (std::dynamic_pointer_cast<MISContactNoticeList>(row)) return titleCell(row->displayName().value_or(""), "Notice");
+    if (std::dynamic_pointer_cast<MISContactPublicList>(row))
+        return titleCell(shownName(row->displayName().value_or("")), "Public");
+    if (std::dynamic_pointer_cast<MISContactNoticeList>(row))
+        return titleCell(shownName(row->displayName().value_or("")), "Notice");
     if (auto group = std::dynamic_pointer_cast<MISContactGroup>(row))
-        return titleCell(group->displayName().value_or("") + "(" + std::to_string(group->users.size()) + "人)",
+        return titleCell(shownName(group->displayName().value_or("")) + "(" + std::to_string(group->users.size()) + "人)",
                          "Avatar_group_small");
     if (std::dynamic_pointer_cast<MISContactApply>(row)) {
         auto cell = std::static_pointer_cast<MISContactTitleRedNotifyCell>(
             tableView.dequeueReusableCellWithIdentifier(MISContactTitleRedNotifyCell::kReuseIdentifier, ip));
-        cell->nameLabel()->setText(row->displayName().value_or(""));
+        cell->nameLabel()->setText(shownName(row->displayName().value_or("")));
         cell->avatarImageView()->setImage(UIImage::imageNamed("NewFriend"));
         cell->badgeView()->setBadgeValue(MISContactDataHandler::handler()->applyContactsCount.get());
         return cell;
@@ -269,7 +273,7 @@ std::shared_ptr<UITableViewCell> MISContactsViewController::cellForRowAtIndexPat
     if (std::dynamic_pointer_cast<MISContactExpanded>(row)) return parentsCell(row);
     auto cell = std::static_pointer_cast<MISContactTitleSignCell>(
         tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignCell::kReuseIdentifier, ip));
-    cell->nameLabel()->setText(row->displayName().value_or(""));
+    cell->nameLabel()->setText(shownName(row->displayName().value_or("")));
     if (auto contact = std::dynamic_pointer_cast<MISContactUser>(row)) {
         contactsShowAvatar(cell->avatarImageView(), contact->avatarAdress);
         cell->signView()->setText(contact->signature);
@@ -283,7 +287,7 @@ std::shared_ptr<UITableViewCell> MISContactsViewController::parentsCell(const st
     auto cell = platform::ui::create<MISContactMultiCell>(UITableViewCellStyle::Default, std::string());
     std::vector<std::shared_ptr<MISContactUser>> members(parents->users.begin(), parents->users.end());
     const auto& first = parents->users.empty() ? nullptr : parents->users.front();
-    cell->nameLabel()->setText((first ? first->childName : std::string()) + "的家长(" +
+    cell->nameLabel()->setText(Utils::shownText(first ? first->childName : std::string(), Utils::kShownLineLength) + "的家长(" +
                                std::to_string(parents->users.size()) + "人)");
     contactsShowAvatar(cell->avatarImageView(), first ? first->avatarAdress : std::string());
     cell->setIsExpand(parents->isExpand);

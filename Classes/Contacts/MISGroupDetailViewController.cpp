@@ -184,7 +184,7 @@ std::shared_ptr<UITableViewCell> MISGroupDetailViewController::cellForRowAtIndex
         tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignCell::kReuseIdentifier, ip));
     auto member = userAtIndexPath(ip);
     if (!member) return cell;
-    cell->nameLabel()->setText(member->displayName().value_or(""));
+    cell->nameLabel()->setText(Utils::shownText(member->displayName().value_or(""), Utils::kShownLineLength));
     ImageLoader::setImageWithURL(cell->avatarImageView(),
                                  Utils::smallAvatarURLFromURLString(member->avatarAdress).value_or(""),
                                  UIImage::imageNamed("Avatar_default_small"), nullptr);

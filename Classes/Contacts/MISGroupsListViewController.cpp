@@ -150,13 +150,14 @@ std::shared_ptr<UITableViewCell> MISGroupsListViewController::cellForRowAtIndexP
     cell->setAccessoryType(UITableViewCellAccessoryType::None);
     auto row = rowAt(tableView, ip);
     if (auto group = std::dynamic_pointer_cast<MISContactGroup>(row)) {
-        cell->nameLabel()->setText(group->displayName().value_or("") + "(" + std::to_string(group->users.size()) + "人)");
+        cell->nameLabel()->setText(Utils::shownText(group->displayName().value_or(""), Utils::kShownLineLength) + "(" +
+                                   std::to_string(group->users.size()) + "人)");
         ImageLoader::setImageWithURL(cell->avatarImageView(),
                                      Utils::smallAvatarURLFromURLString(group->avatarUrl).value_or(""),
                                      UIImage::imageNamed("Avatar_group_small"), nullptr);
     } else if (auto account = std::dynamic_pointer_cast<MISContactPublic>(row)) {
         cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
-        cell->nameLabel()->setText(account->displayName().value_or(""));
+        cell->nameLabel()->setText(Utils::shownText(account->displayName().value_or(""), Utils::kShownLineLength));
         ImageLoader::setImageWithURL(cell->avatarImageView(),
                                      Utils::smallAvatarURLFromURLString(account->avatarAdress).value_or(""),
                                      UIImage::imageNamed("Public"), nullptr);

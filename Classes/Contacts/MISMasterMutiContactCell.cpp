@@ -2,6 +2,7 @@
 
 #include "Contacts/MISContactTitleSignCell.h"
 #include "Contacts/MISMasterContactSubView.h"
+#include "Core/Utils.h"
 #include "Data/Notices/MISMasterClassGroup.h"
 #include "Data/Notices/MISMasterContact.h"
 #include "Shell/UIView+AutoLayout.h"
@@ -107,7 +108,7 @@ void MISMasterMutiContactCell::setSubContacts(const std::vector<std::shared_ptr<
         const auto& member = contacts[i];
         auto row = MISMasterContactSubView::autoLayoutSubView();
         row->setIsChecked(member && member->isChecked);
-        row->nameLabel()->setText(member ? member->userName : "");
+        row->nameLabel()->setText(Utils::shownText(member ? member->userName : "", Utils::kShownLineLength));
         row->selectBgButton()->setTag(kMemberButtonTagBase + static_cast<int64_t>(i));
         row->selectBgButton()->addTargetWithSender(
             [weak](UIControl& sender) {

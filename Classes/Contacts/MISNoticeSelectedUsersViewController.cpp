@@ -1,6 +1,7 @@
 #include "Contacts/MISNoticeSelectedUsersViewController.h"
 
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/MISContactGroup.h"
 #include "Data/Contacts/MISContactUser.h"
 
@@ -120,8 +121,11 @@ void NoticeStrip::chipClicked(UIButton& chip) {
 }
 
 std::string NoticeStrip::nameOfItem(const std::shared_ptr<MISContactBase>& item) {
-    if (auto group = std::dynamic_pointer_cast<MISContactGroup>(item)) return group->groupName;
-    if (auto user = std::dynamic_pointer_cast<MISContactUser>(item)) return user->contactName;
+    // A chip is one line, measured at every layout: a long name shows its start.
+    if (auto group = std::dynamic_pointer_cast<MISContactGroup>(item))
+        return Utils::shownText(group->groupName, Utils::kShownLineLength);
+    if (auto user = std::dynamic_pointer_cast<MISContactUser>(item))
+        return Utils::shownText(user->contactName, Utils::kShownLineLength);
     return "";
 }
 

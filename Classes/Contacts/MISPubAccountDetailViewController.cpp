@@ -136,7 +136,7 @@ const std::shared_ptr<UIView>& MISPubAccountDetailViewController::accountHeaderV
     name->setBackgroundColor(UIColor::clearColor());
     name->setTextColor(UIColor::blackColor());
     name->setFont(UIFont::boldSystemFontOfSize(20));
-    name->setText(contactPublic_ ? contactPublic_->contactName : std::string());
+    name->setText(Utils::shownText(contactPublic_ ? contactPublic_->contactName : std::string(), Utils::kShownLineLength));
 
     header_->addSubview(button);
     header_->addSubview(avatar);

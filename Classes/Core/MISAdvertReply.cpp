@@ -8,12 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+// The address of that key, or "" when it is longer than any address kept.
+std::string boundedURL(const nlohmann::json& reply, const char* key) {
+    std::string url = Utils::stringValueFromObj(reply, key);
+    if (url.size() > MISAdvertReply::kMaxURLLength) return std::string();
+    return url;
+}
+} // namespace
+
 MISAdvertReply MISAdvertReply::read(std::string_view text) {
     const nlohmann::json reply = MISJSON::JSONValue(text, 0);
     MISAdvertReply read;
     read.isOpen = Utils::boolValueFromObj(reply, "isOpen");
-    read.url = Utils::stringValueFromObj(reply, "url");
-    read.imageUrl = Utils::stringValueFromObj(reply, "imageUrl");
+    read.url = boundedURL(reply, "url");
+    read.imageUrl = boundedURL(reply, "imageUrl");
     read.isSid = Utils::intValueFromObj(reply, "isSid");
     return read;
 }

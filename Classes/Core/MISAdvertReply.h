@@ -8,6 +8,7 @@
 // So a reply is read on the global queue, as the banner replies are, and the main loop
 // is handed these few fields. Lists are read past without being built: the pages read
 // none.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,8 +20,14 @@ struct MISAdvertReply {
     std::string imageUrl; // "imageUrl": its picture
     int32_t isSid = 0;    // "isSid": 1 when the page wants the web session id
 
+    // The longest address kept, in bytes: far past any real page or picture address.
+    // A longer one is taken as absent (""), never cut: a cut address is another one. The
+    // reply is kept for as long as its page waits for the picture, and a megabyte address
+    // would be copied, checked and loaded whole.
+    static constexpr size_t kMaxURLLength = 8 * 1024;
+
     // Any thread. A text that is no JSON, nests too deep or holds no dictionary reads as
-    // the empty values (NO, "", 0).
+    // the empty values (NO, "", 0); an address over kMaxURLLength reads as "".
     static MISAdvertReply read(std::string_view text);
     // Reads the text on the global queue and hands what it read to `take` on the main loop.
     static void readOffMainLoop(std::string text, std::function<void(const MISAdvertReply&)> take);

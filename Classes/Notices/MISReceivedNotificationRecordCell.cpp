@@ -73,7 +73,7 @@ void MISReceivedNotificationRecordCell::layoutViews() {
 void MISReceivedNotificationRecordCell::updateCellWithReceivedNoticeMessage(
     const std::shared_ptr<MISNoticeMessage>& message) {
     if (!message) return;
-    senderNameLabel_->setText(message->senderName);
+    senderNameLabel_->setText(Utils::shownText(message->senderName, Utils::kShownLineLength));
     contentLabel_->setText(Utils::shownText(message->content, Utils::kShownLineLength));
     timeLabel_->setText(Utils::stringFromDate(Utils::dateFromString(message->createtime, "yyyy-MM-dd HH:mm:ss"),
                                               "MM-dd HH:mm:ss"));

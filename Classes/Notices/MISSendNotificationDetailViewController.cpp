@@ -318,7 +318,8 @@ void MISSendNotificationDetailViewController::fillTitleCell() {
     const std::string t = model_ ? model_->time : "";
     const UIColor green = MISNoticeBaseCell::greenColor();
     if (operateType_ == kDetailSentItem) {
-        names->setText("发送给:" + (model_ ? model_->receivers : std::string()));
+        // Who sent it, or whom it went to, is one line of the row: a long name shows its start.
+        names->setText("发送给:" + Utils::shownText(model_ ? model_->receivers : std::string(), Utils::kShownLineLength));
         status->setHidden(false);
         if (model_ && model_->isSchedule != 0) {
             time->setText("定时发送时间:" + getDateWithDate(model_->scheduleTime));
@@ -333,7 +334,7 @@ void MISSendNotificationDetailViewController::fillTitleCell() {
         }
         return;
     }
-    names->setText("来自:" + (model_ ? model_->authorName : std::string()));
+    names->setText("来自:" + Utils::shownText(model_ ? model_->authorName : std::string(), Utils::kShownLineLength));
     time->setText("时间:" + t);
     time->setTextColor(green);
     status->setHidden(true);

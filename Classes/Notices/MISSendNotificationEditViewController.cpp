@@ -187,8 +187,11 @@ void MISSendNotificationEditViewController::prepareCells() {
     }
     if (modelType_ == 4) {
         cells_ = {senderCell(), titleCell(), evaluateCell()};
-        titleCell()->titleTextField()->setText(toModel->content);
-        senderCell()->senderLabel()->setText(toModel->receivers);
+        // A forward hands over no more than a comment can hold, its start: a long item
+        // laid out whole would hold the page, and could never be sent as it stands.
+        titleCell()->titleTextField()->setText(Utils::utf16Prefix(toModel->content, kCommentLimit));
+        // The forwarded item's receivers show until new ones are chosen, on one line.
+        senderCell()->senderLabel()->setText(Utils::shownText(toModel->receivers, Utils::kShownLineLength));
         evaluateCell()->setCurrentIndex(toModel->jobType);
         return;
     }
@@ -203,9 +206,11 @@ void MISSendNotificationEditViewController::prepareCells() {
     cells_ = {senderCell(), contentCell(), hidePrexCell(), timeToSendCell()};
     senderCell()->senderLabel()->setText("");
     auto body = contentCell();
-    body->contentTextView()->setText(toModel->content);
-    if (!toModel->content.empty()) body->remarkLabel()->setAlpha(0);
-    body->coutLabel()->setText(std::to_string(Utils::utf16Length(toModel->content)) + "/200");
+    // The body takes what it can send, the start of the forwarded text (see the comment's).
+    const std::string forwarded = Utils::utf16Prefix(toModel->content, kBodyLimit);
+    body->contentTextView()->setText(forwarded);
+    if (!forwarded.empty()) body->remarkLabel()->setAlpha(0);
+    body->coutLabel()->setText(std::to_string(Utils::utf16Length(forwarded)) + "/200");
     hidePrexCell()->rightSwitch()->setOn(toModel->hiddentag != 0);
     if (toModel->voiceUrl && !toModel->voiceUrl->empty()) {
         auto voice = voiceContentCell();

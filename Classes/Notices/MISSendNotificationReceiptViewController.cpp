@@ -66,7 +66,7 @@ std::shared_ptr<UITableViewCell> MISSendNotificationReceiptViewController::cellF
     cell->setIsBlank(row.isblank);
     if (row.isblank || !row.content) return cell;
     cell->setIsReceipt(row.isreceipt);
-    cell->nameLabel()->setText(row.content->userName);
+    cell->nameLabel()->setText(Utils::shownText(row.content->userName, Utils::kShownLineLength));
     if (row.isreceipt) cell->timeLabel()->setText(getDateWithDate(row.content->receiptTime));
     if (!row.content->authorURL.empty())
         ImageLoader::setImageWithURL(cell->headImageView(), row.content->authorURL, UIImage::imageNamed(kDefaultHead),

@@ -83,7 +83,7 @@ void MISSendNotificationRecordCell::layoutViews() {
 }
 
 void MISSendNotificationRecordCell::updateCellWithMasterMessage(const MISNoticeSendedMessage& message) {
-    titleLabel_->setText(message.receiverName);
+    titleLabel_->setText(Utils::shownText(message.receiverName, Utils::kShownLineLength));
     subTitleLabel_->setText(Utils::shownText(message.content, Utils::kShownLineLength));
     const auto created = Utils::dateFromString(message.createtime, "yyyy-MM-dd HH:mm:ss");
     timeLabel_->setText(Utils::stringFromDate(created, "MM-dd HH:mm:ss"));

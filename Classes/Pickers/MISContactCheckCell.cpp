@@ -1,5 +1,6 @@
 #include "Pickers/MISContactCheckCell.h"
 
+#include "Core/Utils.h"
 #include "Data/Notices/MISContactTreeItem.h"
 #include "Shell/UIView+AutoLayout.h"
 
@@ -51,7 +52,7 @@ void MISContactCheckCell::tapCheck() {
 }
 
 void MISContactCheckCell::showTitleAndCheck(const MISContactTreeItem& item) {
-    titleLabel()->setText(item.title);
+    titleLabel()->setText(Utils::shownText(item.title, Utils::kShownLineLength));
     checkImageView()->setImage(UIImage::imageNamed(item.isChecked ? kCheckedImage : kUncheckedImage));
 }
 

@@ -77,7 +77,7 @@ void MISContactTitleSignPickerCell::showContact(const MISContactUser& contact) {
     // picture would otherwise land on this person's row.
     ImageLoader::setImageWithURL(avatarImageView(), Utils::smallAvatarURLFromURLString(contact.avatarAdress).value_or(""),
                                  UIImage::imageNamed(kAvatarPlaceholder), nullptr);
-    nameLabel()->setText(contact.displayName().value_or(""));
+    nameLabel()->setText(Utils::shownText(contact.displayName().value_or(""), Utils::kShownLineLength));
     signView()->setText(signatureTextForContact(contact));
 }
 

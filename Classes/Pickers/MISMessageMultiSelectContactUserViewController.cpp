@@ -78,14 +78,15 @@ const std::shared_ptr<UILabel>& PersonPicker::selectedGroupLabel() {
         selectedGroupLabel_->setTextColor(UIColor::whiteColor());
         selectedGroupLabel_->setTextAlignment(NSTextAlignment::Right);
         selectedGroupLabel_->setBackgroundColor(UIColor::clearColor());
-        selectedGroupLabel_->setText(groupName_);
+        selectedGroupLabel_->setText(Utils::shownText(groupName_, Utils::kShownLineLength));
         fitSelectedGroupLabel();
     }
     return selectedGroupLabel_;
 }
 
 void PersonPicker::fitSelectedGroupLabel() {
-    const CGSize fitted = MISCommen::mis_sizeWithFont(groupName_, selectedGroupLabel_->font(), CGSize{40, 44});
+    // Measures what the label shows: a long group name is laid out as one line's start.
+    const CGSize fitted = MISCommen::mis_sizeWithFont(selectedGroupLabel_->text(), selectedGroupLabel_->font(), CGSize{40, 44});
     selectedGroupLabel_->setFrame(CGRectMake(0, 27, fitted.width, fitted.height));
 }
 
@@ -284,7 +285,7 @@ void PersonPicker::updateUIWithSelectedGroup(const std::shared_ptr<MISContactGro
     contacts_ = group->users;
     buildSections();
     groupName_ = group->groupName;
-    selectedGroupLabel()->setText(groupName_);
+    selectedGroupLabel()->setText(Utils::shownText(groupName_, Utils::kShownLineLength));
     fitSelectedGroupLabel();
     statisticsSelectedContacts();
     table()->reloadData();

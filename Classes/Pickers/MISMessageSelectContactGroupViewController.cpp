@@ -225,7 +225,7 @@ std::shared_ptr<UITableViewCell> GroupPicker::cellForRowAtIndexPath(UITableView&
     const auto index = static_cast<size_t>(ip.row - kTitleRows);
     if (index >= groupArray_.size()) return cell;
     const auto& group = groupArray_[index];
-    cell->nameLabel()->setText(group->groupName + "(" + std::to_string(group->users.size()) + "人)");
+    cell->nameLabel()->setText(Utils::shownText(group->groupName, Utils::kShownLineLength) + "(" + std::to_string(group->users.size()) + "人)");
     cell->setIsChecked(group->checked);
     return cell;
 }

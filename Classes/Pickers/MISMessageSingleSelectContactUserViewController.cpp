@@ -134,7 +134,7 @@ std::shared_ptr<UITableViewCell> SinglePicker::cellForRowAtIndexPath(UITableView
         tableView.dequeueReusableCellWithIdentifier(MISContactTitleSignCell::kReuseIdentifier, ip));
     auto contact = contactAt(tableView, ip);
     if (!contact) return cell;
-    cell->nameLabel()->setText(contact->displayName().value_or(""));
+    cell->nameLabel()->setText(Utils::shownText(contact->displayName().value_or(""), Utils::kShownLineLength));
     ImageLoader::setImageWithURL(cell->avatarImageView(),
                                  Utils::smallAvatarURLFromURLString(contact->avatarAdress).value_or(""),
                                  UIImage::imageNamed(kSinglePickerAvatarPlaceholder), nullptr);

@@ -1,6 +1,7 @@
 #include "Pickers/MISSelectGroupPopViewController.h"
 
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroup.h"
 #include "Data/Contacts/MISContactUser.h"
@@ -59,7 +60,9 @@ double MISSelectGroupPopViewController::listWidth() const {
     const UIFont font = UIFont::boldSystemFontOfSize(13);
     double widest = MISCommen::mis_sizeWithFont(kAllContactsTitle, font).width;
     for (const auto& group : groups_)
-        if (group) widest = std::max(widest, MISCommen::mis_sizeWithFont(group->groupName, font).width);
+        if (group)
+            widest = std::max(
+                widest, MISCommen::mis_sizeWithFont(Utils::shownText(group->groupName, Utils::kShownLineLength), font).width);
     return std::min(widest + kGroupPopTextRoom, kMaxListWidth);
 }
 
@@ -142,7 +145,7 @@ std::shared_ptr<UITableViewCell> MISSelectGroupPopViewController::cellForRowAtIn
     cell->selectedIndex = ip.row;
     if (ip.row > 0 && ip.row <= static_cast<int64_t>(groups_.size())) {
         cell->group = groups_[static_cast<size_t>(ip.row - 1)];
-        cell->titleLabel()->setText(cell->group ? cell->group->groupName : "");
+        cell->titleLabel()->setText(Utils::shownText(cell->group ? cell->group->groupName : "", Utils::kShownLineLength));
     } else {
         cell->group = nullptr;
         cell->titleLabel()->setText(kAllContactsTitle);

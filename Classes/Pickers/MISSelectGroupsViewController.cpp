@@ -1,6 +1,7 @@
 #include "Pickers/MISSelectGroupsViewController.h"
 
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Contacts/MISContactGroup.h"
 
@@ -168,7 +169,7 @@ int64_t Strip::numberOfRowsInSection(UITableView&, int64_t) { return static_cast
 std::optional<double> Strip::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
     if (ip.row < 0 || ip.row >= static_cast<int64_t>(groups_->size())) return 0.0;
     const auto& group = (*groups_)[static_cast<size_t>(ip.row)];
-    return rowLengthForName(group ? group->groupName : "");
+    return rowLengthForName(Utils::shownText(group ? group->groupName : "", Utils::kShownLineLength));
 }
 
 std::shared_ptr<UITableViewCell> Strip::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& ip) {
@@ -176,7 +177,8 @@ std::shared_ptr<UITableViewCell> Strip::cellForRowAtIndexPath(UITableView& table
         tableView.dequeueReusableCellWithIdentifier(kSelectGroupsChipIdentifier, ip));
     if (ip.row < 0 || ip.row >= static_cast<int64_t>(groups_->size())) return cell;
     const auto& group = (*groups_)[static_cast<size_t>(ip.row)];
-    const std::string name = group ? group->groupName : "";
+    // A chip is one line: a long name shows its start, as the row's length measured it.
+    const std::string name = Utils::shownText(group ? group->groupName : "", Utils::kShownLineLength);
     const double rowLength = rowLengthForName(name);
     const double chipWidth = chipWidthForName(name);
     cell->chip->setFrame(CGRectMake((rowLength - chipWidth) / 2, (kBarHeight - kChipHeight) / 2, chipWidth, kChipHeight));

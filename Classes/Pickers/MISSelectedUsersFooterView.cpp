@@ -1,6 +1,7 @@
 #include "Pickers/MISSelectedUsersFooterView.h"
 
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Pickers/MISRecipientTreeSelection.h"
 #include "Shell/UIView+AutoLayout.h"
 
@@ -63,8 +64,12 @@ void MISSelectedUsersFooterView::initialize() {
 }
 
 void MISSelectedUsersFooterView::updateSelectedLabel(const std::string& names) {
-    selectedUsersLabel_->setText(names);
-    const double width = MISCommen::mis_sizeWithFont(names, selectedUsersLabel_->font()).width;
+    // The strip scrolls over the whole list of chosen names, so it is bounded as a text shown
+    // whole rather than as one row's line: hundreds of names still show, a name of megabytes
+    // is never measured and laid out whole.
+    const std::string shown = Utils::shownText(names);
+    selectedUsersLabel_->setText(shown);
+    const double width = MISCommen::mis_sizeWithFont(shown, selectedUsersLabel_->font()).width;
     selectedUsersLabel_->setFrame(CGRectMake(0, 0, width, kHeight));
     selectedUsersScrollView_->setContentSize(CGSize{width, kHeight});
 }

@@ -27,6 +27,10 @@ void MISViewController::viewDidLoad() {
     view()->setBackgroundColor(UIColor::rgb(247, 247, 247));
 }
 
+void MISViewController::setTitle(const std::string& title) {
+    UIViewController::setTitle(Utils::shownText(title, Utils::kShownLineLength));
+}
+
 bool MISViewController::isRootOfNavigationStack() const {
     auto nav = navigationController();
     return nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this;

@@ -17,6 +17,10 @@ public:
     // The platform's, then: no extended layout (on 7.0 and later), the bar items from
     // leftBarButtonItem and rightBarButtonItem, background RGB 247, 247, 247.
     void viewDidLoad() override;
+    // A title is one line of the bar, and many come from outside (a web page's title, a
+    // contact's or a group's name): the screen keeps and shows the start of a long one
+    // (Utils::shownText at a line's bound), never lays out megabytes of it.
+    void setTitle(const std::string& title) override;
 
     // The cancel item on the first screen of its navigation stack, else the back item;
     // both run goBack. Screens that need another item override it.

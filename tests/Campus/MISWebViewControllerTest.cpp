@@ -6,6 +6,7 @@
 #include "Campus/MISWebLoadingView.h"
 #include "Campus/MISWebViewController.h"
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/Renderer.h"
 #include "Platform/ui/UIApplication.h"
@@ -389,6 +390,15 @@ TEST_F(MISWebViewControllerTest, TheTitleFollowsThePageAndAnUntitledPageLeavesIt
     browser->webView()->followLink(kBrowserOtherPage);
     driver.settle();
     EXPECT_EQ(browser->title(), "");
+}
+
+TEST_F(MISWebViewControllerTest, APageTitleOfMegabytesShowsItsStart) {
+    std::string title;
+    for (size_t i = 0; i < (1500u << 10) / 3; ++i) title += "校";
+    WebPages::script(kBrowserPage, scriptedPage(title, 1, {"complete"}));
+    present(kBrowserPage);
+    EXPECT_EQ(browser->title(), Utils::shownText(title, Utils::kShownLineLength));
+    EXPECT_EQ(browser->navigationItem()->title(), browser->title());
 }
 
 TEST_F(MISWebViewControllerTest, AFixedTitleWinsOverThePages) {

@@ -5,6 +5,7 @@
 
 #include "Contacts/MISApplyHistoryCell.h"
 #include "Contacts/MISApplyHistoryViewController.h"
+#include "Core/Utils.h"
 #include "Protocol/ContactWire.h"
 
 #include "Platform/NotificationCenter.h"
@@ -83,6 +84,15 @@ TEST_F(ContactRequestsTest, ARowNamesTheRequesterByItsShownName) {
     EXPECT_EQ(row(0)->nameLabel()->text(), "孙梅");
     EXPECT_EQ(row(1)->nameLabel()->text(), "周小北妈妈");
     EXPECT_EQ(row(0)->avatarImageView()->image()->name(), "Avatar_default_small");
+}
+
+TEST_F(ContactRequestsTest, ARowShowsOneLineOfALongName) {
+    // A name of almost 64 KB, the most a string of the reply carries: the row lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    request(20006, name, "你好");
+    open();
+    EXPECT_EQ(row(0)->nameLabel()->text(), Utils::shownText(name, Utils::kShownLineLength));
 }
 
 TEST_F(ContactRequestsTest, AHandledRequestReadsAddedWithNoButtonAlsoInAReusedRow) {

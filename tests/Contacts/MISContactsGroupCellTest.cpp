@@ -5,6 +5,7 @@
 #include "Contacts/ContactScreensTestSupport.h"
 
 #include "Contacts/MISContactsGroupCell.h"
+#include "Core/Utils.h"
 
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/UIButton.h"
@@ -14,6 +15,7 @@
 #include "Platform/ui/UIViewController.h"
 
 #include <numbers>
+#include <ostream>
 
 namespace contactscreens {
 namespace {
@@ -216,6 +218,67 @@ TEST_F(GroupCellTest, ReuseClearsPicturesAndName) {
     EXPECT_EQ(cell->nameLabel()->text(), "");
     EXPECT_TRUE(cell->foldButton()->isHidden());
 }
+
+// ---- Long names ------------------------------------------------------------------------------------------
+
+// A name of 64 KB, as the server may send one: the row lays out one line of its start, and
+// keeps what it adds after it.
+const std::string kLongName = std::string(1, 'A') + [] {
+    std::string name;
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    return name;
+}();
+std::string oneLine(const std::string& name) { return Utils::shownText(name, Utils::kShownLineLength); }
+
+enum class GroupCellLabel { OnePerson, Parents, SubRow };
+struct GroupCellLongNameCase {
+    const char* name;
+    GroupCellLabel label;
+    int64_t style;
+    std::string expected;
+};
+void PrintTo(const GroupCellLongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupCellLongNameTest : public GroupCellTest, public ::testing::WithParamInterface<GroupCellLongNameCase> {};
+
+TEST_P(GroupCellLongNameTest, ARowShowsTheStartOfALongName) {
+    const auto& c = GetParam();
+    std::string shown;
+    if (c.label == GroupCellLabel::OnePerson) {
+        auto cell = hostCell({parentOf(1, kLongName, false)}, c.style);
+        shown = cell->nameLabel()->text();
+        EXPECT_LT(cell->nameLabel()->frame().width(), 10000) << "measured as shown, not as the whole name";
+    } else {
+        auto a = parentOf(1, kLongName, false), b = parentOf(2, "张妈妈", false);
+        a->childName = b->childName = kLongName;
+        auto cell = hostCell({a, b}, c.style);
+        if (c.label == GroupCellLabel::Parents) {
+            shown = cell->nameLabel()->text();
+            EXPECT_LT(cell->nameLabel()->frame().width(), 10000) << "measured as shown, not as the whole name";
+        } else {
+            cell->setIsExpanded(true);
+            driver.settle();
+            auto row = std::dynamic_pointer_cast<MISContactsSubCell>(
+                cell->subTable()->cellForRowAtIndexPath(NSIndexPath{0, 0}));
+            ASSERT_NE(row, nullptr);
+            shown = row->nameLabel()->text();
+        }
+    }
+    EXPECT_EQ(shown, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GroupCellLongNameTest,
+    ::testing::Values(
+        GroupCellLongNameCase{"OnePersonSelect", GroupCellLabel::OnePerson, MISContactsGroupCell::kStyleSelect,
+                              oneLine(kLongName)},
+        GroupCellLongNameCase{"OnePersonNormal", GroupCellLabel::OnePerson, 2, oneLine(kLongName)},
+        GroupCellLongNameCase{"ParentsSelect", GroupCellLabel::Parents, MISContactsGroupCell::kStyleSelect,
+                              oneLine(kLongName) + "的家长(2人)"},
+        GroupCellLongNameCase{"ParentsNormal", GroupCellLabel::Parents, 2, oneLine(kLongName) + "的家长(2人)"},
+        GroupCellLongNameCase{"SubRow", GroupCellLabel::SubRow, MISContactsGroupCell::kStyleSelect,
+                              oneLine(kLongName)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Normal style, on a tab of the main page -------------------------------------------------------------
 

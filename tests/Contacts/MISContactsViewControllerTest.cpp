@@ -9,6 +9,7 @@
 #include "Contacts/MISContactSubView.h"
 #include "Contacts/MISGroupDetailViewController.h"
 #include "Contacts/MISGroupsListViewController.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/MISContactExpanded.h"
 #include "Messaging/MISBadgeView.h"
 #include "Messaging/Sessions/MISMessagePopViewController.h"
@@ -25,6 +26,7 @@
 #include "Platform/ui/UITextField.h"
 
 #include <functional>
+#include <ostream>
 
 namespace contactspage {
 namespace {
@@ -508,6 +510,150 @@ TEST_F(ContactsPageTest, RefreshCancelledSendsNothing) {
     driver.pickButton("取消");
     EXPECT_TRUE(requestsOf(0x1203).empty());
     EXPECT_TRUE(overlayTexts().empty());
+}
+
+// ---- Long names ------------------------------------------------------------------------------------
+
+// A name of 64 KB, as the server may send one: every row lays out one line of it, the
+// start on a whole character with the mark of a cut, and keeps what it adds after it.
+const std::string kLongName = std::string(1, 'A') + [] {
+    std::string name;
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    return name;
+}();
+std::string oneLine(const std::string& name) { return Utils::shownText(name, Utils::kShownLineLength); }
+
+struct LongNameCase {
+    const char* name;
+    std::function<void(ContactsPageFixture&)> hold;            // what the handler holds
+    std::function<std::string(ContactsPageFixture&)> rowText;  // what the row shows, the page open
+    std::string expected;
+};
+void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactsPageLongNameTest : public ContactsPageFixture, public ::testing::WithParamInterface<LongNameCase> {
+public:
+    using ContactsPageFixture::driver;
+    using ContactsPageFixture::emptyClassList;
+    using ContactsPageFixture::list;
+    using ContactsPageFixture::page;
+    using ContactsPageFixture::parent;
+    using ContactsPageFixture::schoolClass;
+    using ContactsPageFixture::teacher;
+
+    // Where the first row of that kind stands.
+    template <class Row>
+    NSIndexPath first() {
+        for (size_t s = 0; s < page->sections().size(); ++s)
+            for (size_t r = 0; r < page->sections()[s].items.size(); ++r)
+                if (std::dynamic_pointer_cast<Row>(page->sections()[s].items[r]))
+                    return NSIndexPath{static_cast<int64_t>(s), static_cast<int64_t>(r)};
+        ADD_FAILURE() << "no such row";
+        return {};
+    }
+};
+
+TEST_P(ContactsPageLongNameTest, ARowLaysOutOneLineOfALongName) {
+    GetParam().hold(*this);
+    open();
+    const std::string shown = GetParam().rowText(*this);
+    EXPECT_EQ(shown, GetParam().expected);
+    EXPECT_LE(Utils::utf16Length(shown), Utils::kShownLineLength + 20);
+}
+
+// The name label of the row at that place, whatever the kind of its cell.
+std::string rowName(ContactsPageLongNameTest& t, const NSIndexPath& at) {
+    auto cell = t.list()->cellForRowAtIndexPath(at);
+    if (auto c = std::dynamic_pointer_cast<MISContactTitleSignCell>(cell)) return c->nameLabel()->text();
+    if (auto c = std::dynamic_pointer_cast<MISContactTitleCell>(cell)) return c->nameLabel()->text();
+    if (auto c = std::dynamic_pointer_cast<MISContactMultiCell>(cell)) return c->nameLabel()->text();
+    ADD_FAILURE() << "no named row at " << at.section << "," << at.row;
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ContactsPageLongNameTest,
+    ::testing::Values(
+        LongNameCase{"Teacher", [](ContactsPageFixture& f) { static_cast<ContactsPageLongNameTest&>(f).teacher(1, kLongName, "a"); },
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         return rowName(t, t.first<MISContactTeacher>());
+                     },
+                     oneLine(kLongName)},
+        LongNameCase{"SchoolClass",
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         t.emptyClassList();
+                         t.schoolClass(3001, kLongName, 6);
+                     },
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         return rowName(t, t.first<MISContactGroupClass>());
+                     },
+                     oneLine(kLongName) + "(6人)"},
+        LongNameCase{"ParentsOfAChild",
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         t.parent(20001, "张丽", "zhangli", 30001, kLongName);
+                         t.parent(20004, "张伟", "zhangwei", 30001, kLongName);
+                     },
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         return rowName(t, t.first<MISContactExpanded>());
+                     },
+                     oneLine(kLongName) + "的家长(2人)"},
+        LongNameCase{"AParentInAnOpenRow",
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         t.parent(20001, kLongName, "zhangli", 30001, "张小雨");
+                         t.parent(20004, "张伟", "zhangwei", 30001, "张小雨");
+                     },
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         const NSIndexPath at = t.first<MISContactExpanded>();
+                         t.driver.tapRow(t.list(), at);
+                         auto cell = std::dynamic_pointer_cast<MISContactMultiCell>(t.list()->cellForRowAtIndexPath(at));
+                         if (!cell || cell->subViews().empty()) return std::string("no open row");
+                         return cell->subViews()[0]->nameLabel()->text();
+                     },
+                     oneLine(kLongName)},
+        LongNameCase{"TheTeachersPage",
+                     [](ContactsPageFixture& f) { static_cast<ContactsPageLongNameTest&>(f).teacher(1, kLongName, "a"); },
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         t.driver.tapRow(t.list(), t.first<MISContactTeacher>());
+                         return t.driver.topController()->title();
+                     },
+                     oneLine(kLongName)},
+        LongNameCase{"TheClassPage",
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         t.emptyClassList();
+                         t.schoolClass(3001, kLongName, 6);
+                     },
+                     [](ContactsPageFixture& f) {
+                         auto& t = static_cast<ContactsPageLongNameTest&>(f);
+                         t.driver.tapRow(t.list(), t.first<MISContactGroupClass>());
+                         return t.driver.topController()->title();
+                     },
+                     oneLine(kLongName)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The list of the issue: 200 contacts of 64 KB names each; every row on screen shows a
+// line of its own name.
+TEST_F(ContactsPageTest, TwoHundredLongNamesLayOutALineEach) {
+    for (int64_t i = 0; i < 200; ++i) teacher(i + 1, std::to_string(1000 + i) + kLongName, "a" + std::to_string(1000 + i));
+    open();
+    const auto visible = list()->indexPathsForVisibleRows();
+    ASSERT_FALSE(visible.empty());
+    for (const auto& at : visible) {
+        auto cell = std::dynamic_pointer_cast<MISContactTitleSignCell>(list()->cellForRowAtIndexPath(at));
+        ASSERT_NE(cell, nullptr);
+        const auto row = std::dynamic_pointer_cast<MISContactUser>(page->sections()[static_cast<size_t>(at.section)]
+                                                                        .items[static_cast<size_t>(at.row)]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(cell->nameLabel()->text(), oneLine(row->contactName));
+    }
 }
 
 } // namespace

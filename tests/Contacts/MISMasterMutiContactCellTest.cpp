@@ -5,6 +5,7 @@
 
 #include "Contacts/MISMasterContactSubView.h"
 #include "Contacts/MISMasterMutiContactCell.h"
+#include "Core/Utils.h"
 #include "Data/Notices/MISMasterClassGroup.h"
 #include "Data/Notices/MISMasterContact.h"
 
@@ -62,6 +63,18 @@ TEST_F(MultiContactCellTest, AClassIs55HighFoldedAndGrowsByItsMembersUnfolded) {
     group->isExpand = true;
     EXPECT_EQ(MISMasterMutiContactCell::heightForCellWithContact(group), 1375);
     EXPECT_EQ(MISMasterMutiContactCell::heightForCellWithContact(nullptr), 55);
+}
+
+TEST_F(MultiContactCellTest, AMemberRowShowsOneLineOfALongName) {
+    // A name of 64 KB, as the server may send one: the row lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    auto list = members(1);
+    list[0]->userName = name;
+    cell->setIsExpand(true);
+    cell->setSubContacts(list);
+    ASSERT_EQ(cell->subViews().size(), 1u);
+    EXPECT_EQ(cell->subViews()[0]->nameLabel()->text(), Utils::shownText(name, Utils::kShownLineLength));
 }
 
 TEST_F(MultiContactCellTest, MembersAreTakenOnlyUnfoldedAndReportTheirIndex) {

@@ -7,6 +7,7 @@
 #include "Contacts/MISNoticeSelectReceiverSectionView.h"
 #include "Contacts/MISNoticeSelectedUsersViewController.h"
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/MISContactTeacher.h"
@@ -21,6 +22,8 @@
 #include "Platform/ui/UIViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -255,5 +258,39 @@ TEST_F(ReceiverHeaderTest, TheCheckGoesThroughItsStates) {
     EXPECT_EQ(checkImage(), "ContactUnselected");
     EXPECT_EQ(states, (std::vector<uint64_t>{3, 3, 1}));
 }
+
+// ---- Long names ----------------------------------------------------------------------------------------
+
+// A name of 64 KB, as the server may send one: its chip is one line of its start, measured
+// as it shows, on a whole character with the mark of a cut.
+const std::string kLongName = std::string(1, 'A') + [] {
+    std::string name;
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    return name;
+}();
+
+struct LongChipCase {
+    const char* name;
+    bool isGroup;
+};
+void PrintTo(const LongChipCase& c, std::ostream* os) { *os << c.name; }
+
+class ReceiverStripLongNameTest : public ReceiverStripTest, public ::testing::WithParamInterface<LongChipCase> {};
+
+TEST_P(ReceiverStripLongNameTest, AChipShowsTheStartOfALongName) {
+    auto item = GetParam().isGroup ? group(kLongName) : person(kLongName);
+    strip->setGroups(std::make_shared<MISNoticeSelectedUsersViewController::ItemList>(
+        MISNoticeSelectedUsersViewController::ItemList{item, group("教研组")}));
+    driver.settle();
+    const std::string shown = Utils::shownText(kLongName, Utils::kShownLineLength);
+    EXPECT_EQ(chipTitles(), (std::vector<std::string>{shown, "教研组"}));
+    EXPECT_DOUBLE_EQ(strip->table()->rectForRowAtIndexPath(NSIndexPath{0, 0}).height(),
+                     MISCommen::mis_sizeWithFont(shown, UIFont::boldSystemFontOfSize(12)).width + 16);
+    EXPECT_EQ(strip->groups()->front(), item) << "the list keeps the item whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ReceiverStripLongNameTest,
+                         ::testing::Values(LongChipCase{"Group", true}, LongChipCase{"Person", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Contacts/MISPubAccountDetailViewController.h"
 #include "Contacts/MISSearchPubAccountViewController.h"
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Media/PhotoBrowser/MISPhoto.h"
 #include "Media/PhotoBrowser/MISPhotoBrowserController.h"
 #include "Messaging/Chat/MISChatViewController.h"
@@ -121,6 +122,21 @@ TEST_F(PubAccountProfileTest, TheHeaderHoldsTheAvatarOverItsButtonAndTheNameBesi
     EXPECT_EQ(name->frame().minX(), 100);
     EXPECT_EQ(name->frame().maxX(), 365);
     EXPECT_EQ(name->frame().midY(), avatar->frame().midY());
+}
+
+TEST_F(PubAccountProfileTest, TheHeaderShowsOneLineOfALongName) {
+    // A name of 64 KB, as the server may send one: the header lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    auto account = news();
+    account->contactName = name;
+    open(account, 1);
+    auto header = page->accountHeaderView();
+    driver.settle();
+    ASSERT_EQ(header->subviews().size(), 3u);
+    auto label = std::dynamic_pointer_cast<platform::ui::UILabel>(header->subviews()[2]);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), Utils::shownText(name, Utils::kShownLineLength));
 }
 
 TEST_F(PubAccountProfileTest, AFollowedAccountHasMessageOverUnfollowOthersOneFollowButton) {

@@ -6,6 +6,7 @@
 #include "support/UIFixture.h"
 
 #include "Campus/MISAdViewController.h"
+#include "Core/MISAdvertReply.h"
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
 #include "Shell/MISSplashViewController.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,4 +92,72 @@ TEST_F(MISAdvertReplyTest, TheLargestAdvertReplyIsReadOffTheMainLoop) {
         driver.settle();
     }
     EXPECT_TRUE(splash->needSid);
+}
+
+// ---- Bounds of the fields kept ----------------------------------------------------------------------------------
+
+namespace {
+
+// An address of exactly `bytes` bytes.
+std::string addressOf(size_t bytes, const std::string& start = "http://ads.test/") {
+    return start + std::string(bytes - start.size(), 'a');
+}
+
+struct AdvertFieldCase {
+    const char* name;
+    std::string url;      // "url" as the server sends it
+    std::string imageUrl; // "imageUrl" as the server sends it
+    std::string keptURL;
+    std::string keptImageURL;
+};
+void PrintTo(const AdvertFieldCase& c, std::ostream* os) { *os << c.name; }
+
+class AdvertFieldBoundTest : public ::testing::TestWithParam<AdvertFieldCase> {};
+
+} // namespace
+
+// An address past its bound is no address at all: a cut one would open another page.
+TEST_P(AdvertFieldBoundTest, AnAddressPastItsBoundIsTakenAsAbsent) {
+    const auto& c = GetParam();
+    const std::string reply = R"({"isOpen":true,"isSid":1,"url":")" + c.url + R"(","imageUrl":")" + c.imageUrl + R"("})";
+    const MISAdvertReply read = MISAdvertReply::read(reply);
+    EXPECT_TRUE(read.isOpen);
+    EXPECT_EQ(read.isSid, 1);
+    EXPECT_EQ(read.url, c.keptURL);
+    EXPECT_EQ(read.imageUrl, c.keptImageURL);
+    EXPECT_LE(read.url.size(), MISAdvertReply::kMaxURLLength);
+    EXPECT_LE(read.imageUrl.size(), MISAdvertReply::kMaxURLLength);
+}
+
+const std::string kAdPage = "http://ads.test/page";
+const std::string kAdPicture = "http://ads.test/p.png";
+const std::string kAtBound = addressOf(MISAdvertReply::kMaxURLLength);
+const std::string kPastBound = addressOf(MISAdvertReply::kMaxURLLength + 1);
+const std::string kSevenMB = addressOf(7u << 20);
+INSTANTIATE_TEST_SUITE_P(
+    Fields, AdvertFieldBoundTest,
+    ::testing::Values(AdvertFieldCase{"PageAtItsBound", kAtBound, kAdPicture, kAtBound, kAdPicture},
+                      AdvertFieldCase{"PageOneBytePast", kPastBound, kAdPicture, "", kAdPicture},
+                      AdvertFieldCase{"PageOfSevenMB", kSevenMB, kAdPicture, "", kAdPicture},
+                      AdvertFieldCase{"PictureAtItsBound", kAdPage, kAtBound, kAdPage, kAtBound},
+                      AdvertFieldCase{"PictureOneBytePast", kAdPage, kPastBound, kAdPage, ""},
+                      AdvertFieldCase{"PictureOfSevenMB", kAdPage, kSevenMB, kAdPage, ""},
+                      AdvertFieldCase{"BothOfSevenMB", kSevenMB, kSevenMB, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through the pop-up page: a page address of megabytes is not kept, and the picture
+// still shows; the splash page keeps none either.
+TEST_F(MISAdvertReplyTest, AnAdvertPageOfMegabytesIsNotKeptAndThePictureStillShows) {
+    auto ad = MISAdViewController::sharedInstance();
+    ad->adReplyReceived(R"({"isOpen":true,"url":")" + kSevenMB + R"(","imageUrl":"http://ads.test/big.png"})");
+    EXPECT_EQ(ad->adURL(), std::nullopt);
+    EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{"http://ads.test/big.png"});
+    ImageLoader::failLoad("http://ads.test/big.png", "gone");
+
+    auto splash = MISSplashViewController::create();
+    splash->splashInfoReceived(R"({"isSid":1,"url":")" + kSevenMB + R"(","imageUrl":")" + kSevenMB + R"("})");
+    EXPECT_EQ(splash->activityURL, std::nullopt);
+    EXPECT_TRUE(splash->needSid);
+    EXPECT_TRUE(ImageLoader::pendingURLs().empty()); // nor a picture of megabytes to load
+    driver.settle();
 }

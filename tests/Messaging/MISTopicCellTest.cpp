@@ -154,6 +154,18 @@ TEST_F(MISTopicCellTest, TheRowIsLaidOutAt375) {
     EXPECT_EQ(cell->avatarImageView()->layer().cornerRadius, 4);
 }
 
+// A name of 64 KB, and the line of it a row shows.
+const std::string kLongTopicTitle = [] {
+    std::string title;
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) title += "班";
+    return title;
+}();
+const std::string kLongTopicTitleLine = [] {
+    std::string line;
+    for (size_t i = 0; i < 200; ++i) line += "班";
+    return line;
+}();
+
 struct TopicNameCase {
     const char* name;
     std::function<std::shared_ptr<MISTopic>()> make;
@@ -207,7 +219,30 @@ INSTANTIATE_TEST_SUITE_P(
                           t->mTopicTilte = "两个群";
                           return std::shared_ptr<MISTopic>(t);
                       },
-                      "两个群(2人)"}),
+                      "两个群(2人)"},
+        // Names as long as they come: one line of them, marked as cut, the count kept.
+        TopicNameCase{"LongContactName", [] { return contactTopic(kLongTopicTitle); }, kLongTopicTitleLine + "..."},
+        TopicNameCase{"LongCustomGroupName",
+                      [] {
+                          auto t = MISTopicGroup::initWithReceiverId(kTopicGroup, MISTopicReceiverType::Group);
+                          t->mTopicTilte = kLongTopicTitle;
+                          return std::shared_ptr<MISTopic>(t);
+                      },
+                      kLongTopicTitleLine + "...(3人)"},
+        TopicNameCase{"LongClassName",
+                      [] {
+                          auto t = MISTopicGroup::initWithReceiverId(kTopicClass, MISTopicReceiverType::Class);
+                          t->mTopicTilte = kLongTopicTitle;
+                          return std::shared_ptr<MISTopic>(t);
+                      },
+                      kLongTopicTitleLine + "...(35人)"},
+        TopicNameCase{"LongNamesOfSeveralContacts",
+                      [] {
+                          auto t = MISTopicMulti::initWithReceiverId(9, {1, 2, 3, 4});
+                          t->mTopicTilte = kLongTopicTitle;
+                          return std::shared_ptr<MISTopic>(t);
+                      },
+                      kLongTopicTitleLine + "...(4人)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TopicPreviewCase {

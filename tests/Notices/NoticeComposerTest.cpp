@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <set>
 
 using namespace composertest;
@@ -247,6 +248,61 @@ TEST_F(NoticeComposerTest, AForwardedEvaluationShowsItsCommentItsReceiversAndIts
     EXPECT_EQ(page->senderCell()->senderCountLabel()->text(), "");
     EXPECT_EQ(page->evaluateCell()->currentIndex(), 0);
     EXPECT_TRUE(page->evaluateCell()->isMarkTicked(0));
+}
+
+// A forwarded item of any length: the page takes what it can send, the start of the
+// text on a whole character, and the counter reads within its limit.
+struct LongForwardCase {
+    const char* name;
+    int64_t kind;        // 1 notice, 2 homework, 4 evaluation
+    std::string content; // the forwarded item's text
+    std::string kept;    // what the body or the comment shows
+};
+void PrintTo(const LongForwardCase& c, std::ostream* os) { *os << c.name; }
+
+class LongForwardTest : public ComposerFixture, public ::testing::WithParamInterface<LongForwardCase> {};
+
+TEST_P(LongForwardTest, AForwardTakesTheStartOfItsTextWithinTheLimit) {
+    const auto& c = GetParam();
+    auto item = forwardedItem(static_cast<int32_t>(c.kind));
+    item->content = c.content;
+    openForward(c.kind, item);
+    const bool evaluation = c.kind == 4;
+    const std::string shown = evaluation ? comment()->text() : body()->text();
+    EXPECT_EQ(shown, c.kept);
+    EXPECT_EQ(c.content.compare(0, shown.size(), shown), 0); // its start
+    EXPECT_LE(Utils::utf16Length(shown), evaluation ? 50u : 200u);
+    if (!evaluation) {
+        EXPECT_EQ(page->contentCell()->coutLabel()->text(), std::to_string(Utils::utf16Length(c.kept)) + "/200");
+        EXPECT_EQ(page->contentCell()->remarkLabel()->alpha(), 0);
+    }
+    EXPECT_EQ(item->content, c.content); // the detail page's item keeps its text
+}
+
+const std::string kEightMB = repeat("通知", (8u << 20) / 6);
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LongForwardTest,
+    ::testing::Values(LongForwardCase{"NoticeOfEightMB", 1, kEightMB, repeat("通知", 100)},
+                      LongForwardCase{"NoticeOf201Letters", 1, repeat("b", 201), repeat("b", 200)},
+                      LongForwardCase{"NoticeOf200Letters", 1, repeat("b", 200), repeat("b", 200)},
+                      LongForwardCase{"NoticeWithAnEmojiAcrossTheLimit", 1, repeat("a", 199) + "😀" + repeat("a", 50),
+                                      repeat("a", 199)},
+                      LongForwardCase{"NoticeWithAFlagAcrossTheLimit", 1, repeat("a", 198) + "🇨🇳" + repeat("a", 50),
+                                      repeat("a", 198)},
+                      LongForwardCase{"HomeworkOfEightMB", 2, kEightMB, repeat("通知", 100)},
+                      LongForwardCase{"EvaluationOfEightMB", 4, kEightMB, repeat("通知", 25)},
+                      LongForwardCase{"EvaluationWithAnEmojiAcrossTheLimit", 4, repeat("a", 49) + "😀" + repeat("a", 9),
+                                      repeat("a", 49)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NoticeComposerTest, AForwardedEvaluationShowsOneLineOfItsLongReceivers) {
+    auto item = forwardedItem(4);
+    item->content = "上课认真";
+    item->receivers = repeat("王小明、", 20000);
+    openForward(4, item);
+    const std::string shown = page->senderCell()->senderLabel()->text();
+    EXPECT_EQ(shown, Utils::shownText(item->receivers, Utils::kShownLineLength));
+    EXPECT_LE(Utils::utf16Length(shown), Utils::kShownLineLength + Utils::kShownTextCutMark.size());
 }
 
 // ---- Receivers --------------------------------------------------------------------------------------------------

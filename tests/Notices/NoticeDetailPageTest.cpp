@@ -232,7 +232,7 @@ struct TitleCase {
     int64_t kind;
     int64_t operateType;
     DetailReply reply;
-    const char* names;
+    std::string names;
     const char* time;
     UIColor timeColor;
     const char* status; // nullptr: hidden
@@ -250,6 +250,18 @@ DetailReply fromPlatform(int32_t systemType, std::string sender = "教务处") {
     DetailReply r;
     r.systemType = systemType;
     r.senderName = std::move(sender);
+    return r;
+}
+// A name of almost 64 KB, the most a string of the reply carries: the row shows one line of it.
+const std::string kLongName = std::string(1, 'A') + [] {
+    std::string name;
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    return name;
+}();
+std::string oneLine(const std::string& name) { return Utils::shownText(name, Utils::kShownLineLength); }
+DetailReply toReceivers(std::string receivers) {
+    DetailReply r;
+    r.receiverName = std::move(receivers);
     return r;
 }
 DetailReply noReceivers() {
@@ -293,12 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"SentScheduledHomework", 2, 1, scheduled(), "发送给:三年级二班", "定时发送时间:2016-03-06 08:09",
                   kRed, "待发送", ""},
         TitleCase{"SentWithoutReceivers", 4, 1, noReceivers(), "发送给:", "时间:2016-03-05 08:09", kGreen, "已发送", ""},
+        TitleCase{"SentToALongName", 1, 1, toReceivers(kLongName), "发送给:" + oneLine(kLongName),
+                  "时间:2016-03-05 08:09", kGreen, "已发送", ""},
         TitleCase{"ReceivedFromThePlatform", 1, 2, fromPlatform(1), "来自:教务处", "时间:2016-03-05 08:09", kGreen,
                   nullptr, "自平台"},
         TitleCase{"ReceivedFromTheApp", 4, 2, fromPlatform(0), "来自:教务处", "时间:2016-03-05 08:09", kGreen, nullptr,
                   "自App"},
         TitleCase{"ReceivedHomeworkWithoutSender", 2, 2, fromPlatform(0, ""), "来自:", "时间:2016-03-05 08:09", kGreen,
                   nullptr, "自App"},
+        TitleCase{"ReceivedFromALongName", 1, 2, fromPlatform(0, kLongName), "来自:" + oneLine(kLongName),
+                  "时间:2016-03-05 08:09", kGreen, nullptr, "自App"},
+        TitleCase{"ReceivedHomeworkFromALongName", 2, 2, fromPlatform(1, kLongName), "来自:" + oneLine(kLongName),
+                  "时间:2016-03-05 08:09", kGreen, nullptr, "自平台"},
         // Only 0 is the app; any other system type, however large or negative, is the platform.
         TitleCase{"ReceivedFromSystemType2", 1, 2, fromPlatform(2), "来自:教务处", "时间:2016-03-05 08:09", kGreen,
                   nullptr, "自平台"},

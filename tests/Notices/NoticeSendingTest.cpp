@@ -187,6 +187,17 @@ TEST_F(NoticeSendingTest, AForwardSendsNoAttachmentsOfItsOwnButItsContentTypeAnd
     EXPECT_EQ(item->type, 1);
 }
 
+TEST_F(NoticeSendingTest, AForwardOfALongNoticeSendsTheStartThatItsBodyHolds) {
+    auto item = forwardedItem(1);
+    item->content = repeat("明天春游", 1u << 20); // 12 MB
+    openForward(1, item);
+    chooseReceivers(R"({"groupIds":[9]})", "语文组", 2, 1);
+    const auto n = publishAndRead();
+    EXPECT_FALSE(driver.topAlert());
+    ASSERT_TRUE(n.whole);
+    EXPECT_EQ(n.content, repeat("明天春游", 50));
+}
+
 struct ScheduleCase {
     const char* name;
     std::function<void(Page&)> set;

@@ -118,6 +118,16 @@ TEST_F(ReceiptsPageTest, LaterChangesToTheReceiptsAreNotShown) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"a+", "-"}));
 }
 
+TEST_F(ReceiptsPageTest, ALongNameShowsItsStart) {
+    // A name of 64 KB, as the server may send one: the row lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    open({receipt(name)});
+    auto cell = cellAt(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->nameLabel()->text(), Utils::shownText(name, Utils::kShownLineLength));
+}
+
 TEST_F(ReceiptsPageTest, AConfirmedRowShowsItsTimeAndGreenStateAtTheTop) {
     const auto at = Utils::dateFromString("2016-03-05 08:09", "yyyy-MM-dd HH:mm");
     ASSERT_TRUE(at);

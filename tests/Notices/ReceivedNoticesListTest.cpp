@@ -5,6 +5,7 @@
 #include "Protocol/SessionTestSupport.h"
 #include "support/WaitProbe.h"
 
+#include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Notices/MISNHEModel.h"
 #include "Data/Notices/MISNoticeMessage.h"
@@ -622,6 +623,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 class ReceivedRowTest : public testsupport::UIFixture {};
+
+TEST_F(ReceivedRowTest, ALongSenderNameShowsItsStart) {
+    // A name of 64 KB, as the server may send one: the row lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    auto cell = Cell::initWithStyle(UITableViewCellStyle::Default, Page::kCellIdentifier);
+    auto message = MISNoticeMessage::create();
+    message->type = 1;
+    message->senderName = name;
+    cell->updateCellWithReceivedNoticeMessage(message);
+    EXPECT_EQ(cell->senderNameLabel()->text(), Utils::shownText(name, Utils::kShownLineLength));
+}
 
 TEST_F(ReceivedRowTest, TheTimeLosesItsYearAndAnUnreadableOneShowsNothing) {
     auto cell = Cell::initWithStyle(UITableViewCellStyle::Default, Page::kCellIdentifier);

@@ -2,6 +2,7 @@
 // row shows everything of its new item, and its margins on small and tall screens.
 #include "support/UIFixture.h"
 
+#include "Core/Utils.h"
 #include "Data/Notices/MISNoticeSendedMessage.h"
 #include "Notices/MISSendNotificationRecordCell.h"
 
@@ -53,6 +54,17 @@ TEST_F(SentRecordCellTest, ASentItemShowsItsShortTimeTheSentIconAndAGreenWord) {
     EXPECT_EQ(cell->receiptLabel()->textColor(), UIColor::rgb(58, 193, 54));
     EXPECT_EQ(imageOf(cell->detailImageView()), "MISNotification.bundle/MISSendNotifiSelectNext");
     EXPECT_EQ(Cell::heightForCell(), 60);
+}
+
+TEST_F(SentRecordCellTest, ALongReceiversLineShowsItsStart) {
+    // A name of 64 KB, as the server may send one: the row lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    auto item = sentItem("2016-03-05 14:07:09");
+    item->receiverName = name;
+    auto cell = row();
+    cell->updateCellWithMasterMessage(*item);
+    EXPECT_EQ(cell->titleLabel()->text(), Utils::shownText(name, Utils::kShownLineLength));
 }
 
 TEST_F(SentRecordCellTest, AScheduledItemWaitsInOrangeWithoutATimeAndAReusedRowShowsTheTimeAgain) {

@@ -6,11 +6,18 @@
 #include "support/Pixels.h"
 
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
+#include "Data/Notices/MISContactTreeItem.h"
 #include "Data/Chat/MISTopic.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Messaging/Chat/MISPostSMSViewController.h"
 #include "Pickers/MISContactGroupSelectCell.h"
+#include "Pickers/MISContactTitleSignSelectCell.h"
+#include "Pickers/MISContactUserCheckCell.h"
+#include "Pickers/MISSelectGroupPopViewCell.h"
+#include "Pickers/MISSelectGroupPopViewController.h"
 #include "Pickers/MISSelectGroupsViewController.h"
+#include "Pickers/MISSelectedUsersFooterView.h"
 
 #include "Platform/ui/AnimationLog.h"
 #include "Platform/ui/Renderer.h"
@@ -20,6 +27,7 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UIScreen.h"
 
+#include <ostream>
 #include <typeinfo>
 
 using namespace platform::ui;
@@ -456,5 +464,110 @@ TEST_F(GroupPickerTest, TheStripDrawsItsChipsLeftToRightInTickingOrder) {
     // Nothing after the last chip.
     EXPECT_EQ(pixelAt(*picture, int(start + 4), 24), white);
 }
+
+// ---- Long names ----------------------------------------------------------------------------------------
+
+// A name of 64 KB, as the server may send one: every label of the pickers lays out the start
+// of it on a whole character with the mark of a cut, and keeps what it adds after it.
+const std::string kLongName = std::string(1, 'A') + [] {
+    std::string name;
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "班";
+    return name;
+}();
+std::string oneLine(const std::string& name) { return Utils::shownText(name, Utils::kShownLineLength); }
+
+enum class PickerLabel { GroupRow, Chip, PersonRow, FilterRow, FilterName, TreeRow, Footer };
+
+struct PickerLongNameCase {
+    const char* name;
+    PickerLabel label;
+    std::string expected;
+    size_t maxUnits; // what the label may hold at most, its additions included
+};
+void PrintTo(const PickerLongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerLongNameTest : public GroupPickerTest, public ::testing::WithParamInterface<PickerLongNameCase> {
+protected:
+    // The text the label shows of a class (or person) named kLongName.
+    std::string shown(PickerLabel label) {
+        switch (label) {
+        case PickerLabel::GroupRow: {
+            addClass(10, kLongName, {});
+            openPicker();
+            auto row = groupRow(0);
+            return row ? row->nameLabel()->text() : "";
+        }
+        case PickerLabel::Chip: {
+            addParent(1, "张三妈妈", "zhangsan");
+            auto cls = addClass(10, kLongName, {1});
+            openPicker();
+            tick(cls);
+            auto chip = std::dynamic_pointer_cast<UIButton>(driver.query(Driver::byText(oneLine(kLongName)).within(strip()->table())));
+            return chip ? chip->currentTitle() : "";
+        }
+        case PickerLabel::PersonRow: {
+            auto teacher = addTeacher(1, kLongName, "a");
+            auto cell = platform::ui::create<MISContactTitleSignSelectCell>();
+            cell->showContact(*teacher);
+            return cell->nameLabel()->text();
+        }
+        case PickerLabel::FilterRow: {
+            addParent(1, "张三妈妈", "zhangsan");
+            addClass(10, kLongName, {1});
+            open();
+            driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonSelectContact"));
+            auto row = std::dynamic_pointer_cast<MISSelectGroupPopViewCell>(
+                page->selectPopViewController()->table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
+            return row ? row->titleLabel()->text() : "";
+        }
+        case PickerLabel::FilterName: {
+            addParent(1, "张三妈妈", "zhangsan");
+            auto cls = addClass(10, kLongName, {1});
+            open();
+            page->updateUIWithSelectedGroup(cls);
+            EXPECT_LE(page->selectedGroupLabel()->frame().width(), 40) << "measured as shown";
+            return page->selectedGroupLabel()->text();
+        }
+        case PickerLabel::TreeRow: {
+            auto cell = platform::ui::create<MISContactUserCheckCell>(
+                UITableViewCellStyle::Default, MISContactCheckCell::reuseIdentifier<MISContactUserCheckCell>());
+            auto item = MISContactTreeItem::create();
+            item->title = kLongName;
+            cell->updateCellWithObj(item);
+            return cell->titleLabel()->text();
+        }
+        case PickerLabel::Footer: {
+            auto footer = MISSelectedUsersFooterView::autoLayoutFooterView();
+            footer->updateSelectedLabel("王老师," + kLongName);
+            const std::string text = footer->selectedUsersLabel()->text();
+            EXPECT_EQ(footer->selectedUsersScrollView()->contentSize().width,
+                      MISCommen::mis_sizeWithFont(text, footer->selectedUsersLabel()->font()).width)
+                << "the strip scrolls over what it shows";
+            return text;
+        }
+        }
+        return "";
+    }
+};
+
+TEST_P(PickerLongNameTest, ALabelLaysOutTheStartOfALongName) {
+    const std::string text = shown(GetParam().label);
+    EXPECT_EQ(text, GetParam().expected);
+    EXPECT_LE(Utils::utf16Length(text), GetParam().maxUnits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, PickerLongNameTest,
+    ::testing::Values(
+        PickerLongNameCase{"GroupRow", PickerLabel::GroupRow, oneLine(kLongName) + "(0人)", Utils::kShownLineLength + 10},
+        PickerLongNameCase{"Chip", PickerLabel::Chip, oneLine(kLongName), Utils::kShownLineLength + 3},
+        PickerLongNameCase{"PersonRow", PickerLabel::PersonRow, oneLine(kLongName), Utils::kShownLineLength + 3},
+        PickerLongNameCase{"FilterRow", PickerLabel::FilterRow, oneLine(kLongName), Utils::kShownLineLength + 3},
+        PickerLongNameCase{"FilterName", PickerLabel::FilterName, oneLine(kLongName), Utils::kShownLineLength + 3},
+        PickerLongNameCase{"TreeRow", PickerLabel::TreeRow, oneLine(kLongName), Utils::kShownLineLength + 3},
+        // The footer scrolls over the whole list of names: it holds a text's bound, not a line's.
+        PickerLongNameCase{"Footer", PickerLabel::Footer, Utils::shownText("王老师," + kLongName),
+                           Utils::kShownTextLength + 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

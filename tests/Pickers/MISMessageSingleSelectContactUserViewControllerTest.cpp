@@ -4,6 +4,7 @@
 
 #include "Contacts/MISContactHeaderView.h"
 #include "Contacts/MISContactTitleSignCell.h"
+#include "Core/Utils.h"
 #include "Data/Chat/MISTopic.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Pickers/MISMessageSingleSelectContactUserViewController.h"
@@ -141,6 +142,17 @@ TEST_F(SinglePickerTest, TheIndexLeadsToTheSectionAtItsPosition) {
                                                        list->contentSize().height - list->bounds().height()));
     driver.tapIndex(list, "A");
     EXPECT_DOUBLE_EQ(list->contentOffset().y, list->rectForSection(1).origin.y);
+}
+
+TEST_F(SinglePickerTest, ARowShowsOneLineOfALongName) {
+    // A name of 64 KB, as the server may send one: the row lays out its start.
+    std::string name = "A";
+    for (size_t i = 0; i < (64u << 10) / 3; ++i) name += "张";
+    addTeacher(1, name, "a");
+    openSingle();
+    auto row = listCell(1, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameLabel()->text(), Utils::shownText(name, Utils::kShownLineLength));
 }
 
 TEST_F(SinglePickerTest, ARowShowsTheNameTheSmallAvatarAndTheSignature) {

@@ -8,6 +8,9 @@
 #include "Platform/ui/UIWindow.h"
 #include "Shell/MISViewController.h"
 
+#include <ostream>
+#include <string>
+
 using namespace platform::ui;
 
 namespace {
@@ -91,3 +94,43 @@ TEST_F(MISViewControllerTest, TheBackItemDoesNotKeepItsScreenAlive) {
     EXPECT_TRUE(gone.expired());
     runItem(left); // the screen is gone: nothing happens
 }
+
+// A title from outside (a web page's, a contact's or a group's name) of any length: the
+// screen keeps and shows one line of it, its start on a whole character.
+struct TitleCase {
+    const char* name;
+    std::string title;
+    std::string shown;
+};
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenTitleTest : public testsupport::UIFixture, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(ScreenTitleTest, AScreenShowsOneLineOfItsTitle) {
+    auto screen = platform::ui::create<DetailScreen>();
+    show(UINavigationController::initWithRootViewController(screen));
+    screen->setTitle(GetParam().title);
+    EXPECT_EQ(screen->title(), GetParam().shown);
+    EXPECT_EQ(screen->navigationItem()->title(), GetParam().shown);
+    EXPECT_NE(driver.snapshot().find("navbar \"" + GetParam().shown.substr(0, 30)), std::string::npos);
+}
+
+const std::string kLetters200(200, 'T');
+const std::string kLongTitle = [] {
+    std::string title;
+    for (size_t i = 0; i < (1500u << 10) / 3; ++i) title += "页";
+    return title;
+}();
+const std::string kLongTitleShown = [] {
+    std::string shown;
+    for (size_t i = 0; i < 200; ++i) shown += "页";
+    return shown + "...";
+}();
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ScreenTitleTest,
+    ::testing::Values(TitleCase{"Short", "通讯录", "通讯录"}, TitleCase{"AtTheBound", kLetters200, kLetters200},
+                      TitleCase{"OnePast", kLetters200 + "U", kLetters200 + "..."},
+                      TitleCase{"OfOneAndAHalfMB", kLongTitle, kLongTitleShown},
+                      TitleCase{"AnEmojiAcrossTheBound", std::string(199, 'T') + "😀" + "tail",
+                                std::string(199, 'T') + "..."}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -152,14 +152,19 @@ void MISTopicCell::updateCellWithTopic(const std::shared_ptr<MISTopic>& c) {
     if (!c) return;
     topic_ = c;
     const auto receivers = std::to_string(c->getContactIds().size());
-    const std::string& title = c->mTopicTilte;
+    // The title is a name or a group's names, as long as they come: the row lays out one
+    // line of it, and a cut title is marked as an incomplete one is.
+    const Utils::ShownText shown = Utils::shownTextOf(c->mTopicTilte, Utils::kShownLineLength);
+    const std::string& title = shown.text;
+    const std::string mark(shown.isCut ? Utils::kShownTextCutMark : std::string_view());
     switch (c->mReceiverType) {
-    case MISTopicReceiverType::Contact: nameLabel()->setText(title); break;
+    case MISTopicReceiverType::Contact: nameLabel()->setText(title + mark); break;
     case MISTopicReceiverType::Contacts: nameLabel()->setText(title + "...(" + receivers + "人)"); break;
     case MISTopicReceiverType::Group:
-        nameLabel()->setText(c->isTitleIncomplete ? title + "...(" + receivers + "人)" : title + "(" + receivers + "人)");
+        nameLabel()->setText(c->isTitleIncomplete || shown.isCut ? title + "...(" + receivers + "人)"
+                                                                 : title + "(" + receivers + "人)");
         break;
-    default: nameLabel()->setText(title + "(" + receivers + "人)"); break;
+    default: nameLabel()->setText(title + mark + "(" + receivers + "人)"); break;
     }
 
     auto contacts = MISContactDataHandler::handler();
@@ -237,7 +242,7 @@ void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
     if (auto contact = contacts->getContact(k.favoriteMsgContactId)) {
         loadAvatar(contact->avatarAdress,
                    contact->contactType == kTopicCellPublicAccount ? "Public" : "Avatar_default_medium.png");
-        nameLabel()->setText(contact->alias);
+        nameLabel()->setText(Utils::shownText(contact->alias, Utils::kShownLineLength));
         return;
     }
     auto group = contacts->getGroupWithGroupId(k.favoriteMsgContactId);
@@ -246,7 +251,7 @@ void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
         ImageLoader::setImageWithURL(avatarImageView(), group->avatarUrl, placeholder, nullptr);
     else
         showAvatarPicture(placeholder);
-    nameLabel()->setText(group ? group->groupName : std::string());
+    nameLabel()->setText(group ? Utils::shownText(group->groupName, Utils::kShownLineLength) : std::string());
 }
 
 std::string MISTopicCell::newsPreviewText(std::string_view content) {
