@@ -105,6 +105,9 @@ void MISMessageHandler::disconnect() {
     // Idle until a sign-in or a launch connects again, which tries at once.
     road_->disconnected();
     isSyncHistoryMessage = false;
+    // Nor do the pulls: the next sign-in starts them anew.
+    resetMsgPull();
+    noticePullRunning_ = false;
     cancelLoadingStep();
     if (handler_) handler_->disconnect();
     // A closed connection reports no close of its own. On the next turn, so that no

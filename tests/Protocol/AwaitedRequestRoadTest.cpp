@@ -65,8 +65,8 @@ protected:
         return testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout);
     }
     void reconnect() {
-        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
-        advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        advance(session->tryTimer()->interval());
         ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
     }
 };
@@ -646,7 +646,7 @@ TEST_F(AwaitedRequestRoadTest, AnAskOfAnotherKindWhileTheConnectionDrainsGoesOnT
     ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; })) << "the search landed: the connection ends";
     EXPECT_EQ(server->requestCount(kTopicCount), 0u);
     ASSERT_NO_FATAL_FAILURE(reconnect());
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(kTopicCount) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kTopicCount) == 1 && server->requestCount(kCount) == 2; }));
     EXPECT_EQ(server->requestsWithCode(kTopicCount)[0].connection, 2);
     EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 2}));
     EXPECT_EQ(server->requestsWithCode(kCount)[1].connection, 2);

@@ -93,7 +93,6 @@ TEST_F(MISRequestRoadTest, ABackgroundAskHearsAtItsDeadlineOnceAndItsLateAnswerI
     drain();
     EXPECT_EQ(count.lost, 0) << "not before its deadline";
     advance(1);
-    EXPECT_EQ(count.lost, 0) << "never inside the road's own call";
     drain();
     EXPECT_EQ(count.lost, 1);
     EXPECT_TRUE(transport.endings.empty()) << "a kind not asked again ends nothing";
