@@ -422,11 +422,17 @@ protected:
         EXPECT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
         return session->tryTimer() ? session->tryTimer()->interval() : -1;
     }
-    // Lets the attempts fail until `failures` connections in a row have.
+    // Lets the attempts fail until `failures` connections in a row have: each attempt,
+    // once armed, after its delay; an attempt still being refused is waited for.
     void failUntil(int failures) {
         while (session->unfinishedConnections() < failures) {
             const int before = session->unfinishedConnections();
-            advance(armedDelay());
+            ASSERT_TRUE(runUntil([&] {
+                return session->unfinishedConnections() > before ||
+                       (session->tryTimer() != nullptr && session->tryTimer()->isValid());
+            }));
+            if (session->unfinishedConnections() > before) continue;
+            advance(session->tryTimer()->interval());
             ASSERT_TRUE(runUntil([&] { return session->unfinishedConnections() > before; }));
         }
     }
@@ -480,10 +486,13 @@ TEST_F(BackoffTest, ASignInTheTeacherAsksForStartsTheBackoffAgainWhenItFails) {
 TEST_F(BackoffTest, ACompletedSignInStartsAgainFromTheFirstSecond) {
     ASSERT_NO_FATAL_FAILURE(failUntil(5));
     ASSERT_TRUE(server->startListening());
-    advance(armedDelay());
+    const double delay = armedDelay();
+    ASSERT_GT(delay, 0) << "an attempt is armed";
+    advance(delay);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) == 1; }));
     EXPECT_EQ(session->unfinishedConnections(), 0);
     server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); })) << "the close is heard";
     EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
 }
 
