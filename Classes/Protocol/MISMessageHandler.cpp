@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <any>
-#include <random>
 
 namespace {
 
@@ -68,7 +67,7 @@ void MISMessageHandler::setUp() {
         });
     };
     on(platform::kReachabilityChangedNotification, &MISMessageHandler::reachabilityChanged);
-    on(platform::UIApplicationDidBecomeActiveNotification, &MISMessageHandler::prepareReconnect);
+    on(platform::UIApplicationDidBecomeActiveNotification, &MISMessageHandler::becameActive);
     on(MISTCPDidConnectToHostNotifaction, &MISMessageHandler::didConnectToHost);
     on(MISTCPDidDisconnectNotifaction, &MISMessageHandler::didDisconnect);
     center.addObserver(this, MISTCPDidReceivePacketNotifaction, [weak](const platform::Notification& n) {
@@ -93,7 +92,7 @@ void MISMessageHandler::connectToServer() {
     if (!isConnected()) {
         // The last connection's close may not have been heard yet: once this one starts,
         // the transport drops it as stale. What that connection was asked ends here.
-        if (connectionLive_) endConnection();
+        if (connectionLive_) connectionEnded();
         connectionLive_ = true;
     }
     handler_->connectToHost(MISConfig::messageServerHost(), static_cast<uint16_t>(MISConfig::messageServerPort()));
@@ -101,13 +100,14 @@ void MISMessageHandler::connectToServer() {
 
 void MISMessageHandler::disconnect() {
     signedIn_ = false;
-    // Idle until a sign-in or a launch connects again, which tries at once.
-    unfinishedConnections_ = 0;
-    chainCompleted_ = false;
     connectionLive_ = false;
     stopTryTimer();
-    loseCarried();
-    forgetAwaitedRequests();
+    // Idle until a sign-in or a launch connects again, which tries at once.
+    road_->disconnected();
+    isSyncHistoryMessage = false;
+    // Nor do the pulls: the next sign-in starts them anew.
+    resetMsgPull();
+    noticePullRunning_ = false;
     cancelLoadingStep();
     if (handler_) handler_->disconnect();
     // A closed connection reports no close of its own. On the next turn, so that no
@@ -115,9 +115,9 @@ void MISMessageHandler::disconnect() {
     platform::RunLoop::main().post([] { post(MISNotifyRequestsLost); });
 }
 
-void MISMessageHandler::awaitSignIn(MISRequestWait& wait, std::function<void()> lost) {
+void MISMessageHandler::awaitSignIn(MISRequestWait& wait, std::function<void()> lost, Backoff backoff) {
     // A sign-in the teacher asks for is tried at once, and anew.
-    unfinishedConnections_ = 0;
+    if (backoff == Backoff::Anew) road_->startBackoffAnew();
     if (!isConnected()) connectToServer();
     // The activation or login goes out as the connection is made.
     wait.begin(std::move(lost), isConnected());
@@ -144,18 +144,6 @@ void MISMessageHandler::startTryTimer() {
         platform::RunLoopMode::Common);
 }
 
-double MISMessageHandler::reconnectDelay() {
-    // The first attempt after a drop, and the first after one unfinished connection.
-    if (unfinishedConnections_ <= 1) return kReconnectDelay;
-    double delay = kReconnectDelay;
-    for (int i = 1; i < unfinishedConnections_ && delay < kMaxReconnectDelay; ++i) delay *= 2;
-    delay = std::min(delay, kMaxReconnectDelay);
-    // Spread out, so that the clients a slow server dropped do not all come back at once.
-    static std::minstd_rand spread{std::random_device{}()};
-    std::uniform_real_distribution<double> jitter(1 - kReconnectJitter, 1 + kReconnectJitter);
-    return delay * jitter(spread);
-}
-
 void MISMessageHandler::stopTryTimer() {
     if (tryTimer_) tryTimer_->invalidate();
     tryTimer_.reset();
@@ -163,7 +151,6 @@ void MISMessageHandler::stopTryTimer() {
 
 void MISMessageHandler::didConnectToHost() {
     signedIn_ = false; // a new connection signs in afresh
-    chainCompleted_ = false;
     stopTryTimer();
     resetMsgPull();
     post(MISNotifySocketConnectStatusChange);
@@ -176,26 +163,23 @@ void MISMessageHandler::didConnectToHost() {
 }
 
 void MISMessageHandler::didDisconnect() {
-    endConnection();
+    connectionEnded();
     post(MISNotifySocketConnectStatusChange);
     prepareReconnect();
     // No next connection on its way (no network, or signed out): nothing can carry them.
-    if (!tryTimer_ || !tryTimer_->isValid()) loseCarried();
+    if (!tryTimer_ || !tryTimer_->isValid()) road_->loseCarried();
 }
 
-void MISMessageHandler::endConnection() {
+void MISMessageHandler::connectionEnded() {
     connectionLive_ = false;
-    // A connection (or an attempt) that ended before its sign-in completed the loading
-    // chain makes the next attempt wait longer.
-    if (!chainCompleted_) ++unfinishedConnections_;
-    chainCompleted_ = false;
     // What the closed connection was asked is never answered; what waited unsent goes
-    // on the next one only when the session ended this one to ask again.
-    if (!carryingOver_) loseCarried();
-    carryingOver_ = false;
-    forgetAwaitedRequests();
-    // Nor the pull: what waits on the server is asked for again after the next sign-in.
+    // on the next one only when the road ended this one to ask again. One that ended
+    // before its sign-in completed the loading chain makes the next attempt wait longer.
+    road_->connectionEnded();
+    isSyncHistoryMessage = false;
+    // Nor the pulls: what waits on the server is asked for again after the next sign-in.
     resetMsgPull();
+    noticePullRunning_ = false;
     signedIn_ = false;
     // A manual contact reload waits for no reply from a closed connection: its wait
     // hears of it from the requests-lost post below.
@@ -205,12 +189,19 @@ void MISMessageHandler::endConnection() {
     post(MISNotifyRequestsLost);
 }
 
+void MISMessageHandler::becameActive() {
+    // What failed while the app was away says nothing of the server now: the next attempt
+    // is made after the first delay, not after the backed-off one.
+    road_->startBackoffAnew();
+    prepareReconnect();
+}
+
 void MISMessageHandler::reachabilityChanged() {
     post(MISNotifySocketConnectStatusChange);
     // A network that comes back is tried at once, not after the backed-off delay; while
     // it is away, an attempt would only fail (and count as one more).
     if (MISNetworkMonitor::isReachable())
-        unfinishedConnections_ = 0;
+        road_->startBackoffAnew();
     else
         stopTryTimer();
     prepareReconnect();
@@ -253,8 +244,8 @@ void MISMessageHandler::processLogin(const Packet& packet) {
     startLoadContact(*body);
     requestECCode();
     post(MISNotifyLoginSucess);
-    // What waited on the connection the session ended to ask again goes now.
-    sendCarried();
+    // What waited on the connection the road ended to ask again goes now.
+    road_->signedIn();
 }
 
 // ---- The loading chain ----------------------------------------------------------------------
@@ -317,8 +308,7 @@ void MISMessageHandler::startSyncCloudMessage() {
 
 void MISMessageHandler::startLoadMainPage() {
     // The sign-in is complete: the next drop reconnects after the first delay again.
-    chainCompleted_ = true;
-    unfinishedConnections_ = 0;
+    road_->chainCompleted();
     Utils::hideWait();
     if (auto app = appDelegate()) app->loadMainPage();
     startPullMessageAndNotice();
@@ -346,9 +336,16 @@ bool MISMessageHandler::endLoadingStep(LoadingStep step) {
 
 void MISMessageHandler::cancelLoadingStep() { loadingStep_ = LoadingStep::None; }
 
-void MISMessageHandler::loadingStepLost(const std::string& method, bool background) {
-    // Only the chain's own requests: a page's (the manual contact reload) has its wait.
-    if (!background) return;
+std::function<void()> MISMessageHandler::loadingStepLoss(std::string method) {
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    return [weak, method = std::move(method)] {
+        if (auto self = weak.lock()) self->loadingStepLost(method);
+    };
+}
+
+void MISMessageHandler::loadingStepLost(const std::string& method) {
+    // Only while the chain waits for it: a closed connection ended the wait, and the next
+    // sign-in runs the chain again.
     switch (loadingStep_) {
     case LoadingStep::ContactList:
         // The stored contacts stay; the cloud-history step follows as after a refusal.

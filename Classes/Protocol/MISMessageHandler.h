@@ -16,33 +16,17 @@
 // a page, a model or a chain acts on a reply (a refusal too) only then. A requester
 // still sets itself as `currentUser` where several share one reply notification.
 //
-// Awaited requests: the protocol has no request ids, so every request whose reply a
-// page, a model or a chain acts on goes out on one road (sendWaitedRequest,
-// sendBackgroundRequest), and the dispatcher hands a reply of such a kind to its
-// process method as the answer of the request it answers (answeredRequest()). For a
-// kind whose replies name their request (the command table says what each names), that
-// is the request in flight the reply names, and asks that the reply tells apart may be
-// in flight together; for any other kind only one ask is in flight at a time, a second
-// waiting unsent until the first is answered or lost (or, for a kind where only the
-// latest ask matters, replacing the ask still waiting), so a reply of it answers the
-// one in flight. A reply that names nothing (a refusal) answers the oldest ask of its
-// kind in flight. With none in flight a reply answers no request, and what names
-// nothing takes nothing from it.
-//
-// A slow server is not a dead one. A request the live connection leaves unanswered past
-// its deadline (counted from its last byte written, and longer for a kind whose answer
-// was lost before: answerTimeout()) is lost to its asker, and costs only its own kind:
-// no further ask of that kind goes out on that connection, where its late answer may
-// still come (taken by the lost request alone: named, by the store; unnamed, dropped),
-// while every other kind goes on. The connection ends only when such a kind must be
-// asked again (or the sign-in must be made again), and then only once the other
-// requests in flight are answered or reach their own deadlines; asks made meanwhile wait
-// unsent and go out on the next connection once it is signed in. Reconnects back off while connections end before their
-// sign-in completed the loading chain (reconnectDelay()). A page's request method takes
-// the MISRequestWait and the wait's lost handler as its last two parameters and begins
-// the wait in the same call (MISRequestWait::begin is the session's alone). Which kinds
-// are on the road is the command table's to say, not a list to keep: every request the
-// table gives a reply, but for the few whose reply changes nothing (acknowledgements);
+// Awaited requests: every request whose reply a page, a model or a chain acts on goes out
+// on one road (sendWaitedRequest, sendBackgroundRequest), whose state and rules live in
+// MISRequestRoad (the session is its transport): the dispatcher hands a reply of such a
+// kind to its process method as the answer of the request it answers (answeredRequest()),
+// as the command table says what each kind's replies name. Every asker hears when its
+// answer is lost: a page through its MISRequestWait (a page's request method takes the
+// wait and the wait's lost handler as its last two parameters and begins the wait in the
+// same call), a background asker through the handler it hands sendBackgroundRequest, or,
+// for a request method that returns its request, MISNotifyRequestLost. Which kinds are on
+// the road is the command table's to say, not a list to keep: every request the table
+// gives a reply, but for the few whose reply changes nothing (acknowledgements);
 // sendRequest refuses a request of a kind on the road, so none can go out another way.
 //
 // Everything runs on the main loop. The request methods are virtual so that a
@@ -50,6 +34,7 @@
 // session itself is not under test; such a stand-in is made with the protected
 // constructor and owns no transport.
 #include "Platform/Clock.h"
+#include "Protocol/MISRequestRoad.h"
 #include "Protocol/MISRequestWait.h"
 
 #include <any>
@@ -110,6 +95,10 @@ inline constexpr std::string_view MISNotifySocketConnectStatusChange = "MISNotif
 // No object. The connection closed (or was closed): no request it carried will be
 // answered. Every MISRequestWait ends on it.
 inline constexpr std::string_view MISNotifyRequestsLost = "MISNotifyRequestsLost";
+// Object: the request of a background ask whose answer will not come
+// (std::shared_ptr<MISProtocol>), as its asker handed it to the request method that
+// returned it: the asker that kept it stops waiting for it.
+inline constexpr std::string_view MISNotifyRequestLost = "MISNotifyRequestLost";
 // Object: the decoded activation reply (std::shared_ptr<MISUserActiveProtocol>).
 inline constexpr std::string_view MISNotifyUserActive = "MISNotifyUserActive";
 // An account activation was refused; object: the server's error text (std::string).
@@ -292,19 +281,17 @@ inline constexpr std::string_view MISDeleteNoHoEvFailedNotification = "MISDelete
 // push posts nothing.
 inline constexpr std::string_view MISPushedNoHoEvSuccessNotification = "MISPushedNoHoEvSuccessNotification";
 
-class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler> {
+class MISMessageHandler : public std::enable_shared_from_this<MISMessageHandler>,
+                          private MISRequestRoad::Transport {
 public:
     using Packet = std::shared_ptr<MISMessagePacket>;
 
     // The packet version of every request header.
     static constexpr double kPacketVersion = 1.5;
-    // Seconds from a drop (or the network coming back) to the next connection attempt,
-    // while the last connection's sign-in completed its loading chain.
-    static constexpr double kReconnectDelay = 1.0;
-    // The longest wait before an attempt, however many connections ended in a row before
-    // their sign-in completed; and how far a backed-off delay strays either way (a share).
-    static constexpr double kMaxReconnectDelay = 120.0;
-    static constexpr double kReconnectJitter = 0.2;
+    // The reconnect backoff (MISRequestRoad).
+    static constexpr double kReconnectDelay = MISRequestRoad::kReconnectDelay;
+    static constexpr double kMaxReconnectDelay = MISRequestRoad::kMaxReconnectDelay;
+    static constexpr double kReconnectJitter = MISRequestRoad::kReconnectJitter;
 
     // The shared instance, created on first use.
     static std::shared_ptr<MISMessageHandler> handler();
@@ -351,7 +338,10 @@ public:
     // The sign-in screens' wait for the session's sign-in (the activation or the login
     // it sends on connecting): connects when neither connected nor connecting, and
     // begins the wait, lost as any awaited request's is.
-    void awaitSignIn(MISRequestWait& wait, std::function<void()> lost);
+    // A sign-in the teacher asks for starts the reconnect backoff anew (its first failure
+    // is tried again after kReconnectDelay); the sign-in page's own retries keep it.
+    enum class Backoff { Anew, Keep };
+    void awaitSignIn(MISRequestWait& wait, std::function<void()> lost, Backoff backoff = Backoff::Anew);
     // Stops the reconnect timer, then closes the transport (no close event follows, so
     // no reconnect).
     virtual void disconnect();
@@ -368,23 +358,24 @@ public:
     // reconnectDelay() seconds.
     void startTryTimer();
     void stopTryTimer();
-    // The delay of the next attempt: kReconnectDelay while the last connection completed
-    // its sign-in (or none failed since the network came back, or the teacher signed
-    // in), and after the first connection that ended before its sign-in completed the
-    // loading chain (refused, dropped, or ended for a lost sign-in); after n such
-    // connections in a row, kReconnectDelay doubled n - 1 times, up to
-    // kMaxReconnectDelay, within kReconnectJitter either way, so that the clients of one
-    // slow server do not all come back at once.
-    double reconnectDelay();
+    // The road of awaited requests, with its deadlines and the reconnect backoff.
+    MISRequestRoad& road() { return *road_; }
+    const MISRequestRoad& road() const { return *road_; }
+    // The delay of the next attempt (MISRequestRoad::reconnectDelay): backed off while
+    // connections end before their sign-in completed the loading chain (refused, dropped,
+    // or ended for a lost sign-in); the first delay again once a sign-in completed, the
+    // network or the app came back, or the teacher signed in.
+    double reconnectDelay() { return road_->reconnectDelay(); }
+    // Where the jitter of reconnectDelay() is drawn from (MISRequestRoad::setJitterSource).
+    void setReconnectJitterSource(std::function<double()> draw) { road_->setJitterSource(std::move(draw)); }
     // Connections in a row that ended before their sign-in completed the loading chain.
-    int unfinishedConnections() const { return unfinishedConnections_; }
-    // Seconds a live connection has to answer a request of this code, from its last byte
-    // written: MISRequestWait::kAnswerTimeout, doubled for each answer of the kind lost
-    // in a row, up to MISRequestWait::kMaxAnswerTimeout; an answer in time brings it back.
-    double answerTimeout(int16_t requestCode) const;
+    int unfinishedConnections() const { return road_->unfinishedConnections(); }
+    // Seconds a live connection has to answer a request of this code
+    // (MISRequestRoad::answerTimeout).
+    double answerTimeout(int16_t requestCode) const { return road_->answerTimeout(requestCode); }
     // The sign-in (the activation or the login) of the current connection is out, and
     // within its deadline: the server may still answer it.
-    bool isSigningIn() const;
+    bool isSigningIn() const { return road_->isSigningIn(); }
 
     // ---- Sign-in and the loading chain --------------------------------------------------
     // 0x1201 with the current user's phone number and password.
@@ -843,8 +834,9 @@ private:
     // chain goes on without it as after a refusal; a lost page of the first sync ends the
     // sync (the next page is of the same kind, which this connection asks no more), so
     // the main page shows and the sessions still missing wait for the next sign-in.
-    // `background`: asked by the chain, not by a page that waits.
-    void loadingStepLost(const std::string& method, bool background);
+    void loadingStepLost(const std::string& method);
+    // The loss handler of a request of the chain (`method`): loadingStepLost.
+    std::function<void()> loadingStepLoss(std::string method);
     // The header of the request that `requestMethod` (a request method's name) sends:
     // its code is the one the command table gives that method. nullptr, logged, for a
     // name the table does not know.
@@ -855,12 +847,9 @@ private:
     // every request whose reply is acted on leaves by the road.
     bool sendPacket(MISMessagePacket& packet);
 
-    // ---- The road of awaited requests (MISMessageHandlerDispatch.cpp) ----
-    // How a second ask of a kind waits while one is in flight.
-    enum class Asking {
-        InTurn,    // every ask goes out, one after the other
-        LatestOnly // an ask replaces any of its kind still unsent (a search): only the latest matters
-    };
+    // ---- The road of awaited requests (MISRequestRoad) ----
+    using Asking = MISRequestRoad::Asking;
+    using Carry = MISRequestRoad::Carry;
     // Asks the request of `requestMethod` with `body` (none: the header alone) and begins
     // `wait` for its answer: sent at once when no request of its kind is in flight, else
     // queued unsent until that one is answered or lost. The wait is lost on the next turn
@@ -871,120 +860,68 @@ private:
     void sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestWait& wait,
                            std::function<void()> lost, Asking asking = Asking::InTurn);
     // The same road for a request that no page waits for (a chain of the session, a
-    // model's background fetch): its reply is acted on as the answer of its own
-    // request. False when it could not go out (no connection, refused).
-    bool sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body = nullptr);
+    // model's background fetch): its reply is acted on as the answer of its own request.
+    // False when it could not go out (no connection, refused), and then `lost` never runs.
+    // Once it went out (or waits unsent), `lost` (when given) runs once, on the main loop
+    // and never inside this call, when its answer will not come: a live connection left
+    // it unanswered past its deadline, the connection closed first (unless it is carried
+    // to the next one), or it could not go out after waiting. Every asker says what a
+    // loss means to it, nothing included; `carry` says whether an ask that waits unsent
+    // when the session ends its connection to ask a kind again goes on the next one.
+    bool sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                               std::function<void()> lost, Carry carry = Carry::ToNextConnection);
+    // The loss handler of a background ask made through a request method that returns its
+    // body (or whose asker keeps it): MISNotifyRequestLost with that body.
+    static std::function<void()> announceLoss(std::shared_ptr<MISProtocol> request);
+    // Asks on the road; false when it was dropped (not asked).
+    bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestRoad::Loser loser,
+             Asking asking);
+    // The road's transport.
+    bool writeRequest(std::string_view method, const std::shared_ptr<MISProtocol>& body,
+                      std::function<void()> written) override;
+    void endConnection(const std::string& reason) override;
 public:
-    // What the reply in hand answers, for the process method of a kind on the road.
-    struct AnsweredRequest {
-        // The request method that asked ("syncCloudMessage" or "syncHistoryCloudMessage"
-        // for one code); empty outside the handling of a reply on the road.
-        std::string method;
-        // Its body as asked (nullptr for a header alone).
-        std::shared_ptr<MISProtocol> request;
-        // Whether someone still waits for this answer: a background request's asker, or a
-        // page whose wait was begun for this ask and has not ended. False when the asker
-        // gave up, asked again, or is gone: the store may take what the answer says, but
-        // nothing on screen changes.
-        bool asked = false;
-    };
+    using AnsweredRequest = MISRequestRoad::AnsweredRequest;
     // Inside a process method: the request the reply answers (see AnsweredRequest).
-    const AnsweredRequest& answeredRequest() const { return answering_; }
+    const AnsweredRequest& answeredRequest() const { return road_->answeredRequest(); }
     // Inside a process method: the reply is the whole answer to its asker's wait, though
     // no handler of the asker takes it (a refusal whose text the session showed): the
     // wait ends without its lost handler. A wait that neither this nor its owner ended
     // while the reply was handled is lost once the process method returns.
-    void endAnsweredWait();
+    void endAnsweredWait() { road_->endAnsweredWait(); }
     // While a reply on the road is handled (its process method, or an observer of what
     // it posts): whether it answers the ask `wait` was begun for last, and the wait still
     // waits for it. What a reply announces reaches every live observer of its kind; a
     // page, a model or a chain acts on it (a success, a refusal, a failure) only when
     // this says it is the answer to its own ask. False outside the handling of a reply.
-    bool isAnswerTo(const MISRequestWait& wait) const;
+    bool isAnswerTo(const MISRequestWait& wait) const { return road_->isAnswerTo(wait); }
     // The same for a request no page waits for (a background request): the reply answers
     // the request of this very body, as its asker handed it to the request method.
-    bool isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const;
+    bool isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const { return road_->isAnswerTo(request); }
     // Whether a reply of this request code is matched on the road.
     static bool isAwaitedRequestCode(int16_t requestCode);
     // Whether the request waits to go out on the next connection: it waited unsent on one
     // the session ended to ask its kind again, and the next is not signed in yet.
-    bool carries(const std::shared_ptr<const MISProtocol>& request) const;
+    bool carries(const std::shared_ptr<const MISProtocol>& request) const { return road_->carries(request); }
 private:
-    // One ask on the road.
-    struct AwaitedRequest {
-        std::string method;
-        std::shared_ptr<MISProtocol> body;
-        // The page's wait as begun for this ask; empty for a background request.
-        std::optional<MISRequestWait::Ask> asker;
-        // Tells this ask's write completion and deadline from a later one's.
-        uint64_t serial = 0;
-        // What its answer will name, for a kind whose replies name their request; none
-        // when they name nothing that tells this ask from another of its kind.
-        std::optional<std::string> name;
-        // Runs from the moment its last byte was written.
-        std::shared_ptr<platform::Timer> deadline;
-        // Its deadline passed: its asker heard that it is lost. Kept in flight, so that
-        // its late answer is taken by it and by no newer ask of its kind.
-        bool overdue = false;
-    };
-    // The asks of one request code on the current connection: those in flight, oldest
-    // first, overdue ones among them, and those waiting unsent.
-    struct RequestKind {
-        std::deque<AwaitedRequest> inFlight;
-        std::deque<AwaitedRequest> queued;
-        bool hasOverdue() const;
-    };
-    // Sends or queues an ask; false when it was dropped.
-    bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
-             std::optional<MISRequestWait::Ask> asker, Asking asking);
-    // Whether `request` may go out now beside what is in flight of its kind: not while
-    // the connection is to end, nor after an ask of the kind was lost on it, nor beside
-    // an ask its answer could be taken for.
-    bool mayGoOut(int16_t code, const AwaitedRequest& request) const;
-    // Sends `request` as one of the kind in flight; false (nothing added) when dropped.
-    bool sendInFlight(int16_t code, AwaitedRequest request);
-    // The queued asks of the kind that may go out now go, in turn (asks that cannot are lost).
-    void sendNextQueued(int16_t code);
-    // The request's last byte was written: its deadline starts.
-    void requestWritten(int16_t code, uint64_t serial);
-    // The request in flight of `code` went unanswered on a live connection: lost to its
-    // asker, its kind asks no more on this connection.
-    void requestUnanswered(int16_t code, uint64_t serial);
-    // What the reply in hand answers.
-    enum class Answer {
-        None,     // no request in flight it could answer
-        Asked,    // a request in flight: taken by it
-        Overdue,  // a request whose deadline passed, which it names: the store takes it
-        Dropped,  // the late answer of a request whose deadline passed, naming nothing
-    };
-    // Takes the request in flight of `code` that the reply answers (see Answer).
-    Answer takeAnswered(int16_t code, const MISMessagePacket& reply);
-    // The connection must end (a kind whose ask was lost must be asked again, or the
-    // sign-in must be made again): once no request but those lost is in flight, it ends;
-    // until then nothing new goes out. When it need not (a late answer freed the kind),
-    // what waited goes out.
-    void settleConnection();
-    bool connectionMustEnd() const;
-    // The asks that waited unsent on a connection the session ended go with it to the
-    // next one, asked once its sign-in succeeded; lost when the connection did not end
-    // that way, when no next one is on its way, or when the next one ends before.
-    void sendCarried();
-    void loseCarried();
-    // The connection ended: nothing asked on it will be answered (the waits hear of it
-    // from MISNotifyRequestsLost).
-    void forgetAwaitedRequests();
     // Posts on the default centre (the main loop's thread).
     static void post(std::string_view name, std::any object = {});
     void didConnectToHost();
     void didDisconnect();
+    // The app came back to the foreground: tried at once, as a network that comes back.
+    void becameActive();
     // The current connection ended (its close heard, or a new one started before it was):
     // nothing asked on it will be answered.
-    void endConnection();
+    void connectionEnded();
     void reachabilityChanged();
     // 0x412B within the running pull.
     void pullNextNoticePage();
     // 0x2107 within the running pull.
     void pullNextMsgPage();
+    // A page of the running pull was lost: the run stalls and is asked again.
+    void msgPullLost();
+    // A page of the running notice pull was lost: it is asked again.
+    void noticePullLost();
     // Goes on with a run of this connection that stopped early, unless a pull is out.
     void resumeMsgPull();
     // A run that stopped on a batch the store refused: pushes leave the cursor, and
@@ -999,35 +936,19 @@ private:
 
     std::shared_ptr<MISTCPHandler> handler_;
     std::shared_ptr<platform::Timer> tryTimer_;
+    // The session is its transport (a stand-in's drops every request).
+    std::shared_ptr<MISRequestRoad> road_ =
+        std::make_shared<MISRequestRoad>(static_cast<MISRequestRoad::Transport&>(*this));
     // See isSignedIn().
     bool signedIn_ = false;
-    // Notice pages handled in the running pull.
+    // Notice pages handled in the running pull, and whether a page of it is out on this
+    // connection.
     int noticePages_ = 0;
+    bool noticePullRunning_ = false;
     // A history page, not a first-sync page, is being filed.
     bool filingHistoryPage_ = false;
-    // The road's asks by request code.
-    std::map<int16_t, RequestKind> requestKinds_;
-    // The connection is to end once what is in flight is answered or lost.
-    bool draining_ = false;
-    // The sign-in of this connection was lost: it is made again on a new one.
-    bool signInLost_ = false;
-    // See sendCarried(); and whether the close under way is the one the session made
-    // to ask again.
-    std::vector<AwaitedRequest> carried_;
-    bool carryingOver_ = false;
-    // Answers lost in a row, by request code, across connections (answerTimeout()).
-    std::map<int16_t, int> lostAnswers_;
-    // See unfinishedConnections(); and whether the current connection's sign-in completed
-    // the loading chain.
-    int unfinishedConnections_ = 0;
-    bool chainCompleted_ = false;
     // A connection was started whose end has not been handled.
     bool connectionLive_ = false;
-    uint64_t nextRequestSerial_ = 1;
-    // The request the reply being handled answers.
-    AnsweredRequest answering_;
-    // The page's wait as begun for the ask the reply in hand answers, if any.
-    std::optional<MISRequestWait::Ask> answeringAsker_;
     MsgPullState msgPullState_ = MsgPullState::NotYet;
     std::shared_ptr<platform::Timer> msgPullRetryTimer_;
     double msgPullRetryDelay_ = kMsgPullRetryDelay;

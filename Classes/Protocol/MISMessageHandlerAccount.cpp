@@ -31,7 +31,7 @@ std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
 // ---- Requests ---------------------------------------------------------------------------
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body) {
-    if (body) sendBackgroundRequest("getUserInfo", body);
+    if (body) sendBackgroundRequest("getUserInfo", body, announceLoss(body));
 }
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body, MISRequestWait& wait,
@@ -41,7 +41,7 @@ void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol
 }
 
 bool MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
-    return body && sendBackgroundRequest("userInfoUpdate", body);
+    return body && sendBackgroundRequest("userInfoUpdate", body, announceLoss(body));
 }
 
 namespace {
@@ -92,13 +92,13 @@ void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProto
 std::shared_ptr<MISHomePageTopicCountProtocol> MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
     auto body = MISHomePageTopicCountProtocol::create();
     body->userId = userId;
-    return sendBackgroundRequest("getUserTopicCountWithUserId", body) ? body : nullptr;
+    return sendBackgroundRequest("getUserTopicCountWithUserId", body, announceLoss(body)) ? body : nullptr;
 }
 
 void MISMessageHandler::requestUserGetAdInfo() {
     auto body = MISUserGetAdInfoProtocol::create();
     body->userId = MISSetting::sharedSetting()->userId;
-    sendBackgroundRequest("requestUserGetAdInfo", body);
+    sendBackgroundRequest("requestUserGetAdInfo", body, announceLoss(body));
 }
 
 void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName, MISRequestWait& wait,

@@ -24,8 +24,14 @@ void MISMessageHandler::pullNextMsgPage() {
     body->count = kPullCount;
     // The server id after which messages are wanted.
     body->receiverID = MISSetting::sharedSetting()->lastReceivedMsgID;
-    // Not sent, no reply comes: the run waits for the next push or sign-in.
-    if (!sendBackgroundRequest("pullMsg", body)) return endMsgPull(MsgPullState::Stalled);
+    // Not sent, no reply comes: the run waits for the next push or sign-in. Lost, the run
+    // stalls and is asked again (msgPullLost); what waits unsent when the connection ends
+    // is not carried, since the next sign-in pulls anew.
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    auto lost = [weak] {
+        if (auto self = weak.lock()) self->msgPullLost();
+    };
+    if (!sendBackgroundRequest("pullMsg", body, lost, Carry::No)) return endMsgPull(MsgPullState::Stalled);
     msgPullState_ = MsgPullState::Running;
     // The server answers this page with what it holds by now, any pushed message the
     // store refused before included.
@@ -75,6 +81,18 @@ void MISMessageHandler::resetMsgPull() {
     msgPullPushRefused_ = false;
 }
 
-void MISMessageHandler::getNoticeTimeSetting() { sendBackgroundRequest("getNoticeTimeSetting"); }
+void MISMessageHandler::msgPullLost() {
+    // Only a page of this connection's run: a closed connection reset the run, and the
+    // next sign-in pulls anew.
+    if (msgPullState_ != MsgPullState::Running) return;
+    endMsgPull(MsgPullState::Stalled);
+    // Asked again while its kind is overdue, the pull waits unsent and the connection
+    // ends once what else is in flight has landed; the next sign-in pulls. Should the late
+    // answer come first, the kind is free and the pull goes on this connection.
+    resumeMsgPull();
+}
 
-void MISMessageHandler::getSmartSilent() { sendBackgroundRequest("getSmartSilent"); }
+// Lost, either: the settings held stay; the next sign-in asks again.
+void MISMessageHandler::getNoticeTimeSetting() { sendBackgroundRequest("getNoticeTimeSetting", nullptr, nullptr); }
+
+void MISMessageHandler::getSmartSilent() { sendBackgroundRequest("getSmartSilent", nullptr, nullptr); }

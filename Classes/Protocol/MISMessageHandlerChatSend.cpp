@@ -61,7 +61,8 @@ void MISMessageHandler::sendMessage(const std::shared_ptr<MISMessage>& message, 
     default:
         break;
     }
-    sendBackgroundRequest("sendMessage", body);
+    // Lost: nothing here; the message's delivery check marks its receivers.
+    sendBackgroundRequest("sendMessage", body, nullptr);
 }
 
 void MISMessageHandler::processSendMsg(const Packet& packet) {
@@ -115,7 +116,7 @@ void MISMessageHandler::requestMessageState(const std::shared_ptr<MISMessage>& m
     if (!message) return;
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
-    sendBackgroundRequest("requestMessageState", body);
+    sendBackgroundRequest("requestMessageState", body, announceLoss(body));
 }
 
 void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
@@ -131,7 +132,7 @@ void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
 // ---- The second send format -----------------------------------------------------------------
 
 void MISMessageHandler::sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body) {
-    if (body) sendBackgroundRequest("sendChatMessageWithProtocol", body);
+    if (body) sendBackgroundRequest("sendChatMessageWithProtocol", body, announceLoss(body));
 }
 
 void MISMessageHandler::processSendChatMessage(const Packet& packet) {

@@ -106,7 +106,7 @@ void MISMessageHandler::processSetSmartSilent(const Packet& packet) {
 std::shared_ptr<MISSafflowerCountProtocol> MISMessageHandler::safflowerCount(int64_t parentId) {
     auto body = MISSafflowerCountProtocol::create();
     body->parentID = parentId;
-    return sendBackgroundRequest("safflowerCount", body) ? body : nullptr;
+    return sendBackgroundRequest("safflowerCount", body, announceLoss(body)) ? body : nullptr;
 }
 
 void MISMessageHandler::processSafflowerCount(const Packet& packet) {

@@ -142,7 +142,7 @@ void showSyncProgress(float progress) {
 // ---- The first sync -------------------------------------------------------------------------
 
 void MISMessageHandler::syncMessageSession() {
-    sendBackgroundRequest("syncMessageSession");
+    sendBackgroundRequest("syncMessageSession", nullptr, loadingStepLoss("syncMessageSession"));
     awaitLoadingStep(LoadingStep::SessionList);
 }
 
@@ -199,7 +199,7 @@ void MISMessageHandler::syncCloudMessage() {
         body->sessionType = session->sessionType;
         body->isAscending = 0;
         body->length = kCloudPageLength;
-        sendBackgroundRequest("syncCloudMessage", body);
+        sendBackgroundRequest("syncCloudMessage", body, loadingStepLoss("syncCloudMessage"));
         awaitLoadingStep(LoadingStep::SessionPage);
         const auto done = static_cast<float>(manager->syncIndex + 1);
         showSyncProgress(done / static_cast<float>(manager->sessions.size()));

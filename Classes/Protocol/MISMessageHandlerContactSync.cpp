@@ -118,7 +118,9 @@ bool MISMessageHandler::sendContactListRequest(std::string_view requestMethod, i
     auto body = std::make_shared<ContactListRequest>();
     body->synType = synType;
     body->isPush = isPush;
-    return sendBackgroundRequest(requestMethod, body);
+    // Lost: the chain goes on without it when it waits for it (the stored contacts stay),
+    // and the next sign-in asks again.
+    return sendBackgroundRequest(requestMethod, body, loadingStepLoss(std::string(requestMethod)));
 }
 
 void MISMessageHandler::getContactTeacher(int8_t synType, bool isPush) {

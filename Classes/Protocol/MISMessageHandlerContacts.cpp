@@ -35,7 +35,7 @@ void MISMessageHandler::addContact(int64_t userId, const std::string& message) {
     auto body = MISContactAddRequestProtocol::create();
     body->guest = userId;
     body->verifyStr = message;
-    sendBackgroundRequest("addContact", body);
+    sendBackgroundRequest("addContact", body, announceLoss(body));
 }
 
 void MISMessageHandler::addContact(int64_t userId, const std::string& message, MISRequestWait& wait,
@@ -64,7 +64,7 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     if (!contact) return;
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    sendBackgroundRequest("deleteContact", body);
+    sendBackgroundRequest("deleteContact", body, announceLoss(body));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
@@ -79,7 +79,7 @@ void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>
     if (!group) return;
     auto body = MISContactGroupDeleteProtocol::create();
     body->groupId = group->groupId;
-    sendBackgroundRequest("deleteCustomGroup", body);
+    sendBackgroundRequest("deleteCustomGroup", body, announceLoss(body));
 }
 
 void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,

@@ -36,19 +36,7 @@ using H = MISMessageHandler;
 // No request (the row of a push), or a reply that nothing handles.
 constexpr int16_t kNone = 0;
 
-// What the replies of a kind name of the request they answer, both sides as texts: the
-// request (what its answer will name) and a reply (cursor on its result code): the names
-// of the asks it may answer, any one of them; none when it names nothing, as a refusal
-// or a reply cut short does.
-struct Naming {
-    std::optional<std::string> (*request)(const MISProtocol& request);
-    std::vector<std::string> (*reply)(MISMessagePacket reply);
-    // Whoever of the kind's asks takes an answer, no harm is done: a refusal (which names
-    // nothing) changes nothing, and two asks of one name ask the same (a message sent
-    // again). So asks of the kind go out whatever is in flight, a lost one's late answer
-    // among it.
-    bool answersInterchangeable = false;
-};
+using Naming = MISRequestRoad::Naming;
 
 // A kind whose request and reply share the body class `Body`, whose answerName() says
 // what a request asks and a reply names; a body whose reply gives back more than its
@@ -227,11 +215,7 @@ const Command* commandForReceivedCode(int16_t code) {
     return found == byReceived.end() ? nullptr : found->second;
 }
 
-std::string hexCode(int16_t code) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(static_cast<uint16_t>(code)));
-    return text;
-}
+std::string hexCode(int16_t code) { return MISRequestRoad::hexCode(code); }
 
 } // namespace
 
@@ -314,288 +298,49 @@ const Naming* namingOf(int16_t requestCode) {
 bool isSignIn(std::string_view method) { return method == "login" || method == "activeAccount"; }
 } // namespace
 
-bool MISMessageHandler::RequestKind::hasOverdue() const {
-    return std::any_of(inFlight.begin(), inFlight.end(), [](const AwaitedRequest& r) { return r.overdue; });
-}
-
 void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
                                           MISRequestWait& wait, std::function<void()> lost, Asking asking) {
     // Begun before the ask: replies reach the main loop only on a later turn, and the
     // ask must know which of the wait's asks it is.
     wait.begin(std::move(lost), true);
     const auto asker = wait.currentAsk();
-    if (!ask(requestMethod, std::move(body), asker, asking)) asker.loseLater();
+    if (!ask(requestMethod, std::move(body), MISRequestRoad::Loser{asker, nullptr, Carry::ToNextConnection}, asking))
+        asker.loseLater();
 }
 
-bool MISMessageHandler::sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body) {
-    return ask(requestMethod, std::move(body), std::nullopt, Asking::InTurn);
+bool MISMessageHandler::sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                                              std::function<void()> lost, Carry carry) {
+    return ask(requestMethod, std::move(body), MISRequestRoad::Loser{std::nullopt, std::move(lost), carry},
+               Asking::InTurn);
+}
+
+std::function<void()> MISMessageHandler::announceLoss(std::shared_ptr<MISProtocol> request) {
+    return [request = std::move(request)] { post(MISNotifyRequestLost, std::shared_ptr<MISProtocol>(request)); };
 }
 
 bool MISMessageHandler::ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
-                            std::optional<MISRequestWait::Ask> asker, Asking asking) {
+                            MISRequestRoad::Loser loser, Asking asking) {
     const int16_t code = requestCodeOf(requestMethod);
     if (!isAwaitedRequestCode(code)) {
         platform::log::error(kDispatchLogTag, std::string(requestMethod) + " is no awaited request");
         return false;
     }
-    // No connection (nor one being made): nothing goes out, and nothing queued would.
-    if (!isConnected()) return false;
-    AwaitedRequest request{std::string(requestMethod), std::move(body), std::move(asker), nextRequestSerial_++,
-                           std::nullopt, nullptr, false};
-    if (const Naming* naming = namingOf(code); naming && request.body) request.name = naming->request(*request.body);
-    if (mayGoOut(code, request)) return sendInFlight(code, std::move(request));
-    RequestKind& kind = requestKinds_[code];
-    if (asking == Asking::LatestOnly) {
-        // Only the latest ask matters: those still unsent are given up.
-        for (const auto& replaced : kind.queued)
-            if (replaced.asker) replaced.asker->loseLater();
-        kind.queued.clear();
-    }
-    kind.queued.push_back(std::move(request));
-    // A kind whose ask was lost on this connection is asked again: the connection ends.
-    settleConnection();
-    return true;
+    MISRequestRoad::Request request{code, std::string(requestMethod), std::move(body), namingOf(code),
+                                    isSignIn(requestMethod)};
+    return road_->ask(std::move(request), std::move(loser), asking);
 }
 
-bool MISMessageHandler::mayGoOut(int16_t code, const AwaitedRequest& request) const {
-    if (draining_) return false;
-    auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end()) return true;
-    const RequestKind& kind = found->second;
-    const Naming* naming = namingOf(code);
-    if (naming && naming->answersInterchangeable) return true;
-    // The late answer of a lost ask would be taken for a newer one's.
-    if (kind.hasOverdue()) return false;
-    // Asks in flight together must be told apart by what their replies name.
-    return std::none_of(kind.inFlight.begin(), kind.inFlight.end(), [&](const AwaitedRequest& other) {
-        return !request.name || !other.name || *request.name == *other.name;
-    });
-}
-
-bool MISMessageHandler::sendInFlight(int16_t code, AwaitedRequest request) {
-    auto packet = requestPacket(request.method);
+bool MISMessageHandler::writeRequest(std::string_view method, const std::shared_ptr<MISProtocol>& body,
+                                     std::function<void()> written) {
+    if (!handler_) return false;
+    auto packet = requestPacket(method);
     if (!packet) return false;
-    if (request.body) request.body->clientPackImpl(*packet);
-    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
-    const uint64_t serial = request.serial;
-    RequestKind& kind = requestKinds_[code];
-    // In flight before the hand-off, so that a write reported at once finds it.
-    kind.inFlight.push_back(std::move(request));
-    const bool sent = handler_ && handler_->sendPacket(*packet, [weak, code, serial] {
-        if (auto self = weak.lock()) self->requestWritten(code, serial);
-    });
-    if (!sent) kind.inFlight.pop_back();
-    return sent;
+    if (body) body->clientPackImpl(*packet);
+    return handler_->sendPacket(*packet, std::move(written));
 }
 
-void MISMessageHandler::sendNextQueued(int16_t code) {
-    auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end()) return;
-    auto& queued = found->second.queued;
-    for (size_t i = 0; i < queued.size();) {
-        if (!mayGoOut(code, queued[i])) {
-            ++i;
-            continue;
-        }
-        AwaitedRequest next = std::move(queued[i]);
-        queued.erase(queued.begin() + static_cast<std::ptrdiff_t>(i));
-        auto asker = next.asker;
-        // What went out (or was lost) leaves the ones behind it where they stood.
-        if (!sendInFlight(code, std::move(next)) && asker) asker->loseLater();
-        // The map may have grown; the kind is still there.
-        found = requestKinds_.find(code);
-        if (found == requestKinds_.end()) return;
-    }
-}
-
-namespace {
-// The ask of that serial among those in flight, or nullptr.
-template <class Requests>
-auto* inFlightAsk(Requests& inFlight, uint64_t serial) {
-    auto found = std::find_if(inFlight.begin(), inFlight.end(), [&](const auto& r) { return r.serial == serial; });
-    return found == inFlight.end() ? nullptr : &*found;
-}
-} // namespace
-
-double MISMessageHandler::answerTimeout(int16_t requestCode) const {
-    auto found = lostAnswers_.find(requestCode);
-    double timeout = MISRequestWait::kAnswerTimeout;
-    for (int lost = found == lostAnswers_.end() ? 0 : found->second; lost > 0; --lost) {
-        timeout *= 2;
-        if (timeout >= MISRequestWait::kMaxAnswerTimeout) return MISRequestWait::kMaxAnswerTimeout;
-    }
-    return timeout;
-}
-
-bool MISMessageHandler::isSigningIn() const {
-    for (const auto& [code, kind] : requestKinds_)
-        for (const auto& request : kind.inFlight)
-            if (!request.overdue && isSignIn(request.method)) return true;
-    return false;
-}
-
-void MISMessageHandler::requestWritten(int16_t code, uint64_t serial) {
-    auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end()) return;
-    auto* request = inFlightAsk(found->second.inFlight, serial);
-    if (!request) return;
-    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
-    // Heartbeats keep a connection alive that may still never answer this request.
-    request->deadline = platform::RunLoop::main().scheduleTimer(
-        answerTimeout(code), false,
-        [weak, code, serial](platform::Timer&) {
-            if (auto self = weak.lock()) self->requestUnanswered(code, serial);
-        },
-        platform::RunLoopMode::Common);
-}
-
-void MISMessageHandler::requestUnanswered(int16_t code, uint64_t serial) {
-    auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end()) return;
-    auto* request = inFlightAsk(found->second.inFlight, serial);
-    if (!request || request->overdue) return;
-    platform::log::error(kDispatchLogTag, hexCode(code) + " unanswered for " +
-                                              std::to_string(static_cast<int>(answerTimeout(code))) +
-                                              " s: no more of its kind on this connection");
-    // The server may only be slow: the kind waits longer next time. Its late answer may
-    // still come, so the request stays in flight, lost to its asker, and its kind asks
-    // nothing more on this connection; every other kind goes on.
-    request->overdue = true;
-    request->deadline.reset();
-    const std::string method = request->method;
-    const bool background = !request->asker;
-    if (request->asker) request->asker->loseLater();
-    lostAnswers_[code] += 1;
-    if (isSignIn(method)) signInLost_ = true;
-    loadingStepLost(method, background);
-    settleConnection();
-}
-
-MISMessageHandler::Answer MISMessageHandler::takeAnswered(int16_t code, const MISMessagePacket& reply) {
-    auto found = requestKinds_.find(code);
-    if (found == requestKinds_.end() || found->second.inFlight.empty()) return Answer::None;
-    auto& inFlight = found->second.inFlight;
-    auto taken = inFlight.begin();
-    bool named = false;
-    if (const Naming* naming = namingOf(code)) {
-        if (const auto names = naming->reply(reply); !names.empty()) {
-            // A reply that names a request answers that one (the oldest of those it may
-            // answer), and none if none in flight.
-            taken = std::find_if(inFlight.begin(), inFlight.end(), [&](const AwaitedRequest& r) {
-                return r.name && std::find(names.begin(), names.end(), *r.name) != names.end();
-            });
-            if (taken == inFlight.end()) return Answer::None;
-            named = true;
-        }
-    }
-    // A reply that names nothing answers the oldest: the server answers one connection's
-    // requests in turn unless its replies say which they answer.
-    AwaitedRequest request = std::move(*taken);
-    inFlight.erase(taken);
-    if (request.deadline) request.deadline->invalidate();
-    if (request.overdue && !named) {
-        platform::log::debug(kDispatchLogTag, "the late answer " + hexCode(code) + " of a lost request is dropped");
-        return Answer::Dropped;
-    }
-    answering_.method = std::move(request.method);
-    answering_.request = std::move(request.body);
-    if (request.overdue) {
-        // Its asker heard it is lost: the store may take what the answer says.
-        answering_.asked = false;
-        return Answer::Overdue;
-    }
-    lostAnswers_.erase(code); // answered in time
-    answering_.asked = !request.asker || request.asker->isCurrent();
-    answeringAsker_ = std::move(request.asker);
-    return Answer::Asked;
-}
-
-void MISMessageHandler::endAnsweredWait() {
-    if (answeringAsker_) answeringAsker_->end();
-}
-
-bool MISMessageHandler::isAnswerTo(const MISRequestWait& wait) const {
-    return answeringAsker_ && answeringAsker_->wait.lock() == wait.alive_ && answeringAsker_->isCurrent();
-}
-
-bool MISMessageHandler::isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const {
-    return request && answering_.request == request;
-}
-
-bool MISMessageHandler::connectionMustEnd() const {
-    if (signInLost_) return true;
-    return std::any_of(requestKinds_.begin(), requestKinds_.end(), [](const auto& entry) {
-        return !entry.second.queued.empty() && entry.second.hasOverdue();
-    });
-}
-
-void MISMessageHandler::settleConnection() {
-    if (!connectionMustEnd()) {
-        if (!draining_) return;
-        // A late answer freed the kind that was to be asked again: what waited goes out.
-        draining_ = false;
-        std::vector<int16_t> codes;
-        for (const auto& [code, kind] : requestKinds_)
-            if (!kind.queued.empty()) codes.push_back(code);
-        for (int16_t code : codes) sendNextQueued(code);
-        return;
-    }
-    draining_ = true;
-    // As a server drains a connection before it closes it: the answers still owed on it
-    // land first (or reach their own deadlines).
-    for (const auto& [code, kind] : requestKinds_)
-        for (const auto& request : kind.inFlight)
-            if (!request.overdue) return;
-    if (!handler_) return;
-    // What a connection before carried here was never asked either (this one did not sign
-    // in): it is lost now. What waited unsent was never asked on this connection: it goes
-    // on the next one.
-    for (const auto& request : carried_)
-        if (request.asker) request.asker->loseLater();
-    carried_.clear();
-    for (auto& [code, kind] : requestKinds_)
-        for (auto& request : kind.queued) {
-            if (request.asker) request.asker->spare();
-            carried_.push_back(std::move(request));
-        }
-    for (auto& [code, kind] : requestKinds_) kind.queued.clear();
-    carryingOver_ = true;
-    handler_->dropConnection(handler_->currentConnection(),
-                             signInLost_ ? "its sign-in went unanswered" : "a kind whose answer was lost is asked again");
-}
-
-void MISMessageHandler::sendCarried() {
-    auto carried = std::move(carried_);
-    carried_.clear();
-    for (auto& request : carried) {
-        // A page that gave up, or asked again, waits for it no more.
-        if (request.asker && !request.asker->isCurrent()) continue;
-        auto asker = request.asker;
-        if (!ask(request.method, std::move(request.body), asker, Asking::InTurn) && asker) asker->loseLater();
-    }
-}
-
-bool MISMessageHandler::carries(const std::shared_ptr<const MISProtocol>& request) const {
-    return request && std::any_of(carried_.begin(), carried_.end(),
-                                  [&](const AwaitedRequest& carried) { return carried.body == request; });
-}
-
-void MISMessageHandler::loseCarried() {
-    carryingOver_ = false;
-    auto carried = std::move(carried_);
-    carried_.clear();
-    for (const auto& request : carried)
-        if (request.asker) request.asker->loseLater();
-}
-
-void MISMessageHandler::forgetAwaitedRequests() {
-    for (auto& [code, kind] : requestKinds_)
-        for (auto& request : kind.inFlight)
-            if (request.deadline) request.deadline->invalidate();
-    requestKinds_.clear();
-    draining_ = false;
-    signInLost_ = false;
-    isSyncHistoryMessage = false;
+void MISMessageHandler::endConnection(const std::string& reason) {
+    if (handler_) handler_->dropConnection(handler_->currentConnection(), reason);
 }
 
 std::vector<std::pair<int16_t, int16_t>> MISMessageHandler::requestCodes() {
@@ -623,38 +368,19 @@ void MISMessageHandler::processPacket(const Packet& packet) {
         platform::log::verbose(kDispatchLogTag, hexCode(code) + " ignored");
         return;
     }
-    const bool awaited = isAwaitedRequestCode(command->request);
-    // A reply on the road answers the request it names, or, naming nothing, the oldest of
-    // its kind in flight. With none in flight it answers no request (answeredRequest() is
-    // empty, asked false): a reply that names nothing takes nothing from it, and no page
-    // waits for it. The late answer of a lost request that names nothing is dropped.
-    const Answer answer = awaited ? takeAnswered(command->request, *packet) : Answer::None;
-    if (awaited && answer == Answer::None)
-        platform::log::debug(kDispatchLogTag, "no request in flight for the reply " + hexCode(code));
-    if (answer != Answer::Dropped) {
-        // The kind is free: the next ask of it waiting goes out, ahead of any the reply's
-        // handling makes.
-        if (awaited) sendNextQueued(command->request);
+    auto handle = [&] {
         platform::log::verbose(kDispatchLogTag, hexCode(code) + " " + command->name);
         // The process methods read what they need within the packet; should one still
         // read past its end, the packet ends there and the next one is handled as usual.
         const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
         if (!whole)
             platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
-        // The answer has come and was handled: a wait that is still on (its page took no
-        // part of the reply, as for a refusal or an unreadable reply) would wait forever,
-        // since the request's deadline ended with the reply. It ends as lost, on the next
-        // turn as any loss.
-        if (answeringAsker_ && answeringAsker_->isCurrent()) answeringAsker_->loseLater();
-        answeringAsker_.reset();
-        answering_ = {};
-    } else {
-        // The kind's late answer came: it may ask again on this connection.
-        sendNextQueued(command->request);
-    }
-    // What was in flight was answered: a connection that is to end may end now, or need
-    // not end any more.
-    if (awaited && answer != Answer::None) settleConnection();
+    };
+    // A reply on the road is handled as the answer of the request it answers.
+    if (isAwaitedRequestCode(command->request))
+        road_->takeReply(command->request, namingOf(command->request), *packet, handle);
+    else
+        handle();
 }
 
 void MISMessageHandler::didReceivePacketNotifaction(const platform::Notification& notification) {

@@ -12,7 +12,7 @@
 #include "Store/MISSQLiteHandler.h"
 
 void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
-    if (body) sendBackgroundRequest("operateFavoriteWithProtocol", body);
+    if (body) sendBackgroundRequest("operateFavoriteWithProtocol", body, announceLoss(body));
 }
 
 void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {

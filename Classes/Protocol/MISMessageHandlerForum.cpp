@@ -58,15 +58,15 @@ void MISMessageHandler::publicTopic(const std::shared_ptr<MISForumPublishTopicPr
 }
 
 bool MISMessageHandler::publicComment(const std::shared_ptr<MISForumPublishCommentProtocol>& body) {
-    return body && sendBackgroundRequest("publicComment", body);
+    return body && sendBackgroundRequest("publicComment", body, announceLoss(body));
 }
 
 bool MISMessageHandler::deleteTopic(const std::shared_ptr<MISForumDeletePublishProtocol>& body) {
-    return body && sendBackgroundRequest("deleteTopic", body);
+    return body && sendBackgroundRequest("deleteTopic", body, announceLoss(body));
 }
 
 bool MISMessageHandler::deleteComment(const std::shared_ptr<MISForumDeleteCommentProtocol>& body) {
-    return body && sendBackgroundRequest("deleteComment", body);
+    return body && sendBackgroundRequest("deleteComment", body, announceLoss(body));
 }
 
 void MISMessageHandler::changeForumBgImage(const std::shared_ptr<MISForumChangeBGImageProtocol>& body) {
@@ -86,11 +86,26 @@ void MISMessageHandler::pullUnReadNotice() {
     pullNextNoticePage();
 }
 
+void MISMessageHandler::noticePullLost() {
+    // Only a page of this connection's run: a closed connection ended the run, and the
+    // next sign-in pulls anew.
+    if (!noticePullRunning_) return;
+    // Asked again while its kind is overdue, the page waits unsent and the connection ends
+    // once what else is in flight has landed; the next sign-in pulls. Should the late
+    // answer come first, the kind is free and the page goes on this connection.
+    pullNextNoticePage();
+}
+
 void MISMessageHandler::pullNextNoticePage() {
     auto body = MISPullForumNoticeProtocol::create();
     body->topicCount = kPullNoticeCount;
     body->commentCount = kPullNoticeCount;
-    sendBackgroundRequest("pullUnReadNotice", body);
+    std::weak_ptr<MISMessageHandler> weak = weak_from_this();
+    auto lost = [weak] {
+        if (auto self = weak.lock()) self->noticePullLost();
+    };
+    // Not carried when the connection ends: the next sign-in pulls anew.
+    noticePullRunning_ = sendBackgroundRequest("pullUnReadNotice", body, lost, Carry::No);
 }
 
 // ---- Forum replies --------------------------------------------------------------------------
@@ -235,6 +250,8 @@ void MISMessageHandler::processReceiveNotice(const Packet& packet) {
 }
 
 void MISMessageHandler::processPullUnReadNotice(const Packet& packet) {
+    // The page came: the run goes on only by the next page asked below.
+    noticePullRunning_ = false;
     if (readResultCode(*packet) != 0) {
         readErrorText(*packet);
         return;

@@ -17,7 +17,7 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
     auto body = MISMasterContactProtocol::create();
     body->zuqid = zuqId;
     body->messageType = messageType;
-    sendBackgroundRequest("getMasterContactsWithZuqId", body);
+    sendBackgroundRequest("getMasterContactsWithZuqId", body, announceLoss(body));
 }
 
 void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
@@ -27,7 +27,7 @@ void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_pt
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {
-    if (body) sendBackgroundRequest("getNoticeMessageListWithProtocol", body);
+    if (body) sendBackgroundRequest("getNoticeMessageListWithProtocol", body, announceLoss(body));
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
@@ -49,7 +49,7 @@ void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNot
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
-    if (body) sendBackgroundRequest("deleteNoticeWithProtocol", body);
+    if (body) sendBackgroundRequest("deleteNoticeWithProtocol", body, announceLoss(body));
 }
 
 // ---- Replies and the push --------------------------------------------------------------------

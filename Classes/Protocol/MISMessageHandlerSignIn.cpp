@@ -37,7 +37,8 @@ void MISMessageHandler::clientVersionCheck() {
     auto body = MISClientUpgradeCheckProtocol::create();
     body->version = kClientProtocolVersion;
     body->versionNum = shortVersionString();
-    sendBackgroundRequest("clientVersionCheck", body);
+    // Lost: nothing; every connection asks again.
+    sendBackgroundRequest("clientVersionCheck", body, nullptr);
 }
 
 void MISMessageHandler::activeAccount() {
@@ -47,7 +48,8 @@ void MISMessageHandler::activeAccount() {
     body->password = setting->password.value_or("");
     body->version = kClientProtocolVersion;
     body->role = kTeacherRole;
-    sendBackgroundRequest("activeAccount", body);
+    // Lost: the road ends the connection and the next one signs in again.
+    sendBackgroundRequest("activeAccount", body, nullptr);
 }
 
 void MISMessageHandler::login() {
@@ -61,7 +63,8 @@ void MISMessageHandler::login() {
     body->phoneModel = platform::Device::model();
     body->systemVersion = platform::Device::systemName() + " " + platform::Device::systemVersion();
     body->role = kTeacherRole;
-    sendBackgroundRequest("login", body);
+    // Lost: the road ends the connection and the next one signs in again.
+    sendBackgroundRequest("login", body, nullptr);
 }
 
 void MISMessageHandler::updateDeviceToken() {
@@ -81,9 +84,11 @@ void MISMessageHandler::clearDeviceToken() {
     sendRequest("clearDeviceToken", body.get());
 }
 
-void MISMessageHandler::requestECCode() { sendBackgroundRequest("requestECCode"); }
+// Lost: the codes held stay; the next sign-in asks again.
+void MISMessageHandler::requestECCode() { sendBackgroundRequest("requestECCode", nullptr, nullptr); }
 
-void MISMessageHandler::logout() { sendBackgroundRequest("logout"); }
+// Lost: nothing; the sign-out on this device stands.
+void MISMessageHandler::logout() { sendBackgroundRequest("logout", nullptr, nullptr); }
 
 void MISMessageHandler::processClientVersionCheck(const Packet& packet) {
     if (readResultCode(*packet) != 0) {

@@ -46,8 +46,9 @@ public:
     bool isWaiting() const { return waiting_; }
 
 private:
-    // Only the session begins a wait, as it asks.
+    // Only the session begins a wait, as it asks; its road holds the wait's asks.
     friend class MISMessageHandler;
+    friend class MISRequestRoad;
 
     // Which of a wait's asks the session's road holds: the wait itself while it lives,
     // and the ask it was begun for.

@@ -355,20 +355,24 @@ void MISSignInFlow::doLoginTCP() {
     awaitConnection();
 }
 
-void MISSignInFlow::awaitConnection() {
+void MISSignInFlow::awaitConnection(bool retry) {
     std::weak_ptr<MISSignInFlow> weak = weak_from_this();
-    MISMessageHandler::handler()->awaitSignIn(connectWait_, [weak] {
-        if (auto flow = weak.lock()) flow->connectionLost();
-    });
+    MISMessageHandler::handler()->awaitSignIn(
+        connectWait_,
+        [weak] {
+            if (auto flow = weak.lock()) flow->connectionLost();
+        },
+        retry ? MISMessageHandler::Backoff::Keep : MISMessageHandler::Backoff::Anew);
 }
 
 void MISSignInFlow::connectionLost() {
     if (!isConnectingToServer()) return;
     // The time to reach the server ran out while a sign-in was out: it is over now.
     if (!connectDeadline_->isValid()) return giveUpConnecting();
+    // Tried again after the session's backed-off delay, as the session itself would.
     std::weak_ptr<MISSignInFlow> weak = weak_from_this();
     connectRetry_ = platform::RunLoop::main().scheduleTimer(
-        MISMessageHandler::kReconnectDelay, false,
+        MISMessageHandler::handler()->reconnectDelay(), false,
         [weak](platform::Timer&) {
             if (auto flow = weak.lock()) flow->retryConnection();
         },
@@ -378,8 +382,9 @@ void MISSignInFlow::connectionLost() {
 void MISSignInFlow::retryConnection() {
     connectRetry_.reset();
     // Connects again unless the session already is (once the activation was accepted
-    // the session reconnects by itself as well).
-    awaitConnection();
+    // the session reconnects by itself as well). One press is one attempt: the retries
+    // keep the session's backoff.
+    awaitConnection(true);
 }
 
 void MISSignInFlow::endConnectAttempt() {

@@ -15,8 +15,8 @@
 //     identity's "zuq_userid";
 //  5. the messaging session's connect, which activates the account and logs in; its
 //     refusal comes back as MISNotifyLoginFailed or MISUserActiveFaildNotifaction.
-//     A connection refused or closed before the login's answer is made again a second
-//     later, for kConnectTimeout seconds from the connect (or, when a sign-in is out on
+//     A connection refused or closed before the login's answer is made again after the
+//     session's backed-off delay (one press is one attempt), for kConnectTimeout seconds from the connect (or, when a sign-in is out on
 //     a live connection then, until the session's deadline for it passes); then the
 //     session is closed, the waits go and the page says that the server cannot be
 //     reached (kServerUnreachableText), ready for the next press.
@@ -162,6 +162,8 @@ public:
     void doLoginTCP();
     // Whether the sign-in is still trying to reach the message server.
     bool isConnectingToServer() const { return connectDeadline_ != nullptr; }
+    // The pending retry of the connection, or nullptr.
+    const std::shared_ptr<platform::Timer>& connectRetry() const { return connectRetry_; }
     // The code request: "提示" alerts for an empty or malformed phone field; on success
     // the countdown starts and "验证码已发送到您的手机上" shows.
     void doFetchVerifyCode();
@@ -191,7 +193,8 @@ private:
     void passwordLoginReplied(const std::string& data);
     // The connection made at sign-in: waited for until the session's answer to the
     // activation or login; a loss makes it again after the session's reconnect delay.
-    void awaitConnection();
+    // The session's sign-in wait; a retry keeps the session's reconnect backoff.
+    void awaitConnection(bool retry = false);
     void connectionLost();
     void retryConnection();
     // The login was answered (or refused): nothing more to try.

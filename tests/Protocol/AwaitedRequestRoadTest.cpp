@@ -25,6 +25,10 @@
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Data/Chat/MISMessage.h"
+#include "Protocol/Account/MISUserFavoriteProtocol.h"
+#include "Protocol/Forum/MISForumDeleteCommentProtocol.h"
+#include "Protocol/Forum/MISForumDeletePublishProtocol.h"
+#include "Protocol/Forum/MISForumPublishCommentProtocol.h"
 
 #include <memory>
 #include <string>
@@ -61,8 +65,8 @@ protected:
         return testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout);
     }
     void reconnect() {
-        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
-        advance(MISMessageHandler::kReconnectDelay);
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        advance(session->tryTimer()->interval());
         ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
     }
 };
@@ -634,5 +638,150 @@ TEST_F(AwaitedRequestRoadTest, ANamedKindWhoseAskWasLostAsksNoMoreOnThatConnecti
     EXPECT_EQ(secondLost, 0);
     EXPECT_TRUE(second.isWaiting());
 }
+
+// A count lost and asked again drains the connection while a search is still owed: a
+// topic count asked meanwhile waits unsent there, and goes on the next connection once it
+// is signed in.
+TEST_F(AwaitedRequestRoadTest, AnAskOfAnotherKindWhileTheConnectionDrainsGoesOnTheNextOne) {
+    constexpr int16_t kTopicCount = 0x1259;
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kCount, kSearch, kTopicCount}));
+    session->safflowerCount(1);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kCount) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 20));
+    MISRequestWait search;
+    session->searchContactWithSearchText("13900000009", search, {});
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kSearch) == 1; }));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 20))
+        << "the count's deadline passes; the search is owed";
+    session->safflowerCount(2);
+    const auto topicCount = session->getUserTopicCountWithUserId(5);
+    ASSERT_NE(topicCount, nullptr) << "it waits unsent";
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    EXPECT_EQ(server->requestCount(kTopicCount), 0u) << "not on the connection that drains";
+    EXPECT_TRUE(session->isConnected());
+    server->push(packetOf(0x1208, 1, errorText("该用户不存在")));
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; })) << "the search landed: the connection ends";
+    EXPECT_EQ(server->requestCount(kTopicCount), 0u);
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kTopicCount) == 1 && server->requestCount(kCount) == 2; }));
+    EXPECT_EQ(server->requestsWithCode(kTopicCount)[0].connection, 2);
+    EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(server->requestsWithCode(kCount)[1].connection, 2);
+    search.end();
+}
+
+// ---- Every background asker hears its loss -------------------------------------------------------
+
+// A request no page waits for, asked through the request method a model or a page calls:
+// its loss is announced with the request as asked (MISNotifyRequestLost), whether its
+// deadline passed on a live connection or the connection closed first.
+struct BackgroundKind {
+    const char* name;
+    int16_t code;
+    // Asks; returns the request as asked, or nullptr for a method that keeps it to itself.
+    std::shared_ptr<MISProtocol> (*ask)(MISMessageHandler& session);
+};
+void PrintTo(const BackgroundKind& k, std::ostream* os) { *os << k.name; }
+
+template <class Body, class Method>
+std::shared_ptr<MISProtocol> askedWith(MISMessageHandler& session, Method method) {
+    auto body = Body::create();
+    (session.*method)(body);
+    return body;
+}
+
+const BackgroundKind kBackgroundKinds[] = {
+    {"FlowerCount", kCount, [](MISMessageHandler& s) -> std::shared_ptr<MISProtocol> { return s.safflowerCount(5); }},
+    {"TopicCount", 0x1259,
+     [](MISMessageHandler& s) -> std::shared_ptr<MISProtocol> { return s.getUserTopicCountWithUserId(5); }},
+    {"Profile", 0x1237,
+     [](MISMessageHandler& s) {
+         auto body = MISUserInfoGetProtocol::create();
+         body->userID = 5;
+         s.getUserInfo(body);
+         return std::shared_ptr<MISProtocol>(body);
+     }},
+    {"ProfileUpdate", 0x1261,
+     [](MISMessageHandler& s) {
+         auto body = MISUserInfoUpdateNewProtocol::create();
+         body->type = MISUserInfoUpdateNewProtocol::Name;
+         body->userName = "王老师";
+         s.userInfoUpdate(body);
+         return std::shared_ptr<MISProtocol>(body);
+     }},
+    {"ForumComment", 0x4107,
+     [](MISMessageHandler& s) {
+         return askedWith<MISForumPublishCommentProtocol>(s, &MISMessageHandler::publicComment);
+     }},
+    {"TopicDeletion", 0x4111,
+     [](MISMessageHandler& s) { return askedWith<MISForumDeletePublishProtocol>(s, &MISMessageHandler::deleteTopic); }},
+    {"CommentDeletion", 0x4113,
+     [](MISMessageHandler& s) {
+         return askedWith<MISForumDeleteCommentProtocol>(s, &MISMessageHandler::deleteComment);
+     }},
+    {"FavouriteUpload", 0x1227,
+     [](MISMessageHandler& s) {
+         auto body = MISUserFavoriteProtocol::create();
+         body->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddFolder);
+         body->favoriteName = "作业";
+         s.operateFavoriteWithProtocol(body);
+         return std::shared_ptr<MISProtocol>(body);
+     }},
+    {"NoticeListFetch", 0x6105,
+     [](MISMessageHandler& s) {
+         auto body = MISNoticeMessageListProtocol::create();
+         s.getNoticeMessageListWithProtocol(body);
+         return std::shared_ptr<MISProtocol>(body);
+     }},
+    {"NoticeDeletion", 0x6113,
+     [](MISMessageHandler& s) {
+         return askedWith<MISDeleteNoticeProtocol>(s, &MISMessageHandler::deleteNoticeWithProtocol);
+     }},
+    {"ContactRequest", 0x1209,
+     [](MISMessageHandler& s) -> std::shared_ptr<MISProtocol> {
+         s.addContact(5, "您好");
+         return nullptr;
+     }},
+    {"AdRecord", 0x121C,
+     [](MISMessageHandler& s) -> std::shared_ptr<MISProtocol> {
+         s.requestUserGetAdInfo();
+         return nullptr;
+     }},
+};
+
+class BackgroundLossTest : public AwaitedRequestRoadTest,
+                           public ::testing::WithParamInterface<std::tuple<BackgroundKind, bool>> {};
+
+TEST_P(BackgroundLossTest, ItsAskerHearsOnceThatItsAnswerIsLost) {
+    const BackgroundKind kind = std::get<0>(GetParam());
+    const bool connectionCloses = std::get<1>(GetParam());
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kind.code}));
+    const auto request = kind.ask(*session);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kind.code) == 1; }));
+    if (connectionCloses) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyRequestLost) == 1; }));
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        platform::RunLoop::main().drain();
+        EXPECT_EQ(postedCount(MISNotifyRequestLost), 0u) << "not before its deadline";
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 1)) << "the connection stays";
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyRequestLost) == 1; }));
+    }
+    const auto* lost = lastPosted(MISNotifyRequestLost);
+    const auto* announced = std::any_cast<std::shared_ptr<MISProtocol>>(&lost->object);
+    ASSERT_NE(announced, nullptr);
+    ASSERT_NE(*announced, nullptr);
+    if (request) { EXPECT_EQ(*announced, request) << "the request as its asker handed it"; }
+    settleIO();
+    EXPECT_EQ(postedCount(MISNotifyRequestLost), 1u) << "once";
+}
+
+std::string backgroundCase(const ::testing::TestParamInfo<std::tuple<BackgroundKind, bool>>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "WithItsConnection" : "AtItsDeadline");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BackgroundLossTest,
+                         ::testing::Combine(::testing::ValuesIn(kBackgroundKinds), ::testing::Bool()), backgroundCase);
 
 } // namespace awaitedrequestroadtest

@@ -105,7 +105,9 @@ TEST_F(MISRequestWaitTest, ClosingTheSessionEndsTheWaitOnTheNextTurn) {
 // A server that does not answer may only be slow: the wait is lost at the deadline, and
 // the connection, which answers everything else, stays.
 TEST_F(MISRequestWaitTest, ALiveConnectionThatNeverAnswersLosesTheWaitAtTheAnswerTimeoutAndStaysUp) {
-    // Signed in: a sign-in left unanswered would end the connection at its own deadline.
+    // Signed in: a sign-in left unanswered would end the connection at its own deadline;
+    // and everything else answered (refused), as a pull left unanswered is asked again.
+    answerAllBut({kDetailRequest});
     ASSERT_NO_FATAL_FAILURE(signedInOnTheMainPage());
     MISRequestWait wait;
     int lost = 0;

@@ -5,8 +5,11 @@
 // connection ends once what else is in flight has landed. A kind whose answer was lost
 // waits longer the next time, a login answered late signs in on the next attempt, and
 // reconnects back off while connections end before their sign-in completed.
+#include "Protocol/ChatWire.h"
 #include "Protocol/FlowerCountWire.h"
 #include "Protocol/SessionTestSupport.h"
+
+#include "support/ForumWire.h"
 
 #include "support/WaitProbe.h"
 
@@ -16,10 +19,14 @@
 #include "Data/Chat/MISTopic.h"
 #include "Data/Contacts/MISContactParent.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/RunLoop.h"
 #include "Platform/net/Reachability.h"
 #include "Protocol/Chat/MISSafflowerCountProtocol.h"
 #include "Protocol/MISRequestWait.h"
+#include "Data/Forum/MISNotice.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
 
 #include <functional>
 #include <memory>
@@ -52,7 +59,7 @@ protected:
     }
     // The session connects again after its reconnect delay.
     void reconnect() {
-        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
         advance(session->tryTimer()->interval());
         ASSERT_TRUE(runUntil([&] { return server->openConnections() == 1 && session->isConnected(); }));
     }
@@ -203,6 +210,132 @@ TEST_F(SlowServerTest, ATextAcknowledgedLateIsStillDeliveredAndTheNextTextIsNotH
     EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
+// ---- A pull page answered late -------------------------------------------------------------------
+
+// A pull whose page the server answers 35 s after it came, then pushes an item at 70 s:
+// the lost page is asked again, so what waited on the server (the late page's item) is
+// stored within about a minute, on the next connection when nothing else is owed on this
+// one, else on this one once the late answer freed the kind.
+struct LatePull {
+    const char* name;
+    int16_t pull;
+    int16_t reply;
+    // The page that holds the item waiting on the server.
+    std::vector<uint8_t> (*page)();
+    // A push of another item.
+    std::shared_ptr<MISMessagePacket> (*push)();
+    // Whether the waiting item, and the pushed one, are stored.
+    bool (*waitingStored)();
+    bool (*pushedStored)();
+};
+void PrintTo(const LatePull& p, std::ostream* os) { *os << p.name; }
+
+constexpr int64_t kStranger = 77;
+bool chatStored(int64_t id) {
+    auto rs = MISSQLiteHandler::handler()->queryMessageWithOriginateId(id, kStranger);
+    return rs && rs->next();
+}
+bool commentNoticeStored(int64_t replyId) {
+    for (const auto& n : MISSQLiteHandler::handler()->queryUnReadCommentNotices())
+        if (n && n->replyID == replyId) return true;
+    return false;
+}
+forumwire::CommentNotice commentNotice(int64_t replyId) {
+    forumwire::CommentNotice n;
+    n.replyID = replyId;
+    return n;
+}
+
+const LatePull kLatePulls[] = {
+    {"TheMessagePull", 0x2107, 0x2108,
+     [] { return chatwire::pullBody(0, {{.id = 7001, .sender = kStranger, .content = "在吗"}}); },
+     [] { return packetOf(0x2103, 0, chatwire::pushBody(kTeacherId, {{.id = 7002, .sender = kStranger}})); },
+     [] { return chatStored(7001); }, [] { return chatStored(7002); }},
+    {"TheForumNoticePull", 0x412B, 0x412C,
+     [] {
+         forumwire::PullPage page;
+         page.comments.push_back(commentNotice(900));
+         return forumwire::bytes(page);
+     },
+     [] { return packetOf(0x4127, 0, forumwire::bytes(commentNotice(901))); },
+     [] { return commentNoticeStored(900); }, [] { return commentNoticeStored(901); }},
+};
+
+class LatePullTest : public SlowServerTest, public ::testing::WithParamInterface<std::tuple<LatePull, bool>> {};
+
+TEST_P(LatePullTest, WhatWaitsOnTheServerIsStoredWithinAMinuteOfTheLostPage) {
+    const LatePull pull = std::get<0>(GetParam());
+    // A parent's flower count asked at 20 s and answered at 40 s keeps the connection.
+    const bool anotherOwed = std::get<1>(GetParam());
+    signedInTeacher();
+    contacts->available = true;
+    sessions->stored = true;
+    answerAllBut({pull.pull, kCount});
+    // The sign-in's page is answered late, by hand; every later one at once.
+    auto pulls = std::make_shared<int>(0);
+    server->onCommand(pull.pull, [pulls, pull](const testsupport::FakeMessageServer::Request&) {
+        std::vector<std::shared_ptr<MISMessagePacket>> answers;
+        if ((*pulls)++ > 0) answers.push_back(packetOf(pull.reply, 0, pull.page()));
+        return answers;
+    });
+    const double start = platform::Clock::now();
+    connect();
+    ASSERT_TRUE(asked(pull.pull, 1));
+    if (anotherOwed) {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 20));
+        session->safflowerCount(kParentId);
+        ASSERT_TRUE(asked(kCount, 1));
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 20 + 5))
+            << "the page's deadline passes; the count is owed";
+        EXPECT_EQ(server->requestCount(pull.pull), 1u) << "not asked again beside its late answer";
+        server->pushTo(1, packetOf(pull.reply, 0, pull.page()));
+        ASSERT_TRUE(asked(pull.pull, 2)) << "the late answer frees the kind: asked again on this connection";
+        ASSERT_TRUE(runUntil([&] { return pull.waitingStored(); }));
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, 5));
+        reply(kCountReply, 0, count(3));
+        EXPECT_EQ(server->connectionsAccepted(), 1);
+    } else {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        advance(1);
+        ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; }))
+            << "nothing else owed: the connection ends to ask the page again";
+        ASSERT_NO_FATAL_FAILURE(reconnect());
+        ASSERT_TRUE(runUntil([&] { return pull.waitingStored(); })) << "the next sign-in's page brings it";
+        EXPECT_EQ(server->connectionsAccepted(), 2);
+    }
+    EXPECT_LE(platform::Clock::now() - start, 60.0) << "within about a minute of the loss";
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 70 - (platform::Clock::now() - start)));
+    server->push(pull.push());
+    EXPECT_TRUE(runUntil([&] { return pull.pushedStored(); }));
+    EXPECT_TRUE(pull.waitingStored());
+    EXPECT_LE(platform::Clock::now() - start, 150.0);
+}
+
+std::string latePullCase(const ::testing::TestParamInfo<std::tuple<LatePull, bool>>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "WithAnotherAnswerOwed" : "Alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsweredLate, LatePullTest, ::testing::Combine(::testing::ValuesIn(kLatePulls), ::testing::Bool()),
+                         latePullCase);
+
+// Texts asked together, none acknowledged: each is logged lost with the deadline it had,
+// not its kind's deadline once the ones before it were lost.
+TEST_F(SlowServerTest, EachLostAnswerIsLoggedWithTheDeadlineItHad) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x2101}));
+    sendText("一");
+    sendText("二");
+    sendText("三");
+    ASSERT_TRUE(asked(0x2101, 3));
+    platform::log::Capture log;
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout + 1));
+    std::vector<std::string> lines;
+    for (const auto& entry : log.entries())
+        if (entry.message.find("unanswered for") != std::string::npos) lines.push_back(entry.message);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_EQ(line.rfind("0x2101 unanswered for 30 s", 0), 0u) << line;
+    EXPECT_EQ(session->answerTimeout(0x2101), MISRequestWait::kMaxAnswerTimeout);
+}
+
 // ---- Deadlines that adapt ------------------------------------------------------------------------
 
 // A follow asked again and again: each answer lost doubles the next one's time, up to two
@@ -267,51 +400,100 @@ TEST_F(SlowServerTest, ALoginAnsweredAfterThirtyFiveSecondsSignsInOnTheSecondAtt
 
 // ---- Reconnects that back off ----------------------------------------------------------------------
 
-// The server refuses every connection: each attempt waits twice as long as the one before
-// (give or take a fifth), from the first second up to two minutes. A completed sign-in
-// starts again from one second; so do a network that comes back and a sign-in the
-// teacher asks for.
-TEST_F(SlowServerTest, ReconnectsBackOffWhileConnectionsFailAndStartAgainAfterASignIn) {
-    signedInTeacher();
-    contacts->available = true;
-    sessions->stored = true;
-    answerAllBut({});
-    server->stopListening();
-    session->connectToServer();
+// The server refuses every connection: each attempt waits twice as long as the one before,
+// from the first second up to two minutes, drawn from the jitter a fifth either way (here
+// the least, then the most, by turns). A network that comes back, a return to the app and
+// a sign-in the teacher asks for start again from one second; so does a completed sign-in.
+class BackoffTest : public SlowServerTest {
+protected:
+    void SetUp() override {
+        SlowServerTest::SetUp();
+        signedInTeacher();
+        contacts->available = true;
+        sessions->stored = true;
+        answerAllBut({});
+        // The least jitter, then the most, by turns.
+        session->setReconnectJitterSource([draws = std::make_shared<int>(0)] { return (*draws)++ % 2 == 0 ? 0.0 : 1.0; });
+        server->stopListening();
+        session->connectToServer();
+    }
+    // The delay of the armed attempt, once it is armed.
+    double armedDelay() {
+        EXPECT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        return session->tryTimer() ? session->tryTimer()->interval() : -1;
+    }
+    // Lets the attempts fail until `failures` connections in a row have: each attempt,
+    // once armed, after its delay; an attempt still being refused is waited for.
+    void failUntil(int failures) {
+        while (session->unfinishedConnections() < failures) {
+            const int before = session->unfinishedConnections();
+            ASSERT_TRUE(runUntil([&] {
+                return session->unfinishedConnections() > before ||
+                       (session->tryTimer() != nullptr && session->tryTimer()->isValid());
+            }));
+            if (session->unfinishedConnections() > before) continue;
+            advance(session->tryTimer()->interval());
+            ASSERT_TRUE(runUntil([&] { return session->unfinishedConnections() > before; }));
+        }
+    }
+};
+
+TEST_F(BackoffTest, EachFailedAttemptWaitsTwiceAsLongWithinItsJitterUpToTwoMinutes) {
     const double bases[] = {1, 2, 4, 8, 16, 32, 64, 120, 120};
     for (size_t failure = 0; failure < std::size(bases); ++failure) {
         SCOPED_TRACE("failure " + std::to_string(failure + 1));
-        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        const double delay = armedDelay();
         EXPECT_EQ(session->unfinishedConnections(), static_cast<int>(failure + 1));
-        const double delay = session->tryTimer()->interval();
-        if (failure == 0) {
-            EXPECT_EQ(delay, MISMessageHandler::kReconnectDelay);
-        } else {
-            EXPECT_GE(delay, bases[failure] * (1 - MISMessageHandler::kReconnectJitter));
-            EXPECT_LE(delay, bases[failure] * (1 + MISMessageHandler::kReconnectJitter));
-        }
+        // The first after a drop is not spread: the draws begin with the second.
+        const double jitter = failure == 0 ? 0 : (failure % 2 == 1 ? -1 : 1) * MISMessageHandler::kReconnectJitter;
+        EXPECT_DOUBLE_EQ(delay, bases[failure] * (1 + jitter));
         if (failure + 1 == std::size(bases)) break;
+        const int before = session->unfinishedConnections();
         advance(delay);
+        ASSERT_TRUE(runUntil([&] { return session->unfinishedConnections() > before; }));
     }
-    // The network goes: no attempt while it is away. It comes back: tried after the first
-    // second again.
+}
+
+TEST_F(BackoffTest, ANetworkThatComesBackIsTriedAfterTheFirstSecond) {
+    ASSERT_NO_FATAL_FAILURE(failUntil(6));
+    // No attempt while it is away.
     Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
     ASSERT_TRUE(runUntil([&] { return session->tryTimer() == nullptr; }));
     Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWWAN);
-    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
-    EXPECT_EQ(session->tryTimer()->interval(), MISMessageHandler::kReconnectDelay);
-    advance(MISMessageHandler::kReconnectDelay);
-    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
-    EXPECT_EQ(session->unfinishedConnections(), 1);
+    EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
+}
 
-    // The server is back, and the sign-in completes: a drop is tried after a second.
+TEST_F(BackoffTest, AReturnToTheAppIsTriedAfterTheFirstSecondNotTheBackedOffWait) {
+    ASSERT_NO_FATAL_FAILURE(failUntil(8));
+    EXPECT_GT(armedDelay(), 60.0);
+    platform::NotificationCenter::defaultCenter().postNotificationName(platform::UIApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->unfinishedConnections() == 1; })) << "tried, and failed once";
+    EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
+}
+
+TEST_F(BackoffTest, ASignInTheTeacherAsksForStartsTheBackoffAgainWhenItFails) {
+    ASSERT_NO_FATAL_FAILURE(failUntil(7));
+    MISRequestWait wait;
+    int lost = 0;
+    session->awaitSignIn(wait, [&] { ++lost; });
+    ASSERT_TRUE(runUntil([&] { return lost == 1; })) << "refused";
+    EXPECT_EQ(session->unfinishedConnections(), 1);
+    EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
+}
+
+TEST_F(BackoffTest, ACompletedSignInStartsAgainFromTheFirstSecond) {
+    ASSERT_NO_FATAL_FAILURE(failUntil(5));
     ASSERT_TRUE(server->startListening());
-    advance(session->tryTimer()->interval());
+    const double delay = armedDelay();
+    ASSERT_GT(delay, 0) << "an attempt is armed";
+    advance(delay);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x2107) == 1; }));
     EXPECT_EQ(session->unfinishedConnections(), 0);
     server->closeConnections();
-    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
-    EXPECT_EQ(session->tryTimer()->interval(), MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); })) << "the close is heard";
+    EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
 }
 
 } // namespace slowservertest

@@ -12,6 +12,7 @@
 #include "Core/MISCountdownTask.h"
 #include "Core/MISUserLoginSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Platform/RunLoop.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/net/HTTPEngine.h"
 #include "Platform/net/Reachability.h"
@@ -593,31 +594,53 @@ protected:
         MISLoginViewControllerTest::TearDown();
     }
     size_t refusals() const { return refused_; }
-    // Signs in and waits until the first connection was refused.
+    // Signs in and waits until the first connection was refused. The session's backoff
+    // is drawn without jitter, so that each delay is the exact backed-off one.
     void signInAndBeRefused() {
-        showLoginPage();
+        session->setReconnectJitterSource([] { return 0.5; });
+        page_ = showLoginPage();
         signInWith(kPhone, kTypedPassword);
         ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
         driver.settle();
     }
-    // Each second of the manual clock brings one more attempt, refused in turn.
-    void refusedForSeconds(int seconds) {
-        for (int second = 1; second <= seconds; ++second) {
-            const size_t before = refusals();
-            driver.advance(1);
-            ASSERT_TRUE(runUntil([&] { return refusals() > before; })) << "no attempt after second " << second;
-        }
+    // The delay of the flow's next attempt, once its retry is armed.
+    double nextRetryDelay() {
+        auto retry = [&] { return page_->flow().connectRetry(); };
+        EXPECT_TRUE(runUntil([&] { return retry() && retry()->isValid(); })) << "no retry armed";
+        return retry() ? retry()->interval() : 0;
+    }
+    // The next attempt, after its delay, refused in turn; `delay` is the delay it waited.
+    void refusedAgain(double& delay) {
+        delay = nextRetryDelay();
+        ASSERT_GT(delay, 0);
+        const size_t before = refusals();
+        driver.advance(delay);
+        ASSERT_TRUE(runUntil([&] { return refusals() > before; })) << "no attempt after " << delay << " s";
         driver.settle();
     }
 
 private:
     size_t refused_ = 0;
+    std::shared_ptr<MISLoginViewController> page_;
 };
 
 TEST_F(MISLoginUnreachableTest, TheConnectionIsTriedForThirtySecondsThenThePageSaysSoAndIsUsableAgain) {
     signInAndBeRefused();
     EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."}));
-    refusedForSeconds(29);
+    // One press is one attempt, then the session's backoff: five attempts in the thirty
+    // seconds, not one a second.
+    double passed = 0;
+    for (double expected : {1.0, 2.0, 4.0, 8.0}) {
+        double delay = 0;
+        ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+        EXPECT_EQ(delay, expected);
+        passed += delay;
+    }
+    EXPECT_EQ(nextRetryDelay(), 16.0) << "past the time-out";
+    driver.advance(29 - passed);
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(refusals(), 5u);
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."})) << "still trying";
 
@@ -648,10 +671,13 @@ TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAnd
     contacts->available = true;
     sessions->stored = true;
     signInAndBeRefused();
-    refusedForSeconds(20);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        double delay = 0;
+        ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+    }
     ASSERT_TRUE(server->startListening());
 
-    driver.advance(1);
+    driver.advance(nextRetryDelay());
     ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
     driver.settle();
     EXPECT_EQ(server->connectionsAccepted(), 1);
@@ -662,7 +688,7 @@ TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAnd
     EXPECT_TRUE(driver.overlays().empty());
 
     // The time-out ended with the sign-in: its second 30 says nothing.
-    driver.advance(10);
+    driver.advance(MISSignInFlow::kConnectTimeout);
     driver.settle();
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_TRUE(setting->isAutoLogin);

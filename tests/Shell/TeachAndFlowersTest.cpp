@@ -235,7 +235,9 @@ public:
     void closeConnection() {
         server->closeConnections();
         ASSERT_TRUE(runUntil([&] { return !page->awaitsRecords(); }));
-        driver.advance(MISMessageHandler::kReconnectDelay);
+        // The attempt is armed before the clock moves.
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        driver.advance(session->tryTimer()->interval());
         ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 2 && session->isConnected(); }));
     }
     void keepSilent() { ASSERT_TRUE(testsupport::passDeadlineAndReconnect(*server, MISRequestWait::kAnswerTimeout)); }

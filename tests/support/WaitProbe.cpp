@@ -41,11 +41,16 @@ bool passTimeConnected(FakeMessageServer& server, double seconds) {
 }
 
 bool passDeadlineAndReconnect(FakeMessageServer& server, double seconds) {
-    if (passTimeConnected(server, seconds)) return false;
     auto session = MISMessageHandler::handler();
     auto& loop = platform::RunLoop::main();
-    if (!loop.runUntil([&] { return session->tryTimer() != nullptr; }, 20)) return false;
-    platform::Clock::advance(MISMessageHandler::kReconnectDelay);
+    // The connection ends as the deadline passes, or once its loss was heard (an asker
+    // asking its kind again): waited for, not raced.
+    if (passTimeConnected(server, seconds) && !loop.runUntil([&] { return !session->isConnected(); }, 20))
+        return false;
+    // The attempt is armed before the clock moves, and the clock moves by its delay.
+    if (!loop.runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }, 20))
+        return false;
+    platform::Clock::advance(session->tryTimer()->interval());
     return loop.runUntil([&] { return session->isConnected() && server.openConnections() == 1; }, 20);
 }
 

@@ -27,9 +27,9 @@ std::vector<std::string> busySigns(const platform::ui::UIWindow& window);
 bool passTimeConnected(FakeMessageServer& server, double seconds);
 
 // Lets `seconds` pass as passTimeConnected does, past the deadline of a request the
-// server never answers: the session ends the connection there (every wait ends as
-// lost), then connects again a reconnect delay later. False when the connection did
-// not end, or did not come back.
+// server never answers: the session ends the connection there or once the loss was heard
+// (every wait ends as lost), then connects again once its reconnect delay passed (waited
+// for until armed). False when the connection did not end, or did not come back.
 bool passDeadlineAndReconnect(FakeMessageServer& server, double seconds);
 
 // Writes a marker packet on the session's connection, behind everything the session was

@@ -40,6 +40,10 @@ The slow mode's checks, each against one kind the proxy has answered late every 
   connection, the waiting messages (0x2107) and forum notices (0x412B) are pulled, and
   the waiting messages of 13800000001 (陈一鸣妈妈's and 李明's) are shown and stored; the
   app started again on that folder asks for the session list at its sign-in;
+- pulls-late: the message pull (0x2107) and the forum-notice pull (0x412B) answered 35 s
+  late every time: a lost page is asked again (the connection ends for it once what else
+  is owed has landed), so the waiting messages of 13800000001 and a waiting comment
+  notice are stored within 150 s of the sign-in's pull;
 - auto-login-late: an auto sign-in (a used data folder) whose login (0x1101) is answered
   35 s late signs in within two minutes (a login answer reaches the app, and the
   loading chain goes on to the pull on that connection).
@@ -711,7 +715,53 @@ def auto_login_late(build, home):
     return failures, notes
 
 
+def stored_now(home, query):
+    """The rows of a query of the teacher's store while the app runs (none while the store
+    is busy or not made yet)."""
+    try:
+        return stored(home, query)
+    except sqlite3.Error:
+        return []
+
+
+def pulls_late(build, home):
+    """The message pull (0x2107) and the forum-notice pull (0x412B) answered 35 s late every
+    time: the lost page is asked again, so the waiting messages and the waiting comment
+    notices are stored within 150 s of the sign-in's pull."""
+    failures, notes = [], []
+    app = App(build, home, ["slow 2107 2108 35", "slow 412B 412C 35"])
+    proxy = app.proxy
+    try:
+        failures, asked = sign_in_until_asked(app, 0x2107, 60)
+        if asked is None:
+            return failures, notes
+
+        def messages():
+            texts = {content for (content,) in stored_now(home, "select message_content from message_table")}
+            return all(text in texts for text in WAITING.values())
+
+        def comment_notices():
+            return bool(stored_now(home, "select replyId from commentNotice"))
+        for what, pred in (("the waiting messages", messages), ("a waiting comment notice", comment_notices)):
+            if wait_until(app, pred, asked + 150 - time.time()):
+                notes.append("%s stored %.0f s after the pull" % (what, time.time() - asked))
+            else:
+                failures.append("%s not stored 150 s after the pull was asked" % what)
+        notes.append("0x2107: " + "; ".join(held_answers(proxy, 0x2107)))
+        notes.append("0x412B: " + "; ".join(held_answers(proxy, 0x412B)))
+        notes.append("%d connection(s)" % proxy.accepted)
+        failures += ["after the pulls: " + b for b in app.busy(os.path.join(home, "pulled.png"))]
+    finally:
+        app.close()
+    stored_texts = stored_messages(home)
+    for who, text in WAITING.items():
+        if text not in stored_texts:
+            failures.append("%s's waiting message is not stored" % who)
+    return failures, notes
+
+
 SLOW_CHECKS = {
+    "pulls-late": pulls_late,
     "smart-silent-late": smart_silent_late,
     "text-acks-late": text_acks_late,
     "first-sync-no-sessions": first_sync_no_sessions,
