@@ -143,7 +143,7 @@ void MISAppDetailViewController::buildHeader() {
     operateButton_->addTarget(weakAction(this, &MISAppDetailViewController::operateButton), UIControlEventTouchUpInside);
     headerView_->addSubview(operateButton_);
 
-    auto name = detailCaption(appModel->appName, 18);
+    auto name = detailCaption(Utils::shownText(appModel->appName, Utils::kShownLineLength), 18);
     const double nameLeft = 10 + kIconSide + 10;
     name->setFrame(CGRect{{nameLeft, 20}, {operateButton_->frame().minX() - 10 - nameLeft, 30}});
     headerView_->addSubview(name);

@@ -345,8 +345,8 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::cellForRowAtInd
     case MISContactDetailRowType::NameAlias:
         if (presetParent) {
             auto cell = MISContactDetailCell::create();
-            cell->titleLabel()->setText(row->title);
-            cell->contentLabel()->setText("备注名:" + row->content);
+            cell->titleLabel()->setText(Utils::shownText(row->title, Utils::kShownLineLength));
+            cell->contentLabel()->setText("备注名:" + Utils::shownText(row->content, Utils::kShownLineLength));
             cell->setDelegate(sharedAs<MISContactDetailCellDelegate>(this));
             return cell;
         }

@@ -105,7 +105,7 @@ std::shared_ptr<UIView> MISContactDetailViewController::personHeader(bool teache
     aliasLabel->setTextColor(UIColor::darkGrayColor());
     aliasLabel->setFont(UIFont::systemFontOfSize(13));
     aliasLabel->setBackgroundColor(UIColor::clearColor());
-    aliasLabel->setText("备注名:" + (contact_ ? contact_->alias : std::string()));
+    aliasLabel->setText("备注名:" + Utils::shownText(contact_ ? contact_->alias : std::string(), Utils::kShownLineLength));
     header->addSubview(aliasLabel);
 
     auto more = UIButton::initWithFrame(CGRectMake(width - 46, nameLabel->frame().minY(), 26, 26));

@@ -64,7 +64,7 @@ MISContactSearchedViewController::~MISContactSearchedViewController() {
 
 std::shared_ptr<UIView> MISContactSearchedViewController::profileHeaderView() {
     if (headerView_) return headerView_;
-    const std::string name = protocol ? protocol->userName : "";
+    const std::string name = Utils::shownText(protocol ? protocol->userName : std::string(), Utils::kShownLineLength);
     headerView_ = UIView::initWithFrame(CGRect{{0, 0}, {searchedScreenWidth(), kHeaderHeight}});
 
     avatarView_ = UIImageView::initWithFrame(CGRect{{10, kSearchedAvatarTop}, {kAvatarSide, kAvatarSide}});

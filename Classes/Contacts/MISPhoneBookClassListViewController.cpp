@@ -177,7 +177,8 @@ std::shared_ptr<UITableViewCell> MISPhoneBookClassListViewController::cellForRow
         cell->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
     }
     if (ip.row >= 0 && static_cast<size_t>(ip.row) < pbClasses.size() && pbClasses[static_cast<size_t>(ip.row)])
-        cell->textLabel()->setText(pbClasses[static_cast<size_t>(ip.row)]->className);
+        cell->textLabel()->setText(
+            Utils::shownText(pbClasses[static_cast<size_t>(ip.row)]->className, Utils::kShownLineLength));
     return cell;
 }
 

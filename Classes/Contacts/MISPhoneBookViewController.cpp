@@ -339,7 +339,7 @@ std::shared_ptr<UITableViewCell> MISPhoneBookViewController::cellForRowAtIndexPa
     cell->avatarImageView()->setImage(
         UIImage::imageNamed(teacher ? "Login.bundle/PhoneBookIcon_Teacher" : "Login.bundle/PhoneBookIcon_Parent"));
     cell->callImageView()->setImage(UIImage::imageNamed(teacher ? "Login.bundle/Call_Teacher" : "Login.bundle/Call_Parent"));
-    cell->nameLabel()->setText(entry->username);
+    cell->nameLabel()->setText(Utils::shownText(entry->username, Utils::kShownLineLength));
     cell->phoneLabel()->setText(entry->mobile);
     cell->indexPath = ip;
     cell->currentContact = entry;

@@ -46,7 +46,7 @@ std::shared_ptr<UITableViewCell> MISSearchedPubAccountListViewController::cellFo
     if (ip.row < 0 || static_cast<size_t>(ip.row) >= pubAccounts_.size()) return cell;
     const auto& account = pubAccounts_[static_cast<size_t>(ip.row)];
     if (!account) return cell;
-    cell->nameLabel()->setText(account->displayName().value_or(""));
+    cell->nameLabel()->setText(Utils::shownText(account->displayName().value_or(""), Utils::kShownLineLength));
     ImageLoader::setImageWithURL(cell->avatarImageView(), Utils::smallAvatarURLFromURLString(account->avatarAdress).value_or(""),
                                  UIImage::imageNamed("Public"), nullptr);
     return cell;

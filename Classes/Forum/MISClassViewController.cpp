@@ -1,6 +1,7 @@
 #include "Forum/MISClassViewController.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
 #include "Data/Forum/MISForum.h"
 #include "Data/Forum/MISNoticeDataHandler.h"
 #include "Forum/MISClassCell.h"
@@ -101,7 +102,8 @@ std::shared_ptr<MISForum> MISClassViewController::forumAtRow(int64_t row) const 
 
 std::optional<double> MISClassViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
     auto forum = forumAtRow(ip.row);
-    return MISClassCell::heigthForCellWithTitle(forum ? forum->forumName : kClassListMeasuredTitle);
+    return MISClassCell::heigthForCellWithTitle(
+        forum ? Utils::shownText(forum->forumName, Utils::kShownLineLength) : kClassListMeasuredTitle);
 }
 
 std::shared_ptr<UITableViewCell> MISClassViewController::cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) {
@@ -123,7 +125,7 @@ std::shared_ptr<MISClassCell> MISClassViewController::contentCellWithForum(const
                                                                            bool isHasLeftIcon) {
     auto cell = MISClassCell::initWithStyle(UITableViewCellStyle::Default, "");
     cell->iconImageView()->setHidden(!isHasLeftIcon);
-    cell->titleLabel()->setText(forum->forumName);
+    cell->titleLabel()->setText(Utils::shownText(forum->forumName, Utils::kShownLineLength));
     auto notices = MISNoticeDataHandler::handler();
     ImageLoader::setImageWithURL(cell->avatarImageView(), notices->latestCommentAvatarURLWithForumId(forum->forumId),
                                  UIImage::imageNamed("Avatar_default_small"), nullptr);

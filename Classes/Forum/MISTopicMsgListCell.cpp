@@ -144,7 +144,7 @@ void MISTopicMsgListCell::updateCellWithNotice(const MISNotice& notice) {
 
     ImageLoader::setImageWithURL(avatarImageView(), notice.followerAvatarURL,
                                  UIImage::imageNamed("Avatar_default_medium"), nullptr);
-    userNameLabel()->setText(writerNameOf(notice));
+    userNameLabel()->setText(Utils::shownText(writerNameOf(notice), Utils::kShownLineLength));
 
     contentLabel()->setText(msgCellContent(notice));
     CGRect frame = contentLabel()->frame();

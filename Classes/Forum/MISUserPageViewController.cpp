@@ -161,7 +161,7 @@ void MISUserPageViewController::didGetUserInfo(MISTopicModel& model) {
     hideOverlay();
     if (!model.userInfo) return;
     const auto& info = *model.userInfo;
-    userNameLabel()->setText(info.userName);
+    userNameLabel()->setText(Utils::shownText(info.userName, Utils::kShownLineLength));
     ImageLoader::setImageWithURL(headBgImageView(), info.homepageBackgroundURL,
                                  UIImage::imageNamed(kHomepageCoverPlaceholder), nullptr);
     ImageLoader::setImageWithURL(avatarImageView(), info.avatarURL, UIImage::imageNamed("Avatar_default_medium.png"),

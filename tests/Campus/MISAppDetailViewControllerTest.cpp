@@ -25,8 +25,9 @@ using namespace platform::ui;
 
 namespace {
 
-std::string appRecord(const std::string& ordered, const std::string& pictures = "") {
-    return nlohmann::json{{"appId", "A1"},        {"appName", "口算练习"},
+std::string appRecord(const std::string& ordered, const std::string& pictures = "",
+                      const std::string& name = "口算练习") {
+    return nlohmann::json{{"appId", "A1"},        {"appName", name},
                           {"appPackage", "kousuan"}, {"iconUrl", "http://apps.test/icon.png"},
                           {"itunsUrl", "itms-apps://itunes.example/app/kousuan"},
                           {"ordered", ordered},   {"appDesc", "每天十道口算题。"},
@@ -87,6 +88,18 @@ TEST_F(MISAppDetailViewControllerTest, TheRecordIsAskedForWithTheAppAndTheChosen
     EXPECT_EQ(asked[0].params.at("source"), "ios");
     EXPECT_EQ(detail->title(), "应用详情");
     EXPECT_EQ(detail->appModel->appName, "口算练习");
+}
+
+TEST_F(MISAppDetailViewControllerTest, TheHeaderShowsOneLineOfANameOf64KB) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    open(appRecord("1", "", name));
+    EXPECT_EQ(detail->appModel->appName, name);
+    const auto& views = detail->headerView()->subviews();
+    std::vector<std::string> texts;
+    for (const auto& v : views)
+        if (auto label = std::dynamic_pointer_cast<UILabel>(v)) texts.push_back(label->text());
+    EXPECT_EQ(texts, std::vector<std::string>{Utils::shownText(name, Utils::kShownLineLength)});
 }
 
 TEST_F(MISAppDetailViewControllerTest, AnOrderedAppHasNoOrderButtonAndAShortHeader) {

@@ -7,6 +7,7 @@
 #include "Contacts/MISAddContactWithPhoneViewController.h"
 #include "Contacts/MISContactSearchedViewController.h"
 #include "Core/MISCommen.h"
+#include "Core/Utils.h"
 #include "Protocol/Contacts/MISContactSearchProtocol.h"
 #include "Shell/Settings/MISSettingTitleContentCell.h"
 
@@ -234,8 +235,12 @@ protected:
 };
 
 TEST_F(FoundUserTest, TheHeaderShowsAvatarNameAndGenderBehindTheName) {
-    for (const std::string name : {"周红", "欧阳明月老师的名字很长"}) {
-        SCOPED_TRACE(name);
+    // A name of 64 KB, as the server may send one, is measured and shown by its start.
+    std::string longName = "A";
+    for (size_t i = 0; i < 21800; ++i) longName += "张";
+    for (const std::string& name : std::vector<std::string>{"周红", "欧阳明月老师的名字很长", longName}) {
+        SCOPED_TRACE(name.substr(0, 40));
+        const std::string shown = Utils::shownText(name, Utils::kShownLineLength);
         FoundUser user;
         user.name = name;
         user.sex = name == "周红" ? 2 : 1;
@@ -247,9 +252,9 @@ TEST_F(FoundUserTest, TheHeaderShowsAvatarNameAndGenderBehindTheName) {
         EXPECT_EQ(found->avatarView()->frame(), (CGRect{{10, 15}, {80, 80}}));
         EXPECT_EQ(found->avatarView()->image()->name(), "Avatar_default_medium");
         const double nameWidth =
-            MISCommen::mis_sizeWithFont(name, platform::ui::UIFont::boldSystemFontOfSize(20)).width;
+            MISCommen::mis_sizeWithFont(shown, platform::ui::UIFont::boldSystemFontOfSize(20)).width;
         EXPECT_EQ(found->nameLabel()->frame(), (CGRect{{100, 15}, {nameWidth, 24}}));
-        EXPECT_EQ(found->nameLabel()->text(), name);
+        EXPECT_EQ(found->nameLabel()->text(), shown);
         EXPECT_EQ(found->genderView()->frame(), (CGRect{{100 + nameWidth + 2.5, 18}, {18, 18}}));
         EXPECT_EQ(found->genderView()->image()->name(), user.sex == 1 ? "Gender_male.png" : "Gender_female.png");
         const double W = found->table()->bounds().width();

@@ -6,6 +6,7 @@
 
 #include "Contacts/MISContactAliasModifyController.h"
 #include "Contacts/MISDeviceCall.h"
+#include "Core/Utils.h"
 #include "Forum/MISUserPageViewController.h"
 #include "Media/PhotoBrowser/MISPhoto.h"
 #include "Media/PhotoBrowser/MISPhotoBrowserController.h"
@@ -88,6 +89,13 @@ struct RowsCase {
     std::optional<int32_t> flowers;
     std::string table;
 };
+
+// A name of 64 KB, as the server may send one.
+const std::string kLongName = [] {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    return name;
+}();
 
 // A school mother's rows (presetMother) before any flower row.
 const std::string kMotherRows = "table\n"
@@ -176,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "    label \"李明\"\n"
                  "    label \"备注名:\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
+        // The header's alias line of 64 KB: one line of it.
+        RowsCase{"PresetTeacherWithLongAlias",
+                 [](ContactProfileTest& t) {
+                     auto li = t.teacher(10002, "李明", true);
+                     li->alias = kLongName;
+                     return li;
+                 },
+                 std::nullopt,
+                 "table\n"
+                 "  cell 0.0\n"
+                 "    button \"聊天\" image=\"chat.png\"\n"
+                 "    image \"ToolViewLine.png\"\n"
+                 "    button \"主页\" image=\"userPage.png\"\n"
+                 "  header 0\n"
+                 "    image \"Avatar_default_medium\"\n"
+                 "    button\n"
+                 "    label \"李明\"\n"
+                 "    label \"备注名:" + Utils::shownText(kLongName, Utils::kShownLineLength) + "\"\n"
+                 "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
         RowsCase{"FriendTeacherWithSignature",
                  [](ContactProfileTest& t) {
                      auto zhao = t.teacher(10003, "赵敏", false, "13900000007");
@@ -204,6 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
                                "    label \"表彰\"\n"
                                "    label \"5朵小红花\"\n"},
         RowsCase{"PresetParentWithNoFlowers", [](ContactProfileTest& t) { return t.presetMother(); }, 0, kMotherRows},
+        // A name and an alias of 64 KB each, as the server may send them: one line of each.
+        RowsCase{"PresetParentWithLongNameAndAlias",
+                 [](ContactProfileTest& t) {
+                     auto mum = t.presetMother();
+                     mum->contactName = kLongName;
+                     mum->alias = kLongName;
+                     return mum;
+                 },
+                 0,
+                 [] {
+                     std::string rows = kMotherRows;
+                     const std::string shown = Utils::shownText(kLongName, Utils::kShownLineLength);
+                     rows.replace(rows.find("\"张丽\""), std::string("\"张丽\"").size(), "\"" + shown + "\"");
+                     rows.replace(rows.find("张小雨妈妈"), std::string("张小雨妈妈").size(), shown);
+                     return rows;
+                 }()},
         RowsCase{"FriendParentWithoutSignature",
                  [](ContactProfileTest& t) { return t.parent(20004, "张伟", false, "13900000004"); }, std::nullopt,
                  "table\n"

@@ -9,6 +9,7 @@
 #include "Contacts/MISGroupsListViewController.h"
 #include "Contacts/MISPubAccountDetailViewController.h"
 #include "Contacts/MISSearchedPubAccountListViewController.h"
+#include "Core/Utils.h"
 #include "Protocol/ContactWire.h"
 
 #include "Platform/sdk/Analytics.h"
@@ -357,6 +358,18 @@ TEST_F(GroupsListTest, AnEmptyReplyShowsAnEmptyResultsPage) {
     auto found = std::dynamic_pointer_cast<MISSearchedPubAccountListViewController>(driver.topController());
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->table()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(GroupsListTest, AFoundAccountNamedWith64KBShowsOneLineOfItsStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    open(1);
+    askServer("教育");
+    sent(0x1277, 1);
+    reply(0x1278, 0, groupsListSearchBody({{40003, name, false}}));
+    auto found = std::dynamic_pointer_cast<MISSearchedPubAccountListViewController>(driver.topController());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(names(found->table()), std::vector<std::string>{Utils::shownText(name, Utils::kShownLineLength)});
 }
 
 TEST_F(GroupsListTest, AFailedSearchShowsTheServersTextAndStays) {

@@ -2,6 +2,7 @@
 // opening a class from the store or the server, the replies that open nothing, and
 // refresh.
 #include "Contacts/PhoneBookTestSupport.h"
+#include "Core/Utils.h"
 #include "support/WaitProbe.h"
 
 #include "Contacts/MISPhoneBookDay.h"
@@ -71,6 +72,15 @@ TEST_F(PhoneBookClassListTest, TheListIsAskedForOncePerDay) {
     page = openClassList();
     EXPECT_EQ(sent(0x5103).size(), 1u);
     EXPECT_EQ(classRows(page).size(), 2u);
+}
+
+TEST_F(PhoneBookClassListTest, AClassNameOf64KBShowsOneLineOfItsStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    auto page = openClassList();
+    reply(0x5104, 0, testsupport::classPhoneBookBody({{kClassA, name}}, {}, 1));
+    EXPECT_EQ(classRows(page), std::vector<std::string>{"cell 0.0 disclosure\n  label \"" +
+                                                        Utils::shownText(name, Utils::kShownLineLength) + "\"\n"});
 }
 
 TEST_F(PhoneBookClassListTest, AReplyWithoutClassesLeavesAnEmptyList) {

@@ -1,6 +1,7 @@
 // A phone book page over a signed-in session: loading by the phone-book day, the
 // replies of its own book and of the others, refresh, rows, search, calls and invitations.
 #include "Contacts/PhoneBookTestSupport.h"
+#include "Core/Utils.h"
 
 #include "Contacts/MISPhoneBookDay.h"
 #include "support/WaitProbe.h"
@@ -98,6 +99,15 @@ TEST_F(PhoneBookPageTest, ABookOfAnotherDayIsAskedForOnEachAppearance) {
     EXPECT_EQ(sent(0x5105).size(), 1u);
     reply(0x5106, 9, errorText("服务繁忙"));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x5105) == 2; }));
+}
+
+TEST_F(PhoneBookPageTest, ANameOf64KBInTheReplyShowsOneLineOfItsStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    auto page = openBook(kParentSide);
+    EXPECT_EQ(sent(0x5101).size(), 1u);
+    reply(0x5102, 0, testsupport::phoneBookBody({{.userId = 9, .name = name, .pinyin = "a", .role = 2}}, true));
+    EXPECT_EQ(names(page->table()), std::vector<std::string>{Utils::shownText(name, Utils::kShownLineLength)});
 }
 
 TEST_F(PhoneBookPageTest, TheParentSideBookKeepsItsOwnDay) {

@@ -2,6 +2,7 @@
 // their unread marks, the title row of two or more forums, a forum's feed a tap away,
 // the list asked for on every appearance and pull, and the featured tab's way in.
 #include "Forum/ForumFeedTestSupport.h"
+#include "Core/Utils.h"
 #include "support/WaitProbe.h"
 
 #include "Campus/MISChoiceViewController.h"
@@ -173,6 +174,17 @@ TEST_F(MISClassViewControllerTest, ALongNameWrapsAndTheRowGrows) {
     EXPECT_GT(longRow->frame().height(), shortRow->frame().height());
     EXPECT_GT(longRow->titleLabel()->frame().height(), shortRow->titleLabel()->frame().height() * 1.5);
     EXPECT_DOUBLE_EQ(MISClassCell::heigthForCellWithTitle(longName), longRow->frame().height());
+}
+
+TEST_F(MISClassViewControllerTest, ANameOf64KBShowsAndIsMeasuredByOneLineOfItsStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    auto list = openList({{kListFirst, "一年级一班"}, {kListSecond, name}});
+    auto longRow = row(*list, 2);
+    ASSERT_TRUE(longRow);
+    const std::string shown = Utils::shownText(name, Utils::kShownLineLength);
+    EXPECT_EQ(longRow->titleLabel()->text(), shown);
+    EXPECT_DOUBLE_EQ(MISClassCell::heigthForCellWithTitle(shown), longRow->frame().height());
 }
 
 // ---- Loading -----------------------------------------------------------------------------------

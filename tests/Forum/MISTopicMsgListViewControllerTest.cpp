@@ -2,6 +2,7 @@
 // its feed, every forum's notices from the own homepage with their pages, clearing, the
 // rows, and a notice's topic a tap away.
 #include "Forum/ForumFeedTestSupport.h"
+#include "Core/Utils.h"
 
 #include "Forum/MISTopicMsgDetailViewController.h"
 #include "Forum/MISTopicMsgListCell.h"
@@ -181,10 +182,18 @@ TEST_F(MISTopicMsgListViewControllerTest, APictureTopicShowsItsPictureAndATextTo
     EXPECT_EQ(cell->contentLabel()->text(), "收到");
 }
 
+// A name of 64 KB, as the server may send one.
+const std::string kLongWriterName = [] {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    return name;
+}();
+
 struct WriterNameCase {
     const char* name;
     int64_t writer;
     std::string shown;
+    std::string followerName = ""; // the notice's own, when not the fixture's
     friend void PrintTo(const WriterNameCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -194,11 +203,15 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterNameTest,
                          ::testing::Values(WriterNameCase{"AContactByItsAlias", kFeedParent, "张小雨妈妈"},
                                            WriterNameCase{"AContactWithoutAliasByItsName", kFeedTeacher, "李明"},
                                            WriterNameCase{"AStrangerByTheNoticesName", kFeedStranger, "写的人"},
-                                           WriterNameCase{"TheSignedInUserByTheNoticesName", kTeacherId, "写的人"}),
+                                           WriterNameCase{"TheSignedInUserByTheNoticesName", kTeacherId, "写的人"},
+                                           WriterNameCase{"AStrangerNamedWith64KBByOneLineOfIt", kFeedStranger,
+                                                          Utils::shownText(kLongWriterName, Utils::kShownLineLength),
+                                                          kLongWriterName}),
                          [](const ::testing::TestParamInfo<WriterNameCase>& info) { return std::string(info.param.name); });
 
 TEST_P(WriterNameTest, TheWritersNameIsTheContactsDisplayName) {
     auto notice = stored(kClassForum, 100, 1, GetParam().writer);
+    if (!GetParam().followerName.empty()) notice->followerName = GetParam().followerName;
     auto cell = MISTopicMsgListCell::initWithStyle(UITableViewCellStyle::Default, MISTopicMsgListCell::kReuseIdentifier);
     cell->updateCellWithNotice(*notice);
     EXPECT_EQ(cell->userNameLabel()->text(), GetParam().shown);

@@ -7,6 +7,7 @@
 #include "support/Pictures.h"
 
 #include "Contacts/MISContactDetailViewController.h"
+#include "Core/Utils.h"
 #include "Forum/MISTopicMsgListViewController.h"
 #include "Forum/MISUserPageDataSource.h"
 #include "Forum/MISUserPageListCell.h"
@@ -137,6 +138,15 @@ TEST_F(MISUserPageViewControllerTest, TheOwnHomepage) {
     ASSERT_TRUE(driver.topSheet());
     EXPECT_EQ(driver.topSheet()->tag(), 1009);
     EXPECT_EQ(driver.topSheet()->buttonTitleAtIndex(0), "手机相册");
+}
+
+TEST_F(MISUserPageViewControllerTest, ANameOf64KBShowsOneLineOfItsStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    auto page = openHome(kFeedParent, true, name);
+    const std::string shown = Utils::shownText(name, Utils::kShownLineLength);
+    EXPECT_EQ(page->userNameLabel()->text(), shown);
+    EXPECT_EQ(page->title(), shown);
 }
 
 // The answer to the page's profile request is the record of another user (the account's

@@ -17,6 +17,7 @@
 #include "Shell/XButton.h"
 #include "support/WaitProbe.h"
 
+#include "Core/Utils.h"
 #include "Protocol/MISRequestWait.h"
 
 #include "Platform/Bundle.h"
@@ -178,6 +179,17 @@ TEST_F(ChatDetailTest, AClassIsANoticeWhoseNameIsKeptAndWhichIsInTheContactsAlre
     settleIO();
     EXPECT_EQ(server->requestCount(0x1225), 0u);
     EXPECT_EQ(contacts->currentContact, nullptr);
+}
+
+TEST_F(ChatDetailTest, AMemberNameAndATitleOf64KBShowOneLineOfTheirStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    addParent(201, name, false)->contactRelaID = 1201;
+    openDetails(severalTopic({201, kOwnParent}, name));
+    const std::string shown = Utils::shownText(name, Utils::kShownLineLength);
+    // The member's name under its avatar, the name row and the save row.
+    EXPECT_EQ(driver.all(Driver::byText(shown).within(details->table())).size(), 3u) << driver.snapshot();
+    EXPECT_TRUE(driver.all(Driver::byText(name)).empty());
 }
 
 struct ChatDetailGridCase {

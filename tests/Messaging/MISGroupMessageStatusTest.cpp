@@ -2,6 +2,7 @@
 // request, the answer folded into the pending and delivered sections, the grid of
 // receivers with their reply icons, the notes under the headers, and the answers that
 // are not this page's.
+#include "Core/Utils.h"
 #include "Messaging/ChatScreenTestSupport.h"
 #include "support/OverlayTexts.h"
 #include "support/WaitProbe.h"
@@ -386,6 +387,20 @@ TEST_F(GroupStatusTest, AReceiverMissingFromTheContactsShowsThePlaceholderAndNoN
     ASSERT_TRUE(avatar && avatar->image());
     EXPECT_EQ(avatar->image()->name(), "Avatar_default_small.png");
     EXPECT_EQ(std::dynamic_pointer_cast<UILabel>(views.at(2))->text(), "");
+}
+
+TEST_F(GroupStatusTest, AReceiverNamedWith64KBShowsOneLineOfItsStart) {
+    std::string name = "A";
+    for (size_t i = 0; i < 21800; ++i) name += "张";
+    addParent(201, name, false);
+    open(groupMessage());
+    answer({{201, true, ""}});
+    toggle(1);
+    auto cell = page->table()->cellForRowAtIndexPath({1, 0});
+    ASSERT_NE(cell, nullptr);
+    auto label = std::dynamic_pointer_cast<UILabel>(cell->contentView()->subviews().at(2));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), Utils::shownText(name, Utils::kShownLineLength));
 }
 
 // ---- Notes ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/MISContactUser.h"
+#include "Core/Utils.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Messaging/MISAutoRefreshTimeLabel.h"
@@ -426,6 +427,10 @@ TEST_F(MISTopicCellTest, AKeptMessageOfTheTeachersOwnShowsHerNameAndAvatar) {
         EXPECT_EQ(imageName(cell->avatarImageView()), "Avatar_default_medium.png");
         EXPECT_EQ(ImageLoader::pendingURLs(), std::vector<std::string>{"http://pics.example/me-small.png"});
     }
+    // Her name of 64 KB, as the server may send one: one line of it.
+    setting->userName = kLongTopicTitle;
+    cell->updateCellWithFavoriteMessage(*kept);
+    EXPECT_EQ(cell->nameLabel()->text(), Utils::shownText(kLongTopicTitle, Utils::kShownLineLength));
 
     kept->favoriteMsgUserIdentity = 1;
     kept->favoriteMsgContactId = kTopicParent;

@@ -66,7 +66,8 @@ void MISChatDetailLayout::addMemberGrid(platform::ui::UIView& contentView, const
 
         // The alias when there is one, else the registered name: a member without a
         // remark name would otherwise stand there nameless.
-        const std::string name = contact ? contact->displayName().value_or("") : "";
+        const std::string name =
+            Utils::shownText(contact ? contact->displayName().value_or("") : "", Utils::kShownLineLength);
         auto label = UILabel::initWithFrame(
             CGRect{{x, frame.maxY()}, {side, MISCommen::mis_heightWithFont(name, nameFont, CGSize{side, side})}});
         label->setFont(nameFont);

@@ -282,7 +282,7 @@ std::shared_ptr<UITableViewCell> MISChatDetailViewController::buildTableViewCell
     }
     if (cellId == kChatDetailSwitchCellId) {
         auto cell = MISSettingTitleSwitchCell::initWithStyle(UITableViewCellStyle::Default, "");
-        cell->titleLabel()->setText(row.title);
+        cell->titleLabel()->setText(Utils::shownText(row.title, Utils::kShownLineLength));
         cell->aSwitch()->setOn(topic && topic->isTop);
         cell->aSwitch()->addTarget(weakAction(this, &MISChatDetailViewController::toggleSwitch),
                                    UIControlEventValueChanged);
@@ -290,12 +290,12 @@ std::shared_ptr<UITableViewCell> MISChatDetailViewController::buildTableViewCell
     }
     if (cellId == kChatDetailTitleCellId) {
         auto cell = MISSettingTitleSelectCell::initWithStyle(UITableViewCellStyle::Default, "");
-        cell->titleLabel()->setText(row.title);
+        cell->titleLabel()->setText(Utils::shownText(row.title, Utils::kShownLineLength));
         return cell;
     }
     auto cell = MISSettingTitleContentSelectCell::initWithStyle(UITableViewCellStyle::Default, cellId);
-    cell->titleLabel()->setText(row.title);
-    cell->contentLabel()->setText(row.content);
+    cell->titleLabel()->setText(Utils::shownText(row.title, Utils::kShownLineLength));
+    cell->contentLabel()->setText(Utils::shownText(row.content, Utils::kShownLineLength));
     return cell;
 }
 

@@ -293,7 +293,7 @@ std::shared_ptr<UITableViewCell> MISGroupMessageStatusViewController::layoutCell
         name->setFont(UIFont::systemFontOfSize(12));
         name->setTextAlignment(NSTextAlignment::Center);
         name->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
-        name->setText(contact ? contact->alias : "");
+        name->setText(Utils::shownText(contact ? contact->alias : std::string(), Utils::kShownLineLength));
         cell->contentView()->addSubview(name);
         auto button = XButton::initWithFrame(frame);
         button->obj = entry;

@@ -235,7 +235,7 @@ void MISTopicCell::updateCellWithFavoriteMessage(const MISFavoriteMessage& k) {
     if (k.favoriteMsgUserIdentity == 0) {
         const auto setting = MISSetting::sharedSetting();
         loadAvatar(setting->avatarURL.get(), "Avatar_default_medium.png");
-        nameLabel()->setText(setting->userName.get());
+        nameLabel()->setText(Utils::shownText(setting->userName.get(), Utils::kShownLineLength));
         return;
     }
     auto contacts = MISContactDataHandler::handler();
