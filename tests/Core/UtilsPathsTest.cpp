@@ -122,12 +122,18 @@ TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
     EXPECT_EQ(readAll(path), "new bytes");
     EXPECT_FALSE(fs::exists(path + ".part"));
 
-    // The bytes cannot go beside the file (a folder has taken the name they go to).
+    // A folder has taken the name the bytes go to first: it is the app's own name, so the
+    // folder is set aside (kept with what it holds, never deleted) and the write goes on.
     fs::create_directories(path + ".part/inside");
-    EXPECT_FALSE(Utils::writeFileAtomically(path, "lost"));
-    EXPECT_EQ(readAll(path), "new bytes");
-    // Nor can the file be replaced (a folder holding files stands at its path).
-    fs::remove_all(path + ".part");
+    EXPECT_TRUE(Utils::writeFileAtomically(path, "newer"));
+    EXPECT_EQ(readAll(path), "newer");
+    size_t asideFolders = 0;
+    for (const auto& entry : fs::directory_iterator(cache()))
+        if (entry.path().filename().string().rfind("voice.amr.part.damaged-", 0) == 0 &&
+            fs::is_directory(entry.path() / "inside"))
+            ++asideFolders;
+    EXPECT_EQ(asideFolders, 1u);
+    // The file cannot be replaced (a folder holding files stands at its path).
     fs::remove(path);
     fs::create_directories(path + "/inside");
     EXPECT_FALSE(Utils::writeFileAtomically(path, "lost"));
