@@ -335,6 +335,24 @@ TEST_F(QXAudioRecorderTest, ClearingTheDelegateCancelsTheTakeAndReportsNothing) 
     EXPECT_TRUE(takes().empty());
 }
 
+TEST_F(QXAudioRecorderTest, AFolderWhereTheVoiceIsWrittenFirstIsSetAsideAndTheVoiceSaved) {
+    // The name the voice's bytes go to before they take its own is the app's: what stands
+    // there is moved aside with what it holds, never deleted, and the take is not lost.
+    fs::create_directories(cacheFolder() + "/1700000002.amr.part/inside");
+    start();
+    hold(2);
+    stop();
+    EXPECT_EQ(reports->outcomes(), (std::vector<std::string>{"start", "finish 2"}));
+    ASSERT_EQ(reports->paths.size(), 1u);
+    EXPECT_EQ(readFile(reports->paths[0]).substr(0, 6), "#!AMR\n");
+    size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(cacheFolder()))
+        if (entry.path().filename().string().rfind("1700000002.amr.part.damaged-", 0) == 0 &&
+            fs::is_directory(entry.path() / "inside"))
+            ++aside;
+    EXPECT_EQ(aside, 1u);
+}
+
 struct FailureCase {
     const char* name;
     int64_t code;
@@ -389,10 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TakeEmptiedBeforeEncoding", 3, nullptr, nullptr,
                     [](const std::string& take) { std::ofstream(take, std::ios::trunc); }},
         FailureCase{"NoFolderForTheVoice", 3, nullptr,
-                    [] { blockFolder(platform::paths::documents() + "/Cache"); }},
-        // The name is free, but its bytes cannot be written beside it.
-        FailureCase{"VoiceNotWritten", 3, nullptr,
-                    [] { fs::create_directories(platform::paths::documents() + "/Cache/1700000002.amr.part"); }}),
+                    [] { blockFolder(platform::paths::documents() + "/Cache"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PermissionCase {
