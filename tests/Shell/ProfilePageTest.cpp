@@ -239,9 +239,11 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     updates(1);
     refuse();
 
-    // A folder stands where the next copy is written first: its JPEG cannot be written.
+    // A file stands where the media folder should be: the next copy cannot be written.
     advance(1);
-    std::filesystem::create_directories(Utils::cachePathForMedia("1700000001.000000.webp.part") + "/taken");
+    const std::string cache = std::filesystem::path(Utils::cachePathForMedia("x")).parent_path().string();
+    std::filesystem::remove_all(cache);
+    std::ofstream(cache) << "a file where the folder should be";
     pickAvatarFromAlbum(1);
     EXPECT_EQ(page->imageName, "");
     // The name taken for it is given up again.
