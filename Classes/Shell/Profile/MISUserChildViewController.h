@@ -72,6 +72,8 @@ public:
     // count another screen asked for (a contact's) is not this account's, also when the
     // page's own request was refused or never went out.
     void SafflowerCountNotify(const platform::Notification& notification);
+    // Also the flower count: one whose answer will not come leaves the count shown.
+    void updateLostNotify(const platform::Notification& notification) override;
 
     // ---- Table ----
     std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
