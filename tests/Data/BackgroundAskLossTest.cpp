@@ -21,6 +21,7 @@
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
+#include "Shell/Profile/MISUserChildViewController.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 #include "Store/MISSQLiteHandler.h"
@@ -109,6 +110,10 @@ public:
         page = MISContactDetailViewController::initWithContactUser(contact);
         page->view();
     }
+    void openChildPage() {
+        page = MISUserChildViewController::create();
+        page->view();
+    }
     void sendName() {
         auto name = MISModifyNameViewController::create();
         name->textFieldCell()->textField()->setText("李老师");
@@ -164,6 +169,10 @@ const LostAsk kAsks[] = {
      [](auto& t) { return t.template pageAs<MISContactDetailViewController>()->topicCountRequest() != nullptr; },
      [](auto& t) { EXPECT_EQ(t.template pageAs<MISContactDetailViewController>()->topicCount(), 0); },
      [](auto& t) { t.openContactPage(); }},
+    {"ChildPageFlowerCount", 0x210B, [](auto& t) { t.openChildPage(); },
+     [](auto& t) { return t.template pageAs<MISUserChildViewController>()->awaitsFlowerCount(); },
+     [](auto& t) { EXPECT_EQ(t.template pageAs<MISUserChildViewController>()->flowerCount, 0); },
+     [](auto& t) { t.openChildPage(); }},
     {"NoticeDeletion", 0x6113, [](auto& t) { t.deleteNotice(); },
      [](auto& t) { return t.notices->deletionsAwaited() == 1; }, [](auto&) {}, [](auto& t) { t.deleteNotice(); }},
     // The page stays with the name as typed; the account keeps its name.

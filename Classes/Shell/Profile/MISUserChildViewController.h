@@ -52,6 +52,8 @@ public:
     int8_t role = 0;
     // The little red flowers received, from the flower-count reply.
     int32_t flowerCount = 0;
+    // Whether the account's flower count waits for its answer.
+    bool awaitsFlowerCount() const { return flowerCountRequest_ != nullptr; }
     // MISSetting's childClassInfo split at "," when the page was made; none without one.
     std::optional<std::vector<std::string>> classInfos;
     const std::vector<Section>& sections() const { return sections_; }
