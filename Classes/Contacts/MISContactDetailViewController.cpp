@@ -3,6 +3,7 @@
 #include "Contacts/MISContactAliasModifyController.h"
 #include "Contacts/MISDeviceCall.h"
 #include "Core/MISCommen.h"
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactParent.h"
@@ -95,6 +96,7 @@ void MISContactDetailViewController::observe() {
                        weakAction(this, &MISContactDetailViewController::SafflowerCountNotify));
     center.addObserver(this, MISNotifyGetHomePageTopicCount,
                        weakAction(this, &MISContactDetailViewController::getTopicCount));
+    center.addObserver(this, MISNotifyRequestLost, weakAction(this, &MISContactDetailViewController::countLost));
     center.addObserver(this, MISNotifyModifyContactAlias, weakAction(this, &MISContactDetailViewController::updateView));
     center.addObserver(this, MISNotifyDeleteContact,
                        weakAction(this, &MISContactDetailViewController::deleteContactNotify));
@@ -212,6 +214,11 @@ void MISContactDetailViewController::SafflowerCountNotify(const platform::Notifi
     flowerCountRequest_ = nullptr;
     flowerCount_ = (*reply)->totalCount;
     if (flowerCount_ > 0) updateUI();
+}
+
+void MISContactDetailViewController::countLost(const platform::Notification& notification) {
+    if (Notifications::isLossOf(notification, flowerCountRequest_)) flowerCountRequest_ = nullptr;
+    if (Notifications::isLossOf(notification, topicCountRequest_)) topicCountRequest_ = nullptr;
 }
 
 void MISContactDetailViewController::getTopicCount(const platform::Notification& notification) {

@@ -73,6 +73,8 @@ public:
     int32_t topicCount() const { return topicCount_; }
     // The flower-count request waiting for its reply; none when none is out.
     const std::shared_ptr<MISSafflowerCountProtocol>& flowerCountRequest() const { return flowerCountRequest_; }
+    // The topic-count request waiting for its reply; none when none is out.
+    const std::shared_ptr<MISHomePageTopicCountProtocol>& topicCountRequest() const { return topicCountRequest_; }
 
     // ---- Views, built on first use ----
     // The screen's width × 100: avatar, name, "备注名:" line and the alias button.
@@ -115,6 +117,8 @@ public:
     // ---- Replies ----
     void SafflowerCountNotify(const platform::Notification& notification);
     void getTopicCount(const platform::Notification& notification);
+    // A count whose answer will not come: the page keeps what it shows.
+    void countLost(const platform::Notification& notification);
     // A contact was deleted: the page leaves, with all above it, when its contact is no
     // longer among the handler's persons.
     void deleteContactNotify();

@@ -88,6 +88,7 @@ std::shared_ptr<MISSetting> MISSetting::create() {
         {MISNotifyUserActive, &MISSetting::activeNotify},
         {MISNotifyGetUserInfo, &MISSetting::getUserInfoNotify},
         {MISNotifyGetHomePageTopicCount, &MISSetting::getTopicCountNotify},
+        {MISNotifyRequestLost, &MISSetting::requestLostNotify},
         {MISNotifyLoginSucess, &MISSetting::sessionStateChanged},
         {MISNotifySocketConnectStatusChange, &MISSetting::sessionStateChanged},
     });
@@ -393,6 +394,11 @@ void MISSetting::getTopicCountNotify(const platform::Notification& notification)
     topicCountRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISHomePageTopicCountProtocol>(notification);
     if (reply && reply->userId == userId) topicCount = reply->topicCount;
+}
+
+void MISSetting::requestLostNotify(const platform::Notification& notification) {
+    if (Notifications::isLossOf(notification, userInfoRequest_)) userInfoRequest_ = nullptr;
+    if (Notifications::isLossOf(notification, topicCountRequest_)) topicCountRequest_ = nullptr;
 }
 
 // ---- Sign-out -------------------------------------------------------------------

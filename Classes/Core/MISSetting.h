@@ -207,8 +207,14 @@ public:
     void getUserInfoNotify(const platform::Notification& notification);
     // Asks for the own forum topic count.
     void getUserPageTopicCount();
+    // Whether the own profile, or the own topic count, waits for its answer.
+    bool awaitsUserInfo() const { return userInfoRequest_ != nullptr; }
+    bool awaitsTopicCount() const { return topicCountRequest_ != nullptr; }
     // MISNotifyGetHomePageTopicCount: takes the count only when it answers the own request.
     void getTopicCountNotify(const platform::Notification& notification);
+    // The own profile or topic count will have no answer: what is shown stays, and the
+    // next ask is the one awaited.
+    void requestLostNotify(const platform::Notification& notification);
     // The privacy switches may not be what the server holds: a change went out and its
     // answer was lost (the server may have taken it, or a later one). Asks the own
     // profile again, at once when signed in, else once the session signs in again, and

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+class MISProtocol;
+
 namespace Notifications {
 
 // The decoded reply a notification carries, or nullptr for any other object.
@@ -17,6 +19,14 @@ template <class T>
 std::shared_ptr<T> replyOf(const platform::Notification& notification) {
     if (const auto* reply = std::any_cast<std::shared_ptr<T>>(&notification.object)) return *reply;
     return nullptr;
+}
+
+// Whether a MISNotifyRequestLost names `request`: a loss is announced with the body as
+// asked, which its asker recognises by the pointer it kept (never a null one).
+template <class Request>
+bool isLossOf(const platform::Notification& notification, const std::shared_ptr<Request>& request) {
+    const auto* lost = std::any_cast<std::shared_ptr<MISProtocol>>(&notification.object);
+    return request && lost && *lost == request;
 }
 
 inline void post(std::string_view name, std::any object = {}) {

@@ -1,6 +1,7 @@
 #include "Data/Favorites/MISFavoriteManager.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
@@ -33,10 +34,6 @@ bool hasRow(const std::shared_ptr<MISResultSet>& rs) {
     return found;
 }
 
-void send(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
-    MISMessageHandler::handler()->operateFavoriteWithProtocol(body);
-}
-
 // The mark of the folder's link to the message, or none when there is no link.
 std::optional<int8_t> linkMark(MISSQLiteHandler& store, int64_t favoriteId, int64_t messageId) {
     std::optional<int8_t> found;
@@ -53,21 +50,21 @@ bool isGoneMark(int8_t action) {
     return action == 3 || action == 5 || action == mark(MISFavoriteUploadAction::RemoveMessage);
 }
 
-void sendAddMessage(int64_t favoriteId, int64_t messageId, int8_t ownerFlag) {
+std::shared_ptr<MISUserFavoriteProtocol> addMessageBody(int64_t favoriteId, int64_t messageId, int8_t ownerFlag) {
     auto body = MISUserFavoriteProtocol::create();
     body->operaType = static_cast<int8_t>(MISFavoriteOperaType::AddMessage);
     body->favoriteID = favoriteId;
     body->messageID = messageId;
     body->messageType = ownerFlag;
-    send(body);
+    return body;
 }
 
-void sendRemoveMessage(int64_t favoriteId, int64_t messageId) {
+std::shared_ptr<MISUserFavoriteProtocol> removeMessageBody(int64_t favoriteId, int64_t messageId) {
     auto body = MISUserFavoriteProtocol::create();
     body->operaType = static_cast<int8_t>(MISFavoriteOperaType::RemoveMessages);
     body->favoriteID = favoriteId;
     body->messageDelIDs = {messageId};
-    send(body);
+    return body;
 }
 
 // The contact the user knows under that id, or nullptr (none for id 0).
@@ -94,8 +91,37 @@ std::shared_ptr<MISFavoriteManager> MISFavoriteManager::manager() {
     return platform::Singletons::get<MISFavoriteManager>([] {
         auto manager = std::make_shared<MISFavoriteManager>();
         manager->loadFavorite();
+        Notifications::observe(manager, {
+            {MISNotifyRequestLost, &MISFavoriteManager::uploadLostNotify},
+            {MISNotifyLoginSucess, &MISFavoriteManager::signedInNotify},
+        });
         return manager;
     });
+}
+
+MISFavoriteManager::~MISFavoriteManager() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MISFavoriteManager::upload(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
+    // The session holds a request until its answer or loss: one no longer held is settled.
+    std::erase_if(uploads_, [](const auto& sent) { return sent.expired(); });
+    uploads_.push_back(body);
+    MISMessageHandler::handler()->operateFavoriteWithProtocol(body);
+}
+
+// The change's mark stays in the store, as after a refusal: it is sent again with every
+// pending change once the session signs in again.
+void MISFavoriteManager::uploadLostNotify(const platform::Notification& notification) {
+    const auto lost = std::find_if(uploads_.begin(), uploads_.end(), [&](const auto& sent) {
+        return Notifications::isLossOf(notification, sent.lock());
+    });
+    if (lost == uploads_.end()) return;
+    uploads_.erase(lost);
+    replayOwed_ = true;
+}
+
+void MISFavoriteManager::signedInNotify(const platform::Notification&) {
+    if (!std::exchange(replayOwed_, false)) return;
+    synFavortieOpear();
 }
 
 void MISFavoriteManager::setCurFavorite(std::shared_ptr<MISFavorite> favorite) {
@@ -174,7 +200,7 @@ void MISFavoriteManager::synFavortieOpear() {
             } else {
                 continue;
             }
-            send(body);
+            upload(body);
         }
         rs->close();
     }
@@ -193,9 +219,9 @@ void MISFavoriteManager::synFavortieOpear() {
                     if (saved->next()) ownerFlag = static_cast<int8_t>(saved->intForColumn("favorite_msg_user_flag"));
                     saved->close();
                 }
-                sendAddMessage(favoriteId, messageId, ownerFlag);
+                upload(addMessageBody(favoriteId, messageId, ownerFlag));
             } else if (action == mark(MISFavoriteUploadAction::RemoveMessage)) {
-                sendRemoveMessage(favoriteId, messageId);
+                upload(removeMessageBody(favoriteId, messageId));
             }
         }
         rs->close();
@@ -361,7 +387,7 @@ bool MISFavoriteManager::addMessage(const std::shared_ptr<MISMessage>& message,
     store->insertFavoriteDetailWithFavoriteId(favorite->favoriteId, messageId,
                                               mark(MISFavoriteUploadAction::AddMessage));
     favorite->favoriteMessages.push_back(saved);
-    sendAddMessage(favorite->favoriteId, messageId, ownerFlag);
+    upload(addMessageBody(favorite->favoriteId, messageId, ownerFlag));
 
     myFavoriteMsg = nullptr;
     needRefresh = true;
@@ -393,8 +419,8 @@ void MISFavoriteManager::reAllotFavoriteMsg(const std::shared_ptr<MISFavoriteMes
     if (std::find(to->favoriteMessages.begin(), to->favoriteMessages.end(), message) == to->favoriteMessages.end())
         to->favoriteMessages.push_back(message);
 
-    sendRemoveMessage(from->favoriteId, messageId);
-    if (add) sendAddMessage(to->favoriteId, messageId, message->favoriteMsgUserIdentity);
+    upload(removeMessageBody(from->favoriteId, messageId));
+    if (add) upload(addMessageBody(to->favoriteId, messageId, message->favoriteMsgUserIdentity));
     curFavoriteMsg = nullptr;
 }
 
@@ -411,7 +437,7 @@ void MISFavoriteManager::delFavoriteMsg(const std::shared_ptr<MISFavoriteMessage
     // it keeps the saved copy and its file.
     if (!isFavoriteMsgInOtherFolder(messageId, from->favoriteId)) deleteSavedCopy(message);
 
-    sendRemoveMessage(from->favoriteId, messageId);
+    upload(removeMessageBody(from->favoriteId, messageId));
     curFavoriteMsg = nullptr;
 }
 

@@ -5,7 +5,8 @@
 // Every change is stored first with a pending mark (the operation code: 6 a message
 // added to a folder, 7 removed from one; the screens write 4 and 5 for a renamed and
 // a deleted folder), then sent at once. The server's acknowledgement clears the mark
-// or deletes the row; synFavortieOpear sends every pending change again. The manager
+// or deletes the row; synFavortieOpear sends every pending change again, also at the
+// first sign-in after a change the manager sent lost its answer. The manager
 // lives for the whole process and has no sign-out step: after a change of user its
 // memory is the last user's until the next loadFavorite. Main thread only.
 #include "Platform/Clock.h"
@@ -25,6 +26,9 @@ class MISFavoriteMessage;
 class MISMessage;
 class MISRequestWait;
 class MISUserFavoriteProtocol;
+namespace platform {
+struct Notification;
+}
 
 // No object. A fetch reply has been merged (or there was nothing in it to merge).
 inline constexpr std::string_view MISNotifyFavoriteSync = "MISNotifyFavoriteSync";
@@ -44,7 +48,7 @@ public:
     static std::shared_ptr<MISFavoriteManager> manager();
     // A bare manager, as manager() makes it before loading (or a test's stand-in).
     MISFavoriteManager() = default;
-    virtual ~MISFavoriteManager() = default;
+    virtual ~MISFavoriteManager();
     MISFavoriteManager(const MISFavoriteManager&) = delete;
     MISFavoriteManager& operator=(const MISFavoriteManager&) = delete;
 
@@ -153,6 +157,15 @@ public:
     std::shared_ptr<MISFavorite> getFavoriteByPos(size_t pos) const;
     void clearUnExitFavoriteId() { unExitFavoriteId.clear(); }
 
+    // Whether a change whose answer was lost waits for the next sign-in to be sent again.
+    bool isReplayOwed() const { return replayOwed_; }
+
 private:
     std::shared_ptr<MISFavorite> curFavorite_;
+    // Sends a change to the server, kept until its answer or loss.
+    void upload(const std::shared_ptr<MISUserFavoriteProtocol>& body);
+    std::vector<std::weak_ptr<MISUserFavoriteProtocol>> uploads_;
+    bool replayOwed_ = false;
+    void uploadLostNotify(const platform::Notification& notification);
+    void signedInNotify(const platform::Notification& notification);
 };

@@ -111,6 +111,7 @@ void MISTopicModel::observe() {
         {MISNotifyGetUserInfo, &MISTopicModel::getUserInfoNotify},
         {MISNotifyForumRequestFailed, &MISTopicModel::forumRequestFailedNotify},
         {MISNotifySocketConnectStatusChange, &MISTopicModel::socketConnectStatusChangeNotify},
+        {MISNotifyRequestLost, &MISTopicModel::requestLostNotify},
     });
 }
 
@@ -478,4 +479,14 @@ void MISTopicModel::socketConnectStatusChangeNotify(const platform::Notification
     std::erase_if(topicDeletions_, lost);
     std::erase_if(commentDeletions_, lost);
     if (browseWait_.isWaiting() && fetchesAsked_.empty()) answerFromStore();
+}
+
+void MISTopicModel::requestLostNotify(const platform::Notification& notification) {
+    const auto lost = [&](const auto& asked) { return Notifications::isLossOf(notification, asked.request); };
+    std::erase_if(commentsPublished_, lost);
+    std::erase_if(topicDeletions_, lost);
+    std::erase_if(commentDeletions_, lost);
+    if (!Notifications::isLossOf(notification, userInfoRequest_)) return;
+    userInfoRequest_ = nullptr;
+    if (auto d = delegate.lock()) d->didGetUserInfo(*this);
 }

@@ -62,6 +62,8 @@ public:
     // The server refused a topic this model published: no refresh follows.
     virtual void didFailPublishTopic(MISTopicModel& model) { (void)model; }
     virtual void didPublishComment(MISTopicModel& model) { (void)model; }
+    // The profile asked by getUserInfo came (userInfo), or its answer was lost (userInfo
+    // as it was).
     virtual void didGetUserInfo(MISTopicModel& model) { (void)model; }
 };
 
@@ -97,6 +99,12 @@ public:
     // ---- State ----------------------------------------------------------------------------
     // A refresh or load more waits for the server or for the offline delay.
     bool isOperating() const { return isOperating_; }
+    // Comments sent and deletions asked by this model that wait for their answers.
+    size_t changesAwaited() const {
+        return commentsPublished_.size() + topicDeletions_.size() + commentDeletions_.size();
+    }
+    // Whether a profile asked by getUserInfo waits for its answer.
+    bool awaitsUserInfo() const { return userInfoRequest_ != nullptr; }
     // The kind of request that waits: kModeRefresh or kModeLoadMore.
     int8_t mode = 0;
     // The topics shown, newest first.
@@ -219,6 +227,10 @@ private:
     void getUserInfoNotify(const platform::Notification& notification);
     void forumRequestFailedNotify(const platform::Notification& notification);
     void socketConnectStatusChangeNotify(const platform::Notification& notification);
+    // One of this model's background asks will have no answer: a comment or deletion goes
+    // as a refused one does (the store still holds what it held), a profile fetch ends
+    // as one that brought nothing.
+    void requestLostNotify(const platform::Notification& notification);
     // The browse reply's change records (feed and homepage alike).
     void handleBrowseReply(const std::optional<Topics>& changes);
 

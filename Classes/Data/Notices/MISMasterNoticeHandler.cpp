@@ -73,6 +73,7 @@ void MISMasterNoticeHandler::listenNotifys() {
         {MISPushedNoHoEvSuccessNotification, &MISMasterNoticeHandler::pushedNoHoEvSuccessNotify},
         {MISDeleteNoHoEvSuccessFinishedNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify},
         {MISNotifyLoginSucess, &MISMasterNoticeHandler::loginSucessNotify},
+        {MISNotifyRequestLost, &MISMasterNoticeHandler::requestLostNotify},
     });
 }
 
@@ -274,6 +275,10 @@ void MISMasterNoticeHandler::receivedNoHoEvSuccessNotify(const platform::Notific
 }
 
 void MISMasterNoticeHandler::receivedNoHoEvFailedNotify(const platform::Notification&) { takeAnsweredList(); }
+
+void MISMasterNoticeHandler::requestLostNotify(const platform::Notification& notification) {
+    std::erase_if(receivedListsAsked_, [&](const auto& asked) { return Notifications::isLossOf(notification, asked); });
+}
 
 void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notification& notification) {
     auto pushed = Notifications::replyOf<MISNoticeMessageProtocol>(notification);

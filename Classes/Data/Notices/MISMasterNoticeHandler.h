@@ -92,6 +92,8 @@ public:
     // comes once the identity has changed. A tree replaces the stored one, then
     // loadMasterContactFromDB.
     void noticeContactsReplyReceived(const std::string& data, int64_t zuqId);
+    // Received-list requests of the last fetch that wait for their answers.
+    size_t receivedListsAwaited() const { return receivedListsAsked_.size(); }
 
 private:
     // The received lists wait for the next successful login.
@@ -107,6 +109,9 @@ private:
     void noticeContactSuccessNotify(const platform::Notification& notification);
     void receivedNoHoEvSuccessNotify(const platform::Notification& notification);
     void receivedNoHoEvFailedNotify(const platform::Notification& notification);
+    // A received list whose answer will not come goes as a refused one: what the store
+    // holds stays shown, and the next fetch asks again.
+    void requestLostNotify(const platform::Notification& notification);
     void pushedNoHoEvSuccessNotify(const platform::Notification& notification);
     void deleteNoHoEvSuccessFinishedNotify(const platform::Notification& notification);
 };

@@ -67,6 +67,7 @@ void MISNHEModel::observe() {
         {MISDeleteNoHoEvSuccessNotification, &MISNHEModel::deleteSuccessNotify},
         {MISDeleteNoHoEvFailedNotification, &MISNHEModel::deleteFailedNotify},
         {MISPushedNoHoEvSuccessNotification, &MISNHEModel::pushedSuccessNotify},
+        {MISNotifyRequestLost, &MISNHEModel::requestLostNotify},
     });
 }
 
@@ -276,6 +277,12 @@ void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification
 }
 
 void MISNHEModel::deleteFailedNotify(const platform::Notification&) { takeOwnDeletion(); }
+
+// A deletion whose answer will not come goes as a refused one: the list keeps showing
+// what the store holds.
+void MISNHEModel::requestLostNotify(const platform::Notification& notification) {
+    std::erase_if(deletions_, [&](const auto& deletion) { return Notifications::isLossOf(notification, deletion); });
+}
 
 // A pushed item belongs to the received list of its kind only. Another list moving its
 // newest id to the pushed one would reload a window that has nothing to do with the

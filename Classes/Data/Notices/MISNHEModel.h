@@ -100,6 +100,8 @@ public:
     int8_t messageType = 0;
     int8_t mode = 0;
     bool isOperating() const { return isOperating_; }
+    // Deletions this list asked that wait for their answers.
+    size_t deletionsAwaited() const { return deletions_.size(); }
     // The id a refresh sends: the oldest item of the newest stored page; 0 until the
     // store's newest page was read, and when it was empty.
     int64_t maxRefreshMessageId = 0;
@@ -160,6 +162,7 @@ private:
     void listFailedNotify(const platform::Notification& notification);
     void deleteSuccessNotify(const platform::Notification& notification);
     void deleteFailedNotify(const platform::Notification& notification);
+    void requestLostNotify(const platform::Notification& notification);
     // Inside the handling of a deletion reply: takes the deletion of this model it
     // answers off deletions_; false when it answers none of this model's.
     bool takeOwnDeletion();

@@ -1,6 +1,7 @@
 #include "Shell/Profile/MISModifyNameViewController.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIBarButtonItem.h"
@@ -20,6 +21,8 @@ std::shared_ptr<MISModifyNameViewController> MISModifyNameViewController::initWi
     vc->setTitle("修改姓名");
     platform::NotificationCenter::defaultCenter().addObserver(
         vc.get(), MISNotifyUserInfoUpdate2, weakAction(vc, &MISModifyNameViewController::modifyNameNofify));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        vc.get(), MISNotifyRequestLost, weakAction(vc, &MISModifyNameViewController::nameLostNotify));
     return vc;
 }
 
@@ -88,6 +91,12 @@ void MISModifyNameViewController::modifyNameNofify(const platform::Notification&
     nameRequest_ = nullptr;
     MISSetting::sharedSetting()->userName = *sentName_;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MISModifyNameViewController::nameLostNotify(const platform::Notification& notification) {
+    if (!Notifications::isLossOf(notification, nameRequest_)) return;
+    nameRequest_ = nullptr;
+    sentName_.reset();
 }
 
 std::optional<bool> MISModifyNameViewController::shouldChangeCharactersInRange(UITextField& textField, NSRange range,

@@ -44,6 +44,11 @@ public:
     void goSave();
     // The name sent becomes the user's name; the screen goes back.
     void modifyNameNofify(const platform::Notification& notification);
+    // The name's update will have no answer: as a refused one, the page stays with the
+    // name as typed and the account keeps its name.
+    void nameLostNotify(const platform::Notification& notification);
+    // Whether a name sent waits for its answer.
+    bool awaitsUpdate() const { return nameRequest_ != nullptr; }
 
     // A change that would make the name longer than 10 units cuts the field's text to its
     // first 10 (never inside a character) and is refused, unless it brings a line feed.

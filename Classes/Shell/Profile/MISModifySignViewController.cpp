@@ -1,6 +1,7 @@
 #include "Shell/Profile/MISModifySignViewController.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/UIBarButtonItem.h"
@@ -23,6 +24,8 @@ std::shared_ptr<MISModifySignViewController> MISModifySignViewController::create
     auto vc = platform::ui::create<MISModifySignViewController>();
     platform::NotificationCenter::defaultCenter().addObserver(
         vc.get(), MISNotifyUserInfoUpdate5, weakAction(vc, &MISModifySignViewController::modifySignNofify));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        vc.get(), MISNotifyRequestLost, weakAction(vc, &MISModifySignViewController::signLostNotify));
     return vc;
 }
 
@@ -113,6 +116,12 @@ void MISModifySignViewController::modifySignNofify(const platform::Notification&
     signRequest_ = nullptr;
     MISSetting::sharedSetting()->signature = *sentSign_;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MISModifySignViewController::signLostNotify(const platform::Notification& notification) {
+    if (!Notifications::isLossOf(notification, signRequest_)) return;
+    signRequest_ = nullptr;
+    sentSign_.reset();
 }
 
 std::optional<bool> MISModifySignViewController::shouldChangeTextInRange(UITextView& textView, NSRange,

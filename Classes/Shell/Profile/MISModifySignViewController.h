@@ -58,6 +58,11 @@ public:
     void goSave();
     // The signature sent becomes the user's signature; the screen goes back.
     void modifySignNofify(const platform::Notification& notification);
+    // The signature's update will have no answer: as a refused one, the screen stays open
+    // with the text as typed and the account keeps its signature.
+    void signLostNotify(const platform::Notification& notification);
+    // Whether a signature sent waits for its answer.
+    bool awaitsUpdate() const { return signRequest_ != nullptr; }
 
     // A deletion goes through; the return key ends editing and inserts nothing; a character
     // the composers cannot send (beyond U+FFFF: most emoji) adds "[表情]" at the end of the

@@ -1,6 +1,7 @@
 #include "Shell/Profile/MISProfileEditingViewController.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/WeakAction.h"
@@ -56,10 +57,20 @@ void MISProfileEditingViewController::modifyBrithdayNotify(const platform::Notif
     if (birthday) MISSetting::sharedSetting()->birthday = birthday;
 }
 
+void MISProfileEditingViewController::updateLostNotify(const platform::Notification& notification) {
+    if (Notifications::isLossOf(notification, avatarRequest_)) avatarRequest_ = nullptr;
+    if (Notifications::isLossOf(notification, sexRequest_)) sexRequest_ = nullptr;
+    if (Notifications::isLossOf(notification, birthdayRequest_)) {
+        birthdayRequest_ = nullptr;
+        birthday.reset();
+    }
+}
+
 void MISProfileEditingViewController::observeConfirmations() {
     auto self = std::static_pointer_cast<MISProfileEditingViewController>(shared_from_this());
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, MISNotifyUserInfoUpdate1, weakAction(self, &MISProfileEditingViewController::modifyAvatarNotify));
     center.addObserver(this, MISNotifyUserInfoUpdate3,
                        weakAction(self, &MISProfileEditingViewController::modifyBrithdayNotify));
+    center.addObserver(this, MISNotifyRequestLost, weakAction(self, &MISProfileEditingViewController::updateLostNotify));
 }

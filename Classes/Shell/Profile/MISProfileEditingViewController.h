@@ -49,9 +49,16 @@ public:
     void modifyAvatarNotify(const platform::Notification& notification);
     // This page's birthday update confirmed: the pending birthday becomes the account's.
     void modifyBrithdayNotify(const platform::Notification& notification);
+    // One of this page's updates will have no answer: it goes as a refused one does (the
+    // account keeps what the store holds; a pending birthday is dropped). A page that
+    // asks more adds its own.
+    virtual void updateLostNotify(const platform::Notification& notification);
+    // Whether an avatar, birthday or sex update of this page waits for its answer.
+    bool awaitsUpdate() const { return avatarRequest_ || birthdayRequest_ || sexRequest_; }
 
 protected:
-    // Observes the avatar and birthday confirmations for the page, while it lives.
+    // Observes the avatar and birthday confirmations, and the losses of its updates, for
+    // the page while it lives.
     void observeConfirmations();
     // 1 for "男", 2 for "女".
     virtual void sexPicked(int8_t sex) = 0;

@@ -1,6 +1,7 @@
 #include "Shell/Profile/MISUserChildViewController.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
@@ -178,6 +179,11 @@ void MISUserChildViewController::SafflowerCountNotify(const platform::Notificati
     flowerCountRequest_ = nullptr;
     flowerCount = (*reply)->totalCount;
     if (isViewLoaded()) buildSections();
+}
+
+void MISUserChildViewController::updateLostNotify(const platform::Notification& notification) {
+    MISProfileEditingViewController::updateLostNotify(notification);
+    if (Notifications::isLossOf(notification, flowerCountRequest_)) flowerCountRequest_ = nullptr;
 }
 
 void MISUserChildViewController::sexPicked(int8_t sex) {

@@ -52,6 +52,8 @@ public:
     int8_t role = 0;
     // The little red flowers received, from the flower-count reply.
     int32_t flowerCount = 0;
+    // Whether the account's flower count waits for its answer.
+    bool awaitsFlowerCount() const { return flowerCountRequest_ != nullptr; }
     // MISSetting's childClassInfo split at "," when the page was made; none without one.
     std::optional<std::vector<std::string>> classInfos;
     const std::vector<Section>& sections() const { return sections_; }
@@ -72,6 +74,8 @@ public:
     // count another screen asked for (a contact's) is not this account's, also when the
     // page's own request was refused or never went out.
     void SafflowerCountNotify(const platform::Notification& notification);
+    // Also the flower count: one whose answer will not come leaves the count shown.
+    void updateLostNotify(const platform::Notification& notification) override;
 
     // ---- Table ----
     std::optional<int64_t> numberOfSectionsInTableView(platform::ui::UITableView& tableView) override;
