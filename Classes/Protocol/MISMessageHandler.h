@@ -346,7 +346,7 @@ public:
     // no reconnect).
     virtual void disconnect();
     // True while the socket is connected or still connecting.
-    virtual bool isConnected() const;
+    bool isConnected() const override;
     // True once the login of the current connection has succeeded, until that
     // connection closes: what a server answers only on a signed-in connection waits
     // for this (MISNotifyLoginSucess follows it).

@@ -341,7 +341,8 @@ TEST_P(CampusShortcutTest, EachShortcutSendsItsEventAndPushesItsPageWithoutTheTa
     driver.tap(Driver::byImage(c.picture));
     auto page = driver.topController();
     ASSERT_NE(page, campus);
-    EXPECT_TRUE(c.opened(page)) << typeid(*page).name();
+    const auto& opened = *page;
+    EXPECT_TRUE(c.opened(page)) << typeid(opened).name();
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
     EXPECT_TRUE(tabs->tabBar()->isHidden());
     // The tab's own events (the pages opened may send theirs).
