@@ -24,6 +24,8 @@ DataFolderLock::DataFolderLock(const std::string& folder) {
         failure_ = "cannot open " + path + ": it " + opened.reason;
         return;
     }
+    // A lock an earlier run left readable by others is this user's alone, like the rest.
+    ownfile::makePrivate(path);
     int result;
     do {
         result = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -1,8 +1,14 @@
 #include "Platform/Paths.h"
 
+#include "Platform/Log.h"
+#include "Platform/OwnFile.h"
+#include "Platform/Singletons.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -16,6 +22,64 @@ std::string g_root;
 std::string g_rootFailure;
 
 constexpr auto kPrivateFolder = fs::perms::owner_all;
+
+// The folders under the root, as the platform names them.
+constexpr const char* kLibrary = "Library";
+constexpr const char* kPreferences = "Library/Preferences";
+constexpr const char* kCaches = "Library/Caches";
+constexpr const char* kDocuments = "Documents";
+constexpr const char* kTemporary = "tmp";
+
+// The folders this run's settleFolders found to be something else, or could not make.
+struct FolderDamage {
+    std::mutex mutex;
+    std::vector<FolderRepair> repairs;
+};
+std::shared_ptr<FolderDamage> folderDamage() {
+    return Singletons::get<FolderDamage>([] { return std::make_shared<FolderDamage>(); });
+}
+
+// A folder of this user's that others may enter is closed to them, on the folder itself:
+// a link put in its place since it was looked at is not followed.
+void closeFolderToOthers(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077)) ::fchmod(fd, 0700);
+    ::close(fd);
+}
+
+// One folder of settleFolders; nullopt when a folder stands there now and nothing else did.
+std::optional<FolderRepair> settleFolder(const std::string& folder) {
+    using Kind = ownfile::Entry::Kind;
+    const auto entry = ownfile::examine(folder);
+    if (entry.kind == Kind::Folder) {
+        closeFolderToOthers(folder);
+        return std::nullopt;
+    }
+    FolderRepair repair;
+    repair.folder = folder;
+    if (entry.kind != Kind::Missing) {
+        repair.found = entry.kind == Kind::File ? "is a file" : ownfile::describe(entry);
+        repair.movedTo = ownfile::setAside(folder);
+        if (repair.movedTo.empty()) {
+            log::error("Paths", folder + " " + repair.found + " where the app keeps a folder, and it cannot be moved "
+                                         "aside: what lies under it can be neither read nor written");
+            return repair;
+        }
+    }
+    repair.made = ::mkdir(folder.c_str(), 0700) == 0;
+    const int error = errno;
+    if (repair.made) closeFolderToOthers(folder); // whatever the umask left open
+    if (repair.found.empty()) {
+        if (repair.made) return std::nullopt;
+        log::error("Paths", folder + " cannot be made: " + std::strerror(error));
+        return repair;
+    }
+    log::error("Paths", folder + " " + repair.found + " where the app keeps a folder: it was moved to " +
+                            repair.movedTo + (repair.made ? " and the folder made again" : ", and no folder can be made"));
+    return repair;
+}
 
 // The root when none was set, with why it may not be used.
 std::string defaultRoot(std::string& failure) {
@@ -116,9 +180,44 @@ void setRoot(const std::string& r) {
     temporary();
 }
 
-std::string documents() { return under("Documents"); }
-std::string library() { return under("Library"); }
-std::string caches() { return under("Library/Caches"); }
-std::string temporary() { return under("tmp"); }
+std::string documents() { return under(kDocuments); }
+std::string library() { return under(kLibrary); }
+std::string preferences() { return under(kPreferences); }
+std::string caches() { return under(kCaches); }
+std::string temporary() { return under(kTemporary); }
+
+std::vector<FolderRepair> settleFolders(const std::vector<std::string>& inDocuments) {
+    std::vector<fs::path> folders = {kLibrary, kPreferences, kCaches, kDocuments};
+    for (const auto& name : inDocuments) folders.push_back(fs::path(kDocuments) / name);
+    folders.emplace_back(kTemporary);
+    const fs::path base(root());
+    std::vector<FolderRepair> repairs;
+    std::vector<fs::path> settled;
+    for (const auto& folder : folders) {
+        // Each folder on the way, once, parents first.
+        fs::path at = base;
+        for (const auto& part : folder.lexically_normal()) {
+            at /= part;
+            if (std::find(settled.begin(), settled.end(), at) != settled.end()) continue;
+            settled.push_back(at);
+            if (auto repair = settleFolder(at.string())) repairs.push_back(std::move(*repair));
+        }
+    }
+    auto damage = folderDamage();
+    std::lock_guard<std::mutex> lock(damage->mutex);
+    damage->repairs.insert(damage->repairs.end(), repairs.begin(), repairs.end());
+    return repairs;
+}
+
+std::optional<FolderRepair> damageOnTheWayTo(const std::string& path) {
+    const fs::path target = fs::path(path).lexically_normal();
+    auto damage = folderDamage();
+    std::lock_guard<std::mutex> lock(damage->mutex);
+    for (const auto& repair : damage->repairs) {
+        const auto rel = target.lexically_relative(fs::path(repair.folder).lexically_normal());
+        if (!rel.empty() && *rel.begin() != "..") return repair;
+    }
+    return std::nullopt;
+}
 
 } // namespace platform::paths

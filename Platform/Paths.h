@@ -6,7 +6,9 @@
 //
 // The data is this user's alone (the store keeps the password and the session id):
 // the root and every folder made here are created 0700.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::paths {
 
@@ -30,7 +32,32 @@ void makePrivateFolders(const std::string& path);
 
 std::string documents();
 std::string library();
+std::string preferences(); // Library/Preferences, the user defaults' folder
 std::string caches();
 std::string temporary();
+
+// What a launch found in the place of a folder the app keeps, and what became of it.
+struct FolderRepair {
+    std::string folder;  // the folder's path
+    std::string found;   // what stood there ("is a file", "is a link", …); empty when nothing did
+    std::string movedTo; // where that was set aside; empty when it was not moved
+    bool made = false;   // a real folder stands at the path now
+};
+
+// Makes every folder the app keeps a real folder of this user's, before anything is read
+// or written through them: from the root down, Library, Library/Preferences,
+// Library/Caches, Documents, each of `inDocuments` in Documents, and the temporary
+// folder. Each is looked at without following a link: what stands there and is no
+// folder (a file, a link whether it leads anywhere or to a folder elsewhere, a pipe) is
+// set aside as a damaged file is (ownfile::setAside: renamed, never deleted, never
+// followed), logged, and the folder made, 0700; a missing folder is made; a folder of
+// this user's left open to others is closed to them. Returns the folders that were
+// something else, or could not be made, and keeps them for the rest of the run: a file
+// the app then misses under one of them was lost to damage, not to a first start.
+std::vector<FolderRepair> settleFolders(const std::vector<std::string>& inDocuments);
+
+// The folder of this run's settleFolders that lies on the way to `path` (or is it) and
+// was found to be no folder, or could not be made; nullopt when none.
+std::optional<FolderRepair> damageOnTheWayTo(const std::string& path);
 
 } // namespace platform::paths

@@ -2,6 +2,7 @@
 
 #include "Platform/Log.h"
 #include "Platform/OwnFile.h"
+#include "Platform/Paths.h"
 
 #include <plist/plist.h>
 
@@ -186,12 +187,27 @@ std::optional<json> readFile(const std::string& path) {
 OwnDictionary readOwnDictionary(const std::string& path, std::string_view what) {
     OwnDictionary out;
     auto file = ownfile::read(path, ownfile::kMaxSettingsBytes);
-    if (file.refusal == ownfile::Refusal::Missing) return out;
+    if (file.refusal == ownfile::Refusal::Missing) {
+        // Missing from a folder that stood there as a folder: there is none yet. Missing
+        // because a folder on its way was something else (set aside at launch) or could
+        // not be made: whatever the file held is out of reach, which is damage.
+        const auto damage = paths::damageOnTheWayTo(path);
+        if (!damage) return out;
+        out.state = OwnDictionary::State::Unreadable;
+        out.problem = "the folder " + damage->folder + " on its way " +
+                      (damage->found.empty() ? "could not be made" : damage->found + ", and was set aside");
+        log::error("PropertyList", std::string(what) + " could not be read (" + out.problem + "); the data is kept");
+        return out;
+    }
     if (file.bytes) {
         auto value = fromBytes(*file.bytes);
         if (value && value->is_object()) {
             out.state = OwnDictionary::State::Read;
             out.values = std::move(*value);
+            // Left readable by others by an earlier run, it is this user's alone from now
+            // on, not only once it is written again; changed on the file itself.
+            if (ownfile::makePrivate(path) == ownfile::ModeRepair::Repaired)
+                log::info("PropertyList", std::string(what) + " was open to other users; it is closed to them: " + path);
             return out;
         }
         out.problem = value ? "holds no dictionary" : "is no property list";

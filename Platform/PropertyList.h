@@ -23,7 +23,10 @@ std::optional<nlohmann::json> readFile(const std::string& path);
 // found at its path. What stands there but cannot be read (a pipe, a folder, a link, a
 // file too large, damaged, or not a dictionary) is moved aside, never deleted, and
 // logged: "<what> could not be read; the data is kept"; the values start empty, and the
-// next write puts a sound file in its place.
+// next write puts a sound file in its place. A file missing because a folder on its way
+// was no folder at launch, or could not be made (paths::settleFolders), is unreadable
+// too: its data is out of reach, which is no first start. A file read whole that others
+// may read (left so by an earlier run) is closed to them (ownfile::makePrivate).
 struct OwnDictionary {
     enum class State { Absent, Read, Unreadable } state = State::Absent;
     nlohmann::json values = nlohmann::json::object();

@@ -39,9 +39,9 @@ std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
 UserDefaults::FileState UserDefaults::fileStateAtLoad() const { return impl_->fileState; }
 
 std::string UserDefaults::filePath() {
-    const std::string folder = paths::library() + "/Preferences";
-    paths::makePrivateFolders(folder); // the settings are this user's alone, like the rest
-    return folder + "/standard.plist";
+    // The folder is made private, as every folder of the app's: the settings are this
+    // user's alone, like the rest.
+    return paths::preferences() + "/standard.plist";
 }
 
 json UserDefaults::objectForKey(const std::string& key) const {

@@ -73,6 +73,10 @@ std::string launchURL(const LaunchOptions& options) {
 // ---- Launch ------------------------------------------------------------------------------
 
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const LaunchOptions& options) {
+    // Before anything is read or written through them: a file or a link in the place of
+    // one of the app's folders would have every file under it found missing (a first
+    // start, wiped by the version mark) or read and written elsewhere.
+    Utils::settleFolders();
     platform::net::URLCache::sharedURLCache()->removeAllCachedResponses();
     markCurrentVersion();
     // Only now: a partner's request reads the current user, and after an upgrade the
@@ -99,7 +103,16 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
     registerAppToWX();
     resetHasShowedSplashView();
 
-    if (Utils::readStateWithKey(kGuidePageHasShowedKey))
+    // The app writes its flag file only once the guide was gone through: one that stood
+    // there but could not be read (or whose folder was no folder) is no first start. The
+    // guide does not show again, and the flag is written back.
+    const auto guideShowed = Utils::readStateIfReadable(kGuidePageHasShowedKey);
+    if (!guideShowed) {
+        platform::log::error("AppDelegate", "The flag file could not be read; the guide was gone through, and its "
+                                            "flag is written again");
+        Utils::writeStateWithState(1, kGuidePageHasShowedKey);
+    }
+    if (guideShowed.value_or(true))
         loadPages();
     else
         loadGuidePage();

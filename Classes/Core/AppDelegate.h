@@ -25,18 +25,23 @@ class AppDelegate : public platform::ui::UIApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     // ---- Launch ----------------------------------------------------------------------
-    // The launch sequence: empties the URL cache, checks the version, hands a launch URL
-    // to the app-to-app exchange (after the version check, so that a request never
-    // meets the user of an earlier version), starts the outside services, the task scheduler,
-    // the voice recorder and the reachability monitor, loads the current user and the
+    // The launch sequence: makes every folder the app keeps a real folder of its own
+    // (what stood in its place set aside), empties the URL cache, checks the version,
+    // hands a launch URL to the app-to-app exchange (after the version check, so that a
+    // request never meets the user of an earlier version), starts the outside services,
+    // the task scheduler, the voice recorder and the reachability monitor, loads the current user and the
     // remembered logins, clears the badge, applies the appearance, creates the window,
     // registers with the sharing SDK and WeChat, lets the splash show once, installs
-    // the guide or the start page and shows the window. Returns true.
+    // the guide (only when no flag file was there: one that could not be read is no
+    // first start) or the start page and shows the window. Returns true.
     bool didFinishLaunchingWithOptions(platform::ui::UIApplication& application,
                                        const platform::ui::LaunchOptions& options) override;
     // When the user default "version" is not the bundle's short version string, deletes
     // the "Users" and "Cache" folders (every database, flag and media file) and stores
-    // the bundle's string: nothing is ever carried over from another version.
+    // the bundle's string: nothing is ever carried over from another version. Only a
+    // version read from the preferences, or preferences truly absent from a folder that
+    // was one (a new install), wipes: preferences that could not be read (damaged, or a
+    // folder on their way no folder) keep the data, and the version is marked again.
     virtual void markCurrentVersion();
 
     // ---- Root pages ------------------------------------------------------------------

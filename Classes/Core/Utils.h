@@ -4,6 +4,7 @@
 // The declarations stand here by topic; each topic is implemented in its own
 // source file (Utils<Topic>.cpp) to keep them small.
 #include "Platform/Clock.h"
+#include "Platform/Paths.h"
 #include "Platform/ui/UIKitFwd.h"
 
 #include <array>
@@ -60,6 +61,15 @@ public:
     static void writeStateWithState(const nlohmann::json& state, const std::string& key);
     // Boolean reading of the flag stored under the key; false when the file or key is missing.
     static bool readStateWithKey(const std::string& key);
+    // The same, with damage told apart from a missing file: nullopt when the flag file
+    // could not be read (something else stood at its name, it was damaged, or a folder
+    // on its way was no folder at launch), which says nothing about the flag.
+    static std::optional<bool> readStateIfReadable(const std::string& key);
+    // At launch, before anything is read or written through them: every folder the app
+    // keeps (the platform's, and "Users" and "Cache" in Documents) made a real folder of
+    // its own, what stood in its place set aside (platform::paths::settleFolders). The
+    // folders that were something else, or could not be made.
+    static std::vector<platform::paths::FolderRepair> settleFolders();
     // The network is reachable and the splash page has not been shown in this run.
     static bool isShowSplashView();
     // Delete the "Users" (every database and the flag file) or "Cache" folder with its contents.

@@ -101,11 +101,21 @@ void Utils::writeStateWithState(const json& state, const std::string& key) {
     platform::plist::writeFile(path, flags);
 }
 
-bool Utils::readStateWithKey(const std::string& key) {
+bool Utils::readStateWithKey(const std::string& key) { return readStateIfReadable(key).value_or(false); }
+
+std::optional<bool> Utils::readStateIfReadable(const std::string& key) {
     const fs::path path = folderInDocuments(kUsersFolder, false) / kFlagFile;
     const auto flags = platform::plist::readOwnDictionary(path.string(), "The flag file");
-    if (flags.state != platform::plist::OwnDictionary::State::Read) return false;
+    switch (flags.state) {
+    case platform::plist::OwnDictionary::State::Absent: return false;
+    case platform::plist::OwnDictionary::State::Unreadable: return std::nullopt;
+    case platform::plist::OwnDictionary::State::Read: break;
+    }
     return TolerantValue::boolValue(TolerantValue::lookup(flags.values, key));
+}
+
+std::vector<platform::paths::FolderRepair> Utils::settleFolders() {
+    return platform::paths::settleFolders({kUsersFolder, kCacheFolder});
 }
 
 bool Utils::isShowSplashView() {

@@ -483,7 +483,11 @@ TEST_F(AppLaunchTest, TheImagePickersAlbumsAreWarmedByTheLaunchWhenPhotoAccessIs
 // out, and, linked elsewhere by the person, is followed with no mode changed through
 // the link. A link to nowhere at the database would be followed too (SQLite makes the
 // file there, as the person's link asks), and the database and its companions have no
-// bound: they are not in the table.
+// bound: they are not in the table. A flag file that could not be read is no first
+// start: no guide. A folder on the way (a file, a pipe, a link to nowhere or to a
+// folder outside in its place) is set aside at launch and made again, never followed:
+// nothing is wiped (the databases and an earlier set-aside copy stay, the version
+// stays), and only what lay under it is missing.
 TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     namespace fs = std::filesystem;
     using platform::ownfile::Entry;
@@ -500,13 +504,15 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     };
     auto outsideFiles = [&] {
         std::map<std::string, std::pair<std::string, mode_t>> files;
-        for (const auto& entry : fs::recursive_directory_iterator(outside))
-            files[entry.path().string()] = {textOf(entry.path().string()), modeOf(entry.path().string())};
+        for (const auto& entry : fs::recursive_directory_iterator(outside)) {
+            const std::string at = entry.path().string();
+            files[at] = {fs::is_directory(entry.symlink_status()) ? "(folder)" : textOf(at), modeOf(at)};
+        }
         return files;
     };
 
-    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut };
-    enum class Place { PropertyList, Flags, Companion, Database, Lock };
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside };
+    enum class Place { PropertyList, Flags, Companion, Database, Lock, Folder };
     struct Path {
         const char* name;
         std::function<std::string()> path;
@@ -522,6 +528,13 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"the journal", [&] { return Utils::usersFilePath(database + "-journal"); }, Place::Companion},
         {"the database", [&] { return Utils::usersFilePath(database); }, Place::Database},
         {"the lock", [&] { return root() + "/app.lock"; }, Place::Lock},
+        {"the folder Library", [&] { return root() + "/Library"; }, Place::Folder},
+        {"the folder Library/Preferences", [&] { return root() + "/Library/Preferences"; }, Place::Folder},
+        {"the folder Library/Caches", [&] { return root() + "/Library/Caches"; }, Place::Folder},
+        {"the folder Documents", [&] { return root() + "/Documents"; }, Place::Folder},
+        {"the folder Documents/Users", [&] { return root() + "/Documents/Users"; }, Place::Folder},
+        {"the folder Documents/Cache", [&] { return root() + "/Documents/Cache"; }, Place::Folder},
+        {"the temporary folder", [&] { return root() + "/tmp"; }, Place::Folder},
     };
     const std::vector<std::pair<const char*, Kind>> kinds = {
         {"a pipe", Kind::Pipe},
@@ -530,6 +543,11 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"a link to a file outside", Kind::LinkOutside},
         {"a file over the bound", Kind::OverTheBound},
         {"mode 0000", Kind::ModeShut},
+        {"a plain file", Kind::PlainFile},
+        {"a link to a folder outside", Kind::LinkToFolderOutside},
+    };
+    const auto metAtAFolder = [](Kind k) {
+        return k == Kind::PlainFile || k == Kind::Pipe || k == Kind::DanglingLink || k == Kind::LinkToFolderOutside;
     };
     const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
 
@@ -539,12 +557,21 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             if ((p.place == Place::Database || p.place == Place::Companion) && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Database && kind == Kind::DanglingLink) continue;
             if (p.place == Place::Lock && kind == Kind::OverTheBound) continue;
+            if (p.place == Place::Folder && !metAtAFolder(kind)) continue;
+            if (p.place != Place::Folder && (kind == Kind::PlainFile || kind == Kind::LinkToFolderOutside)) continue;
             SCOPED_TRACE(std::string(p.name) + ", " + kindName);
             earlierRunSignedIn(current);
             fs::remove_all(outside);
             fs::create_directories(outside);
             std::ofstream(outside + "/file") << "outside";
             ::chmod((outside + "/file").c_str(), 0644);
+
+            // What an earlier run kept besides the database: a copy it set aside, a picture.
+            const std::string earlierCopy = Utils::usersFilePath("7.sqlite.damaged-1600000000");
+            std::ofstream(earlierCopy) << "earlier";
+            const std::string picture = Utils::cachePathForMedia("1.webp");
+            std::ofstream(picture) << "picture";
+            const std::string userDatabase = Utils::usersFilePath(database);
 
             // The entry, in place of whatever stood there.
             const std::string path = p.path();
@@ -574,6 +601,12 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                                         << std::string(platform::ownfile::kMaxSettingsBytes, ' ') << "</dict></plist>";
                     break;
                 case Kind::ModeShut: break;
+                case Kind::PlainFile: std::ofstream(path) << "kept"; break;
+                case Kind::LinkToFolderOutside:
+                    fs::create_directory(outside + "/folder");
+                    std::ofstream(outside + "/folder/note") << "outside";
+                    fs::create_symlink(outside + "/folder", path);
+                    break;
                 }
             }
             const auto before = outsideFiles();
@@ -591,20 +624,28 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             // The device's identifier is read from the keychain as a message needs it.
             EXPECT_FALSE(Utils::uuidForCurrentDevice().empty());
 
-            // The app reaches its screens, with the account it had.
-            const bool flagsLost = p.place == Place::Flags && !readByRoot;
+            // The app reaches its screens, with the account it had; never the guide, and
+            // the flag is there for the next launch.
+            const auto under = [&](const std::string& file) {
+                return p.place == Place::Folder && file.starts_with(path + "/");
+            };
             // A database set aside takes the settings it held with it: the teacher signs in again.
             const bool databaseSetAside =
                 p.place == Place::Database && (kind == Kind::Pipe || kind == Kind::Folder);
-            if (flagsLost)
-                EXPECT_TRUE(rootIs<MISIntroductionPageViewController>()) << driver.snapshot();
-            else if (databaseSetAside)
+            // So does a folder on the way to the databases: nobody is signed in.
+            const bool usersLost = under(userDatabase);
+            if (databaseSetAside || usersLost)
                 EXPECT_TRUE(rootIs<MISLoginViewController>()) << driver.snapshot();
             else
                 EXPECT_TRUE(rootIs<MISMainViewController>()) << driver.snapshot();
+            EXPECT_TRUE(Utils::readStateWithKey("GuidePageHasShowed"));
             auto setting = MISSetting::sharedSetting();
-            EXPECT_EQ(setting->userId, kLaunchTeacherId);
+            EXPECT_EQ(setting->userId, usersLost ? 0 : kLaunchTeacherId);
             EXPECT_EQ(storedVersion(), current);
+            // Nothing was wiped: what lay under no damaged folder is there.
+            EXPECT_EQ(textOf(earlierCopy), under(earlierCopy) ? "" : "earlier");
+            EXPECT_EQ(textOf(picture), under(picture) ? "" : "picture");
+            EXPECT_EQ(fs::exists(userDatabase), !under(userDatabase));
 
             // The entry is met as damage is.
             const Entry now = platform::ownfile::examine(path);
@@ -649,9 +690,22 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 EXPECT_EQ(now.kind, Entry::Kind::File);
                 EXPECT_EQ(moved, kind != Kind::ModeShut);
                 break;
+            case Place::Folder: {
+                EXPECT_TRUE(moved);
+                const std::string found = kind == Kind::PlainFile ? "is a file"
+                                          : kind == Kind::Pipe    ? "is a pipe, a socket or a device"
+                                                                  : "is a link";
+                EXPECT_TRUE(log.contains(path + " " + found + " where the app keeps a folder: it was moved to " +
+                                         path + aside));
+                EXPECT_EQ(now.kind, Entry::Kind::Folder);
+                EXPECT_EQ(now.mode, 0700u);
+                break;
             }
+            }
+            if (moved && kind == Kind::PlainFile) { EXPECT_EQ(textOf(path + aside), "kept"); }
+            if (moved && kind == Kind::Pipe) { EXPECT_EQ(platform::ownfile::examine(path + aside).kind, Entry::Kind::Other); }
             if (moved && kind == Kind::Folder) { EXPECT_EQ(textOf(path + aside + "/note"), "kept"); }
-            if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink)) {
+            if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink || kind == Kind::LinkToFolderOutside)) {
                 EXPECT_TRUE(fs::is_symlink(path + aside));
             }
 
@@ -672,7 +726,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             for (const auto& folder : {platform::paths::documents(), platform::paths::library()})
                 for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
             fs::remove_all(root() + "/app.lock");
-            fs::remove_all(root() + "/app.lock" + aside);
+            for (const auto& entry : fs::directory_iterator(root()))
+                if (entry.path().filename().string().find(".damaged-") != std::string::npos) fs::remove_all(entry.path());
             restartApp();
         }
     fs::remove_all(outside);
