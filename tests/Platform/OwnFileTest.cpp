@@ -4,9 +4,14 @@
 // the data folder is read, made or changed.
 #include "support/AppFixture.h"
 
+#include "Core/Utils.h"
 #include "Platform/DataFolderLock.h"
+#include "Platform/Keychain.h"
 #include "Platform/OwnFile.h"
 #include "Platform/PropertyList.h"
+#include "Platform/UserDefaults.h"
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -14,7 +19,10 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ownfiletest {
@@ -223,3 +231,225 @@ TEST_F(OwnFileTest, APropertyListIsNeverWrittenThroughALinkAtItsTemporaryName) {
 }
 
 } // namespace ownfiletest
+
+namespace ownfilecallers {
+
+using namespace platform;
+namespace fs = std::filesystem;
+using ownfiletest::modeOf;
+using ownfiletest::textOf;
+
+// The rule as each of its callers meets an entry at its own name, so that a fault names
+// its place: the property lists (the preferences, the keychain, the flags) read nothing
+// from what is no file of theirs and set it aside whole; the database sets aside what
+// stands at its write-ahead log, shared memory or journal and works on; the lock is held
+// and made in its place. A file of theirs that shuts its owner out, or that others may
+// read (as an earlier run left it), is theirs alone from the launch on: 0600, changed on
+// the file itself. Nothing outside the data folder is read, made or changed.
+class OwnFileCallerTest : public testsupport::AppFixture {
+protected:
+    enum class Caller { Preferences, Keychain, Flags, Companion, Lock };
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, OpenToOthers };
+    struct Row {
+        const char* name;
+        Caller caller;
+        std::function<std::string()> path;
+    };
+
+    void SetUp() override {
+        AppFixture::SetUp();
+        outside = root() + "-outside";
+        fs::create_directories(outside);
+        std::ofstream(outside + "/file") << "outside";
+        fs::permissions(outside + "/file", fs::perms(0644), fs::perm_options::replace);
+        database = Utils::usersFilePath("1.sqlite");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(outside, ec);
+        AppFixture::TearDown();
+    }
+
+    std::map<std::string, std::pair<std::string, mode_t>> outsideFiles() const {
+        std::map<std::string, std::pair<std::string, mode_t>> files;
+        for (const auto& entry : fs::recursive_directory_iterator(outside))
+            files[entry.path().string()] = {textOf(entry.path().string()), modeOf(entry.path().string())};
+        return files;
+    }
+
+    // The sound file the caller keeps at its name.
+    void writeSoundFile(Caller caller, const std::string& path) const {
+        switch (caller) {
+        case Caller::Preferences: ASSERT_TRUE(plist::writeFile(path, {{"version", "3.2.0"}})); break;
+        case Caller::Keychain:
+            ASSERT_TRUE(plist::writeFile(path, {{std::string("svc\x1f") + "acct", nlohmann::json::binary({'i', 'd'})}}));
+            break;
+        case Caller::Flags: ASSERT_TRUE(plist::writeFile(path, {{"GuidePageHasShowed", 1}})); break;
+        case Caller::Companion:
+        case Caller::Lock: std::ofstream(path) << ""; break;
+        }
+    }
+
+    // A database of one row whose companion is about to be replaced.
+    void makeDatabase() const {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove_all(database + suffix);
+        auto db = MISDatabase::databaseWithPath(database);
+        ASSERT_TRUE(db->open());
+        ASSERT_TRUE(db->executeUpdate("create table kept (id integer)"));
+        ASSERT_TRUE(db->executeUpdate("insert into kept values (1)"));
+        db->close();
+    }
+
+    // What the caller makes of its file: whether it read it (the property lists) or
+    // works with it (the database, the lock); and what stands at `path` then, while the
+    // database is open and the lock held.
+    std::pair<bool, ownfile::Entry> meet(Caller caller, const std::string& path) {
+        restartApp();
+        switch (caller) {
+        case Caller::Preferences: {
+            auto defaults = UserDefaults::standardUserDefaults();
+            return {defaults->fileStateAtLoad() == UserDefaults::FileState::Read &&
+                        defaults->stringForKey("version") == "3.2.0",
+                    ownfile::examine(path)};
+        }
+        case Caller::Keychain: return {Keychain::passwordFor("svc", "acct") == "id", ownfile::examine(path)};
+        case Caller::Flags: return {Utils::readStateIfReadable("GuidePageHasShowed") == true, ownfile::examine(path)};
+        case Caller::Companion: {
+            auto db = MISDatabase::databaseWithPath(database);
+            db->setSetsAsideDamagedFile(true);
+            if (!db->open() || !db->executeUpdate("insert into kept values (2)")) return {false, ownfile::examine(path)};
+            auto rows = db->executeQuery("select count(*) from kept");
+            const bool kept = rows && rows->next() && rows->longLongIntForColumnIndex(0) == 2;
+            if (rows) rows->close();
+            return {kept, ownfile::examine(path)};
+        }
+        case Caller::Lock: {
+            DataFolderLock lock(root());
+            return {lock.held() && !DataFolderLock(root()).held(), ownfile::examine(path)};
+        }
+        }
+        return {false, {}};
+    }
+
+    // meet() in a child process, so that a caller held by what stands at its name (a
+    // pipe it reads) fails its row after `seconds` instead of holding the test; nullopt
+    // then. The files it leaves are the parent's to look at.
+    std::optional<std::pair<bool, ownfile::Entry>> meetWithin(Caller caller, const std::string& path, int seconds) {
+        struct Report {
+            bool works;
+            ownfile::Entry entry;
+        };
+        int fds[2];
+        if (::pipe(fds) != 0) return std::nullopt;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            const auto [works, entry] = meet(caller, path);
+            const Report report{works, entry};
+            const bool sent = ::write(fds[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(fds[1]);
+        std::optional<std::pair<bool, ownfile::Entry>> out;
+        pollfd ready{fds[0], POLLIN, 0};
+        Report report{};
+        if (child > 0 && ::poll(&ready, 1, seconds * 1000) == 1 &&
+            ::read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report))
+            out = std::make_pair(report.works, report.entry);
+        ::close(fds[0]);
+        if (child > 0) {
+            if (!out) ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        return out;
+    }
+
+    std::string outside;
+    std::string database;
+};
+
+TEST_F(OwnFileCallerTest, EachCallerMeetsAnEntryAtItsOwnNameAsTheRuleDoes) {
+    const bool asRoot = ::geteuid() == 0;
+    const std::vector<Row> rows = {
+        {"the preferences", Caller::Preferences, [] { return UserDefaults::filePath(); }},
+        {"the keychain", Caller::Keychain, [] { return Keychain::filePath(); }},
+        {"the flags", Caller::Flags, [] { return Utils::usersFilePath("appInfo.plist"); }},
+        {"the write-ahead log", Caller::Companion, [&] { return database + "-wal"; }},
+        {"the shared memory", Caller::Companion, [&] { return database + "-shm"; }},
+        {"the journal", Caller::Companion, [&] { return database + "-journal"; }},
+        {"the lock", Caller::Lock, [&] { return root() + "/app.lock"; }},
+    };
+    const std::vector<std::pair<const char*, Kind>> kinds = {
+        {"a pipe", Kind::Pipe},
+        {"a folder", Kind::Folder},
+        {"a link to nowhere", Kind::DanglingLink},
+        {"a link to a file outside", Kind::LinkOutside},
+        {"a file over the bound", Kind::OverTheBound},
+        {"a file of mode 0000", Kind::ModeShut},
+        {"a file others may read", Kind::OpenToOthers},
+    };
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    const auto before = outsideFiles();
+    for (const auto& row : rows)
+        for (const auto& [kindName, kind] : kinds) {
+            const bool propertyList = row.caller != Caller::Companion && row.caller != Caller::Lock;
+            // The database's companions and the lock are read by no one whole: no bound.
+            if (!propertyList && kind == Kind::OverTheBound) continue;
+            SCOPED_TRACE(std::string(row.name) + ", " + kindName);
+            const std::string path = row.path();
+            if (row.caller == Caller::Companion) makeDatabase();
+            fs::remove_all(path);
+            fs::remove_all(path + aside);
+            switch (kind) {
+            case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+            case Kind::Folder:
+                fs::create_directory(path);
+                std::ofstream(path + "/note") << "kept";
+                break;
+            case Kind::DanglingLink: fs::create_symlink(outside + "/missing", path); break;
+            case Kind::LinkOutside: fs::create_symlink(outside + "/file", path); break;
+            case Kind::OverTheBound: std::ofstream(path) << std::string(ownfile::kMaxSettingsBytes + 1, ' '); break;
+            case Kind::ModeShut:
+                writeSoundFile(row.caller, path);
+                ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+                break;
+            case Kind::OpenToOthers:
+                writeSoundFile(row.caller, path);
+                ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+                break;
+            }
+
+            const bool sound = kind == Kind::OpenToOthers || (kind == Kind::ModeShut && (asRoot || !propertyList));
+            const auto met = meetWithin(row.caller, path, 20);
+            if (!met) {
+                ADD_FAILURE() << "held by what stands at " << path;
+                continue;
+            }
+            const auto [works, now] = *met;
+            const bool moved = fs::exists(fs::symlink_status(path + aside));
+            if (propertyList) {
+                EXPECT_EQ(works, sound);
+            } else {
+                EXPECT_TRUE(works);
+            }
+            EXPECT_EQ(moved, !sound);
+            if (sound) {
+                EXPECT_EQ(now.kind, ownfile::Entry::Kind::File);
+                EXPECT_EQ(now.mode, 0600u) << "mended on the file itself";
+            }
+            // What was set aside is whole at its new name.
+            if (moved) switch (kind) {
+            case Kind::Folder: EXPECT_EQ(textOf(path + aside + "/note"), "kept"); break;
+            case Kind::Pipe: EXPECT_EQ(ownfile::examine(path + aside).kind, ownfile::Entry::Kind::Other); break;
+            case Kind::DanglingLink: EXPECT_EQ(fs::read_symlink(path + aside), outside + "/missing"); break;
+            case Kind::LinkOutside: EXPECT_EQ(fs::read_symlink(path + aside), outside + "/file"); break;
+            case Kind::OverTheBound: EXPECT_EQ(ownfile::examine(path + aside).size, ownfile::kMaxSettingsBytes + 1); break;
+            default: break;
+            }
+            EXPECT_EQ(outsideFiles(), before);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+            restartApp();
+        }
+}
+
+} // namespace ownfilecallers

@@ -2,6 +2,7 @@
 
 #include "Platform/Keychain.h"
 #include "Platform/Log.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <tuple>
 
 using namespace platform;
 using testsupport::AppFixture;
@@ -231,4 +234,100 @@ TEST_F(StorageTest, KeychainSeesItsFileChangedOrRemovedBehindItsBack) {
     ASSERT_TRUE(Keychain::setPassword("svc", "other", "x"));
     EXPECT_FALSE(Keychain::passwordFor("svc", "acct").has_value()); // not revived from memory
     EXPECT_EQ(Keychain::passwordFor("svc", "other"), "x");
+}
+
+// Every folder the app keeps is made a real folder of its own before the launch reads
+// anything through it: what stands in its place (a file, a pipe, a link to nowhere or to
+// a folder elsewhere) is set aside whole, never followed, and the folder made 0700. For
+// the rest of the run a file missing under it was lost to damage: the preferences then
+// could not be read, which a first run they would be absent.
+TEST_F(StorageTest, EachFolderTheAppKeepsIsMadeARealFolderAndWhatStoodThereIsSetAside) {
+    namespace fs = std::filesystem;
+    const std::string outside = root() + "-outside";
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    const std::vector<std::string> folders = {"Library",        "Library/Preferences", "Library/Caches", "Documents",
+                                              "Documents/Users", "Documents/Cache",     "tmp"};
+    enum class Kind { File, Pipe, DanglingLink, LinkToFolderOutside };
+    const std::vector<std::tuple<const char*, Kind, const char*>> kinds = {
+        {"a file", Kind::File, "is a file"},
+        {"a pipe", Kind::Pipe, "is a pipe, a socket or a device"},
+        {"a link to nowhere", Kind::DanglingLink, "is a link"},
+        {"a link to a folder outside", Kind::LinkToFolderOutside, "is a link"},
+    };
+    auto clear = [&] {
+        for (const auto& entry : fs::directory_iterator(root())) fs::remove_all(entry.path());
+        fs::remove_all(outside);
+        fs::create_directories(outside + "/folder");
+        std::ofstream(outside + "/folder/note") << "outside";
+    };
+    for (const auto& folder : folders)
+        for (const auto& [kindName, kind, found] : kinds) {
+            SCOPED_TRACE(folder + ", " + kindName);
+            clear();
+            const std::string path = root() + "/" + folder;
+            fs::create_directories(fs::path(path).parent_path());
+            switch (kind) {
+            case Kind::File: std::ofstream(path) << "kept"; break;
+            case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+            case Kind::DanglingLink: fs::create_symlink(outside + "/missing", path); break;
+            case Kind::LinkToFolderOutside: fs::create_symlink(outside + "/folder", path); break;
+            }
+            restartApp();
+
+            log::Capture log;
+            const auto repairs = paths::settleFolders({"Users", "Cache"});
+            ASSERT_EQ(repairs.size(), 1u);
+            EXPECT_EQ(repairs[0].folder, path);
+            EXPECT_EQ(repairs[0].found, found);
+            EXPECT_EQ(repairs[0].movedTo, path + aside);
+            EXPECT_TRUE(repairs[0].made);
+            EXPECT_TRUE(log.contains(path + " " + found + " where the app keeps a folder: it was moved to " + path +
+                                     aside + " and the folder made again"));
+            // Every folder is a real one, private; what stood there is whole at its new name.
+            for (const auto& each : folders) {
+                const auto entry = ownfile::examine(root() + "/" + each);
+                EXPECT_EQ(entry.kind, ownfile::Entry::Kind::Folder) << each;
+                EXPECT_EQ(entry.mode, 0700u) << each;
+            }
+            switch (kind) {
+            case Kind::File: {
+                std::ifstream in(path + aside);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+                break;
+            }
+            case Kind::Pipe: EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path + aside))); break;
+            case Kind::DanglingLink: EXPECT_EQ(fs::read_symlink(path + aside), outside + "/missing"); break;
+            case Kind::LinkToFolderOutside: EXPECT_EQ(fs::read_symlink(path + aside), outside + "/folder"); break;
+            }
+            // Nothing was made or changed through a link.
+            EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+            EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(outside + "/folder"), fs::directory_iterator()),
+                      std::vector<fs::path>{outside + "/folder/note"});
+
+            // What lies under the folder, and only that, was lost to damage.
+            ASSERT_TRUE(paths::damageOnTheWayTo(path + "/a/file").has_value());
+            EXPECT_EQ(paths::damageOnTheWayTo(path + "/a/file")->folder, path);
+            EXPECT_TRUE(paths::damageOnTheWayTo(path).has_value());
+            EXPECT_FALSE(paths::damageOnTheWayTo(path + "x/file").has_value());
+            EXPECT_FALSE(paths::damageOnTheWayTo(root() + "/Other/file").has_value());
+            const bool preferencesLost = UserDefaults::filePath().starts_with(path + "/");
+            EXPECT_EQ(UserDefaults::standardUserDefaults()->fileStateAtLoad(),
+                      preferencesLost ? UserDefaults::FileState::Unreadable : UserDefaults::FileState::Absent);
+            EXPECT_EQ(log.contains("The preferences file could not be read (the folder " + path), preferencesLost);
+            // The next run found its folders sound.
+            restartApp();
+            EXPECT_FALSE(paths::damageOnTheWayTo(path + "/a/file").has_value());
+            EXPECT_TRUE(paths::settleFolders({"Users", "Cache"}).empty());
+        }
+
+    // Missing folders are made; a folder of the user's left open to others is closed to
+    // them; neither is damage.
+    clear();
+    fs::create_directories(root() + "/Documents/Users");
+    fs::permissions(root() + "/Documents/Users", fs::perms(0755), fs::perm_options::replace);
+    restartApp();
+    EXPECT_TRUE(paths::settleFolders({"Users", "Cache"}).empty());
+    for (const auto& each : folders) EXPECT_EQ(ownfile::examine(root() + "/" + each).mode, 0700u) << each;
+    EXPECT_EQ(UserDefaults::standardUserDefaults()->fileStateAtLoad(), UserDefaults::FileState::Absent);
+    fs::remove_all(outside);
 }
