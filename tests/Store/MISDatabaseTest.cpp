@@ -11,7 +11,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <chrono>
+#include <grp.h>
 #include <random>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -591,6 +598,82 @@ TEST_F(MISDatabaseTest, AnOpenedFileReadableByOthersIsClosedToThem) {
     ASSERT_TRUE(again->open());
     for (const std::string& file : {path, path + "-wal"})
         EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+}
+
+// A database the app may not open for its mode (another user's file, 0600 to them) would
+// fail every statement for good, as a damaged one does: it is set aside whole with its
+// companions, kept, and a new database made in its place. No mode keeps root out, and the
+// suite runs as root: the opening runs in a child process that becomes another user
+// (nobody), in a folder of that user's.
+TEST_F(MISDatabaseTest, AFileTheAppMayNotOpenForItsModeIsSetAsideWithItsCompanions) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and open it as this one: no mode keeps the "
+                        "file's owner out for good (the app mends its own files' modes)";
+    constexpr uid_t kOther = 65534;
+    const std::string folder = root() + "-other";
+    const std::string file = folder + "/test.sqlite";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    {
+        auto mine = MISDatabase::databaseWithPath(file);
+        ASSERT_TRUE(mine->open());
+        ASSERT_TRUE(mine->executeUpdate("create table kept (id integer)"));
+        ASSERT_TRUE(mine->executeUpdate("insert into kept values (1), (2)"));
+        mine->close();
+    }
+    // Companions as a crash would leave them, this user's too.
+    std::ofstream(file + "-wal") << "the log";
+    std::ofstream(file + "-journal") << "the journal";
+    for (const std::string& each : {file, file + "-wal", file + "-journal"}) ASSERT_EQ(::chmod(each.c_str(), 0600), 0);
+    const std::string bytes = fileText(file);
+    const std::string aside = file + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+
+    // What the child finds, one bit each: 1 the opening failed, 2 a statement failed, 4 no
+    // file was set aside where it should be, 8 the log does not say so, 16 it is no other user.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0) ::_exit(16);
+        int found = 0;
+        platform::log::Capture log;
+        auto opened = MISDatabase::databaseWithPath(file);
+        opened->setLogsErrors(true);
+        opened->setSetsAsideDamagedFile(true);
+        if (!opened->open()) found |= 1;
+        if (!opened->executeUpdate("create table made (id integer)") ||
+            !opened->executeUpdate("insert into made values (1)"))
+            found |= 2;
+        if (opened->setAsidePath() != aside) found |= 4;
+        if (!log.contains("moved to " + aside + " and a new one made")) found |= 8;
+        opened->close();
+        ::_exit(found);
+    }
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the opening did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 opening, 2 statements, 4 set aside, 8 logged, 16 another user";
+
+    // The file and its companions are kept whole at their new names, and the new
+    // database is the other user's own.
+    EXPECT_TRUE(fileText(aside) == bytes) << "the file is kept whole at " << aside;
+    EXPECT_EQ(fileText(aside + "-wal"), "the log");
+    EXPECT_EQ(fileText(aside + "-journal"), "the journal");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(file + "-journal"));
+    fs::remove_all(folder);
 }
 
 } // namespace
