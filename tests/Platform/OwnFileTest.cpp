@@ -246,35 +246,24 @@ using ownfiletest::textOf;
 // and made in its place. A file of theirs that shuts its owner out, or that others may
 // read (as an earlier run left it), is theirs alone from the launch on: 0600, changed on
 // the file itself. Nothing outside the data folder is read, made or changed.
-class OwnFileCallerTest : public testsupport::AppFixture {
+class OwnFileCallerTest : public ownfiletest::OwnFileTest {
 protected:
     enum class Caller { Preferences, Keychain, Flags, Companion, Lock };
-    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, OpenToOthers };
     struct Row {
         const char* name;
         Caller caller;
         std::function<std::string()> path;
     };
+    // An entry of the rule's table, or (none) a sound file of the caller's at `mode`.
+    struct Met {
+        const char* name;
+        std::optional<Kind> entry;
+        mode_t mode;
+    };
 
     void SetUp() override {
-        AppFixture::SetUp();
-        outside = root() + "-outside";
-        fs::create_directories(outside);
-        std::ofstream(outside + "/file") << "outside";
-        fs::permissions(outside + "/file", fs::perms(0644), fs::perm_options::replace);
+        OwnFileTest::SetUp();
         database = Utils::usersFilePath("1.sqlite");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(outside, ec);
-        AppFixture::TearDown();
-    }
-
-    std::map<std::string, std::pair<std::string, mode_t>> outsideFiles() const {
-        std::map<std::string, std::pair<std::string, mode_t>> files;
-        for (const auto& entry : fs::recursive_directory_iterator(outside))
-            files[entry.path().string()] = {textOf(entry.path().string()), modeOf(entry.path().string())};
-        return files;
     }
 
     // The sound file the caller keeps at its name.
@@ -364,7 +353,6 @@ protected:
         return out;
     }
 
-    std::string outside;
     std::string database;
 };
 
@@ -379,54 +367,43 @@ TEST_F(OwnFileCallerTest, EachCallerMeetsAnEntryAtItsOwnNameAsTheRuleDoes) {
         {"the journal", Caller::Companion, [&] { return database + "-journal"; }},
         {"the lock", Caller::Lock, [&] { return root() + "/app.lock"; }},
     };
-    const std::vector<std::pair<const char*, Kind>> kinds = {
-        {"a pipe", Kind::Pipe},
-        {"a folder", Kind::Folder},
-        {"a link to nowhere", Kind::DanglingLink},
-        {"a link to a file outside", Kind::LinkOutside},
-        {"a file over the bound", Kind::OverTheBound},
-        {"a file of mode 0000", Kind::ModeShut},
-        {"a file others may read", Kind::OpenToOthers},
+    const std::vector<Met> kinds = {
+        {"a pipe", Kind::Pipe, 0},
+        {"a folder", Kind::Folder, 0},
+        {"a link to nowhere", Kind::DanglingLink, 0},
+        {"a link to a file outside", Kind::LinkOutside, 0},
+        {"a file over the bound", Kind::OverTheBound, 0},
+        {"a file of mode 0000", std::nullopt, 0000},
+        {"a file others may read", std::nullopt, 0644},
     };
-    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
-    const auto before = outsideFiles();
     for (const auto& row : rows)
-        for (const auto& [kindName, kind] : kinds) {
+        for (const auto& met : kinds) {
             const bool propertyList = row.caller != Caller::Companion && row.caller != Caller::Lock;
             // The database's companions and the lock are read by no one whole: no bound.
-            if (!propertyList && kind == Kind::OverTheBound) continue;
-            SCOPED_TRACE(std::string(row.name) + ", " + kindName);
+            if (!propertyList && met.entry == Kind::OverTheBound) continue;
+            SCOPED_TRACE(std::string(row.name) + ", " + met.name);
             const std::string path = row.path();
             if (row.caller == Caller::Companion) makeDatabase();
             fs::remove_all(path);
-            fs::remove_all(path + aside);
-            switch (kind) {
-            case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-            case Kind::Folder:
-                fs::create_directory(path);
-                std::ofstream(path + "/note") << "kept";
-                break;
-            case Kind::DanglingLink: fs::create_symlink(outside + "/missing", path); break;
-            case Kind::LinkOutside: fs::create_symlink(outside + "/file", path); break;
-            case Kind::OverTheBound: std::ofstream(path) << std::string(ownfile::kMaxSettingsBytes + 1, ' '); break;
-            case Kind::ModeShut:
+            fs::remove_all(asideOf(path));
+            if (met.entry == Kind::OverTheBound) {
+                std::ofstream(path) << std::string(ownfile::kMaxSettingsBytes + 1, ' ');
+            } else if (met.entry) {
+                place(*met.entry, path);
+            } else {
                 writeSoundFile(row.caller, path);
-                ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-                break;
-            case Kind::OpenToOthers:
-                writeSoundFile(row.caller, path);
-                ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-                break;
+                ASSERT_EQ(::chmod(path.c_str(), met.mode), 0);
             }
 
-            const bool sound = kind == Kind::OpenToOthers || (kind == Kind::ModeShut && (asRoot || !propertyList));
-            const auto met = meetWithin(row.caller, path, 20);
-            if (!met) {
+            // Root reads a file whatever its mode; the database and the lock mend it.
+            const bool sound = !met.entry && (met.mode != 0 || asRoot || !propertyList);
+            const auto found = meetWithin(row.caller, path, 20);
+            if (!found) {
                 ADD_FAILURE() << "held by what stands at " << path;
                 continue;
             }
-            const auto [works, now] = *met;
-            const bool moved = fs::exists(fs::symlink_status(path + aside));
+            const auto [works, now] = *found;
+            const bool moved = fs::exists(fs::symlink_status(asideOf(path)));
             if (propertyList) {
                 EXPECT_EQ(works, sound);
             } else {
@@ -438,13 +415,10 @@ TEST_F(OwnFileCallerTest, EachCallerMeetsAnEntryAtItsOwnNameAsTheRuleDoes) {
                 EXPECT_EQ(now.mode, 0600u) << "mended on the file itself";
             }
             // What was set aside is whole at its new name.
-            if (moved) switch (kind) {
-            case Kind::Folder: EXPECT_EQ(textOf(path + aside + "/note"), "kept"); break;
-            case Kind::Pipe: EXPECT_EQ(ownfile::examine(path + aside).kind, ownfile::Entry::Kind::Other); break;
-            case Kind::DanglingLink: EXPECT_EQ(fs::read_symlink(path + aside), outside + "/missing"); break;
-            case Kind::LinkOutside: EXPECT_EQ(fs::read_symlink(path + aside), outside + "/file"); break;
-            case Kind::OverTheBound: EXPECT_EQ(ownfile::examine(path + aside).size, ownfile::kMaxSettingsBytes + 1); break;
-            default: break;
+            if (moved && met.entry == Kind::OverTheBound) {
+                EXPECT_EQ(ownfile::examine(asideOf(path)).size, ownfile::kMaxSettingsBytes + 1);
+            } else if (moved && met.entry) {
+                EXPECT_TRUE(placedIsAt(*met.entry, asideOf(path)));
             }
             EXPECT_EQ(outsideFiles(), before);
             EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
