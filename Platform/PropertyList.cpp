@@ -195,7 +195,9 @@ OwnDictionary readOwnDictionary(const std::string& path, std::string_view what) 
         if (!damage) return out;
         out.state = OwnDictionary::State::Unreadable;
         out.problem = "the folder " + damage->folder + " on its way " +
-                      (damage->found.empty() ? "could not be made" : damage->found + ", and was set aside");
+                      (damage->found.empty()      ? std::string("could not be made")
+                       : damage->movedTo.empty() ? damage->found + ", and could not be set aside"
+                                                 : damage->found + ", and was set aside");
         log::error("PropertyList", std::string(what) + " could not be read (" + out.problem + "); the data is kept");
         return out;
     }
