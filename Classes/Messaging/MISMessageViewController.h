@@ -69,6 +69,7 @@ struct MISSessionSection {
 };
 
 class MISMessageViewController : public MISTableViewController,
+                                 public platform::ui::UITableViewCommitEditing,
                                  public platform::ui::UITabBarControllerDelegate,
                                  public platform::ui::UISearchBarDelegate,
                                  public platform::ui::UISearchDisplayDelegate,
