@@ -138,7 +138,9 @@ private:
     void pushPage(const std::shared_ptr<platform::ui::UIViewController>& page);
     std::shared_ptr<platform::ui::UIView> personHeader(bool teacher);
     void loadAvatar(const std::shared_ptr<platform::ui::UIImageView>& view, const char* placeholder) const;
-    std::shared_ptr<platform::ui::UIButton> avatarButton(const std::shared_ptr<platform::ui::UIImageView>& avatar);
+    // A clear button over the avatar that shows it full screen, spoken as `spokenName`.
+    std::shared_ptr<platform::ui::UIButton> avatarButton(const std::shared_ptr<platform::ui::UIImageView>& avatar,
+                                                         const std::string& spokenName);
 
     std::shared_ptr<MISContactUser> contact_;
     int32_t flowerCount_ = 0;

@@ -64,9 +64,11 @@ void MISContactDetailViewController::loadAvatar(const std::shared_ptr<UIImageVie
                                  UIImage::imageNamed(placeholder), nullptr);
 }
 
-std::shared_ptr<UIButton> MISContactDetailViewController::avatarButton(const std::shared_ptr<UIImageView>& avatar) {
+std::shared_ptr<UIButton> MISContactDetailViewController::avatarButton(const std::shared_ptr<UIImageView>& avatar,
+                                                                       const std::string& spokenName) {
     auto button = UIButton::initWithFrame(avatar->frame());
     button->setBackgroundColor(UIColor::clearColor());
+    button->setAccessibilityLabel(Utils::shownText(spokenName, Utils::kShownLineLength));
     std::weak_ptr<MISContactDetailViewController> weak = sharedAs<MISContactDetailViewController>(this);
     std::weak_ptr<UIImageView> carried = avatar;
     button->addTarget(
@@ -87,7 +89,7 @@ std::shared_ptr<UIView> MISContactDetailViewController::personHeader(bool teache
     auto avatar = detailAvatarView(CGRectMake(10, 10, 80, 80), 10);
     loadAvatar(avatar, kDetailAvatarMedium);
     header->addSubview(avatar);
-    header->addSubview(avatarButton(avatar));
+    header->addSubview(avatarButton(avatar, contact_ ? contact_->contactName : std::string()));
 
     // One line of the name: it is measured and laid out.
     const std::string name = Utils::shownText(contact_ ? contact_->contactName : std::string(), Utils::kShownLineLength);
@@ -143,7 +145,7 @@ const std::shared_ptr<UIView>& MISContactDetailViewController::headerViewForPubl
         nameLabel->setFont(UIFont::boldSystemFontOfSize(20));
         nameLabel->setBackgroundColor(UIColor::clearColor());
         nameLabel->setText(Utils::shownText(contact_ ? contact_->contactName : std::string(), Utils::kShownLineLength));
-        auto cover = avatarButton(avatar);
+        auto cover = avatarButton(avatar, contact_ ? contact_->contactName : std::string());
         cover->setTranslatesAutoresizingMaskIntoConstraints(false);
         header->addSubview(avatar);
         header->addSubview(cover);
@@ -182,10 +184,9 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::customChildCell
     auto avatar = detailAvatarView(CGRectMake((width - 70) / 2, 10, 70, 70), 5);
     loadAvatar(avatar, kDetailAvatarSmall);
     cell->contentView()->addSubview(avatar);
-    cell->contentView()->addSubview(avatarButton(avatar));
-
     auto parent = std::dynamic_pointer_cast<MISContactParent>(contact_);
     const std::string childName = parent ? parent->childName : std::string();
+    cell->contentView()->addSubview(avatarButton(avatar, childName));
     const CGSize size = MISCommen::mis_sizeWithFont(childName, UIFont::boldSystemFontOfSize(15), CGSize{70, 20000});
     auto name = UILabel::initWithFrame(CGRectMake((width - size.width) / 2, 85, size.width, size.height));
     name->setFont(UIFont::systemFontOfSize(15));

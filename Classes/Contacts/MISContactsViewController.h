@@ -37,6 +37,7 @@ struct MISContactSectionRecord {
 };
 
 class MISContactsViewController : public MISTableViewController,
+                                  public platform::ui::UITableViewCommitEditing,
                                   public platform::ui::UISearchDisplayDelegate,
                                   public platform::ui::UIAlertViewDelegate {
 public:

@@ -36,6 +36,7 @@ class MISContactBase;
 class MISContactDataHandler;
 
 class MISGroupsListViewController : public MISTableViewController,
+                                    public platform::ui::UITableViewCommitEditing,
                                     public platform::ui::UISearchDisplayDelegate,
                                     public platform::ui::UIAlertViewDelegate {
 public:

@@ -128,6 +128,9 @@ const std::shared_ptr<UIView>& MISPubAccountDetailViewController::accountHeaderV
     auto button = AutoLayout::autoLayoutXButton();
     button->setBackgroundColor(UIColor::clearColor());
     button->obj = avatar;
+    // Spoken as the account's name, as its header shows it.
+    button->setAccessibilityLabel(
+        Utils::shownText(contactPublic_ ? contactPublic_->contactName : std::string(), Utils::kShownLineLength));
     std::weak_ptr<XButton> sender = button;
     auto open = weakAction(this, &MISPubAccountDetailViewController::viewAvatar);
     button->addTarget([open, sender] { open(sender.lock()); }, UIControlEventTouchUpInside);

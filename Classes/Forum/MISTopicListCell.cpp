@@ -88,6 +88,8 @@ void MISTopicListCell::layoutCell() {
     avatarImageView_->setImage(placeholder);
     if (!topic->authorURL.empty()) ImageLoader::setImageWithURL(avatarImageView_, topic->authorURL, placeholder, nullptr);
     titleLabel_->setText(MISCommentView::shownName(topic->author, topic->authorName));
+    // The avatar opens the author's homepage and is spoken as the author's name.
+    avatarImageButton_->setAccessibilityLabel(titleLabel_->text());
     dateLabel_->setDate(topic->time);
     for (const auto& button : {avatarImageButton_, deleteButton_, commentButton_, contentFoldButton_}) button->obj = topic;
 

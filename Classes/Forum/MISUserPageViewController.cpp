@@ -147,6 +147,7 @@ std::shared_ptr<UIView> MISUserPageViewController::headerView() {
     avatarButton_ = UIButton::initWithFrame(avatarImageView()->frame());
     avatarButton_->setBackgroundColor(UIColor::clearColor());
     avatarButton_->addTarget(weakAction(this, &MISUserPageViewController::goUserContact), UIControlEventTouchUpInside);
+    avatarButton_->setAccessibilityLabel(userNameLabel()->text());
     headerView_->addSubview(avatarButton_);
     headerView_->addSubview(userNameLabel());
     headerView_->addSubview(meLabel());
@@ -162,6 +163,8 @@ void MISUserPageViewController::didGetUserInfo(MISTopicModel& model) {
     if (!model.userInfo) return;
     const auto& info = *model.userInfo;
     userNameLabel()->setText(Utils::shownText(info.userName, Utils::kShownLineLength));
+    // The avatar opens the user's profile and is spoken as the user's name.
+    if (avatarButton_) avatarButton_->setAccessibilityLabel(userNameLabel()->text());
     ImageLoader::setImageWithURL(headBgImageView(), info.homepageBackgroundURL,
                                  UIImage::imageNamed(kHomepageCoverPlaceholder), nullptr);
     ImageLoader::setImageWithURL(avatarImageView(), info.avatarURL, UIImage::imageNamed("Avatar_default_medium.png"),

@@ -318,7 +318,6 @@ void MISMessageViewController::buildSection() {
     bool pinnedToday = false;
     for (const auto& t : chat->topics()) {
         if (!t) continue;
-        topicModify(t);
         if (auto contact = contacts->getContact(t->mReceiverId); contact && contact->contactType == 4)
             t->isSendToPublicAcount = true;
         if (t->mLatestRecTime.seconds > lastTime.seconds) lastTime = t->mLatestRecTime;
@@ -350,17 +349,16 @@ void MISMessageViewController::buildSection() {
     sections_ = std::move(sections);
 }
 
-void MISMessageViewController::topicModify(const std::shared_ptr<MISTopic>& t) {
-    if (!t || t->mReceiverType != MISTopicReceiverType::Group) return;
+std::optional<std::string> MISMessageViewController::topicModify(const MISTopic& t) {
+    if (t.mReceiverType != MISTopicReceiverType::Group) return std::nullopt;
     const auto font = UIFont::boldSystemFontOfSize(15);
-    const int32_t n = Utils::getIndentWithOriginString(t->mTopicTilte, font, kGroupTitleMaxWidth);
-    if (n <= 0) return;
+    const int32_t n = Utils::getIndentWithOriginString(t.mTopicTilte, font, kGroupTitleMaxWidth);
+    if (n <= 0) return std::nullopt;
     // The last n characters go; a cut inside a surrogate pair or a composed character
     // falls back to the boundary before it.
-    const size_t length = Utils::utf16Length(t->mTopicTilte);
+    const size_t length = Utils::utf16Length(t.mTopicTilte);
     const size_t keep = length > static_cast<size_t>(n) ? length - static_cast<size_t>(n) : 0;
-    t->mTopicTilte = Utils::utf16Prefix(t->mTopicTilte, keep);
-    t->isTitleIncomplete = true;
+    return Utils::utf16Prefix(t.mTopicTilte, keep);
 }
 
 void MISMessageViewController::updateTabdgeValue() {
@@ -585,7 +583,8 @@ std::shared_ptr<UITableViewCell> MISMessageViewController::cellForRowAtIndexPath
     if (isSearchTable(tableView)) {
         if (ip.row < 0 || static_cast<size_t>(ip.row) >= searchTopicsArray_.size()) return nullptr;
         auto cell = topicCell(tableView, kTopicCellId, false);
-        cell->updateCellWithTopic(searchTopicsArray_[static_cast<size_t>(ip.row)]);
+        const auto& found = searchTopicsArray_[static_cast<size_t>(ip.row)];
+        cell->updateCellWithTopic(found, found ? topicModify(*found) : std::nullopt);
         return cell;
     }
     const auto* row = rowAt(ip);
@@ -601,7 +600,7 @@ std::shared_ptr<UITableViewCell> MISMessageViewController::cellForRowAtIndexPath
         return cell;
     }
     auto cell = topicCell(tableView, kTopicCellId, true);
-    if (auto* t = std::get_if<std::shared_ptr<MISTopic>>(row)) cell->updateCellWithTopic(*t);
+    if (auto* t = std::get_if<std::shared_ptr<MISTopic>>(row); t && *t) cell->updateCellWithTopic(*t, topicModify(**t));
     return cell;
 }
 

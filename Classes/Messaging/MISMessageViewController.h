@@ -69,6 +69,7 @@ struct MISSessionSection {
 };
 
 class MISMessageViewController : public MISTableViewController,
+                                 public platform::ui::UITableViewCommitEditing,
                                  public platform::ui::UITabBarControllerDelegate,
                                  public platform::ui::UISearchBarDelegate,
                                  public platform::ui::UISearchDisplayDelegate,
@@ -138,9 +139,12 @@ public:
     // buildSection, then the table reloads.
     void updateUI();
     void buildSection();
-    // A custom group's title too wide for the row loses its last characters (whole
-    // characters: a surrogate pair is never split) and is marked incomplete.
-    void topicModify(const std::shared_ptr<MISTopic>& topic);
+    // The row's own copy of a custom group's title too wide for it: the title less its
+    // last characters (whole characters: a surrogate pair is never split), which the row
+    // marks as shortened; nullopt when the title fits or the conversation is of another
+    // kind. The conversation keeps its whole title: the chat, its details and the rename
+    // page read that object, and the rename page stores what it shows.
+    static std::optional<std::string> topicModify(const MISTopic& topic);
     // The tab item's badge: the unread total, none below 1.
     void updateTabdgeValue();
     void sendMessageWithTag(MISMessageSendTag tag);

@@ -22,6 +22,7 @@
 class MISNoticeMessage;
 
 class MISReceivedNotificationMessageListController : public MISTableViewController,
+                                                     public platform::ui::UITableViewCommitEditing,
                                                      public MISNHEModelDelegate,
                                                      public platform::ui::UIAlertViewDelegate {
 public:

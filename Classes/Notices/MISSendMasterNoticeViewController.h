@@ -33,6 +33,7 @@ class MISNoticeSendedMessage;
 class MISSelectedUsersFooterView;
 
 class MISSendMasterNoticeViewController : public MISTableViewController,
+                                          public platform::ui::UITableViewCommitEditing,
                                           public MISRecipientTreeSelectionDelegate,
                                           public MISNHEModelDelegate,
                                           public platform::ui::UIAlertViewDelegate {

@@ -784,7 +784,9 @@ void Driver::swipeToDelete(const std::shared_ptr<UITableView>& table, const NSIn
     if (!table) fail("can't swipe a row: no list");
     reach(table, "swipe a row of");
     if (!table->userSwipeToDeleteInternal(ip))
-        fail("the row " + std::to_string(ip.section) + "." + std::to_string(ip.row) + " does not swipe open to a delete button");
+        fail("the row " + std::to_string(ip.section) + "." + std::to_string(ip.row) +
+             (table->commitsEditingInternal() ? " cannot be swiped open to a delete button"
+                                              : " cannot be swiped open: its list deletes no rows"));
     settle();
     if (!confirm) return;
     auto cell = table->cellForRowAtIndexPath(ip);

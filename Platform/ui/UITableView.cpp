@@ -532,12 +532,16 @@ void UITableView::endSwipe() {
     if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, ip);
 }
 
+bool UITableView::commitsEditingInternal() const {
+    return dynamic_cast<UITableViewCommitEditing*>(dataSource().get()) != nullptr;
+}
+
 bool UITableView::userSwipeToDeleteInternal(const NSIndexPath& ip) {
     if (!validIndexPath(ip)) return false;
     auto self = std::static_pointer_cast<UITableView>(shared_from_this());
     auto ds = dataSource();
     auto d = delegate();
-    if (!ds || !ds->canEditRowAtIndexPath(*this, ip).value_or(true)) return false;
+    if (!ds || !commitsEditingInternal() || !ds->canEditRowAtIndexPath(*this, ip).value_or(true)) return false;
     auto style = d ? d->editingStyleForRowAtIndexPath(*this, ip).value_or(UITableViewCellEditingStyle::Delete)
                    : UITableViewCellEditingStyle::Delete;
     if (style != UITableViewCellEditingStyle::Delete) return false;
@@ -555,7 +559,9 @@ bool UITableView::userSwipeToDeleteInternal(const NSIndexPath& ip) {
         if (!t || !c) return;
         auto at = c->indexPathInternal();
         if (!at) return;
-        if (auto source = t->dataSource()) source->commitEditingStyle(*t, UITableViewCellEditingStyle::Delete, *at);
+        auto source = t->dataSource();
+        if (auto* commits = dynamic_cast<UITableViewCommitEditing*>(source.get()))
+            commits->commitEditingStyle(*t, UITableViewCellEditingStyle::Delete, *at);
     });
     swiped_ = ip;
     return true;

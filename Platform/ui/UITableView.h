@@ -37,13 +37,24 @@ public:
     virtual std::optional<int64_t> numberOfSectionsInTableView(UITableView&) { return std::nullopt; }
     virtual std::optional<std::string> titleForHeaderInSection(UITableView&, int64_t) { return std::nullopt; }
     virtual std::optional<std::string> titleForFooterInSection(UITableView&, int64_t) { return std::nullopt; }
+    // Default: every row can be edited (a selection mark in editing; a swipe where the
+    // data source also commits deletions, below).
     virtual std::optional<bool> canEditRowAtIndexPath(UITableView&, const NSIndexPath&) { return std::nullopt; }
-    virtual void commitEditingStyle(UITableView&, UITableViewCellEditingStyle, const NSIndexPath&) {}
     virtual std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(UITableView&) { return std::nullopt; }
     virtual std::optional<int64_t> sectionForSectionIndexTitle(UITableView&, const std::string& title, int64_t index) {
         (void)title, (void)index;
         return std::nullopt;
     }
+};
+
+// Adopted, besides UITableViewDataSource, by a data source that commits a row's editing
+// (the 删除 of a swiped row). A phone offers a row's swipe to delete only on a table whose
+// data source implements the commit, whatever canEditRowAtIndexPath answers; a table whose
+// data source deletes nothing offers no swipe at all.
+class UITableViewCommitEditing {
+public:
+    virtual ~UITableViewCommitEditing() = default;
+    virtual void commitEditingStyle(UITableView&, UITableViewCellEditingStyle, const NSIndexPath&) = 0;
 };
 
 class UITableViewDelegate : public UIScrollViewDelegate {
@@ -197,7 +208,12 @@ public:
 
     // ---- A person's actions (the driver) ----
     void userTapRowInternal(const NSIndexPath& ip);
-    // Opens the row's delete button; false when the row can't be deleted.
+    // Whether the data source commits deletions (UITableViewCommitEditing): only then
+    // does a row swipe open.
+    bool commitsEditingInternal() const;
+    // Opens the row's delete button; false when the row can't be deleted: the data source
+    // commits no deletions, or says the row can't be edited, or the delegate gives it
+    // another editing style.
     bool userSwipeToDeleteInternal(const NSIndexPath& ip);
     std::optional<NSIndexPath> swipedRowInternal() const { return swiped_; }
     // Scrolls the section of an index title to the top; false for an unknown title.

@@ -114,7 +114,7 @@ const std::string kMotherRows = "table\n"
                                 "    button \"致电\" image=\"call.png\"\n"
                                 "  cell 1.0\n"
                                 "    image \"Avatar_default_small\"\n"
-                                "    button\n"
+                                "    button label=\"张小雨\"\n"
                                 "    label \"张小雨\"\n"
                                 "  cell 1.1 (MISSettingTitleContentCell)\n"
                                 "    label \"孩子生日\"\n"
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button \"致电\" image=\"call.png\"\n"
                  "  header 0\n"
                  "    image \"Avatar_default_medium\"\n"
-                 "    button\n"
+                 "    button label=\"李明\"\n"
                  "    label \"李明\"\n"
                  "    label \"备注名:\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button \"主页\" image=\"userPage.png\"\n"
                  "  header 0\n"
                  "    image \"Avatar_default_medium\"\n"
-                 "    button\n"
+                 "    button label=\"李明\"\n"
                  "    label \"李明\"\n"
                  "    label \"备注名:\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button \"主页\" image=\"userPage.png\"\n"
                  "  header 0\n"
                  "    image \"Avatar_default_medium\"\n"
-                 "    button\n"
+                 "    button label=\"李明\"\n"
                  "    label \"李明\"\n"
                  "    label \"备注名:" + Utils::shownText(kLongName, Utils::kShownLineLength) + "\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button \"致电\" image=\"call.png\"\n"
                  "  header 0\n"
                  "    image \"Avatar_default_medium\"\n"
-                 "    button\n"
+                 "    button label=\"赵敏\"\n"
                  "    label \"赵敏\"\n"
                  "    label \"备注名:\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button \"致电\" image=\"call.png\"\n"
                  "  header 0\n"
                  "    image \"Avatar_default_medium\"\n"
-                 "    button\n"
+                 "    button label=\"张伟\"\n"
                  "    label \"张伟\"\n"
                  "    label \"备注名:\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    button \"主页\" image=\"userPage.png\"\n"
                  "  header 0\n"
                  "    image \"Avatar_default_medium\"\n"
-                 "    button\n"
+                 "    button label=\"张小雨\"\n"
                  "    label \"张小雨\"\n"
                  "    label \"备注名:\"\n"
                  "    button label=\"更多\" image=\"modifyAlias.png\"\n"},
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    label \"阳光实验小学的校园新闻\"\n"
                  "  header 0\n"
                  "    image \"Public\"\n"
-                 "    button\n"
+                 "    button label=\"阳光校园资讯\"\n"
                  "    label \"阳光校园资讯\"\n"
                  "  footer 0\n"
                  "    button \"发送消息\" image=\"Profile_msg.png\"\n"}),

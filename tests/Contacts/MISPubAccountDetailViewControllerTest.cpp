@@ -119,6 +119,7 @@ TEST_F(PubAccountProfileTest, TheHeaderHoldsTheAvatarOverItsButtonAndTheNameBesi
     EXPECT_EQ(avatar->image()->name(), "Public");
     EXPECT_EQ(avatar->layer().cornerRadius, 10);
     EXPECT_EQ(name->text(), "阳光校园资讯");
+    EXPECT_EQ(button->accessibilityLabel(), "阳光校园资讯"); // the avatar is spoken as the account's name
     EXPECT_EQ(name->frame().minX(), 100);
     EXPECT_EQ(name->frame().maxX(), 365);
     EXPECT_EQ(name->frame().midY(), avatar->frame().midY());

@@ -403,6 +403,8 @@ TEST(DemoSchoolSeedTest, ASeedWithoutWhatTheSchoolNeedsIsRefused) {
          without([](json& s) { s["accounts"][0]["sentNotices"][0].erase("receivers"); })},
         {"a sent item's receipt of nobody",
          without([](json& s) { s["accounts"][0]["sentNotices"][0]["receipts"][0]["person"] = 99; })},
+        {"a received item's receipt of nobody",
+         without([](json& s) { s["accounts"][0]["received"][0]["receipts"][0]["person"] = 99; })},
         {"a sent item's voice of 61 seconds",
          without([](json& s) { s["accounts"][0]["sentNotices"][1]["seconds"] = 61; })},
         {"a sent item's picture with a slash",
@@ -2090,11 +2092,27 @@ TEST_F(DemoSchoolTest, ANoticeSentInTheRunAndAReceivedOneAnswerTheirDetailAndOth
     EXPECT_EQ(sent->isSchedule, 1);
     EXPECT_EQ(sent->scheduleTime->timeIntervalSince1970(), 1700003600.0);
 
+    // The school's notice asks its receivers for receipts: a colleague has confirmed, the
+    // teacher not yet. The others ask none.
     auto received = askDetail(*client, 0, 800004);
     EXPECT_EQ(received->recvMessageID, 800004);
     EXPECT_EQ(received->senderName, "教务处");
     EXPECT_EQ(received->content, "本周五下午全校大扫除，请各班主任组织学生参加。");
     EXPECT_EQ(received->systemType, 1);
+    EXPECT_EQ(received->isReceipt, 1);
+    EXPECT_EQ(received->isReceiptNum, 1);
+    ASSERT_EQ(received->noticeReceipts.size(), 2u);
+    EXPECT_EQ(received->noticeReceipts[0]->userName, "李明");
+    ASSERT_TRUE(received->noticeReceipts[0]->receiptTime);
+    EXPECT_EQ(received->noticeReceipts[0]->receiptTime->timeIntervalSince1970(), kNow - 10 * 60);
+    EXPECT_EQ(received->noticeReceipts[1]->userName, "王芳");
+    EXPECT_FALSE(received->noticeReceipts[1]->receiptTime) << "not confirmed";
+    EXPECT_TRUE(logged("0x6111 10001: detail of received notice 800004, 2 receipt(s)"));
+    for (int64_t other : {800001, 800002, 800003}) {
+        auto plain = askDetail(*client, 0, other);
+        EXPECT_EQ(plain->isReceipt, 0) << other;
+        EXPECT_TRUE(plain->noticeReceipts.empty()) << other;
+    }
 
     auto refused = [&](int64_t sentId, int64_t receivedId) {
         auto request = MISNoticeDetailProtocol::create();

@@ -35,6 +35,8 @@
 #include "Messaging/MISBadgeView.h"
 #include "Messaging/MISMessageViewController.h"
 #include "Messaging/Sessions/MISTopicCell.h"
+#include "Notices/MISReceivedNotificationMessageListController.h"
+#include "Notices/MISSendNotificationEditViewController.h"
 #include "Platform/Clock.h"
 #include "Platform/ui/GrowingTextView.h"
 #include "Platform/ui/UILabel.h"
@@ -327,6 +329,37 @@ protected:
         driver.scroll(list->table(), top);
     }
 
+    // From the list: the school's received notice, which asks its receivers for receipts,
+    // opens its detail with 查看回执 and 转发; the forward opens the notice composer with its
+    // text; back to the list.
+    void receivedNoticeOffersItsForward() {
+        auto list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
+        ASSERT_TRUE(list);
+        const std::string text = "本周五下午全校大扫除，请各班主任组织学生参加。";
+        driver.tap(Driver::byText(text).within(list->table()));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return std::dynamic_pointer_cast<MISReceivedNotificationMessageListController>(
+                       Utils::currentViewController()) != nullptr &&
+                   driver.query(Driver::byText(text)) != nullptr;
+        })) << driver.snapshot();
+        const size_t details = messages.requestCount(0x6111);
+        driver.tap(Driver::byText(text));
+        ASSERT_TRUE(serverGot(0x6111, details + 1));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return driver.query(Driver::byText("转发")) != nullptr;
+        })) << driver.snapshot();
+        EXPECT_TRUE(onScreen("button \"查看回执\"")) << driver.snapshot();
+        driver.tap(Driver::byText("转发"));
+        auto composer = std::dynamic_pointer_cast<MISSendNotificationEditViewController>(Utils::currentViewController());
+        ASSERT_TRUE(composer) << driver.snapshot();
+        EXPECT_TRUE(onScreen("textview \"" + text + "\"")) << driver.snapshot();
+        for (int i = 0; i < 3; ++i) driver.back();
+        driver.settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController()));
+    }
+
     // From the list: 陈一鸣妈妈's chat opened, a text sent, her answer shown.
     void chatFromTheList() {
         auto list = std::dynamic_pointer_cast<MISMessageViewController>(Utils::currentViewController());
@@ -544,6 +577,7 @@ TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(messageTab());
     ASSERT_NO_FATAL_FAILURE(chatFromTheList());
+    ASSERT_NO_FATAL_FAILURE(receivedNoticeOffersItsForward());
     ASSERT_NO_FATAL_FAILURE(newsFromTheList());
     ASSERT_NO_FATAL_FAILURE(contactsPresent());
     ASSERT_NO_FATAL_FAILURE(contactsPage());

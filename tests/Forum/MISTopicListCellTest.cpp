@@ -284,6 +284,8 @@ TEST_P(TopicAuthorTest, TheHeaderNamesTheAuthorAsTheUserKnowsThem) {
     topic->authorName = GetParam().authorName;
     auto row = feedRow(topic);
     EXPECT_EQ(row->titleLabel()->text(), GetParam().shown);
+    // The avatar, which opens the author's homepage, is spoken as the author's name.
+    EXPECT_EQ(row->avatarImageButton()->accessibilityLabel(), GetParam().shown);
 }
 
 TEST_F(MISTopicListCellTest, TheHeaderShowsTheAvatarNameAndTime) {
@@ -317,7 +319,7 @@ TEST_F(MISTopicListCellTest, ARowReadsAsAPersonSeesIt) {
                                  "      cell 0.0 (MISTopicListCell)\n"
                                  "        image \"Forum.bundle/TopicCellBubbleBg\"\n"
                                  "        image \"Avatar_default_medium.png\"\n"
-                                 "        button (XButton)\n"
+                                 "        button (XButton) label=\"张小雨妈妈\"\n"
                                  "        label \"张小雨妈妈\"\n"
                                  "        label (MISAutoRefreshTimeLabel) \"2分钟前\"\n"
                                  "        view (MISContentLabel)\n"

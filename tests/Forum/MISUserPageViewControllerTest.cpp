@@ -147,6 +147,7 @@ TEST_F(MISUserPageViewControllerTest, ANameOf64KBShowsOneLineOfItsStart) {
     const std::string shown = Utils::shownText(name, Utils::kShownLineLength);
     EXPECT_EQ(page->userNameLabel()->text(), shown);
     EXPECT_EQ(page->title(), shown);
+    EXPECT_EQ(page->avatarButton()->accessibilityLabel(), shown);
 }
 
 // The answer to the page's profile request is the record of another user (the account's
@@ -171,6 +172,8 @@ TEST_F(MISUserPageViewControllerTest, AnotherUsersHomepage) {
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
     reply(0x1238, 0, userInfoBody(kFeedParent, "张小雨家长"));
     EXPECT_EQ(page->title(), "张小雨家长");
+    // The avatar is spoken as the user's name.
+    EXPECT_EQ(page->avatarButton()->accessibilityLabel(), "张小雨家长");
     EXPECT_TRUE(page->meLabel()->isHidden());
     const auto pending = ImageLoader::pendingURLs();
     EXPECT_NE(std::find(pending.begin(), pending.end(), "http://127.0.0.1/media/cover-20001.jpg"), pending.end());

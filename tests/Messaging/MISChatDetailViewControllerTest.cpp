@@ -293,6 +293,9 @@ TEST_F(ChatDetailTest, AMemberTheContactsDoNotKnowHasTheDefaultPictureAndNoName)
     const auto pending = ImageLoader::pendingURLs();
     EXPECT_NE(std::find(pending.begin(), pending.end(), "http://a/small.jpg"), pending.end());
 
+    // Each avatar is spoken as the name under it.
+    EXPECT_EQ(buttons[0]->accessibilityLabel(), "张小雨妈妈");
+    EXPECT_EQ(buttons[1]->accessibilityLabel(), "");
     // The unknown member's avatar takes no tap; the known one's opens her profile.
     EXPECT_FALSE(std::static_pointer_cast<XButton>(buttons[1])->isEnabled());
     driver.tap(buttons[0]);

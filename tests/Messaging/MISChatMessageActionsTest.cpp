@@ -429,6 +429,8 @@ TEST_F(ChatActionsTest, AQuickReplyToABubbleWhoseMessageLeftDoesNothing) {
 
 TEST_F(ChatActionsTest, AnotherUsersAvatarOpensTheContactPageOfThatId) {
     openWith({actionsMessage(kText, kPresetParent, 700, "好的")});
+    // Spoken as the sender's name, as the lists show it.
+    EXPECT_EQ(row(0)->avatarImageButton()->accessibilityLabel(), "张小雨妈妈");
     driver.tap(row(0)->avatarImageButton());
     auto page = std::dynamic_pointer_cast<MISContactDetailViewController>(stack->topViewController());
     ASSERT_NE(page, nullptr);
@@ -438,7 +440,9 @@ TEST_F(ChatActionsTest, AnotherUsersAvatarOpensTheContactPageOfThatId) {
 }
 
 TEST_F(ChatActionsTest, TheOwnAvatarOpensTheOwnProfileNotAContactPage) {
+    setting->userName = std::string("王芳");
     openWith({actionsMessage(kText, kTeacherId, 700, "好的")});
+    EXPECT_EQ(row(0)->avatarImageButton()->accessibilityLabel(), "王芳");
     screen->didGoUserPage(kTeacherId);
     auto page = std::dynamic_pointer_cast<MISUserInfoViewController>(stack->topViewController());
     ASSERT_NE(page, nullptr);

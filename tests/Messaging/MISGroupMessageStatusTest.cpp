@@ -348,6 +348,10 @@ TEST_F(GroupStatusTest, OpeningTheDeliveredSectionShowsItsReceiversAndItsNote) {
     EXPECT_EQ(driver.query(Driver::byText("消息暂未送达到对方手机，将在对方联网后送达。")), nullptr);
     for (const char* name : {"张小雨妈妈", "家长7", "家长9"}) EXPECT_NE(driver.query(Driver::byText(name)), nullptr) << name;
     EXPECT_EQ(driver.query(Driver::byText("李爸爸")), nullptr);
+    // Each avatar is spoken as the name under it.
+    std::vector<std::string> spoken;
+    for (const auto& avatar : avatars(1)) spoken.push_back(avatar->accessibilityLabel());
+    EXPECT_EQ(spoken, (std::vector<std::string>{"张小雨妈妈", "家长7", "家长9"}));
 
     toggle(1);
     EXPECT_FALSE(isOpen(1));

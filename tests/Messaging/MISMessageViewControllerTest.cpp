@@ -11,6 +11,8 @@
 #include "Contacts/MISContactHeaderView.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Messaging/Favorites/MISFavoriteViewController.h"
+#include "Messaging/Chat/MISChatDetailViewController.h"
+#include "Messaging/Chat/MISModifyTopicTitleViewController.h"
 #include "Messaging/MISBadgeView.h"
 #include "Messaging/Sessions/MISShortcutView.h"
 #include "Messaging/Sessions/MISShortcutViewItem.h"
@@ -30,6 +32,7 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UITabBarItem.h"
+#include "Platform/ui/UITextField.h"
 
 #include <gtest/gtest.h>
 
@@ -149,43 +152,76 @@ TEST_F(MessageListTest, TheLatestMessageTimeIsKept) {
 struct TitleCase {
     const char* name;
     int type;
-    std::string title, shown;
-    bool incomplete;
+    std::string title;
+    std::optional<std::string> shortened; // the row's copy; none when the title shows whole
 };
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class GroupTitleTest : public MessageListFixture, public ::testing::WithParamInterface<TitleCase> {};
 
-TEST_P(GroupTitleTest, ACustomGroupTitleTooWideLosesWholeCharacters) {
+TEST_P(GroupTitleTest, ACustomGroupTitleTooWideLosesWholeCharactersInItsRowOnly) {
     const auto& c = GetParam();
     auto t = MISTopic::initWithReceiverId(9, static_cast<MISTopicReceiverType>(c.type));
     t->mTopicTilte = c.title;
-    page->topicModify(t);
-    EXPECT_EQ(t->mTopicTilte, c.shown);
-    EXPECT_EQ(t->isTitleIncomplete, c.incomplete);
-    // A shortened title fits: the next rebuild leaves it alone.
-    page->topicModify(t);
-    EXPECT_EQ(t->mTopicTilte, c.shown);
+    EXPECT_EQ(MISMessageViewController::topicModify(*t), c.shortened);
+    // The conversation keeps its whole title, and the next rebuild cuts it the same way.
+    EXPECT_EQ(t->mTopicTilte, c.title);
+    EXPECT_EQ(MISMessageViewController::topicModify(*t), c.shortened);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, GroupTitleTest,
     ::testing::Values(
         // 165 points: ceil(41 / 15) = 3 characters go.
-        TitleCase{"ElevenWideCharactersLoseThree", 1, "一二三四五六七八九十壹", "一二三四五六七八", true},
-        TitleCase{"OneHundredTwentyPointsStay", 1, "一二三四五六七八", "一二三四五六七八", false},
-        TitleCase{"AHalfCharacterOverCostsOne", 1, "一二三四五六七八a", "一二三四五六七八", true},
+        TitleCase{"ElevenWideCharactersLoseThree", 1, "一二三四五六七八九十壹", "一二三四五六七八"},
+        TitleCase{"OneHundredTwentyPointsStay", 1, "一二三四五六七八", std::nullopt},
+        TitleCase{"AHalfCharacterOverCostsOne", 1, "一二三四五六七八a", "一二三四五六七八"},
         // 135 points: one unit goes, which would split the emoji: it goes whole.
-        TitleCase{"AnEmojiAtTheCutGoesWhole", 1, "一二三四五六七八😀", "一二三四五六七八", true},
-        TitleCase{"AClassKeepsItsTitle", 0, "一二三四五六七八九十壹", "一二三四五六七八九十壹", false},
-        TitleCase{"AContactKeepsItsTitle", 100, "一二三四五六七八九十壹", "一二三四五六七八九十壹", false}),
+        TitleCase{"AnEmojiAtTheCutGoesWhole", 1, "一二三四五六七八😀", "一二三四五六七八"},
+        TitleCase{"AClassKeepsItsTitle", 0, "一二三四五六七八九十壹", std::nullopt},
+        TitleCase{"AContactKeepsItsTitle", 100, "一二三四五六七八九十壹", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageListTest, AShortenedGroupRowShowsItsEllipsisBeforeTheMemberCount) {
     addTopic("一二三四五六七八九十壹", 55, 1, kDayAgo);
     reload();
     EXPECT_NE(driver.snapshot().find("label \"一二三四五六七八...(0人)\""), std::string::npos) << driver.snapshot();
+}
+
+// The row's cut is its own: the chat's details and the rename page read the conversation,
+// which keeps all ten characters, and the rename page saved unchanged, also after the
+// conversations were loaded again from the store (a restart), stores all ten.
+TEST_F(MessageListTest, AGroupNameCutForItsRowStaysWholeOnItsPagesAndInTheStore) {
+    const std::string name = "一二三四五六七八九十";
+    const int64_t id = addTopic(name, 55, 1, kDayAgo);
+    addMessage(id, 1, "大家好", kDayAgo);
+    const auto stored = [&] {
+        return count("select count(*) from topic_table where topic_id = ? and topic_name = ?", {id, name});
+    };
+    for (const char* round : {"as loaded", "loaded again"}) {
+        SCOPED_TRACE(round);
+        reload();
+        ASSERT_NE(driver.snapshot().find("label \"一二三四五六七八...(0人)\""), std::string::npos) << driver.snapshot();
+        driver.tap(rowLabel("一二三四五六七八...(0人)"));
+        ASSERT_NE(std::dynamic_pointer_cast<MISChatViewController>(topScreen()), nullptr);
+        EXPECT_EQ(chat->topic->mTopicTilte, name);
+        driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonDetail"));
+        auto details = std::dynamic_pointer_cast<MISChatDetailViewController>(topScreen());
+        ASSERT_NE(details, nullptr);
+        // The name row and the save row show it whole.
+        EXPECT_EQ(driver.all(Driver::byText(name).within(details->table())).size(), 2u) << driver.snapshot();
+        driver.tapCell(Driver::byText("通知名称"));
+        auto rename = std::dynamic_pointer_cast<MISModifyTopicTitleViewController>(topScreen());
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(rename->textField()->text(), name);
+        driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonOK"));
+        EXPECT_EQ(topScreen(), details);
+        EXPECT_EQ(stored(), 1);
+        EXPECT_EQ(details->sections.at(0).items.at(0).content, name);
+        stack->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
 }
 
 // ---- What a row shows ---------------------------------------------------------------------------------

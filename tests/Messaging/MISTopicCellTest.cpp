@@ -181,6 +181,16 @@ TEST_P(TopicNameTest, TheNameFollowsTheReceiverType) {
     EXPECT_EQ(topicRow(topic)->nameLabel()->text(), GetParam().shown);
 }
 
+// The list's shortened copy of a custom group's title is the row's own: it shows with the
+// ellipsis before the member count, and the conversation keeps its whole title.
+TEST_F(MISTopicCellTest, AShortenedGroupTitleIsTheRowsOwnCopy) {
+    auto topic = MISTopicGroup::initWithReceiverId(kTopicGroup, MISTopicReceiverType::Group);
+    topic->mTopicTilte = "家委会家长代表";
+    host({[topic](MISTopicCell& c) { c.updateCellWithTopic(topic, std::string("家委会")); }});
+    EXPECT_EQ(row(0)->nameLabel()->text(), "家委会...(3人)");
+    EXPECT_EQ(topic->mTopicTilte, "家委会家长代表");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ReceiverTypes, TopicNameTest,
     ::testing::Values(
@@ -199,14 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
                           return std::shared_ptr<MISTopic>(t);
                       },
                       "小明家长、小红家长...(4人)"},
-        TopicNameCase{"ShortenedCustomGroup",
-                      [] {
-                          auto t = MISTopicGroup::initWithReceiverId(kTopicGroup, MISTopicReceiverType::Group);
-                          t->mTopicTilte = "家委会";
-                          t->isTitleIncomplete = true;
-                          return std::shared_ptr<MISTopic>(t);
-                      },
-                      "家委会...(3人)"},
         TopicNameCase{"ShortCustomGroup",
                       [] {
                           auto t = MISTopicGroup::initWithReceiverId(kTopicGroup, MISTopicReceiverType::Group);

@@ -109,7 +109,16 @@ struct NoticeSchool {
     std::vector<int64_t> classes;
 };
 
-// A school notice, homework or evaluation the account has received.
+// A receipt a notice asked for: the receiver, and when they confirmed.
+struct NoticeReceipt {
+    int64_t person = 0;
+    std::string name;
+    int64_t confirmedMs = 0; // 0: not confirmed
+    double confirmedMinutesAgo = -1; // seeded: < 0 for not confirmed
+};
+
+// A school notice, homework or evaluation the account has received, and the receipts it
+// asked of its receivers (the account among them).
 struct ReceivedItem {
     int64_t id = 0;
     int32_t kind = 1; // 1 notice, 2 homework, 4 evaluation
@@ -117,6 +126,8 @@ struct ReceivedItem {
     std::string sender, content;
     double minutesAgo = 0;
     std::string createtime; // local time "yyyy-MM-dd HH:mm:ss", set with the messages' times
+    int32_t isReceipt = 0;
+    std::vector<NoticeReceipt> receipts;
 };
 
 // A school notice, homework or evaluation an account sent in the run, kept for its sent
@@ -131,12 +142,7 @@ struct SentNotice {
     // What the detail (0x6111) tells besides the request: when it was sent, each
     // picture's thumbnail path (the picture's own when there is none), the scheduled
     // time (0: none) and the receipts asked for.
-    struct Receipt {
-        int64_t person = 0;
-        std::string name;
-        int64_t confirmedMs = 0; // 0: not confirmed
-        double confirmedMinutesAgo = -1; // seeded: < 0 for not confirmed
-    };
+    using Receipt = NoticeReceipt;
     int64_t createMs = 0;
     std::vector<std::string> thumbnails;
     int64_t scheduleMs = 0;
@@ -546,23 +552,6 @@ struct DemoSchool::State {
                 school.classes = ids(n, "classes", at);
                 made.noticeSchools.push_back(std::move(school));
             }
-            for (const auto& r : list(a, "received", where)) {
-                ReceivedItem item;
-                item.kind = static_cast<int32_t>(number(r, "kind", where + " received"));
-                if (item.kind != 1 && item.kind != 2 && item.kind != 4)
-                    badSeed(where + ": a received item's kind is 1, 2 or 4");
-                item.sender = text(r, "sender", where + " received");
-                item.content = text(r, "text", where + " received");
-                const json& minutes = member(r, "minutesAgo", where + " received");
-                if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
-                item.minutesAgo = minutes.get<double>();
-                if (r.contains("subject")) item.subject = static_cast<int32_t>(number(r, "subject", where + " received"));
-                made.received.push_back(std::move(item));
-            }
-            std::stable_sort(made.received.begin(), made.received.end(),
-                             [](const ReceivedItem& x, const ReceivedItem& y) { return x.minutesAgo < y.minutesAgo; });
-            for (size_t k = 0; k < made.received.size(); ++k)
-                made.received[k].id = static_cast<int64_t>(800000 + made.received.size() - k);
             if (a.contains("popupAd")) {
                 made.popupAd = a.at("popupAd");
                 if (!made.popupAd.is_object()) badSeed(where + ": \"popupAd\" is not an object");
@@ -610,6 +599,26 @@ struct DemoSchool::State {
                 account.inbox.push_back(std::move(message));
             }
             oldestFirst(account.inbox);
+            // Received items, whose receipts may name any account.
+            for (const auto& r : list(seededAccounts[i], "received", where)) {
+                ReceivedItem item;
+                item.kind = static_cast<int32_t>(number(r, "kind", where + " received"));
+                if (item.kind != 1 && item.kind != 2 && item.kind != 4)
+                    badSeed(where + ": a received item's kind is 1, 2 or 4");
+                item.sender = text(r, "sender", where + " received");
+                item.content = text(r, "text", where + " received");
+                const json& minutes = member(r, "minutesAgo", where + " received");
+                if (!minutes.is_number()) badSeed(where + ": \"minutesAgo\" is not a number");
+                item.minutesAgo = minutes.get<double>();
+                if (r.contains("subject")) item.subject = static_cast<int32_t>(number(r, "subject", where + " received"));
+                item.isReceipt = static_cast<int32_t>(number(r, "isReceipt", where + " received", false));
+                item.receipts = seededReceipts(r, where + " received");
+                account.received.push_back(std::move(item));
+            }
+            std::stable_sort(account.received.begin(), account.received.end(),
+                             [](const ReceivedItem& x, const ReceivedItem& y) { return x.minutesAgo < y.minutesAgo; });
+            for (size_t k = 0; k < account.received.size(); ++k)
+                account.received[k].id = static_cast<int64_t>(800000 + account.received.size() - k);
         }
         loadPubAccounts(seed);
         loadSentNotices(seed);
@@ -829,7 +838,10 @@ struct DemoSchool::State {
         packet.appendUTF8String(item.createtime);
         packet.appendInt(1); // text
         MISByteField::appendText(packet, item.content);
-        packet.appendInt(0); // no receipt asked
+        // The receipts given so far (none when none was asked).
+        packet.appendInt(static_cast<int32_t>(std::count_if(item.receipts.begin(), item.receipts.end(), [](const auto& r) {
+            return r.confirmedMinutesAgo >= 0;
+        })));
         packet.appendLong(account.userId);
     }
 
@@ -942,20 +954,7 @@ struct DemoSchool::State {
                 }
                 r.contentType = item.pictureNames.empty() ? (item.voiceName.empty() ? 1 : 3)
                                                           : (item.voiceName.empty() ? 2 : 4);
-                for (const auto& receipt : list(n, "receipts", where)) {
-                    SentNotice::Receipt made;
-                    made.person = number(receipt, "person", where + " receipts");
-                    const Person* who = person(made.person);
-                    const Account* colleague = accountById(made.person);
-                    if (!who && !colleague) badSeed(where + ": a receipt of nobody the school knows");
-                    made.name = who ? (who->alias.empty() ? who->name : who->alias) : colleague->name;
-                    if (receipt.contains("confirmedMinutesAgo")) {
-                        if (!receipt.at("confirmedMinutesAgo").is_number())
-                            badSeed(where + ": \"confirmedMinutesAgo\" is not a number");
-                        made.confirmedMinutesAgo = receipt.at("confirmedMinutesAgo").get<double>();
-                    }
-                    item.receipts.push_back(std::move(made));
-                }
+                item.receipts = seededReceipts(n, where);
                 seeded.push_back(std::move(item));
             }
         }
@@ -964,6 +963,27 @@ struct DemoSchool::State {
         int64_t id = 700001;
         for (auto& item : seeded) item.id = id++;
         sentNotices.insert(sentNotices.begin(), seeded.begin(), seeded.end());
+    }
+
+    // A seeded item's receipts ("receipts": persons or accounts of the school, each with
+    // the minutes since they confirmed, none while not confirmed).
+    std::vector<NoticeReceipt> seededReceipts(const json& item, const std::string& where) {
+        std::vector<NoticeReceipt> receipts;
+        for (const auto& receipt : list(item, "receipts", where)) {
+            NoticeReceipt made;
+            made.person = number(receipt, "person", where + " receipts");
+            const Person* who = person(made.person);
+            const Account* colleague = accountById(made.person);
+            if (!who && !colleague) badSeed(where + ": a receipt of nobody the school knows");
+            made.name = who ? (who->alias.empty() ? who->name : who->alias) : colleague->name;
+            if (receipt.contains("confirmedMinutesAgo")) {
+                if (!receipt.at("confirmedMinutesAgo").is_number())
+                    badSeed(where + ": \"confirmedMinutesAgo\" is not a number");
+                made.confirmedMinutesAgo = receipt.at("confirmedMinutesAgo").get<double>();
+            }
+            receipts.push_back(std::move(made));
+        }
+        return receipts;
     }
 
     // The seeded sent items' times, counted back from the clock, and their files: a
@@ -1068,12 +1088,30 @@ struct DemoSchool::State {
             const int64_t createMs = noticeClockMs - static_cast<int64_t>(item.minutesAgo * 60000);
             packet->appendLong(0);
             packet->appendLong(item.id);
-            packet->appendByte(0);
+            const size_t receipts = std::min<size_t>(item.receipts.size(), 127);
+            packet->appendByte(static_cast<int8_t>(receipts));
+            int32_t confirmed = 0;
+            for (size_t i = 0; i < receipts; ++i) {
+                const auto& receipt = item.receipts[i];
+                const int64_t confirmedMs =
+                    receipt.confirmedMinutesAgo >= 0
+                        ? noticeClockMs - static_cast<int64_t>(receipt.confirmedMinutesAgo * 60000)
+                        : 0;
+                packet->appendLong(item.id * 100 + static_cast<int64_t>(i)); // the receiver's copy
+                packet->appendLong(receipt.person);
+                packet->appendUTF8String(receipt.name);
+                packet->appendUTF8String("");
+                packet->appendLong(item.id);
+                packet->appendLong(confirmedMs);
+                packet->appendLong(createMs);
+                packet->appendLong(createMs);
+                if (confirmedMs != 0) ++confirmed;
+            }
             packet->appendLong(createMs);
             MISByteField::appendText(*packet, item.content);
             packet->appendUTF8String(account.name);
-            packet->appendInt(0);
-            packet->appendInt(0);
+            packet->appendInt(item.isReceipt);
+            packet->appendInt(confirmed);
             packet->appendUTF8String(item.sender);
             packet->appendByte(0);
             packet->appendUTF8String("");
@@ -1081,7 +1119,8 @@ struct DemoSchool::State {
             packet->appendInt(0);
             packet->appendLong(0);
             packet->appendInt(1); // from the school's platform
-            say(who + ": detail of received notice " + std::to_string(item.id));
+            say(who + ": detail of received notice " + std::to_string(item.id) + ", " + std::to_string(receipts) +
+                " receipt(s)");
             return {packet};
         }
         say(who + ": no received notice " + std::to_string(receivedId));

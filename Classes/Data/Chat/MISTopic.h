@@ -48,8 +48,6 @@ public:
     bool isTop = false;
     // Set by the session list for a public account's conversation; read by its cell.
     bool isSendToPublicAcount = false;
-    // Set by the session list when it shortened the title; read by its cell.
-    bool isTitleIncomplete = false;
 
     // Files a message: a new one (isLater) goes to the newest end, replacing the same
     // message (equal non-zero server id) if it is listed; an older one goes to the

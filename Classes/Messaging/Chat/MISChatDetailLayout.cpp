@@ -80,6 +80,7 @@ void MISChatDetailLayout::addMemberGrid(platform::ui::UIView& contentView, const
 
         auto button = XButton::initWithFrame(frame);
         button->obj = contact;
+        button->setAccessibilityLabel(name); // the avatar is spoken as its member's name
         // A profile of nobody has nothing to show: an unknown member's avatar is not a button.
         if (contact)
             button->addTargetWithSender(open, UIControlEventTouchUpInside);

@@ -196,6 +196,15 @@ std::shared_ptr<UIButton> MISChatMessageView::avatarImageButton() {
     if (avatarImageButton_) return avatarImageButton_;
     avatarImageButton_ = UIButton::initWithFrame(CGRect{{0, 8}, {kBubbleAvatarSide, kBubbleAvatarSide}});
     avatarImageButton_->addTarget(weakAction(this, &MISChatMessageView::goUser), UIControlEventTouchUpInside);
+    // Spoken as the sender's name: the teacher's own, or the contact's as the lists show it.
+    std::string sender;
+    if (message_) {
+        auto setting = MISSetting::sharedSetting();
+        if (message_->mSenderId == setting->userId) sender = setting->userName.get();
+        else if (auto contact = MISContactDataHandler::handler()->getContact(message_->mSenderId))
+            sender = contact->displayName().value_or("");
+    }
+    avatarImageButton_->setAccessibilityLabel(Utils::shownText(sender, Utils::kShownLineLength));
     return avatarImageButton_;
 }
 

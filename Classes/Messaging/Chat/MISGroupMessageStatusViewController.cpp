@@ -297,6 +297,7 @@ std::shared_ptr<UITableViewCell> MISGroupMessageStatusViewController::layoutCell
         cell->contentView()->addSubview(name);
         auto button = XButton::initWithFrame(frame);
         button->obj = entry;
+        button->setAccessibilityLabel(name->text()); // the avatar is spoken as its receiver's name
         button->addTargetWithSender(weakAction(this, &MISGroupMessageStatusViewController::avatarButtonClicked),
                                     UIControlEventTouchUpInside);
         cell->contentView()->addSubview(button);

@@ -20,7 +20,9 @@ namespace platform::ui {
 class UIButton;
 }
 
-class MISFavoriteMessageViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
+class MISFavoriteMessageViewController : public MISTableViewController,
+                                         public platform::ui::UITableViewCommitEditing,
+                                         public platform::ui::UIActionSheetDelegate {
 public:
     // Titled with the current folder's name; nothing selected.
     static std::shared_ptr<MISFavoriteMessageViewController> create();

@@ -27,6 +27,7 @@ class UIGestureRecognizer;
 class MISFavorite;
 
 class MISFavoriteViewController : public MISTableViewController,
+                                  public platform::ui::UITableViewCommitEditing,
                                   public platform::ui::UIActionSheetDelegate,
                                   public platform::ui::UIAlertViewDelegate {
 public:

@@ -148,20 +148,22 @@ void MISTopicCell::loadAvatar(const std::string& avatarAddress, const std::strin
         showAvatarPicture(placeholderImage);
 }
 
-void MISTopicCell::updateCellWithTopic(const std::shared_ptr<MISTopic>& c) {
+void MISTopicCell::updateCellWithTopic(const std::shared_ptr<MISTopic>& c,
+                                       const std::optional<std::string>& shortenedTitle) {
     if (!c) return;
     topic_ = c;
     const auto receivers = std::to_string(c->getContactIds().size());
     // The title is a name or a group's names, as long as they come: the row lays out one
-    // line of it, and a cut title is marked as an incomplete one is.
-    const Utils::ShownText shown = Utils::shownTextOf(c->mTopicTilte, Utils::kShownLineLength);
+    // line of it, and a cut title is marked as a shortened one is.
+    const Utils::ShownText shown = Utils::shownTextOf(shortenedTitle ? *shortenedTitle : c->mTopicTilte,
+                                                      Utils::kShownLineLength);
     const std::string& title = shown.text;
     const std::string mark(shown.isCut ? Utils::kShownTextCutMark : std::string_view());
     switch (c->mReceiverType) {
     case MISTopicReceiverType::Contact: nameLabel()->setText(title + mark); break;
     case MISTopicReceiverType::Contacts: nameLabel()->setText(title + "...(" + receivers + "人)"); break;
     case MISTopicReceiverType::Group:
-        nameLabel()->setText(c->isTitleIncomplete || shown.isCut ? title + "...(" + receivers + "人)"
+        nameLabel()->setText(shortenedTitle || shown.isCut ? title + "...(" + receivers + "人)"
                                                                  : title + "(" + receivers + "人)");
         break;
     default: nameLabel()->setText(title + mark + "(" + receivers + "人)"); break;

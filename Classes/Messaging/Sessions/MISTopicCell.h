@@ -8,6 +8,7 @@
 #include "Platform/ui/UITableViewCell.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,11 @@ public:
     void setEditing(bool editing, bool animated = false) override;
     void handleLongPressed(platform::ui::UIGestureRecognizer& recognizer);
 
-    void updateCellWithTopic(const std::shared_ptr<MISTopic>& topic);
+    // `shortenedTitle`: the list's own copy of a custom group's title cut to fit the row
+    // (shown with an ellipsis before the member count); the conversation keeps its whole
+    // title, which every other page shows and stores.
+    void updateCellWithTopic(const std::shared_ptr<MISTopic>& topic,
+                             const std::optional<std::string>& shortenedTitle = std::nullopt);
     void updateCellWithNHEDMessage(const MISNoticeMessage& notice, bool showUnreadRedPoint);
     void updateCellWithFavoriteMessage(const MISFavoriteMessage& message);
 

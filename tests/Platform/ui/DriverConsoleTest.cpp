@@ -949,15 +949,20 @@ struct QuickSendList : UITableViewDataSource, UITableViewDelegate {
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
         selected.push_back(rows[static_cast<size_t>(ip.row)]);
     }
-    std::shared_ptr<UIView> header() {
+    // The bar's items left to right; the last two read the same word at one height, and
+    // each reports its own name when tapped. Built right to left, the tree's order puts
+    // the right one first.
+    std::shared_ptr<UIView> header(bool builtRightToLeft = false) {
         auto bar = UIView::initWithFrame(CGRectMake(0, 0, 375, 90));
-        const char* captions[] = {"通知", "作业", "评语"};
-        for (int i = 0; i < 3; ++i) {
+        const char* captions[] = {"通知", "作业", "评语", "评语"};
+        const char* names[] = {"通知", "作业", "评语", "右边的评语"};
+        for (int k = 0; k < 4; ++k) {
+            const int i = builtRightToLeft ? 3 - k : k;
             auto icon = UIButton::initWithFrame(CGRectMake(20 + 90 * i, 5, 50, 50));
             icon->setImage(UIImage::imageNamed("Bar.bundle/Item"), UIControlStateNormal);
             icon->setAccessibilityLabel(captions[i]);
-            const std::string caption = captions[i];
-            icon->addTarget([this, caption] { sent.push_back(caption); }, UIControlEventTouchUpInside);
+            const std::string name = names[i];
+            icon->addTarget([this, name] { sent.push_back(name); }, UIControlEventTouchUpInside);
             auto label = UILabel::initWithFrame(CGRectMake(20 + 90 * i, 60, 50, 15));
             label->setText(captions[i]);
             label->setTextAlignment(NSTextAlignment::Center);
@@ -973,20 +978,25 @@ struct QuickSendList : UITableViewDataSource, UITableViewDelegate {
 // not by the view tree's order, which a reload or a reconnect reshuffles, and the console
 // says that others show it too.
 TEST_F(DriverConsoleTest, OfSeveralViewsShowingTheWordTheTapTakesOneByAFixedRuleAndSaysSo) {
-    enum class Order { AsBuilt, HeaderLastInTheTree, TableLoadedAgain };
+    enum class Order { AsBuilt, HeaderLastInTheTree, TableLoadedAgain, BarBuiltRightToLeft };
     struct Case {
         const char* name;
         Order order;
         const char* word;
         const char* reaches; // the quick-send icon tapped
+        const char* rule;    // what told the two apart
     };
     const Case cases[] = {
-        {"notice, as built", Order::AsBuilt, "通知", "通知"},
-        {"notice, the header last in the tree", Order::HeaderLastInTheTree, "通知", "通知"},
-        {"notice, the table loaded again", Order::TableLoadedAgain, "通知", "通知"},
-        {"homework, as built", Order::AsBuilt, "作业", "作业"},
-        {"homework, the header last in the tree", Order::HeaderLastInTheTree, "作业", "作业"},
-        {"homework, the table loaded again", Order::TableLoadedAgain, "作业", "作业"},
+        {"notice, as built", Order::AsBuilt, "通知", "通知", "the highest on screen"},
+        {"notice, the header last in the tree", Order::HeaderLastInTheTree, "通知", "通知", "the highest on screen"},
+        {"notice, the table loaded again", Order::TableLoadedAgain, "通知", "通知", "the highest on screen"},
+        {"homework, as built", Order::AsBuilt, "作业", "作业", "the highest on screen"},
+        {"homework, the header last in the tree", Order::HeaderLastInTheTree, "作业", "作业", "the highest on screen"},
+        {"homework, the table loaded again", Order::TableLoadedAgain, "作业", "作业", "the highest on screen"},
+        // A row of two captions at one height: the leftmost, whatever the tree's order.
+        {"two at one height, as built", Order::AsBuilt, "评语", "评语", "the leftmost of the highest"},
+        {"two at one height, built right to left", Order::BarBuiltRightToLeft, "评语", "评语",
+         "the leftmost of the highest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -995,7 +1005,7 @@ TEST_F(DriverConsoleTest, OfSeveralViewsShowingTheWordTheTapTakesOneByAFixedRule
         auto table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 560), UITableViewStyle::Plain);
         table->setDataSource(list);
         table->setDelegate(list);
-        auto header = list->header();
+        auto header = list->header(c.order == Order::BarBuiltRightToLeft);
         table->setTableHeaderView(header);
         vc->view()->addSubview(table);
         show(vc);
@@ -1010,7 +1020,7 @@ TEST_F(DriverConsoleTest, OfSeveralViewsShowingTheWordTheTapTakesOneByAFixedRule
         EXPECT_EQ(out.find("error: "), std::string::npos) << out;
         EXPECT_EQ(list->sent, std::vector<std::string>{c.reaches}) << out;
         EXPECT_TRUE(list->selected.empty()) << out;
-        EXPECT_NE(out.find(std::string("tap: 2 views show it; taking the highest on screen: label \"") + c.word + "\""),
+        EXPECT_NE(out.find(std::string("tap: 2 views show it; taking ") + c.rule + ": label \"" + c.word + "\""),
                   std::string::npos)
             << out;
         // What looks for the word whole finds it as before.

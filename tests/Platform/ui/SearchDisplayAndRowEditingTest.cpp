@@ -20,7 +20,7 @@ using testsupport::Pixel;
 
 namespace {
 // EditingRows of names; the first row cannot be edited; batch rows take delete | insert.
-struct EditingRows : UITableViewDataSource, UITableViewDelegate {
+struct EditingRows : UITableViewDataSource, UITableViewCommitEditing, UITableViewDelegate {
     std::vector<std::string> names{"提示", "王老师", "李老师", "三年级二班"};
     std::vector<std::string> results;
     std::vector<std::string> calls;
@@ -284,10 +284,80 @@ TEST_F(SearchDisplayAndRowEditingTest, SwipeRowOpensTheDeleteButtonOfTheRowShowi
     EXPECT_EQ(s.table->swipedRowInternal(), (std::optional<NSIndexPath>{NSIndexPath{0, 2}}));
     EXPECT_TRUE(s.rows->calls.empty()); // open, not confirmed
     EXPECT_NE(out.find("button \"删除\""), std::string::npos) << out;
-    EXPECT_NE(run("swipe row 提示").find("error: the row 0.0 does not swipe open to a delete button"), std::string::npos);
+    EXPECT_NE(run("swipe row 提示").find("error: the row 0.0 cannot be swiped open to a delete button"), std::string::npos);
     EXPECT_NE(run("swipe row").find("usage: swipe row <text>"), std::string::npos);
     // "swipe left" keeps its meaning.
     EXPECT_NE(run("swipe left").find("nothing on screen scrolls sideways"), std::string::npos);
+}
+
+namespace {
+// One row "王老师"; whether it can be edited is answered as set (nullopt: not answered).
+struct OneNameRow : UITableViewDataSource {
+    std::optional<bool> editable;
+    int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 1; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+        auto cell = UITableViewCell::initWithStyle(UITableViewCellStyle::Default, "");
+        cell->textLabel()->setText("王老师");
+        return cell;
+    }
+    std::optional<bool> canEditRowAtIndexPath(UITableView&, const NSIndexPath&) override { return editable; }
+};
+// The same row from a data source that commits what is deleted.
+struct OneDeletableNameRow : OneNameRow, UITableViewCommitEditing {
+    int commits = 0;
+    void commitEditingStyle(UITableView&, UITableViewCellEditingStyle style, const NSIndexPath&) override {
+        if (style == UITableViewCellEditingStyle::Delete) ++commits;
+    }
+};
+} // namespace
+
+// A phone offers a row's swipe to delete only on a table whose data source commits
+// deletions, and there only where the row can be edited (every row, unless it answers).
+// Elsewhere `swipe row` opens nothing and says so.
+TEST_F(SearchDisplayAndRowEditingTest, ARowSwipesOpenOnlyWhereItsDataSourceCommitsDeletionsAndItCanBeEdited) {
+    struct Case {
+        const char* name;
+        bool commits;
+        std::optional<bool> editable;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"commits, not answered", true, std::nullopt, true},
+        {"commits, editable", true, true, true},
+        {"commits, not editable", true, false, false},
+        {"deletes nothing, not answered", false, std::nullopt, false},
+        {"deletes nothing, editable", false, true, false},
+        {"deletes nothing, not editable", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vc = UIViewController::create();
+        auto table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 300), UITableViewStyle::Plain);
+        auto deleting = std::make_shared<OneDeletableNameRow>();
+        auto plain = std::make_shared<OneNameRow>();
+        OneNameRow& rows = c.commits ? static_cast<OneNameRow&>(*deleting) : *plain;
+        rows.editable = c.editable;
+        if (c.commits) table->setDataSource(deleting);
+        else table->setDataSource(plain);
+        vc->view()->addSubview(table);
+        show(vc);
+        const std::string out = run("swipe row 王老师");
+        if (c.opens) {
+            EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+            EXPECT_EQ(table->swipedRowInternal(), (std::optional<NSIndexPath>{NSIndexPath{0, 0}}));
+            EXPECT_NE(driver.snapshot().find("button \"删除\""), std::string::npos) << driver.snapshot();
+            run("tap 删除");
+            EXPECT_EQ(deleting->commits, 1);
+        } else {
+            EXPECT_FALSE(table->swipedRowInternal().has_value());
+            EXPECT_EQ(driver.snapshot().find("删除"), std::string::npos) << driver.snapshot();
+            EXPECT_NE(out.find(c.commits ? "error: the row 0.0 cannot be swiped open to a delete button"
+                                         : "error: the row 0.0 cannot be swiped open: its list deletes no rows"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(deleting->commits, 0);
+        }
+    }
 }
 
 TEST_F(SearchDisplayAndRowEditingTest, DragMovesAFingerFromTheScreensCentre) {

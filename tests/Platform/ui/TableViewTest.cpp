@@ -12,7 +12,7 @@ using namespace platform::ui;
 
 namespace {
 // Two sections of names; records what the table asks.
-struct Names : UITableViewDataSource, UITableViewDelegate {
+struct Names : UITableViewDataSource, UITableViewCommitEditing, UITableViewDelegate {
     std::vector<std::vector<std::string>> sections{{"王老师", "李老师"}, {"三年级一班"}};
     std::vector<std::string> calls;
     int made = 0;
