@@ -89,13 +89,14 @@ bool MISMessageHandler::isCurrentUser(const void* object) const {
 
 void MISMessageHandler::connectToServer() {
     if (!handler_) return;
-    if (!isConnected()) {
-        // The last connection's close may not have been heard yet: once this one starts,
-        // the transport drops it as stale. What that connection was asked ends here.
-        if (connectionLive_) connectionEnded();
-        connectionLive_ = true;
-    }
-    handler_->connectToHost(MISConfig::messageServerHost(), static_cast<uint16_t>(MISConfig::messageServerPort()));
+    const bool idle = !isConnected();
+    // The last connection's close may not have been heard yet: once this one starts,
+    // the transport drops it as stale. What that connection was asked ends here.
+    if (idle && connectionLive_) connectionEnded();
+    const bool started =
+        handler_->connectToHost(MISConfig::messageServerHost(), static_cast<uint16_t>(MISConfig::messageServerPort()));
+    // One that did not start ends in no close.
+    if (idle) connectionLive_ = started;
 }
 
 void MISMessageHandler::disconnect() {
@@ -119,8 +120,11 @@ void MISMessageHandler::awaitSignIn(MISRequestWait& wait, std::function<void()> 
     // A sign-in the teacher asks for is tried at once, and anew.
     if (backoff == Backoff::Anew) road_->startBackoffAnew();
     if (!isConnected()) connectToServer();
-    // The activation or login goes out as the connection is made.
-    wait.begin(std::move(lost), isConnected());
+    // The activation or login goes out as the connection is made, and the wait ends with
+    // the connection's close. A connect refused at once may be over already, its close
+    // still on its way: the wait is for that close all the same, so that it ends once the
+    // close was heard and the refused attempt counted in the backoff, not before.
+    wait.begin(std::move(lost), connectionLive_);
 }
 
 bool MISMessageHandler::isConnected() const { return handler_ && handler_->isConnected(); }

@@ -337,7 +337,9 @@ public:
     virtual void connectToServer();
     // The sign-in screens' wait for the session's sign-in (the activation or the login
     // it sends on connecting): connects when neither connected nor connecting, and
-    // begins the wait, lost as any awaited request's is.
+    // begins the wait, lost as any awaited request's is: with the close of the connection
+    // (heard, and counted in the backoff, before the wait hears of it), or on the next
+    // turn when no connection could be started.
     // A sign-in the teacher asks for starts the reconnect backoff anew (its first failure
     // is tried again after kReconnectDelay); the sign-in page's own retries keep it.
     enum class Backoff { Anew, Keep };

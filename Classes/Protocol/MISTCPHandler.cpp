@@ -34,10 +34,11 @@ MISTCPHandler::~MISTCPHandler() {
     }
 }
 
-void MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
+bool MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
     socket_->setDelegate(weak_from_this());
     std::string error;
-    if (socket_->connectToHost(host, port, kConnectTimeout, &error)) {
+    const bool started = socket_->connectToHost(host, port, kConnectTimeout, &error);
+    if (started) {
         // Only this thread starts connections, so the socket's identity is this one's.
         // Its events reach the main loop after this returns, so they find it current.
         connection_ = socket_->connectionID();
@@ -48,6 +49,7 @@ void MISTCPHandler::connectToHost(const std::string& host, uint16_t port) {
         platform::log::debug(kTCPLogTag, "connect not started: " + error);
     }
     startHeartBeatTimer();
+    return started;
 }
 
 void MISTCPHandler::disconnect() {

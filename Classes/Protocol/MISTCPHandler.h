@@ -74,8 +74,9 @@ public:
 
     // Makes this object the socket's delegate again, starts connecting (a refusal,
     // such as a connect while connected or connecting, is ignored) and restarts
-    // the heartbeat timer.
-    void connectToHost(const std::string& host, uint16_t port);
+    // the heartbeat timer. True when a new connection was started: its end (a refusal
+    // too) is announced as a close; false when none was, and no close will come of it.
+    bool connectToHost(const std::string& host, uint16_t port);
     // Clears the socket's delegate (so no disconnect notification follows), closes
     // the socket, stops the heartbeat and empties the read buffer.
     void disconnect();

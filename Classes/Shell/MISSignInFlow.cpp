@@ -346,6 +346,9 @@ void MISSignInFlow::doLoginTCP() {
         center.addObserver(this, answer, [weak](const platform::Notification&) {
             if (auto flow = weak.lock()) flow->endConnectAttempt();
         });
+    center.addObserver(this, platform::kReachabilityChangedNotification, [weak](const platform::Notification&) {
+        if (auto flow = weak.lock()) flow->networkChanged();
+    });
     connectDeadline_ = platform::RunLoop::main().scheduleTimer(
         kConnectTimeout, false,
         [weak](platform::Timer&) {
@@ -369,6 +372,9 @@ void MISSignInFlow::connectionLost() {
     if (!isConnectingToServer()) return;
     // The time to reach the server ran out while a sign-in was out: it is over now.
     if (!connectDeadline_->isValid()) return giveUpConnecting();
+    // While the network is away an attempt would only fail, and count as one more: the
+    // next is made when it comes back.
+    if (!MISNetworkMonitor::isReachable()) return;
     // Tried again after the session's backed-off delay, as the session itself would.
     std::weak_ptr<MISSignInFlow> weak = weak_from_this();
     connectRetry_ = platform::RunLoop::main().scheduleTimer(
@@ -385,6 +391,22 @@ void MISSignInFlow::retryConnection() {
     // the session reconnects by itself as well). One press is one attempt: the retries
     // keep the session's backoff.
     awaitConnection(true);
+}
+
+void MISSignInFlow::networkChanged() {
+    if (!isConnectingToServer()) return;
+    if (!MISNetworkMonitor::isReachable()) {
+        // No attempt while the network is away (one under way fails with it).
+        if (connectRetry_) connectRetry_->invalidate();
+        connectRetry_.reset();
+        return;
+    }
+    // An attempt under way goes on; otherwise the network that came back is tried at
+    // once, as the session does, with the backoff started anew.
+    if (connectWait_.isWaiting()) return;
+    if (connectRetry_) connectRetry_->invalidate();
+    connectRetry_.reset();
+    awaitConnection();
 }
 
 void MISSignInFlow::endConnectAttempt() {

@@ -158,7 +158,8 @@ public:
     // "sid" (without line feeds) and "zuq_userid" are stored before the result is read.
     void loginAndGetSid();
     // The messaging session connects (and then activates and logs in), tried again
-    // until the login's answer or kConnectTimeout.
+    // until the login's answer or kConnectTimeout: on the session's backoff, not while
+    // the network is away, and at once when it comes back.
     void doLoginTCP();
     // Whether the sign-in is still trying to reach the message server.
     bool isConnectingToServer() const { return connectDeadline_ != nullptr; }
@@ -197,6 +198,8 @@ private:
     void awaitConnection(bool retry = false);
     void connectionLost();
     void retryConnection();
+    // No attempt while the network is away; one at once when it comes back.
+    void networkChanged();
     // The login was answered (or refused): nothing more to try.
     void endConnectAttempt();
     // kConnectTimeout passed without an answer: the flow gives up, unless the sign-in is

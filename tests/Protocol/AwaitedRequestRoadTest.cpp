@@ -25,6 +25,8 @@
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Data/Chat/MISMessage.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Store/MISSQLiteHandler.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/Forum/MISForumDeleteCommentProtocol.h"
 #include "Protocol/Forum/MISForumDeletePublishProtocol.h"
@@ -668,6 +670,49 @@ TEST_F(AwaitedRequestRoadTest, AnAskOfAnotherKindWhileTheConnectionDrainsGoesOnT
     EXPECT_EQ(countsAsked(), (std::vector<int64_t>{1, 2}));
     EXPECT_EQ(server->requestsWithCode(kCount)[1].connection, 2);
     search.end();
+}
+
+// A favourites change waits unsent behind a lost check, so the connection ends to send
+// it, and it is carried to the next one; that connection's login goes unanswered, so its
+// sign-in is lost too and it ends at the login's deadline. The change was never sent: its
+// asker hears it is lost, the change stays owed, and the sign-in after that sends it.
+TEST_F(AwaitedRequestRoadTest, AChangeCarriedToAConnectionWhoseSignInIsLostTooIsSentAtTheSignInAfter) {
+    constexpr int16_t kFavorites = 0x1227;
+    constexpr int64_t kFolder = 40;
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({kFavorites}));
+    server->onCommand(0x1101, [](const testsupport::FakeMessageServer::Request& r) {
+        std::vector<std::shared_ptr<MISMessagePacket>> answers;
+        if (r.connection != 2) answers.push_back(packetOf(0x1102, 0, LoginReply{}.body()));
+        return answers;
+    });
+    auto favorites = MISFavoriteManager::manager();
+    MISRequestWait check;
+    int checkLost = 0;
+    favorites->checkFavorites(check, [&] { ++checkLost; });
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kFavorites) == 1; }));
+    ASSERT_TRUE(deadlinePassesConnected());
+    ASSERT_TRUE(runUntil([&] { return checkLost == 1; }));
+
+    MISSQLiteHandler::handler()->insertFavoriteInfoWithFavoriteId(
+        kFolder, "作业", false, static_cast<int8_t>(MISFavoriteUploadAction::RenameFolder));
+    favorites->synFavortieOpear();
+    ASSERT_TRUE(runUntil([&] { return server->openConnections() == 0; })) << "ended to send the change";
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    EXPECT_EQ(server->requestsWithCode(0x1101)[0].connection, 2);
+    EXPECT_FALSE(favorites->isReplayOwed()) << "carried while the sign-in is out";
+    ASSERT_TRUE(deadlineEndsTheConnection()) << "the sign-in is lost";
+    ASSERT_TRUE(runUntil([&] { return favorites->isReplayOwed(); })) << "its asker heard the change is lost";
+    EXPECT_EQ(server->requestCount(kFavorites), 1u) << "never sent";
+
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(kFavorites) == 2; })) << "sent at the sign-in after";
+    const auto sent = server->requestsWithCode(kFavorites)[1];
+    EXPECT_EQ(sent.connection, 3);
+    auto body = sent.body();
+    EXPECT_EQ(body->readByte(), static_cast<int8_t>(MISFavoriteOperaType::RenameFolder));
+    settleIO();
+    EXPECT_EQ(server->requestCount(kFavorites), 2u) << "once";
 }
 
 // ---- Every background asker hears its loss -------------------------------------------------------

@@ -357,6 +357,10 @@ TEST_P(LateAcceptanceTest, ALateSuccessReloadsTheContactsAsOneInTimeDoes) {
     reply(0x1214, GetParam().resultCode, GetParam().resultCode == 0 ? std::vector<uint8_t>{} : errorText("已处理"));
     if (GetParam().reloads) {
         ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the contacts are asked again";
+        // Once: nothing more of the kind waits behind it.
+        reply(0x1204, 1, errorText("稍后再试"));
+        settleIO();
+        EXPECT_EQ(server->requestCount(0x1203), 1u) << "once";
         auto body = server->requestsWithCode(0x1203)[0].body();
         EXPECT_EQ(body->readByte(), 2) << "the whole list";
     } else {

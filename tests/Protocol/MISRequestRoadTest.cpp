@@ -11,7 +11,9 @@
 #include "Protocol/MISRequestRoad.h"
 #include "Protocol/MISRequestWait.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,12 @@ struct StandInTransport : Road::Transport {
     bool connected = true;
     std::vector<std::string> written;
     std::vector<std::string> endings;
+    // Requests whose write the transport refuses while connected (a text too long for
+    // its field).
+    std::set<std::string> refused;
     bool writeRequest(std::string_view method, const std::shared_ptr<MISProtocol>&,
                       std::function<void()> done) override {
-        if (!connected) return false;
+        if (!connected || refused.count(std::string(method)) != 0) return false;
         written.emplace_back(method);
         done();
         return true;
@@ -70,6 +75,18 @@ protected:
         road->connectionEnded();
         transport.connected = true;
         road->signedIn();
+    }
+    // A count lost at its deadline and asked again by `carried`: nothing else in flight,
+    // the connection ends at once and the ask waits for the next one.
+    void carryACount(Asker& carried) {
+        Asker lostCount;
+        ASSERT_TRUE(ask(kCount, "count", lostCount.loser()));
+        advance(MISRequestWait::kAnswerTimeout);
+        drain();
+        ASSERT_EQ(lostCount.lost, 1);
+        ASSERT_TRUE(ask(kCount, "carried", carried.loser()));
+        ASSERT_EQ(transport.endings.size(), 1u);
+        ASSERT_EQ(transport.written, std::vector<std::string>{"count"});
     }
 };
 
@@ -153,6 +170,102 @@ TEST_F(MISRequestRoadTest, AnAskAcrossAClosedConnectionIsLostOnceButACarriedOneI
     EXPECT_FALSE(ask(kCount, "dropped", dropped.loser())) << "no connection: not asked";
     drain();
     EXPECT_EQ(dropped.lost, 0) << "the caller knows by the answer";
+}
+
+// The next connection's sign-in is lost too (unanswered at its deadline, or the connection
+// closes before it is answered): what it was to carry was never asked, and is lost to its
+// askers there, not dropped: a lost change stays owed, and its asker sends it again.
+TEST_F(MISRequestRoadTest, AsksCarriedToAConnectionWhoseSignInIsLostTooAreLostToTheirAskers) {
+    for (const bool signInUnanswered : {true, false}) {
+        SCOPED_TRACE(signInUnanswered ? "the sign-in unanswered" : "closed before the sign-in's answer");
+        transport = StandInTransport{};
+        road = std::make_shared<Road>(transport);
+        Asker carried, login;
+        ASSERT_NO_FATAL_FAILURE(carryACount(carried));
+        road->connectionEnded();
+        transport.connected = true;
+        ASSERT_TRUE(road->ask(Road::Request{0x1101, "login", nullptr, nullptr, true}, login.loser()));
+        drain();
+        EXPECT_EQ(carried.lost, 0) << "carried while the sign-in is out";
+        if (signInUnanswered) {
+            advance(road->answerTimeout(0x1101));
+            drain();
+            EXPECT_EQ(transport.endings.size(), 2u) << "the lost sign-in ends the connection";
+        } else {
+            transport.connected = false;
+            road->connectionEnded();
+            drain();
+        }
+        EXPECT_EQ(carried.lost, 1) << "its asker hears it is lost";
+        nextConnection();
+        drain();
+        EXPECT_EQ(transport.written, (std::vector<std::string>{"count", "login"})) << "nothing carried any more";
+        EXPECT_EQ(carried.lost, 1) << "once";
+    }
+}
+
+// A queued ask whose write the transport refuses when its turn comes (after the answer
+// of the one before it, once a late answer freed the kind, or carried at the next
+// sign-in) is lost to its asker, as one refused at once is not.
+TEST_F(MISRequestRoadTest, AQueuedAskWhoseWriteIsRefusedWhenItsTurnComesIsLostToItsAsker) {
+    enum class Turn { AfterTheAnswer, AfterALateAnswer, AtTheNextSignIn };
+    for (const Turn turn : {Turn::AfterTheAnswer, Turn::AfterALateAnswer, Turn::AtTheNextSignIn}) {
+        SCOPED_TRACE(static_cast<int>(turn));
+        transport = StandInTransport{};
+        road = std::make_shared<Road>(transport);
+        Asker first, refused;
+        switch (turn) {
+        case Turn::AfterTheAnswer:
+            ASSERT_TRUE(ask(kCount, "first", first.loser()));
+            ASSERT_TRUE(ask(kCount, "refused", refused.loser()));
+            transport.refused = {"refused"};
+            EXPECT_EQ(answer(kCount), "first");
+            break;
+        case Turn::AfterALateAnswer:
+            // The count lost while the topics are owed: asked again, it waits for the drain.
+            ASSERT_TRUE(ask(kCount, "first", first.loser()));
+            advance(20);
+            ASSERT_TRUE(ask(kTopics, "topics", first.loser()));
+            advance(MISRequestWait::kAnswerTimeout - 20);
+            drain();
+            ASSERT_EQ(first.lost, 1);
+            ASSERT_TRUE(ask(kCount, "refused", refused.loser()));
+            transport.refused = {"refused"};
+            EXPECT_EQ(answer(kCount), "-") << "the late answer is dropped, and frees the kind";
+            EXPECT_TRUE(transport.endings.empty());
+            EXPECT_EQ(answer(kTopics), "topics");
+            break;
+        case Turn::AtTheNextSignIn:
+            ASSERT_NO_FATAL_FAILURE(carryACount(refused));
+            transport.refused = {"carried"};
+            nextConnection();
+            break;
+        }
+        drain();
+        EXPECT_EQ(refused.lost, 1);
+        EXPECT_EQ(std::count(transport.written.begin(), transport.written.end(), "refused"), 0);
+    }
+}
+
+// With no source set, the road draws its own: the delays of many attempts after the same
+// failures differ, each within a fifth either way of the backed-off delay, some below it
+// and some above.
+TEST_F(MISRequestRoadTest, TheRoadsOwnJitterDrawsEachDelayAnewWithinAFifthEitherWay) {
+    for (int i = 0; i < 5; ++i) road->connectionEnded();
+    constexpr double base = 16;
+    std::set<double> delays;
+    int below = 0, above = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double delay = road->reconnectDelay();
+        EXPECT_GE(delay, base * (1 - Road::kReconnectJitter));
+        EXPECT_LE(delay, base * (1 + Road::kReconnectJitter));
+        delays.insert(delay);
+        below += delay < base;
+        above += delay > base;
+    }
+    EXPECT_GT(delays.size(), 30u) << "drawn anew for each attempt";
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
 }
 
 TEST_F(MISRequestRoadTest, ReconnectsBackOffWithinTheJitterTheSourceDraws) {

@@ -268,6 +268,27 @@ TEST_F(MISTCPHandlerTest, RefusedConnectionIsReportedAsADisconnect) {
     EXPECT_EQ(count(MISTCPDidConnectToHostNotifaction), 0u);
 }
 
+// The fake server that stops listening keeps its port: a server of another test process
+// (tests run side by side) cannot take it meanwhile, to be reached by this test's
+// connects or to keep the fake server from listening again on it.
+TEST_F(MISTCPHandlerTest, AFakeServerThatStopsListeningKeepsItsPortUntilItListensAgain) {
+    server->stopListening();
+    asio::io_context io;
+    asio::ip::tcp::acceptor other(io);
+    other.open(asio::ip::tcp::v4());
+    other.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    std::error_code ec;
+    other.bind(asio::ip::tcp::endpoint(asio::ip::make_address(server->host()), server->port()), ec);
+    EXPECT_EQ(ec, asio::error::address_in_use) << "the port is still the server's";
+    other.close();
+    handler->connectToHost(server->host(), server->port());
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidDisconnectNotifaction) == 1; })) << "refused";
+    ASSERT_TRUE(server->startListening());
+    handler->connectToHost(server->host(), server->port());
+    ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
 TEST_F(MISTCPHandlerTest, ConnectWithoutAnswerEndsInADisconnectAfterFiveMinutes) {
     FullBacklog listener; // never accepts
     handler->connectToHost("127.0.0.1", listener.port());

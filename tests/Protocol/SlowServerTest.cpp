@@ -28,6 +28,7 @@
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -294,6 +295,7 @@ TEST_P(LatePullTest, WhatWaitsOnTheServerIsStoredWithinAMinuteOfTheLostPage) {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, 5));
         reply(kCountReply, 0, count(3));
         EXPECT_EQ(server->connectionsAccepted(), 1);
+        EXPECT_EQ(server->requestCount(pull.pull), 2u) << "the lost page asked again once";
     } else {
         ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
         advance(1);
@@ -302,6 +304,12 @@ TEST_P(LatePullTest, WhatWaitsOnTheServerIsStoredWithinAMinuteOfTheLostPage) {
         ASSERT_NO_FATAL_FAILURE(reconnect());
         ASSERT_TRUE(runUntil([&] { return pull.waitingStored(); })) << "the next sign-in's page brings it";
         EXPECT_EQ(server->connectionsAccepted(), 2);
+        settleIO();
+        // The page asked again waited unsent on the connection that ended for it; the next
+        // sign-in pulls anew, so it is not carried there as well.
+        const auto codes = requestCodes(2);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), pull.pull), 1) << "asked once on the next connection";
+        EXPECT_EQ(server->requestCount(pull.pull), 2u);
     }
     EXPECT_LE(platform::Clock::now() - start, 60.0) << "within about a minute of the loss";
     ASSERT_TRUE(testsupport::passTimeConnected(*server, 70 - (platform::Clock::now() - start)));
@@ -460,6 +468,10 @@ TEST_F(BackoffTest, ANetworkThatComesBackIsTriedAfterTheFirstSecond) {
     Reachability::setSimulatedStatus(NetworkStatus::NotReachable);
     ASSERT_TRUE(runUntil([&] { return session->tryTimer() == nullptr; }));
     Reachability::setSimulatedStatus(NetworkStatus::ReachableViaWWAN);
+    EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
+    // That attempt fails in turn: one connection ended since, tried after the first second.
+    advance(MISMessageHandler::kReconnectDelay);
+    ASSERT_TRUE(runUntil([&] { return session->unfinishedConnections() == 1; }));
     EXPECT_EQ(armedDelay(), MISMessageHandler::kReconnectDelay);
 }
 

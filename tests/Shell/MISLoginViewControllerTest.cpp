@@ -12,6 +12,7 @@
 #include "Core/MISCountdownTask.h"
 #include "Core/MISUserLoginSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Platform/Clock.h"
 #include "Platform/RunLoop.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/net/HTTPEngine.h"
@@ -597,11 +598,20 @@ protected:
     // Signs in and waits until the first connection was refused. The session's backoff
     // is drawn without jitter, so that each delay is the exact backed-off one.
     void signInAndBeRefused() {
+        signIn();
+        ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
+        driver.settle();
+    }
+    // A press of "登录" on a new sign-in page, the backoff drawn without jitter.
+    void signIn() {
         session->setReconnectJitterSource([] { return 0.5; });
         page_ = showLoginPage();
         signInWith(kPhone, kTypedPassword);
-        ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
-        driver.settle();
+    }
+    // Whether the flow has a retry armed.
+    bool retryArmed() const {
+        const auto& retry = page_->flow().connectRetry();
+        return retry && retry->isValid();
     }
     // The delay of the flow's next attempt, once its retry is armed.
     double nextRetryDelay() {
@@ -694,6 +704,95 @@ TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAnd
     EXPECT_TRUE(setting->isAutoLogin);
     EXPECT_TRUE(rootIs<MISMainViewController>());
 }
+
+// The network goes while the sign-in tries to reach the message server (with a retry
+// armed after a refused attempt, or with the connection of an attempt whose activation is
+// still out): nothing is tried (nor counted) while it is away, and the sign-in tries at
+// once when it comes back. Back six seconds before the thirty ran out, the sign-in goes on
+// onto the main page; still away when they run out, the page says the server cannot be
+// reached, and the network's return starts nothing behind it.
+struct OutageCase {
+    const char* name;
+    // The network goes with an attempt's connection, not between two refused attempts.
+    bool withAConnection;
+    // Seconds to the network's return from its loss.
+    double awayFor;
+    bool signsIn;
+};
+void PrintTo(const OutageCase& c, std::ostream* os) { *os << c.name; }
+class MISLoginOutageTest : public MISLoginUnreachableTest, public ::testing::WithParamInterface<OutageCase> {};
+
+TEST_P(MISLoginOutageTest, NothingIsTriedWhileTheNetworkIsAwayAndTheSignInTriesAtOnceWhenItComesBack) {
+    const OutageCase& c = GetParam();
+    // The activation of the connection the network takes is left unanswered; any later
+    // one is answered.
+    const int unanswered = c.withAConnection ? 1 : 0;
+    server->onCommand(0x1201, [unanswered](const testsupport::FakeMessageServer::Request& r) {
+        std::vector<std::shared_ptr<MISMessagePacket>> answers;
+        if (r.connection > unanswered) answers.push_back(packetOf(0x1202, 0, activationBody()));
+        return answers;
+    });
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    if (c.withAConnection) {
+        ASSERT_TRUE(server->startListening());
+        signIn();
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1201) == 1; }));
+    } else {
+        signInAndBeRefused();
+        double delay = 0;
+        ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+        ASSERT_GT(nextRetryDelay(), 0);
+    }
+    const double lostAt = platform::Clock::now();
+
+    const size_t closes = refusals();
+    platform::net::Reachability::setNetworkOn(false);
+    if (c.withAConnection) {
+        ASSERT_TRUE(runUntil([&] { return refusals() == closes + 1; })) << "the connection goes with the network";
+        server->stopListening();
+    }
+    ASSERT_TRUE(runUntil([&] { return !retryArmed(); })) << "no attempt while the network is away";
+    driver.settle();
+    const size_t refused = refusals();
+    driver.advance(c.awayFor);
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(refusals(), refused) << "nothing tried, nothing counted";
+    if (!c.signsIn) {
+        ASSERT_NE(driver.topAlert(), nullptr);
+        EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+        driver.pickButton("确定");
+    } else {
+        EXPECT_EQ(driver.topAlert(), nullptr);
+    }
+
+    const int accepted = server->connectionsAccepted();
+    ASSERT_TRUE(server->startListening());
+    platform::net::Reachability::setNetworkOn(true);
+    if (!c.signsIn) {
+        settleIO();
+        driver.settle();
+        EXPECT_EQ(server->connectionsAccepted(), accepted) << "the page gave up: nothing reconnects behind it";
+        return;
+    }
+    // The clock stands still: the attempt is made at once.
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == accepted + 1; })) << "tried at once";
+    EXPECT_EQ(platform::Clock::now(), lostAt + c.awayFor);
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_TRUE(setting->isAutoLogin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, MISLoginOutageTest,
+    ::testing::Values(OutageCase{"BetweenRefusedAttemptsBackSixSecondsBeforeTheTimeOut", false, 23, true},
+                      OutageCase{"WithAConnectionBackSixSecondsBeforeTheTimeOut", true, 24, true},
+                      OutageCase{"AwayWhenTheTimeOutCame", false, 29, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A slow server answers the activation 35 s after it came. The first press: the server
 // was reached, so the page waits past its thirty seconds for the session's own deadline,

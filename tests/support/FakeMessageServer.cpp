@@ -12,7 +12,10 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace testsupport {
 
@@ -60,6 +63,8 @@ struct FakeMessageServer::Impl {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     tcp::acceptor acceptor{io};
+    // stopListening() stopped the acceptor listening but kept its port (I/O thread only).
+    bool unlistened = false;
     std::thread thread;
 
     mutable std::mutex mutex; // guards the fields below
@@ -225,11 +230,24 @@ std::shared_ptr<MISMessagePacket> FakeMessageServer::Request::body() const {
 }
 
 FakeMessageServer::FakeMessageServer() : impl_(std::make_unique<Impl>()) {
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
+    // Bound to its port by number, so that the port stays its own while it does not
+    // listen (stopListening): a port the system chose is given up with the listening.
+    const auto loopback = asio::ip::make_address("127.0.0.1");
+    for (int attempt = 0;; ++attempt) {
+        tcp::acceptor probe(impl_->io, tcp::endpoint(loopback, 0));
+        const uint16_t port = probe.local_endpoint().port();
+        probe.close();
+        std::error_code ec;
+        impl_->acceptor.open(tcp::v4(), ec);
+        if (!ec) impl_->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) impl_->acceptor.bind(tcp::endpoint(loopback, port), ec);
+        if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (!ec) break;
+        std::error_code ignored;
+        impl_->acceptor.close(ignored);
+        // Another process took the number between the probe and the bind.
+        if (attempt == 20) throw std::system_error(ec);
+    }
     port_ = impl_->acceptor.local_endpoint().port();
     impl_->accept();
     Impl* impl = impl_.get();
@@ -365,6 +383,17 @@ void FakeMessageServer::closeConnections() {
 void FakeMessageServer::stopListening() {
     impl_->onIOAndWait([impl = impl_.get()] {
         std::error_code ec;
+        if (!impl->acceptor.is_open() || impl->unlistened) return;
+        // The acceptor stops listening (connects are refused) and keeps its port, made
+        // not reusable meanwhile: another process's server on this machine (tests run
+        // side by side) cannot take it, to be reached by this test's app or to keep it
+        // from startListening().
+        if (::shutdown(impl->acceptor.native_handle(), SHUT_RD) == 0) {
+            impl->acceptor.cancel(ec);
+            impl->acceptor.set_option(tcp::acceptor::reuse_address(false), ec);
+            impl->unlistened = true;
+            return;
+        }
         impl->acceptor.close(ec);
     });
 }
@@ -372,6 +401,20 @@ void FakeMessageServer::stopListening() {
 bool FakeMessageServer::startListening() {
     bool listening = false;
     impl_->onIOAndWait([impl = impl_.get(), port = port_, &listening] {
+        if (impl->unlistened) {
+            impl->unlistened = false;
+            std::error_code ec;
+            impl->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+            if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+            if (!ec && impl->acceptor.local_endpoint(ec).port() == port && !ec) {
+                impl->accept();
+                listening = true;
+                return;
+            }
+            // Listening again did not keep the port: bound anew below.
+            std::error_code ignored;
+            impl->acceptor.close(ignored);
+        }
         if (impl->acceptor.is_open()) {
             listening = true;
             return;

@@ -81,7 +81,8 @@ public:
     void sendFrameHeader(uint32_t frameLength, size_t trailing = 0);
     // Closes every open connection; returns once they are closed (never call it from a script).
     void closeConnections();
-    // Closes the listening socket and returns once it is closed: further connects are refused.
+    // Stops listening and returns once it has: further connects are refused. The port
+    // stays the server's meanwhile (no other process can take it).
     void stopListening();
     // Listens again on the same port after stopListening(): a server that comes up.
     // False when the port could not be taken again.
