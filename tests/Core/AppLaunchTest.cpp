@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PipeWatch.h"
 
 #include "Campus/MISAdViewController.h"
 #include "Core/AppDelegate.h"
@@ -505,8 +506,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         return files;
     };
 
-    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut };
-    enum class Place { PropertyList, Flags, Companion, Database, Lock };
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, HardLinkOutside };
+    enum class Place { PropertyList, Flags, Companion, Database, Lock, Temporary };
     struct Path {
         const char* name;
         std::function<std::string()> path;
@@ -522,6 +523,13 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"the journal", [&] { return Utils::usersFilePath(database + "-journal"); }, Place::Companion},
         {"the database", [&] { return Utils::usersFilePath(database); }, Place::Database},
         {"the lock", [&] { return root() + "/app.lock"; }, Place::Lock},
+        // Where a property list is written first: this process's own name.
+        {"the preferences' temporary file",
+         [] { return platform::UserDefaults::filePath() + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
+        {"the keychain's temporary file",
+         [] { return platform::Keychain::filePath() + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
+        {"the flags' temporary file",
+         [] { return Utils::usersFilePath("appInfo.plist") + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
     };
     const std::vector<std::pair<const char*, Kind>> kinds = {
         {"a pipe", Kind::Pipe},
@@ -530,6 +538,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"a link to a file outside", Kind::LinkOutside},
         {"a file over the bound", Kind::OverTheBound},
         {"mode 0000", Kind::ModeShut},
+        {"a hard link to a file outside", Kind::HardLinkOutside},
     };
     const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
 
@@ -574,12 +583,15 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                                         << std::string(platform::ownfile::kMaxSettingsBytes, ' ') << "</dict></plist>";
                     break;
                 case Kind::ModeShut: break;
+                case Kind::HardLinkOutside: fs::create_hard_link(outside + "/file", path); break;
                 }
             }
             const auto before = outsideFiles();
             // Root reads a file whatever its mode: a sound property list is then read.
             const bool readByRoot = kind == Kind::ModeShut && asRoot && fs::file_size(path) > 0;
 
+            std::optional<testsupport::PipeWatch> watch;
+            watch.emplace(root(), "the launch");
             restartApp();
             platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
             installHandlers();
@@ -590,12 +602,19 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             ASSERT_TRUE(launch());
             // The device's identifier is read from the keychain as a message needs it.
             EXPECT_FALSE(Utils::uuidForCurrentDevice().empty());
+            // Each property list is written once, as a sign-in writes them.
+            auto defaults = platform::UserDefaults::standardUserDefaults();
+            defaults->setString("written", "once");
+            EXPECT_TRUE(defaults->synchronize());
+            EXPECT_TRUE(platform::Keychain::setPassword("written", "once", "x"));
+            Utils::writeStateWithState("once", "written");
+            watch.reset();
 
             // The app reaches its screens, with the account it had.
             const bool flagsLost = p.place == Place::Flags && !readByRoot;
             // A database set aside takes the settings it held with it: the teacher signs in again.
-            const bool databaseSetAside =
-                p.place == Place::Database && (kind == Kind::Pipe || kind == Kind::Folder);
+            const bool databaseSetAside = p.place == Place::Database &&
+                                          (kind == Kind::Pipe || kind == Kind::Folder || kind == Kind::HardLinkOutside);
             if (flagsLost)
                 EXPECT_TRUE(rootIs<MISIntroductionPageViewController>()) << driver.snapshot();
             else if (databaseSetAside)
@@ -649,11 +668,18 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 EXPECT_EQ(now.kind, Entry::Kind::File);
                 EXPECT_EQ(moved, kind != Kind::ModeShut);
                 break;
+            case Place::Temporary:
+                // The file was made new there and took its list's name; a file of the
+                // app's own with one name was replaced, anything else set aside.
+                EXPECT_EQ(now.kind, Entry::Kind::Missing);
+                EXPECT_EQ(moved, kind != Kind::ModeShut && kind != Kind::OverTheBound);
+                break;
             }
             if (moved && kind == Kind::Folder) { EXPECT_EQ(textOf(path + aside + "/note"), "kept"); }
             if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink)) {
                 EXPECT_TRUE(fs::is_symlink(path + aside));
             }
+            if (moved && kind == Kind::HardLinkOutside) { EXPECT_EQ(platform::ownfile::examine(path + aside).names, 2u); }
 
             // Nothing outside the folder was made or changed (the person's linked
             // database is theirs to be written, by SQLite; its mode stays).
