@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/Pictures.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "Platform/Paths.h"
@@ -236,6 +237,30 @@ TEST_F(ImageLoaderTest, AFileOfTheAppsFoldersIsReadAndDecodedOffTheMainThread) {
     EXPECT_FALSE(missing.image);
     EXPECT_EQ(missing.error, "the file cannot be read");
     EXPECT_EQ(outside.error, "unsupported URL");
+}
+
+// A cached picture is read only up to the largest picture the app shows: a file one
+// byte larger is not read at all, one of exactly that size is read (a picture followed
+// by zeros, which its decoder passes over). Sparse files: their size costs no disk.
+TEST_F(ImageLoaderTest, AFileLargerThanAnyPictureIsNotRead) {
+    const std::string documents = platform::paths::documents();
+    const std::vector<std::pair<uint64_t, std::string>> sizes = {
+        {ImageLoader::kMaxPictureBytes + 1, "the file cannot be read"},
+        {ImageLoader::kMaxPictureBytes, ""},
+    };
+    for (const auto& [size, error] : sizes) {
+        SCOPED_TRACE(size);
+        const std::string path = documents + "/large-" + std::to_string(size) + ".png";
+        std::ofstream(path, std::ios::binary) << redPNG(2, 2);
+        std::filesystem::resize_file(path, size);
+        Result r;
+        ImageLoader::loadImageWithURL("file://" + path, into(r));
+        ASSERT_TRUE(runUntil([&] { return r.calls == 1; }));
+        EXPECT_EQ(r.error, error);
+        EXPECT_EQ(r.image != nullptr, error.empty());
+        if (r.image) { EXPECT_EQ(r.image->size(), (CGSize{2, 2})); }
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(ImageLoaderTest, TheMemoryCacheKeepsTheRecentlyUsedWithinItsBoundAndEmptiesOnAWarning) {
