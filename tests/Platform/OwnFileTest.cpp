@@ -379,12 +379,18 @@ TEST_F(OwnFileTest, ANameTheAppWritesWithASecondNameThereChangesNothingOutside) 
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
         fs::remove_all(n.at);
-        fs::remove_all(asideOf(n.at));
         n.write([&] { place(Kind::HardLinkOutside, n.at); });
         EXPECT_TRUE(n.written());
-        EXPECT_TRUE(placedIsAt(Kind::HardLinkOutside, asideOf(n.at)));
+        // Set aside once, when it was met (the clock moves while a take runs).
+        std::vector<std::string> asides;
+        for (const auto& entry : fs::directory_iterator(fs::path(n.at).parent_path()))
+            if (entry.path().string().starts_with(n.at + ".damaged-")) asides.push_back(entry.path().string());
+        ASSERT_EQ(asides.size(), 1u);
+        const std::string aside = asides.front();
+        EXPECT_TRUE(placedIsAt(Kind::HardLinkOutside, aside));
         EXPECT_EQ(outsideFiles(), before);
         testsupport::AppFixture::drain();
+        fs::remove(aside);
     }
 }
 
