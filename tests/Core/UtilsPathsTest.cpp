@@ -129,7 +129,7 @@ TEST_F(UtilsPathsTest, AMediaFileLargerThanTheBoundIsNotRead) {
     EXPECT_EQ(whole->size(), Utils::kMaxMediaFileBytes);
     EXPECT_EQ(whole->substr(0, 6), "#!AMR\n");
     fs::resize_file(path, Utils::kMaxMediaFileBytes + 1);
-    EXPECT_EQ(Utils::contentsOfFile(path), std::nullopt);
+    EXPECT_FALSE(Utils::contentsOfFile(path).has_value());
 }
 
 TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
