@@ -173,11 +173,12 @@ TEST_F(QXAudioManagerTest, AnOddEntryAtTheVoicesNameIsSetAsideAndTheVoiceKept) {
         {"link.amr", [&](const std::string& at) { fs::create_symlink(outside + "/file", at); }},
         {"nowhere.amr", [&](const std::string& at) { fs::create_symlink(outside + "/missing", at); }},
     };
-    for (const auto& [name, place] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
         SCOPED_TRACE(name);
         server.answer("/voices/" + name, 200, voice, "audio/amr");
         fs::create_directories(platform::paths::documents() + "/Cache");
-        place(cacheFile(name));
+        entry.second(cacheFile(name));
         const auto placed = fs::symlink_status(cacheFile(name)).type();
         auto first = view(name);
         manager().downloadWithURL(url(name), first);
