@@ -230,13 +230,18 @@ TEST_F(ImageLoaderTest, AFileOfTheAppsFoldersIsReadAndDecodedOffTheMainThread) {
     ASSERT_TRUE(r.image);
     EXPECT_EQ(r.image->size(), (CGSize{9, 5}));
 
-    Result missing, outside;
+    Result missing, outside, linked;
     ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/gone.png", into(missing));
     ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/../../outside.png", into(outside));
-    ASSERT_TRUE(runUntil([&] { return missing.calls == 1 && outside.calls == 1; }));
+    // A link at the picture's own name is not followed, even to a picture of the app's.
+    std::filesystem::create_symlink(path, platform::paths::documents() + "/linked.png");
+    ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/linked.png", into(linked));
+    ASSERT_TRUE(runUntil([&] { return missing.calls == 1 && outside.calls == 1 && linked.calls == 1; }));
     EXPECT_FALSE(missing.image);
     EXPECT_EQ(missing.error, "the file cannot be read");
     EXPECT_EQ(outside.error, "unsupported URL");
+    EXPECT_FALSE(linked.image);
+    EXPECT_EQ(linked.error, "the file cannot be read");
 }
 
 // A cached picture is read only up to the largest picture the app shows: a file one
