@@ -46,8 +46,12 @@ Opened ownFileOpenFailure(const std::string& path, int error) {
 
 Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) {
     if (path.empty()) return ownFileRefused(Refusal::Missing, "no name");
+    // Emptied only once it is known to be the app's to write: open(2) would empty a file
+    // with a second name before it could be looked at.
+    const bool truncates = (flags & O_TRUNC) != 0;
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
     int fd;
-    do fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    do fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return ownFileOpenFailure(path, errno);
     struct stat st {};
@@ -60,10 +64,20 @@ Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) 
         ::close(fd);
         return ownFileRefused(Refusal::NotAFile, ownFileKindReason(st.st_mode));
     }
+    if (writes && st.st_nlink > 1) {
+        ::close(fd);
+        return ownFileRefused(Refusal::SecondName, "is a file with a second name (" + std::to_string(st.st_nlink) +
+                                                       " names): writing it would change it there too");
+    }
     if (maxBytes > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
         return ownFileRefused(Refusal::TooLarge, "is " + std::to_string(st.st_size) + " bytes, more than the " +
                                                      std::to_string(maxBytes) + " it may hold");
+    }
+    if (truncates && writes && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return ownFileRefused(Refusal::Unopenable, std::string("cannot be emptied: ") + std::strerror(error), error);
     }
     // A regular file: its reads and writes may wait for the disk as usual.
     if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
@@ -79,7 +93,7 @@ Opened openSettingAside(const std::string& path, int flags, mode_t mode) {
         opened = open(path, flags, mode);
     const bool shutOut =
         opened.refusal == Refusal::Unopenable && (opened.error == EACCES || opened.error == EPERM);
-    if (opened.refusal != Refusal::NotAFile && !shutOut) return opened;
+    if (opened.refusal != Refusal::NotAFile && opened.refusal != Refusal::SecondName && !shutOut) return opened;
     const std::string aside = setAside(path);
     if (aside.empty()) {
         opened.reason += ", and it cannot be moved aside";
@@ -92,7 +106,25 @@ Opened openSettingAside(const std::string& path, int flags, mode_t mode) {
     return again;
 }
 
-bool writeAllAndClose(int fd, const std::string& bytes) {
+Opened makeNew(const std::string& path, int flags, mode_t mode) {
+    if (path.empty()) return ownFileRefused(Refusal::Missing, "no name");
+    const Entry entry = examine(path);
+    std::string before;
+    if (entry.kind == Entry::Kind::File && entry.names <= 1) {
+        removeFile(path);
+    } else if (entry.kind != Entry::Kind::Missing) {
+        const std::string aside = setAside(path);
+        before = " (what stood there " + describe(entry) + (aside.empty() ? " and cannot be moved aside)"
+                                                                           : " and was moved to " + aside + ")");
+        log::error("OwnFile", path + " " + describe(entry) + (aside.empty() ? ", and it cannot be moved aside"
+                                                                               : ": it was moved to " + aside));
+    }
+    Opened made = open(path, (flags & ~O_TRUNC) | O_CREAT | O_EXCL, mode);
+    if (made.fd < 0) made.reason += before;
+    return made;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -100,8 +132,13 @@ bool writeAllAndClose(int fd, const std::string& bytes) {
         if (n <= 0) break;
         written += static_cast<size_t>(n);
     }
+    return written == bytes.size();
+}
+
+bool writeAllAndClose(int fd, const std::string& bytes) {
+    const bool written = writeAll(fd, bytes);
     const bool closed = ::close(fd) == 0;
-    return written == bytes.size() && closed;
+    return written && closed;
 }
 
 Contents read(const std::string& path, uint64_t maxBytes) {
@@ -151,6 +188,7 @@ Entry examine(const std::string& path) {
     entry.mode = st.st_mode & 07777;
     entry.owner = st.st_uid;
     entry.size = static_cast<uint64_t>(st.st_size);
+    entry.names = static_cast<uint64_t>(st.st_nlink);
     return entry;
 }
 
@@ -159,8 +197,13 @@ std::string describe(const Entry& entry) {
     case Entry::Kind::Link: return "is a link";
     case Entry::Kind::Folder: return "is a folder";
     case Entry::Kind::Other: return "is a pipe, a socket or a device";
+    case Entry::Kind::File: return entry.names > 1 ? "is a file with a second name" : std::string();
     default: return {};
     }
+}
+
+bool removeFile(const std::string& path) {
+    return examine(path).kind == Entry::Kind::File && ::unlink(path.c_str()) == 0;
 }
 
 std::string setAside(const std::string& path) {
@@ -180,7 +223,7 @@ ModeRepair makePrivate(const std::string& path) {
     if (fd < 0) return ModeRepair::NotOurs;
     struct stat st {};
     ModeRepair result = ModeRepair::NotOurs;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && st.st_nlink <= 1) {
         const mode_t mode = st.st_mode & 07777;
         const bool shutsOwnerOut = (mode & 0600) != 0600;
         if (!shutsOwnerOut && !(mode & 077)) {

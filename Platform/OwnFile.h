@@ -9,12 +9,18 @@
 // within a bound. What is not such a file is set aside (moved to a name of its own,
 // never deleted), as the app's damaged files are.
 //
+// A file the app writes, or whose mode it changes, has one name: a regular file with a
+// second name (a hard link) is the same file as one elsewhere, which a write or a mode
+// change through this name would change too. Reading it is reading what the app put
+// there; writing it is refused, and a file the app makes is made new in its place.
+//
 //   auto file = platform::ownfile::read(path, platform::ownfile::kMaxSettingsBytes);
 //   if (file.refusal == Refusal::Missing) ...;        // nothing there
 //   else if (!file.bytes) platform::ownfile::setAside(path);  // file.reason says why
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace platform::ownfile {
@@ -30,6 +36,7 @@ enum class Refusal {
     NotAFile,   // a link, a folder, a pipe, a socket, a device
     TooLarge,   // a regular file over the bound
     Unopenable, // a regular file the system does not let us open (its mode, for one)
+    SecondName, // a regular file opened for writing that has another name as well
 };
 
 struct Opened {
@@ -41,17 +48,26 @@ struct Opened {
 
 // Opens `path` as a regular file: `flags` as for open(2) (O_RDONLY, O_RDWR | O_CREAT, …),
 // to which O_NOFOLLOW, O_NONBLOCK, O_NOCTTY and O_CLOEXEC are added; `mode` for a file
-// made; `maxBytes` bounds its size (0: none).
+// made; `maxBytes` bounds its size (0: none). Opened for writing, a file with a second
+// name is refused (SecondName), and O_TRUNC empties only the file that was accepted.
 Opened open(const std::string& path, int flags, mode_t mode = 0600, uint64_t maxBytes = 0);
 
 // Like open, for a file the app makes: a file of this user's whose mode shuts its owner
 // out is given mode 0600 (makePrivate); when something else than a file stands at the
-// name (a link, a folder, a pipe), or a file that still cannot be opened, it is set
-// aside and the file opened once more.
+// name (a link, a folder, a pipe), a file with a second name opened for writing, or a
+// file that still cannot be opened, it is set aside and the file opened once more.
 Opened openSettingAside(const std::string& path, int flags, mode_t mode = 0600);
 
-// Writes all of `bytes` at the fd's place, then closes it; whether all was written and
-// the close reported no error.
+// Makes a new file at `path` (a temporary file, a part of a download, a recording),
+// `flags` as for open(2) with O_CREAT | O_EXCL added: what stands at the name is out of
+// the way first, so nothing there is written through. A regular file with one name is
+// an unfinished file of the app's own, replaced as a write would replace it; anything
+// else (a link, a folder, a pipe, a file with a second name) is set aside and logged.
+Opened makeNew(const std::string& path, int flags, mode_t mode = 0600);
+
+// Writes all of `bytes` at the fd's place; whether all was written.
+bool writeAll(int fd, std::string_view bytes);
+// writeAll, then closes the fd; whether all was written and the close reported no error.
 bool writeAllAndClose(int fd, const std::string& bytes);
 
 struct Contents {
@@ -71,10 +87,18 @@ struct Entry {
     mode_t mode = 0; // the permission bits
     uid_t owner = 0;
     uint64_t size = 0;
+    uint64_t names = 0; // its link count: more than one for a file with a second name
 };
 Entry examine(const std::string& path);
-// "is a link", "is a folder", "is a pipe or a device"; empty for a file or nothing.
+// "is a link", "is a folder", "is a pipe or a device", "is a file with a second name";
+// empty for a file with one name or nothing.
 std::string describe(const Entry& entry);
+
+// Removes a file the app made and no longer needs (a media file of a deleted message, a
+// take, a part of a write): only a regular file goes (a file with a second name keeps
+// that name); anything else at the name (a link, a folder, a pipe) is not the app's file
+// and stays as it is. Whether a file was removed.
+bool removeFile(const std::string& path);
 
 // Moves the entry at `path` (a file, a folder with what it holds, a link, a pipe) to a
 // free name of its own, "<path>.damaged-<seconds since 1970>", then "-2", "-3"…; never
@@ -83,7 +107,8 @@ std::string setAside(const std::string& path);
 
 // A regular file of this user's is given mode 0600 when it is readable by others or
 // shuts its owner out (0000, 0400): changed on the file itself, never through a link at
-// its name. What the mode is after.
+// its name, and never on a file with a second name (NotOurs: it is also a file
+// elsewhere, whose mode is not the app's to change). What the mode is after.
 enum class ModeRepair { Fine, Repaired, NotOurs, Failed };
 ModeRepair makePrivate(const std::string& path);
 

@@ -234,8 +234,9 @@ bool writeFile(const std::string& path, const json& value) {
     const std::string xml = toXML(value);
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     {
-        // Never written through a link left at the temporary name, nor held by a pipe.
-        auto out = ownfile::openSettingAside(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Made new: never written through a link or a second name left at the temporary
+        // name, nor held by a pipe there.
+        auto out = ownfile::makeNew(tmp, O_WRONLY, 0600);
         if (out.fd < 0) return false;
         // The preferences and flags are this user's alone, like the rest of the data.
         ::fchmod(out.fd, 0600);

@@ -105,8 +105,10 @@ public:
     // kMaxMediaFileBytes, and a file that cannot be read.
     static std::optional<std::string> contentsOfFile(const std::string& path);
     // Replaces the file with the bytes so that no reader ever sees it half-written: they
-    // go to "<path>.part" beside it, which then takes the file's name. Whether the file
-    // now holds them; on failure the file is as it was and no ".part" file is left.
+    // go to "<path>.part" beside it, made new (ownfile::makeNew), which then takes the
+    // file's name; what stands at that name but is no file (a link, a folder, a pipe) is
+    // set aside first. Whether the file now holds them; on failure the file is as it was
+    // and no ".part" file is left.
     static bool writeFileAtomically(const std::string& path, const std::string& data);
 
     // ---- Hashing, encodings and ciphers (UtilsCrypto.cpp) -----------------

@@ -4,6 +4,7 @@
 #include "Core/TolerantValue.h"
 #include "Platform/Bundle.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
@@ -163,7 +164,8 @@ void Utils::copyBundleFileToDocumentDirWithName(const std::string& name) {
     auto target = documentfilePath(name);
     auto source = resourceFilePath(name, "");
     std::error_code ec;
-    if (!target || !source || fs::exists(*target, ec)) return;
+    // Anything at the name counts, a link to nowhere too: the copy never goes through it.
+    if (!target || !source || fs::exists(fs::symlink_status(*target, ec))) return;
     fs::create_directories(fs::path(*target).parent_path(), ec);
     fs::copy(*source, *target, fs::copy_options::recursive, ec);
 }
@@ -206,17 +208,31 @@ bool Utils::writeFileAtomically(const std::string& path, const std::string& data
     const std::string part = path + ".part";
     std::error_code ec;
     {
-        // A link left at the ".part" name is moved aside, never written through.
-        auto out = platform::ownfile::openSettingAside(part, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Made new: a link or a second name left at the ".part" name is moved aside,
+        // never written through.
+        auto out = platform::ownfile::makeNew(part, O_WRONLY, 0600);
         if (out.fd < 0) return false;
         ::fchmod(out.fd, 0600);
         if (!platform::ownfile::writeAllAndClose(out.fd, data)) {
-            fs::remove(part, ec);
+            platform::ownfile::removeFile(part);
+            return false;
+        }
+    }
+    // What stands at the file's own name but is no file (a link, a folder, a pipe) is
+    // set aside, never replaced by the rename nor left to stop the file from being kept.
+    // A file with a second name is replaced: only this name goes, the file stays there.
+    const auto entry = platform::ownfile::examine(path);
+    if (entry.kind != platform::ownfile::Entry::Kind::File && entry.kind != platform::ownfile::Entry::Kind::Missing) {
+        const std::string aside = platform::ownfile::setAside(path);
+        platform::log::error("Utils", path + " " + platform::ownfile::describe(entry) +
+                                          (aside.empty() ? ", and it cannot be moved aside" : ": it was moved to " + aside));
+        if (aside.empty()) {
+            platform::ownfile::removeFile(part);
             return false;
         }
     }
     fs::rename(part, path, ec);
     if (!ec) return true;
-    fs::remove(part, ec);
+    platform::ownfile::removeFile(part);
     return false;
 }

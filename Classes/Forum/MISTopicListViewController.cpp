@@ -14,6 +14,7 @@
 #include "Protocol/MISMessageHandler.h"
 #include "Store/MISSQLiteHandler.h"
 
+#include "Platform/OwnFile.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/sdk/Analytics.h"
@@ -253,8 +254,7 @@ void MISTopicListViewController::presentCoverPicker(int64_t sourceType) {
                 webp = Utils::dataInWebPWithJPEG(*jpeg);
             if (!webp) {
                 // Nothing to send: the cover stays as it was, and no file is left behind.
-                std::error_code ec;
-                std::filesystem::remove(path, ec);
+                platform::ownfile::removeFile(path);
             }
             platform::DispatchQueue::main()->async(
                 [self = std::move(self), image = std::move(image), path, webp = std::move(webp)] {

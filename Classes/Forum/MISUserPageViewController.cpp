@@ -14,6 +14,7 @@
 #include "Shell/MISHUD.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 
+#include "Platform/OwnFile.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/ui/Create.h"
 #include "Platform/ui/ImageLoader.h"
@@ -228,8 +229,7 @@ void MISUserPageViewController::presentCoverPicker(int64_t sourceType) {
             auto webp = Utils::dataInWebPWithImage(image);
             if (!webp || !Utils::writeFileAtomically(path, *webp)) {
                 // Nothing to send: the cover stays as it was, and no file is left behind.
-                std::error_code ec;
-                std::filesystem::remove(path, ec);
+                platform::ownfile::removeFile(path);
                 return;
             }
             platform::DispatchQueue::main()->async([weak, image, webp = std::move(*webp)] {

@@ -17,6 +17,7 @@
 #include "Shell/UIActionSheet+Block.h"
 
 #include "Platform/DispatchQueue.h"
+#include "Platform/OwnFile.h"
 #include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIScreen.h"
@@ -120,7 +121,11 @@ void MISSendNotificationEditViewController::processImagesWithCompletion(const st
             unprepared.push_back(path);
     for (const auto& path : unprepared) {
         const std::string file = Utils::cachePathForMedia(Utils::fileNameByPath(path));
-        auto image = file.empty() ? nullptr : UIImage::imageWithContentsOfFile(file);
+        // Read as the app's own media: a link at the name is not followed (no file from
+        // elsewhere goes out with the notice), a pipe does not hold the main thread, and
+        // a file larger than any picture is not loaded.
+        const auto bytes = file.empty() ? std::nullopt : Utils::contentsOfFile(file);
+        auto image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
         auto webp = image ? Utils::dataInWebPWithImage(image) : std::nullopt;
         if (webp) {
             processedImageDatas_.push_back(std::move(*webp));
@@ -131,10 +136,7 @@ void MISSendNotificationEditViewController::processImagesWithCompletion(const st
         // Neither shown nor sent: it leaves the list of held pictures as well, so the
         // lists stay aligned and the limit counts what the grid shows.
         selectedImagePaths_.erase(std::find(selectedImagePaths_.begin(), selectedImagePaths_.end(), path));
-        if (!file.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(file, ec);
-        }
+        if (!file.empty()) platform::ownfile::removeFile(file);
     }
     if (completion) completion();
 }

@@ -2,6 +2,7 @@
 
 #include "Notices/MISNoticeBaseCell.h"
 
+#include "Platform/OwnFile.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIButton.h"
 #include "Platform/ui/UIImage.h"
@@ -139,8 +140,7 @@ void MISSendNotificationRecordActionView::hide() {
 
 void MISSendNotificationRecordActionView::discardTake() {
     if (action_ != kActionFinish || filePath_.empty()) return;
-    std::error_code ignored; // a file already gone is no error
-    std::filesystem::remove(filePath_, ignored);
+    platform::ownfile::removeFile(filePath_); // a file already gone is no error
 }
 
 void MISSendNotificationRecordActionView::toggleStartRecord() {

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -221,9 +222,23 @@ std::string moveDamagedSqliteAside(const std::string& path) {
     return target;
 }
 
+// Whether the file begins as every SQLite database does.
+bool holdsADatabase(const std::string& path) {
+    static constexpr char kHeader[] = "SQLite format 3";
+    const auto file = platform::ownfile::open(path, O_RDONLY);
+    if (file.fd < 0) return false;
+    char start[sizeof kHeader] = {};
+    const ssize_t n = ::pread(file.fd, start, sizeof start, 0);
+    ::close(file.fd);
+    return n == static_cast<ssize_t>(sizeof start) && std::equal(start, start + sizeof start, kHeader);
+}
+
 // Why the file at `path` is to be set aside before it is opened: a statement of an
-// earlier connection found it damaged, or a folder (or anything else but a file) stands
-// in its place. Empty when neither.
+// earlier connection found it damaged, a folder (or anything else but a file) stands in
+// its place, or a file with a second name that holds no database (SQLite would write
+// the app's data into the file that name leads to as well). A database the person gave
+// a second name (as a link, or a hard link to a database) is theirs, and used. Empty
+// when none of these.
 std::string reasonToSetAside(const std::string& path, const std::string& mark) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -231,6 +246,9 @@ std::string reasonToSetAside(const std::string& path, const std::string& mark) {
     if (ec || !fs::exists(status)) return {};
     if (!fs::is_regular_file(status)) return "no database file stands in its place";
     if (fs::exists(fs::symlink_status(mark, ec))) return "a statement found it damaged";
+    if (const auto entry = platform::ownfile::examine(path);
+        entry.kind == platform::ownfile::Entry::Kind::File && entry.names > 1 && !holdsADatabase(path))
+        return "it is a file with a second name that holds no database";
     return {};
 }
 
@@ -248,12 +266,64 @@ bool setEntryAside(const std::string& entry, const std::string& why, const std::
     return true;
 }
 
+// A journal, write-ahead log or shared memory is SQLite's own file, written and given
+// the database's mode: what stands at its name but is no file with one name (a folder,
+// a pipe, a link even to a file, a file with a second name) is set aside, logged, so
+// that SQLite makes a new one and writes nothing through it. A log with a second name
+// may hold the last commits of a run that ended abruptly: they stay in the file set
+// aside, and the pull cursor kept in the same database goes back with them, so those
+// messages are pulled again.
+void setCompanionAsideWhenNotItsOwn(const std::string& companion, const std::string& databasePath) {
+    using Kind = platform::ownfile::Entry::Kind;
+    const auto entry = platform::ownfile::examine(companion);
+    if (entry.kind == Kind::Missing || (entry.kind == Kind::File && entry.names <= 1)) return;
+    const std::string suffix = companion.size() > databasePath.size() && companion.rfind(databasePath, 0) == 0
+                                   ? companion.substr(databasePath.size())
+                                   : companion;
+    setEntryAside(companion,
+                  (entry.kind == Kind::File ? std::string("its \"") + suffix + "\" "
+                                            : std::string("no file stands in the place of its \"") + suffix +
+                                                  "\" (it ") +
+                      platform::ownfile::describe(entry) + (entry.kind == Kind::File ? "" : ")"),
+                  databasePath);
+}
+
+// SQLite opens a journal or a write-ahead log itself whenever it needs one, after the
+// opening too (a rollback journal at each transaction, where the log cannot be used):
+// each is looked at as SQLite opens it, as at the opening, through a file system layer
+// that is SQLite's own but for that look. The layer is the system's default one, copied
+// whole (its own data with it), with only its opening of files wrapped.
+sqlite3_vfs* ownCompanionsBase = nullptr;
+
+int ownCompanionsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    if (name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL))) {
+        const std::string companion = name;
+        const char* database = sqlite3_filename_database(name);
+        setCompanionAsideWhenNotItsOwn(companion, database ? database : "");
+    }
+    return ownCompanionsBase->xOpen(ownCompanionsBase, name, file, flags, outFlags);
+}
+
+const char* ownCompanionsVfs() {
+    static const char* const name = [] () -> const char* {
+        ownCompanionsBase = sqlite3_vfs_find(nullptr);
+        if (!ownCompanionsBase) return nullptr;
+        static sqlite3_vfs vfs = *ownCompanionsBase;
+        vfs.zName = "mis-own-companions";
+        vfs.pNext = nullptr;
+        vfs.xOpen = ownCompanionsOpen;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
+    }();
+    return name;
+}
+
 // What stands where the database needs a folder or its own files, set aside before it
 // is opened, each entry alone: the database's folder when something else (a file) is
 // in its place, so that the folder can be made again; and a journal, write-ahead log or
 // shared memory that is no file of its own (a folder, a pipe, a link, even one to a
-// file), which fails every statement ("unable to open database file", a read-only
-// database, a disk I/O error) for good, or would have SQLite write outside the folder.
+// file, a file with a second name), which fails every statement ("unable to open
+// database file", a read-only database, a disk I/O error) for good, or would have SQLite
+// write outside the folder.
 // The database itself is kept: its committed pages are in the file, or in a sound
 // write-ahead log beside it, which SQLite reads again into a new shared memory. False
 // when the folder stays something else.
@@ -265,14 +335,7 @@ bool setAsideWhatStandsInTheDatabasesWay(const std::string& path) {
         if (!setEntryAside(folder.string(), "something else stands in the place of its folder", path)) return false;
         platform::paths::makePrivateFolders(folder.string());
     }
-    for (const char* suffix : kSqliteCompanions) {
-        const auto entry = platform::ownfile::examine(path + suffix);
-        if (entry.kind != platform::ownfile::Entry::Kind::File && entry.kind != platform::ownfile::Entry::Kind::Missing)
-            setEntryAside(path + suffix,
-                          std::string("no file stands in the place of its \"") + suffix + "\" (it " +
-                              platform::ownfile::describe(entry) + ")",
-                          path);
-    }
+    for (const char* suffix : kSqliteCompanions) setCompanionAsideWhenNotItsOwn(path + suffix, path);
     return true;
 }
 } // namespace
@@ -311,7 +374,8 @@ bool MISDatabase::open() {
     // log take the file's mode. A file an older version left readable by others is
     // closed to them, and one whose mode shuts its owner out (0000, 0400) is given
     // 0600 back. A database the person linked elsewhere is theirs: SQLite follows the
-    // link, but no mode is changed through it (nor through a link at a companion).
+    // link, but no mode is changed through it (nor through a link at a companion), nor
+    // on a database with a second name.
     auto createPrivately = [this, isFile] {
         if (!isFile) return;
         if (platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::Missing) {
@@ -343,8 +407,10 @@ bool MISDatabase::open() {
             createPrivately();
         }
     }
+    // The journal and the log SQLite makes later are looked at as it makes them.
+    const char* vfs = impl_->setsAsideDamaged && isFile ? ownCompanionsVfs() : nullptr;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     if (rc == SQLITE_OK && impl_->setsAsideDamaged) {
         // Left in place, a damaged file fails every statement for good, and what arrives
         // meanwhile is lost; moved aside, the new file is filled again from the server,
@@ -364,7 +430,7 @@ bool MISDatabase::open() {
                                            "\" (open) the damaged file was moved to " + impl_->setAsidePath +
                                            " and a new one made. DB Path: " + impl_->path);
             createPrivately();
-            rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
         }
     }
     if (rc != SQLITE_OK) {

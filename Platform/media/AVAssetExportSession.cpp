@@ -1,6 +1,7 @@
 #include "Platform/media/AVAssetExportSession.h"
 
 #include "Platform/DispatchQueue.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Singletons.h"
 #include "Platform/media/AVURLAsset.h"
 #include "Platform/media/MovieFile.h"
@@ -118,7 +119,9 @@ void AVAssetExportSession::run() {
     const std::string path = exportPath(outputURL);
     std::error_code ec;
     if (path.empty()) return finish(AVAssetExportSessionStatusFailed, exportError(-11823, "There is no output file"));
-    if (std::filesystem::exists(path, ec))
+    // Anything at the address, a link to nowhere too, is something the export would
+    // replace or write through.
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return finish(AVAssetExportSessionStatusFailed, exportError(-11823, "A file is already at the output address"));
 
     const double movieEnd = CMTimeGetSeconds(source->duration);
@@ -136,7 +139,7 @@ void AVAssetExportSession::run() {
     out.firstFrame = source->firstFrame;
     const uint64_t bytes = uint64_t(out.duration.value) * uint64_t(bytesPerTickForPreset(preset_));
     if (!out.write(path, bytes)) {
-        std::filesystem::remove(path, ec);
+        ownfile::removeFile(path);
         return finish(AVAssetExportSessionStatusFailed, exportError(-11800, "The file cannot be written"));
     }
     finish(AVAssetExportSessionStatusCompleted, std::nullopt);

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace platform::media {
 
@@ -47,6 +50,11 @@ std::string cafHeaders(double rate, uint64_t dataBytes) {
     return out;
 }
 
+// The file's bytes become `bytes`.
+bool replaceContents(int fd, const std::string& bytes) {
+    return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && ownfile::writeAll(fd, bytes);
+}
+
 float decibels(int peak) {
     if (peak <= 0) return -160.0f;
     return float(std::min(0.0, 20.0 * std::log10(double(peak) / 32767.0)));
@@ -79,6 +87,7 @@ std::shared_ptr<AVAudioRecorder> AVAudioRecorder::initWithURL(const std::string&
 
 AVAudioRecorder::~AVAudioRecorder() {
     if (endTimer_) endTimer_->invalidate();
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void AVAudioRecorder::setDelegate(std::weak_ptr<AVAudioRecorderDelegate> delegate) {
@@ -104,10 +113,15 @@ bool AVAudioRecorder::isMeteringEnabled() const {
 bool AVAudioRecorder::prepareToRecord() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (recording_) return true;
-    // The recording is the app's own file: a link left at its name is moved aside, never
-    // written through, and a pipe there does not hold the thread.
-    const auto out = ownfile::openSettingAside(path_, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    prepared_ = out.fd >= 0 && ownfile::writeAllAndClose(out.fd, cafHeaders(rate_, 0));
+    // The recording is a file of its own, made new: a link or a second name left at its
+    // name is moved aside, never written through, and a pipe there does not hold the
+    // thread. The recorder keeps the file it made and writes the take into it, whatever
+    // comes to stand at the name meanwhile.
+    if (fd_ < 0) {
+        const auto made = ownfile::makeNew(path_, O_WRONLY, 0600);
+        fd_ = made.fd;
+    }
+    prepared_ = fd_ >= 0 && replaceContents(fd_, cafHeaders(rate_, 0));
     return prepared_;
 }
 
@@ -152,6 +166,7 @@ void AVAudioRecorder::stop() {
 }
 
 void AVAudioRecorder::endTake(double elapsed, bool failedInput) {
+    int fd;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!recording_) return;
@@ -159,8 +174,9 @@ void AVAudioRecorder::endTake(double elapsed, bool failedInput) {
         prepared_ = false;
         if (endTimer_) endTimer_->invalidate();
         endTimer_.reset();
+        fd = std::exchange(fd_, -1);
     }
-    const bool written = writeFile(int64_t(std::floor(elapsed * rate_ + 1e-6)));
+    const bool written = writeFile(fd, int64_t(std::floor(elapsed * rate_ + 1e-6)));
     auto self = shared_from_this(); // the event comes even when its owner lets go meanwhile
     RunLoop::main().post([self, written, failedInput] {
         auto delegate = self->delegate().lock();
@@ -173,7 +189,7 @@ void AVAudioRecorder::endTake(double elapsed, bool failedInput) {
     });
 }
 
-bool AVAudioRecorder::writeFile(int64_t count) const {
+bool AVAudioRecorder::writeFile(int fd, int64_t count) const {
     const auto samples = Microphone::samples(0, count, rate_);
     std::string file = cafHeaders(rate_, uint64_t(samples.size()) * 2);
     file.reserve(file.size() + samples.size() * 2);
@@ -181,8 +197,17 @@ bool AVAudioRecorder::writeFile(int64_t count) const {
         file.push_back(char(uint16_t(s) & 0xFF));
         file.push_back(char(uint16_t(s) >> 8));
     }
-    const auto out = ownfile::openSettingAside(path_, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    return out.fd >= 0 && ownfile::writeAllAndClose(out.fd, file);
+    // Into the file made at the start, never through what stands at the name now.
+    bool written = fd >= 0 && replaceContents(fd, file);
+    struct stat kept {}, named {};
+    const bool stillNamed = written && ::fstat(fd, &kept) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+                            kept.st_dev == named.st_dev && kept.st_ino == named.st_ino;
+    if (fd >= 0) written = ::close(fd) == 0 && written;
+    if (!written || stillNamed) return written;
+    // Something else took the take's name meanwhile (its file was removed or replaced):
+    // that is set aside, and the take is written to a file made new at its name.
+    const auto again = ownfile::makeNew(path_, O_WRONLY, 0600);
+    return again.fd >= 0 && ownfile::writeAllAndClose(again.fd, file);
 }
 
 bool AVAudioRecorder::isRecording() const {

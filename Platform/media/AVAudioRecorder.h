@@ -2,8 +2,9 @@
 // The system audio recorder, recording what the Microphone hears on the stand-in clock:
 // a take of t seconds holds floor(t x rate) samples. It records 16-bit mono linear PCM
 // into a CAF file ('caff', then the chunks 'desc', 'free' and 'data'; the data body is
-// a zero edit count and the samples, little-endian): prepareToRecord writes the headers,
-// stop writes the whole take. Metering gives the peak of what was heard since the last
+// a zero edit count and the samples, little-endian): prepareToRecord makes the file new
+// (platform::ownfile::makeNew) and writes the headers, stop writes the whole take into
+// that same file, never through whatever stands at its name by then. Metering gives the peak of what was heard since the last
 // updateMeters, 20 x log10(peak / 32767) dB, -160 for silence.
 //
 // Its events go to the delegate read at delivery, on the main loop: the finish after a
@@ -84,7 +85,8 @@ private:
     double elapsedLocked() const;
     // Ends the take at `elapsed` seconds: the file is written; then the event.
     void endTake(double elapsed, bool failedInput);
-    bool writeFile(int64_t samples) const;
+    // Writes the take into `fd`, the file made at the start, and closes it.
+    bool writeFile(int fd, int64_t samples) const;
 
     const std::string path_;
     const double rate_;
@@ -98,6 +100,8 @@ private:
     int64_t metered_ = 0;
     float peak_ = -160;
     std::shared_ptr<Timer> endTimer_;
+    // The file made by prepareToRecord, kept until the take is written into it.
+    int fd_ = -1;
 };
 
 } // namespace platform::media

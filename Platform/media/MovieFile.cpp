@@ -1,7 +1,12 @@
 #include "Platform/media/MovieFile.h"
 
+#include "Platform/OwnFile.h"
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::media {
@@ -9,6 +14,10 @@ namespace platform::media {
 namespace {
 
 constexpr size_t kMovieBoxHeader = 8;
+// What a movie's boxes before its media data may hold: its first frame, a picture, with
+// room to spare; and how many boxes a movie may have at its top.
+constexpr uint64_t kMovieMaxHeaderBytes = uint64_t{64} << 20;
+constexpr size_t kMovieMaxBoxes = 256;
 
 void moviePutU32(std::string& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
@@ -114,22 +123,66 @@ std::optional<MovieFile> MovieFile::decode(std::string_view bytes) {
 }
 
 bool MovieFile::write(const std::string& path, uint64_t minimumBytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    // A file of its own, made new: nothing standing at the name is written through.
+    const auto made = ownfile::makeNew(path, O_WRONLY, 0600);
+    if (made.fd < 0) return false;
     uint64_t media = 0;
-    const std::string header = movieHeader(*this, minimumBytes, media);
-    out.write(header.data(), std::streamsize(header.size()));
+    bool written = ownfile::writeAll(made.fd, movieHeader(*this, minimumBytes, media));
     const std::string zeros(64 * 1024, '\0');
-    for (; media > 0 && out; media -= std::min<uint64_t>(media, zeros.size()))
-        out.write(zeros.data(), std::streamsize(std::min<uint64_t>(media, zeros.size())));
-    return bool(out.flush());
+    while (media > 0 && written) {
+        const size_t piece = size_t(std::min<uint64_t>(media, zeros.size()));
+        written = ownfile::writeAll(made.fd, std::string_view(zeros).substr(0, piece));
+        media -= piece;
+    }
+    return ::close(made.fd) == 0 && written;
 }
 
 std::optional<MovieFile> MovieFile::read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode(bytes);
+    // Opened as a file of the app's own (no link followed, no pipe waited on), and only
+    // the boxes a movie is read by are loaded: the media data, however long, is skipped.
+    const auto file = ownfile::open(path, O_RDONLY);
+    if (file.fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string boxes;
+    bool ok = ::fstat(file.fd, &st) == 0;
+    const uint64_t size = ok ? uint64_t(st.st_size) : 0;
+    auto readAt = [&](uint64_t at, size_t count, std::string& out) {
+        const size_t start = out.size();
+        out.resize(start + count);
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::pread(file.fd, out.data() + start + got, count - got, off_t(at + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            got += size_t(n);
+        }
+        return true;
+    };
+    size_t count = 0;
+    for (uint64_t at = 0; ok && at < size; ++count) {
+        std::string header;
+        ok = count < kMovieMaxBoxes && size - at >= kMovieBoxHeader && readAt(at, kMovieBoxHeader, header);
+        if (!ok) break;
+        uint64_t boxSize = movieBigEndian(header, 0, 4);
+        if (boxSize == 0) boxSize = size - at;
+        ok = boxSize >= kMovieBoxHeader && boxSize <= size - at;
+        if (!ok) break;
+        const std::string_view type = std::string_view(header).substr(4, 4);
+        if (type == "ftyp" || type == "moov") {
+            ok = boxSize <= kMovieMaxHeaderBytes - std::min<uint64_t>(boxes.size(), kMovieMaxHeaderBytes) &&
+                 readAt(at, size_t(boxSize), boxes);
+        } else {
+            // Any other box (the media data) stands in as its type alone.
+            std::string empty;
+            moviePutU32(empty, uint32_t(kMovieBoxHeader));
+            boxes += empty;
+            boxes.append(type);
+        }
+        at += boxSize;
+    }
+    ::close(file.fd);
+    if (!ok) return std::nullopt;
+    return decode(boxes);
 }
 
 } // namespace platform::media

@@ -30,9 +30,12 @@ struct MovieFile {
     // The movie in `bytes`; nullopt for anything that is not one.
     static std::optional<MovieFile> decode(std::string_view bytes);
 
-    // Writes the file (replacing one there); false when it cannot be written.
+    // Writes the file, made new (platform::ownfile::makeNew: a file of its own there is
+    // replaced, anything else set aside); false when it cannot be written.
     bool write(const std::string& path, uint64_t minimumBytes = 0) const;
-    // The movie in the file at `path`; nullopt when it is missing or not a movie.
+    // The movie in the file at `path`; nullopt when it is missing or not a movie. Read as
+    // the app's own file (no link at the name followed, no pipe waited on, no folder),
+    // and only its boxes before the media data are loaded, at most 64 MiB of them.
     static std::optional<MovieFile> read(const std::string& path);
 };
 

@@ -157,7 +157,11 @@ std::optional<std::filesystem::path> imageLoaderFilePath(const std::string& url)
     if (url.size() <= prefix.size() || url.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path file = fs::weakly_canonical(fs::path(url.substr(prefix.size())), ec);
+    // The folders on the way are resolved to tell where the file lies; its own name is
+    // kept as it is, so that a link there is met (and refused) when the file is read.
+    const fs::path named = fs::path(url.substr(prefix.size())).lexically_normal();
+    if (!named.has_filename()) return std::nullopt;
+    const fs::path file = fs::weakly_canonical(named.parent_path(), ec) / named.filename();
     if (ec) return std::nullopt;
     const fs::path root = fs::weakly_canonical(fs::path(paths::root()), ec);
     if (ec || root.empty()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PipeWatch.h"
 
 #include "Campus/MISAdViewController.h"
 #include "Core/AppDelegate.h"
@@ -511,8 +512,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         return files;
     };
 
-    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside };
-    enum class Place { PropertyList, Flags, Companion, Database, Lock, Folder };
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside, HardLinkOutside };
+    enum class Place { PropertyList, Flags, Companion, Database, Lock, Folder, Temporary };
     struct Path {
         const char* name;
         std::function<std::string()> path;
@@ -535,6 +536,13 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"the folder Documents/Users", [&] { return root() + "/Documents/Users"; }, Place::Folder},
         {"the folder Documents/Cache", [&] { return root() + "/Documents/Cache"; }, Place::Folder},
         {"the temporary folder", [&] { return root() + "/tmp"; }, Place::Folder},
+        // Where a property list is written first: this process's own name.
+        {"the preferences' temporary file",
+         [] { return platform::UserDefaults::filePath() + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
+        {"the keychain's temporary file",
+         [] { return platform::Keychain::filePath() + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
+        {"the flags' temporary file",
+         [] { return Utils::usersFilePath("appInfo.plist") + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
     };
     const std::vector<std::pair<const char*, Kind>> kinds = {
         {"a pipe", Kind::Pipe},
@@ -545,6 +553,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"mode 0000", Kind::ModeShut},
         {"a plain file", Kind::PlainFile},
         {"a link to a folder outside", Kind::LinkToFolderOutside},
+        {"a hard link to a file outside", Kind::HardLinkOutside},
     };
     const auto metAtAFolder = [](Kind k) {
         return k == Kind::PlainFile || k == Kind::Pipe || k == Kind::DanglingLink || k == Kind::LinkToFolderOutside;
@@ -607,12 +616,15 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                     std::ofstream(outside + "/folder/note") << "outside";
                     fs::create_symlink(outside + "/folder", path);
                     break;
+                case Kind::HardLinkOutside: fs::create_hard_link(outside + "/file", path); break;
                 }
             }
             const auto before = outsideFiles();
             // Root reads a file whatever its mode: a sound property list is then read.
             const bool readByRoot = kind == Kind::ModeShut && asRoot && fs::file_size(path) > 0;
 
+            std::optional<testsupport::PipeWatch> watch;
+            watch.emplace(root(), "the launch");
             restartApp();
             platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
             installHandlers();
@@ -623,6 +635,13 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             ASSERT_TRUE(launch());
             // The device's identifier is read from the keychain as a message needs it.
             EXPECT_FALSE(Utils::uuidForCurrentDevice().empty());
+            // Each property list is written once, as a sign-in writes them.
+            auto defaults = platform::UserDefaults::standardUserDefaults();
+            defaults->setString("written", "once");
+            EXPECT_TRUE(defaults->synchronize());
+            EXPECT_TRUE(platform::Keychain::setPassword("written", "once", "x"));
+            Utils::writeStateWithState("once", "written");
+            watch.reset();
 
             // The app reaches its screens, with the account it had; never the guide, and
             // the flag is there for the next launch.
@@ -630,8 +649,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 return p.place == Place::Folder && file.starts_with(path + "/");
             };
             // A database set aside takes the settings it held with it: the teacher signs in again.
-            const bool databaseSetAside =
-                p.place == Place::Database && (kind == Kind::Pipe || kind == Kind::Folder);
+            const bool databaseSetAside = p.place == Place::Database &&
+                                          (kind == Kind::Pipe || kind == Kind::Folder || kind == Kind::HardLinkOutside);
             // So does a folder on the way to the databases: nobody is signed in.
             const bool usersLost = under(userDatabase);
             if (databaseSetAside || usersLost)
@@ -690,6 +709,12 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 EXPECT_EQ(now.kind, Entry::Kind::File);
                 EXPECT_EQ(moved, kind != Kind::ModeShut);
                 break;
+            case Place::Temporary:
+                // The file was made new there and took its list's name; a file of the
+                // app's own with one name was replaced, anything else set aside.
+                EXPECT_EQ(now.kind, Entry::Kind::Missing);
+                EXPECT_EQ(moved, kind != Kind::ModeShut && kind != Kind::OverTheBound);
+                break;
             case Place::Folder: {
                 EXPECT_TRUE(moved);
                 const std::string found = kind == Kind::PlainFile ? "is a file"
@@ -708,6 +733,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             if (moved && (kind == Kind::LinkOutside || kind == Kind::DanglingLink || kind == Kind::LinkToFolderOutside)) {
                 EXPECT_TRUE(fs::is_symlink(path + aside));
             }
+            if (moved && kind == Kind::HardLinkOutside) { EXPECT_EQ(platform::ownfile::examine(path + aside).names, 2u); }
 
             // Nothing outside the folder was made or changed (the person's linked
             // database is theirs to be written, by SQLite; its mode stays).

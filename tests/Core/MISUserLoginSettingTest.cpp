@@ -235,4 +235,28 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsM
     }
 }
 
+
+// A hard link in place of the file, to an empty file elsewhere, holds no database: the
+// logins (the phone numbers among them) would be written into the file elsewhere. It is
+// set aside, kept, and the logins go to a new file of the app's own; the file elsewhere
+// stays empty, its mode as it was.
+TEST_F(MISUserLoginSettingTest, AHardLinkInPlaceOfTheFileNeverReceivesTheLogins) {
+    const std::string path = Utils::usersFilePath("userLogin.sqlite");
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/empty") << "";
+    fs::permissions(outside + "/empty", fs::perms(0644), fs::perm_options::replace);
+    fs::create_hard_link(outside + "/empty", path);
+    restartApp();
+    auto s = MISUserLoginSetting::sharedSetting();
+    s->writeToDBWithUserLoginInfo(login("13800000001", 42, 1, kStartTime));
+    EXPECT_EQ(rowsOf(MISUserLoginHandler::shareUserLoginHandler()->queryAllLoginUserInfo()).size(), 1u);
+    EXPECT_EQ(fs::file_size(outside + "/empty"), 0u);
+    EXPECT_EQ(fs::status(outside + "/empty").permissions() & fs::perms::mask, fs::perms(0644));
+    EXPECT_EQ(fs::hard_link_count(path), 1u);
+    EXPECT_EQ(fs::hard_link_count(path + ".damaged-" + std::to_string(static_cast<long long>(kStartTime))), 2u);
+    restartApp();
+    fs::remove_all(outside);
+}
+
 } // namespace

@@ -3,11 +3,14 @@
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
 #include "Platform/Bundle.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Protocol/MISNetworkMonitor.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <set>
 #include <thread>
 #include <fstream>
@@ -115,6 +118,20 @@ TEST_F(UtilsPathsTest, WholeFilesAreReadOnlyFromRegularFiles) {
         EXPECT_EQ(Utils::contentsOfFile(path), std::nullopt) << path;
 }
 
+// A media file is read whole only up to the largest the app sends or plays: one byte
+// more is not read at all. Sparse files: their size costs no disk.
+TEST_F(UtilsPathsTest, AMediaFileLargerThanTheBoundIsNotRead) {
+    const std::string path = cache() + "/large.amr";
+    writeAll(path, "#!AMR\n");
+    fs::resize_file(path, Utils::kMaxMediaFileBytes);
+    const auto whole = Utils::contentsOfFile(path);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->size(), Utils::kMaxMediaFileBytes);
+    EXPECT_EQ(whole->substr(0, 6), "#!AMR\n");
+    fs::resize_file(path, Utils::kMaxMediaFileBytes + 1);
+    EXPECT_FALSE(Utils::contentsOfFile(path).has_value());
+}
+
 TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
     const std::string path = cache() + "/voice.amr";
     writeAll(path, "old");
@@ -133,12 +150,41 @@ TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
             fs::is_directory(entry.path() / "inside"))
             ++asideFolders;
     EXPECT_EQ(asideFolders, 1u);
-    // The file cannot be replaced (a folder holding files stands at its path).
-    fs::remove(path);
-    fs::create_directories(path + "/inside");
-    EXPECT_FALSE(Utils::writeFileAtomically(path, "lost"));
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(fs::exists(path + ".part")); // the bytes written beside it are removed
+    // What stands at the file's own name but is no file (a folder holding files, a
+    // link, a pipe) is set aside with what it holds, never replaced nor followed, and the
+    // file is kept.
+    const std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/file") << "outside";
+    const std::vector<std::pair<const char*, std::function<void()>>> odd = {
+        {"a folder", [&] { fs::create_directories(path + "/inside"); }},
+        {"a link to a file outside", [&] { fs::create_symlink(outside + "/file", path); }},
+        {"a link to nowhere", [&] { fs::create_symlink(outside + "/missing", path); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : odd) {
+        SCOPED_TRACE(name);
+        fs::remove_all(path);
+        fs::remove_all(aside);
+        make();
+        const auto before = platform::ownfile::examine(path);
+        EXPECT_TRUE(Utils::writeFileAtomically(path, "kept"));
+        EXPECT_EQ(readAll(path), "kept");
+        EXPECT_EQ(platform::ownfile::examine(path).kind, platform::ownfile::Entry::Kind::File);
+        EXPECT_EQ(platform::ownfile::examine(aside).kind, before.kind);
+        if (before.kind == platform::ownfile::Entry::Kind::Folder) { EXPECT_TRUE(fs::is_directory(aside + "/inside")); }
+        EXPECT_FALSE(fs::exists(path + ".part"));
+    }
+    EXPECT_EQ(readAll(outside + "/file"), "outside");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+    // A file with a second name at the file's name is replaced: only this name goes.
+    fs::remove_all(path);
+    fs::create_hard_link(outside + "/file", path);
+    EXPECT_TRUE(Utils::writeFileAtomically(path, "own"));
+    EXPECT_EQ(readAll(path), "own");
+    EXPECT_EQ(readAll(outside + "/file"), "outside");
+    fs::remove_all(outside);
     EXPECT_FALSE(Utils::writeFileAtomically("", "bytes"));
 }
 

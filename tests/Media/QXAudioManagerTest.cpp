@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <thread>
@@ -135,8 +136,10 @@ TEST_F(QXAudioManagerTest, TheViewsWaitingForOneDownloadAreToldLastToFirst) {
 
 TEST_F(QXAudioManagerTest, AVoiceWhoseFileCannotBeWrittenIsReportedAsAFailureAndFetchedAgain) {
     server.answer("/voices/b.amr", 200, voice, "audio/amr");
-    // A folder stands where the voice's file is to go.
-    fs::create_directories(cacheFile("b.amr") + "/taken");
+    // A file stands where the media folder should be: nothing can go into it.
+    const std::string folder = platform::paths::documents() + "/Cache";
+    fs::remove_all(folder);
+    std::ofstream(folder) << "a file where the folder should be";
     auto first = view("b.amr");
     manager().downloadWithURL(url("b.amr"), first);
     ASSERT_TRUE(runUntil([&] { return !first->heard.empty(); }));
@@ -145,14 +148,56 @@ TEST_F(QXAudioManagerTest, AVoiceWhoseFileCannotBeWrittenIsReportedAsAFailureAnd
     EXPECT_FALSE(first->error->localizedDescription.empty());
     EXPECT_FALSE(cache()->isInMemory(url("b.amr")));
 
-    // Once the folder is gone the next request downloads again and is told the audio.
-    fs::remove_all(cacheFile("b.amr"));
+    // Once the folder is back the next request downloads again and is told the audio.
+    fs::remove(folder);
+    fs::create_directories(folder);
     auto second = view("b.amr");
     manager().downloadWithURL(url("b.amr"), second);
     ASSERT_TRUE(runUntil([&] { return !second->heard.empty(); }));
     EXPECT_EQ(second->heard, std::vector<std::string>{"audio"});
     EXPECT_TRUE(second->filePresentWhenTold);
     EXPECT_EQ(server.requestCount(), 2u);
+}
+
+// What stands at the voice's own name but is no file (a folder, a link to a file
+// elsewhere, a link to nowhere) is set aside, kept, and the voice downloaded is kept in
+// a file of its own: nothing is written through the link, and the next request is
+// answered from that file.
+TEST_F(QXAudioManagerTest, AnOddEntryAtTheVoicesNameIsSetAsideAndTheVoiceKept) {
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/file") << "outside";
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> entries = {
+        {"folder.amr", [](const std::string& at) { fs::create_directories(at + "/taken"); }},
+        {"link.amr", [&](const std::string& at) { fs::create_symlink(outside + "/file", at); }},
+        {"nowhere.amr", [&](const std::string& at) { fs::create_symlink(outside + "/missing", at); }},
+    };
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        SCOPED_TRACE(name);
+        server.answer("/voices/" + name, 200, voice, "audio/amr");
+        fs::create_directories(platform::paths::documents() + "/Cache");
+        entry.second(cacheFile(name));
+        const auto placed = fs::symlink_status(cacheFile(name)).type();
+        auto first = view(name);
+        manager().downloadWithURL(url(name), first);
+        ASSERT_TRUE(runUntil([&] { return !first->heard.empty(); }));
+        EXPECT_EQ(first->heard, std::vector<std::string>{"audio"});
+        // The write is queued after the callers are told: it is done once the file is there.
+        ASSERT_TRUE(runUntil([&] { return fs::is_regular_file(fs::symlink_status(cacheFile(name))); }));
+        EXPECT_EQ(readFile(cacheFile(name)), voice);
+        EXPECT_EQ(fs::symlink_status(cacheFile(name) + aside).type(), placed);
+        cache()->clearMemory();
+        auto second = view(name);
+        manager().downloadWithURL(url(name), second);
+        ASSERT_TRUE(runUntil([&] { return !second->heard.empty(); }));
+        EXPECT_EQ(second->heard, std::vector<std::string>{"audio"});
+        EXPECT_EQ(server.requestCount("/voices/" + name), 1u);
+    }
+    EXPECT_EQ(readFile(outside + "/file"), "outside");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+    fs::remove_all(outside);
 }
 
 TEST_F(QXAudioManagerTest, TheDownloadIgnoresLocalDataTimesOutAfter15sAndKeepsGoingWhileScrolling) {

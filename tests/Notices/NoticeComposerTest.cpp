@@ -4,6 +4,7 @@
 // and the voice, and the content type they make.
 #include "Notices/ComposerFixture.h"
 #include "support/GlobalQueueHold.h"
+#include "support/PipeWatch.h"
 
 #include "Media/ImagePicker/MISImagePickerAlbumsController.h"
 #include "Media/ImagePicker/MISImagePickerBottomBar.h"
@@ -20,6 +21,7 @@
 #include "Pickers/RecipientTreeSources.h"
 #include "Shell/MISNavigationViewController.h"
 
+#include "Platform/Paths.h"
 #include "Platform/media/PhotoLibrary.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/UIActionSheet.h"
@@ -31,9 +33,12 @@
 #include "Platform/ui/UIWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace composertest;
 using namespace platform::ui;
@@ -668,6 +673,52 @@ TEST_F(NoticeComposerTest, APictureThatCannotBePreparedLeavesEveryListAndDeletio
     EXPECT_EQ(page->girdImageCell()->thumbImageURLs(), (std::vector<std::string>{first}));
     page->deleteImageAtIndex(5); // no such picture: nothing
     EXPECT_EQ(page->selectedImagePaths().size(), 1u);
+}
+
+// The pictures are read back from the media cache as the app's own media: a pipe left at
+// a picture's name does not hold the main thread, a link there to a picture elsewhere is
+// not followed (nothing from outside goes out with the notice), and a folder is no
+// picture. Each leaves the lists, and what stands at its name stays as it is.
+TEST_F(NoticeComposerTest, APictureReadBackFromALinkAPipeOrAFolderIsLeftOut) {
+    namespace fs = std::filesystem;
+    open(1);
+    const std::string outside = testsupport::AppFixture::root() + "-outside";
+    fs::create_directories(outside);
+    const std::string photo = *UIImageJPEGRepresentation(picture(50), 1.0);
+    std::ofstream(outside + "/photo.jpg", std::ios::binary) << photo;
+    const std::string cache = platform::paths::documents() + "/Cache";
+    // The four files, once written on the global queue, before the main loop reads them.
+    auto written = [&] {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(cache, ec))
+            if (e.path().extension() == ".webp" && fileBytes(e.path().string()).substr(0, 2) == "\xFF\xD8")
+                files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    page->processAfterAddedImages({picture(40), picture(41), picture(42), picture(43)});
+    ASSERT_TRUE(waiting());
+    std::vector<std::string> files;
+    for (int i = 0; i < 2000 && (files = written()).size() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(files.size(), 4u);
+    for (const auto& file : {files[0], files[1], files[2]}) fs::remove(file);
+    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
+    fs::create_symlink(outside + "/photo.jpg", files[1]);
+    fs::create_directory(files[2]);
+    {
+        testsupport::PipeWatch watch(testsupport::AppFixture::root(), "preparing the pictures");
+        ASSERT_TRUE(runUntil([&] { return !waiting(); }));
+    }
+    EXPECT_EQ(page->selectedImagePaths(), (std::vector<std::string>{files[3]}));
+    EXPECT_EQ(page->processedSelectedImagePaths(), (std::vector<std::string>{files[3]}));
+    EXPECT_EQ(page->processedImageDatas().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(files[0])));
+    EXPECT_TRUE(fs::is_symlink(files[1]));
+    EXPECT_TRUE(fs::is_directory(files[2]));
+    EXPECT_EQ(fileBytes(outside + "/photo.jpg"), photo);
+    fs::remove_all(outside);
 }
 
 TEST_F(NoticeComposerTest, WithoutACameraTheSheetOffersOnlyTheAlbums) {

@@ -3,13 +3,17 @@
 // refused without waiting, set aside when the app makes the file, and nothing outside
 // the data folder is read, made or changed.
 #include "support/AppFixture.h"
+#include "support/PipeWatch.h"
 
 #include "Core/Utils.h"
+#include "Platform/Clock.h"
 #include "Platform/DataFolderLock.h"
 #include "Platform/Keychain.h"
 #include "Platform/OwnFile.h"
+#include "Platform/Paths.h"
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/media/AVAudioRecorder.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 
@@ -65,7 +69,7 @@ protected:
         return files;
     }
 
-    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut };
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, HardLinkOutside };
     struct Entry {
         const char* name;
         Kind kind;
@@ -78,6 +82,7 @@ protected:
         {"a link to a file outside", Kind::LinkOutside},
         {"a file over the bound", Kind::OverTheBound},
         {"a file of mode 0000", Kind::ModeShut},
+        {"a hard link to a file outside", Kind::HardLinkOutside},
     };
 
     void place(Kind kind, const std::string& path) const {
@@ -94,6 +99,7 @@ protected:
             std::ofstream(path) << "mine";
             fs::permissions(path, fs::perms::none, fs::perm_options::replace);
             break;
+        case Kind::HardLinkOutside: fs::create_hard_link(outside + "/file", path); break;
         }
     }
 
@@ -107,6 +113,8 @@ protected:
         case Kind::LinkOutside: return fs::read_symlink(at) == outside + "/file";
         case Kind::OverTheBound: return entry.kind == ownfile::Entry::Kind::File && entry.size == kBound + 1;
         case Kind::ModeShut: return entry.kind == ownfile::Entry::Kind::File;
+        case Kind::HardLinkOutside:
+            return entry.kind == ownfile::Entry::Kind::File && entry.names == 2 && textOf(at) == "outside";
         }
         return false;
     }
@@ -128,7 +136,11 @@ TEST_F(OwnFileTest, ReadingRefusesEveryEntryThatIsNoFileWithinTheBound) {
         const std::string path = root() + "/entry";
         fs::remove_all(path);
         place(e.kind, path);
-        const auto file = ownfile::read(path, kBound);
+        ownfile::Contents file;
+        {
+            testsupport::PipeWatch watch(root(), std::string("reading ") + e.name);
+            file = ownfile::read(path, kBound);
+        }
         switch (e.kind) {
         case Kind::OverTheBound: EXPECT_EQ(file.refusal, Refusal::TooLarge); break;
         case Kind::ModeShut:
@@ -137,9 +149,13 @@ TEST_F(OwnFileTest, ReadingRefusesEveryEntryThatIsNoFileWithinTheBound) {
             else
                 EXPECT_EQ(file.refusal, Refusal::Unopenable);
             break;
+        // Read as it is: it holds what was put at the name, and reading changes nothing.
+        case Kind::HardLinkOutside: EXPECT_EQ(file.bytes, "outside"); break;
         default: EXPECT_EQ(file.refusal, Refusal::NotAFile) << file.reason;
         }
-        if (e.kind != Kind::ModeShut || !asRoot) { EXPECT_FALSE(file.bytes.has_value()); }
+        if ((e.kind != Kind::ModeShut || !asRoot) && e.kind != Kind::HardLinkOutside) {
+            EXPECT_FALSE(file.bytes.has_value());
+        }
         EXPECT_TRUE(placedIsAt(e.kind, path));
         EXPECT_EQ(outsideFiles(), before);
         fs::remove_all(path);
@@ -159,7 +175,11 @@ TEST_F(OwnFileTest, MakingAFileSetsAsideWhatStandsInItsPlaceAndChangesNothingOut
         fs::remove_all(path);
         fs::remove_all(asideOf(path));
         place(e.kind, path);
-        const auto made = ownfile::openSettingAside(path, O_RDWR | O_CREAT, 0600);
+        ownfile::Opened made;
+        {
+            testsupport::PipeWatch watch(root(), std::string("opening ") + e.name);
+            made = ownfile::openSettingAside(path, O_RDWR | O_CREAT, 0600);
+        }
         ASSERT_GE(made.fd, 0) << made.reason;
         ::close(made.fd);
         const auto now = ownfile::examine(path);
@@ -182,6 +202,7 @@ TEST_F(OwnFileTest, TheDataFolderLockIsHeldWhateverStoodAtItsName) {
         fs::remove_all(asideOf(path));
         place(e.kind, path);
         {
+            testsupport::PipeWatch watch(root(), std::string("locking at ") + e.name);
             DataFolderLock lock(root());
             EXPECT_TRUE(lock.held()) << lock.failure();
             EXPECT_EQ(ownfile::examine(path).kind, ownfile::Entry::Kind::File);
@@ -211,6 +232,10 @@ TEST_F(OwnFileTest, AModeIsMendedOnTheFileItselfNeverThroughALink) {
     fs::create_symlink(outside + "/file", path);
     EXPECT_EQ(ownfile::makePrivate(path), Repair::NotOurs);
     fs::remove(path);
+    // A file with a second name is also the file elsewhere: its mode is not the app's.
+    fs::create_hard_link(outside + "/file", path);
+    EXPECT_EQ(ownfile::makePrivate(path), Repair::NotOurs);
+    fs::remove(path);
     fs::create_directory(path);
     EXPECT_EQ(ownfile::makePrivate(path), Repair::NotOurs);
     EXPECT_EQ(ownfile::makePrivate(root() + "/missing"), Repair::NotOurs);
@@ -228,6 +253,152 @@ TEST_F(OwnFileTest, APropertyListIsNeverWrittenThroughALinkAtItsTemporaryName) {
     EXPECT_EQ(fs::read_symlink(asideOf(temporary)), outside + "/file");
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(outsideFiles(), before);
+}
+
+// A file the app makes new (a temporary file, the part of a download, a take): what
+// stood at its name is out of the way first and never written through. A file of the
+// app's own with one name (an unfinished one) is replaced, as a write replaces it;
+// anything else is set aside, never deleted.
+TEST_F(OwnFileTest, AFileMadeNewIsAFileOfItsOwnWhateverStoodAtItsName) {
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        const std::string path = root() + "/made.part";
+        fs::remove_all(path);
+        fs::remove_all(asideOf(path));
+        place(e.kind, path);
+        ownfile::Opened made;
+        {
+            testsupport::PipeWatch watch(root(), std::string("making a file at ") + e.name);
+            made = ownfile::makeNew(path, O_WRONLY);
+        }
+        ASSERT_GE(made.fd, 0) << made.reason;
+        EXPECT_TRUE(ownfile::writeAllAndClose(made.fd, "mine"));
+        const auto now = ownfile::examine(path);
+        EXPECT_EQ(now.kind, ownfile::Entry::Kind::File);
+        EXPECT_EQ(now.names, 1u);
+        EXPECT_EQ(now.mode, 0600u);
+        EXPECT_EQ(textOf(path), "mine");
+        const bool replaced = e.kind == Kind::OverTheBound || e.kind == Kind::ModeShut;
+        EXPECT_EQ(fs::exists(fs::symlink_status(asideOf(path))), !replaced);
+        if (!replaced) { EXPECT_TRUE(placedIsAt(e.kind, asideOf(path))); }
+        EXPECT_EQ(outsideFiles(), before);
+    }
+}
+
+// Opened for writing, a file with a second name is refused before anything is changed
+// (O_TRUNC empties nothing); it is still read as it is. A file of one name opened with
+// O_TRUNC is emptied as asked.
+TEST_F(OwnFileTest, AFileWithASecondNameIsNeverOpenedForWriting) {
+    const std::string path = root() + "/linked";
+    fs::create_hard_link(outside + "/file", path);
+    for (const int flags : {O_WRONLY, O_WRONLY | O_TRUNC, O_RDWR | O_CREAT, O_RDWR | O_CREAT | O_TRUNC}) {
+        SCOPED_TRACE(flags);
+        const auto opened = ownfile::open(path, flags);
+        EXPECT_LT(opened.fd, 0);
+        EXPECT_EQ(opened.refusal, Refusal::SecondName) << opened.reason;
+        EXPECT_EQ(outsideFiles(), before);
+    }
+    const auto reading = ownfile::open(path, O_RDONLY);
+    EXPECT_GE(reading.fd, 0) << reading.reason;
+    if (reading.fd >= 0) ::close(reading.fd);
+    std::ofstream(root() + "/own") << "old";
+    const auto own = ownfile::open(root() + "/own", O_WRONLY | O_TRUNC);
+    ASSERT_GE(own.fd, 0) << own.reason;
+    ::close(own.fd);
+    EXPECT_EQ(textOf(root() + "/own"), "");
+}
+
+// The size a file shows when it is opened is not taken for what it holds: a file that
+// gives more than its bound as it is read is refused all the same. A file of the
+// kernel's shows no size and gives what it holds when read, as a file growing under
+// the reader does.
+TEST_F(OwnFileTest, AFileThatGrowsPastItsBoundWhileItIsReadIsRefused) {
+    const std::string growing = "/proc/self/status";
+    const auto entry = ownfile::examine(growing);
+    ASSERT_EQ(entry.kind, ownfile::Entry::Kind::File);
+    ASSERT_EQ(entry.size, 0u);
+    const auto file = ownfile::read(growing, kBound);
+    EXPECT_EQ(file.refusal, Refusal::TooLarge);
+    EXPECT_NE(file.reason.find("grew past"), std::string::npos) << file.reason;
+    EXPECT_FALSE(file.bytes.has_value());
+    const auto whole = ownfile::read(growing, 1 << 20);
+    ASSERT_TRUE(whole.bytes.has_value()) << whole.reason;
+    EXPECT_NE(whole.bytes->find("Pid:"), std::string::npos);
+}
+
+// Each name the app writes, with a hard link to a file outside planted there (before
+// the write, or for the take between its start and its stop): the app writes once, the
+// file outside keeps its bytes and its mode, the link is set aside, and the app's
+// bytes are where they belong, in a file of their own.
+TEST_F(OwnFileTest, ANameTheAppWritesWithASecondNameThereChangesNothingOutside) {
+    using media::AVAudioRecorder;
+    const media::AudioSettings voice = {{std::string(media::AVFormatIDKey), media::kAudioFormatLinearPCM},
+                                        {std::string(media::AVSampleRateKey), 8000.0},
+                                        {std::string(media::AVNumberOfChannelsKey), 1},
+                                        {std::string(media::AVLinearPCMBitDepthKey), 16}};
+    const std::string settings = root() + "/settings.plist";
+    const std::string mediaFile = Utils::cachePathForMedia("voice.amr");
+    const std::string take = paths::temporary() + "/take.caf";
+    auto isTake = [take] {
+        const auto entry = ownfile::examine(take);
+        return textOf(take).substr(0, 4) == "caff" && entry.names == 1 && entry.mode == 0600;
+    };
+    struct WrittenName {
+        const char* name;
+        std::string at; // where the link is planted
+        // The app's write, once; it plants the link when the row says.
+        std::function<void(const std::function<void()>& plant)> write;
+        std::function<bool()> written;
+    };
+    const std::vector<WrittenName> names = {
+        {"the temporary property list", settings + ".tmp" + std::to_string(::getpid()),
+         [&](const auto& plant) {
+             plant();
+             EXPECT_TRUE(plist::writeFile(settings, nlohmann::json{{"k", 1}}));
+         },
+         [&] { return plist::readFile(settings) == nlohmann::json{{"k", 1}} && modeOf(settings) == 0600; }},
+        {"a media file's part", mediaFile + ".part",
+         [&](const auto& plant) {
+             plant();
+             EXPECT_TRUE(Utils::writeFileAtomically(mediaFile, "#!AMR\n"));
+         },
+         [&] { return textOf(mediaFile) == "#!AMR\n" && modeOf(mediaFile) == 0600; }},
+        {"the take, at its start", take,
+         [&](const auto& plant) {
+             plant();
+             auto recorder = AVAudioRecorder::initWithURL(take, voice);
+             ASSERT_TRUE(recorder->record());
+             testsupport::AppFixture::advance(1);
+             recorder->stop();
+         },
+         isTake},
+        {"the take, swapped in between its start and its stop", take,
+         [&](const auto& plant) {
+             auto recorder = AVAudioRecorder::initWithURL(take, voice);
+             ASSERT_TRUE(recorder->record());
+             testsupport::AppFixture::advance(1);
+             fs::remove(take);
+             plant();
+             recorder->stop();
+         },
+         isTake},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        fs::remove_all(n.at);
+        n.write([&] { place(Kind::HardLinkOutside, n.at); });
+        EXPECT_TRUE(n.written());
+        // Set aside once, when it was met (the clock moves while a take runs).
+        std::vector<std::string> asides;
+        for (const auto& entry : fs::directory_iterator(fs::path(n.at).parent_path()))
+            if (entry.path().string().starts_with(n.at + ".damaged-")) asides.push_back(entry.path().string());
+        ASSERT_EQ(asides.size(), 1u);
+        const std::string aside = asides.front();
+        EXPECT_TRUE(placedIsAt(Kind::HardLinkOutside, aside));
+        EXPECT_EQ(outsideFiles(), before);
+        testsupport::AppFixture::drain();
+        fs::remove(aside);
+    }
 }
 
 } // namespace ownfiletest

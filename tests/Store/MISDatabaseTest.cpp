@@ -676,4 +676,109 @@ TEST_F(MISDatabaseTest, AFileTheAppMayNotOpenForItsModeIsSetAsideWithItsCompanio
     fs::remove_all(folder);
 }
 
+// SQLite's own files are the app's and have one name each: a journal, log or shared
+// memory with a second name (a hard link to a file outside) is set aside before the
+// opening, or as SQLite makes it for a transaction, and nothing is written through it.
+// A database file with a second name is the person's when it holds a database (used,
+// its mode left as it is); one that holds none would receive the app's data, and is set
+// aside. Every file outside keeps its bytes and its mode.
+TEST_F(MISDatabaseTest, AFileWithASecondNameInTheDatabasesPlaceIsNeverWrittenThrough) {
+    namespace fs = std::filesystem;
+    db->close();
+    const std::string outside = root() + "-outside";
+    const std::string suffix = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    auto modeOf = [](const std::string& at) { return fs::status(at).permissions() & fs::perms::mask; };
+    auto withRows = [&] {
+        for (const char* companion : {"", "-wal", "-shm", "-journal"}) fs::remove_all(path + companion);
+        auto writer = MISDatabase::databaseWithPath(path);
+        ASSERT_TRUE(writer->open());
+        ASSERT_TRUE(writer->executeUpdate("create table kept (id integer)"));
+        ASSERT_TRUE(writer->executeUpdate("insert into kept values (1), (2), (3)"));
+        writer->close();
+    };
+    struct Case {
+        const char* name;
+        std::string linked;       // the name given to the file outside
+        std::string outsideBytes; // what the file outside holds
+        bool databaseSetAside;    // the database itself is set aside
+        bool inTransaction;       // the link comes between the opening and a transaction
+    };
+    const std::vector<Case> cases = {
+        {"the write-ahead log", path + "-wal", "outside", false, false},
+        {"the shared memory", path + "-shm", "outside", false, false},
+        {"the journal", path + "-journal", "outside", false, false},
+        {"the journal made for a transaction", path + "-journal", "outside", false, true},
+        {"the database, the file outside empty", path, "", true, false},
+        {"the database, the file outside no database", path, "outside", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withRows();
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        std::ofstream(outside + "/file") << c.outsideBytes;
+        fs::permissions(outside + "/file", fs::perms(0644), fs::perm_options::replace);
+        auto plant = [&] {
+            fs::remove_all(c.linked);
+            fs::create_hard_link(outside + "/file", c.linked);
+        };
+        if (!c.inTransaction) plant();
+        platform::log::Capture log;
+        auto opened = MISDatabase::databaseWithPath(path);
+        opened->setLogsErrors(true);
+        opened->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(opened->open());
+        if (c.inTransaction) {
+            // Where the log cannot be kept, SQLite makes a journal at each transaction.
+            ASSERT_TRUE(opened->executeUpdate("pragma journal_mode = delete"));
+            plant();
+        }
+        EXPECT_EQ(opened->setAsidePath(), c.databaseSetAside ? path + suffix : "");
+        if (!c.databaseSetAside) {
+            auto rows = opened->executeQuery("select count(*) from kept");
+            EXPECT_TRUE(rows && rows->next());
+            EXPECT_EQ(rows ? rows->longLongIntForColumnIndex(0) : 0, 3);
+            if (rows) rows->close();
+        } else {
+            EXPECT_TRUE(opened->executeUpdate("create table kept (id integer)"));
+        }
+        EXPECT_TRUE(opened->beginTransaction());
+        EXPECT_TRUE(opened->executeUpdate("insert into kept values (4)"));
+        EXPECT_TRUE(opened->commit());
+        opened->close();
+        EXPECT_TRUE(log.contains("moved to " + c.linked + suffix));
+        EXPECT_EQ(fs::hard_link_count(c.linked + suffix), 2u);
+        EXPECT_EQ(fileText(outside + "/file"), c.outsideBytes);
+        EXPECT_EQ(modeOf(outside + "/file"), fs::perms(0644));
+        for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+            std::error_code ec;
+            if (fs::exists(path + companion)) { EXPECT_EQ(fs::hard_link_count(path + companion, ec), 1u) << companion; }
+        }
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename().string().find(suffix) != std::string::npos) fs::remove_all(entry.path());
+    }
+
+    // A database the person gave a second name is theirs: used, and its mode kept.
+    withRows();
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::copy_file(path, outside + "/mine.sqlite");
+    fs::permissions(outside + "/mine.sqlite", fs::perms(0644), fs::perm_options::replace);
+    fs::remove(path);
+    fs::create_hard_link(outside + "/mine.sqlite", path);
+    auto theirs = MISDatabase::databaseWithPath(path);
+    theirs->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(theirs->open());
+    EXPECT_EQ(theirs->setAsidePath(), "");
+    EXPECT_TRUE(theirs->executeUpdate("insert into kept values (4)"));
+    auto rows = theirs->executeQuery("select count(*) from kept");
+    EXPECT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows ? rows->longLongIntForColumnIndex(0) : 0, 4);
+    if (rows) rows->close();
+    theirs->close();
+    EXPECT_EQ(modeOf(outside + "/mine.sqlite"), fs::perms(0644));
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    fs::remove_all(outside);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "Data/Chat/MISTopicMultiGroup.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactUser.h"
+#include "Platform/OwnFile.h"
 #include "Platform/NotificationCenter.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Store/MISResultSet.h"
@@ -313,8 +314,7 @@ void MISMessageDataHandler::deleteMessageContent(const std::shared_ptr<MISMessag
     if (rs) rs->close();
     if (isFavorite) return;
     const std::string path = Utils::cachePathForMedia(message->mContent);
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove(path, ignored);
+    if (!path.empty()) platform::ownfile::removeFile(path);
 }
 
 // ---- Titles, pins and the unread count -----------------------------------------------------------

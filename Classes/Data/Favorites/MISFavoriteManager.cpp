@@ -9,6 +9,7 @@
 #include "Data/Contacts/MISContactUser.h"
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
+#include "Platform/OwnFile.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
@@ -507,8 +508,7 @@ void MISFavoriteManager::deleteSavedCopy(const std::shared_ptr<MISFavoriteMessag
     const bool media = type == MISMessageContentType::Picture || type == MISMessageContentType::Voice;
     if (media && !hasRow(store->queryMessageWithOriginateId(messageId))) {
         const std::string path = Utils::cachePathForMedia(message->favoriteMsgContent);
-        std::error_code ignored; // a missing file is no error
-        if (!path.empty()) std::filesystem::remove(path, ignored);
+        if (!path.empty()) platform::ownfile::removeFile(path); // a missing file is no error
     }
     removeFavoriteMsg(message);
     store->deleteFavoriteMessageWithMsgId(messageId);

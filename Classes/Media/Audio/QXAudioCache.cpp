@@ -1,6 +1,7 @@
 #include "Media/Audio/QXAudioCache.h"
 
 #include "Core/Utils.h"
+#include "Platform/OwnFile.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
@@ -138,8 +139,7 @@ void QXAudioCache::removeAudioForKey(const std::string& key, bool fromDisk) {
     if (!fromDisk) return;
     // After the writes queued before it.
     cacheInQueue_->async([path = cachePathForKey(key)] {
-        std::error_code ec;
-        if (!path.empty()) fs::remove(path, ec);
+        if (!path.empty()) platform::ownfile::removeFile(path);
     });
 }
 

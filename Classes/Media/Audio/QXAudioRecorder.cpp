@@ -4,6 +4,7 @@
 #include "Media/Audio/QXAudioConvert.h"
 #include "Platform/Clock.h"
 #include "Platform/DispatchQueue.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
@@ -77,9 +78,7 @@ std::string reserveFile(const std::function<std::string(const std::string&)>& pa
 }
 
 void removeFile(const std::string& path) {
-    if (path.empty()) return;
-    std::error_code ec;
-    fs::remove(path, ec);
+    if (!path.empty()) platform::ownfile::removeFile(path);
 }
 
 // Whole seconds, halves to the even second.

@@ -3,6 +3,7 @@
 #include "Media/ImagePicker/MISImagePickerAlbumsController.h"
 #include "Media/ImagePicker/MISImagePickerCameraViewController.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
+#include "Platform/OwnFile.h"
 #include "Platform/Bundle.h"
 #include "Platform/Paths.h"
 #include "Platform/Singletons.h"
@@ -273,8 +274,7 @@ void MISImagePickerController::imagePickerControllerDidCancel(UIImagePickerContr
 
 namespace {
 void removeExportedMovie(const std::string& path) {
-    std::error_code ignored; // a file already gone is no error
-    if (!path.empty()) std::filesystem::remove(path, ignored);
+    if (!path.empty()) platform::ownfile::removeFile(path); // a file already gone is no error
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "Media/ImagePicker/MISImagePickerManager.h"
 
 #include "Platform/DispatchQueue.h"
+#include "Platform/OwnFile.h"
 #include "Platform/media/ALAsset.h"
 #include "Platform/media/PHAsset.h"
 #include "Platform/media/PHImageManager.h"
@@ -87,9 +88,8 @@ MISImagePickerManager::Image MISImagePickerManager::imageWithImage(const Image& 
 }
 
 int64_t MISImagePickerManager::fileSizeAtPath(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return -1;
-    const auto bytes = std::filesystem::file_size(path, ec);
-    if (ec) return -1;
-    return static_cast<int64_t>(bytes / 1024);
+    // The size of the file at the name itself: a link there is no file of the export's.
+    const auto entry = platform::ownfile::examine(path);
+    if (entry.kind != platform::ownfile::Entry::Kind::File) return -1;
+    return static_cast<int64_t>(entry.size / 1024);
 }

@@ -18,6 +18,7 @@
 #include "Media/PhotoBrowser/MISPhoto.h"
 #include "Media/PhotoBrowser/MISPhotoBrowserController.h"
 
+#include "Platform/OwnFile.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -73,8 +74,7 @@ void MISChatViewController::sendMessageWithImage(const std::shared_ptr<UIImage>&
                 self->deliverEncodedPictures();
             } else if (encoded.webp) {
                 // The screen closed: nothing goes out, and the file names no message.
-                std::error_code ec;
-                std::filesystem::remove(encoded.path, ec);
+                platform::ownfile::removeFile(encoded.path);
             }
         });
     });
@@ -87,10 +87,7 @@ MISChatViewController::EncodedPicture MISChatViewController::encodePictureForSen
     // One JPEG encoding serves both the kept file and the WebP pass.
     if (auto jpeg = UIImageJPEGRepresentation(image, 1.0); jpeg && Utils::writeFileAtomically(out.path, *jpeg))
         out.webp = Utils::dataInWebPWithJPEG(*jpeg);
-    if (!out.webp) {
-        std::error_code ec;
-        std::filesystem::remove(out.path, ec);
-    }
+    if (!out.webp) platform::ownfile::removeFile(out.path);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
+#include "Platform/OwnFile.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
@@ -24,8 +25,7 @@ void send(std::shared_ptr<platform::ui::UIImage> picture,
         const bool kept = jpeg && Utils::writeFileAtomically(path, *jpeg);
         if (!kept) {
             platform::log::error("MISAvatarUpdate", "the avatar's local copy could not be written: " + path);
-            std::error_code ec;
-            std::filesystem::remove(path, ec); // the name was taken for it, empty
+            platform::ownfile::removeFile(path); // the name was taken for it, empty
         }
         std::optional<std::string> webp = Utils::dataInWebPWithImage(picture);
         platform::DispatchQueue::main()->async([path, kept, webp = std::move(webp), sent] {

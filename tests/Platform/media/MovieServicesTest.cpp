@@ -2,6 +2,7 @@
 // on the export queue (length, size by preset, the cut of a time range, the failures).
 #include "support/AppFixture.h"
 #include "support/Pictures.h"
+#include "support/PipeWatch.h"
 
 #include "Platform/DispatchQueue.h"
 #include "Platform/Paths.h"
@@ -15,6 +16,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 using namespace platform::media;
 
@@ -239,6 +242,92 @@ TEST_F(MovieServicesTest, AnExportThatCannotBeDoneFailsWithAnErrorAndWritesNothi
     // Unknown presets and missing assets make no session.
     EXPECT_FALSE(AVAssetExportSession::exportSessionWithAsset(AVURLAsset::URLAssetWithURL(source), "AVAssetExportPreset640x480"));
     EXPECT_FALSE(AVAssetExportSession::exportSessionWithAsset(nullptr, AVAssetExportPresetMediumQuality));
+}
+
+// Movies are the app's own files: a link at a movie's name is not followed, a pipe
+// there does not hold the reader, a folder is no movie; only the boxes before the media
+// data are loaded, so a long movie costs nothing to read and a first frame larger than
+// any picture is refused. A movie written goes to a file made new, never through what
+// stands at its name, and an export never writes through a link at its address.
+TEST_F(MovieServicesTest, AMovieIsReadAndWrittenAsAFileOfItsOwn) {
+    namespace fs = std::filesystem;
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    MovieFile m;
+    m.duration = CMTimeMake(600, 600);
+    ASSERT_TRUE(m.write(outside + "/movie.MOV"));
+    fs::permissions(outside + "/movie.MOV", fs::perms(0644), fs::perm_options::replace);
+    const std::string outsideBytes = [&] {
+        std::ifstream in(outside + "/movie.MOV", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+
+    fs::create_symlink(outside + "/movie.MOV", path("link.MOV"));
+    ASSERT_EQ(::mkfifo(path("pipe.MOV").c_str(), 0600), 0);
+    fs::create_directory(path("folder.MOV"));
+    {
+        testsupport::PipeWatch watch(root(), "reading movies");
+        for (const char* name : {"link.MOV", "pipe.MOV", "folder.MOV"}) {
+            EXPECT_FALSE(MovieFile::read(path(name))) << name;
+            EXPECT_FALSE(AVURLAsset::URLAssetWithURL("file://" + path(name))->duration().isValid()) << name;
+        }
+    }
+
+    // A long movie: its media data is skipped, never loaded (a sparse file of a gigabyte).
+    const std::string boxes = m.encode();
+    ASSERT_EQ(boxes.substr(boxes.size() - 4), "mdat");
+    const uint64_t media = uint64_t{1} << 30;
+    {
+        std::string header = boxes;
+        const uint64_t size = 8 + media;
+        for (int i = 0; i < 4; ++i) header[header.size() - 8 + size_t(i)] = char((size >> (24 - 8 * i)) & 0xFF);
+        std::ofstream(path("long.MOV"), std::ios::binary) << header;
+        fs::resize_file(path("long.MOV"), header.size() + media);
+    }
+    const auto longMovie = MovieFile::read(path("long.MOV"));
+    ASSERT_TRUE(longMovie);
+    EXPECT_EQ(longMovie->duration, CMTimeMake(600, 600));
+    // A first frame past 64 MiB is no movie the app reads.
+    {
+        MovieFile framed = m;
+        framed.firstFrame = "x";
+        std::string header = framed.encode();
+        // The frame's box ("pstr") and the movie's box ("moov") grow to hold 64 MiB more.
+        const uint64_t more = uint64_t{64} << 20;
+        auto grow = [&](const char* type) {
+            const size_t at = header.find(type) - 4;
+            uint64_t size = 0;
+            for (int i = 0; i < 4; ++i) size = (size << 8) | uint8_t(header[at + size_t(i)]);
+            size += more;
+            for (int i = 0; i < 4; ++i) header[at + size_t(i)] = char((size >> (24 - 8 * i)) & 0xFF);
+        };
+        grow("moov");
+        grow("pstr");
+        // The frame is the last thing in the movie's box: the file ends with the frame.
+        header.resize(header.find("mdat") - 4);
+        std::ofstream(path("framed.MOV"), std::ios::binary) << header;
+        fs::resize_file(path("framed.MOV"), header.size() + more);
+        EXPECT_FALSE(MovieFile::read(path("framed.MOV")));
+    }
+
+    // Written: a second name at the movie's name is set aside, the file outside kept.
+    fs::create_hard_link(outside + "/movie.MOV", path("linked.MOV"));
+    ASSERT_TRUE(m.write(path("linked.MOV"), 4096));
+    EXPECT_EQ(fs::file_size(path("linked.MOV")), 4096u);
+    EXPECT_EQ(fs::hard_link_count(path("linked.MOV")), 1u);
+    // An export whose address is a link to nowhere outside fails and makes nothing there.
+    fs::create_symlink(outside + "/made.mp4", path("nowhere.mp4"));
+    auto s = session(movie("m.MOV", 600), path("nowhere.mp4"));
+    ASSERT_TRUE(exportNow(s));
+    EXPECT_EQ(s->status(), AVAssetExportSessionStatusFailed);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/made.mp4")));
+    const std::string now = [&] {
+        std::ifstream in(outside + "/movie.MOV", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_EQ(now, outsideBytes);
+    EXPECT_EQ(fs::status(outside + "/movie.MOV").permissions() & fs::perms::mask, fs::perms(0644));
+    fs::remove_all(outside);
 }
 
 TEST_F(MovieServicesTest, ACancelledSessionEndsCancelledAndExportsOnce) {

@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/Pictures.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "Platform/Paths.h"
@@ -229,13 +230,42 @@ TEST_F(ImageLoaderTest, AFileOfTheAppsFoldersIsReadAndDecodedOffTheMainThread) {
     ASSERT_TRUE(r.image);
     EXPECT_EQ(r.image->size(), (CGSize{9, 5}));
 
-    Result missing, outside;
+    Result missing, outside, linked;
     ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/gone.png", into(missing));
     ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/../../outside.png", into(outside));
-    ASSERT_TRUE(runUntil([&] { return missing.calls == 1 && outside.calls == 1; }));
+    // A link at the picture's own name is not followed, even to a picture of the app's.
+    std::filesystem::create_symlink(path, platform::paths::documents() + "/linked.png");
+    ImageLoader::loadImageWithURL("file://" + platform::paths::documents() + "/linked.png", into(linked));
+    ASSERT_TRUE(runUntil([&] { return missing.calls == 1 && outside.calls == 1 && linked.calls == 1; }));
     EXPECT_FALSE(missing.image);
     EXPECT_EQ(missing.error, "the file cannot be read");
     EXPECT_EQ(outside.error, "unsupported URL");
+    EXPECT_FALSE(linked.image);
+    EXPECT_EQ(linked.error, "the file cannot be read");
+}
+
+// A cached picture is read only up to the largest picture the app shows: a file one
+// byte larger is not read at all, one of exactly that size is read (a picture followed
+// by zeros, which its decoder passes over). Sparse files: their size costs no disk.
+TEST_F(ImageLoaderTest, AFileLargerThanAnyPictureIsNotRead) {
+    const std::string documents = platform::paths::documents();
+    const std::vector<std::pair<uint64_t, std::string>> sizes = {
+        {ImageLoader::kMaxPictureBytes + 1, "the file cannot be read"},
+        {ImageLoader::kMaxPictureBytes, ""},
+    };
+    for (const auto& [size, error] : sizes) {
+        SCOPED_TRACE(size);
+        const std::string path = documents + "/large-" + std::to_string(size) + ".png";
+        std::ofstream(path, std::ios::binary) << redPNG(2, 2);
+        std::filesystem::resize_file(path, size);
+        Result r;
+        ImageLoader::loadImageWithURL("file://" + path, into(r));
+        ASSERT_TRUE(runUntil([&] { return r.calls == 1; }));
+        EXPECT_EQ(r.error, error);
+        EXPECT_EQ(r.image != nullptr, error.empty());
+        if (r.image) { EXPECT_EQ(r.image->size(), (CGSize{2, 2})); }
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(ImageLoaderTest, TheMemoryCacheKeepsTheRecentlyUsedWithinItsBoundAndEmptiesOnAWarning) {
