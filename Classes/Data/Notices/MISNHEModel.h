@@ -41,6 +41,10 @@ class MISNoticeSendedMessage;
 // No object. A model has deleted the items of a deletion reply from the store.
 inline constexpr std::string_view MISDeleteNoHoEvSuccessFinishedNotification =
     "MISDeleteNoHoEvSuccessFinishedNotification";
+// No object. Items were deleted from the store for a deletion no list waits for any more:
+// its answer came after its loss, or a lost deletion was found made on the server at the
+// next sign-in. Every list reloads what it shows.
+inline constexpr std::string_view MISNoticesDeletedNotification = "MISNoticesDeletedNotification";
 
 // The items of a list: sent items, or received ones.
 using MISNHESentNotices = std::vector<std::shared_ptr<MISNoticeSendedMessage>>;
@@ -60,7 +64,8 @@ public:
         (void)model;
         (void)noticeArray;
     }
-    // Items were deleted and the list reloaded.
+    // Items were deleted and the list reloaded (its own deletion's, or one no list waits
+    // for any more: MISNoticesDeletedNotification).
     virtual void didDeleteNotice(MISNHEModel& model) { (void)model; }
     // A pushed item was stored and the list reloaded.
     virtual void didReceivedPushNotice(MISNHEModel& model) { (void)model; }
@@ -163,6 +168,7 @@ private:
     void deleteSuccessNotify(const platform::Notification& notification);
     void deleteFailedNotify(const platform::Notification& notification);
     void requestLostNotify(const platform::Notification& notification);
+    void noticesDeletedNotify(const platform::Notification& notification);
     // Inside the handling of a deletion reply: takes the deletion of this model it
     // answers off deletions_; false when it answers none of this model's.
     bool takeOwnDeletion();
