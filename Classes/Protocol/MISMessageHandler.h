@@ -24,7 +24,9 @@
 // answer is lost: a page through its MISRequestWait (a page's request method takes the
 // wait and the wait's lost handler as its last two parameters and begins the wait in the
 // same call), a background asker through the handler it hands sendBackgroundRequest, or,
-// for a request method that returns its request, MISNotifyRequestLost. Which kinds are on
+// for a request method that returns its request, MISNotifyRequestLost; a change made in
+// the background whose answer is lost is also owed to the next sign-in (MISOwedChanges),
+// never taken for a refused one. Which kinds are on
 // the road is the command table's to say, not a list to keep: every request the table
 // gives a reply, but for the few whose reply changes nothing (acknowledgements);
 // sendRequest refuses a request of a kind on the road, so none can go out another way.

@@ -821,7 +821,8 @@ def launch_notice_fetch(build, home):
             notes.append("the notice stored %.0f s after the fetch" % (time.time() - asked))
         else:
             failures.append("the notice waiting on the server is not stored 150 s after the fetch")
-        again = [(c, t) for c in sorted(proxy.events) for t in asked_on(proxy, c, 0x6105, asked)]
+        # The launch's fetches of the other two kinds follow the first on its connection.
+        again = [(c, t) for c in sorted(proxy.events) for t in asked_on(proxy, c, 0x6105, asked + 1)]
         notes.append("0x6105 asked again on %s" % (", ".join("(%d) %.0f s after" % (c, t - asked) for c, t in again)
                                                     or "no connection"))
         notes.append("the held answer " + ("sent" if proxy.late and proxy.late["sent"] else "dropped"))
@@ -832,10 +833,11 @@ def launch_notice_fetch(build, home):
 
 
 def deletion_settled(build, home, way_there, row, confirm, request, reply, table, column):
-    """A deletion (swiped on the page `way_there` leads to, confirmed with `confirm`) the
-    server made but whose answer it held past the deadline: until then the page still
-    lists the row (a lost deletion is not a refused one); after the next connection's
-    sign-in the page lists it no more, and the store keeps no live row of it."""
+    """A deletion (swiped on the page `way_there` leads to, its 删除 tapped and confirmed
+    with `confirm`) the server made but whose answer it held past the deadline: until
+    then the page still lists the row (a lost deletion is not a refused one); after the
+    next connection's sign-in the page lists it no more, and the store keeps no live row
+    of it."""
     failures, notes = [], []
     app = App(build, home)
     proxy = app.proxy
@@ -844,7 +846,7 @@ def deletion_settled(build, home, way_there, row, confirm, request, reply, table
         if failures:
             return failures, notes
         lose_answer(app, request, reply)
-        failures += errors(app.run("swipe row " + row, confirm))
+        failures += errors(app.run("swipe row " + row, "tap 删除", confirm))
         if not wait_until(app, lambda: proxy.late, 5):
             return failures + ["the page did not ask (0x%04X)" % request], notes
         late = proxy.late

@@ -9,7 +9,10 @@
 // rebuilt from it; every received-list reply, push and deletion is followed by a
 // reload of the received lists. Of the received-list replies the handler stores only
 // the answers to its own requests: a list that a notice page asked for is the page's
-// model's to store (MISNHEModel), which then has the lists reloaded here. The tree is rebuilt only while none is in memory (the
+// model's to store (MISNHEModel), which then has the lists reloaded here. What a
+// deletion's answer says the server deleted is deleted from the store here, whoever asked
+// and whether or not its list still waits for it (a late answer of a lost deletion tells
+// every list to reload). The tree is rebuilt only while none is in memory (the
 // pickers read it from another thread while they build their nodes, so a filled tree
 // is never changed); a newer stored tree reaches memory after logout or a restart.
 //

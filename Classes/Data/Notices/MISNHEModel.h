@@ -10,7 +10,10 @@
 // takes only the answer to its own request (the session says which request a reply
 // answers), a refusal too. A deletion is asked through the list that shows the items,
 // and only that list acts on its answer: it deletes the items the reply names from the
-// store and reloads. A pushed item reaches only the received lists of its kind.
+// store (as the notice handler does for any deletion's answer) and reloads. A deletion
+// whose answer is lost is settled later (its late answer, or the next sign-in's reading
+// of the list, MISOwedChanges): every list then reloads (MISNoticesDeletedNotification).
+// A pushed item reaches only the received lists of its kind.
 //
 // Busy (isOperating): set by a refresh that goes to the server and by an offline load
 // more; cleared by the answer to its own list request, success or failure, by an
