@@ -46,6 +46,19 @@ std::optional<int32_t> owedNoticeKind(bool sent, int64_t id) {
     return std::nullopt;
 }
 
+// The page of a notice list that holds the item, if the server still has it: the items
+// of its kind older than the one above it.
+template <class Body>
+std::shared_ptr<Body> pageFromItemDown(int64_t id, int32_t kind) {
+    auto body = Body::create();
+    body->zuqid = MISSetting::sharedSetting()->currentZuqId();
+    body->mode = kOwedReadModeOlder;
+    body->msgId = id + 1;
+    body->count = kOwedReadPageSize;
+    body->type = kind;
+    return body;
+}
+
 // A confirmed item of the own profile becomes the account's.
 void applyConfirmedProfileUpdate(const MISUserInfoUpdateNewProtocol& asked, const platform::Notification& confirmation) {
     auto setting = MISSetting::sharedSetting();
@@ -117,15 +130,19 @@ void MISOwedChanges::forgive(std::string_view key) {
 
 void MISOwedChanges::oweNoticeDeletion(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion) {
     if (!deletion) return;
-    std::weak_ptr<MISOwedChanges> weak = weak_from_this();
     for (bool sent : {true, false})
         for (int64_t id : sent ? deletion->originateMessageIDs : deletion->terminateMessageIDs)
-            owe(
-                noticeKey(sent, id),
-                [weak, sent, id] {
-                    if (auto self = weak.lock()) self->settleNotice(sent, id);
-                },
-                deletion);
+            oweNotice(sent, id, deletion);
+}
+
+void MISOwedChanges::oweNotice(bool sent, int64_t id, std::shared_ptr<MISProtocol> deletion) {
+    std::weak_ptr<MISOwedChanges> weak = weak_from_this();
+    owe(
+        noticeKey(sent, id),
+        [weak, sent, id] {
+            if (auto self = weak.lock()) self->settleNotice(sent, id);
+        },
+        std::move(deletion));
 }
 
 void MISOwedChanges::oweContactList() {
@@ -201,38 +218,19 @@ void MISOwedChanges::settleNotice(bool sent, int64_t id) {
     const auto kind = owedNoticeKind(sent, id);
     if (!kind || id == std::numeric_limits<int64_t>::max()) return;
     auto session = MISMessageHandler::handler();
-    const int64_t zuqId = MISSetting::sharedSetting()->currentZuqId();
     std::shared_ptr<MISProtocol> request;
     bool asked = false;
-    // The page of the list that holds the item, if the server still has it: the items
-    // older than the one above it.
     if (sent) {
-        auto body = MISNoticeSendedMessageProtocol::create();
-        body->zuqid = zuqId;
-        body->mode = kOwedReadModeOlder;
-        body->msgId = id + 1;
-        body->count = kOwedReadPageSize;
-        body->type = *kind;
+        auto body = pageFromItemDown<MISNoticeSendedMessageProtocol>(id, *kind);
         asked = session->getNoticeSendedMessageWithProtocol(body);
         request = body;
     } else {
-        auto body = MISNoticeMessageListProtocol::create();
-        body->zuqid = zuqId;
-        body->mode = kOwedReadModeOlder;
-        body->msgId = id + 1;
-        body->count = kOwedReadPageSize;
-        body->type = *kind;
+        auto body = pageFromItemDown<MISNoticeMessageListProtocol>(id, *kind);
         asked = session->getNoticeMessageListWithProtocol(body);
         request = body;
     }
-    if (!asked) {
-        // Not asked at all (the connection went meanwhile): still owed.
-        std::weak_ptr<MISOwedChanges> weak = weak_from_this();
-        owe(noticeKey(sent, id), [weak, sent, id] {
-            if (auto self = weak.lock()) self->settleNotice(sent, id);
-        });
-        return;
-    }
+    // Not asked at all (the connection went meanwhile): still owed.
+    if (!asked) return oweNotice(sent, id, nullptr);
     reads_.push_back({std::move(request), id, sent});
 }
 
@@ -250,30 +248,31 @@ void MISOwedChanges::readAnswered(const Read& read, const std::vector<int64_t>& 
     Notifications::post(MISNoticesDeletedNotification);
 }
 
-void MISOwedChanges::sentListNotify(const platform::Notification& notification) {
-    auto reply = Notifications::replyOf<MISNoticeSendedMessageProtocol>(notification);
+void MISOwedChanges::listAnswered(const std::vector<int64_t>& listed) {
     auto session = MISMessageHandler::handler();
     auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Read& r) { return session->isAnswerTo(r.request); });
-    if (!reply || read == reads_.end()) return;
+    if (read == reads_.end()) return;
     const Read answered = *read;
     reads_.erase(read);
+    readAnswered(answered, listed);
+}
+
+void MISOwedChanges::sentListNotify(const platform::Notification& notification) {
+    auto reply = Notifications::replyOf<MISNoticeSendedMessageProtocol>(notification);
+    if (!reply) return;
     std::vector<int64_t> listed;
     for (const auto& item : reply->messages)
         if (item) listed.push_back(item->sendMessageID);
-    readAnswered(answered, listed);
+    listAnswered(listed);
 }
 
 void MISOwedChanges::receivedListNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISNoticeMessageListProtocol>(notification);
-    auto session = MISMessageHandler::handler();
-    auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Read& r) { return session->isAnswerTo(r.request); });
-    if (!reply || read == reads_.end()) return;
-    const Read answered = *read;
-    reads_.erase(read);
+    if (!reply) return;
     std::vector<int64_t> listed;
     for (const auto& item : reply->messages)
         if (item) listed.push_back(item->receiveMessageID);
-    readAnswered(answered, listed);
+    listAnswered(listed);
 }
 
 // A read the server refused settles nothing it could tell: the item stays as stored.
@@ -319,10 +318,6 @@ void MISOwedChanges::requestLostNotify(const platform::Notification& notificatio
         const bool sent = read->sent;
         const int64_t id = read->id;
         reads_.erase(read);
-        std::weak_ptr<MISOwedChanges> weak = weak_from_this();
-        owe(noticeKey(sent, id), [weak, sent, id] {
-            if (auto self = weak.lock()) self->settleNotice(sent, id);
-        });
-        return;
+        return oweNotice(sent, id, nullptr);
     }
 }

@@ -102,9 +102,13 @@ private:
     // Owes `settle` under `key`, in place of what was owed under it.
     void owe(std::string key, std::function<void()> settle, std::shared_ptr<MISProtocol> request = nullptr);
     void forgive(std::string_view key);
+    // A notice's deletion (`deletion`: the request whose late answer settles it, if any).
+    void oweNotice(bool sent, int64_t id, std::shared_ptr<MISProtocol> deletion);
     void settleNotice(bool sent, int64_t id);
     // The list's answer to a read: the item is gone from the server unless it lists it.
     void readAnswered(const Read& read, const std::vector<int64_t>& listed);
+    // Inside the handling of a list reply listing those ids: the read it answers, if any.
+    void listAnswered(const std::vector<int64_t>& listed);
     void signedInNotify(const platform::Notification& notification);
     void sentListNotify(const platform::Notification& notification);
     void receivedListNotify(const platform::Notification& notification);

@@ -29,16 +29,13 @@
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
-#include "Protocol/Account/MISUserFavoriteProtocol.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
-#include "Shell/Settings/MISPrivateViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
-#include "Shell/Settings/MISSettingTitleSwitchCell.h"
 #include "Store/MISResultSet.h"
 
 #include <functional>
