@@ -98,6 +98,9 @@ void MISGroupsListViewController::viewWillAppear(bool animated) {
     center.addObserver(this, MISSearchPubAccountErrorNotify,
                        weakAction(this, &MISGroupsListViewController::searchPubAccountError));
     center.addObserver(this, MISNotifyDeleteGroup, weakAction(this, &MISGroupsListViewController::deleteGroupNotify));
+    // The contacts read again (a deletion whose answer was lost, settled at the next
+    // sign-in): the groups shown are the handler's.
+    center.addObserver(this, MISNotifyContactUpdate, weakAction(this, &MISGroupsListViewController::deleteGroupNotify));
 }
 
 void MISGroupsListViewController::viewDidDisappear(bool animated) {

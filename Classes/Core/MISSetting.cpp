@@ -23,6 +23,7 @@
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
 #include "Store/MISResultSet.h"
@@ -335,28 +336,38 @@ void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     if (privacyCheck) {
         privacyCheck_.end();
         privacyCheckEnded();
+        Notifications::post(MISNotifyPrivacyChecked);
     }
 }
 
 void MISSetting::confirmPrivacy(std::function<void()> checked) {
     if (checked) privacyChecked_.push_back(std::move(checked));
     // One check out answers every asker.
-    if (privacyCheck_.isWaiting() || privacyCheckAwaitsSignIn_) return;
+    if (privacyCheck_.isWaiting()) return;
     if (MISMessageHandler::handler()->isSignedIn()) return askPrivacy();
-    // Not signed in: asked once the session is. Whether a connection is being made or
-    // planned is looked at on the next turn, as on every change of the session's state:
-    // a change lost with its connection hears of the close before the reconnect is armed.
+    // Not signed in: the check is owed to the next sign-in, however far off (the network
+    // may come back in an hour). Whether a connection is being made or planned is looked
+    // at on the next turn, as on every change of the session's state (a change lost with
+    // its connection hears of the close before the reconnect is armed): with none, the
+    // askers are told now, and the switches follow the server once it is asked.
+    MISOwedChanges::manager()->owePrivacyCheck();
+    if (privacyCheckAwaitsSignIn_) return;
     privacyCheckAwaitsSignIn_ = true;
     sessionStateChanged({});
 }
 
 void MISSetting::askPrivacy() {
     privacyCheckAwaitsSignIn_ = false;
+    // Asked now: nothing is owed of it any more, unless this ask is lost too.
+    MISOwedChanges::manager()->forgivePrivacyCheck();
     auto body = MISUserInfoGetProtocol::create();
     body->userID = userId;
     std::weak_ptr<MISSetting> weak = shared_from_this();
     MISMessageHandler::handler()->getUserInfo(body, privacyCheck_, [weak] {
-        if (auto self = weak.lock()) self->privacyCheckEnded();
+        auto self = weak.lock();
+        if (!self) return;
+        self->privacyCheckEnded();
+        MISOwedChanges::manager()->owePrivacyCheck();
     });
 }
 
@@ -378,6 +389,7 @@ void MISSetting::sessionStateChanged(const platform::Notification&) {
         auto self = weak.lock();
         if (!self || !self->privacyCheckAwaitsSignIn_) return;
         auto session = MISMessageHandler::handler();
+        // Signed in meanwhile, and the check not asked by the sign-in's settling: now.
         if (session->isSignedIn()) return self->askPrivacy();
         if (!session->isConnected() && !(session->tryTimer() && session->tryTimer()->isValid()))
             self->privacyCheckEnded();
@@ -427,6 +439,8 @@ void MISSetting::logout() {
     MISNoticeDataHandler::handler()->logout();
     MISMessageDataHandler::handler()->logout();
     MISContactDataHandler::handler()->logout();
+    // What the account owed the server is no other account's to settle.
+    MISOwedChanges::manager()->logout();
 
     messageHandler->disconnect();
 }

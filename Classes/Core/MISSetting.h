@@ -40,6 +40,8 @@ class MISUserInfoGetProtocol;
 inline constexpr char kLastUserRoleKey[] = "lastUserRole";
 inline constexpr char kLastUserPhoneNumberKey[] = "lastUserPhoneNumber";
 inline constexpr char kIsHidenSafeStatementKey[] = "isHidenSafeStatement";
+// No object. A check of the privacy switches (confirmPrivacy) took the server's values.
+inline constexpr std::string_view MISNotifyPrivacyChecked = "MISNotifyPrivacyChecked";
 
 class MISSetting : public std::enable_shared_from_this<MISSetting> {
 public:
@@ -217,9 +219,11 @@ public:
     void requestLostNotify(const platform::Notification& notification);
     // The privacy switches may not be what the server holds: a change went out and its
     // answer was lost (the server may have taken it, or a later one). Asks the own
-    // profile again, at once when signed in, else once the session signs in again, and
-    // runs `checked` once its answer was taken (the switches are then the server's) or
-    // lost, or when no sign-in is on its way. One check serves every asker meanwhile.
+    // profile again, at once when signed in, else once the session signs in again
+    // (MISOwedChanges holds the check until then, however long the network is away), and
+    // runs `checked` once its answer was taken (the switches are then the server's,
+    // MISNotifyPrivacyChecked) or lost (then it is owed to the next sign-in), or when no
+    // sign-in is on its way. One check serves every asker meanwhile.
     void confirmPrivacy(std::function<void()> checked);
 
     // ---- Sign-out -------------------------------------------------------------

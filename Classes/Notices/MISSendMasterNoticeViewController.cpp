@@ -174,6 +174,14 @@ std::shared_ptr<UIView> MISSendMasterNoticeViewController::noNoticeMessagespromp
     return noNoticeMessagespromptView_;
 }
 
+std::shared_ptr<UIView> MISSendMasterNoticeViewController::loadFailedPromptView() {
+    if (!loadFailedPromptView_) {
+        loadFailedPromptView_ = promptView(kLoadFailedText);
+        loadFailedPromptView_->setHidden(false);
+    }
+    return loadFailedPromptView_;
+}
+
 // ---- Life cycle -----------------------------------------------------------------------------------------
 
 void MISSendMasterNoticeViewController::viewDidLoad() {
@@ -247,9 +255,14 @@ void MISSendMasterNoticeViewController::updateSegmentAreas() {
     if (segmentControl()->selectedSegmentIndex() == 1) {
         contactsView()->setHidden(true);
         noContactsPromptView()->setHidden(true);
-        table()->setHidden(isNoNoticeMessage_);
-        noNoticeMessagespromptView()->setHidden(!isNoNoticeMessage_);
-        if (!isNoNoticeMessage_) table()->reloadData();
+        // No records, and the last load failed: the table says so and stays to be pulled.
+        const bool failed = isNoNoticeMessage_ && recordsLoadFailed_;
+        const bool empty = isNoNoticeMessage_ && !recordsLoadFailed_;
+        table()->setHidden(empty);
+        noNoticeMessagespromptView()->setHidden(!empty);
+        if (failed != (table()->backgroundView() == loadFailedPromptView()))
+            table()->setBackgroundView(failed ? loadFailedPromptView() : nullptr);
+        if (!empty) table()->reloadData();
     } else {
         MISHUD::hideWait(*this);
         table()->setHidden(true);
@@ -325,6 +338,7 @@ void MISSendMasterNoticeViewController::updateNoticeListWithModel(MISNHEModel&) 
 void MISSendMasterNoticeViewController::didRefreshWithNoticeArray(MISNHEModel& model, const MISNHENoticeArray&) {
     MISHUD::hideWait(*this);
     endRefresh();
+    recordsLoadFailed_ = false;
     const auto* held = std::get_if<MISNHESentNotices>(&model.topicArray());
     if (held && held->size() > 9)
         useLoadMore();
@@ -344,10 +358,13 @@ void MISSendMasterNoticeViewController::didLoadMoreWithNoticeArray(MISNHEModel&,
 
 void MISSendMasterNoticeViewController::didFailFetchNoticeArray(MISNHEModel& model) {
     MISHUD::hideWait(*this);
-    if (model.mode == MISNHEModel::kModeLoadMore)
+    if (model.mode == MISNHEModel::kModeLoadMore) {
         endLoadMore();
-    else
-        endRefresh();
+        return;
+    }
+    endRefresh();
+    recordsLoadFailed_ = true;
+    updateSegmentAreas();
 }
 
 void MISSendMasterNoticeViewController::didLoseFetchNoticeArray(MISNHEModel& model) {

@@ -74,6 +74,10 @@ public:
     int64_t deleteMessageId() const { return deleteMessageId_; }
     bool isNoContacts() const { return isNoContacts_; }
     bool isNoNoticeMessage() const { return isNoNoticeMessage_; }
+    // The last refresh of the records failed or was lost, and none answered since: with
+    // no records held, the records table says kLoadFailedText (its background) in place of
+    // the empty state's kNoRecordsText, and stays, so that a pull asks again.
+    bool isRecordsLoadFailed() const { return recordsLoadFailed_; }
 
     // ---- Views, made on first use and kept ----
     // The records table is the list page's own table.
@@ -82,6 +86,7 @@ public:
     std::shared_ptr<MISSelectedUsersFooterView> contactsFooterView();
     std::shared_ptr<platform::ui::UIView> noContactsPromptView();
     std::shared_ptr<platform::ui::UIView> noNoticeMessagespromptView();
+    std::shared_ptr<platform::ui::UIView> loadFailedPromptView();
     std::shared_ptr<platform::ui::UISegmentedControl> segmentControl();
 
     // ---- Life cycle ----
@@ -159,6 +164,7 @@ private:
     int64_t deleteMessageId_ = 0;
     bool isNoContacts_ = false;
     bool isNoNoticeMessage_ = false;
+    bool recordsLoadFailed_ = false;
     // A refresh was lost: asked again at the next sign-in.
     bool refreshAfterSignIn_ = false;
 
@@ -167,5 +173,6 @@ private:
     std::shared_ptr<MISSelectedUsersFooterView> contactsFooterView_;
     std::shared_ptr<platform::ui::UIView> noContactsPromptView_;
     std::shared_ptr<platform::ui::UIView> noNoticeMessagespromptView_;
+    std::shared_ptr<platform::ui::UIView> loadFailedPromptView_;
     std::shared_ptr<platform::ui::UISegmentedControl> segmentControl_;
 };

@@ -24,7 +24,9 @@
 // answer is lost: a page through its MISRequestWait (a page's request method takes the
 // wait and the wait's lost handler as its last two parameters and begins the wait in the
 // same call), a background asker through the handler it hands sendBackgroundRequest, or,
-// for a request method that returns its request, MISNotifyRequestLost. Which kinds are on
+// for a request method that returns its request, MISNotifyRequestLost; a change made in
+// the background whose answer is lost is also owed to the next sign-in (MISOwedChanges),
+// never taken for a refused one. Which kinds are on
 // the road is the command table's to say, not a list to keep: every request the table
 // gives a reply, but for the few whose reply changes nothing (acknowledgements);
 // sendRequest refuses a request of a kind on the road, so none can go out another way.
@@ -455,7 +457,9 @@ public:
                              std::function<void()> lost);
     // 0x1261: one item of the own profile, as the body says, on the road in the
     // background; false when it could not go out (no connection). Its asker knows the
-    // confirmation by the body (isAnswerTo).
+    // confirmation by the body (isAnswerTo). Lost, it is owed to the next sign-in, which
+    // sends it again (MISOwedChanges, which applies its confirmation, a late one too); a
+    // later update of the item takes the place of what is owed of it.
     virtual bool userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
     // 0x1261 of one type with the one value, through the shared instance. Each returns the
     // request, or nullptr when it could not go out.
@@ -500,8 +504,8 @@ public:
     // ---- Favourites ----------------------------------------------------------------------
     // 0x1227: the favourites operation the body describes (nothing is sent for none);
     // awaited by the folder pages and the sync check, without a wait for the
-    // favourites manager's background uploads.
-    virtual void operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body);
+    // favourites manager's background uploads (false when it could not go out).
+    virtual bool operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body);
     virtual void operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body, MISRequestWait& wait, std::function<void()> lost);
 
     // ---- Contacts ----------------------------------------------------------------------
@@ -522,6 +526,11 @@ public:
     virtual void syncAllContacts();
     // The manual reload's reply came: the flag and the overlay go.
     void endManualContactSync();
+    // The whole contact list again, in the background and outside the sign-in's loading
+    // chain (an acceptance confirmed after its page gave up, what a lost contact change
+    // owes): the reply replaces the stored contacts and
+    // reloads them, and nothing else follows. Lost, it is owed to the next sign-in.
+    virtual void reloadContacts();
 
     // ---- Contact management -------------------------------------------------------------
     // 0x1207: the user with that number, awaited; only the latest ask is sent once the
@@ -543,7 +552,9 @@ public:
     virtual void deleteContact(const std::shared_ptr<MISContactUser>& contact);
     virtual void deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
                                std::function<void()> lost);
-    // 0x1241: deletes the custom group (by its id); nothing is sent for none.
+    // 0x1241: deletes the custom group (by its id); nothing is sent for none. The reply
+    // names the group, so a late answer deletes it here too. Lost, the contact list is
+    // owed to the next sign-in (MISOwedChanges), as for a contact deleted in the background.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
     // name and those members (relation ids), awaited. The reply names neither: it
@@ -790,17 +801,23 @@ public:
     virtual void sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
                                                      MISRequestWait& wait, std::function<void()> lost);
     // 0x6105: a page of received items of one kind; awaited by the lists, without a
-    // wait for the background fetch after sign-in (MISMasterNoticeHandler).
-    virtual void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body);
+    // wait for the background fetch after sign-in (MISMasterNoticeHandler) and the
+    // reads that settle a lost deletion (MISOwedChanges): false when it could not go out.
+    virtual bool getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body);
     virtual void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
                                                   MISRequestWait& wait, std::function<void()> lost);
-    // 0x6109: a page of sent items of one kind, awaited.
+    // 0x6109: a page of sent items of one kind, awaited by the list; without a wait for
+    // the read that settles a lost deletion (MISOwedChanges): false when it could not go out.
     virtual void getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body,
                                                     MISRequestWait& wait, std::function<void()> lost);
+    virtual bool getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body);
     // 0x6111: the detail of one sent or received item with its receipts, awaited.
     virtual void getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
                                              MISRequestWait& wait, std::function<void()> lost);
-    // 0x6113: deletes sent or received items on the server.
+    // 0x6113: deletes sent or received items on the server, in the background. Its
+    // reply names the items it answers for, so a late answer is the deletion's own. Lost,
+    // the deletion is owed to the next sign-in (MISOwedChanges), which reads the items'
+    // lists again; its asker hears of the loss too (MISNotifyRequestLost).
     virtual void deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body);
     void processMasterContact(const Packet& packet);
     void processSendMasterNoticeMessage(const Packet& packet);

@@ -14,6 +14,7 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserPrivacyProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 
 #include <any>
@@ -41,7 +42,17 @@ void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol
 }
 
 bool MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
-    return body && sendBackgroundRequest("userInfoUpdate", body, announceLoss(body));
+    if (!body) return false;
+    // This value of the item is the one the account is to have: one still owed is moot.
+    auto owed = MISOwedChanges::manager();
+    owed->forgiveProfileUpdate(body->type);
+    // The server may have made the change, or not: owed to the next sign-in, never taken
+    // for refused.
+    auto announce = announceLoss(body);
+    return sendBackgroundRequest("userInfoUpdate", body, [body, announce] {
+        MISOwedChanges::manager()->oweProfileUpdate(body);
+        announce();
+    });
 }
 
 namespace {

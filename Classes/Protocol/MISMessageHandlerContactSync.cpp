@@ -20,6 +20,7 @@
 #include "Protocol/Contacts/MISContactStudentProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
 
@@ -29,22 +30,27 @@ namespace {
 constexpr int8_t kSynAllContacts = 2;
 
 // The body of a contact list request (0x1203, 0x1211, 0x1273): what to send, and
-// whether it is the user's manual reload.
+// whether it is the user's manual reload, or a reload of the contacts alone.
 class ContactListRequest : public MISProtocol {
 public:
     int8_t synType = 0;
     bool isPush = false;
     bool manual = false;
+    bool contactsOnly = false;
     void clientPackImpl(MISMessagePacket& packet) override {
         packet.appendByte(synType);
         packet.appendByte(isPush ? 1 : 0);
     }
 };
 
-// Whether the reply in hand answers the manual reload.
+// Whether the reply in hand answers the manual reload; a reload of the contacts alone.
 bool answersManualReload(const MISMessageHandler& session) {
     const auto* request = dynamic_cast<const ContactListRequest*>(session.answeredRequest().request.get());
     return request && request->manual;
+}
+bool answersContactsReload(const MISMessageHandler& session) {
+    const auto* request = dynamic_cast<const ContactListRequest*>(session.answeredRequest().request.get());
+    return request && request->contactsOnly;
 }
 
 template <class Body>
@@ -58,6 +64,8 @@ using Replace = void (MISContactDataHandler::*)(const Body&);
 void contactListFailed(MISMessageHandler& session) {
     if (answersManualReload(session)) {
         session.endManualContactSync();
+    } else if (answersContactsReload(session)) {
+        // The stored contacts stay; nothing else waits for them.
     } else {
         session.startSyncCloudMessage();
     }
@@ -70,13 +78,14 @@ void applyContactList(MISMessageHandler& session, MISMessagePacket& packet, Merg
     auto body = Body::create();
     const bool whole = body->unpackFrom(packet);
     const bool manual = answersManualReload(session);
-    const bool replaces = manual || !session.bSynSign;
+    const bool contactsOnly = answersContactsReload(session);
+    const bool replaces = manual || contactsOnly || !session.bSynSign;
     if (!whole && replaces) return contactListFailed(session);
     auto contacts = MISContactDataHandler::handler();
-    if (manual) {
+    if (manual || contactsOnly) {
         ((*contacts).*replace)(*body);
         contacts->reloadContact();
-        session.endManualContactSync();
+        if (manual) session.endManualContactSync();
         return;
     }
     if (session.bSynSign) {
@@ -154,6 +163,15 @@ void MISMessageHandler::syncAllContacts() {
         isManualSynContact = false;
         Utils::hideWait();
     });
+}
+
+void MISMessageHandler::reloadContacts() {
+    auto body = std::make_shared<ContactListRequest>();
+    body->synType = kSynAllContacts;
+    body->contactsOnly = true;
+    // Not sent (no connection), or lost: the contacts are read again at the next sign-in.
+    if (!sendBackgroundRequest("getContactTeacher", body, [] { MISOwedChanges::manager()->oweContactList(); }))
+        MISOwedChanges::manager()->oweContactList();
 }
 
 void MISMessageHandler::endManualContactSync() {

@@ -19,10 +19,23 @@
 #include "Protocol/Contacts/MISContactQuickGroupCreateProtocol.h"
 #include "Protocol/Contacts/MISContactSearchProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Store/MISSQLiteHandler.h"
 
 // ---- Requests ---------------------------------------------------------------------------
+
+namespace {
+// The loss handler of a contact change made in the background: the server may have made
+// it, or not, so the contact list is read again at the next sign-in; the asker hears of
+// the loss as of any background ask (MISNotifyRequestLost).
+std::function<void()> oweContactListOnLoss(std::function<void()> announce) {
+    return [announce = std::move(announce)] {
+        MISOwedChanges::manager()->oweContactList();
+        announce();
+    };
+}
+} // namespace
 
 void MISMessageHandler::searchContactWithSearchText(const std::string& searchText, MISRequestWait& wait,
                                                     std::function<void()> lost) {
@@ -64,7 +77,7 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     if (!contact) return;
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    sendBackgroundRequest("deleteContact", body, announceLoss(body));
+    sendBackgroundRequest("deleteContact", body, oweContactListOnLoss(announceLoss(body)));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
@@ -79,7 +92,7 @@ void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>
     if (!group) return;
     auto body = MISContactGroupDeleteProtocol::create();
     body->groupId = group->groupId;
-    sendBackgroundRequest("deleteCustomGroup", body, announceLoss(body));
+    sendBackgroundRequest("deleteCustomGroup", body, oweContactListOnLoss(announceLoss(body)));
 }
 
 void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
@@ -123,8 +136,9 @@ void MISMessageHandler::processContactAddConfirm(const Packet& packet) {
     // The success of an acceptance no page waits for any more (it came after its
     // deadline, or its page is gone) makes the parent a contact all the same: the whole
     // list is asked for here, so that the contacts and the request's row show it.
+    // Only the contacts: the sign-in's loading (its pulls, its alert) is not run again.
     const auto& answered = answeredRequest();
-    if (!answered.method.empty() && !answered.asked) getContactTeacher(/* the whole list */ 2, false);
+    if (!answered.method.empty() && !answered.asked) reloadContacts();
     post(MISClassConfirmAddContactSucessNotify);
 }
 

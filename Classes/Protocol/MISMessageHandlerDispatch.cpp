@@ -10,10 +10,12 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
 #include "Protocol/Chat/MISSendMessageProtocol.h"
+#include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
+#include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 
@@ -114,7 +116,7 @@ constexpr Command kCommandTable[] = {
     {0x1235, 0x1236, &H::processPrivacySetting,             "processPrivacySetting:",             "privacySetting"},  // names nothing: one in flight
     {0x1237, 0x1238, &H::processGetUserInfo,                "processGetUserInfo:",                "getUserInfo"},  // names nothing outside its record: one in flight
     {0x1239, 0x1240, &H::processContactCustomDel,           "processContactCustomDel:",           "deleteContact"},  // names nothing: one in flight
-    {0x1241, 0x1242, &H::processDelContactGroup,            "processDelContactGroup:",            "deleteCustomGroup"},  // names nothing: one in flight
+    {0x1241, 0x1242, &H::processDelContactGroup,            "processDelContactGroup:",            "deleteCustomGroup", &kNamedBy<MISContactGroupDeleteProtocol>},  // names the group deleted
     {0x1245, 0x1246, &H::processModifyContactAlias,         "processModifyContactAlias:",         "modifyContactWithRelaId"},  // names nothing: one in flight
     {0x1249, 0x1250, &H::processClientVersionCheck,         "processClientVersionCheck:",         "clientVersionCheck"},  // names nothing: one in flight
     {0x1257, kNone,  nullptr,                               nullptr,                              "updateDeviceToken clearDeviceToken"},  // push token
@@ -180,7 +182,7 @@ constexpr Command kCommandTable[] = {
     {kNone,  0x6107, &H::processNHEDPushedMessage,          "processNHEDPushedMessage:",          nullptr},
     {0x6109, 0x6110, &H::processNoticeSendedMessage,        "processNoticeSendedMessage:",        "getNoticeSendedMessageWithProtocol"},  // names nothing: one in flight
     {0x6111, 0x6112, &H::processNoticeDetail,               "processNoticeDetail:",               "getNoticeDetailWithProtocol", &kNamedBy<MISNoticeDetailProtocol>},  // names the item by the id asked (its reply gives both back)
-    {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:",        "deleteNoticeWithProtocol"},  // names nothing: one in flight
+    {0x6113, 0x6114, &H::processDeleteNoticeMessage,        "processDeleteNoticeMessage:",        "deleteNoticeWithProtocol", &kNamedBy<MISDeleteNoticeProtocol>},  // names the items it answers for
 };
 // clang-format on
 

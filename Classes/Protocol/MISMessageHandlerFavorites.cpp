@@ -11,8 +11,8 @@
 #include "Protocol/MISRequestWait.h"
 #include "Store/MISSQLiteHandler.h"
 
-void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
-    if (body) sendBackgroundRequest("operateFavoriteWithProtocol", body, announceLoss(body));
+bool MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
+    return body && sendBackgroundRequest("operateFavoriteWithProtocol", body, announceLoss(body));
 }
 
 void MISMessageHandler::operateFavoriteWithProtocol(const std::shared_ptr<MISUserFavoriteProtocol>& body, MISRequestWait& wait, std::function<void()> lost) {

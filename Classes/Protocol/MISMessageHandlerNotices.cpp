@@ -2,6 +2,7 @@
 #include "Protocol/MISMessageHandler.h"
 
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
@@ -26,8 +27,8 @@ void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_pt
     sendWaitedRequest("sendMasterNoticeMessageWithProtocol", body, wait, std::move(lost));
 }
 
-void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {
-    if (body) sendBackgroundRequest("getNoticeMessageListWithProtocol", body, announceLoss(body));
+bool MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body) {
+    return body && sendBackgroundRequest("getNoticeMessageListWithProtocol", body, announceLoss(body));
 }
 
 void MISMessageHandler::getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>& body,
@@ -42,6 +43,10 @@ void MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr
     sendWaitedRequest("getNoticeSendedMessageWithProtocol", body, wait, std::move(lost));
 }
 
+bool MISMessageHandler::getNoticeSendedMessageWithProtocol(const std::shared_ptr<MISNoticeSendedMessageProtocol>& body) {
+    return body && sendBackgroundRequest("getNoticeSendedMessageWithProtocol", body, announceLoss(body));
+}
+
 void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
                                                     MISRequestWait& wait, std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
@@ -49,7 +54,13 @@ void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNot
 }
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
-    if (body) sendBackgroundRequest("deleteNoticeWithProtocol", body, announceLoss(body));
+    if (!body) return;
+    // The server may have deleted the items, or not: owed, never taken for refused.
+    auto announce = announceLoss(body);
+    sendBackgroundRequest("deleteNoticeWithProtocol", body, [body, announce] {
+        MISOwedChanges::manager()->oweNoticeDeletion(body);
+        announce();
+    });
 }
 
 // ---- Replies and the push --------------------------------------------------------------------

@@ -192,11 +192,15 @@ MISRequestRoad::Answer MISRequestRoad::takeAnswered(int16_t code, const Naming* 
     bool named = false;
     if (naming) {
         if (const auto names = naming->reply(reply); !names.empty()) {
-            // A reply that names a request answers that one (the oldest of those it may
-            // answer), and none if none in flight.
-            taken = std::find_if(inFlight.begin(), inFlight.end(), [&](const AwaitedRequest& r) {
-                return r.name && std::find(names.begin(), names.end(), *r.name) != names.end();
-            });
+            // A reply that names a request answers that one, and none if none in flight.
+            // Of the names a reply gives, the first that an ask in flight bears decides
+            // (the oldest such ask): the reply names first what only its own ask asked.
+            taken = inFlight.end();
+            for (const auto& name : names) {
+                taken = std::find_if(inFlight.begin(), inFlight.end(),
+                                     [&](const AwaitedRequest& r) { return r.name && *r.name == name; });
+                if (taken != inFlight.end()) break;
+            }
             if (taken == inFlight.end()) return Answer::None;
             named = true;
         }

@@ -66,8 +66,9 @@ public:
 
     // What the replies of a kind name of the request they answer, both sides as texts: the
     // request (what its answer will name) and a reply (cursor on its result code): the
-    // names of the asks it may answer, any one of them; none when it names nothing, as a
-    // refusal or a reply cut short does.
+    // names of the asks it may answer, the likeliest first (the first one an ask in flight
+    // bears is the one it answers); none when it names nothing, as a refusal or a reply
+    // cut short does.
     struct Naming {
         std::optional<std::string> (*request)(const MISProtocol& request);
         std::vector<std::string> (*reply)(MISMessagePacket reply);

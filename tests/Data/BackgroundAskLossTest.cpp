@@ -14,7 +14,6 @@
 #include "Data/Forum/MISComment.h"
 #include "Data/Forum/MISForumTopic.h"
 #include "Data/Forum/MISTopicModel.h"
-#include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNHEModel.h"
 #include "Platform/ui/UITextField.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
@@ -192,10 +191,7 @@ const LostAsk kAsks[] = {
          MISFavoriteManager::manager()->synFavortieOpear();
      },
      [](auto&) { return !MISFavoriteManager::manager()->isReplayOwed(); }, [](auto&) {}, nullptr},
-    // The received lists of the three kinds, asked at once.
-    {"ReceivedListsFetch", 0x6105, [](auto&) { MISMasterNoticeHandler::handler()->fetchReceivedNHEDMessages(); },
-     [](auto&) { return MISMasterNoticeHandler::handler()->receivedListsAwaited() > 0; }, [](auto&) {},
-     [](auto&) { MISMasterNoticeHandler::handler()->fetchReceivedNHEDMessages(); }, 3},
+    // (The received lists' fetch asks again by itself: LostChangeTest.)
 };
 
 TEST_P(BackgroundAskLossTest, ALostAnswerEndsWhatTheAskerShowsAsPendingAndTheNextAskGoesOut) {

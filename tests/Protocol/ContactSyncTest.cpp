@@ -446,11 +446,13 @@ TEST_F(ContactSyncTest, AnUnansweredReloadLetsItsOverlayGoAtItsDeadlineAndItsLat
     signedInTeacher();
     storeContacts(listOf({1}));
     answerListRequests(listOf({2}));
-    // The sign-in's chain ends with an empty session list, and its pulls are refused: no
-    // request of it waits alongside (a pull left unanswered would be asked again).
+    // The sign-in's chain ends with an empty session list, and its pulls and the main
+    // page's fetches of the received notices are refused: no request of it waits
+    // alongside (a pull or a fetch left unanswered would be asked again).
     server->answer(0x2110, 0x2111, 0, chatwire::sessionListBody({}, {}, {}));
     server->answer(0x2107, 0x2108, 1, errorText("稍后再试"));
     server->answer(0x412B, 0x412C, 1, errorText("稍后再试"));
+    server->answer(0x6105, 0x6106, 1, errorText("稍后再试"));
     ASSERT_NO_FATAL_FAILURE(signIn(0, 1));
     ASSERT_TRUE(waitForRequests(0x2110, 1));
     settleIO(0.1);

@@ -264,8 +264,10 @@ TEST_F(MISMessageHandlerSessionTest, AReconnectRunsTheWholeExchangeAgain) {
     ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifySocketConnectStatusChange) == statusChanges + 1; }));
     ASSERT_NE(session->tryTimer(), nullptr);
     driver.advance(1.0);
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 2; }));
-    EXPECT_EQ(requestCodes(2), codes({0x1249, 0x1101, 0x2122, 0x211D, 0x2107, 0x412B, 0x1271}));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1271) == 2 && server->requestCount(0x6105) == 6; }));
+    // The received lists the main page asked for on the closed connection, which never
+    // answered them, are asked again once signed in.
+    EXPECT_EQ(requestCodes(2), codes({0x1249, 0x1101, 0x2122, 0x211D, 0x2107, 0x412B, 0x1271, 0x6105, 0x6105, 0x6105}));
     // The main page stays the one that was shown.
     EXPECT_EQ(window->rootViewController(), mainPage);
     EXPECT_EQ(postedCount(MISNotifyLoginSucess), 2u);

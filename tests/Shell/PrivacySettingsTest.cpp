@@ -5,6 +5,8 @@
 #include "support/WaitProbe.h"
 
 #include "Core/MISSetting.h"
+#include "Platform/net/Reachability.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/Account/MISUserPrivacyProtocol.h"
 #include "Protocol/MISRequestWait.h"
 #include "Shell/Settings/MISPrivateViewController.h"
@@ -323,3 +325,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TwoChanges{"TheServerTookIt", Answer::Never, Answer::Never, {1, 0, 0}, {1, 0, 0}, true},
                       TwoChanges{"TheServerNeverHadIt", Answer::Never, Answer::Never, {0, 0, 0}, {0, 0, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A change lost because the network went: no sign-in is on its way, so the page says at
+// once that it did not go through and shows what the account holds. But the server may
+// have taken it: the next sign-in, once the network is back (however long after), asks
+// the account again, and the switches show what the server holds.
+class PrivacyLostWithTheNetworkTest : public PrivacyTwoChangesTest {};
+
+TEST_F(PrivacyLostWithTheNetworkTest, TheNextSignInAfterTheNetworkCameBackAsksTheAccountAgain) {
+    openPage();
+    toggleRow(page, 0, 0);
+    EXPECT_EQ(requestsOf(0x1235), (std::vector<std::string>{privacy("01 00 00")}));
+    // The server took it before the network went.
+    server->answer(0x1237, 0x1238, 0, profile({1, 0, 0}));
+    platform::net::Reachability::setNetworkOn(false);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    settled();
+    EXPECT_TRUE(toastShows(MISPrivateViewController::kSaveLostText));
+    EXPECT_EQ(accountValues(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(switches(), "off off off ");
+    advance(600);
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1237), 0u) << "no connection, nothing asked";
+
+    platform::net::Reachability::setNetworkOn(true);
+    driver.settle();
+    ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr; }));
+    advance(session->tryTimer()->interval());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return server->requestCount(0x1237) == 1 && accountValues() == std::vector<int>{1, 0, 0};
+    }));
+    EXPECT_EQ(server->requestsWithCode(0x1237).back().connection, 2);
+    // The sign-in showed the main page again: the settings' stack again.
+    show(nav);
+    driver.settle();
+    EXPECT_EQ(switches(), "on off off ");
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}

@@ -48,9 +48,19 @@ The slow mode's checks, each against one kind the proxy has answered late every 
   35 s late signs in within two minutes (a login answer reaches the app, and the
   loading chain goes on to the pull on that connection).
 
+The late way's checks of a request no page waits for, whose server acts on it and holds
+its answer past the deadline (a fresh data folder each):
+- launch-notice-fetch: the launch's fetch of the received notices (0x6105) is asked again,
+  and the notice waiting on the server (教务处's) is stored within 150 s of the first ask;
+- sent-notice-deletion: a notice of 通知记录 deleted (0x6113): past the deadline the page
+  still lists it; the server closes the connection (the held answer with it), and after
+  the next connection's sign-in 通知记录 lists it no more, nor does the store keep it;
+- group-deletion: 家委会 of 群通知 deleted (0x1241), the same way.
+
 usage: check.py [--build DIR] [--out DIR] [--modes kill,mute,down,late,two,slow] [name ...]
-The names are pages and slow checks (all of them when none is named); a page runs in
-each of the modes but slow, a slow check when slow is among the modes. Prints one line
+The names are pages, lost-answer checks and slow checks (all of them when none is
+named); a page runs in each of the modes but slow, a lost-answer check when late is
+among the modes, a slow check when slow is. Prints one line
 per page and way (and per slow check), and ends with status 1 when one failed; what the
 app printed, the proxy's log, the demo school's log and the screens are kept in the out
 folder.
@@ -760,6 +770,127 @@ def pulls_late(build, home):
     return failures, notes
 
 
+# ---- A background change or fetch whose answer the server holds back ---------------------------
+
+# The group of 群通知 that a check deletes.
+GROUP = "家委会(3人)"
+
+
+def lose_answer(app, request, reply):
+    """The next request of that kind goes to the server, which acts on it; its answer is
+    held past the deadline (the late way)."""
+    app.control("late %x %x %g" % (request, reply, LATE))
+
+
+def next_connection(app):
+    """The server closes the connection (the held answer with it) and comes back: waits
+    for a sign-in on a new connection; what went wrong."""
+    app.control("down")
+    app.run("wait 2")
+    back = time.time()
+    app.control("up")
+    if not server_back(app, back):
+        return ["no sign-in on a new connection within 150 s of the server coming back"]
+    return []
+
+
+def gone_from_the_page(app, text, seconds):
+    """Waits for the page on screen to list the text no more; whether it did."""
+    return wait_until(app, lambda: text not in app.run("show"), seconds)
+
+
+def launch_notice_fetch(build, home):
+    """The launch's fetch of the received notices answered too late (the server held its
+    answer past the deadline): the fetch is asked again, and the notice waiting on the
+    server is stored within 150 s of the first ask."""
+    failures, notes = [], []
+    app = App(build, home, ["late 6105 6106 %g" % LATE])
+    proxy = app.proxy
+    try:
+        failures, asked = sign_in_until_asked(app, 0x6105, 60)
+        if asked is None:
+            return failures, notes
+
+        def stored_notice():
+            return bool(stored_now(home, "select receiveMessageID from master_received_message_table "
+                                         "where content = '%s'" % RECEIVED))
+        wait_till(app, asked + DEADLINE - 5)
+        if stored_notice():
+            failures.append("the notice was stored before the lost fetch's deadline: the check asks nothing")
+        if wait_until(app, stored_notice, asked + 150 - time.time()):
+            notes.append("the notice stored %.0f s after the fetch" % (time.time() - asked))
+        else:
+            failures.append("the notice waiting on the server is not stored 150 s after the fetch")
+        # The launch's fetches of the other two kinds follow the first on its connection.
+        again = [(c, t) for c in sorted(proxy.events) for t in asked_on(proxy, c, 0x6105, asked + 1)]
+        notes.append("0x6105 asked again on %s" % (", ".join("(%d) %.0f s after" % (c, t - asked) for c, t in again)
+                                                    or "no connection"))
+        notes.append("the held answer " + ("sent" if proxy.late and proxy.late["sent"] else "dropped"))
+        failures += ["after the fetch: " + b for b in app.busy(os.path.join(home, "fetched.png"))]
+    finally:
+        app.close()
+    return failures, notes
+
+
+def deletion_settled(build, home, way_there, row, confirm, request, reply, table, column):
+    """A deletion (swiped on the page `way_there` leads to, its 删除 tapped and confirmed
+    with `confirm`) the server made but whose answer it held past the deadline: until
+    then the page still lists the row (a lost deletion is not a refused one); after the
+    next connection's sign-in the page lists it no more, and the store keeps no live row
+    of it."""
+    failures, notes = [], []
+    app = App(build, home)
+    proxy = app.proxy
+    try:
+        failures += errors(app.run(*SIGN_IN, *way_there, "see " + row))
+        if failures:
+            return failures, notes
+        lose_answer(app, request, reply)
+        failures += errors(app.run("swipe row " + row, "tap 删除", confirm))
+        if not wait_until(app, lambda: proxy.late, 5):
+            return failures + ["the page did not ask (0x%04X)" % request], notes
+        late = proxy.late
+        wait_till(app, late["asked"] + DEADLINE + 3)
+        if row not in app.run("show"):
+            failures.append("past the deadline the page lists %s no more, though no answer came" % row)
+        failures += ["past the deadline: " + b for b in app.busy(os.path.join(home, "lost.png"))]
+        failures += next_connection(app)
+        if proxy.late["sent"]:
+            failures.append("the held answer reached the app: the check lost nothing")
+        if gone_from_the_page(app, row, 60):
+            notes.append("gone from the page %.0f s after the deletion" % (time.time() - late["asked"]))
+        else:
+            app.run("picture " + os.path.join(home, "still-listed.png"))
+            failures.append("after the next connection's sign-in the page still lists %s" % row)
+        name = row.split("(")[0]
+        live = stored_now(home, "select count(*) from %s where %s = '%s'" % (table, column, name)
+                          + (" and logic_delete = 0" if table == "group_table" else ""))
+        if live and live[0][0]:
+            failures.append("the store still keeps %s" % name)
+        failures += ["after the sign-in: " + b for b in app.busy(os.path.join(home, "settled.png"))]
+    finally:
+        app.close()
+    return failures, notes
+
+
+def sent_notice_deletion(build, home):
+    return deletion_settled(build, home, NOTICES + ["tap 通知记录", "wait 2"], RECORD, "alert 确认", 0x6113, 0x6114,
+                            "master_sended_message_table", "content")
+
+
+def group_deletion(build, home):
+    return deletion_settled(build, home, CONTACTS + ["tap 群通知", "wait 1"], GROUP, "alert 确定", 0x1241, 0x1242,
+                            "group_table", "group_name")
+
+
+# Checks of the late way alone: the server acts on the request, its answer is lost.
+LOST_ANSWERS = {
+    "launch-notice-fetch": launch_notice_fetch,
+    "sent-notice-deletion": sent_notice_deletion,
+    "group-deletion": group_deletion,
+}
+
+
 SLOW_CHECKS = {
     "pulls-late": pulls_late,
     "smart-silent-late": smart_silent_late,
@@ -771,7 +902,7 @@ SLOW_CHECKS = {
 
 def run_slow(build, name, home):
     try:
-        return SLOW_CHECKS[name](build, home)
+        return (SLOW_CHECKS.get(name) or LOST_ANSWERS[name])(build, home)
     except Exception:
         return [traceback.format_exc()], []
 
@@ -783,15 +914,20 @@ def main():
     parser.add_argument("--modes", default="kill,mute,down,late,two,slow")
     parser.add_argument("names", nargs="*", metavar="name")
     args = parser.parse_args()
-    unknown = [n for n in args.names if n not in PAGES and n not in SLOW_CHECKS]
+    unknown = [n for n in args.names if n not in PAGES and n not in SLOW_CHECKS and n not in LOST_ANSWERS]
     if unknown:
         parser.error("no page or slow check named %s" % ", ".join(unknown))
     modes = args.modes.split(",")
     build = os.path.abspath(args.build)
     out = args.out or tempfile.mkdtemp(prefix="wait-check-")
     failed = 0
-    for name in args.names or list(PAGES) + list(SLOW_CHECKS):
-        ways = [way for way in modes if way != "slow"] if name in PAGES else ["slow"] if "slow" in modes else []
+    for name in args.names or list(PAGES) + list(LOST_ANSWERS) + list(SLOW_CHECKS):
+        if name in PAGES:
+            ways = [way for way in modes if way != "slow"]
+        elif name in LOST_ANSWERS:
+            ways = ["late"] if "late" in modes else []
+        else:
+            ways = ["slow"] if "slow" in modes else []
         for way in ways:
             home = os.path.join(out, "%s-%s" % (name, way))
             os.makedirs(home, exist_ok=True)

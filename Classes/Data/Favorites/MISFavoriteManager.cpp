@@ -3,6 +3,7 @@
 #include "Core/MISSetting.h"
 #include "Core/Notifications.h"
 #include "Core/Utils.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Data/Contacts/MISContactDataHandler.h"
@@ -94,7 +95,6 @@ std::shared_ptr<MISFavoriteManager> MISFavoriteManager::manager() {
         manager->loadFavorite();
         Notifications::observe(manager, {
             {MISNotifyRequestLost, &MISFavoriteManager::uploadLostNotify},
-            {MISNotifyLoginSucess, &MISFavoriteManager::signedInNotify},
         });
         return manager;
     });
@@ -105,25 +105,27 @@ MISFavoriteManager::~MISFavoriteManager() { platform::NotificationCenter::defaul
 void MISFavoriteManager::upload(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
     // The session holds a request until its answer or loss: one no longer held is settled.
     std::erase_if(uploads_, [](const auto& sent) { return sent.expired(); });
+    // Not sent (no connection): the change's mark stays, and the next sign-in sends it.
+    if (!MISMessageHandler::handler()->operateFavoriteWithProtocol(body)) {
+        MISOwedChanges::manager()->oweFavouritesReplay();
+        return;
+    }
     uploads_.push_back(body);
-    MISMessageHandler::handler()->operateFavoriteWithProtocol(body);
 }
 
-// The change's mark stays in the store, as after a refusal: it is sent again with every
-// pending change once the session signs in again.
+// The server may have made the change or not: its mark stays in the store, and it is sent
+// again with every pending change once the session signs in again (asking twice does no
+// harm: a change the server made already is acknowledged, or refused and shown).
 void MISFavoriteManager::uploadLostNotify(const platform::Notification& notification) {
     const auto lost = std::find_if(uploads_.begin(), uploads_.end(), [&](const auto& sent) {
         return Notifications::isLossOf(notification, sent.lock());
     });
     if (lost == uploads_.end()) return;
     uploads_.erase(lost);
-    replayOwed_ = true;
+    MISOwedChanges::manager()->oweFavouritesReplay();
 }
 
-void MISFavoriteManager::signedInNotify(const platform::Notification&) {
-    if (!std::exchange(replayOwed_, false)) return;
-    synFavortieOpear();
-}
+bool MISFavoriteManager::isReplayOwed() const { return MISOwedChanges::manager()->owes(MISOwedChanges::kFavouritesKey); }
 
 void MISFavoriteManager::setCurFavorite(std::shared_ptr<MISFavorite> favorite) {
     lastFavorite = curFavorite_;

@@ -6,9 +6,9 @@
 // added to a folder, 7 removed from one; the screens write 4 and 5 for a renamed and
 // a deleted folder), then sent at once. The server's acknowledgement clears the mark
 // or deletes the row; synFavortieOpear sends every pending change again, also at the
-// first sign-in after a change the manager sent lost its answer. The manager
-// lives for the whole process and has no sign-out step: after a change of user its
-// memory is the last user's until the next loadFavorite. Main thread only.
+// first sign-in after a change the manager sent lost its answer or could not go out.
+// The manager lives for the whole process and has no sign-out step: after a change of
+// user its memory is the last user's until the next loadFavorite. Main thread only.
 #include "Platform/Clock.h"
 
 #include <cstdint>
@@ -157,15 +157,16 @@ public:
     std::shared_ptr<MISFavorite> getFavoriteByPos(size_t pos) const;
     void clearUnExitFavoriteId() { unExitFavoriteId.clear(); }
 
-    // Whether a change whose answer was lost waits for the next sign-in to be sent again.
-    bool isReplayOwed() const { return replayOwed_; }
+    // Sends a change to the server (its row marked pending first), kept until its answer
+    // or loss: one whose answer is lost, or that could not go out, is owed to the next
+    // sign-in, which sends every pending change again (MISOwedChanges). The folder pages
+    // send their renames and deletions through it too.
+    void upload(const std::shared_ptr<MISUserFavoriteProtocol>& body);
+    // Whether a change waits for the next sign-in to be sent again.
+    bool isReplayOwed() const;
 
 private:
     std::shared_ptr<MISFavorite> curFavorite_;
-    // Sends a change to the server, kept until its answer or loss.
-    void upload(const std::shared_ptr<MISUserFavoriteProtocol>& body);
     std::vector<std::weak_ptr<MISUserFavoriteProtocol>> uploads_;
-    bool replayOwed_ = false;
     void uploadLostNotify(const platform::Notification& notification);
-    void signedInNotify(const platform::Notification& notification);
 };

@@ -13,6 +13,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 #include "Protocol/MISMessageHandler.h"
+#include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageProtocol.h"
@@ -72,6 +73,7 @@ void MISMasterNoticeHandler::listenNotifys() {
         {MISReceivedNoHoEvFailedNotification, &MISMasterNoticeHandler::receivedNoHoEvFailedNotify},
         {MISPushedNoHoEvSuccessNotification, &MISMasterNoticeHandler::pushedNoHoEvSuccessNotify},
         {MISDeleteNoHoEvSuccessFinishedNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify},
+        {MISDeleteNoHoEvSuccessNotification, &MISMasterNoticeHandler::deleteNoHoEvSuccessNotify},
         {MISNotifyLoginSucess, &MISMasterNoticeHandler::loginSucessNotify},
         {MISNotifyRequestLost, &MISMasterNoticeHandler::requestLostNotify},
     });
@@ -107,15 +109,19 @@ void MISMasterNoticeHandler::noticeContactsReplyReceived(const std::string& data
 }
 
 void MISMasterNoticeHandler::fetchReceivedNHEDMessages() {
+    for (MISNoticeKindCode kind : {MISNoticeKindCode::Notice, MISNoticeKindCode::Homework, MISNoticeKindCode::Evaluation})
+        fetchReceivedList(static_cast<int64_t>(kind));
+}
+
+void MISMasterNoticeHandler::fetchReceivedList(int64_t kind) {
+    // The server answers only a signed-in connection: until then the kind waits for the
+    // sign-in.
     if (!MISMessageHandler::handler()->isSignedIn()) {
-        fetchAfterSignIn_ = true;
+        listsAfterSignIn_.insert(kind);
         return;
     }
-    fetchAfterSignIn_ = false;
-    // What an earlier connection asked will not be answered: only this round's count.
-    receivedListsAsked_.clear();
-    for (MISNoticeKindCode kind : {MISNoticeKindCode::Notice, MISNoticeKindCode::Homework, MISNoticeKindCode::Evaluation})
-        requestNoticeMessageListWithMessageType(static_cast<int64_t>(kind));
+    listsAfterSignIn_.erase(kind);
+    requestNoticeMessageListWithMessageType(kind);
 }
 
 void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kind) {
@@ -127,8 +133,9 @@ void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kin
     body->mode = MISNoticeMessageListProtocol::kModeNewer;
     body->count = kReceivedPageSize;
     body->type = static_cast<int32_t>(kind);
-    session->getNoticeMessageListWithProtocol(body);
-    receivedListsAsked_.push_back(std::move(body));
+    // One fetch of a kind counts: an earlier one of it is answered by now, or lost.
+    std::erase_if(receivedListsAsked_, [&](const auto& asked) { return asked->type == body->type; });
+    if (session->getNoticeMessageListWithProtocol(body)) receivedListsAsked_.push_back(std::move(body));
 }
 
 bool MISMasterNoticeHandler::takeAnsweredList() {
@@ -248,7 +255,7 @@ void MISMasterNoticeHandler::logout() {
     receiveEvaluationCount.setSilently(0);
     senderName.clear();
     isMaster = false;
-    fetchAfterSignIn_ = false;
+    listsAfterSignIn_.clear();
     receivedListsAsked_.clear();
 
     auto store = MISSQLiteHandler::handler();
@@ -276,8 +283,16 @@ void MISMasterNoticeHandler::receivedNoHoEvSuccessNotify(const platform::Notific
 
 void MISMasterNoticeHandler::receivedNoHoEvFailedNotify(const platform::Notification&) { takeAnsweredList(); }
 
+// What waits on the server would be neither stored nor shown: the list is asked again,
+// on this connection (or, its kind lost on it, on the next once signed in), or at the
+// next sign-in when there is none.
 void MISMasterNoticeHandler::requestLostNotify(const platform::Notification& notification) {
-    std::erase_if(receivedListsAsked_, [&](const auto& asked) { return Notifications::isLossOf(notification, asked); });
+    auto lost = std::find_if(receivedListsAsked_.begin(), receivedListsAsked_.end(),
+                             [&](const auto& asked) { return Notifications::isLossOf(notification, asked); });
+    if (lost == receivedListsAsked_.end()) return;
+    const int64_t kind = (*lost)->type;
+    receivedListsAsked_.erase(lost);
+    fetchReceivedList(kind);
 }
 
 void MISMasterNoticeHandler::pushedNoHoEvSuccessNotify(const platform::Notification& notification) {
@@ -291,6 +306,24 @@ void MISMasterNoticeHandler::deleteNoHoEvSuccessFinishedNotify(const platform::N
     loadNHEDMessagesFromDB();
 }
 
+// What the server deleted is deleted here whoever asked, and whether or not its list still
+// waits for it (its page closed, or the answer came after its loss): the list that waits
+// does the same and reloads; no list waits for a late one, so every list is told.
+void MISMasterNoticeHandler::deleteNoHoEvSuccessNotify(const platform::Notification& notification) {
+    auto reply = Notifications::replyOf<MISDeleteNoticeProtocol>(notification);
+    const auto& answered = MISMessageHandler::handler()->answeredRequest();
+    if (!reply || !std::dynamic_pointer_cast<MISDeleteNoticeProtocol>(answered.request)) return;
+    const bool late = !answered.asked;
+    auto store = MISSQLiteHandler::handler();
+    const int64_t zuqId = currentIdentityId();
+    store->deleteSendedNoticeMessageWithSendedIds(reply->originateResults, zuqId);
+    store->deleteReceivedNoticeMessageWithReceivedIds(reply->terminateResults, zuqId);
+    loadNHEDMessagesFromDB();
+    if (late) Notifications::post(MISNoticesDeletedNotification);
+}
+
 void MISMasterNoticeHandler::loginSucessNotify(const platform::Notification&) {
-    if (fetchAfterSignIn_) fetchReceivedNHEDMessages();
+    const auto kinds = std::move(listsAfterSignIn_);
+    listsAfterSignIn_.clear();
+    for (int64_t kind : kinds) fetchReceivedList(kind);
 }

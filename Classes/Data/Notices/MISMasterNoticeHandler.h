@@ -9,7 +9,10 @@
 // rebuilt from it; every received-list reply, push and deletion is followed by a
 // reload of the received lists. Of the received-list replies the handler stores only
 // the answers to its own requests: a list that a notice page asked for is the page's
-// model's to store (MISNHEModel), which then has the lists reloaded here. The tree is rebuilt only while none is in memory (the
+// model's to store (MISNHEModel), which then has the lists reloaded here. What a
+// deletion's answer says the server deleted is deleted from the store here, whoever asked
+// and whether or not its list still waits for it (a late answer of a lost deletion tells
+// every list to reload). The tree is rebuilt only while none is in memory (the
 // pickers read it from another thread while they build their nodes, so a filled tree
 // is never changed); a newer stored tree reaches memory after logout or a restart.
 //
@@ -18,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +76,13 @@ public:
     // The received lists of kinds 1, 2 and 4, in that order. Asked for once the
     // session is signed in: the main page of a start with auto-login comes while the
     // connection is still being made, and the server answers only a signed-in one.
+    // A list whose answer is lost is asked again, as the pulls are: at once (its kind
+    // lost on a live connection, it goes on the next one once signed in), or at the
+    // next sign-in when the session is not signed in; so a notice that waits on the
+    // server is stored within a minute or so of the loss, whatever connection brings it.
     virtual void fetchReceivedNHEDMessages();
+    // The received list of one kind, now when signed in, else at the next sign-in.
+    void fetchReceivedList(int64_t kind);
     // 0x6105: the newest page of received items of the kind; nothing unless the socket
     // is connected (or connecting).
     void requestNoticeMessageListWithMessageType(int64_t kind);
@@ -96,8 +106,8 @@ public:
     size_t receivedListsAwaited() const { return receivedListsAsked_.size(); }
 
 private:
-    // The received lists wait for the next successful login.
-    bool fetchAfterSignIn_ = false;
+    // The kinds whose received lists wait for the next successful login.
+    std::set<int64_t> listsAfterSignIn_;
     // The received-list requests of the last fetch that no answer has come for yet.
     std::vector<std::shared_ptr<MISNoticeMessageListProtocol>> receivedListsAsked_;
     // Inside the handling of a received-list reply: whether it answers one of those
@@ -109,9 +119,10 @@ private:
     void noticeContactSuccessNotify(const platform::Notification& notification);
     void receivedNoHoEvSuccessNotify(const platform::Notification& notification);
     void receivedNoHoEvFailedNotify(const platform::Notification& notification);
-    // A received list whose answer will not come goes as a refused one: what the store
-    // holds stays shown, and the next fetch asks again.
+    // A received list whose answer will not come: what the store holds stays shown, and
+    // the list is asked again (fetchReceivedList).
     void requestLostNotify(const platform::Notification& notification);
     void pushedNoHoEvSuccessNotify(const platform::Notification& notification);
     void deleteNoHoEvSuccessFinishedNotify(const platform::Notification& notification);
+    void deleteNoHoEvSuccessNotify(const platform::Notification& notification);
 };

@@ -68,6 +68,7 @@ void MISNHEModel::observe() {
         {MISDeleteNoHoEvFailedNotification, &MISNHEModel::deleteFailedNotify},
         {MISPushedNoHoEvSuccessNotification, &MISNHEModel::pushedSuccessNotify},
         {MISNotifyRequestLost, &MISNHEModel::requestLostNotify},
+        {MISNoticesDeletedNotification, &MISNHEModel::noticesDeletedNotify},
     });
 }
 
@@ -278,10 +279,16 @@ void MISNHEModel::deleteSuccessNotify(const platform::Notification& notification
 
 void MISNHEModel::deleteFailedNotify(const platform::Notification&) { takeOwnDeletion(); }
 
-// A deletion whose answer will not come goes as a refused one: the list keeps showing
-// what the store holds.
+// A deletion whose answer will not come: the list keeps showing what the store holds
+// until the deletion is settled (its late answer, or the next sign-in's reading of the
+// list, MISOwedChanges), which deletes what the server no longer has.
 void MISNHEModel::requestLostNotify(const platform::Notification& notification) {
     std::erase_if(deletions_, [&](const auto& deletion) { return Notifications::isLossOf(notification, deletion); });
+}
+
+void MISNHEModel::noticesDeletedNotify(const platform::Notification&) {
+    reloadLocalMessages();
+    if (auto d = noticeDelegate()) d->didDeleteNotice(*this);
 }
 
 // A pushed item belongs to the received list of its kind only. Another list moving its

@@ -10,7 +10,10 @@
 // takes only the answer to its own request (the session says which request a reply
 // answers), a refusal too. A deletion is asked through the list that shows the items,
 // and only that list acts on its answer: it deletes the items the reply names from the
-// store and reloads. A pushed item reaches only the received lists of its kind.
+// store (as the notice handler does for any deletion's answer) and reloads. A deletion
+// whose answer is lost is settled later (its late answer, or the next sign-in's reading
+// of the list, MISOwedChanges): every list then reloads (MISNoticesDeletedNotification).
+// A pushed item reaches only the received lists of its kind.
 //
 // Busy (isOperating): set by a refresh that goes to the server and by an offline load
 // more; cleared by the answer to its own list request, success or failure, by an
@@ -41,6 +44,10 @@ class MISNoticeSendedMessage;
 // No object. A model has deleted the items of a deletion reply from the store.
 inline constexpr std::string_view MISDeleteNoHoEvSuccessFinishedNotification =
     "MISDeleteNoHoEvSuccessFinishedNotification";
+// No object. Items were deleted from the store for a deletion no list waits for any more:
+// its answer came after its loss, or a lost deletion was found made on the server at the
+// next sign-in. Every list reloads what it shows.
+inline constexpr std::string_view MISNoticesDeletedNotification = "MISNoticesDeletedNotification";
 
 // The items of a list: sent items, or received ones.
 using MISNHESentNotices = std::vector<std::shared_ptr<MISNoticeSendedMessage>>;
@@ -60,7 +67,8 @@ public:
         (void)model;
         (void)noticeArray;
     }
-    // Items were deleted and the list reloaded.
+    // Items were deleted and the list reloaded (its own deletion's, or one no list waits
+    // for any more: MISNoticesDeletedNotification).
     virtual void didDeleteNotice(MISNHEModel& model) { (void)model; }
     // A pushed item was stored and the list reloaded.
     virtual void didReceivedPushNotice(MISNHEModel& model) { (void)model; }
@@ -163,6 +171,7 @@ private:
     void deleteSuccessNotify(const platform::Notification& notification);
     void deleteFailedNotify(const platform::Notification& notification);
     void requestLostNotify(const platform::Notification& notification);
+    void noticesDeletedNotify(const platform::Notification& notification);
     // Inside the handling of a deletion reply: takes the deletion of this model it
     // answers off deletions_; false when it answers none of this model's.
     bool takeOwnDeletion();

@@ -8,7 +8,6 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/WeakAction.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
-#include "Protocol/MISMessageHandler.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 #include "Store/MISSQLiteHandler.h"
 
@@ -61,7 +60,7 @@ void MISFavoriteRenameViewController::clickSave() {
     body->favoriteID = favorite->favoriteId;
     body->favoriteName = name;
     favorite->favoriteName = name;
-    MISMessageHandler::handler()->operateFavoriteWithProtocol(body);
+    MISFavoriteManager::manager()->upload(body);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(false);
 }
 

@@ -229,7 +229,7 @@ void MISFavoriteViewController::delFavorite(const std::shared_ptr<MISFavorite>& 
     auto body = MISUserFavoriteProtocol::create();
     body->operaType = static_cast<int8_t>(MISFavoriteOperaType::DeleteFolder);
     body->favoriteID = favorite->favoriteId;
-    MISMessageHandler::handler()->operateFavoriteWithProtocol(body);
+    MISFavoriteManager::manager()->upload(body);
     table()->reloadData();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class MISContactGroupDeleteProtocol : public MISProtocol {
 public:
@@ -17,4 +18,6 @@ public:
     // groupId int64, in both directions.
     void clientPackImpl(MISMessagePacket& packet) override;
     void clientUnpackImpl(MISMessagePacket& packet) override;
+    // What a reply says of the request it answers: the group deleted.
+    std::string answerName() const { return std::to_string(groupId); }
 };

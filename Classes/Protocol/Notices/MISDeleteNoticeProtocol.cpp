@@ -3,6 +3,7 @@
 #include "Protocol/MISMessagePacket.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 
@@ -37,7 +38,33 @@ std::string resultsText(const std::vector<MISDeleteNoticeProtocol::Result>& resu
     return text + "]";
 }
 
+// The ids asked, and those the results answer for, in order.
+std::vector<int64_t> idsNamed(std::vector<int64_t> ids, const std::vector<MISDeleteNoticeProtocol::Result>& results) {
+    for (const auto& result : results)
+        for (const auto& [id, outcome] : result) {
+            int64_t value = 0;
+            const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+            if (error == std::errc() && end == id.data() + id.size()) ids.push_back(value);
+        }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 } // namespace
+
+std::vector<std::string> MISDeleteNoticeProtocol::answerNames() const {
+    std::vector<std::string> names;
+    for (int64_t id : idsNamed(originateMessageIDs, originateResults)) names.push_back("sent " + std::to_string(id));
+    for (int64_t id : idsNamed(terminateMessageIDs, terminateResults))
+        names.push_back("received " + std::to_string(id));
+    return names;
+}
+
+std::string MISDeleteNoticeProtocol::answerName() const {
+    const auto names = answerNames();
+    return names.empty() ? std::string() : names.front();
+}
 
 void MISDeleteNoticeProtocol::clientPackImpl(MISMessagePacket& packet) {
     packet.appendLong(zuqid);

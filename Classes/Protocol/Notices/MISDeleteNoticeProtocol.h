@@ -35,4 +35,10 @@ public:
     // Debugging text: the class, the object's address, "upload params" and one line
     // per field.
     std::string description() const;
+    // What a reply says of the request it answers: the items it answers for, the sent
+    // ones by id, then the received ones (of a request: the items it asks to delete). A
+    // request is named by the first of them, and a reply answers the ask named by the
+    // first of its items one bears: it answers for every item its request asked about.
+    std::vector<std::string> answerNames() const;
+    std::string answerName() const;
 };

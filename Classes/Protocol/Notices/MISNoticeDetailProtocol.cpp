@@ -14,9 +14,12 @@ std::string MISNoticeDetailProtocol::answerName() const {
 }
 
 std::vector<std::string> MISNoticeDetailProtocol::answerNames() const {
+    // A received copy's id is what only an ask by it names: a sent notice has a copy for
+    // each of its receivers, so an ask by the sent id is not answered with one of them.
+    // A reply that gives both answers the ask by the received id first.
     std::vector<std::string> names;
-    if (sendMessageID != 0) names.push_back(sentName(sendMessageID));
     if (recvMessageID != 0) names.push_back(receivedName(recvMessageID));
+    if (sendMessageID != 0) names.push_back(sentName(sendMessageID));
     return names;
 }
 

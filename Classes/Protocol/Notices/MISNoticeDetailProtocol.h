@@ -54,8 +54,9 @@ public:
     void clientUnpackImpl(MISMessagePacket& packet) override;
     // What a request asks: the item by the one id it gives (its sent id when it gives one).
     std::string answerName() const;
-    // The asks a reply may answer: one by its sent id and one by its received id. A reply
-    // gives both ids back, the one not asked filled in as the server knows it, so it
-    // answers an ask by either (and an id of 0 answers none).
+    // The asks a reply may answer: one by its received id, then one by its sent id. A
+    // reply gives both ids back, the one not asked filled in as the server knows it, so
+    // it answers an ask by either (and an id of 0 answers none); with both in flight, the
+    // ask by the received id, which a reply to the ask by the sent id does not name.
     std::vector<std::string> answerNames() const;
 };

@@ -19,6 +19,8 @@ std::shared_ptr<MISPrivateViewController> MISPrivateViewController::create() {
     center.addObserver(page.get(), MISNotifyPrivacy, weakAction(page, &MISPrivateViewController::privateNotify));
     center.addObserver(page.get(), MISNotifyPrivacyRefused,
                        weakAction(page, &MISPrivateViewController::privacyRefusedNotify));
+    center.addObserver(page.get(), MISNotifyPrivacyChecked,
+                       weakAction(page, &MISPrivateViewController::privacyCheckedNotify));
     return page;
 }
 
@@ -87,6 +89,11 @@ void MISPrivateViewController::privacyRefusedNotify(const platform::Notification
     if (!refused || !*refused || *refused != saving_) return;
     saveWait_.end();
     saveFailed();
+}
+
+void MISPrivateViewController::privacyCheckedNotify(const platform::Notification&) {
+    if (isSaving() || !isViewLoaded()) return;
+    showAccountValues();
 }
 
 void MISPrivateViewController::privateNotify(const platform::Notification& notification) {

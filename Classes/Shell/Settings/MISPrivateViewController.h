@@ -6,7 +6,9 @@
 // connection, the connection lost, no answer in time) may still have been taken: the
 // account is asked again first (MISSetting::confirmPrivacy), then the switches show what
 // it holds and the page says kSaveLostText. A toggle while a change is out is a change of
-// its own, sent once the one out is answered or lost.
+// its own, sent once the one out is answered or lost. A check that could not be made
+// before (no network) is made at the next sign-in: the switches then show what the
+// account holds, unless a change of the page's is out.
 #include "Protocol/MISRequestWait.h"
 #include "Shell/MISTableViewController.h"
 
@@ -45,6 +47,9 @@ public:
     void privateNotify(const platform::Notification& notification);
     // A refusal of the page's last change: the switches show the account's values.
     void privacyRefusedNotify(const platform::Notification& notification);
+    // The account took the server's switches (MISNotifyPrivacyChecked): shown, unless a
+    // change of the page's is out.
+    void privacyCheckedNotify(const platform::Notification& notification);
     // The page's last change is out and its answer awaited, or, its answer lost, the
     // account is being asked again.
     bool isSaving() const { return saveWait_.isWaiting() || confirming_; }

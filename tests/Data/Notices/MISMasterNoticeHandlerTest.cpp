@@ -147,7 +147,10 @@ struct DisconnectedSession : MISMessageHandler {
     int lists = 0;
     bool isConnected() const override { return false; }
     using MISMessageHandler::getNoticeMessageListWithProtocol;
-    void getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>&) override { ++lists; }
+    bool getNoticeMessageListWithProtocol(const std::shared_ptr<MISNoticeMessageListProtocol>&) override {
+        ++lists;
+        return true;
+    }
 };
 
 TEST_F(MISMasterNoticeHandlerTest, WithoutAConnectionNoListIsAskedFor) {

@@ -1,0 +1,599 @@
+// A change or fetch asked in the background whose answer is lost after the server acted on
+// it. On a live connection its deadline passes: nothing is taken for a refusal (what the
+// teacher sees and the store hold what they held). Then the connection ends, and after the
+// next sign-in what the teacher sees and the store agree with the server, with as few
+// requests as that takes: a lost fetch is asked again once, a lost change settled once
+// (sent again where asking twice does no harm, else the record read again). One table of
+// the kinds, against a server that keeps what its requests change; then a late answer that
+// names its change, two details of one notice answered out of order, an acceptance
+// confirmed late, the privacy switches after the network was away, and the records' lost
+// first load.
+#include "Data/Notices/NoticeDataFixture.h"
+#include "Notices/NoticeDetailWire.h"
+#include "Protocol/ContactWire.h"
+#include "support/WaitProbe.h"
+
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISContactGroupCustom.h"
+#include "Data/Favorites/MISFavorite.h"
+#include "Data/Favorites/MISFavoriteManager.h"
+#include "Data/Notices/MISMasterNoticeHandler.h"
+#include "Data/Notices/MISNHEDModel.h"
+#include "Data/Notices/MISNHEModel.h"
+#include "Messaging/Favorites/MISFavoriteRenameViewController.h"
+#include "Messaging/Favorites/MISFavoriteViewController.h"
+#include "Notices/MISSendMasterNoticeViewController.h"
+#include "Notices/MISSendNotificationDetailViewController.h"
+#include "Platform/ui/UIAlertView.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UISegmentedControl.h"
+#include "Platform/ui/UITableView.h"
+#include "Platform/ui/UITextField.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Contacts/MISContactTeacherProtocol.h"
+#include "Protocol/MISOwedChanges.h"
+#include "Protocol/MISRequestWait.h"
+#include "Protocol/Notices/MISDeleteNoticeProtocol.h"
+#include "Shell/Profile/MISModifyNameViewController.h"
+#include "Shell/Settings/MISSettingTextFieldCell.h"
+#include "Store/MISResultSet.h"
+
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lostchangetest {
+
+using namespace sessiontest;
+using namespace noticedatatest;
+using Request = testsupport::FakeMessageServer::Request;
+using Packets = std::vector<std::shared_ptr<MISMessagePacket>>;
+
+constexpr int64_t kGroup = 7;
+constexpr int64_t kColleague = 5; // a teacher of the contacts, relation id 1005
+constexpr int64_t kFolder = 40;
+
+// What the server holds: its requests change it (on the server's thread).
+struct Server {
+    std::mutex lock;
+    std::set<int64_t> sent{21, 22};        // the teacher's sent notices, of kind 1
+    std::set<int64_t> received{31, 32};    // her received notices, of kind 1
+    std::set<int64_t> groups{kGroup};      // her custom groups
+    std::set<int64_t> colleagues{kColleague};
+    std::string name = "王老师";
+    std::string folderName = "作业";
+    bool folder = true;
+};
+
+// The fields of a notice list request.
+struct ListAsk {
+    int8_t mode = 0;
+    int64_t msgId = 0;
+    int8_t count = 0;
+    int32_t type = 0;
+};
+inline ListAsk listAskOf(const Request& r) {
+    ListAsk ask;
+    auto body = r.body();
+    body->readLong();
+    ask.mode = body->readByte();
+    ask.msgId = body->readLong();
+    ask.count = body->readByte();
+    ask.type = body->readInt();
+    return ask;
+}
+
+// The page of a list the server holds: newer than the id (every one for 0), or older.
+inline std::vector<std::pair<int64_t, int32_t>> pageOf(const std::set<int64_t>& items, const ListAsk& ask) {
+    std::vector<std::pair<int64_t, int32_t>> page;
+    if (ask.type != 1) return page;
+    for (auto it = items.rbegin(); it != items.rend() && static_cast<int>(page.size()) < ask.count; ++it)
+        if (ask.mode == 2 ? *it < ask.msgId : (ask.msgId == 0 || *it > ask.msgId)) page.emplace_back(*it, 1);
+    return page;
+}
+
+class LostChangeFixture;
+
+// A kind of background change or fetch: what the device holds first, how it is asked, the
+// request whose first answer the server keeps, what the teacher sees and the store hold
+// (before the loss and after the next sign-in), and the requests the whole took.
+struct LostChange {
+    const char* name;
+    std::function<void(Server&)> serverHolds; // none: as Server is made
+    std::function<void(LostChangeFixture&)> ask; // none: the sign-in's own
+    std::function<bool(const Request&)> lost;
+    std::function<std::string(LostChangeFixture&)> shown;
+    const char* before;
+    const char* after;
+    std::function<std::string(LostChangeFixture&)> requests;
+    const char* requested;
+};
+void PrintTo(const LostChange& c, std::ostream* os) { *os << c.name; }
+
+class LostChangeFixture : public NoticeDataFixture {
+public:
+    void SetUp() override {
+        NoticeDataFixture::SetUp();
+        serve();
+    }
+
+    // The server's scripts: each request changes what it holds and is answered, but the
+    // one whose answer is lost (on the first connection).
+    void serve() {
+        auto answer = [this](int16_t code, auto&& act) {
+            server->onCommand(code, [this, act](const Request& r) -> Packets {
+                std::lock_guard<std::mutex> hold(state.lock);
+                Packets replies = act(r);
+                if (!lost || r.connection != 1 || !lost(r)) return replies;
+                held.insert(held.end(), replies.begin(), replies.end());
+                return {};
+            });
+        };
+        answer(0x6105, [this](const Request& r) -> Packets {
+            const ListAsk ask = listAskOf(r);
+            return {packetOf(0x6106, 0, receivedListBody(ask.mode, pageOf(state.received, ask), ask.type))};
+        });
+        answer(0x6109, [this](const Request& r) -> Packets {
+            const ListAsk ask = listAskOf(r);
+            return {packetOf(0x6110, 0, sentListBody(ask.mode, pageOf(state.sent, ask)))};
+        });
+        answer(0x6113, [this](const Request& r) -> Packets {
+            auto body = r.body();
+            body->readLong();
+            std::vector<std::pair<int64_t, int8_t>> results[2];
+            for (int side = 0; side < 2; ++side) {
+                auto& held = side == 0 ? state.sent : state.received;
+                for (int32_t n = body->readInt(); n > 0; --n) {
+                    const int64_t id = body->readLong();
+                    results[side].emplace_back(id, held.erase(id) ? 0 : 1);
+                }
+            }
+            return {packetOf(0x6114, 0, deletionBody(results[0], results[1]))};
+        });
+        answer(0x1203, [this](const Request&) -> Packets { return {packetOf(0x1204, 0, contactList())}; });
+        answer(0x1241, [this](const Request& r) -> Packets {
+            const int64_t id = r.body()->readLong();
+            if (!state.groups.erase(id)) return {packetOf(0x1242, 1, errorText("群组不存在"))};
+            return {packetOf(0x1242, 0, i64(id))};
+        });
+        answer(0x1239, [this](const Request& r) -> Packets {
+            const int64_t relaId = r.body()->readLong();
+            if (!state.colleagues.erase(relaId - 1000)) return {packetOf(0x1240, 1, errorText("联系人不存在"))};
+            return {packetOf(0x1240, 0, i64(relaId))};
+        });
+        answer(0x1261, [this](const Request& r) -> Packets {
+            auto body = r.body();
+            const int8_t type = body->readByte();
+            if (type == MISUserInfoUpdateNewProtocol::Name) state.name = body->readUTF8String().value_or("");
+            return {packetOf(0x1262, 0, bytesOf([&](MISMessagePacket& p) { p.appendByte(type); }))};
+        });
+        answer(0x1227, [this](const Request& r) -> Packets {
+            auto body = r.body();
+            const int8_t type = body->readByte();
+            const int64_t folder = body->readLong();
+            if (type == 4) state.folderName = body->readUTF8String().value_or("");
+            if (type == 5) state.folder = false;
+            return {packetOf(0x1228, 0, bytesOf([&](MISMessagePacket& p) {
+                                 p.appendByte(type);
+                                 p.appendLong(folder);
+                             }))};
+        });
+    }
+
+    // The teacher-side contact list the server holds (with state.lock held).
+    std::vector<uint8_t> contactList() const {
+        contactwire::ContactList list;
+        for (int64_t id : state.groups) list.groups.push_back(contactwire::Group{id, 0, "篮球队", {}});
+        for (int64_t id : state.colleagues) list.teachers.push_back(contactwire::teacherRecord(id));
+        return list.teacherBody();
+    }
+
+    // Signed in on the main page, with contacts, a custom group, a folder, sent and
+    // received notices stored as the server holds them; the launch's fetches answered
+    // (but the one the row loses).
+    void signedIn(const LoginReply& login = {}) {
+        auto contacts = MISContactDataHandler::handler();
+        {
+            std::lock_guard<std::mutex> hold(state.lock);
+            auto body = MISContactTeacherProtocol::create();
+            auto packet = std::make_shared<MISMessagePacket>(contactList());
+            body->unpackFrom(*packet);
+            contacts->saveContactToDBTeacherWithServerContactData(*body);
+        }
+        contacts->reloadContact();
+        for (int64_t id : {21, 22}) storeSent(id, 1);
+        for (int64_t id : {31, 32}) storeReceived(id, 1);
+        store->insertFavoriteInfoWithFavoriteId(kFolder, "作业", false, 0);
+        MISFavoriteManager::manager()->loadFavorite();
+        setting->userName = "王老师";
+        this->contacts->available = true;
+        sessions->stored = true;
+        answerAllBut({0x6105, 0x6109, 0x6111, 0x6113, 0x1203, 0x1213, 0x1241, 0x1239, 0x1261, 0x1227}, login);
+        connect();
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x412B) >= 1 && server->requestCount(0x6105) >= 3; }));
+        settleIO();
+        driver.settle();
+    }
+
+    // The reconnect attempt, armed on a later turn than the close, and the sign-in on it.
+    void reconnect() {
+        ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+        driver.advance(session->tryTimer()->interval());
+        ASSERT_TRUE(runUntil([&] { return session->isSignedIn(); }));
+        driver.settle();
+    }
+
+    // Requests of that code asked on any connection, which `which` picks.
+    size_t asked(int16_t code, const std::function<bool(const Request&)>& which = nullptr) const {
+        size_t n = 0;
+        for (const auto& r : server->requestsWithCode(code))
+            if (!which || which(r)) ++n;
+        return n;
+    }
+
+    std::shared_ptr<MISNHEModel> list(int8_t side) {
+        auto model = MISNHEModel::initWithModelType(1, side);
+        model->fetchRefreshNHEMessages();
+        EXPECT_TRUE(runUntil([&] { return !model->isOperating(); }));
+        lists.push_back(model);
+        return model;
+    }
+    std::string storedSent() { return idsOf(store->queryMasterMessagesWithLimit(10, 1, kMe)); }
+    std::string storedReceived() { return idsOf(store->queryReceivedMasterMessagesWithLimit(10, 1, kMe)); }
+    static std::string shows(const MISNHEModel& model) {
+        return std::visit([](const auto& items) { return idsOf(items); }, model.topicArray());
+    }
+    int64_t storeCount(const std::string& sql, const std::vector<MISSQLValue>& args) {
+        auto rows = store->db()->executeQuery(sql, args);
+        return rows && rows->next() ? rows->longLongIntForColumnIndex(0) : -1;
+    }
+    std::string folderShown() {
+        auto folder = MISFavoriteManager::manager()->getFavoriteById(kFolder);
+        auto rows = store->queryFavoriteWithFavoriteId(kFolder);
+        std::string stored = "not stored";
+        if (rows && rows->next())
+            stored = rows->stringForColumn("favorite_name").value_or("") + " mark " +
+                     std::to_string(rows->intForColumn("favorite_detail_upload_action"));
+        if (rows) rows->close();
+        return std::string(folder ? "shown " + folder->favoriteName : "not shown") + ", " + stored;
+    }
+
+    // The answers the server wrote and the test keeps from the app (with state.lock held).
+    void pushHeld() {
+        Packets late;
+        {
+            std::lock_guard<std::mutex> hold(state.lock);
+            late = std::exchange(held, {});
+        }
+        for (const auto& packet : late) server->pushTo(1, packet);
+        const size_t marks = postedCount(MISNotifyLogout);
+        server->pushTo(1, packetOf(0x1104, 0));
+        ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
+        driver.settle();
+    }
+    // The deadline of what was asked passes on the live connection, and its loss is heard.
+    // A change lost leaves the connection up (a slow server is not a dead one); a fetch
+    // asked again at once ends it, its kind lost on it.
+    void passTheDeadline() {
+        ASSERT_TRUE(testsupport::requestsFlushed(*server));
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 1));
+        // To the deadline and no further: an ended connection is not tried again yet.
+        testsupport::passTimeConnected(*server, 1);
+        settleIO();
+        driver.settle();
+    }
+
+    Server state;
+    Packets held;
+    std::function<bool(const Request&)> lost;
+    std::vector<std::shared_ptr<MISNHEModel>> lists;
+    std::shared_ptr<platform::ui::UIViewController> page;
+};
+
+bool isKindOneFetch(const Request& r) {
+    const ListAsk ask = listAskOf(r);
+    return ask.type == 1 && ask.mode == 1 && ask.msgId == 0;
+}
+
+class LostChangeTest : public LostChangeFixture, public ::testing::WithParamInterface<LostChange> {};
+
+const LostChange kChanges[] = {
+    // A notice reached the server while the app was closed; the launch's fetch of the
+    // notices is lost, and asked again once.
+    {"LaunchReceivedNoticeFetch", [](Server& s) { s.received.insert(33); }, nullptr, isKindOneFetch,
+     [](auto& t) {
+         return "stored " + t.storedReceived() + "; the message tab " +
+                idsOf(MISMasterNoticeHandler::handler()->receivedNotices);
+     },
+     "stored 32 31; the message tab 32 31", "stored 33 32 31; the message tab 33 32 31",
+     [](auto& t) { return std::to_string(t.asked(0x6105, isKindOneFetch)) + " fetches of the notices"; },
+     "2 fetches of the notices"},
+    // 通知记录 lists what the store holds; the deletion is not asked again (the server
+    // would refuse it), the list is read.
+    {"SentNoticeDeletion", nullptr,
+     [](auto& t) {
+         auto records = t.list(MISNHEModel::kMessageTypeSent);
+         auto deletion = MISDeleteNoticeProtocol::create();
+         deletion->zuqid = kMe;
+         deletion->originateMessageIDs = {22};
+         records->deleteNoticesWithProtocol(deletion);
+     },
+     [](const Request& r) { return r.commandCode == 0x6113; },
+     [](auto& t) { return "stored " + t.storedSent() + "; 通知记录 " + t.shows(*t.lists[0]); },
+     "stored 22 21; 通知记录 22 21", "stored 21; 通知记录 21",
+     [](auto& t) {
+         return std::to_string(t.asked(0x6113)) + " deletion, " +
+                std::to_string(t.asked(0x6109, [](const Request& r) { return listAskOf(r).mode == 2; })) +
+                " read";
+     },
+     "1 deletion, 1 read"},
+    {"ReceivedNoticeDeletion", nullptr,
+     [](auto& t) {
+         auto received = t.list(MISNHEModel::kMessageTypeReceived);
+         auto deletion = MISDeleteNoticeProtocol::create();
+         deletion->zuqid = kMe;
+         deletion->terminateMessageIDs = {32};
+         received->deleteNoticesWithProtocol(deletion);
+     },
+     [](const Request& r) { return r.commandCode == 0x6113; },
+     [](auto& t) {
+         return "stored " + t.storedReceived() + "; the list " + t.shows(*t.lists[0]) + "; the message tab " +
+                idsOf(MISMasterNoticeHandler::handler()->receivedNotices);
+     },
+     "stored 32 31; the list 32 31; the message tab 32 31", "stored 31; the list 31; the message tab 31",
+     [](auto& t) {
+         return std::to_string(t.asked(0x6113)) + " deletion, " +
+                std::to_string(t.asked(0x6105, [](const Request& r) { return listAskOf(r).mode == 2; })) +
+                " read";
+     },
+     "1 deletion, 1 read"},
+    // 群通知 lists the contacts' custom groups.
+    {"CustomGroupDeletion", nullptr,
+     [](auto&) { MISMessageHandler::handler()->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup)); },
+     [](const Request& r) { return r.commandCode == 0x1241; },
+     [](auto& t) {
+         return std::string(MISContactDataHandler::handler()->getGroup(kGroup) ? "shown" : "not shown") + ", " +
+                std::to_string(t.storeCount("select count(*) from group_table where group_id = ? and logic_delete = 0",
+                                            {kGroup})) +
+                " stored";
+     },
+     "shown, 1 stored", "not shown, 0 stored",
+     [](auto& t) {
+         return std::to_string(t.asked(0x1241)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
+     },
+     "1 deletion, 1 contact list"},
+    {"ContactDeletionFromTheList", nullptr,
+     [](auto&) {
+         auto contacts = MISContactDataHandler::handler();
+         MISMessageHandler::handler()->deleteContact(contacts->getContact(kColleague));
+     },
+     [](const Request& r) { return r.commandCode == 0x1239; },
+     [](auto&) { return std::string(MISContactDataHandler::handler()->getContact(kColleague) ? "shown" : "not shown"); },
+     "shown", "not shown",
+     [](auto& t) {
+         return std::to_string(t.asked(0x1239)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
+     },
+     "1 deletion, 1 contact list"},
+    // The page stays with the name typed; the account takes the name once it is confirmed.
+    {"NameChange", nullptr,
+     [](auto& t) {
+         auto name = MISModifyNameViewController::create();
+         name->textFieldCell()->textField()->setText("李老师");
+         name->goSave();
+         t.page = name;
+     },
+     [](const Request& r) { return r.commandCode == 0x1261; },
+     [](auto& t) {
+         std::lock_guard<std::mutex> hold(t.state.lock);
+         return "the account " + MISSetting::sharedSetting()->userName.get() + "; the server " + t.state.name;
+     },
+     "the account 王老师; the server 李老师", "the account 李老师; the server 李老师",
+     [](auto& t) { return std::to_string(t.asked(0x1261)) + " updates"; }, "2 updates"},
+    // The folder pages send their renames and deletions through the favourites manager,
+    // which sends them again at the next sign-in.
+    {"FavouritesFolderRename", nullptr,
+     [](auto& t) {
+         auto manager = MISFavoriteManager::manager();
+         manager->setCurFavorite(manager->getFavoriteById(kFolder));
+         auto rename = MISFavoriteRenameViewController::create();
+         rename->fieldCell()->textField()->setText("班务");
+         rename->clickSave();
+         t.page = rename;
+     },
+     [](const Request& r) { return r.commandCode == 0x1227; },
+     [](auto& t) { return t.folderShown(); }, "shown 班务, 班务 mark 4", "shown 班务, 班务 mark 0",
+     [](auto& t) { return std::to_string(t.asked(0x1227)) + " renames"; }, "2 renames"},
+    {"FavouritesFolderDeletion", nullptr,
+     [](auto& t) {
+         auto folders = MISFavoriteViewController::create();
+         folders->view();
+         folders->delFavorite(MISFavoriteManager::manager()->getFavoriteById(kFolder));
+         t.page = folders;
+     },
+     [](const Request& r) { return r.commandCode == 0x1227; },
+     [](auto& t) { return t.folderShown(); }, "not shown, 作业 mark 5", "not shown, not stored",
+     [](auto& t) { return std::to_string(t.asked(0x1227)) + " deletions"; }, "2 deletions"},
+};
+
+TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTeacherSeesWhatTheServerHolds) {
+    const LostChange& c = GetParam();
+    lost = c.lost;
+    if (c.serverHolds) c.serverHolds(state);
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    if (c.ask) c.ask(*this);
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    if (c.ask) {
+        EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
+    }
+    // Lost is not refused: what was shown and stored stays until the server is asked.
+    EXPECT_EQ(c.shown(*this), c.before);
+
+    server->closeConnections();
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == c.after;
+    })) << c.shown(*this);
+    settleIO(0.3);
+    EXPECT_EQ(c.requests(*this), c.requested);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LostChangeTest, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<LostChange>& info) { return std::string(info.param.name); });
+
+// The same changes, their answers late on the live connection: each names its change, and
+// the change is taken (the store and the screen agree with the server) without a new
+// connection. What stays owed is only what the next sign-in reads again to no harm.
+struct LateAnswer {
+    const char* change;
+    const char* stillOwed;
+};
+void PrintTo(const LateAnswer& a, std::ostream* os) { *os << a.change; }
+
+class LateAnswerTest : public LostChangeFixture, public ::testing::WithParamInterface<LateAnswer> {};
+
+TEST_P(LateAnswerTest, ALateAnswerThatNamesItsChangeIsApplied) {
+    const LateAnswer& a = GetParam();
+    const LostChange* found = nullptr;
+    for (const auto& c : kChanges)
+        if (std::string_view(c.name) == a.change) found = &c;
+    ASSERT_NE(found, nullptr);
+    const LostChange& c = *found;
+    lost = c.lost;
+    if (c.serverHolds) c.serverHolds(state);
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    c.ask(*this);
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    ASSERT_TRUE(session->isConnected());
+    EXPECT_EQ(c.shown(*this), c.before);
+    ASSERT_NO_FATAL_FAILURE(pushHeld());
+    EXPECT_EQ(c.shown(*this), c.after);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+    std::string owed;
+    for (const auto& key : MISOwedChanges::manager()->owed()) owed += (owed.empty() ? "" : ", ") + key;
+    EXPECT_EQ(owed, a.stillOwed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LateAnswerTest,
+                         ::testing::Values(LateAnswer{"SentNoticeDeletion", ""}, LateAnswer{"ReceivedNoticeDeletion", ""},
+                                           // The list is read again at the next sign-in, to no harm.
+                                           LateAnswer{"CustomGroupDeletion", "contacts"}, LateAnswer{"NameChange", ""},
+                                           // Pending changes are sent again: there are none left.
+                                           LateAnswer{"FavouritesFolderRename", "favourites"}),
+                         [](const ::testing::TestParamInfo<LateAnswer>& info) { return std::string(info.param.change); });
+
+// Two details of one notice open at once: the teacher's own sent notice 21, which she
+// received too (her copy 31). The server answers the received copy's first, naming both
+// ids, then the sent notice's: each page shows its own answer.
+TEST_F(LostChangeFixture, TwoDetailsOfOneNoticeAnsweredOutOfOrderEachShowItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    server->onCommand(0x6111, [](const Request&) { return Packets{}; });
+    auto sentPage = MISSendNotificationDetailViewController::initWithModelType(1, 1, -1, 1, 21);
+    auto receivedPage = MISSendNotificationDetailViewController::initWithModelType(1, 2, -1, 1, 31);
+    sentPage->view();
+    receivedPage->view();
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+    ASSERT_TRUE(sentPage->isRequestOut() && receivedPage->isRequestOut());
+
+    noticedetailwire::DetailReply received;
+    received.sendId = 21;
+    received.recvId = 31;
+    received.content = "收到的通知";
+    received.createMs = 1457136540000;
+    noticedetailwire::DetailReply sent;
+    sent.sendId = 21;
+    sent.content = "发出的通知";
+    sent.createMs = 1457140140000;
+    sent.receipts = {{"张小雨妈妈", "", 1457140200000}, {"刘子涵爸爸", "", 0}};
+    sent.isReceiptNum = 1;
+    reply(0x6112, 0, received.body());
+    reply(0x6112, 0, sent.body());
+
+    ASSERT_TRUE(receivedPage->model() && sentPage->model());
+    EXPECT_EQ(receivedPage->model()->content, "收到的通知");
+    EXPECT_TRUE(receivedPage->receiptArr().empty());
+    EXPECT_EQ(sentPage->model()->content, "发出的通知");
+    EXPECT_EQ(sentPage->receiptArr().size(), 2u) << "the sent notice's page offers its receipts";
+    EXPECT_FALSE(sentPage->isRequestOut());
+    EXPECT_FALSE(receivedPage->isRequestOut());
+}
+
+// An acceptance confirmed after its deadline: the parent is a contact now, and the
+// contacts alone are read again, once; the sign-in's loading (its pulls, its alert about
+// the last sign-in on another device) is not run again.
+TEST_F(LostChangeFixture, AnAcceptanceConfirmedLateReloadsTheContactsOnlyAndOnce) {
+    LoginReply login;
+    login.lastDeviceId = "another-device";
+    ASSERT_NO_FATAL_FAILURE(signedIn(login));
+    ASSERT_NE(driver.topAlert(), nullptr) << "the sign-in says where the account was used last";
+    driver.pickButton("确定");
+    server->onCommand(0x1213, [this](const Request&) {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.colleagues.insert(9); // accepted: she is a contact now
+        return Packets{};
+    });
+    MISRequestWait acceptance;
+    bool lostHeard = false;
+    session->addContactConfirm(1009, acceptance, [&] { lostHeard = true; });
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    EXPECT_TRUE(lostHeard);
+    const size_t pulls = server->requestCount(0x2107), noticePulls = server->requestCount(0x412B);
+    ASSERT_EQ(server->requestCount(0x1203), 0u);
+
+    server->pushTo(1, packetOf(0x1214, 0));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return MISContactDataHandler::handler()->getContact(9) != nullptr;
+    }));
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(server->requestCount(0x1203), 1u);
+    EXPECT_EQ(server->requestCount(0x2107), pulls);
+    EXPECT_EQ(server->requestCount(0x412B), noticePulls);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+// 通知记录 opened with nothing stored: its first load is lost. The page says the load
+// failed (not that there is nothing), and a pull asks again.
+TEST_F(LostChangeFixture, TheRecordsLostFirstLoadSaysSoAndAPullAsksAgain) {
+    state.sent.clear();
+    lost = [](const Request& r) { return r.commandCode == 0x6109; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    for (int64_t id : {21, 22}) store->deleteSendedNoticeMessageWithSendedMessageId(id, false, kMe);
+    auto records = MISSendMasterNoticeViewController::initWithControllerType(2);
+    auto nav = platform::ui::UINavigationController::initWithRootViewController(records);
+    show(nav);
+    driver.selectSegment(records->segmentControl(), 1);
+    driver.settle();
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    EXPECT_TRUE(records->isRecordsLoadFailed());
+    EXPECT_FALSE(records->table()->isHidden()) << "the table stays, to be pulled";
+    EXPECT_TRUE(records->noNoticeMessagespromptView()->isHidden());
+    EXPECT_NE(driver.snapshot().find(MISSendMasterNoticeViewController::kLoadFailedText), std::string::npos)
+        << driver.snapshot();
+
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.sent.insert(23);
+    }
+    driver.advance(2); // the toast goes
+    driver.pullToRefresh(records->table());
+    driver.settle();
+    // Its kind lost on this connection, the pull goes on the next one once signed in.
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return records->sendedNoticeMessages().size() == 1;
+    }));
+    show(nav);
+    EXPECT_FALSE(records->isRecordsLoadFailed());
+    EXPECT_EQ(driver.snapshot().find(MISSendMasterNoticeViewController::kLoadFailedText), std::string::npos)
+        << driver.snapshot();
+    EXPECT_EQ(server->requestCount(0x6109), 2u);
+}
+
+} // namespace lostchangetest
