@@ -293,8 +293,8 @@ void MISContactDetailViewController::clickCall() {
         Utils::showAlert("您的设备不能拨打电话");
         return;
     }
-    auto sheet = UIActionSheet::initWithTitle(contact_->phonenumber, sharedAs<UIActionSheetDelegate>(this), "取消",
-                                              "拨打电话");
+    auto sheet = Utils::sheetWithTitle(contact_->phonenumber, sharedAs<UIActionSheetDelegate>(this), "取消",
+                                       "拨打电话");
     sheet->setTag(kTagCall);
     sheet->showInView(view());
 }
@@ -303,12 +303,12 @@ void MISContactDetailViewController::goMoreOperate() {
     if (!contact_) return;
     std::shared_ptr<UIActionSheet> sheet;
     if (contact_->isPreset) {
-        sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", std::nullopt,
-                                             {"修改备注名"});
+        sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", std::nullopt,
+                                      {"修改备注名"});
         sheet->setTag(kTagPresetMore);
     } else {
-        sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", "删除联系人",
-                                             {"修改备注名"});
+        sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", "删除联系人",
+                                      {"修改备注名"});
         sheet->setTag(kTagFriendMore);
     }
     sheet->showInView(UIApplication::sharedApplication()->keyWindow());
