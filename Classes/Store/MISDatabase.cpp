@@ -4,12 +4,15 @@
 #include "Store/MISResultSet.h"
 
 #include "Platform/Clock.h"
+#include "Platform/DispatchQueue.h"
 #include "Platform/Log.h"
 #include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,7 +23,43 @@
 
 namespace {
 constexpr std::string_view kTag = "MISDatabase";
+
+// A commit that leaves this many pages in the write-ahead log has them copied into the
+// file (SQLite's own threshold for its checkpoints).
+constexpr int kCheckpointFrames = 1000;
+// The page cache of a connection, in KiB: room for every page a batch writes when it
+// stores the largest reply (a frame holds at most 16 MiB) and for what it reads back at
+// once, so a batch neither spills its pages into the log halfway nor reads them again
+// from the file. Pages are taken as they are used.
+constexpr int kPageCacheKiB = 32 * 1024;
+
+// Checkpoints run here, each with a connection of its own, never on the thread of the
+// connection that wrote: copying the log into the file waits for the disk twice (a sync
+// of the log, a sync of the file), and on a busy disk that is seconds.
+std::shared_ptr<platform::DispatchQueue> checkpointQueue() {
+    static const auto queue = platform::DispatchQueue::createSerial("MISDatabase.checkpoint");
+    return queue;
 }
+
+int readSqliteSchema(sqlite3* db) {
+    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// Copies the pages committed to the log of the file at `path` into the file, as far as
+// no reader still needs them (a passive checkpoint: it waits for no one, and the next
+// writer starts the log over once it is all copied).
+void checkpoint(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A new connection finds the log at its first read; before, it has none to copy.
+    if (rc == SQLITE_OK) rc = readSqliteSchema(db);
+    if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        platform::log::warning(kTag, "checkpoint failed: " + std::to_string(rc) + " \"" +
+                                         (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + "\" DB Path: " + path);
+    sqlite3_close_v2(db);
+}
+} // namespace
 
 void MISPreparedStatement::release() {
     inUse = false;
@@ -79,6 +118,29 @@ struct MISDatabase::Impl {
     std::unordered_map<std::string, std::vector<std::shared_ptr<MISPreparedStatement>>> cache;
     // Statements dropped from the cache while a result set still reads them.
     std::vector<std::weak_ptr<MISPreparedStatement>> detached;
+    // A checkpoint of this file is queued or running; cleared on the checkpoint queue.
+    std::shared_ptr<std::atomic<bool>> checkpointPending = std::make_shared<std::atomic<bool>>(false);
+
+    // After every commit to the log (SQLite's write-ahead-log hook, on this connection's
+    // thread): once the log holds kCheckpointFrames pages, one checkpoint is queued. A
+    // damaged file takes no more writes, nor a checkpoint's.
+    static int walCommitted(void* self, sqlite3*, const char*, int frames) {
+        auto* impl = static_cast<Impl*>(self);
+        if (frames < kCheckpointFrames || impl->health->damaged || impl->checkpointPending->exchange(true))
+            return SQLITE_OK;
+        checkpointQueue()->async([path = impl->path, pending = impl->checkpointPending] {
+            checkpoint(path);
+            pending->store(false);
+        });
+        return SQLITE_OK;
+    }
+
+    // Waits for a checkpoint of this file still queued or running: its connection must be
+    // gone before this one closes (the last to close copies and removes the log) or
+    // before the file is set aside.
+    void awaitCheckpoint() const {
+        if (checkpointPending->load()) checkpointQueue()->sync([] {});
+    }
 
     void logError(std::string_view what, std::string_view sql) const {
         if (!logsErrors) return;
@@ -202,9 +264,6 @@ void MISDatabase::setLogsErrors(bool on) { impl_->logsErrors = on; }
 bool MISDatabase::logsErrors() const { return impl_->logsErrors; }
 
 namespace {
-int readSqliteSchema(sqlite3* db) {
-    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-}
 
 // The files SQLite keeps beside a database, by the suffix of their names.
 constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
@@ -385,6 +444,11 @@ bool MISDatabase::open() {
     // answering the old mode, and the connection works on.
     for (const char* pragma : {"pragma journal_mode = wal", "pragma synchronous = normal"})
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", pragma);
+    const std::string cache = "pragma cache_size = -" + std::to_string(kPageCacheKiB);
+    if (sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", cache);
+    // The log is copied into the file off this thread (walCommitted), in place of
+    // SQLite's own checkpoints, which run inside the commit that fills the log.
+    if (isFile) sqlite3_wal_hook(db, &Impl::walCommitted, impl_.get());
     return true;
 }
 
@@ -399,6 +463,7 @@ const std::string& MISDatabase::setAsidePath() const { return impl_->setAsidePat
 
 bool MISDatabase::close() {
     if (!impl_->db) return true;
+    impl_->awaitCheckpoint();
     impl_->finalizeAll();
     int rc = sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;

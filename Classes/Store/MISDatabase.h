@@ -5,6 +5,10 @@
 // message, statement text and file path) while error logging is on.
 //
 // A connection belongs to the thread that uses it (the main thread); it has no lock.
+// Its commits append to the write-ahead log; once the log holds a thousand pages, a
+// connection of its own on a background queue copies them into the file (a passive
+// checkpoint, which waits for no one), so no commit waits for the disk's syncs. Closing
+// waits for a copy still under way.
 #include "Store/MISSQLValue.h"
 
 #include <cstdint>

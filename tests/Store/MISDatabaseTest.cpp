@@ -6,12 +6,15 @@
 #include "Platform/Log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -591,6 +594,157 @@ TEST_F(MISDatabaseTest, AnOpenedFileReadableByOthersIsClosedToThem) {
     ASSERT_TRUE(again->open());
     for (const std::string& file : {path, path + "-wal"})
         EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+}
+
+// ---- Checkpoints --------------------------------------------------------------------------
+
+// The default file system of SQLite with every sync noted: the file and the thread.
+class SyncNotingFiles {
+public:
+    struct Sync {
+        std::thread::id thread;
+        std::string file;
+    };
+
+    SyncNotingFiles() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "sync-noting";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &SyncNotingFiles::open;
+        vfs_.pAppData = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncNotingFiles() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    std::vector<Sync> syncs() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return syncs_;
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        SyncNotingFiles* owner;
+        std::string* name;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File& of(sqlite3_file* f) { return *reinterpret_cast<File*>(f); }
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<SyncNotingFiles*>(vfs->pAppData);
+        File& f = of(file);
+        f.base.pMethods = nullptr;
+        const int rc = self->real_->xOpen(self->real_, name, f.real(), flags, outFlags);
+        if (rc != SQLITE_OK || !f.real()->pMethods) return rc;
+        if (!self->methods_.xClose) {
+            self->methods_ = *f.real()->pMethods;
+            self->methods_.xClose = &close;
+            self->methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+                return of(x).real()->pMethods->xRead(of(x).real(), b, n, o);
+            };
+            self->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+                return of(x).real()->pMethods->xWrite(of(x).real(), b, n, o);
+            };
+            self->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) {
+                return of(x).real()->pMethods->xTruncate(of(x).real(), n);
+            };
+            self->methods_.xSync = &sync;
+            self->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) {
+                return of(x).real()->pMethods->xFileSize(of(x).real(), n);
+            };
+            self->methods_.xLock = [](sqlite3_file* x, int l) { return of(x).real()->pMethods->xLock(of(x).real(), l); };
+            self->methods_.xUnlock = [](sqlite3_file* x, int l) {
+                return of(x).real()->pMethods->xUnlock(of(x).real(), l);
+            };
+            self->methods_.xCheckReservedLock = [](sqlite3_file* x, int* r) {
+                return of(x).real()->pMethods->xCheckReservedLock(of(x).real(), r);
+            };
+            self->methods_.xFileControl = [](sqlite3_file* x, int op, void* a) {
+                return of(x).real()->pMethods->xFileControl(of(x).real(), op, a);
+            };
+            self->methods_.xSectorSize = [](sqlite3_file* x) { return of(x).real()->pMethods->xSectorSize(of(x).real()); };
+            self->methods_.xDeviceCharacteristics = [](sqlite3_file* x) {
+                return of(x).real()->pMethods->xDeviceCharacteristics(of(x).real());
+            };
+            self->methods_.xShmMap = [](sqlite3_file* x, int page, int size, int extend, void volatile** p) {
+                return of(x).real()->pMethods->xShmMap(of(x).real(), page, size, extend, p);
+            };
+            self->methods_.xShmLock = [](sqlite3_file* x, int offset, int n, int flags) {
+                return of(x).real()->pMethods->xShmLock(of(x).real(), offset, n, flags);
+            };
+            self->methods_.xShmBarrier = [](sqlite3_file* x) { of(x).real()->pMethods->xShmBarrier(of(x).real()); };
+            self->methods_.xShmUnmap = [](sqlite3_file* x, int del) {
+                return of(x).real()->pMethods->xShmUnmap(of(x).real(), del);
+            };
+            self->methods_.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) {
+                return of(x).real()->pMethods->xFetch(of(x).real(), o, n, p);
+            };
+            self->methods_.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) {
+                return of(x).real()->pMethods->xUnfetch(of(x).real(), o, p);
+            };
+        }
+        f.owner = self;
+        f.name = new std::string(name ? name : "");
+        f.base.pMethods = &self->methods_;
+        return rc;
+    }
+    static int close(sqlite3_file* file) {
+        File& f = of(file);
+        delete f.name;
+        return f.real()->pMethods->xClose(f.real());
+    }
+    static int sync(sqlite3_file* file, int flags) {
+        File& f = of(file);
+        {
+            std::lock_guard<std::mutex> lock(f.owner->mutex_);
+            f.owner->syncs_.push_back({std::this_thread::get_id(), *f.name});
+        }
+        return f.real()->pMethods->xSync(f.real(), flags);
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+    mutable std::mutex mutex_;
+    std::vector<Sync> syncs_;
+};
+
+TEST_F(MISDatabaseTest, ACommitThatFillsTheLogLeavesCopyingItIntoTheFileToAnotherThread) {
+    db->close();
+    SyncNotingFiles files;
+    auto store = MISDatabase::databaseWithPath(root() + "/checkpointed.sqlite");
+    ASSERT_TRUE(store->open());
+    ASSERT_TRUE(store->executeUpdate("create table pages (id integer primary key, body blob)"));
+    const std::string page(4000, 'p');
+    const size_t before = files.syncs().size();
+    // More than a thousand pages in one commit: the log is to be copied into the file.
+    ASSERT_TRUE(store->beginTransaction());
+    for (int64_t i = 0; i < 1200; ++i) ASSERT_TRUE(store->executeUpdate("insert into pages values (?, ?)", {i, page}));
+    ASSERT_TRUE(store->commit());
+    const auto self = std::this_thread::get_id();
+    const std::string file = store->databasePath();
+    auto syncsOfTheFile = [&](bool onThisThread) {
+        const auto syncs = files.syncs();
+        size_t n = 0;
+        for (size_t i = before; i < syncs.size(); ++i)
+            if (syncs[i].file == file && (syncs[i].thread == self) == onThisThread) ++n;
+        return n;
+    };
+    const auto syncs = files.syncs();
+    for (size_t i = before; i < syncs.size(); ++i) EXPECT_NE(syncs[i].thread, self) << syncs[i].file << " synced by the commit";
+    // The copy syncs the file on another thread. (Closing the last connection copies
+    // what is left, on the closing thread, as SQLite does.)
+    EXPECT_TRUE(runUntil([&] { return syncsOfTheFile(false) > 0; }));
+    EXPECT_EQ(syncsOfTheFile(true), 0u);
+    EXPECT_TRUE(store->close());
+    auto again = MISDatabase::databaseWithPath(file);
+    ASSERT_TRUE(again->open());
+    auto rows = again->executeQuery("select count(*) from pages");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumnIndex(0), 1200);
 }
 
 } // namespace
