@@ -264,6 +264,12 @@ public:
     static ShownText shownTextOf(std::string_view text, size_t maxUnits = kShownTextLength);
     // The part to lay out, with kShownTextCutMark after a cut.
     static std::string shownText(std::string_view text, size_t maxUnits = kShownTextLength);
+    // How much of a text a cut to `maxUnits` units reads at most: its first bytes, up to
+    // this many (as many units, at most 3 bytes each, and the marks and joiners that may
+    // follow the last one). A store may hand a screen only that start of a long text:
+    // the screen shows the same.
+    static constexpr size_t kShownCutContextUnits = 64;
+    static constexpr size_t shownTextBytes(size_t maxUnits) { return 3 * (maxUnits + kShownCutContextUnits); }
 
     // ---- Images and WebP (UtilsImage.cpp) ---------------------------------
     // The upload form of every picture: the image encoded as JPEG at the highest quality

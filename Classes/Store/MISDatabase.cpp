@@ -502,6 +502,67 @@ std::shared_ptr<MISResultSet> MISDatabase::executeQuery(std::string_view sql, co
     return std::make_shared<MISResultSet>(s, impl_->path);
 }
 
+namespace {
+// The length of `text` without an incomplete UTF-8 character at its end.
+size_t wholeCharactersLength(std::string_view text) {
+    size_t lead = text.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        const auto byte = static_cast<unsigned char>(text[--lead]);
+        if ((byte & 0xC0) == 0x80) continue; // a continuation byte: go on to its lead
+        const size_t needs = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return text.size() - lead >= needs ? text.size() : lead;
+    }
+    return text.size();
+}
+} // namespace
+
+std::vector<std::string> MISDatabase::textPrefixes(std::string_view table, std::string_view column,
+                                                   const std::vector<int64_t>& rowIds, size_t maxBytes) {
+    std::vector<std::string> texts(rowIds.size());
+    const std::string tableName(table), columnName(column);
+    if (!impl_->db) {
+        // As a statement on a closed connection: counted and logged.
+        if (!rowIds.empty()) {
+            impl_->health->failed(SQLITE_MISUSE);
+            impl_->logError("text prefix", tableName + "." + columnName);
+        }
+        return texts;
+    }
+    sqlite3_blob* blob = nullptr;
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        // One handle moves from row to row; a row without text aborts it, and the next
+        // row opens a new one.
+        int rc = blob ? sqlite3_blob_reopen(blob, rowIds[i])
+                      : sqlite3_blob_open(impl_->db, "main", tableName.c_str(), columnName.c_str(), rowIds[i], 0, &blob);
+        if (rc != SQLITE_OK) {
+            if (blob) sqlite3_blob_close(blob);
+            blob = nullptr;
+            // SQLITE_ERROR: no such row, or no text in it. Anything else is a failure of
+            // the file (a damaged page), counted as a failed statement's.
+            if (rc != SQLITE_ERROR) {
+                impl_->health->failed(rc);
+                impl_->logError("text prefix", tableName + "." + columnName);
+            }
+            continue;
+        }
+        const auto length = static_cast<size_t>(std::max(sqlite3_blob_bytes(blob), 0));
+        std::string& text = texts[i];
+        text.resize(std::min(length, maxBytes));
+        rc = text.empty() ? SQLITE_OK : sqlite3_blob_read(blob, text.data(), static_cast<int>(text.size()), 0);
+        if (rc != SQLITE_OK) {
+            impl_->health->failed(rc);
+            impl_->logError("text prefix", tableName + "." + columnName);
+            text.clear();
+            sqlite3_blob_close(blob);
+            blob = nullptr;
+            continue;
+        }
+        if (text.size() < length) text.resize(wholeCharactersLength(text));
+    }
+    if (blob) sqlite3_blob_close(blob);
+    return texts;
+}
+
 void MISDatabase::setRefusesWrites(bool on) { impl_->refusingWrites = on; }
 
 bool MISDatabase::refusesWrites() const { return impl_->refusingWrites; }

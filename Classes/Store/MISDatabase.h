@@ -71,6 +71,14 @@ public:
     // before the first row.
     std::shared_ptr<MISResultSet> executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args = {});
 
+    // The start of the text in `column` of each row of `table` (a table with row ids)
+    // whose row id is listed, in the list's order: its first `maxBytes` bytes at most,
+    // cut back to whole UTF-8 characters; "" for a row that is missing or holds no text
+    // (NULL, a number). Only the pages of each start are read, however long the text:
+    // a list that shows a line of each text reads that line's worth.
+    std::vector<std::string> textPrefixes(std::string_view table, std::string_view column,
+                                          const std::vector<int64_t>& rowIds, size_t maxBytes);
+
     // "begin exclusive transaction" / "commit transaction". A commit that fails rolls
     // the transaction back (logged), so the connection is never left inside one.
     bool beginTransaction();

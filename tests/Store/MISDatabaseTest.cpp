@@ -596,6 +596,43 @@ TEST_F(MISDatabaseTest, AnOpenedFileReadableByOthersIsClosedToThem) {
         EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
 }
 
+// ---- The start of long texts ----------------------------------------------------------
+
+TEST_F(MISDatabaseTest, TextPrefixesAreTheFirstBytesOfEachTextInWholeCharacters) {
+    std::string eightMegabytes;
+    while (eightMegabytes.size() < (8u << 20)) eightMegabytes += "张";
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (1, '李老师'), (2, ?), (3, NULL), (4, 42)",
+                                  {eightMegabytes}));
+    const struct {
+        std::vector<int64_t> ids;
+        size_t maxBytes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {{1, 2}, 10, {"李老师", "张张张"}},        // a short text whole; 10 bytes cut back to 3 characters
+        {{2}, 9, {"张张张"}},                    // a cut between two characters
+        {{2, 2, 1}, 3, {"张", "张", "李"}},      // in the list's order, a row twice
+        {{3, 4, 99, 1}, 6, {"", "42", "", "李老"}}, // NULL and a missing row hold none; a number is text here
+        {{1}, 0, {""}},
+        {{}, 10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxBytes);
+        EXPECT_EQ(db->textPrefixes("t", "Name", c.ids, c.maxBytes), c.texts);
+    }
+    EXPECT_EQ(db->failedStatementCount(), 0u) << "rows without text are no failures";
+    // The store keeps the text whole.
+    auto whole = db->executeQuery("select length(Name) from t where id = 2");
+    ASSERT_TRUE(whole && whole->next());
+    EXPECT_EQ(static_cast<size_t>(whole->longLongIntForColumnIndex(0)), eightMegabytes.size() / 3);
+    whole->close();
+
+    db->close();
+    platform::log::Capture capture;
+    EXPECT_EQ(db->textPrefixes("t", "Name", {1}, 10), std::vector<std::string>{""});
+    EXPECT_EQ(db->failedStatementCount(), 1u) << "as a statement on a closed connection";
+    EXPECT_TRUE(capture.contains("text prefix"));
+}
+
 // ---- Checkpoints --------------------------------------------------------------------------
 
 // The default file system of SQLite with every sync noted: the file and the thread.
