@@ -31,20 +31,41 @@
 //   the layout and the cut grow with the text (and the memory it takes); the goal is
 //   at most 20 times the tenth ("x_tenth"): much more means the cut measures the line
 //   again for each character it drops, which for 64 KB takes seconds.
+// - the received-notice list opened over ten stored notices, the newest a normal text or
+//   one of 8.4 MB (BM_ReceivedNoticesOpened): the list's page read from the store, its
+//   rows laid out, the page left. A row shows one line of the text, and the list reads
+//   no more of it than that line (the store keeps it whole, "kept_bytes"), so the goal
+//   is at most 2 times the normal one.
+// - a contact list of 200 parents arriving, each named normally or with 64 KB (12.8 MB
+//   of names, BM_ContactListArrived): the body decoded, the stored list replaced in one
+//   batch, the contacts rebuilt from the store and the contacts tab laid out again. The
+//   store keeps every name whole and the rebuild reads them back, so what remains grows
+//   with the bytes (decoding them, appending them to the log, reading them back); the
+//   copy of the log into the file, with its waits for the disk, runs off the main loop.
+//   The goal is at most 16 times the normal one.
 #include "Campus/MISAdScrollView.h"
+#include "Contacts/MISContactsViewController.h"
 #include "Campus/MISAdViewController.h"
 #include "Campus/MISBannerList.h"
 #include "Core/MISAdvertReply.h"
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
+#include "Data/Contacts/MISContactDataHandler.h"
+#include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISTopic.h"
+#include "Data/Notices/MISNoticeMessage.h"
 #include "Messaging/Chat/MISChatMessageView.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Messaging/MISMessageViewController.h"
 #include "Messaging/Sessions/MISTopicCell.h"
+#include "Notices/MISReceivedNotificationMessageListController.h"
+#include "Notices/MISReceivedNotificationRecordCell.h"
+#include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Shell/MISNavigationViewController.h"
 #include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Shell/MISSplashViewController.h"
@@ -62,6 +83,7 @@
 #include "Platform/ui/UIWindow.h"
 
 #include "BenchAppRoot.h"
+#include "tests/Protocol/ContactWire.h"
 #include "tests/support/NewsRecordWire.h"
 
 #include <benchmark/benchmark.h>
@@ -421,5 +443,140 @@ BENCHMARK_CAPTURE(BM_AdvertReplyOnMainLoop, splash_largest, "splash", "largest",
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AdvertReplyRead, normal, normalAdvertReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AdvertReplyRead, largest, largestAdvertReply)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+
+namespace {
+
+// ---- The received notices and a contact list, as they come in ----
+
+constexpr int64_t kNoticeIdentity = 900001;
+
+// Ten received notices of the identity, the newest holding the text.
+void storeReceivedNotices(const std::string& text) {
+    auto identity = MISMutiIdentifyModel::create();
+    identity->zuq_userId = MISMutiIdentifyModel::textValue(std::to_string(kNoticeIdentity));
+    MISSetting::sharedSetting()->mutiIdentifyModel = identity;
+    std::vector<std::shared_ptr<MISNoticeMessage>> notices;
+    for (int i = 0; i < 10; ++i) {
+        auto notice = MISNoticeMessage::create();
+        notice->receiveMessageID = 5000 + i;
+        notice->type = 1;
+        notice->senderName = "教务处";
+        notice->receiverName = "王芳";
+        notice->createtime = "2016-03-05 08:09:1" + std::to_string(i);
+        notice->contentType = 1;
+        notice->content = i == 9 ? text : "请各位家长准时到校。";
+        notice->receiverid = kNoticeIdentity;
+        notices.push_back(notice);
+    }
+    MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(notices, kNoticeIdentity);
+}
+
+std::map<std::string, double>& noticesSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void BM_ReceivedNoticesOpened(benchmark::State& state, const char* name, const std::string& (*text)()) {
+    auto& app = chatTextApp();
+    storeReceivedNotices(text());
+    double total = 0;
+    size_t line = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto page = MISReceivedNotificationMessageListController::initWithType(1);
+        app.stack->pushViewController(page, false);
+        app.window->layoutIfNeeded();
+        if (auto row = std::dynamic_pointer_cast<MISReceivedNotificationRecordCell>(
+                page->table()->cellForRowAtIndexPath({0, 0})))
+            line = row->contentLabel()->text().size();
+        app.stack->popViewControllerAnimated(false);
+        app.window->layoutIfNeeded();
+        total += benchapp::secondsSince(start);
+        platform::RunLoop::main().drain();
+    }
+    // The store keeps the text whole.
+    auto stored = MISSQLiteHandler::handler()->db()->executeQuery(
+        "select length(cast(content as blob)) from master_received_message_table where receiveMessageID = 5009");
+    const double kept = stored && stored->next() ? static_cast<double>(stored->longLongIntForColumnIndex(0)) : 0;
+    if (line == 0 || kept != static_cast<double>(text().size())) {
+        state.SkipWithError("the newest row showed no line, or the store lost part of the text");
+        return;
+    }
+    state.counters["line_bytes"] = static_cast<double>(line);
+    state.counters["kept_bytes"] = kept;
+    const double each = total / static_cast<double>(state.iterations());
+    noticesSeconds()[name] = each;
+    if (auto normal = noticesSeconds().find("normal"); normal != noticesSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
+// 200 parents of a class, each named with `nameBytes` bytes: a normal name, or 64 KB.
+std::vector<uint8_t> parentsList(size_t nameBytes) {
+    contactwire::ContactList list;
+    contactwire::Group school;
+    school.id = 8000000001;
+    school.name = "三年级二班";
+    for (int i = 0; i < 200; ++i) {
+        contactwire::Parent parent;
+        parent.relaId = 200000 + i;
+        parent.userId = 6000000000 + i;
+        parent.name = "家长" + std::to_string(i);
+        while (parent.name.size() + 3 <= nameBytes) parent.name += "张";
+        parent.pinyin = "jiazhang" + std::to_string(i);
+        parent.phone = "139" + std::to_string(10000000 + i);
+        parent.preset = 1;
+        school.members.push_back(parent.userId);
+        list.parents.push_back(parent);
+    }
+    list.classes.push_back(school);
+    return list.teacherBody();
+}
+
+std::map<std::string, double>& contactListSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void BM_ContactListArrived(benchmark::State& state, const char* name, size_t nameBytes) {
+    auto& app = chatTextApp();
+    const auto body = parentsList(nameBytes);
+    auto tab = MISContactsViewController::create();
+    app.stack->setViewControllers({tab}, false);
+    app.window->layoutIfNeeded();
+    auto contacts = MISContactDataHandler::handler();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // What the session does with a whole list that replaces the stored one.
+        auto decoded = MISContactTeacherProtocol::create();
+        auto packet = MISMessagePacket::initWithData(body);
+        if (!decoded->unpackFrom(*packet)) {
+            state.SkipWithError("the list did not decode");
+            return;
+        }
+        contacts->saveContactToDBTeacherWithServerContactData(*decoded);
+        contacts->reloadContact();
+        app.window->layoutIfNeeded();
+        total += benchapp::secondsSince(start);
+        platform::RunLoop::main().drain();
+    }
+    if (contacts->contacts.size() != 200) {
+        state.SkipWithError("the contacts tab did not take the 200 parents");
+        return;
+    }
+    const double each = total / static_cast<double>(state.iterations());
+    contactListSeconds()[name] = each;
+    if (auto normal = contactListSeconds().find("normal"); normal != contactListSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+    app.stack->setViewControllers({platform::ui::UIViewController::create()}, false);
+}
+
+BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, normal, "normal", normalChatText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, largest, "largest", largestChatText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ContactListArrived, normal, "normal", size_t{12})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ContactListArrived, largest, "largest", size_t{65535})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Campus/MISSafeStatementController.h"
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
 #include "Data/Contacts/SchoolEcCodeInfo.h"
 #include "Shell/MISNavigationViewController.h"
 
@@ -33,9 +34,10 @@ void showStatementThen(UIViewController& presenter, std::function<void()> next) 
 SchoolQuery querySchool(const std::shared_ptr<UIActionSheetDelegate>& delegate, std::string& ecCode) {
     const auto& schools = MISSetting::sharedSetting()->ecCodeInfos;
     if (schools.size() >= 2) {
-        auto sheet = UIActionSheet::initWithTitle("选择学校", delegate, std::nullopt, std::nullopt);
-        for (const auto& school : schools) sheet->addButtonWithTitle(school ? school->schoolname : "");
-        sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+        std::vector<std::string> names;
+        for (const auto& school : schools) names.push_back(school ? school->schoolname : "");
+        // A row per school, then "取消" last.
+        auto sheet = Utils::sheetWithTitle("选择学校", delegate, std::string("取消"), std::nullopt, names);
         sheet->setTag(kTagSchoolSheet);
         if (auto window = UIApplication::sharedApplication()->keyWindow()) sheet->showInView(window);
         return SchoolQuery::SheetShown;

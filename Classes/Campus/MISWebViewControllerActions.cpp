@@ -1,6 +1,8 @@
 // The browser's toolbar actions and page helpers: kept for a toolbar that no screen shows.
 #include "Campus/MISWebViewController.h"
 
+#include "Core/Utils.h"
+
 #include "Platform/ui/TypeName.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIMenuController.h"
@@ -58,8 +60,8 @@ void MISWebViewController::doneButtonTapped() {
 }
 
 void MISWebViewController::actionButtonTapped() {
-    auto sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", std::nullopt,
-                                              {kCopyLinkTitle, kOpenInSafariTitle});
+    auto sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", std::nullopt,
+                                       {kCopyLinkTitle, kOpenInSafariTitle});
     sheet->showInView(view());
 }
 

@@ -67,7 +67,7 @@ void MISApplyHistoryCell::updateCellWithObj(const std::shared_ptr<MISContactUser
     obj_ = contact;
     if (!contact) return;
     nameLabel_->setText(Utils::shownText(contact->displayName().value_or(""), Utils::kShownLineLength));
-    verifyLabel_->setText(contact->verifyText);
+    verifyLabel_->setText(Utils::shownText(contact->verifyText, Utils::kShownLineLength));
     ImageLoader::setImageWithURL(avatarImageView_, Utils::smallAvatarURLFromURLString(contact->avatarAdress).value_or(""),
                                  UIImage::imageNamed("Avatar_default_small"), nullptr);
     const bool pending = contact->contactFriendState == 0;

@@ -37,12 +37,12 @@ namespace {
 
 bool detailPresent(const std::string& text) { return !text.empty(); }
 
-// The names one a line, in their stored order.
+// The names one a line, in their stored order; a line lays out one line of a long name.
 std::string detailClassLines(const std::vector<std::string>& names) {
     std::string joined;
     for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0) joined += "\n";
-        joined += names[i];
+        joined += Utils::shownText(names[i], Utils::kShownLineLength);
     }
     return joined;
 }
@@ -129,39 +129,43 @@ bool MISContactDetailViewController::isPresetParent() const {
 void MISContactDetailViewController::updateUI() {
     const double width = UIScreen::mainScreen()->bounds().width();
     const auto font15 = UIFont::systemFontOfSize(15);
+    // What the rows lay out of the contact's texts (each up to 64 KB from the contact
+    // list), measured as laid out: a field's one line, as much of the signature as a text
+    // shown whole. The contact keeps them whole.
+    const std::string phone = contact_ ? Utils::shownText(contact_->phonenumber, Utils::kShownLineLength) : "";
+    const std::string signature = contact_ ? Utils::shownText(contact_->signature) : "";
     std::vector<MISContactDetailSection> built;
     if (auto teacher = std::dynamic_pointer_cast<MISContactTeacher>(contact_)) {
         MISContactDetailSection section{headerViewForTeacher(), detailEmptyView(), {}};
         if (teacher->isPreset) {
-            if (detailPresent(teacher->phonenumber))
-                section.items.push_back({"手机号", teacher->phonenumber, MISContactDetailRowType::Field, 55});
+            if (detailPresent(phone)) section.items.push_back({"手机号", phone, MISContactDetailRowType::Field, 55});
             if (!teacher->classInfo.empty()) section.items.push_back(detailClassRow(teacher->classInfo));
-            if (detailPresent(teacher->signature))
-                section.items.push_back(
-                    {"个性签名", teacher->signature, MISContactDetailRowType::Text,
-                     MISSettingTitleContentMultiCell::heightForCellWithTitle("个性签名", teacher->signature)});
-        } else if (detailPresent(teacher->signature)) {
-            section.items.push_back({"个性签名", teacher->signature, MISContactDetailRowType::Text,
-                                     detailTextHeight(teacher->signature, font15, 150) + 10});
+            if (detailPresent(signature))
+                section.items.push_back({"个性签名", signature, MISContactDetailRowType::Text,
+                                         MISSettingTitleContentMultiCell::heightForCellWithTitle("个性签名", signature)});
+        } else if (detailPresent(signature)) {
+            section.items.push_back(
+                {"个性签名", signature, MISContactDetailRowType::Text, detailTextHeight(signature, font15, 150) + 10});
         }
         section.items.push_back(detailButtonRow());
         built.push_back(std::move(section));
     } else if (auto parent = std::dynamic_pointer_cast<MISContactParent>(contact_); parent && parent->isPreset) {
         MISContactDetailSection person{detailEmptyView(), detailEmptyView(), {}};
         person.items.push_back({parent->contactName, parent->alias, MISContactDetailRowType::NameAlias, 55});
-        if (detailPresent(parent->phonenumber))
-            person.items.push_back({"手机号", parent->phonenumber, MISContactDetailRowType::Field, 55});
+        if (detailPresent(phone)) person.items.push_back({"手机号", phone, MISContactDetailRowType::Field, 55});
         person.items.push_back(detailButtonRow());
         MISContactDetailSection child{detailEmptyView(), detailEmptyView(), {}};
         if (detailPresent(parent->childName))
-            child.items.push_back(
-                {"", "", MISContactDetailRowType::Child,
-                 detailTextHeight(parent->childName, UIFont::boldSystemFontOfSize(15), 70) + 95});
+            child.items.push_back({"", "", MISContactDetailRowType::Child,
+                                   detailTextHeight(Utils::shownText(parent->childName, Utils::kShownLineLength),
+                                                    UIFont::boldSystemFontOfSize(15), 70) +
+                                       95});
         if (detailPresent(parent->childBirthday))
-            child.items.push_back({"孩子生日", parent->childBirthday, MISContactDetailRowType::Field, 55});
-        if (detailPresent(parent->signature))
-            child.items.push_back({"成长宣言", parent->signature, MISContactDetailRowType::Text,
-                                   detailTextHeight(parent->signature, font15, width - 20) + 35});
+            child.items.push_back({"孩子生日", Utils::shownText(parent->childBirthday, Utils::kShownLineLength),
+                                   MISContactDetailRowType::Field, 55});
+        if (detailPresent(signature))
+            child.items.push_back({"成长宣言", signature, MISContactDetailRowType::Text,
+                                   detailTextHeight(signature, font15, width - 20) + 35});
         if (!parent->childClassInfo.empty()) child.items.push_back(detailClassRow(parent->childClassInfo));
         if (flowerCount_ > 0) {
             const std::string flowers = std::to_string(flowerCount_) + "朵小红花";
@@ -172,17 +176,17 @@ void MISContactDetailViewController::updateUI() {
         built.push_back(std::move(child));
     } else if (auto account = std::dynamic_pointer_cast<MISContactPublic>(contact_)) {
         MISContactDetailSection section{headerViewForPublic(), messageBarView(), {}};
-        if (detailPresent(account->signature))
-            section.items.push_back({"简介", account->signature, MISContactDetailRowType::Text,
-                                     detailTextHeight(account->signature, font15, 150) + 10});
+        if (detailPresent(signature))
+            section.items.push_back(
+                {"简介", signature, MISContactDetailRowType::Text, detailTextHeight(signature, font15, 150) + 10});
         built.push_back(std::move(section));
     } else if (std::dynamic_pointer_cast<MISContactParent>(contact_) ||
                std::dynamic_pointer_cast<MISContactStudent>(contact_)) {
         // A parent added as a friend, and a student.
-        if (detailPresent(contact_->signature)) {
+        if (detailPresent(signature)) {
             MISContactDetailSection words{headerViewForParent(), detailEmptyView(), {}};
-            words.items.push_back({"成长宣言", contact_->signature, MISContactDetailRowType::Text,
-                                   detailTextHeight(contact_->signature, font15, width - 20) + 20});
+            words.items.push_back({"成长宣言", signature, MISContactDetailRowType::Text,
+                                   detailTextHeight(signature, font15, width - 20) + 20});
             MISContactDetailSection buttons{detailEmptyView(), detailEmptyView(), {detailButtonRow()}};
             built.push_back(std::move(words));
             built.push_back(std::move(buttons));
@@ -293,8 +297,8 @@ void MISContactDetailViewController::clickCall() {
         Utils::showAlert("您的设备不能拨打电话");
         return;
     }
-    auto sheet = UIActionSheet::initWithTitle(contact_->phonenumber, sharedAs<UIActionSheetDelegate>(this), "取消",
-                                              "拨打电话");
+    auto sheet = Utils::sheetWithTitle(contact_->phonenumber, sharedAs<UIActionSheetDelegate>(this), "取消",
+                                       "拨打电话");
     sheet->setTag(kTagCall);
     sheet->showInView(view());
 }
@@ -303,12 +307,12 @@ void MISContactDetailViewController::goMoreOperate() {
     if (!contact_) return;
     std::shared_ptr<UIActionSheet> sheet;
     if (contact_->isPreset) {
-        sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", std::nullopt,
-                                             {"修改备注名"});
+        sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", std::nullopt,
+                                      {"修改备注名"});
         sheet->setTag(kTagPresetMore);
     } else {
-        sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", "删除联系人",
-                                             {"修改备注名"});
+        sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", "删除联系人",
+                                      {"修改备注名"});
         sheet->setTag(kTagFriendMore);
     }
     sheet->showInView(UIApplication::sharedApplication()->keyWindow());

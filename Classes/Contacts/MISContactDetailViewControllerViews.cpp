@@ -185,7 +185,8 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::customChildCell
     loadAvatar(avatar, kDetailAvatarSmall);
     cell->contentView()->addSubview(avatar);
     auto parent = std::dynamic_pointer_cast<MISContactParent>(contact_);
-    const std::string childName = parent ? parent->childName : std::string();
+    // One line of a long name, measured as laid out.
+    const std::string childName = Utils::shownText(parent ? parent->childName : std::string(), Utils::kShownLineLength);
     cell->contentView()->addSubview(avatarButton(avatar, childName));
     const CGSize size = MISCommen::mis_sizeWithFont(childName, UIFont::boldSystemFontOfSize(15), CGSize{70, 20000});
     auto name = UILabel::initWithFrame(CGRectMake((width - size.width) / 2, 85, size.width, size.height));
@@ -195,7 +196,7 @@ std::shared_ptr<UITableViewCell> MISContactDetailViewController::customChildCell
     name->setNumberOfLines(0);
     name->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
     name->setBackgroundColor(UIColor::clearColor());
-    name->setText(Utils::shownText(childName, Utils::kShownLineLength));
+    name->setText(childName);
     cell->contentView()->addSubview(name);
     return cell;
 }

@@ -111,9 +111,12 @@ std::shared_ptr<UIView> MISContactSearchedViewController::buttonFooterView() {
     return footerView_;
 }
 
+std::string MISContactSearchedViewController::shownSignature() const {
+    return Utils::shownText(protocol ? protocol->signature : std::string());
+}
+
 double MISContactSearchedViewController::signatureHeight() const {
-    const std::string signature = protocol ? protocol->signature : "";
-    const double h = MISCommen::mis_heightWithFont(signature, UIFont::boldSystemFontOfSize(15),
+    const double h = MISCommen::mis_heightWithFont(shownSignature(), UIFont::boldSystemFontOfSize(15),
                                                    CGSize{kSignatureWidth, std::numeric_limits<double>::max()});
     return std::max(h, kSignatureMinHeight);
 }
@@ -125,7 +128,7 @@ std::shared_ptr<MISSettingTitleContentCell> MISContactSearchedViewController::si
     signatureCell_->setSelectionStyle(UITableViewCellSelectionStyle::None);
     signatureCell_->titleLabel()->setText("个性签名");
     auto content = signatureCell_->contentLabel();
-    content->setText(protocol ? protocol->signature : "");
+    content->setText(shownSignature());
     content->setNumberOfLines(0);
     content->setTextAlignment(NSTextAlignment::Left);
     // Both labels are as high as the signature (H) and centred in the row of H + 20.
@@ -139,7 +142,7 @@ void MISContactSearchedViewController::addContact() {
         sendRequest("");
         return;
     }
-    auto alert = UIAlertView::initWithTitle("添加联系人", "打个招呼吧，对方确认后就可以添加为联系人",
+    auto alert = Utils::alertWithTitle("添加联系人", "打个招呼吧，对方确认后就可以添加为联系人",
                                             sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确定"});
     alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
     alert->show();

@@ -54,7 +54,10 @@ public:
     std::shared_ptr<platform::ui::UILabel> nameLabel() const { return nameLabel_; }
     std::shared_ptr<platform::ui::UIImageView> genderView() const { return genderView_; }
     std::shared_ptr<platform::ui::UIButton> addButton() const { return addButton_; }
-    // max(the signature's height in bold 15 within 150 points, 44).
+    // What the row lays out of the signature (a string of up to 64 KB): as much as a
+    // text shown whole lays out (Utils::shownText); the reply keeps it whole.
+    std::string shownSignature() const;
+    // max(the shown signature's height in bold 15 within 150 points, 44).
     double signatureHeight() const;
 
     // With the confirm flag: the greeting alert ("取消", "确定" and one text input);

@@ -57,8 +57,8 @@ void MISContactsViewController::commitEditingStyle(UITableView& tableView, UITab
     curIndexPath_ = ip;
     confirmingRow_ = row;
     const bool group = std::dynamic_pointer_cast<MISContactGroupCustom>(row) != nullptr;
-    auto alert = UIAlertView::initWithTitle("提示", group ? "您确定要删除此群组吗？" : "您确定要删除此联系人吗？",
-                                            sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确定"});
+    auto alert = Utils::alertWithTitle("提示", group ? "您确定要删除此群组吗？" : "您确定要删除此联系人吗？",
+                                       sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确定"});
     alert->setTag(group ? kTagDeleteGroup : kTagDeleteContact);
     alert->show();
 }
@@ -128,8 +128,8 @@ void MISContactsViewController::clickAddContact() {
 }
 
 void MISContactsViewController::querySyncContact() {
-    auto alert = UIAlertView::initWithTitle("提示", "将联系人数据同步为最新状态", sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确认"});
+    auto alert = Utils::alertWithTitle("提示", "将联系人数据同步为最新状态", sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确认"});
     alert->setTag(kTagSyncContact);
     alert->show();
 }

@@ -230,8 +230,8 @@ void MISGroupsListViewController::commitEditingStyle(UITableView& tableView, UIT
     MISContactDataHandler::handler()->currentContact = row;
     if (!std::dynamic_pointer_cast<MISContactGroup>(row)) return;
     confirmingGroup_ = row;
-    auto alert = UIAlertView::initWithTitle("提示", "您确定要删除此通知吗？", sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确定"});
+    auto alert = Utils::alertWithTitle("提示", "您确定要删除此通知吗？", sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确定"});
     alert->setTag(kTagDeleteGroup);
     alert->show();
 }
@@ -256,8 +256,8 @@ void MISGroupsListViewController::deleteGroupNotify() {
 // ---- Server search ------------------------------------------------------------------------------
 
 void MISGroupsListViewController::searchPubAccount() {
-    auto alert = UIAlertView::initWithTitle("查找公众号", "", sharedAs<UIAlertViewDelegate>(this), std::string("取消"),
-                                            {"确认"});
+    auto alert = Utils::alertWithTitle("查找公众号", "", sharedAs<UIAlertViewDelegate>(this), std::string("取消"),
+                                       {"确认"});
     alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
     alert->setTag(kTagSearchPubAccount);
     alert->show();

@@ -249,7 +249,7 @@ void MISPhoneBookViewController::inviteButtonSelectedWithCell(const NSIndexPath&
     if (storedInviteTime(*contact) == MISPhoneBookDay::today()) return;
     inviteContact = contact;
     inviteIndexPath = indexPath;
-    auto alert = UIAlertView::initWithTitle("确认邀请开通", "", sharedAs<UIAlertViewDelegate>(this), "取消", {"开通"});
+    auto alert = Utils::alertWithTitle("确认邀请开通", "", sharedAs<UIAlertViewDelegate>(this), "取消", {"开通"});
     alert->setTag(kTagInvite);
     alert->show();
 }
@@ -368,8 +368,8 @@ void MISPhoneBookViewController::didSelectRowAtIndexPath(UITableView& tableView,
     if (MISDeviceCall::deviceCannotCall()) {
         Utils::showAlert("您的设备不能拨打电话");
     } else {
-        auto alert = UIAlertView::initWithTitle("提示", phoneBookCallQuestion(entry->username),
-                                                sharedAs<UIAlertViewDelegate>(this), "取消", {"确定"});
+        auto alert = Utils::alertWithTitle("提示", phoneBookCallQuestion(entry->username),
+                                           sharedAs<UIAlertViewDelegate>(this), "取消", {"确定"});
         alert->setTag(kTagCall);
         alert->show();
     }

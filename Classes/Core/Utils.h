@@ -276,6 +276,12 @@ public:
     static ShownText shownTextOf(std::string_view text, size_t maxUnits = kShownTextLength);
     // The part to lay out, with kShownTextCutMark after a cut.
     static std::string shownText(std::string_view text, size_t maxUnits = kShownTextLength);
+    // How much of a text a cut to `maxUnits` units reads at most: its first bytes, up to
+    // this many (as many units, at most 3 bytes each, and the marks and joiners that may
+    // follow the last one). A store may hand a screen only that start of a long text:
+    // the screen shows the same.
+    static constexpr size_t kShownCutContextUnits = 64;
+    static constexpr size_t shownTextBytes(size_t maxUnits) { return 3 * (maxUnits + kShownCutContextUnits); }
 
     // ---- Images and WebP (UtilsImage.cpp) ---------------------------------
     // The upload form of every picture: the image encoded as JPEG at the highest quality
@@ -344,6 +350,33 @@ public:
     static void showAlert(const std::string& message);
     // "提示", "注册用户不可用此功能", "取消" (cancel) and "确定"; no delegate.
     static void showUnavailableAlertViewForRegisterUser();
+
+    // ---- Dialogs (UtilsOverlays.cpp) ----------------------------------------
+    // A dialog lays its texts out whole, and many come from outside: a server's error
+    // text, a partner app's answer, release notes, a phone number or a school's name
+    // from a list, each up to megabytes. Every alert, action sheet and overlay with a
+    // text that the app shows is made here, and lays out what a screen shows of such a
+    // text, as a screen's title does (shownText): its title, its buttons and an overlay's
+    // label one line (kShownLineLength), an alert's message as much as a text shown whole
+    // (kShownTextLength). A text that fits is shown unchanged.
+    static std::string dialogLine(std::string_view text);
+    static std::string dialogMessage(std::string_view text);
+    // UIAlertView::initWithTitle with those texts: the cancel button first, then the others.
+    static std::shared_ptr<platform::ui::UIAlertView> alertWithTitle(
+        const std::string& title, const std::string& message,
+        const std::shared_ptr<platform::ui::UIAlertViewDelegate>& delegate,
+        const std::optional<std::string>& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles = {});
+    // UIActionSheet::initWithTitle with those texts: the destructive button, the others,
+    // then cancel last.
+    static std::shared_ptr<platform::ui::UIActionSheet> sheetWithTitle(
+        const std::string& title, const std::shared_ptr<platform::ui::UIActionSheetDelegate>& delegate,
+        const std::optional<std::string>& cancelButtonTitle, const std::optional<std::string>& destructiveButtonTitle,
+        const std::vector<std::string>& otherButtonTitles = {});
+    // A new overlay the size of the host, neither added nor shown, that leaves the host
+    // when hidden, with the label. Over a window with `belowBar` it starts 64 points lower
+    // and is 64 points shorter, so the navigation bar stays uncovered.
+    static std::shared_ptr<platform::ui::ProgressOverlay> overlayInView(const std::shared_ptr<platform::ui::UIView>& host,
+                                                                       const std::string& label, bool belowBar);
     // A bar item whose custom view is a 30 × 30 button with the two images (normal,
     // highlighted) running `action` (the target's action) on touch-up-inside.
     static std::shared_ptr<platform::ui::UIBarButtonItem> buttonItemWithImageName(const std::string& imageName,

@@ -5,6 +5,7 @@
 #include "Platform/media/AVAudioSession.h"
 #include "Platform/media/SystemSound.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIBarButtonItem.h"
@@ -26,23 +27,11 @@ constexpr double kToastTime = 1.0;
 
 std::shared_ptr<UIView> keyWindow() { return UIApplication::sharedApplication()->keyWindow(); }
 
-// A new overlay over the host; over a window it leaves the navigation bar uncovered.
-std::shared_ptr<ProgressOverlay> makeOverlay(const std::shared_ptr<UIView>& host) {
-    auto o = ProgressOverlay::initWithView(host);
-    if (std::dynamic_pointer_cast<UIWindow>(host)) {
-        CGRect f = o->frame();
-        o->setFrame(CGRect{{f.minX(), f.minY() + 64}, {f.width(), f.height() - 64}});
-    }
-    o->setRemoveFromSuperViewOnHide(true);
-    return o;
-}
-
 void toast(const std::shared_ptr<UIView>& host, const char* image, const std::string& message) {
     if (!host) return;
-    auto o = makeOverlay(host);
+    auto o = Utils::overlayInView(host, message, true);
     o->setMode(ProgressOverlayMode::CustomView);
     o->setCustomView(UIImageView::initWithImage(UIImage::imageNamed(image)));
-    o->setLabelText(message);
     o->setMinShowTime(kToastTime);
     host->addSubview(o);
     o->show(true);
@@ -56,7 +45,19 @@ std::shared_ptr<UIViewController> rootPage() {
 
 void showPlainAlert(const std::string& title, const std::string& message, const std::string& cancel,
                     const std::vector<std::string>& others) {
-    UIAlertView::initWithTitle(title, message, nullptr, cancel, others)->show();
+    Utils::alertWithTitle(title, message, nullptr, cancel, others)->show();
+}
+
+std::optional<std::string> shownButton(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return Utils::dialogLine(*text);
+}
+
+std::vector<std::string> shownButtons(const std::vector<std::string>& texts) {
+    std::vector<std::string> lines;
+    lines.reserve(texts.size());
+    for (const auto& text : texts) lines.push_back(Utils::dialogLine(text));
+    return lines;
 }
 } // namespace
 
@@ -65,9 +66,8 @@ void showPlainAlert(const std::string& title, const std::string& message, const 
 void Utils::showWaitInView(const std::shared_ptr<UIView>& view, const std::string& message) {
     if (!view) return;
     if (auto last = ProgressOverlay::overlayForView(view)) last->hide(false);
-    auto o = makeOverlay(view);
+    auto o = overlayInView(view, message, true);
     o->setMode(ProgressOverlayMode::Indeterminate);
-    o->setLabelText(message);
     view->addSubview(o);
     o->show(true);
 }
@@ -111,6 +111,41 @@ void Utils::showAlert(const std::string& message) { showPlainAlert("提示", mes
 
 void Utils::showUnavailableAlertViewForRegisterUser() {
     showPlainAlert("提示", "注册用户不可用此功能", "取消", {"确定"});
+}
+
+// ---- Dialogs ----------------------------------------------------------------------------
+
+std::string Utils::dialogLine(std::string_view text) { return shownText(text, kShownLineLength); }
+
+std::string Utils::dialogMessage(std::string_view text) { return shownText(text, kShownTextLength); }
+
+std::shared_ptr<UIAlertView> Utils::alertWithTitle(const std::string& title, const std::string& message,
+                                                   const std::shared_ptr<UIAlertViewDelegate>& delegate,
+                                                   const std::optional<std::string>& cancelButtonTitle,
+                                                   const std::vector<std::string>& otherButtonTitles) {
+    return UIAlertView::initWithTitle(dialogLine(title), dialogMessage(message), delegate,
+                                      shownButton(cancelButtonTitle), shownButtons(otherButtonTitles));
+}
+
+std::shared_ptr<UIActionSheet> Utils::sheetWithTitle(const std::string& title,
+                                                     const std::shared_ptr<UIActionSheetDelegate>& delegate,
+                                                     const std::optional<std::string>& cancelButtonTitle,
+                                                     const std::optional<std::string>& destructiveButtonTitle,
+                                                     const std::vector<std::string>& otherButtonTitles) {
+    return UIActionSheet::initWithTitle(dialogLine(title), delegate, shownButton(cancelButtonTitle),
+                                        shownButton(destructiveButtonTitle), shownButtons(otherButtonTitles));
+}
+
+std::shared_ptr<ProgressOverlay> Utils::overlayInView(const std::shared_ptr<UIView>& host, const std::string& label,
+                                                      bool belowBar) {
+    auto o = ProgressOverlay::initWithView(host);
+    if (belowBar && std::dynamic_pointer_cast<UIWindow>(host)) {
+        CGRect f = o->frame();
+        o->setFrame(CGRect{{f.minX(), f.minY() + 64}, {f.width(), f.height() - 64}});
+    }
+    o->setRemoveFromSuperViewOnHide(true);
+    o->setLabelText(dialogLine(label));
+    return o;
 }
 
 // ---- Bar button items -------------------------------------------------------------------

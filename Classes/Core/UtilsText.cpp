@@ -67,10 +67,10 @@ icu::UnicodeString unicodeOf(std::string_view s) {
 // as on the whole text without reading a long rest. The whole text when it is short.
 std::string_view utf16CutWindow(std::string_view text, size_t maxUnits) {
     // A character of 1 to 3 bytes is one unit, one of 4 bytes two; an ill-formed piece
-    // of at most 3 bytes is one U+FFFD. So 3 bytes hold at least one unit.
-    constexpr size_t kUnitsPast = 64; // context past the cut: marks, joiners, modifiers
+    // of at most 3 bytes is one U+FFFD. So 3 bytes hold at least one unit; past the cut,
+    // kShownCutContextUnits more hold its context (marks, joiners, modifiers).
     if (maxUnits >= text.size()) return text; // never more units than bytes
-    size_t end = 3 * (maxUnits + kUnitsPast);
+    size_t end = Utils::shownTextBytes(maxUnits);
     if (end >= text.size()) return text;
     for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back) --end;
     return text.substr(0, end);

@@ -1,5 +1,7 @@
 #include "Core/WXApiManager.h"
 
+#include "Core/Utils.h"
+
 #include "Platform/NotificationCenter.h"
 #include "Platform/Singletons.h"
 
@@ -32,9 +34,9 @@ void WXApiManager::onResp(const std::shared_ptr<BaseResp>& resp) {
     } else if (auto pay = std::dynamic_pointer_cast<PayResp>(resp)) {
         platform::NotificationCenter::defaultCenter().postNotificationName(MISWXPayStateNotify, pay);
         auto self = shared_from_this();
-        platform::ui::UIAlertView::initWithTitle("支付结果", payResultMessage(pay->errCode, pay->errStr),
-                                                 std::shared_ptr<platform::ui::UIAlertViewDelegate>(self, this),
-                                                 std::string("OK"))
+        Utils::alertWithTitle("支付结果", payResultMessage(pay->errCode, pay->errStr),
+                              std::shared_ptr<platform::ui::UIAlertViewDelegate>(self, this),
+                              std::string("OK"))
             ->show();
     }
 }

@@ -104,12 +104,12 @@ void MISForumCommentBar::tapComment(const std::shared_ptr<MISComment>& comment,
     if (comment->author == MISSetting::sharedSetting()->userId) {
         hidenWirtePad();
         model->tempComment = comment;
-        showSheet(UIActionSheet::initWithTitle("删除评论", shared_from_this(), "取消", "确认"), kOwnCommentSheetTag);
+        showSheet(Utils::sheetWithTitle("删除评论", shared_from_this(), "取消", "确认"), kOwnCommentSheetTag);
     } else if (role_ == MISForum::kManagerRole) {
         hidenWirtePad();
         model->tempComment = comment;
         model->currentObj = comment;
-        showSheet(UIActionSheet::initWithTitle("", shared_from_this(), "取消", "删除评论", {"回复评论"}),
+        showSheet(Utils::sheetWithTitle("", shared_from_this(), "取消", "删除评论", {"回复评论"}),
                   kManageCommentSheetTag);
     } else {
         replyToComment(comment);
@@ -133,14 +133,14 @@ void MISForumCommentBar::replyToComment(const std::shared_ptr<MISComment>& comme
 void MISForumCommentBar::askDeleteTopic(const std::shared_ptr<MISForumTopic>& topic) {
     hidenWirtePad();
     if (auto model = model_.lock()) model->tempTopic = topic;
-    showSheet(UIActionSheet::initWithTitle(options_.deleteTopicTitle, shared_from_this(), "取消",
-                                           options_.deleteTopicButton),
+    showSheet(Utils::sheetWithTitle(options_.deleteTopicTitle, shared_from_this(), "取消",
+                                    options_.deleteTopicButton),
               kDeleteTopicSheetTag);
 }
 
 void MISForumCommentBar::askCall(const std::string& number) {
     if (auto model = model_.lock()) model->tempPhoneNumber = number;
-    showSheet(UIActionSheet::initWithTitle("拨打电话？", shared_from_this(), "取消", "呼叫" + number), kCallSheetTag);
+    showSheet(Utils::sheetWithTitle("拨打电话？", shared_from_this(), "取消", "呼叫" + number), kCallSheetTag);
 }
 
 void MISForumCommentBar::pushOnPage(const std::shared_ptr<UIViewController>& next) {

@@ -1,5 +1,6 @@
 #include "Forum/MISForumCoverSheet.h"
 
+#include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 
 #include "Platform/ui/UIActionSheet.h"
@@ -13,10 +14,10 @@ void show(const std::string& title, const std::shared_ptr<UIActionSheetDelegate>
           const std::shared_ptr<UIView>& view) {
     std::shared_ptr<UIActionSheet> sheet;
     if (UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceTypeCamera)) {
-        sheet = UIActionSheet::initWithTitle(title, delegate, "取消", std::nullopt, {"拍照", "手机相册"});
+        sheet = Utils::sheetWithTitle(title, delegate, "取消", std::nullopt, {"拍照", "手机相册"});
         sheet->setTag(kCameraSheetTag);
     } else {
-        sheet = UIActionSheet::initWithTitle(title, delegate, "取消", std::nullopt, {"手机相册"});
+        sheet = Utils::sheetWithTitle(title, delegate, "取消", std::nullopt, {"手机相册"});
         sheet->setTag(kAlbumSheetTag);
     }
     sheet->showInView(view);

@@ -96,7 +96,7 @@ void MISPostImagePreViewController::scrollViewDidScroll(UIScrollView& scroll) {
 }
 
 void MISPostImagePreViewController::deleteImage() {
-    auto sheet = UIActionSheet::initWithTitle("要删除这张照片吗？", sharedAs<UIActionSheetDelegate>(this), "取消", "删除");
+    auto sheet = Utils::sheetWithTitle("要删除这张照片吗？", sharedAs<UIActionSheetDelegate>(this), "取消", "删除");
     sheet->setTag(kPreviewDeleteSheetTag);
     sheet->showInView(view());
 }

@@ -215,10 +215,10 @@ void MISPostTopicViewController::goAddImage() {
     auto delegate = sharedAs<UIActionSheetDelegate>(this);
     std::shared_ptr<UIActionSheet> sheet;
     if (MISImagePickerController::isCameraAvailable()) {
-        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"拍照", "手机相册"});
+        sheet = Utils::sheetWithTitle("选择图片", delegate, "取消", std::nullopt, {"拍照", "手机相册"});
         sheet->setTag(kCameraSheetTag);
     } else {
-        sheet = UIActionSheet::initWithTitle("选择图片", delegate, "取消", std::nullopt, {"手机相册"});
+        sheet = Utils::sheetWithTitle("选择图片", delegate, "取消", std::nullopt, {"手机相册"});
         sheet->setTag(kAlbumSheetTag);
     }
     sheet->showInView(view());
@@ -276,7 +276,7 @@ void MISPostTopicViewController::goCancel() {
         doCancel();
         return;
     }
-    auto alert = UIAlertView::initWithTitle("", "取消发布内容？", sharedAs<UIAlertViewDelegate>(this), "否", {"是"});
+    auto alert = Utils::alertWithTitle("", "取消发布内容？", sharedAs<UIAlertViewDelegate>(this), "否", {"是"});
     alert->setTag(kCancelAlertTag);
     alert->show();
 }

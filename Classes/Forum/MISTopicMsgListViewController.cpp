@@ -119,7 +119,7 @@ void MISTopicMsgListViewController::didSelectRowAtIndexPath(UITableView& tableVi
 // ---- Clearing ------------------------------------------------------------------------------------
 
 void MISTopicMsgListViewController::goClearMsgAll() {
-    auto sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", "清空所有消息");
+    auto sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), "取消", "清空所有消息");
     sheet->setTag(kClearSheetTag);
     sheet->showInView(view());
 }

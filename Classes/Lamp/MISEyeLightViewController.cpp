@@ -1,5 +1,6 @@
 #include "Lamp/MISEyeLightViewController.h"
 
+#include "Core/Utils.h"
 #include "Lamp/BleHalo.h"
 #include "Platform/DispatchQueue.h"
 #include "Platform/NotificationCenter.h"
@@ -319,8 +320,8 @@ void MISEyeLightViewController::showSelectConnectDevice() {
     if (devices.empty()) return;
     if (auto open = chooser_.lock(); open && open->isVisible())
         open->dismissWithClickedButtonIndex(open->cancelButtonIndex(), false);
-    auto sheet = UIActionSheet::initWithTitle("选择连接设备", nullptr, std::nullopt, std::nullopt, devices);
-    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+    // A row per lamp, then "取消" last.
+    auto sheet = Utils::sheetWithTitle("选择连接设备", nullptr, std::string("取消"), std::nullopt, devices);
     chooser_ = sheet;
     std::weak_ptr<MISEyeLightViewController> weak =
         std::static_pointer_cast<MISEyeLightViewController>(shared_from_this());

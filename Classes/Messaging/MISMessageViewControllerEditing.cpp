@@ -56,8 +56,8 @@ std::shared_ptr<MISTopic> editingHeldTopic(const MISMessageDataHandler& chat, co
 void MISMessageViewController::longPressCellWith(const std::shared_ptr<MISTopic>& pressed) {
     if (!pressed) return;
     topic = pressed;
-    auto sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              std::string("删除"), {pressed->isTop ? "取消置顶" : "置顶"});
+    auto sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                       std::string("删除"), {pressed->isTop ? "取消置顶" : "置顶"});
     sheet->setTag(kTagTopicSheet);
     if (auto window = UIApplication::sharedApplication()->keyWindow()) sheet->showInView(window);
 }
@@ -87,15 +87,15 @@ void MISMessageViewController::didDismissWithButtonIndex(UIActionSheet& sheet, i
 // ---- Deleting ------------------------------------------------------------------------------------
 
 void MISMessageViewController::showDeleteAlert() {
-    auto alert = UIAlertView::initWithTitle("提示", kEditingDeleteMessage, sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确定"});
+    auto alert = Utils::alertWithTitle("提示", kEditingDeleteMessage, sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确定"});
     alert->setTag(kTagDeleteChosen);
     alert->show();
 }
 
 void MISMessageViewController::showOtherDeleteAlert() {
-    auto alert = UIAlertView::initWithTitle("提示", kEditingDeleteMessage, sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确定"});
+    auto alert = Utils::alertWithTitle("提示", kEditingDeleteMessage, sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确定"});
     alert->setTag(kTagDeleteLongPressed);
     alert->show();
 }

@@ -1,6 +1,7 @@
 #include "Notices/MISReceivedNotificationMessageListController.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Notices/MISReceivedNotificationRecordCell.h"
 #include "Notices/MISSendNotificationDetailViewController.h"
@@ -178,8 +179,8 @@ void MISReceivedNotificationMessageListController::commitEditingStyle(UITableVie
 // ---- Deleting ------------------------------------------------------------------------------------
 
 void MISReceivedNotificationMessageListController::showDeleteAlert() {
-    auto alert = UIAlertView::initWithTitle("", kDeleteAlertMessage, sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确认"});
+    auto alert = Utils::alertWithTitle("", kDeleteAlertMessage, sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确认"});
     alert->show();
 }
 

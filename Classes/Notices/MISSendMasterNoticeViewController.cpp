@@ -465,8 +465,8 @@ void MISSendMasterNoticeViewController::commitEditingStyle(UITableView& tableVie
     if (!isRecordsTable(tableView) || style != UITableViewCellEditingStyle::Delete) return;
     if (ip.row < 0 || ip.row >= static_cast<int64_t>(sendedNoticeMessages_.size())) return;
     deleteMessageId_ = sendedNoticeMessages_[static_cast<size_t>(ip.row)]->sendMessageID;
-    auto alert = UIAlertView::initWithTitle("", kDeleteQuestion, sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确认"});
+    auto alert = Utils::alertWithTitle("", kDeleteQuestion, sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确认"});
     alert->show();
 }
 

@@ -42,9 +42,9 @@ void MISSendNotificationEditViewController::addImage() {
         return;
     }
     const bool camera = MISImagePickerController::isCameraAvailable();
-    auto sheet = UIActionSheet::initWithTitle("添加图片", nullptr, std::string("取消"), std::nullopt,
-                                              camera ? std::vector<std::string>{"拍照", "手机相册"}
-                                                     : std::vector<std::string>{"手机相册"});
+    auto sheet = Utils::sheetWithTitle("添加图片", nullptr, std::string("取消"), std::nullopt,
+                                       camera ? std::vector<std::string>{"拍照", "手机相册"}
+                                              : std::vector<std::string>{"手机相册"});
     std::weak_ptr<MISSendNotificationEditViewController> weak =
         std::static_pointer_cast<MISSendNotificationEditViewController>(shared_from_this());
     std::weak_ptr<UIActionSheet> weakSheet = sheet;

@@ -54,7 +54,7 @@ std::string MISSendNotificationEditViewController::successText() const {
 }
 
 void MISSendNotificationEditViewController::showCheckAlert(const std::string& message) {
-    UIAlertView::initWithTitle(message, "", nullptr, std::string("知道了"))->show();
+    Utils::alertWithTitle(message, "", nullptr, std::string("知道了"))->show();
 }
 
 void MISSendNotificationEditViewController::postMessage() {
@@ -190,7 +190,7 @@ void MISSendNotificationEditViewController::sendMasterNoticeMessage() {
 void MISSendNotificationEditViewController::sendLost() {
     MISHUD::hideWait(*this);
     if (publishItem_) publishItem_->setEnabled(true);
-    UIAlertView::initWithTitle(lostTitle(), lostText(), nullptr, std::string("知道了"))->show();
+    Utils::alertWithTitle(lostTitle(), lostText(), nullptr, std::string("知道了"))->show();
 }
 
 // Every composer hears every answer: only the one that waits takes it.

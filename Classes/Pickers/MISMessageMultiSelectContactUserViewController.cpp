@@ -424,7 +424,7 @@ void PersonPicker::leftbarButtonClicked() {
         clearSelectedContactsAndGoback();
         return;
     }
-    auto alert = UIAlertView::initWithTitle("", kBackAlertMessage, nullptr, "取消", {"确定"});
+    auto alert = Utils::alertWithTitle("", kBackAlertMessage, nullptr, "取消", {"确定"});
     std::weak_ptr<PersonPicker> weak = std::static_pointer_cast<PersonPicker>(shared_from_this());
     Block::showWithCompletion(alert, [weak](int64_t buttonIndex) {
         auto self = weak.lock();

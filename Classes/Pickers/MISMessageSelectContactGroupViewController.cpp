@@ -127,7 +127,7 @@ void GroupPicker::goToSelectUsers() {
         clearSelectedGroupsAndPushToSelectUserVC();
         return;
     }
-    auto alert = UIAlertView::initWithTitle("", kClearGroupsAlert, nullptr, "取消", {"确定"});
+    auto alert = Utils::alertWithTitle("", kClearGroupsAlert, nullptr, "取消", {"确定"});
     std::weak_ptr<GroupPicker> weak = std::static_pointer_cast<GroupPicker>(shared_from_this());
     Block::showWithCompletion(alert, [weak](int64_t buttonIndex) {
         auto self = weak.lock();

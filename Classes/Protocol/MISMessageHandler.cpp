@@ -383,7 +383,7 @@ void MISMessageHandler::processConnectionDrop(const Packet&) {
     // Honoured whatever the packet holds.
     MISSetting::sharedSetting()->logout();
     const std::string now = Utils::stringFromDate(platform::Date::now(), kLoginTimeFormat);
-    auto alert = platform::ui::UIAlertView::initWithTitle(
+    auto alert = Utils::alertWithTitle(
         "提示", "您的帐号" + now + "在其它设备上登录，请重新登录，请妥善保管密码", nullptr, std::nullopt, {"确定"});
     Block::showWithCompletion(alert, [](int64_t) {
         MISSetting::sharedSetting()->isAutoLogin = false;

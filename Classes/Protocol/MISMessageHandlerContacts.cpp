@@ -242,7 +242,7 @@ void MISMessageHandler::processQuickGroupCreate(const Packet& packet) {
     }
 
     if (answeredRequest().asked)
-        platform::ui::UIAlertView::initWithTitle("", "对话已保存至通讯录", nullptr, std::string("确定"))->show();
+        Utils::alertWithTitle("", "对话已保存至通讯录", nullptr, std::string("确定"))->show();
     post(MISNotifyContactUpdate);
     if (answeredRequest().asked) post(MISNotifyQuickGroupCreate, request->group);
 }

@@ -106,10 +106,10 @@ void MISMessageHandler::processClientVersionCheck(const Packet& packet) {
     std::shared_ptr<platform::ui::UIAlertView> alert;
     int64_t upgradeButton = 0;
     if (body->upgradeType == kUpgradeNow) {
-        alert = platform::ui::UIAlertView::initWithTitle("升级提示", body->upgradeText, nullptr, std::nullopt, {"立即升级"});
+        alert = Utils::alertWithTitle("升级提示", body->upgradeText, nullptr, std::nullopt, {"立即升级"});
     } else if (body->upgradeType == kUpgradeLater) {
-        alert = platform::ui::UIAlertView::initWithTitle("升级提示", body->upgradeText, nullptr, std::string("以后再说"),
-                                                         {"立即升级"});
+        alert = Utils::alertWithTitle("升级提示", body->upgradeText, nullptr, std::string("以后再说"),
+                                      {"立即升级"});
         upgradeButton = 1;
     } else {
         return;

@@ -1,5 +1,6 @@
 #include "Shell/MISHUD.h"
 
+#include "Core/Utils.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
@@ -22,16 +23,10 @@ std::shared_ptr<ProgressOverlay> lastOverlay(const std::shared_ptr<UIView>& view
 
 void toast(UIViewController& screen, const char* image, const std::string& message, bool belowBar) {
     auto view = screen.view();
-    auto o = ProgressOverlay::initWithView(view);
-    if (belowBar && std::dynamic_pointer_cast<UIWindow>(view)) {
-        CGRect f = o->frame();
-        o->setFrame(CGRect{{f.minX(), f.minY() + 64}, {f.width(), f.height() - 64}});
-    }
+    auto o = Utils::overlayInView(view, message, belowBar);
     o->setMode(ProgressOverlayMode::CustomView);
     o->setCustomView(UIImageView::initWithImage(UIImage::imageNamed(image)));
-    o->setLabelText(message);
     o->setMinShowTime(1.0);
-    o->setRemoveFromSuperViewOnHide(true);
     view->addSubview(o);
     o->show(true);
     o->hide(true);
@@ -44,10 +39,8 @@ void showWaitMessage(UIViewController& screen, const std::string& message) {
         last->setRemoveFromSuperViewOnHide(true);
         last->hide(false);
     }
-    auto o = ProgressOverlay::initWithView(view);
+    auto o = Utils::overlayInView(view, message, false);
     o->setMode(ProgressOverlayMode::Indeterminate);
-    o->setLabelText(message);
-    o->setRemoveFromSuperViewOnHide(true);
     view->addSubview(o);
     o->show(true);
 }

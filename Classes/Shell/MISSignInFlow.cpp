@@ -243,8 +243,8 @@ void MISSignInFlow::passwordLoginReplied(const std::string& data) {
     if (errorCode != 0) {
         Utils::showAlert(errorMessage);
     } else if (isCode) {
-        UIAlertView::initWithTitle(kCodeNoticeTitle, kCodeNoticeMessage, host->codeNoticeDelegate(), std::nullopt,
-                                   {"确定"})
+        Utils::alertWithTitle(kCodeNoticeTitle, kCodeNoticeMessage, host->codeNoticeDelegate(), std::nullopt,
+                              {"确定"})
             ->show();
     } else {
         handlerMutiIdentity();
@@ -282,9 +282,8 @@ void MISSignInFlow::handlerMutiIdentity() {
 void MISSignInFlow::selectMoreIdentity() {
     auto host = host_.lock();
     if (!host) return;
-    auto sheet = UIActionSheet::initWithTitle(kSheetTitle, nullptr, std::nullopt, std::nullopt);
-    for (const auto& row : identityArray) sheet->addButtonWithTitle(row);
-    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+    // A row per identity, then "取消" last.
+    auto sheet = Utils::sheetWithTitle(kSheetTitle, nullptr, std::string("取消"), std::nullopt, identityArray);
     std::weak_ptr<MISSignInFlow> weak = shared_from_this();
     Block::showInView(sheet, host->identitySheetView(), [weak](int64_t buttonIndex) {
         auto flow = weak.lock();
@@ -454,7 +453,7 @@ void MISSignInFlow::doFetchVerifyCode() {
     if (!host) return;
     const std::string phone = host->signInPhoneText();
     auto alert = [](const char* message) {
-        UIAlertView::initWithTitle("提示", message, nullptr, std::string("确定"))->show();
+        Utils::alertWithTitle("提示", message, nullptr, std::string("确定"))->show();
     };
     if (phone.empty()) return alert("手机号码不能为空");
     if (!Utils::validatePhone(phone)) return alert("请输入正确的手机号");

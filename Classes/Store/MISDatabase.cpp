@@ -4,6 +4,7 @@
 #include "Store/MISResultSet.h"
 
 #include "Platform/Clock.h"
+#include "Platform/DispatchQueue.h"
 #include "Platform/Log.h"
 #include "Platform/OwnFile.h"
 #include "Platform/Paths.h"
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -21,7 +23,45 @@
 
 namespace {
 constexpr std::string_view kTag = "MISDatabase";
+
+// A commit that leaves this many pages in the write-ahead log has them copied into the
+// file (SQLite's own threshold for its checkpoints).
+constexpr int kCheckpointFrames = 1000;
+// The page cache of a connection, in KiB: room for every page a batch writes when it
+// stores the largest reply (a frame holds at most 16 MiB) and for what it reads back at
+// once, so a batch neither spills its pages into the log halfway nor reads them again
+// from the file. Pages are taken as they are used.
+constexpr int kPageCacheKiB = 32 * 1024;
+
+// Checkpoints run here, each with a connection of its own, never on the thread of the
+// connection that wrote: copying the log into the file waits for the disk twice (a sync
+// of the log, a sync of the file), and on a busy disk that is seconds.
+std::shared_ptr<platform::DispatchQueue> checkpointQueue() {
+    static const auto queue = platform::DispatchQueue::createSerial("MISDatabase.checkpoint");
+    return queue;
 }
+
+int readSqliteSchema(sqlite3* db) {
+    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// Copies the pages committed to the log of the file at `path` into the file, as far as
+// no reader still needs them (a passive checkpoint: it waits for no one, and the next
+// writer starts the log over once it is all copied).
+// It opens the file as the writer did (through the same file system layer), never
+// through a link that took the file's place since.
+void checkpoint(const std::string& path, const char* vfs) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
+    // A new connection finds the log at its first read; before, it has none to copy.
+    if (rc == SQLITE_OK) rc = readSqliteSchema(db);
+    if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        platform::log::warning(kTag, "checkpoint failed: " + std::to_string(rc) + " \"" +
+                                         (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + "\" DB Path: " + path);
+    sqlite3_close_v2(db);
+}
+} // namespace
 
 void MISPreparedStatement::release() {
     inUse = false;
@@ -80,6 +120,31 @@ struct MISDatabase::Impl {
     std::unordered_map<std::string, std::vector<std::shared_ptr<MISPreparedStatement>>> cache;
     // Statements dropped from the cache while a result set still reads them.
     std::vector<std::weak_ptr<MISPreparedStatement>> detached;
+    // A checkpoint of this file is queued or running; cleared on the checkpoint queue.
+    std::shared_ptr<std::atomic<bool>> checkpointPending = std::make_shared<std::atomic<bool>>(false);
+    // The file system layer the connection was opened through (nullptr: the default).
+    const char* vfs = nullptr;
+
+    // After every commit to the log (SQLite's write-ahead-log hook, on this connection's
+    // thread): once the log holds kCheckpointFrames pages, one checkpoint is queued. A
+    // damaged file takes no more writes, nor a checkpoint's.
+    static int walCommitted(void* self, sqlite3*, const char*, int frames) {
+        auto* impl = static_cast<Impl*>(self);
+        if (frames < kCheckpointFrames || impl->health->damaged || impl->checkpointPending->exchange(true))
+            return SQLITE_OK;
+        checkpointQueue()->async([path = impl->path, vfs = impl->vfs, pending = impl->checkpointPending] {
+            checkpoint(path, vfs);
+            pending->store(false);
+        });
+        return SQLITE_OK;
+    }
+
+    // Waits for a checkpoint of this file still queued or running: its connection must be
+    // gone before this one closes (the last to close copies and removes the log) or
+    // before the file is set aside.
+    void awaitCheckpoint() const {
+        if (checkpointPending->load()) checkpointQueue()->sync([] {});
+    }
 
     void logError(std::string_view what, std::string_view sql) const {
         if (!logsErrors) return;
@@ -203,9 +268,6 @@ void MISDatabase::setLogsErrors(bool on) { impl_->logsErrors = on; }
 bool MISDatabase::logsErrors() const { return impl_->logsErrors; }
 
 namespace {
-int readSqliteSchema(sqlite3* db) {
-    return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-}
 
 // The files SQLite keeps beside a database, by the suffix of their names.
 constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
@@ -442,6 +504,7 @@ bool MISDatabase::open() {
         return false;
     }
     impl_->db = db;
+    impl_->vfs = vfs;
     // Every commit of the rollback journal with full syncing waits for the disk several
     // times (about 100 commits a second here), and chat stores each message as it
     // comes. With the write-ahead log and NORMAL syncing a commit is an append: a crash
@@ -451,6 +514,11 @@ bool MISDatabase::open() {
     // answering the old mode, and the connection works on.
     for (const char* pragma : {"pragma journal_mode = wal", "pragma synchronous = normal"})
         if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", pragma);
+    const std::string cache = "pragma cache_size = -" + std::to_string(kPageCacheKiB);
+    if (sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) impl_->logError("open", cache);
+    // The log is copied into the file off this thread (walCommitted), in place of
+    // SQLite's own checkpoints, which run inside the commit that fills the log.
+    if (isFile) sqlite3_wal_hook(db, &Impl::walCommitted, impl_.get());
     return true;
 }
 
@@ -465,6 +533,7 @@ const std::string& MISDatabase::setAsidePath() const { return impl_->setAsidePat
 
 bool MISDatabase::close() {
     if (!impl_->db) return true;
+    impl_->awaitCheckpoint();
     impl_->finalizeAll();
     int rc = sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
@@ -501,6 +570,67 @@ std::shared_ptr<MISResultSet> MISDatabase::executeQuery(std::string_view sql, co
         return nullptr;
     }
     return std::make_shared<MISResultSet>(s, impl_->path);
+}
+
+namespace {
+// The length of `text` without an incomplete UTF-8 character at its end.
+size_t wholeCharactersLength(std::string_view text) {
+    size_t lead = text.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        const auto byte = static_cast<unsigned char>(text[--lead]);
+        if ((byte & 0xC0) == 0x80) continue; // a continuation byte: go on to its lead
+        const size_t needs = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return text.size() - lead >= needs ? text.size() : lead;
+    }
+    return text.size();
+}
+} // namespace
+
+std::vector<std::string> MISDatabase::textPrefixes(std::string_view table, std::string_view column,
+                                                   const std::vector<int64_t>& rowIds, size_t maxBytes) {
+    std::vector<std::string> texts(rowIds.size());
+    const std::string tableName(table), columnName(column);
+    if (!impl_->db) {
+        // As a statement on a closed connection: counted and logged.
+        if (!rowIds.empty()) {
+            impl_->health->failed(SQLITE_MISUSE);
+            impl_->logError("text prefix", tableName + "." + columnName);
+        }
+        return texts;
+    }
+    sqlite3_blob* blob = nullptr;
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        // One handle moves from row to row; a row without text aborts it, and the next
+        // row opens a new one.
+        int rc = blob ? sqlite3_blob_reopen(blob, rowIds[i])
+                      : sqlite3_blob_open(impl_->db, "main", tableName.c_str(), columnName.c_str(), rowIds[i], 0, &blob);
+        if (rc != SQLITE_OK) {
+            if (blob) sqlite3_blob_close(blob);
+            blob = nullptr;
+            // SQLITE_ERROR: no such row, or no text in it. Anything else is a failure of
+            // the file (a damaged page), counted as a failed statement's.
+            if (rc != SQLITE_ERROR) {
+                impl_->health->failed(rc);
+                impl_->logError("text prefix", tableName + "." + columnName);
+            }
+            continue;
+        }
+        const auto length = static_cast<size_t>(std::max(sqlite3_blob_bytes(blob), 0));
+        std::string& text = texts[i];
+        text.resize(std::min(length, maxBytes));
+        rc = text.empty() ? SQLITE_OK : sqlite3_blob_read(blob, text.data(), static_cast<int>(text.size()), 0);
+        if (rc != SQLITE_OK) {
+            impl_->health->failed(rc);
+            impl_->logError("text prefix", tableName + "." + columnName);
+            text.clear();
+            sqlite3_blob_close(blob);
+            blob = nullptr;
+            continue;
+        }
+        if (text.size() < length) text.resize(wholeCharactersLength(text));
+    }
+    if (blob) sqlite3_blob_close(blob);
+    return texts;
 }
 
 void MISDatabase::setRefusesWrites(bool on) { impl_->refusingWrites = on; }

@@ -5,6 +5,10 @@
 // message, statement text and file path) while error logging is on.
 //
 // A connection belongs to the thread that uses it (the main thread); it has no lock.
+// Its commits append to the write-ahead log; once the log holds a thousand pages, a
+// connection of its own on a background queue copies them into the file (a passive
+// checkpoint, which waits for no one), so no commit waits for the disk's syncs. Closing
+// waits for a copy still under way.
 #include "Store/MISSQLValue.h"
 
 #include <cstdint>
@@ -71,6 +75,14 @@ public:
     // Runs one query; nullptr when it cannot run (logged). The result set is positioned
     // before the first row.
     std::shared_ptr<MISResultSet> executeQuery(std::string_view sql, const std::vector<MISSQLValue>& args = {});
+
+    // The start of the text in `column` of each row of `table` (a table with row ids)
+    // whose row id is listed, in the list's order: its first `maxBytes` bytes at most,
+    // cut back to whole UTF-8 characters; "" for a row that is missing or holds no text
+    // (NULL, a number). Only the pages of each start are read, however long the text:
+    // a list that shows a line of each text reads that line's worth.
+    std::vector<std::string> textPrefixes(std::string_view table, std::string_view column,
+                                          const std::vector<int64_t>& rowIds, size_t maxBytes);
 
     // "begin exclusive transaction" / "commit transaction". A commit that fails rolls
     // the transaction back (logged), so the connection is never left inside one.

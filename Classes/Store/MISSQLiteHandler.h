@@ -702,6 +702,11 @@ public:
     // Received notices carry a read mark (`unRead`, 1 unread). Storing an item
     // marks it unread when it is new and keeps the mark of one stored before; only
     // updateUnReadWithNoticeMessageId marks an item read.
+    // The received lists hold what their rows and the message tab show, one line of each
+    // item: an item's `content` is the start of its text, as much as a line of it reads
+    // (Utils::shownTextBytes of kShownLineLength), read from the file no further, however
+    // long the text; the store keeps the text whole, and the item's detail comes whole
+    // from the server. Every other field is the row's.
     std::vector<std::shared_ptr<MISNoticeMessage>> queryAllReceivedMasterMessages(int64_t zuqId);
     std::vector<std::shared_ptr<MISNoticeMessage>> queryReceivedMasterMessagesWithLimit(int32_t limit,
                                                                                         int8_t modelType,
@@ -781,6 +786,9 @@ private:
     // (their statements are no-ops) and no transaction is begun. Answers whether all of
     // it was kept, as runInOneTransaction says.
     bool runBatch(const std::function<void()>& items);
+    // The records of the received list's rows (selected with an empty `content`), each
+    // with the start of its text.
+    std::vector<std::shared_ptr<MISNoticeMessage>> receivedLines(const std::shared_ptr<MISResultSet>& rows);
     // One comment row, replacing the row of its id.
     void replaceComment(const MISComment& comment);
     // Lets the topic's comments older than the newest it keeps go.

@@ -235,32 +235,50 @@ int64_t MISSQLiteHandler::insertMasterTipsWithTips(const std::shared_ptr<MISNoti
 // ---- Received notices ---------------------------------------------------------------------
 
 ReceivedList MISSQLiteHandler::queryAllReceivedMasterMessages(int64_t zuqId) {
-    return kReceivedColumns.records(
-        query("select * from  master_received_message_table where zuqId = ? order by createtime desc",
+    return receivedLines(
+        query("select zuqId, receiveMessageID, type, homeworkType, senderName, receiverName, createtime, contentType, "
+              "'' as content, isReceiptNum, receiverid, unRead from master_received_message_table where zuqId = ? "
+              "order by createtime desc",
               {zuqId}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedMasterMessagesWithLimit(int32_t limit, int8_t modelType, int64_t zuqId) {
-    return kReceivedColumns.records(
-        query("select * from  master_received_message_table where type = ? and zuqId = ? "
-              "order by createtime desc limit ?",
+    return receivedLines(
+        query("select zuqId, receiveMessageID, type, homeworkType, senderName, receiverName, createtime, contentType, "
+              "'' as content, isReceiptNum, receiverid, unRead from master_received_message_table "
+              "where type = ? and zuqId = ? order by createtime desc limit ?",
               {modelType, zuqId, limit}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedMasterMessagesWithMiniId(int64_t miniId, int32_t limit,
                                                                      int8_t modelType, int64_t zuqId) {
-    return kReceivedColumns.records(
-        query("select * from  master_received_message_table where type = ? and zuqId = ? "
-              "and receiveMessageID < ? order by createtime desc limit ?",
+    return receivedLines(
+        query("select zuqId, receiveMessageID, type, homeworkType, senderName, receiverName, createtime, contentType, "
+              "'' as content, isReceiptNum, receiverid, unRead from master_received_message_table "
+              "where type = ? and zuqId = ? and receiveMessageID < ? order by createtime desc limit ?",
               {modelType, zuqId, miniId, limit}));
 }
 
 ReceivedList MISSQLiteHandler::queryReceivedNoticeMessagesWithMaxId(int64_t maxId, int64_t minId, int8_t modelType,
                                                                     int64_t zuqId) {
-    return kReceivedColumns.records(
-        query("select * from  master_received_message_table where type = ? and zuqId = ? "
-              "and receiveMessageID <= ? and receiveMessageID >= ? order by createtime desc",
+    return receivedLines(
+        query("select zuqId, receiveMessageID, type, homeworkType, senderName, receiverName, createtime, contentType, "
+              "'' as content, isReceiptNum, receiverid, unRead from master_received_message_table "
+              "where type = ? and zuqId = ? and receiveMessageID <= ? and receiveMessageID >= ? "
+              "order by createtime desc",
               {modelType, zuqId, maxId, minId}));
+}
+
+ReceivedList MISSQLiteHandler::receivedLines(const std::shared_ptr<MISResultSet>& rows) {
+    ReceivedList list = kReceivedColumns.records(rows);
+    if (list.empty() || !db_) return list;
+    std::vector<int64_t> ids;
+    ids.reserve(list.size());
+    for (const auto& item : list) ids.push_back(item->receiveMessageID);
+    auto texts = db_->textPrefixes("master_received_message_table", "content", ids,
+                                   Utils::shownTextBytes(Utils::kShownLineLength));
+    for (size_t i = 0; i < list.size(); ++i) list[i]->content = std::move(texts[i]);
+    return list;
 }
 
 void MISSQLiteHandler::insertReceivedMasterMessageWithMessages(const ReceivedList& messages, int64_t zuqId) {

@@ -288,6 +288,13 @@ void MISSQLiteHandler::createMasterNoticeTables() {
            "receiveMessageID integer primary key, type integer, homeworkType integer, senderName text, "
            "receiverName text, createtime text, contentType integer, content text, isReceiptNum integer, "
            "receiverid integer, unRead integer default 1)");
+    // The received lists and the message tab read every column of their rows but the
+    // text in the lists' order from here, never the rows: a text of megabytes lies in
+    // the row's pages before the columns after it, and a sort of whole rows would carry
+    // it through temporary files. Not unique, so files read the same with and without it.
+    update("create index if not exists master_received_message_list on master_received_message_table (zuqId, type, "
+           "createtime, receiveMessageID, homeworkType, senderName, receiverName, contentType, isReceiptNum, "
+           "receiverid, unRead)");
 }
 
 // ---- Splash --------------------------------------------------------------------------------

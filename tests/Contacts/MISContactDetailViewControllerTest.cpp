@@ -555,6 +555,19 @@ TEST_F(ContactProfileTest, APhoneConfirmsTheNumberAndDialsIt) {
     EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{"tel://13800000002"});
 }
 
+TEST_F(ContactProfileTest, ALongNumberTitlesTheSheetWithALineOfItAndIsDialledWhole) {
+    // A number of 64 KB, as the contact list may carry one.
+    const std::string number(65535, '1');
+    platform::Device::setModel("iPhone");
+    page = openProfile(teacher(10002, "李明", true, number));
+    driver.tap(Driver::byText("致电"));
+    auto sheet = driver.topSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), Utils::shownText(number, Utils::kShownLineLength));
+    driver.pickButton("拨打电话");
+    EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{"tel://" + number});
+}
+
 // ---- More: alias and deletion --------------------------------------------------------------------------------------
 
 TEST_F(ContactProfileTest, APresetContactsSheetOnlyRenamesAFriendsCanDeleteFirst) {

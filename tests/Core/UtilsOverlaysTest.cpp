@@ -3,9 +3,11 @@
 #include "Core/AppDelegate.h"
 #include "Core/MISSetting.h"
 #include "Core/Utils.h"
+#include "Messaging/Widgets/MISCustomAlertView.h"
 #include "Platform/media/AVAudioSession.h"
 #include "Platform/media/SystemSound.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/UIActionSheet.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIBarButtonItem.h"
@@ -14,9 +16,13 @@
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UINavigationItem.h"
 #include "Platform/ui/UIWindow.h"
+#include "Shell/MISHUD.h"
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISMainViewController.h"
+#include "Shell/MISViewController.h"
 #include "Shell/MISVisitorMainViewController.h"
+
+#include <functional>
 
 using namespace platform::ui;
 
@@ -120,6 +126,157 @@ TEST_F(UtilsOverlaysTest, TheFixedAlertsHaveTheirTitlesButtonsAndNoDelegate) {
     driver.pickButton(1);
     EXPECT_TRUE(driver.dialogs().empty());
 }
+
+// ---- What a dialog shows of a text from outside ----------------------------------------
+
+// "A" and then "张" up to `bytes`: a string of the protocol (64 KB), or a reply's field
+// of megabytes.
+std::string longDialogText(size_t bytes) {
+    std::string text = "A";
+    text.reserve(bytes);
+    while (text.size() + 3 <= bytes) text += "张";
+    return text;
+}
+
+const std::string& kLongLine() {
+    static const std::string text = longDialogText(65535);
+    return text;
+}
+const std::string& kLongMessage() {
+    static const std::string text = longDialogText(15 << 20);
+    return text;
+}
+
+// The texts a dialog on screen lays out: the top alert's or sheet's title, message and
+// buttons, or the labels of the overlays on the host.
+struct DialogTexts {
+    std::vector<std::string> lines; // titles, buttons, overlay labels
+    std::string message;
+};
+
+class UtilsDialogTextsTest;
+
+struct DialogCase {
+    const char* name;
+    std::function<DialogTexts(UtilsDialogTextsTest&)> show;
+    size_t lines;      // how many lines carry the long text
+    bool hasMessage;   // whether the message carries the long message
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+class UtilsDialogTextsTest : public UtilsOverlaysTest, public ::testing::WithParamInterface<DialogCase> {
+public:
+    using UtilsOverlaysTest::show;
+    using UtilsOverlaysTest::window;
+    DialogTexts topDialog() {
+        DialogTexts texts;
+        if (auto alert = driver.topAlert()) {
+            texts.lines.push_back(alert->title());
+            texts.message = alert->message();
+            for (int64_t i = 0; i < alert->numberOfButtons(); ++i) texts.lines.push_back(alert->buttonTitleAtIndex(i));
+        } else if (auto sheet = driver.topSheet()) {
+            texts.lines.push_back(sheet->title());
+            for (int64_t i = 0; i < sheet->numberOfButtons(); ++i) texts.lines.push_back(sheet->buttonTitleAtIndex(i));
+        }
+        return texts;
+    }
+    DialogTexts overlaysOn(const UIView& host) {
+        DialogTexts texts;
+        for (const auto& view : host.subviews())
+            if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(view)) texts.lines.push_back(overlay->labelText());
+        return texts;
+    }
+};
+
+TEST_P(UtilsDialogTextsTest, ADialogShowsALineOfEachTitleButtonAndLabelAndAShownTextOfItsMessage) {
+    const DialogTexts shown = GetParam().show(*this);
+    const std::string line = Utils::shownText(kLongLine(), Utils::kShownLineLength);
+    size_t longLines = 0;
+    for (const auto& text : shown.lines) {
+        EXPECT_LE(Utils::utf16Length(text), Utils::kShownLineLength + Utils::kShownTextCutMark.size());
+        if (text.rfind("A张", 0) == 0) {
+            EXPECT_EQ(text, line);
+            ++longLines;
+        }
+    }
+    EXPECT_EQ(longLines, GetParam().lines);
+    if (GetParam().hasMessage) EXPECT_EQ(shown.message, Utils::shownText(kLongMessage()));
+    else EXPECT_LE(Utils::utf16Length(shown.message), Utils::kShownTextLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Makers, UtilsDialogTextsTest,
+    ::testing::Values(
+        DialogCase{"TheAlertOfAServersText",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::showAlert(kLongMessage());
+                       return t.topDialog();
+                   },
+                   0, true},
+        DialogCase{"AnAlertMadeWithItsButtons",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::alertWithTitle(kLongLine(), kLongMessage(), nullptr, kLongLine(), {kLongLine(), "确定"})
+                           ->show();
+                       return t.topDialog();
+                   },
+                   3, true},
+        DialogCase{"ACustomAlert",
+                   [](UtilsDialogTextsTest& t) {
+                       MISCustomAlertView::initWithTitle(kLongLine(), kLongMessage(), nullptr, kLongLine(),
+                                                         {kLongLine()})
+                           ->show();
+                       return t.topDialog();
+                   },
+                   3, true},
+        DialogCase{"ASheetMadeWithItsButtons",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::sheetWithTitle(kLongLine(), nullptr, kLongLine(), kLongLine(), {kLongLine(), "拍照"})
+                           ->showInView(t.window);
+                       return t.topDialog();
+                   },
+                   4, false},
+        DialogCase{"AFailureToast",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::showFailedWithMessage(kLongMessage());
+                       return t.overlaysOn(*t.window);
+                   },
+                   1, false},
+        DialogCase{"ASuccessToast",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::showSucessWithMessage(kLongLine());
+                       return t.overlaysOn(*t.window);
+                   },
+                   1, false},
+        DialogCase{"AnInfoToast",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::showDeafultWithMessage(kLongLine());
+                       return t.overlaysOn(*t.window);
+                   },
+                   1, false},
+        DialogCase{"AWaitOverlay",
+                   [](UtilsDialogTextsTest& t) {
+                       Utils::showWaitWithMessage(kLongLine());
+                       return t.overlaysOn(*t.window);
+                   },
+                   1, false},
+        DialogCase{"AScreensErrorToast",
+                   [](UtilsDialogTextsTest& t) {
+                       auto screen = MISViewController::create();
+                       t.show(screen);
+                       MISHUD::showErrorMessage(*screen, kLongMessage());
+                       return t.overlaysOn(*screen->view());
+                   },
+                   1, false},
+        DialogCase{"AScreensWait",
+                   [](UtilsDialogTextsTest& t) {
+                       auto screen = MISViewController::create();
+                       t.show(screen);
+                       MISHUD::showWaitMessage(*screen, kLongLine());
+                       return t.overlaysOn(*screen->view());
+                   },
+                   1, false}),
+    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UtilsOverlaysTest, BarItemsAreThirtyPointImageButtonsThatRunTheirAction) {
     int backs = 0, cancels = 0;

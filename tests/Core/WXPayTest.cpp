@@ -2,6 +2,7 @@
 
 #include "Core/MISConfig.h"
 #include "Core/MISWXHandler.h"
+#include "Core/Utils.h"
 #include "Core/WXApiManager.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/sdk/WXApi.h"
@@ -139,6 +140,12 @@ TEST_F(WXPayTest, APayResultIsPostedBeforeItsAlertShows) {
     EXPECT_FALSE(driver.topAlert());
 }
 
+const std::string kLongErrStr = [] {
+    std::string text = "A";
+    while (text.size() + 3 <= 65535) text += "错";
+    return text;
+}();
+
 TEST_F(WXPayTest, EveryPayResultCodeHasItsMessage) {
     const struct {
         int code;
@@ -153,6 +160,9 @@ TEST_F(WXPayTest, EveryPayResultCodeHasItsMessage) {
         {-5, "", "支付结果：失败！微信不支持"},
         {-6, "", "支付结果：失败！retcode = -6, retstr = "},
         {7, "签名错误", "支付结果：失败！retcode = 7, retstr = 签名错误"},
+        // A partner app's text of the longest string: the alert shows as much as a screen
+        // shows of such a text.
+        {8, kLongErrStr, Utils::shownText("支付结果：失败！retcode = 8, retstr = " + kLongErrStr)},
     };
     int posts = 0;
     NotificationCenter::defaultCenter().addObserver(this, MISWXPayStateNotify, [&](const Notification&) { ++posts; });

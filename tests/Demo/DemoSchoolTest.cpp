@@ -1489,6 +1489,36 @@ TEST_F(DemoSchoolTest, TextsAndTheSignInElsewhereNoticeArePushedToTheSignedInAcc
     EXPECT_FALSE(school.signInElsewhere(kTeacher));
 }
 
+TEST_F(DemoSchoolTest, ExtraParentsOfLongNamesJoinEveryListAndTheAccountIsToldItsListChanged) {
+    EXPECT_FALSE(school.updateContacts(kTeacher)) << "not signed in";
+    auto client = signedIn();
+    school.setExtraParents(3, 65535);
+    EXPECT_TRUE(school.updateContacts(kTeacher));
+    client->expect(0x1266);
+    EXPECT_TRUE(logged("0x1266 to 10001: the contact list changed"));
+    client->send(0x1203);
+    auto list = decoded<MISContactTeacherProtocol>(client->expect(0x1204));
+    ASSERT_EQ(list->parents.size(), 8u);
+    for (int i = 0; i < 3; ++i) {
+        const auto& extra = *list->parents[static_cast<size_t>(5 + i)];
+        EXPECT_EQ(extra.parentID, 9000001 + i);
+        EXPECT_EQ(extra.parentName.rfind("家长" + std::to_string(i + 1) + "张", 0), 0u);
+        EXPECT_LE(extra.parentName.size(), 65535u);
+        EXPECT_GT(extra.parentName.size(), 65535u - 3) << "whole characters up to the bytes asked for";
+        EXPECT_NE(extra.parentPreset, 0);
+    }
+    ASSERT_EQ(list->classes.size(), 1u);
+    const auto members = list->classes[0]->classUserIDs.value_or(std::vector<int64_t>{});
+    ASSERT_EQ(members.size(), 9u);
+    EXPECT_EQ(std::vector<int64_t>(members.begin() + 6, members.end()),
+              (std::vector<int64_t>{9000001, 9000002, 9000003}));
+    client->send(0x1211);
+    EXPECT_EQ(decoded<MISContactParentProtocol>(client->expect(0x1212))->parents.size(), 8u);
+    school.setExtraParents(0, 0);
+    client->send(0x1203);
+    EXPECT_EQ(decoded<MISContactTeacherProtocol>(client->expect(0x1204))->parents.size(), 5u);
+}
+
 TEST_F(DemoSchoolTest, AnswersHeldBackWaitForTheirRelease) {
     auto client = signedIn();
     school.holdBack(0x2112);

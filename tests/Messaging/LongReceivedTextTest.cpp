@@ -382,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
                        sign->setText(text);
                        return plain(sign->label()->text());
                    }},
-        // A parent's reply on a group send's status page, told in a toast.
-        ScreenCase{"GroupSendReplyToast", kWhole,
+        // A parent's reply on a group send's status page, told in a toast of one line.
+        ScreenCase{"GroupSendReplyToast", kLine,
                    [](Fixture& f, const std::string& text) {
                        auto page = MISGroupMessageStatusViewController::initWithMessage(receivedText("通知"));
                        f.stack->pushViewController(page, false);

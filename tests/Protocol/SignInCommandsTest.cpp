@@ -219,11 +219,11 @@ TEST_F(SignInCommandsTest, AVersionReplyWithoutUpgradeOnlyKeepsTheTwoAddresses) 
 }
 
 namespace {
-std::vector<uint8_t> upgradeBody(int8_t type) {
+std::vector<uint8_t> upgradeBody(int8_t type, const std::string& notes = "1. 新增作业提醒\n2. 修复已知问题") {
     return hex("01") + bytesOf([&](MISMessagePacket& p) {
                p.appendByte(type);
                p.appendUTF8String("2.4.0");
-               p.appendUTF8String("1. 新增作业提醒\n2. 修复已知问题");
+               p.appendUTF8String(notes);
                p.appendUTF8String("https://dl.example/teacher");
                p.appendUTF8String("http://app.example/find");
                p.appendUTF8String("http://px.example");
@@ -248,6 +248,17 @@ TEST_F(SignInCommandsTest, AForcedUpgradeOffersOnlyUpgradingAndOpensTheDownloadA
 
     driver.pickButton("立即升级");
     EXPECT_EQ(driver.openedURLs(), (std::vector<std::string>{"https://dl.example/teacher"}));
+}
+
+TEST_F(SignInCommandsTest, ReleaseNotesOfTheLongestStringAreShownAsMuchAsAScreenShowsOfThem) {
+    std::string notes = "A";
+    while (notes.size() + 3 <= 65535) notes += "新";
+    connectedTeacher();
+    reply(0x1250, 0, upgradeBody(2, notes));
+    auto alert = driver.topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), Utils::shownText(notes));
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "立即升级");
 }
 
 TEST_F(SignInCommandsTest, AnUpgradeThatCanWaitIsDismissedByLaterAndOpensTheAddressOnUpgrade) {

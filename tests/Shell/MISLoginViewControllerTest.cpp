@@ -272,6 +272,19 @@ TEST_F(MISLoginViewControllerTest, APressSignsTheEarlierUserOutBeforeTheNewSignI
     EXPECT_TRUE(driver.overlays().empty());
 }
 
+TEST_F(MISLoginViewControllerTest, AServersErrorTextOfMegabytesIsShownAsMuchAsAScreenShowsOfIt) {
+    // 15 MB of error text, under the HTTP client's limit: the alert lays out its start.
+    std::string text = "A";
+    while (text.size() + 3 <= (15u << 20)) text += "错";
+    http.answer("/user/login.do", 200, R"({"error_code":1,"error_msg":")" + text + "\"}");
+    showLoginPage();
+    signInWith(kPhone, kTypedPassword);
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(driver.topAlert()->title(), "提示");
+    EXPECT_EQ(driver.topAlert()->message(), Utils::shownText(text));
+    EXPECT_TRUE(driver.overlays().empty());
+}
+
 TEST_F(MISLoginViewControllerTest, TransportFailuresAndUnreadableRepliesAreShownAndStopTheSignIn) {
     struct Case {
         int status;

@@ -6,6 +6,7 @@
 #include "Platform/Log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <chrono>
 #include <grp.h>
+#include <mutex>
 #include <random>
 #include <signal.h>
 #include <sys/stat.h>
@@ -779,6 +781,194 @@ TEST_F(MISDatabaseTest, AFileWithASecondNameInTheDatabasesPlaceIsNeverWrittenThr
     EXPECT_EQ(modeOf(outside + "/mine.sqlite"), fs::perms(0644));
     EXPECT_EQ(fs::hard_link_count(path), 2u);
     fs::remove_all(outside);
+}
+
+// ---- The start of long texts ----------------------------------------------------------
+
+TEST_F(MISDatabaseTest, TextPrefixesAreTheFirstBytesOfEachTextInWholeCharacters) {
+    std::string eightMegabytes;
+    while (eightMegabytes.size() < (8u << 20)) eightMegabytes += "张";
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (1, '李老师'), (2, ?), (3, NULL), (4, 42)",
+                                  {eightMegabytes}));
+    const struct {
+        std::vector<int64_t> ids;
+        size_t maxBytes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {{1, 2}, 10, {"李老师", "张张张"}},        // a short text whole; 10 bytes cut back to 3 characters
+        {{2}, 9, {"张张张"}},                    // a cut between two characters
+        {{2, 2, 1}, 3, {"张", "张", "李"}},      // in the list's order, a row twice
+        {{3, 4, 99, 1}, 6, {"", "42", "", "李老"}}, // NULL and a missing row hold none; a number is text here
+        {{1}, 0, {""}},
+        {{}, 10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxBytes);
+        EXPECT_EQ(db->textPrefixes("t", "Name", c.ids, c.maxBytes), c.texts);
+    }
+    EXPECT_EQ(db->failedStatementCount(), 0u) << "rows without text are no failures";
+    // The store keeps the text whole.
+    auto whole = db->executeQuery("select length(Name) from t where id = 2");
+    ASSERT_TRUE(whole && whole->next());
+    EXPECT_EQ(static_cast<size_t>(whole->longLongIntForColumnIndex(0)), eightMegabytes.size() / 3);
+    whole->close();
+
+    db->close();
+    platform::log::Capture capture;
+    EXPECT_EQ(db->textPrefixes("t", "Name", {1}, 10), std::vector<std::string>{""});
+    EXPECT_EQ(db->failedStatementCount(), 1u) << "as a statement on a closed connection";
+    EXPECT_TRUE(capture.contains("text prefix"));
+}
+
+// ---- Checkpoints --------------------------------------------------------------------------
+
+// The default file system of SQLite with every sync noted: the file and the thread.
+class SyncNotingFiles {
+public:
+    struct Sync {
+        std::thread::id thread;
+        std::string file;
+    };
+
+    SyncNotingFiles() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "sync-noting";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &SyncNotingFiles::open;
+        vfs_.pAppData = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncNotingFiles() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    std::vector<Sync> syncs() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return syncs_;
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        SyncNotingFiles* owner;
+        std::string* name;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File& of(sqlite3_file* f) { return *reinterpret_cast<File*>(f); }
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<SyncNotingFiles*>(vfs->pAppData);
+        File& f = of(file);
+        f.base.pMethods = nullptr;
+        const int rc = self->real_->xOpen(self->real_, name, f.real(), flags, outFlags);
+        if (rc != SQLITE_OK || !f.real()->pMethods) return rc;
+        if (!self->methods_.xClose) {
+            self->methods_ = *f.real()->pMethods;
+            self->methods_.xClose = &close;
+            self->methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+                return of(x).real()->pMethods->xRead(of(x).real(), b, n, o);
+            };
+            self->methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+                return of(x).real()->pMethods->xWrite(of(x).real(), b, n, o);
+            };
+            self->methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) {
+                return of(x).real()->pMethods->xTruncate(of(x).real(), n);
+            };
+            self->methods_.xSync = &sync;
+            self->methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) {
+                return of(x).real()->pMethods->xFileSize(of(x).real(), n);
+            };
+            self->methods_.xLock = [](sqlite3_file* x, int l) { return of(x).real()->pMethods->xLock(of(x).real(), l); };
+            self->methods_.xUnlock = [](sqlite3_file* x, int l) {
+                return of(x).real()->pMethods->xUnlock(of(x).real(), l);
+            };
+            self->methods_.xCheckReservedLock = [](sqlite3_file* x, int* r) {
+                return of(x).real()->pMethods->xCheckReservedLock(of(x).real(), r);
+            };
+            self->methods_.xFileControl = [](sqlite3_file* x, int op, void* a) {
+                return of(x).real()->pMethods->xFileControl(of(x).real(), op, a);
+            };
+            self->methods_.xSectorSize = [](sqlite3_file* x) { return of(x).real()->pMethods->xSectorSize(of(x).real()); };
+            self->methods_.xDeviceCharacteristics = [](sqlite3_file* x) {
+                return of(x).real()->pMethods->xDeviceCharacteristics(of(x).real());
+            };
+            self->methods_.xShmMap = [](sqlite3_file* x, int page, int size, int extend, void volatile** p) {
+                return of(x).real()->pMethods->xShmMap(of(x).real(), page, size, extend, p);
+            };
+            self->methods_.xShmLock = [](sqlite3_file* x, int offset, int n, int flags) {
+                return of(x).real()->pMethods->xShmLock(of(x).real(), offset, n, flags);
+            };
+            self->methods_.xShmBarrier = [](sqlite3_file* x) { of(x).real()->pMethods->xShmBarrier(of(x).real()); };
+            self->methods_.xShmUnmap = [](sqlite3_file* x, int del) {
+                return of(x).real()->pMethods->xShmUnmap(of(x).real(), del);
+            };
+            self->methods_.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) {
+                return of(x).real()->pMethods->xFetch(of(x).real(), o, n, p);
+            };
+            self->methods_.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) {
+                return of(x).real()->pMethods->xUnfetch(of(x).real(), o, p);
+            };
+        }
+        f.owner = self;
+        f.name = new std::string(name ? name : "");
+        f.base.pMethods = &self->methods_;
+        return rc;
+    }
+    static int close(sqlite3_file* file) {
+        File& f = of(file);
+        delete f.name;
+        return f.real()->pMethods->xClose(f.real());
+    }
+    static int sync(sqlite3_file* file, int flags) {
+        File& f = of(file);
+        {
+            std::lock_guard<std::mutex> lock(f.owner->mutex_);
+            f.owner->syncs_.push_back({std::this_thread::get_id(), *f.name});
+        }
+        return f.real()->pMethods->xSync(f.real(), flags);
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+    mutable std::mutex mutex_;
+    std::vector<Sync> syncs_;
+};
+
+TEST_F(MISDatabaseTest, ACommitThatFillsTheLogLeavesCopyingItIntoTheFileToAnotherThread) {
+    db->close();
+    SyncNotingFiles files;
+    auto store = MISDatabase::databaseWithPath(root() + "/checkpointed.sqlite");
+    ASSERT_TRUE(store->open());
+    ASSERT_TRUE(store->executeUpdate("create table pages (id integer primary key, body blob)"));
+    const std::string page(4000, 'p');
+    const size_t before = files.syncs().size();
+    // More than a thousand pages in one commit: the log is to be copied into the file.
+    ASSERT_TRUE(store->beginTransaction());
+    for (int64_t i = 0; i < 1200; ++i) ASSERT_TRUE(store->executeUpdate("insert into pages values (?, ?)", {i, page}));
+    ASSERT_TRUE(store->commit());
+    const auto self = std::this_thread::get_id();
+    const std::string file = store->databasePath();
+    auto syncsOfTheFile = [&](bool onThisThread) {
+        const auto syncs = files.syncs();
+        size_t n = 0;
+        for (size_t i = before; i < syncs.size(); ++i)
+            if (syncs[i].file == file && (syncs[i].thread == self) == onThisThread) ++n;
+        return n;
+    };
+    const auto syncs = files.syncs();
+    for (size_t i = before; i < syncs.size(); ++i) EXPECT_NE(syncs[i].thread, self) << syncs[i].file << " synced by the commit";
+    // The copy syncs the file on another thread. (Closing the last connection copies
+    // what is left, on the closing thread, as SQLite does.)
+    EXPECT_TRUE(runUntil([&] { return syncsOfTheFile(false) > 0; }));
+    EXPECT_EQ(syncsOfTheFile(true), 0u);
+    EXPECT_TRUE(store->close());
+    auto again = MISDatabase::databaseWithPath(file);
+    ASSERT_TRUE(again->open());
+    auto rows = again->executeQuery("select count(*) from pages");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->intForColumnIndex(0), 1200);
 }
 
 } // namespace

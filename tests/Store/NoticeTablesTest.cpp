@@ -6,6 +6,7 @@
 
 #include "support/UserDatabaseFixture.h"
 
+#include "Core/Utils.h"
 #include "Data/Notices/MISNHEDModel.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Data/Notices/MISNoticeSendedMessage.h"
@@ -189,6 +190,38 @@ TEST_F(NoticeTablesTest, ReceivedPagesAreOfOneKindAndIdentityNewestCreationTextF
     EXPECT_EQ(receivedIds(store->queryReceivedMasterMessagesWithMiniId(12, 10, 1, kMe)), (std::vector<int64_t>{11, 10}));
     EXPECT_EQ(receivedIds(store->queryReceivedNoticeMessagesWithMaxId(12, 10, 1, kMe)),
               (std::vector<int64_t>{11, 12, 10}));
+}
+
+TEST_F(NoticeTablesTest, TheReceivedListsHoldTheStartOfALongTextAndTheStoreKeepsItWhole) {
+    // 8 MB of text: the lists show a line of it, read no further than that line's worth.
+    std::string text = "通知：";
+    while (text.size() < (8u << 20)) text += "ab 张";
+    auto item = received(9, 1, "2024-03-01 08:00:00");
+    item->content = text;
+    store->insertReceivedMasterMessageWithMessages({item, received(8, 1, "2024-02-01 08:00:00")}, kMe);
+    const std::string line = Utils::shownText(text, Utils::kShownLineLength);
+    const size_t lineBytes = Utils::shownTextBytes(Utils::kShownLineLength);
+    const std::vector<std::vector<std::shared_ptr<MISNoticeMessage>>> lists = {
+        store->queryAllReceivedMasterMessages(kMe), store->queryReceivedMasterMessagesWithLimit(10, 1, kMe),
+        store->queryReceivedMasterMessagesWithMiniId(10, 10, 1, kMe),
+        store->queryReceivedNoticeMessagesWithMaxId(9, 8, 1, kMe)};
+    for (const auto& list : lists) {
+        ASSERT_EQ(list.size(), 2u);
+        const auto& newest = *list[0];
+        EXPECT_EQ(newest.receiveMessageID, 9);
+        EXPECT_LE(newest.content.size(), lineBytes);
+        EXPECT_EQ(text.compare(0, newest.content.size(), newest.content), 0) << "the text's start";
+        EXPECT_EQ(Utils::shownText(newest.content, Utils::kShownLineLength), line) << "the line it shows";
+        // Every other column as stored.
+        EXPECT_EQ(newest.senderName, "王老师");
+        EXPECT_EQ(newest.isReceiptNum, 2);
+        EXPECT_EQ(newest.receiverid, kMe);
+        EXPECT_EQ(newest.unRead, 1);
+        EXPECT_EQ(list[1]->content, "内容8") << "a short text whole";
+    }
+    EXPECT_EQ(count("select length(cast(content as blob)) from master_received_message_table where "
+                    "receiveMessageID = 9"),
+              static_cast<int64_t>(text.size()));
 }
 
 TEST_F(NoticeTablesTest, ADeletionResultDeletesTheNoticesTheServerDeletedOnly) {

@@ -249,7 +249,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll46TablesInCreationOrderWithEve
     // Beyond those of the primary keys, only the indexes on the keys the message
     // lookups and the contact, class and group upserts select by, on the topic id of a
     // topic's comments and pictures, on a sent text notice's receivers, and on the
-    // recipient tree's members by group.
+    // recipient tree's members by group, and the received notices' lists.
     std::vector<std::string> indexes;
     auto rs = db->executeQuery("select tbl_name || '(' || name || ')' from sqlite_master "
                                "where type = 'index' and sql is not null order by rowid");
@@ -273,6 +273,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll46TablesInCreationOrderWithEve
                            "group_member_table(group_member_table_member)",
                            "tips_receivers_table(tips_receivers_message_index)",
                            "master_contact_table(master_contact_class_index)",
+                           "master_received_message_table(master_received_message_list)",
                        }));
 }
 

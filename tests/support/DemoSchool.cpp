@@ -382,6 +382,9 @@ struct DemoSchool::State {
     DemoSchoolCampus campus;
     // Further entries of the campus banner reply (setExtraBanners).
     size_t extraBanners = 0;
+    // Further parents of every contact list and the bytes of each one's name (setExtraParents).
+    size_t extraParents = 0;
+    size_t extraParentNameBytes = 0;
     int8_t notifyTime[4] = {-1, -1, -1, -1};
     int8_t smartSilent = 0;
     std::vector<Account> accounts;
@@ -1305,7 +1308,24 @@ struct DemoSchool::State {
             list.pubAccounts.push_back(record);
         }
         applyAliases(account, list);
+        addExtraParents(list);
         return list;
+    }
+
+    // The parents of setExtraParents, members of the list's first class (when it has
+    // one): ids from 9000001, each named "家长<n>" and then "张" up to the bytes asked for
+    // (whole characters only).
+    void addExtraParents(contactwire::ContactList& list) const {
+        for (size_t i = 0; i < extraParents; ++i) {
+            contactwire::Parent r;
+            const int64_t id = 9000001 + static_cast<int64_t>(i);
+            std::string name = "家长" + std::to_string(i + 1);
+            name.reserve(extraParentNameBytes);
+            while (name.size() + 3 <= extraParentNameBytes) name += "张";
+            fillListed(r, id, name, 2, "jiazhang" + std::to_string(i + 1), "139" + std::to_string(90000000 + i));
+            list.parents.push_back(std::move(r));
+            if (!list.classes.empty()) list.classes.front().members.push_back(id);
+        }
     }
 
     // What every list record of the school says of a person: a preset contact of level 1,
@@ -2937,6 +2957,21 @@ int64_t DemoSchool::receiveNotice(int64_t userId, int32_t kind, const std::strin
     item.sender = sender;
     item.content = text;
     return state_->receiveItem(*to, std::move(item));
+}
+
+void DemoSchool::setExtraParents(size_t parents, size_t nameBytes) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->extraParents = parents;
+    state_->extraParentNameBytes = nameBytes;
+}
+
+bool DemoSchool::updateContacts(int64_t userId) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    const auto connections = state_->connectionsOf(userId);
+    if (connections.empty() || !state_->messages) return false;
+    for (int connection : connections) state_->messages->pushTo(connection, reply(0x1266));
+    state_->say("0x1266 to " + std::to_string(userId) + ": the contact list changed");
+    return true;
 }
 
 bool DemoSchool::signInElsewhere(int64_t userId) {

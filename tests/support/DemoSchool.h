@@ -79,6 +79,13 @@ public:
     // Returns the item's received id; 0 for another kind or no such account.
     int64_t receiveNotice(int64_t userId, int32_t kind, const std::string& sender, const std::string& text,
                           int32_t subject = 0);
+    // Every contact list carries this many more parents, in the account's first class,
+    // each named with that many bytes (a name of 64 KB, as a broken or hostile server
+    // might send). None by default.
+    void setExtraParents(size_t parents, size_t nameBytes);
+    // The server's word that the account's contact list changed (0x1266), pushed to its
+    // session, which then asks for the whole list; false when it is not signed in.
+    bool updateContacts(int64_t userId);
     // The server's notice that the account signed in on another device (0x0107), pushed
     // to its session; false when it is not signed in.
     bool signInElsewhere(int64_t userId);

@@ -21,6 +21,12 @@
 //   text <user> <sender> <bytes>         <sender> writes <user> a chat text of that many
 //                                        bytes (a sentence with a link, then "ab " again
 //                                        and again)
+//   notice <user> <bytes>                the school sends <user> a notice of that many bytes
+//                                        (a sentence, then "ab " again and again), pushed
+//                                        and kept for its received list
+//   parents <user> <count> <bytes>       every contact list carries <count> more parents
+//                                        named with <bytes> bytes each, and <user> is told
+//                                        its list changed, so its session asks for it
 #include "support/DemoSchool.h"
 #include "support/DemoWebPages.h"
 #include "support/FakeMessageServer.h"
@@ -30,6 +36,19 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+
+namespace {
+
+// The opening when it fits, then "ab " again and again, `bytes` long: whole characters only.
+std::string longText(const std::string& opening, unsigned long long bytes) {
+    std::string text = bytes >= opening.size() ? opening : std::string();
+    text.reserve(static_cast<size_t>(bytes) + 3);
+    while (text.size() < bytes) text += "ab ";
+    text.resize(static_cast<size_t>(bytes));
+    return text;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -73,20 +92,25 @@ int main(int argc, char** argv) {
 
     char line[512];
     while (std::fgets(line, sizeof line, stdin)) {
-        unsigned long long entries = 0;
+        unsigned long long entries = 0, bytes = 0;
         long long user = 0, sender = 0;
         if (std::sscanf(line, "banners %llu", &entries) == 1) {
             school.setExtraBanners(static_cast<size_t>(entries));
             std::fprintf(stderr, "demo: the banner reply carries %llu more entries\n", entries);
         } else if (std::sscanf(line, "text %lld %lld %llu", &user, &sender, &entries) == 3) {
-            // Whole characters only: the sentence when it fits, then one-byte ones.
-            const std::string opening = "一条很长的消息，详见 http://www.sunshineschool.example/ ：";
-            std::string text = entries >= opening.size() ? opening : std::string();
-            text.reserve(static_cast<size_t>(entries) + 3);
-            while (text.size() < entries) text += "ab ";
-            text.resize(static_cast<size_t>(entries));
+            const std::string text = longText("一条很长的消息，详见 http://www.sunshineschool.example/ ：", entries);
             if (!school.sendText(sender, user, text))
                 std::fprintf(stderr, "demo: error: no text: no account %lld or sender %lld\n", user, sender);
+        } else if (std::sscanf(line, "notice %lld %llu", &user, &entries) == 2) {
+            const std::string text = longText("一则很长的通知，请各位家长耐心读完：", entries);
+            if (school.receiveNotice(user, 1, "教务处", text) == 0)
+                std::fprintf(stderr, "demo: error: no notice: no account %lld\n", user);
+        } else if (std::sscanf(line, "parents %lld %llu %llu", &user, &entries, &bytes) == 3) {
+            school.setExtraParents(static_cast<size_t>(entries), static_cast<size_t>(bytes));
+            std::fprintf(stderr, "demo: the contact lists carry %llu more parents of %llu-byte names\n", entries,
+                         bytes);
+            if (!school.updateContacts(user))
+                std::fprintf(stderr, "demo: error: no contact update: account %lld is not signed in\n", user);
         } else if (std::sscanf(line, "news %lld %lld %llu", &user, &sender, &entries) == 3) {
             std::string content = R"({"template":4,"articleCount":)" + std::to_string(entries) +
                                   R"(,"articles":[{"title":"运动会通知","url":"http://news.test/1"},)"

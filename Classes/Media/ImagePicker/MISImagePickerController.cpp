@@ -1,5 +1,6 @@
 #include "Media/ImagePicker/MISImagePickerController.h"
 
+#include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerAlbumsController.h"
 #include "Media/ImagePicker/MISImagePickerCameraViewController.h"
 #include "Media/ImagePicker/MISImagePickerManager.h"
@@ -33,7 +34,7 @@ std::shared_ptr<MISImagePickerSlot> pickerSlot() {
 }
 
 void showNoCameraAlert(const std::string& message) {
-    UIAlertView::initWithTitle("提示!", message, nullptr, std::string("确定"))->show();
+    Utils::alertWithTitle("提示!", message, nullptr, std::string("确定"))->show();
 }
 
 constexpr char kNoPhotoCamera[] = "该设备不支持拍照功能!";
@@ -293,8 +294,8 @@ void MISImagePickerController::pickVideoWithURL(UIImagePickerController& picker,
             if (auto parent = self->parentController()) MISHUD::hideWait(*parent);
             // A failed export says nothing and leaves the picker open.
             if (sizeKB == -1 || path.empty()) return;
-            auto alert = UIAlertView::initWithTitle("提示", videoSizeQuestion(sizeKB), nullptr, std::string("取消"),
-                                                    {"发送"});
+            auto alert = Utils::alertWithTitle("提示", videoSizeQuestion(sizeKB), nullptr, std::string("取消"),
+                                               {"发送"});
             Block::showWithCompletion(alert, [weak, weakPicker, path, sizeKB, thumbnail, seconds](int64_t index) {
                 auto self = weak.lock();
                 auto picker = std::dynamic_pointer_cast<UIImagePickerController>(weakPicker.lock());

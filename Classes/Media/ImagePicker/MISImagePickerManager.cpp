@@ -1,5 +1,6 @@
 #include "Media/ImagePicker/MISImagePickerManager.h"
 
+#include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerAlbum.h"
 #include "Platform/Bundle.h"
 #include "Platform/DispatchQueue.h"
@@ -64,7 +65,7 @@ void showAccessAlert(const std::string& format) {
     const std::string name = platform::Bundle::infoValue("CFBundleDisplayName");
     std::string message = format;
     if (const auto at = message.find("%@"); at != std::string::npos) message.replace(at, 2, name);
-    platform::ui::UIAlertView::initWithTitle("提示", message, nullptr, std::string("确定"))->show();
+    Utils::alertWithTitle("提示", message, nullptr, std::string("确定"))->show();
 }
 
 } // namespace

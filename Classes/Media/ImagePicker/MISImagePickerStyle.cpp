@@ -1,5 +1,7 @@
 #include "Media/ImagePicker/MISImagePickerStyle.h"
 
+#include "Core/Utils.h"
+
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIImage.h"
 
@@ -33,7 +35,7 @@ UIColor MISImagePickerStyle::previewBtnDisableColor() { return UIColor::lightGra
 UIColor MISImagePickerStyle::finishBtnColor() { return UIColor::rgb(50, 137, 228); }
 
 void MISImagePickerStyle::showMaxSeleteAlertWithCount(int64_t count) {
-    platform::ui::UIAlertView::initWithTitle("你最多只能选择" + std::to_string(count) + "张照片", "", nullptr,
-                                             std::string("我知道了"))
+    Utils::alertWithTitle("你最多只能选择" + std::to_string(count) + "张照片", "", nullptr,
+                          std::string("我知道了"))
         ->show();
 }

@@ -1,5 +1,6 @@
 #include "Media/ImagePicker/MISSelectedImagePreviewController.h"
 
+#include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerPhotoView.h"
 #include "Media/ImagePicker/MISImagePickerStyle.h"
 #include "Shell/UIActionSheet+Block.h"
@@ -179,7 +180,7 @@ void MISSelectedImagePreviewController::toggleNavigationBar() {
 
 void MISSelectedImagePreviewController::deleteImage() {
     if (currentIndex < 0 || currentIndex >= count()) return;
-    auto sheet = UIActionSheet::initWithTitle("要删除这张照片吗？", nullptr, "取消", std::string("删除"), {});
+    auto sheet = Utils::sheetWithTitle("要删除这张照片吗？", nullptr, "取消", std::string("删除"), {});
     std::weak_ptr<MISSelectedImagePreviewController> weak =
         std::static_pointer_cast<MISSelectedImagePreviewController>(shared_from_this());
     Block::showInView(sheet, UIApplication::sharedApplication()->keyWindow(), [weak](int64_t index) {

@@ -1,5 +1,6 @@
 #include "Media/PhotoBrowser/MISPhotoView.h"
 
+#include "Core/Utils.h"
 #include "Media/PhotoBrowser/MISPhoto.h"
 #include "Shell/UIActionSheet+Block.h"
 
@@ -241,7 +242,7 @@ void MISPhotoView::longPress(UIGestureRecognizer& recognizer) {
     if (recognizer.state() != UIGestureRecognizerState::Began) return;
     // Only the full picture is worth saving: the thumbnail shown while it loads is not.
     if (!photo_ || !photo_->image) return;
-    auto sheet = UIActionSheet::initWithTitle("", nullptr, "取消", std::nullopt, {"保存图片"});
+    auto sheet = Utils::sheetWithTitle("", nullptr, "取消", std::nullopt, {"保存图片"});
     std::weak_ptr<MISPhotoView> weak = self();
     Block::showInView(sheet, self(), [weak](int64_t index) {
         if (index != 0) return;
@@ -261,12 +262,10 @@ void MISPhotoView::saveImage() {
 }
 
 void MISPhotoView::showNote(const std::string& imageName, const std::string& text) {
-    auto note = ProgressOverlay::initWithView(self());
+    auto note = Utils::overlayInView(self(), text, false);
     note->setCustomView(UIImageView::initWithImage(UIImage::imageNamed(imageName)));
     note->setMode(ProgressOverlayMode::CustomView);
-    note->setLabelText(text);
     note->setMinShowTime(1);
-    note->setRemoveFromSuperViewOnHide(true);
     addSubview(note);
     note->show(true);
     note->hide(true);

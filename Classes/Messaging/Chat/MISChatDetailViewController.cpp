@@ -162,8 +162,8 @@ void MISChatDetailViewController::goModifyTopicTitlePage() {
 }
 
 void MISChatDetailViewController::showSheet(const std::string& title, int64_t tag) {
-    auto sheet = UIActionSheet::initWithTitle(title, sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              std::string("确定"));
+    auto sheet = Utils::sheetWithTitle(title, sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                       std::string("确定"));
     sheet->setTag(tag);
     sheet->showInView(view());
 }

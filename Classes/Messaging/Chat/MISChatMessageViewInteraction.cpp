@@ -6,6 +6,7 @@
 #include "Messaging/Chat/MISChatMessageView.h"
 #include "Messaging/Chat/MISVoiceView.h"
 
+#include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageRecevier.h"
 #include "Shell/UIActionSheet+Block.h"
@@ -102,7 +103,7 @@ void MISChatMessageView::doCheckMsgStatus() {
         return;
     }
     if (statusType != 2) return;
-    auto sheet = UIActionSheet::initWithTitle("重新发送", nullptr, "取消", std::nullopt, {"确定"});
+    auto sheet = Utils::sheetWithTitle("重新发送", nullptr, "取消", std::nullopt, {"确定"});
     sheet->setTag(kInteractionResendSheetTag);
     // The sheet keeps the row (only while it is shown): the answer goes with this row's
     // own message even when the chat rebuilt its rows meanwhile.
@@ -143,7 +144,7 @@ void MISChatMessageView::updateQuickReplyType() { quickReplyButton()->setHidden(
 void MISChatMessageView::doQuickReplyMessage() {
     if (qReplyType != 2) return;
     std::vector<std::string> phrases(kInteractionQuickReplies.begin(), kInteractionQuickReplies.end());
-    auto sheet = UIActionSheet::initWithTitle("快速回复", nullptr, "取消", std::nullopt, phrases);
+    auto sheet = Utils::sheetWithTitle("快速回复", nullptr, "取消", std::nullopt, phrases);
     sheet->setTag(kInteractionQuickReplySheetTag);
     auto self = std::static_pointer_cast<MISChatMessageView>(shared_from_this()); // as for resending
     Block::showInView(sheet, interactionKeyWindow(), [self](int64_t index) {

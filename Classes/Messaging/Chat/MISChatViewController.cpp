@@ -549,13 +549,13 @@ std::optional<bool> MISChatViewController::shouldReturn(GrowingTextView& view) {
     const std::string trimmed = Utils::trim(view.text());
     shrinkInputPad();
     if (trimmed.empty()) {
-        UIAlertView::initWithTitle("不能发送空白信息", "", nullptr, "确定")->show();
+        Utils::alertWithTitle("不能发送空白信息", "", nullptr, "确定")->show();
         view.setText("");
     } else if (Utils::utf16Length(trimmed) <= kMaxTextLength) {
         sendMessageWithText(trimmed);
         view.setText("");
     } else {
-        UIAlertView::initWithTitle("已达到190字上限，如需发送更多内容,您可分多次发送.", "", nullptr, "确定")->show();
+        Utils::alertWithTitle("已达到190字上限，如需发送更多内容,您可分多次发送.", "", nullptr, "确定")->show();
         // Never half a character: a pair that the limit would split stays out whole.
         view.setText(Utils::utf16Prefix(trimmed, kMaxTextLength));
     }

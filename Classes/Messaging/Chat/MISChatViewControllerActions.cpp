@@ -135,8 +135,8 @@ void MISChatViewController::didGoUserPage(int64_t userId) {
 
 void MISChatViewController::didclickedWithTel(MISChatMessageView&, const std::string& tel) {
     MISMessageDataHandler::handler()->tempPhoneNumber = tel;
-    auto sheet = UIActionSheet::initWithTitle("拨打电话？", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              "呼叫" + tel);
+    auto sheet = Utils::sheetWithTitle("拨打电话？", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                       "呼叫" + tel);
     sheet->setTag(kTagCallSheet);
     sheet->showInView(view());
 }
@@ -148,8 +148,8 @@ void MISChatViewController::didQuickReplyMessageWithContent(MISChatMessageView& 
 
 void MISChatViewController::didclickedWithUserId(MISChatMessageView&, int64_t userId) {
     relaContactId = userId;
-    auto alert = UIAlertView::initWithTitle("添加联系人", "打个招呼吧，对方确认后就可以添加为联系人",
-                                            sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确定"});
+    auto alert = Utils::alertWithTitle("添加联系人", "打个招呼吧，对方确认后就可以添加为联系人",
+                                       sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确定"});
     alert->setAlertViewStyle(UIAlertViewStyle::PlainTextInput);
     alert->setTag(kTagAddContactAlert);
     alert->show();

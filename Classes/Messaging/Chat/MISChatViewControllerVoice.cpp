@@ -74,7 +74,7 @@ void MISChatViewController::startVoiceRecord() {
 
 void MISChatViewController::showMicrophoneDeniedAlert() {
     const std::string app = platform::Bundle::infoValue("CFBundleDisplayName");
-    UIAlertView::initWithTitle("无法录音", "请在“设置-隐私-麦克风”选项中允许" + app + "访问你的麦克风", nullptr, "确定")
+    Utils::alertWithTitle("无法录音", "请在“设置-隐私-麦克风”选项中允许" + app + "访问你的麦克风", nullptr, "确定")
         ->show();
 }
 

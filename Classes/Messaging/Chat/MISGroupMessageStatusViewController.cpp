@@ -179,8 +179,8 @@ void MISGroupMessageStatusViewController::msgMassStatusFaildNotify(const platfor
     statusWait_.end();
     Utils::hideWaitInView(view());
     const auto* text = std::any_cast<std::string>(&note.object);
-    auto alert = UIAlertView::initWithTitle("提示", text ? *text : "", sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("确定"));
+    auto alert = Utils::alertWithTitle("提示", text ? *text : "", sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("确定"));
     alert->setTag(kTagFailureAlert);
     alert->show();
 }
@@ -224,7 +224,8 @@ void MISGroupMessageStatusViewController::hidenSendInfoView() {
 void MISGroupMessageStatusViewController::avatarButtonClicked(UIControl& sender) {
     const auto* button = dynamic_cast<XButton*>(&sender);
     const auto* entry = button ? std::any_cast<std::shared_ptr<MISMessageStatus>>(&button->obj) : nullptr;
-    if (entry && *entry && !(*entry)->content.empty()) Utils::showSucessWithMessage(Utils::shownText((*entry)->content));
+    // The toast shows a line of it, as every toast does.
+    if (entry && *entry && !(*entry)->content.empty()) Utils::showSucessWithMessage((*entry)->content);
 }
 
 // ---- Table -----------------------------------------------------------------------------------

@@ -118,11 +118,11 @@ void MISPostSMSViewController::doPost() {
     view()->endEditing(true);
     const std::string text = Utils::trim(contentTextView()->text());
     if (text.empty()) {
-        UIAlertView::initWithTitle("写点什么吧？", "", nullptr, "确定")->show();
+        Utils::alertWithTitle("写点什么吧？", "", nullptr, "确定")->show();
         return;
     }
     if (Utils::utf16Length(text) > static_cast<size_t>(kMaxTextLength)) {
-        UIAlertView::initWithTitle("已达到190字上限，如需发送更多内容,您可分多次发送.", "", nullptr, "确定")->show();
+        Utils::alertWithTitle("已达到190字上限，如需发送更多内容,您可分多次发送.", "", nullptr, "确定")->show();
         return;
     }
     sendMessageAndSMSWithText(text);
@@ -152,7 +152,7 @@ void MISPostSMSViewController::goCancel() {
         doCancel();
         return;
     }
-    auto alert = UIAlertView::initWithTitle("取消发送消息？", "", sharedAs<UIAlertViewDelegate>(this), "否", {"是"});
+    auto alert = Utils::alertWithTitle("取消发送消息？", "", sharedAs<UIAlertViewDelegate>(this), "否", {"是"});
     alert->setTag(kCancelAlertTag);
     alert->show();
 }

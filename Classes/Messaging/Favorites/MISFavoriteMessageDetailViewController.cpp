@@ -126,8 +126,8 @@ std::optional<double> MISFavoriteMessageDetailViewController::heightForRowAtInde
 // ---- Deleting and moving ----------------------------------------------------------------------------------
 
 void MISFavoriteMessageDetailViewController::showDeleteAlertView() {
-    auto sheet = UIActionSheet::initWithTitle("删除该条消息吗？", sharedAs<UIActionSheetDelegate>(this),
-                                              std::string("取消"), std::string("确定"));
+    auto sheet = Utils::sheetWithTitle("删除该条消息吗？", sharedAs<UIActionSheetDelegate>(this),
+                                       std::string("取消"), std::string("确定"));
     sheet->setTag(kTagDeleteSheet);
     sheet->showInView(view());
 }
@@ -187,8 +187,8 @@ void MISFavoriteMessageDetailViewController::didclickedWithHttp(MISChatMessageVi
 
 void MISFavoriteMessageDetailViewController::didclickedWithTel(MISChatMessageView&, const std::string& tel) {
     tempPhoneNumber = tel;
-    auto sheet = UIActionSheet::initWithTitle("拨打电话？", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              "呼叫" + tel);
+    auto sheet = Utils::sheetWithTitle("拨打电话？", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                       "呼叫" + tel);
     sheet->setTag(kTagCallSheet);
     sheet->showInView(view());
 }

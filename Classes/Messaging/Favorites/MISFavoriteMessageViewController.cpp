@@ -206,8 +206,8 @@ void MISFavoriteMessageViewController::goDeSelecteAll() {
 }
 
 void MISFavoriteMessageViewController::goDelete() {
-    auto sheet = UIActionSheet::initWithTitle("确定删除所选消息吗？", sharedAs<UIActionSheetDelegate>(this),
-                                              std::string("取消"), std::string("确定"));
+    auto sheet = Utils::sheetWithTitle("确定删除所选消息吗？", sharedAs<UIActionSheetDelegate>(this),
+                                       std::string("取消"), std::string("确定"));
     sheet->setTag(kTagDeleteSheet);
     sheet->showInView(view());
 }

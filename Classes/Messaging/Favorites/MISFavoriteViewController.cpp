@@ -194,15 +194,15 @@ void MISFavoriteViewController::handleLongPressed(UIGestureRecognizer& recognize
     auto favorite = ip ? manager->getFavoriteByPos(static_cast<size_t>(ip->row)) : nullptr;
     if (!favorite) return;
     manager->setCurFavorite(favorite);
-    auto sheet = UIActionSheet::initWithTitle("", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              std::string("删除"), {"重命名"});
+    auto sheet = Utils::sheetWithTitle("", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                       std::string("删除"), {"重命名"});
     sheet->setTag(kTagFolderSheet);
     sheet->showInView(view());
 }
 
 void MISFavoriteViewController::showDeleteAlert() {
-    auto alert = UIAlertView::initWithTitle("确认删除", "是否删除选定的收藏夹？", sharedAs<UIAlertViewDelegate>(this),
-                                            std::string("取消"), {"确认"});
+    auto alert = Utils::alertWithTitle("确认删除", "是否删除选定的收藏夹？", sharedAs<UIAlertViewDelegate>(this),
+                                       std::string("取消"), {"确认"});
     alert->setTag(kTagDeleteAlert);
     alert->show();
 }
@@ -279,7 +279,7 @@ void MISFavoriteViewController::didSelectRowAtIndexPath(UITableView& tableView, 
     switch (manager->favoriteAction) {
     case MISFavoriteManager::kActionSaveMessage:
         if (manager->addMessage(MISMessageDataHandler::handler()->currentMessage, favorite)) {
-            auto alert = UIAlertView::initWithTitle("提示", "您已收藏过该信息", nullptr, std::string("确定"));
+            auto alert = Utils::alertWithTitle("提示", "您已收藏过该信息", nullptr, std::string("确定"));
             alert->show();
             return;
         }

@@ -1,5 +1,6 @@
 #include "Messaging/Widgets/MISCustomAlertView.h"
 
+#include "Core/Utils.h"
 #include "Platform/ui/UITextField.h"
 
 using namespace platform::ui;
@@ -22,14 +23,14 @@ std::shared_ptr<MISCustomAlertView> MISCustomAlertView::initWithTitle(
     const std::string& title, const std::string& message, const std::shared_ptr<UIAlertViewDelegate>& delegate,
     const std::optional<std::string>& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles) {
     auto alert = platform::ui::create<MISCustomAlertView>();
-    alert->setTitle(title);
-    alert->setMessage(message);
+    alert->setTitle(Utils::dialogLine(title));
+    alert->setMessage(Utils::dialogMessage(message));
     alert->setDelegate(delegate);
     if (cancelButtonTitle) {
-        alert->addButtonWithTitle(*cancelButtonTitle);
+        alert->addButtonWithTitle(Utils::dialogLine(*cancelButtonTitle));
         alert->setCancelButtonIndex(0);
     }
-    if (!otherButtonTitles.empty()) alert->addButtonWithTitle(otherButtonTitles.front());
+    if (!otherButtonTitles.empty()) alert->addButtonWithTitle(Utils::dialogLine(otherButtonTitles.front()));
     return alert;
 }
 

@@ -102,8 +102,8 @@ void MISShowContentViewController::didSelectLinkWithURL(MISContentLabel&, const 
         if (auto stack = navigationController()) stack->pushViewController(page, true);
     } else if (kind == "TEL") {
         tempPhone = value;
-        auto sheet = UIActionSheet::initWithTitle("拨打电话？", sharedAs<UIActionSheetDelegate>(this), "取消",
-                                                  "呼叫" + value);
+        auto sheet = Utils::sheetWithTitle("拨打电话？", sharedAs<UIActionSheetDelegate>(this), "取消",
+                                           "呼叫" + value);
         sheet->setTag(kCallSheetTag);
         sheet->showInView(view());
     }

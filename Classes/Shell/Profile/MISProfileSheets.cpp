@@ -21,11 +21,11 @@ namespace MISProfileSheets {
 std::shared_ptr<UIActionSheet> avatarSheet(const std::shared_ptr<UIActionSheetDelegate>& delegate) {
     if (MISImagePickerController::isCameraAvailable()) {
         auto sheet =
-            UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"拍照", "手机相册"});
+            Utils::sheetWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"拍照", "手机相册"});
         sheet->setTag(kAvatarSheetWithCamera);
         return sheet;
     }
-    auto sheet = UIActionSheet::initWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"手机相册"});
+    auto sheet = Utils::sheetWithTitle("修改头像", delegate, std::string("取消"), std::nullopt, {"手机相册"});
     sheet->setTag(kAvatarSheetAlbumOnly);
     return sheet;
 }
@@ -71,7 +71,7 @@ void chooseBirthday(const std::shared_ptr<UIViewController>& page,
 }
 
 void showSexSheet(const std::shared_ptr<UIActionSheetDelegate>& delegate, const std::shared_ptr<UIView>& view) {
-    auto sheet = UIActionSheet::initWithTitle("选择性别", delegate, std::string("取消"), std::nullopt, {"男", "女"});
+    auto sheet = Utils::sheetWithTitle("选择性别", delegate, std::string("取消"), std::nullopt, {"男", "女"});
     sheet->setActionSheetStyle(UIActionSheetStyle::BlackTranslucent);
     sheet->setTag(kSexSheet);
     sheet->showInView(view);

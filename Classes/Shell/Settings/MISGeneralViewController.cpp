@@ -55,8 +55,8 @@ void MISGeneralViewController::goRevNewMsgNofifySettingPage() {
 }
 
 void MISGeneralViewController::queryResetAllSettings() {
-    auto alert = UIAlertView::initWithTitle("重要提示", "本操作将注销登录并进行云同步（消息、联系人），是否继续重置？",
-                                            sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确认"});
+    auto alert = Utils::alertWithTitle("重要提示", "本操作将注销登录并进行云同步（消息、联系人），是否继续重置？",
+                                       sharedAs<UIAlertViewDelegate>(this), std::string("取消"), {"确认"});
     alert->setTag(kResetAlert);
     alert->show();
 }

@@ -100,8 +100,8 @@ void MISSettingViewController::goForumPage() { push(MISClassViewController::crea
 // ---- Sign-out --------------------------------------------------------------------------------------------
 
 void MISSettingViewController::doLogout() {
-    auto sheet = UIActionSheet::initWithTitle("确定退出登录？", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
-                                              std::string("确定"));
+    auto sheet = Utils::sheetWithTitle("确定退出登录？", sharedAs<UIActionSheetDelegate>(this), std::string("取消"),
+                                       std::string("确定"));
     sheet->setTag(kLogoutSheet);
     sheet->showInView(view());
 }
