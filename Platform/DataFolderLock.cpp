@@ -1,6 +1,7 @@
 #include "Platform/DataFolderLock.h"
 
 #include "Platform/OwnFile.h"
+#include "Platform/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,8 +13,8 @@
 namespace platform {
 
 DataFolderLock::DataFolderLock(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // Made as the app makes its folders: never through a link in the place of one.
+    paths::makePrivateFolders(folder);
     const std::string path = (std::filesystem::path(folder) / "app.lock").string();
     // Opened as the app's own file: a link at the name (one to nowhere would have the
     // lock made outside the folder), a folder or a pipe there is moved aside and the lock

@@ -42,9 +42,8 @@ Opened ownFileOpenFailure(const std::string& path, int error) {
     return ownFileRefused(Refusal::Unopenable, std::string("cannot be opened: ") + std::strerror(error), error);
 }
 
-} // namespace
-
-Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) {
+// open and openToLookAt: `anyNames` takes a file with a second name too.
+Opened openOwnFile(const std::string& path, int flags, mode_t mode, uint64_t maxBytes, bool anyNames) {
     if (path.empty()) return ownFileRefused(Refusal::Missing, "no name");
     // Emptied only once it is known to be the app's to write: open(2) would empty a file
     // with a second name before it could be looked at.
@@ -64,10 +63,12 @@ Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) 
         ::close(fd);
         return ownFileRefused(Refusal::NotAFile, ownFileKindReason(st.st_mode));
     }
-    if (writes && st.st_nlink > 1) {
+    if (!anyNames && st.st_nlink > 1) {
         ::close(fd);
-        return ownFileRefused(Refusal::SecondName, "is a file with a second name (" + std::to_string(st.st_nlink) +
-                                                       " names): writing it would change it there too");
+        return ownFileRefused(Refusal::SecondName,
+                              "is a file with a second name (" + std::to_string(st.st_nlink) + " names): " +
+                                  (writes ? "writing it would change it there too"
+                                          : "what it holds is that file's, not what the app put there"));
     }
     if (maxBytes > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
@@ -85,6 +86,14 @@ Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) 
     out.fd = fd;
     return out;
 }
+
+} // namespace
+
+Opened open(const std::string& path, int flags, mode_t mode, uint64_t maxBytes) {
+    return openOwnFile(path, flags, mode, maxBytes, false);
+}
+
+Opened openToLookAt(const std::string& path) { return openOwnFile(path, O_RDONLY, 0, 0, true); }
 
 Opened openSettingAside(const std::string& path, int flags, mode_t mode) {
     Opened opened = open(path, flags, mode);
@@ -106,19 +115,31 @@ Opened openSettingAside(const std::string& path, int flags, mode_t mode) {
     return again;
 }
 
+namespace {
+// What stands at `path` out of the way when it is no file of one name: set aside and
+// logged. Whether the name is free (nothing there, or a file of one name); `why` says
+// what stood there when something was moved, or could not be.
+bool ownFileMakeWay(const std::string& path, std::string_view tag, std::string& why) {
+    const Entry entry = examine(path);
+    if (entry.kind == Entry::Kind::Missing || (entry.kind == Entry::Kind::File && entry.names <= 1)) return true;
+    const std::string aside = setAside(path);
+    why = " (what stood there " + describe(entry) +
+          (aside.empty() ? " and cannot be moved aside)" : " and was moved to " + aside + ")");
+    log::error(tag, path + " " + describe(entry) +
+                        (aside.empty() ? ", and it cannot be moved aside" : ": it was moved to " + aside));
+    return !aside.empty();
+}
+} // namespace
+
+bool makeWayFor(const std::string& path, std::string_view tag) {
+    std::string why;
+    return !path.empty() && ownFileMakeWay(path, tag, why);
+}
+
 Opened makeNew(const std::string& path, int flags, mode_t mode) {
     if (path.empty()) return ownFileRefused(Refusal::Missing, "no name");
-    const Entry entry = examine(path);
     std::string before;
-    if (entry.kind == Entry::Kind::File && entry.names <= 1) {
-        removeFile(path);
-    } else if (entry.kind != Entry::Kind::Missing) {
-        const std::string aside = setAside(path);
-        before = " (what stood there " + describe(entry) + (aside.empty() ? " and cannot be moved aside)"
-                                                                           : " and was moved to " + aside + ")");
-        log::error("OwnFile", path + " " + describe(entry) + (aside.empty() ? ", and it cannot be moved aside"
-                                                                               : ": it was moved to " + aside));
-    }
+    if (ownFileMakeWay(path, "OwnFile", before)) removeFile(path);
     Opened made = open(path, (flags & ~O_TRUNC) | O_CREAT | O_EXCL, mode);
     if (made.fd < 0) made.reason += before;
     return made;

@@ -9,10 +9,14 @@
 // within a bound. What is not such a file is set aside (moved to a name of its own,
 // never deleted), as the app's damaged files are.
 //
-// A file the app writes, or whose mode it changes, has one name: a regular file with a
-// second name (a hard link) is the same file as one elsewhere, which a write or a mode
-// change through this name would change too. Reading it is reading what the app put
-// there; writing it is refused, and a file the app makes is made new in its place.
+// A file the app keeps has one name: a regular file with a second name (a hard link) is
+// the same file as one elsewhere, which a write or a mode change through this name
+// would change too, and whose bytes (a file from elsewhere, sent on with a message, or
+// settings somebody else keeps) reading it would take for the app's own. It is refused
+// for reading and writing alike, set aside where the app sets aside what else stands at
+// its names, and a file the app makes is made new in its place. Only a database the
+// person gave a second name is theirs: it is looked at (openToLookAt) and used by
+// SQLite, never written or given a mode here.
 //
 //   auto file = platform::ownfile::read(path, platform::ownfile::kMaxSettingsBytes);
 //   if (file.refusal == Refusal::Missing) ...;        // nothing there
@@ -48,9 +52,14 @@ struct Opened {
 
 // Opens `path` as a regular file: `flags` as for open(2) (O_RDONLY, O_RDWR | O_CREAT, …),
 // to which O_NOFOLLOW, O_NONBLOCK, O_NOCTTY and O_CLOEXEC are added; `mode` for a file
-// made; `maxBytes` bounds its size (0: none). Opened for writing, a file with a second
-// name is refused (SecondName), and O_TRUNC empties only the file that was accepted.
+// made; `maxBytes` bounds its size (0: none). A file with a second name is refused
+// (SecondName), and O_TRUNC empties only the file that was accepted.
 Opened open(const std::string& path, int flags, mode_t mode = 0600, uint64_t maxBytes = 0);
+
+// Opens `path` for reading as open does, a file with a second name too: for looking at
+// a file that may be the person's (whether a database they gave a second name holds a
+// database), never for taking its bytes as the app's.
+Opened openToLookAt(const std::string& path);
 
 // Like open, for a file the app makes: a file of this user's whose mode shuts its owner
 // out is given mode 0600 (makePrivate); when something else than a file stands at the
@@ -65,6 +74,13 @@ Opened openSettingAside(const std::string& path, int flags, mode_t mode = 0600);
 // else (a link, a folder, a pipe, a file with a second name) is set aside and logged.
 Opened makeNew(const std::string& path, int flags, mode_t mode = 0600);
 
+// Makes way for a file that takes the name `path` by a rename (a finished download, a
+// property list written whole): what stands there and is no file of one name (a link,
+// a folder, a pipe, a file with a second name) is set aside and logged under `tag`, so
+// that the rename neither replaces nor fails on it. Whether the name is free for the
+// rename: nothing there, or a file of the app's own with one name, which it replaces.
+bool makeWayFor(const std::string& path, std::string_view tag);
+
 // Writes all of `bytes` at the fd's place; whether all was written.
 bool writeAll(int fd, std::string_view bytes);
 // writeAll, then closes the fd; whether all was written and the close reported no error.
@@ -76,8 +92,9 @@ struct Contents {
     std::string reason;
 };
 
-// The whole file at `path`, read as open() opens it, at most `maxBytes` (0: no bound;
-// a file that grows past the bound while it is read is refused too).
+// The whole file at `path`, read as open() opens it (a file with a second name is
+// refused), at most `maxBytes` (0: no bound; a file that grows past the bound while it
+// is read is refused too).
 Contents read(const std::string& path, uint64_t maxBytes);
 
 // What stands at `path`, looked at without opening it (so neither a pipe nor a mode

@@ -54,7 +54,7 @@ std::optional<FolderRepair> settleFolder(const std::string& folder) {
     using Kind = ownfile::Entry::Kind;
     const auto entry = ownfile::examine(folder);
     if (entry.kind == Kind::Folder) {
-        closeFolderToOthers(folder);
+        if ((entry.mode & 077) && entry.owner == ::getuid()) closeFolderToOthers(folder);
         return std::nullopt;
     }
     FolderRepair repair;
@@ -121,13 +121,36 @@ void settleRoot(const std::string& r, bool isDefault) {
 }
 } // namespace
 
-void makePrivateFolders(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077)) ::chmod(path.c_str(), 0700);
-        return;
+std::vector<FolderRepair> makePrivateFolders(const std::string& path) {
+    const fs::path target = fs::path(path).lexically_normal();
+    const fs::path base = fs::path(root()).lexically_normal();
+    const auto rel = target.lexically_relative(base);
+    if (base.empty() || rel.empty() || rel == "." || *rel.begin() == "..") {
+        // The root, or a folder outside it: the person's way, made where missing.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077)) ::chmod(path.c_str(), 0700);
+        } else {
+            createPrivateFolders(path);
+        }
+        return {};
     }
-    createPrivateFolders(path);
+    createPrivateFolders(base);
+    // One maker at a time: two threads meeting the same entry would both set it aside.
+    static std::mutex makerMutex;
+    std::lock_guard<std::mutex> lock(makerMutex);
+    std::vector<FolderRepair> repairs;
+    fs::path at = base;
+    for (const auto& part : rel) {
+        at /= part;
+        if (auto repair = settleFolder(at.string())) repairs.push_back(std::move(*repair));
+    }
+    if (!repairs.empty()) {
+        auto damage = folderDamage();
+        std::lock_guard<std::mutex> held(damage->mutex);
+        damage->repairs.insert(damage->repairs.end(), repairs.begin(), repairs.end());
+    }
+    return repairs;
 }
 
 std::string ownPrivateFolder(const std::string& path) {

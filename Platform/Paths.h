@@ -26,9 +26,6 @@ std::string rootFailure();
 // why it cannot be, or empty when it is.
 std::string ownPrivateFolder(const std::string& path);
 
-// Creates the missing folders of `path`, each 0700, and closes the last one to other
-// users when it is this user's and was left open (by an earlier version of the app).
-void makePrivateFolders(const std::string& path);
 
 std::string documents();
 std::string library();
@@ -43,6 +40,17 @@ struct FolderRepair {
     std::string movedTo; // where that was set aside; empty when it was not moved
     bool made = false;   // a real folder stands at the path now
 };
+
+// Makes `path` a real folder of this user's, with every folder on its way: below the
+// root each is met as settleFolders meets the folders it keeps (looked at without
+// following a link; a file, a link, a pipe in its place set aside and logged, never
+// followed nor deleted; the folder made 0700; one of this user's left open to others
+// closed to them), and what was found is kept for damageOnTheWayTo. The root and a
+// folder outside it are the person's: the missing folders of their way are made 0700,
+// and the last one, when it is this user's and was left open (by an earlier version of
+// the app), is closed to other users. Returns the folders that were something else, or
+// could not be made.
+std::vector<FolderRepair> makePrivateFolders(const std::string& path);
 
 // Makes every folder the app keeps a real folder of this user's, before anything is read
 // or written through them: from the root down, Library, Library/Preferences,

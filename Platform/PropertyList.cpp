@@ -230,7 +230,9 @@ bool writeFile(const std::string& path, const json& value) {
     fs::path target(path);
     // A file this could not read back is not written: the one there stays.
     if (valueNestingDepth(value, kMaxNesting) > kMaxNesting) return false;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Its folders as the app keeps every folder: a link or a file in the place of one is
+    // set aside, never followed, and the folder made.
+    if (target.has_parent_path()) paths::makePrivateFolders(target.parent_path().string());
     const std::string xml = toXML(value);
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     {
@@ -244,6 +246,13 @@ bool writeFile(const std::string& path, const json& value) {
             fs::remove(tmp, ec);
             return false;
         }
+    }
+    // What stands at the list's own name and is no file of one name (a link, a folder,
+    // a pipe, a file with a second name, left there since it was read) is set aside,
+    // neither replaced by the rename nor kept from being written.
+    if (!ownfile::makeWayFor(path, "PropertyList")) {
+        fs::remove(tmp, ec);
+        return false;
     }
     fs::rename(tmp, target, ec);
     if (ec) {

@@ -101,13 +101,13 @@ public:
     // The largest media file read whole: the largest picture the app shows.
     static constexpr uint64_t kMaxMediaFileBytes = uint64_t{64} << 20;
     // The whole contents of a regular file; nullopt for an empty path, a missing file, a
-    // folder, a link, a pipe or anything else that is no regular file, a file over
-    // kMaxMediaFileBytes, and a file that cannot be read.
+    // folder, a link, a pipe or anything else that is no regular file, a file with a
+    // second name, a file over kMaxMediaFileBytes, and a file that cannot be read.
     static std::optional<std::string> contentsOfFile(const std::string& path);
     // Replaces the file with the bytes so that no reader ever sees it half-written: they
     // go to "<path>.part" beside it, made new (ownfile::makeNew), which then takes the
-    // file's name; what stands at that name but is no file (a link, a folder, a pipe) is
-    // set aside first. Whether the file now holds them; on failure the file is as it was
+    // file's name; what stands at that name but is no file of one name (a link, a folder,
+    // a pipe, a file with a second name) is set aside first. Whether the file now holds them; on failure the file is as it was
     // and no ".part" file is left.
     static bool writeFileAtomically(const std::string& path, const std::string& data);
 

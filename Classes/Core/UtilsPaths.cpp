@@ -33,8 +33,9 @@ constexpr long long kUtilsWebPNameProbeLimit = 1000000;
 
 fs::path folderInDocuments(const char* name, bool create) {
     fs::path dir = fs::path(platform::paths::documents()) / name;
-    // Private to this user: the store keeps the password and the session id. A failure
-    // leaves the path as asked.
+    // Private to this user: the store keeps the password and the session id. A file or a
+    // link in the place of the folder (or of Documents) is set aside and the folder made.
+    // A failure leaves the path as asked.
     if (create) platform::paths::makePrivateFolders(dir.string());
     return dir;
 }
@@ -166,7 +167,8 @@ void Utils::copyBundleFileToDocumentDirWithName(const std::string& name) {
     std::error_code ec;
     // Anything at the name counts, a link to nowhere too: the copy never goes through it.
     if (!target || !source || fs::exists(fs::symlink_status(*target, ec))) return;
-    fs::create_directories(fs::path(*target).parent_path(), ec);
+    // Its folders as the app makes every folder: never through a link in the place of one.
+    platform::paths::makePrivateFolders(fs::path(*target).parent_path().string());
     fs::copy(*source, *target, fs::copy_options::recursive, ec);
 }
 
@@ -185,8 +187,9 @@ void Utils::cleanWebCache() {
 void Utils::clearUserSqlite() {
     const fs::path path =
         folderInDocuments(kUsersFolder, false) / (std::to_string(MISSetting::sharedSetting()->userId) + ".sqlite");
-    std::error_code ec;
-    if (fs::exists(path, ec)) fs::remove(path, ec);
+    // The app's own file only: a link there (to a database elsewhere, or to nowhere), a
+    // folder or a pipe is not the user's database and stays as it is.
+    platform::ownfile::removeFile(path.string());
 }
 
 std::string Utils::soundFileNameWithSaveData(const std::string& data) {
@@ -197,8 +200,9 @@ std::string Utils::soundFileNameWithSaveData(const std::string& data) {
 
 std::optional<std::string> Utils::contentsOfFile(const std::string& path) {
     // The app's own media: a link at the name is not followed (it would hand a file from
-    // elsewhere to whoever the media goes to), a pipe does not hold the thread, a folder
-    // is refused, and a file larger than any picture or voice is not loaded whole.
+    // elsewhere to whoever the media goes to), nor a file with a second name (the same
+    // file as one elsewhere), a pipe does not hold the thread, a folder is refused, and a
+    // file larger than any picture or voice is not loaded whole.
     auto file = platform::ownfile::read(path, kMaxMediaFileBytes);
     return std::move(file.bytes);
 }
@@ -218,18 +222,12 @@ bool Utils::writeFileAtomically(const std::string& path, const std::string& data
             return false;
         }
     }
-    // What stands at the file's own name but is no file (a link, a folder, a pipe) is
-    // set aside, never replaced by the rename nor left to stop the file from being kept.
-    // A file with a second name is replaced: only this name goes, the file stays there.
-    const auto entry = platform::ownfile::examine(path);
-    if (entry.kind != platform::ownfile::Entry::Kind::File && entry.kind != platform::ownfile::Entry::Kind::Missing) {
-        const std::string aside = platform::ownfile::setAside(path);
-        platform::log::error("Utils", path + " " + platform::ownfile::describe(entry) +
-                                          (aside.empty() ? ", and it cannot be moved aside" : ": it was moved to " + aside));
-        if (aside.empty()) {
-            platform::ownfile::removeFile(part);
-            return false;
-        }
+    // What stands at the file's own name but is no file of one name (a link, a folder, a
+    // pipe, a file with a second name) is set aside, never replaced by the rename nor
+    // left to stop the file from being kept.
+    if (!platform::ownfile::makeWayFor(path, "Utils")) {
+        platform::ownfile::removeFile(part);
+        return false;
     }
     fs::rename(part, path, ec);
     if (!ec) return true;

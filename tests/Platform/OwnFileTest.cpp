@@ -128,7 +128,8 @@ protected:
 };
 
 // Read: each entry is refused at once with what it is, and nothing is moved or changed.
-// A mode that shuts the owner out does not stop root, who reads the file.
+// A mode that shuts the owner out does not stop root, who reads the file. A file with a
+// second name is the file elsewhere: what it holds is not what the app put there.
 TEST_F(OwnFileTest, ReadingRefusesEveryEntryThatIsNoFileWithinTheBound) {
     const bool asRoot = ::geteuid() == 0;
     for (const auto& e : entries) {
@@ -149,11 +150,10 @@ TEST_F(OwnFileTest, ReadingRefusesEveryEntryThatIsNoFileWithinTheBound) {
             else
                 EXPECT_EQ(file.refusal, Refusal::Unopenable);
             break;
-        // Read as it is: it holds what was put at the name, and reading changes nothing.
-        case Kind::HardLinkOutside: EXPECT_EQ(file.bytes, "outside"); break;
+        case Kind::HardLinkOutside: EXPECT_EQ(file.refusal, Refusal::SecondName) << file.reason; break;
         default: EXPECT_EQ(file.refusal, Refusal::NotAFile) << file.reason;
         }
-        if ((e.kind != Kind::ModeShut || !asRoot) && e.kind != Kind::HardLinkOutside) {
+        if (e.kind != Kind::ModeShut || !asRoot) {
             EXPECT_FALSE(file.bytes.has_value());
         }
         EXPECT_TRUE(placedIsAt(e.kind, path));
@@ -285,22 +285,29 @@ TEST_F(OwnFileTest, AFileMadeNewIsAFileOfItsOwnWhateverStoodAtItsName) {
     }
 }
 
-// Opened for writing, a file with a second name is refused before anything is changed
-// (O_TRUNC empties nothing); it is still read as it is. A file of one name opened with
-// O_TRUNC is emptied as asked.
-TEST_F(OwnFileTest, AFileWithASecondNameIsNeverOpenedForWriting) {
+// A file with a second name is refused for reading and writing alike, before anything
+// is changed (O_TRUNC empties nothing); only a look at it as the person's file (whether
+// it holds a database) reads it. A file of one name opened with O_TRUNC is emptied as
+// asked.
+TEST_F(OwnFileTest, AFileWithASecondNameIsNeverOpenedAsTheAppsOwn) {
     const std::string path = root() + "/linked";
     fs::create_hard_link(outside + "/file", path);
-    for (const int flags : {O_WRONLY, O_WRONLY | O_TRUNC, O_RDWR | O_CREAT, O_RDWR | O_CREAT | O_TRUNC}) {
+    for (const int flags : {O_RDONLY, O_WRONLY, O_WRONLY | O_TRUNC, O_RDWR | O_CREAT, O_RDWR | O_CREAT | O_TRUNC}) {
         SCOPED_TRACE(flags);
         const auto opened = ownfile::open(path, flags);
         EXPECT_LT(opened.fd, 0);
         EXPECT_EQ(opened.refusal, Refusal::SecondName) << opened.reason;
         EXPECT_EQ(outsideFiles(), before);
     }
-    const auto reading = ownfile::open(path, O_RDONLY);
-    EXPECT_GE(reading.fd, 0) << reading.reason;
-    if (reading.fd >= 0) ::close(reading.fd);
+    const auto looking = ownfile::openToLookAt(path);
+    ASSERT_GE(looking.fd, 0) << looking.reason;
+    char start[8] = {};
+    EXPECT_EQ(::read(looking.fd, start, sizeof start), 7);
+    EXPECT_EQ(std::string(start), "outside");
+    ::close(looking.fd);
+    EXPECT_EQ(ownfile::openToLookAt(root() + "/missing").refusal, Refusal::Missing);
+    fs::create_symlink(outside + "/file", root() + "/link");
+    EXPECT_EQ(ownfile::openToLookAt(root() + "/link").refusal, Refusal::NotAFile);
     std::ofstream(root() + "/own") << "old";
     const auto own = ownfile::open(root() + "/own", O_WRONLY | O_TRUNC);
     ASSERT_GE(own.fd, 0) << own.reason;
@@ -401,6 +408,92 @@ TEST_F(OwnFileTest, ANameTheAppWritesWithASecondNameThereChangesNothingOutside) 
     }
 }
 
+// Every maker of a folder in the data folder meets what stands in the place of that
+// folder, or of one on its way, as the launch does: a file, a link (to nowhere, or to a
+// folder outside), a pipe is set aside whole, never followed nor deleted, the folder
+// made 0700, and the file written into it; nothing outside is made or changed.
+TEST_F(OwnFileTest, EachMakerOfAFolderSetsAsideWhatStandsInItsPlace) {
+    struct Maker {
+        const char* name;
+        std::string folder; // the folder the maker makes
+        std::function<std::string()> make; // makes it and a file in it; the file's path
+    };
+    const std::string documents = root() + "/Documents";
+    const std::vector<Maker> makers = {
+        {"a property list", root() + "/Library/Preferences",
+         [&] {
+             const std::string at = root() + "/Library/Preferences/made.plist";
+             EXPECT_TRUE(plist::writeFile(at, nlohmann::json{{"k", 1}}));
+             return at;
+         }},
+        {"the lock", root() + "/Library/Locked",
+         [&] {
+             DataFolderLock lock(root() + "/Library/Locked");
+             EXPECT_TRUE(lock.held()) << lock.failure();
+             return root() + "/Library/Locked/app.lock";
+         }},
+        {"the databases' folder", documents + "/Users",
+         [&] {
+             const std::string at = Utils::usersFilePath("appInfo.plist");
+             Utils::writeStateWithState(1, "made");
+             return at;
+         }},
+        {"the media's folder", documents + "/Cache",
+         [&] {
+             const std::string at = Utils::cachePathForMedia("made.amr");
+             EXPECT_TRUE(Utils::writeFileAtomically(at, "#!AMR\n"));
+             return at;
+         }},
+        {"a database", documents + "/Users",
+         [&] {
+             const std::string at = documents + "/Users/made.sqlite";
+             auto db = MISDatabase::databaseWithPath(at);
+             db->setSetsAsideDamagedFile(true);
+             EXPECT_TRUE(db->open());
+             EXPECT_TRUE(db->executeUpdate("create table made (id integer)"));
+             db->close();
+             return at;
+         }},
+    };
+    struct Odd {
+        const char* name;
+        std::function<void(const std::string&)> place;
+        ownfile::Entry::Kind kind;
+    };
+    const std::vector<Odd> odds = {
+        {"a file", [](const std::string& at) { std::ofstream(at) << "kept"; }, ownfile::Entry::Kind::File},
+        {"a link to nowhere", [&](const std::string& at) { fs::create_symlink(outside + "/missing", at); },
+         ownfile::Entry::Kind::Link},
+        {"a link to a folder outside", [&](const std::string& at) { fs::create_symlink(outside, at); },
+         ownfile::Entry::Kind::Link},
+        {"a pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, ownfile::Entry::Kind::Other},
+    };
+    for (const auto& maker : makers)
+        for (const bool onTheWay : {false, true})
+            for (const auto& odd : odds) {
+                SCOPED_TRACE(std::string(maker.name) + (onTheWay ? ", on the way: " : ": ") + odd.name);
+                const std::string at = onTheWay ? fs::path(maker.folder).parent_path().string() : maker.folder;
+                fs::remove_all(at);
+                fs::remove_all(asideOf(at));
+                odd.place(at);
+                std::string made;
+                {
+                    testsupport::PipeWatch watch(root(), std::string("making a folder at ") + odd.name);
+                    made = maker.make();
+                }
+                EXPECT_EQ(ownfile::examine(asideOf(at)).kind, odd.kind) << "set aside whole";
+                for (const auto& folder : {at, maker.folder}) {
+                    const auto entry = ownfile::examine(folder);
+                    EXPECT_EQ(entry.kind, ownfile::Entry::Kind::Folder) << folder;
+                    EXPECT_EQ(entry.mode, 0700u) << folder;
+                }
+                EXPECT_EQ(ownfile::examine(made).kind, ownfile::Entry::Kind::File) << made;
+                EXPECT_EQ(outsideFiles(), before);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+                fs::remove_all(asideOf(at));
+            }
+}
+
 } // namespace ownfiletest
 
 namespace ownfilecallers {
@@ -425,11 +518,13 @@ protected:
         Caller caller;
         std::function<std::string()> path;
     };
-    // An entry of the rule's table, or (none) a sound file of the caller's at `mode`.
+    // An entry of the rule's table, or (none) a sound file of the caller's at `mode`,
+    // with `elsewhere` one outside the data folder that the name is a second name of.
     struct Met {
         const char* name;
         std::optional<Kind> entry;
         mode_t mode;
+        bool elsewhere = false;
     };
 
     void SetUp() override {
@@ -546,6 +641,9 @@ TEST_F(OwnFileCallerTest, EachCallerMeetsAnEntryAtItsOwnNameAsTheRuleDoes) {
         {"a file over the bound", Kind::OverTheBound, 0},
         {"a file of mode 0000", std::nullopt, 0000},
         {"a file others may read", std::nullopt, 0644},
+        {"a hard link to a file outside", Kind::HardLinkOutside, 0},
+        // What the caller would read as its own, kept elsewhere: never taken.
+        {"a hard link to a sound file outside", std::nullopt, 0644, true},
     };
     for (const auto& row : rows)
         for (const auto& met : kinds) {
@@ -557,17 +655,23 @@ TEST_F(OwnFileCallerTest, EachCallerMeetsAnEntryAtItsOwnNameAsTheRuleDoes) {
             if (row.caller == Caller::Companion) makeDatabase();
             fs::remove_all(path);
             fs::remove_all(asideOf(path));
+            const std::string soundOutside = outside + "/sound";
             if (met.entry == Kind::OverTheBound) {
                 std::ofstream(path) << std::string(ownfile::kMaxSettingsBytes + 1, ' ');
             } else if (met.entry) {
                 place(*met.entry, path);
+            } else if (met.elsewhere) {
+                writeSoundFile(row.caller, soundOutside);
+                ASSERT_EQ(::chmod(soundOutside.c_str(), met.mode), 0);
+                fs::create_hard_link(soundOutside, path);
+                before = outsideFiles();
             } else {
                 writeSoundFile(row.caller, path);
                 ASSERT_EQ(::chmod(path.c_str(), met.mode), 0);
             }
 
             // Root reads a file whatever its mode; the database and the lock mend it.
-            const bool sound = !met.entry && (met.mode != 0 || asRoot || !propertyList);
+            const bool sound = !met.entry && !met.elsewhere && (met.mode != 0 || asRoot || !propertyList);
             const auto found = meetWithin(row.caller, path, 20);
             if (!found) {
                 ADD_FAILURE() << "held by what stands at " << path;
@@ -590,9 +694,16 @@ TEST_F(OwnFileCallerTest, EachCallerMeetsAnEntryAtItsOwnNameAsTheRuleDoes) {
                 EXPECT_EQ(ownfile::examine(asideOf(path)).size, ownfile::kMaxSettingsBytes + 1);
             } else if (moved && met.entry) {
                 EXPECT_TRUE(placedIsAt(*met.entry, asideOf(path)));
+            } else if (moved && met.elsewhere) {
+                EXPECT_EQ(ownfile::examine(asideOf(path)).names, 2u);
             }
             EXPECT_EQ(outsideFiles(), before);
             EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+            if (met.elsewhere) {
+                fs::remove(asideOf(path));
+                fs::remove(soundOutside);
+                before = outsideFiles();
+            }
             restartApp();
         }
 }
