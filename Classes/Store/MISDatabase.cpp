@@ -41,6 +41,20 @@ std::shared_ptr<platform::DispatchQueue> checkpointQueue() {
     return queue;
 }
 
+// The name a database is given to SQLite with SQLITE_OPEN_NOFOLLOW. SQLite refuses a
+// link anywhere on the path then, and the folders above the data folder are the
+// person's, who may have linked one (a home folder on another disk): the folder is
+// resolved first, so that the flag refuses a link at the database's own name only. The
+// folders below the data folder are real folders by then (made so with the path).
+std::string noFollowPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path named(path);
+    if (!named.has_parent_path()) return path;
+    std::error_code ec;
+    const fs::path folder = fs::canonical(named.parent_path(), ec);
+    return ec ? path : (folder / named.filename()).string();
+}
+
 int readSqliteSchema(sqlite3* db) {
     return sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
 }
@@ -52,7 +66,7 @@ int readSqliteSchema(sqlite3* db) {
 // through a link that took the file's place since.
 void checkpoint(const std::string& path, const char* vfs) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
+    int rc = sqlite3_open_v2(noFollowPath(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
     // A new connection finds the log at its first read; before, it has none to copy.
     if (rc == SQLITE_OK) rc = readSqliteSchema(db);
     if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -89,11 +103,14 @@ void MISConnectionHealth::failed(int code) {
     // Whatever stands at the mark's place already marks the file (the next opening sets
     // it aside either way): a link there is not followed, so nothing outside the folder
     // is made or written, and a pipe there does not hold the main thread.
-    const int fd = ::open(damageMarkPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    // Made new: nothing that stands there is opened, written or given a mode.
+    const int fd = ::open(damageMarkPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                          0600);
+    const bool marked = fd >= 0 || errno == EEXIST;
     if (fd >= 0) ::close(fd);
     platform::log::error(kTag, "DB Error: " + std::to_string(code) + " the database is damaged: it takes no more "
                                "writes and is set aside at its next opening. Mark: " + damageMarkPath +
-                               (fd >= 0 ? "" : " (the mark cannot be made)"));
+                               (marked ? "" : " (the mark cannot be made)"));
     if (onDamaged) onDamaged();
 }
 
@@ -287,7 +304,8 @@ std::string moveDamagedSqliteAside(const std::string& path) {
 // Whether the file begins as every SQLite database does.
 bool holdsADatabase(const std::string& path) {
     static constexpr char kHeader[] = "SQLite format 3";
-    const auto file = platform::ownfile::open(path, O_RDONLY);
+    // Looked at as the person's file it may be: a file with a second name too.
+    const auto file = platform::ownfile::openToLookAt(path);
     if (file.fd < 0) return false;
     char start[sizeof kHeader] = {};
     const ssize_t n = ::pread(file.fd, start, sizeof start, 0);
@@ -295,22 +313,22 @@ bool holdsADatabase(const std::string& path) {
     return n == static_cast<ssize_t>(sizeof start) && std::equal(start, start + sizeof start, kHeader);
 }
 
-// Why the file at `path` is to be set aside before it is opened: a statement of an
-// earlier connection found it damaged, a folder (or anything else but a file) stands in
-// its place, or a file with a second name that holds no database (SQLite would write
-// the app's data into the file that name leads to as well). A database the person gave
-// a second name (as a link, or a hard link to a database) is theirs, and used. Empty
-// when none of these.
+// Why the entry at `path` is to be set aside before it is opened, looked at without
+// following a link: a link stands at its name (SQLite would open the file it leads to,
+// or make one where a link to nowhere points, outside the data folder), a folder (or
+// anything else but a file) stands in its place, a statement of an earlier connection
+// found it damaged, or it is a file with a second name that holds no database (SQLite
+// would write the app's data into the file that name leads to as well). A database the
+// person gave a second name (a hard link to a database) is theirs, and used. Empty when
+// none of these.
 std::string reasonToSetAside(const std::string& path, const std::string& mark) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) return {};
-    if (!fs::is_regular_file(status)) return "no database file stands in its place";
-    if (fs::exists(fs::symlink_status(mark, ec))) return "a statement found it damaged";
-    if (const auto entry = platform::ownfile::examine(path);
-        entry.kind == platform::ownfile::Entry::Kind::File && entry.names > 1 && !holdsADatabase(path))
-        return "it is a file with a second name that holds no database";
+    using Kind = platform::ownfile::Entry::Kind;
+    const auto entry = platform::ownfile::examine(path);
+    if (entry.kind == Kind::Missing) return {};
+    if (entry.kind == Kind::Link) return "a link stands in its place (it is never followed)";
+    if (entry.kind != Kind::File) return "no database file stands in its place";
+    if (platform::ownfile::examine(mark).kind != Kind::Missing) return "a statement found it damaged";
+    if (entry.names > 1 && !holdsADatabase(path)) return "it is a file with a second name that holds no database";
     return {};
 }
 
@@ -391,11 +409,19 @@ const char* ownCompanionsVfs() {
 // when the folder stays something else.
 bool setAsideWhatStandsInTheDatabasesWay(const std::string& path) {
     namespace fs = std::filesystem;
+    using Kind = platform::ownfile::Entry::Kind;
     const fs::path folder = fs::path(path).parent_path();
-    std::error_code ec;
-    if (!folder.empty() && fs::exists(fs::symlink_status(folder, ec)) && !fs::is_directory(fs::status(folder, ec))) {
-        if (!setEntryAside(folder.string(), "something else stands in the place of its folder", path)) return false;
+    // Looked at without following a link (one to a folder elsewhere would have the
+    // database kept there): the data folder's folders are made as the app makes them,
+    // what stands in their place set aside (a folder outside it is the person's way).
+    if (!folder.empty() && platform::ownfile::examine(folder.string()).kind != Kind::Folder) {
         platform::paths::makePrivateFolders(folder.string());
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            platform::log::error(kTag, "DB Error: (open) something else stands in the place of its folder, and it "
+                                       "cannot be moved aside. DB Path: " + path);
+            return false;
+        }
     }
     for (const char* suffix : kSqliteCompanions) setCompanionAsideWhenNotItsOwn(path + suffix, path);
     return true;
@@ -424,20 +450,21 @@ bool MISDatabase::open() {
             platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
                                            " and a new one made. DB Path: " + impl_->path);
         }
-        // A mark that cannot be removed (a folder with something in it) is set aside, or
-        // it would set every new database aside at its opening.
-        std::error_code ec;
-        std::filesystem::remove(mark, ec);
-        if (std::filesystem::exists(std::filesystem::symlink_status(mark, ec)))
-            setEntryAside(mark, "its damage mark cannot be removed", impl_->path);
+        // The mark the app made goes; anything else there (a link, a folder, a pipe, a
+        // file with a second name) is set aside, never deleted, or it would set every new
+        // database aside at its opening.
+        if (const auto entry = platform::ownfile::examine(mark);
+            entry.kind == platform::ownfile::Entry::Kind::File && entry.names <= 1)
+            platform::ownfile::removeFile(mark);
+        else if (entry.kind != platform::ownfile::Entry::Kind::Missing)
+            setEntryAside(mark, "its damage mark " + platform::ownfile::describe(entry), impl_->path);
     }
     // The user's data (the password and the session id among it) is this user's alone:
     // a new file is made 0600 before SQLite opens it, and its journal and write-ahead
     // log take the file's mode. A file an older version left readable by others is
     // closed to them, and one whose mode shuts its owner out (0000, 0400) is given
-    // 0600 back. A database the person linked elsewhere is theirs: SQLite follows the
-    // link, but no mode is changed through it (nor through a link at a companion), nor
-    // on a database with a second name.
+    // 0600 back. A link at its name was set aside above (a link at a companion too);
+    // a database the person gave a second name is theirs: no mode is changed on it.
     auto createPrivately = [this, isFile] {
         if (!isFile) return;
         if (platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::Missing) {
@@ -471,8 +498,12 @@ bool MISDatabase::open() {
     }
     // The journal and the log SQLite makes later are looked at as it makes them.
     const char* vfs = impl_->setsAsideDamaged && isFile ? ownCompanionsVfs() : nullptr;
+    // Never through a link put at the name since it was looked at.
+    const std::string sqlitePath = impl_->setsAsideDamaged && isFile ? noFollowPath(impl_->path) : impl_->path;
+    const int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                          (impl_->setsAsideDamaged && isFile ? SQLITE_OPEN_NOFOLLOW : 0);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    int rc = sqlite3_open_v2(sqlitePath.c_str(), &db, openFlags, vfs);
     if (rc == SQLITE_OK && impl_->setsAsideDamaged) {
         // Left in place, a damaged file fails every statement for good, and what arrives
         // meanwhile is lost; moved aside, the new file is filled again from the server,
@@ -492,7 +523,7 @@ bool MISDatabase::open() {
                                            "\" (open) the damaged file was moved to " + impl_->setAsidePath +
                                            " and a new one made. DB Path: " + impl_->path);
             createPrivately();
-            rc = sqlite3_open_v2(impl_->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+            rc = sqlite3_open_v2(sqlitePath.c_str(), &db, openFlags, vfs);
         }
     }
     if (rc != SQLITE_OK) {

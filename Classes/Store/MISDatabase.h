@@ -36,14 +36,16 @@ public:
     // Opens (and creates when missing) the file, in write-ahead-log mode with NORMAL
     // syncing; false, logged, when it cannot. The file (new, left readable by others by
     // an older version, or with a mode that shuts its owner out) and its log are this
-    // user's alone: 0600, changed on the files themselves, never through a link (a
-    // database the person linked elsewhere is followed, its mode left as it is, as is
-    // that of a database with a second name).
+    // user's alone: 0600, changed on the files themselves, never through a link (the
+    // mode of a database the person gave a second name is left as it is).
     bool open();
     // When on, a damaged file is moved aside, with its log, as "<file>.damaged-<seconds
     // since 1970>", never deleted, and a new empty database is made in its place;
     // logged. Off by default. Damaged is:
-    // - at open(): a folder (or anything but a file) in the file's place; a file with a
+    // - at open(): a link at the file's name, whether it leads to a file or nowhere
+    //   (never followed: the file is then opened with SQLITE_OPEN_NOFOLLOW, so a link
+    //   put there since is not followed either); a folder (or anything but a file) in
+    //   the file's place; a file with a
     //   second name that holds no database (SQLite would write into the file elsewhere;
     //   a database with a second name is the person's, and used); a file whose
     //   schema SQLite cannot read (not a database, or damaged); a file whose mode still
@@ -55,9 +57,11 @@ public:
     //   opening would set aside. Damaged pages show only when read: open() scans none.
     // What stands where the database needs something else is set aside alone the same
     // way at open(), and the database kept: anything but a folder in the place of the
-    // file's folder (which is then made, private), anything but a file with one name in
-    // the place of its "-wal", "-shm" or "-journal" (a folder, a pipe, a link even to a
-    // file, a file with a second name), and a mark that cannot be removed. A journal or
+    // file's folder in the data folder, a link too (which is then made, private, as
+    // paths::makePrivateFolders makes it), anything but a file with one name in the
+    // place of its "-wal", "-shm" or "-journal" (a folder, a pipe, a link even to a
+    // file, a file with a second name), and anything but the app's own mark at the
+    // mark's name. A journal or
     // log SQLite opens later (a rollback journal per transaction) is looked at the same
     // way as SQLite opens it.
     void setSetsAsideDamagedFile(bool on);

@@ -481,10 +481,11 @@ TEST_F(AppLaunchTest, TheImagePickersAlbumsAreWarmedByTheLaunchWhenPhotoAccessIs
 // ("could not be read; the data is kept") and the data stays; a companion of the
 // database is set aside and the account keeps what it held; the lock is set aside and
 // made again; the database itself is repaired to 0600 when its mode shuts its owner
-// out, and, linked elsewhere by the person, is followed with no mode changed through
-// the link. A link to nowhere at the database would be followed too (SQLite makes the
-// file there, as the person's link asks), and the database and its companions have no
-// bound: they are not in the table. A flag file that could not be read is no first
+// out, and a link at its name (to a database outside, or to nowhere) is set aside like
+// anything else there, never followed: a new one is made in the data folder and nothing
+// outside is made or written. So is a link at the remembered logins, where the teacher
+// stays signed in. The databases and their companions have no bound: no row of a file
+// over it. A flag file that could not be read is no first
 // start: no guide. A folder on the way (a file, a pipe, a link to nowhere or to a
 // folder outside in its place) is set aside at launch and made again, never followed:
 // nothing is wiped (the databases and an earlier set-aside copy stay, the version
@@ -513,7 +514,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     };
 
     enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside, HardLinkOutside };
-    enum class Place { PropertyList, Flags, Companion, Database, Lock, Folder, Temporary };
+    enum class Place { PropertyList, Flags, Companion, Database, LoginDatabase, Lock, Folder, Temporary };
     struct Path {
         const char* name;
         std::function<std::string()> path;
@@ -528,6 +529,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"the shared memory", [&] { return Utils::usersFilePath(database + "-shm"); }, Place::Companion},
         {"the journal", [&] { return Utils::usersFilePath(database + "-journal"); }, Place::Companion},
         {"the database", [&] { return Utils::usersFilePath(database); }, Place::Database},
+        {"the remembered logins", [] { return Utils::usersFilePath("userLogin.sqlite"); }, Place::LoginDatabase},
         {"the lock", [&] { return root() + "/app.lock"; }, Place::Lock},
         {"the folder Library", [&] { return root() + "/Library"; }, Place::Folder},
         {"the folder Library/Preferences", [&] { return root() + "/Library/Preferences"; }, Place::Folder},
@@ -563,8 +565,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     for (const auto& p : paths)
         for (const auto& [kindName, kindValue] : kinds) {
             const Kind kind = kindValue;
-            if ((p.place == Place::Database || p.place == Place::Companion) && kind == Kind::OverTheBound) continue;
-            if (p.place == Place::Database && kind == Kind::DanglingLink) continue;
+            const bool aDatabase = p.place == Place::Database || p.place == Place::LoginDatabase;
+            if ((aDatabase || p.place == Place::Companion) && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Lock && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Folder && !metAtAFolder(kind)) continue;
             if (p.place != Place::Folder && (kind == Kind::PlainFile || kind == Kind::LinkToFolderOutside)) continue;
@@ -584,13 +586,16 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
 
             // The entry, in place of whatever stood there.
             const std::string path = p.path();
-            std::string linkedDatabase; // the person's database elsewhere, when linked
-            if (p.place == Place::Database && kind == Kind::LinkOutside) {
-                linkedDatabase = outside + "/" + database;
-                fs::copy_file(path, linkedDatabase);
-                ::chmod(linkedDatabase.c_str(), 0644);
+            if (aDatabase && kind == Kind::LinkOutside) {
+                // A database outside, as SQLite would open it through the link.
+                const std::string databaseOutside = outside + "/" + fs::path(path).filename().string();
+                if (fs::exists(path))
+                    fs::copy_file(path, databaseOutside);
+                else
+                    std::ofstream(databaseOutside) << "";
+                ::chmod(databaseOutside.c_str(), 0644);
                 fs::remove(path);
-                fs::create_symlink(linkedDatabase, path);
+                fs::create_symlink(databaseOutside, path);
             } else if (kind == Kind::ModeShut) {
                 // The file as the app left it, or an empty one where there was none.
                 if (!fs::exists(path)) std::ofstream(path) << "";
@@ -649,8 +654,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 return p.place == Place::Folder && file.starts_with(path + "/");
             };
             // A database set aside takes the settings it held with it: the teacher signs in again.
-            const bool databaseSetAside = p.place == Place::Database &&
-                                          (kind == Kind::Pipe || kind == Kind::Folder || kind == Kind::HardLinkOutside);
+            const bool databaseSetAside = p.place == Place::Database && kind != Kind::ModeShut;
             // So does a folder on the way to the databases: nobody is signed in.
             const bool usersLost = under(userDatabase);
             if (databaseSetAside || usersLost)
@@ -693,16 +697,15 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 }
                 break;
             case Place::Database:
-                if (kind == Kind::LinkOutside) {
-                    EXPECT_EQ(now.kind, Entry::Kind::Link) << "the person's link stays";
-                    EXPECT_EQ(modeOf(linkedDatabase), 0644u) << "no mode changed through the link";
-                } else if (kind == Kind::ModeShut) {
+            case Place::LoginDatabase:
+                if (kind == Kind::ModeShut) {
                     EXPECT_FALSE(moved);
                     EXPECT_EQ(now.kind, Entry::Kind::File);
                     EXPECT_EQ(now.mode, 0600u);
                 } else {
                     EXPECT_TRUE(moved);
                     EXPECT_EQ(now.kind, Entry::Kind::File);
+                    EXPECT_EQ(now.names, 1u);
                 }
                 break;
             case Place::Lock:
@@ -735,15 +738,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             }
             if (moved && kind == Kind::HardLinkOutside) { EXPECT_EQ(platform::ownfile::examine(path + aside).names, 2u); }
 
-            // Nothing outside the folder was made or changed (the person's linked
-            // database is theirs to be written, by SQLite; its mode stays).
-            auto after = outsideFiles();
-            if (!linkedDatabase.empty()) {
-                EXPECT_EQ(after[linkedDatabase].second, before.at(linkedDatabase).second);
-                after[linkedDatabase] = before.at(linkedDatabase);
-                for (const char* suffix : {"-wal", "-shm", "-journal"}) after.erase(linkedDatabase + suffix);
-            }
-            EXPECT_EQ(after, before);
+            // Nothing outside the folder was made or changed.
+            EXPECT_EQ(outsideFiles(), before);
             EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
 
             app.reset();

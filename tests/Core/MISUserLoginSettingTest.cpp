@@ -198,9 +198,9 @@ TEST_F(MISUserLoginSettingTest, SetLoginUserInfoRemembersOnlyWhileAUserIsSignedI
     EXPECT_EQ(rowsOf(handler->queryAllLoginUserInfo()).size(), 1u);
 }
 
-// A file that cannot be opened (a link to itself in its place) leaves empty values and
-// drops writes; a file that opens but is no database, or a folder in its place, is moved
-// aside, kept, and a new one takes the writes, so the next sign-ins are remembered again.
+// A file that opens but is no database, a folder in its place, or a link there (even
+// one to itself, which would not open) is moved aside, kept, and a new one takes the
+// writes, so the next sign-ins are remembered again.
 TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsMadeAnew) {
     struct Case {
         const char* name;
@@ -208,7 +208,7 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsM
         bool setAside;
     };
     const std::vector<Case> cases = {
-        {"a link to itself", [](const std::string& path) { fs::create_symlink("userLogin.sqlite", path); }, false},
+        {"a link to itself", [](const std::string& path) { fs::create_symlink("userLogin.sqlite", path); }, true},
         {"a folder in its place", [](const std::string& path) { fs::create_directories(path); }, true},
         {"not a database",
          [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); }, true},
@@ -229,7 +229,7 @@ TEST_F(MISUserLoginSettingTest, AnUnusableFileLeavesEmptyValuesAndADamagedOneIsM
         s->writeToDBWithUserLoginInfo(login("1", 1, 1, kStartTime));
         EXPECT_EQ(rowsOf(MISUserLoginHandler::shareUserLoginHandler()->queryAllLoginUserInfo()).size(),
                   c.setAside ? 1u : 0u);
-        EXPECT_EQ(fs::exists(aside), c.setAside);
+        EXPECT_EQ(fs::exists(fs::symlink_status(aside)), c.setAside);
         EXPECT_GT(capture.count(platform::log::Level::Error), 0u);
         restartApp();
     }

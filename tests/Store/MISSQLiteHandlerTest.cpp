@@ -14,6 +14,7 @@
 #include "Data/Contacts/SchoolEcCodeInfo.h"
 #include "Data/Notices/MISTipsMessage.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
 #include "Platform/Singletons.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIDialogStack.h"
@@ -169,11 +170,17 @@ TEST_F(MISSQLiteHandlerTest, OpeningAnotherUserClosesTheFirstAndWritesGoToTheSec
 }
 
 TEST_F(MISSQLiteHandlerTest, AUserDatabaseThatCannotBeOpenedGivesEmptyResultsAndLoggedFailures) {
-    // A link to itself where the file should be makes the opening fail (a folder there
-    // is set aside instead, as a damaged file is).
-    std::filesystem::create_symlink("9.sqlite", Utils::usersFilePath("9.sqlite"));
+    // A data folder whose path is longer than SQLite takes makes the opening fail (what
+    // stands at the file's name, a link or a folder, is set aside instead, as a damaged
+    // file is).
+    const std::string shortRoot = root();
+    std::string longRoot = shortRoot;
+    while (longRoot.size() < 600) longRoot += "/" + std::string(100, 'd');
+    std::filesystem::create_directories(longRoot);
+    platform::paths::setRoot(longRoot);
     platform::log::Capture capture;
     store->setUserDBWithUserId(9);
+    platform::paths::setRoot(shortRoot);
     ASSERT_TRUE(store->db()) << "the connection object stays";
     EXPECT_FALSE(store->db()->isOpen());
     EXPECT_GT(capture.count(platform::log::Level::Error), 0u);
