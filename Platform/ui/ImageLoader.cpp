@@ -152,22 +152,42 @@ bool isWebURL(const std::string& url) {
 
 // The file a "file://" URL names, when it lies inside the app's own folders (the root of
 // Documents, Library, Caches and the temporary folder); nothing else of the device.
-std::optional<std::filesystem::path> imageLoaderFilePath(const std::string& url) {
+struct ImageLoaderFile {
+    std::filesystem::path base; // the data folder, as the path names it
+    std::filesystem::path file;
+};
+std::optional<ImageLoaderFile> imageLoaderFilePath(const std::string& url) {
     constexpr std::string_view prefix = "file://";
     if (url.size() <= prefix.size() || url.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     namespace fs = std::filesystem;
-    std::error_code ec;
-    // The folders on the way are resolved to tell where the file lies; its own name is
-    // kept as it is, so that a link there is met (and refused) when the file is read.
     const fs::path named = fs::path(url.substr(prefix.size())).lexically_normal();
-    if (!named.has_filename()) return std::nullopt;
-    const fs::path file = fs::weakly_canonical(named.parent_path(), ec) / named.filename();
-    if (ec) return std::nullopt;
-    const fs::path root = fs::weakly_canonical(fs::path(paths::root()), ec);
-    if (ec || root.empty()) return std::nullopt;
-    const auto rel = file.lexically_relative(root);
-    if (rel.empty() || rel.native().rfind("..", 0) == 0 || rel == ".") return std::nullopt;
-    return file;
+    if (!named.has_filename() || !named.is_absolute()) return std::nullopt;
+    auto inside = [&named](const fs::path& base) {
+        const auto rel = named.lexically_relative(base);
+        return !base.empty() && !rel.empty() && rel != "." && *rel.begin() != "..";
+    };
+    // The data folder by the name the app gives it, or by the one its links resolve to
+    // (the person's own way to it): nothing is resolved below it.
+    const fs::path root = fs::path(paths::root()).lexically_normal();
+    if (inside(root)) return ImageLoaderFile{root, named};
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(root, ec);
+    if (!ec && inside(resolved)) return ImageLoaderFile{resolved, named};
+    return std::nullopt;
+}
+
+// Whether every folder between the data folder and the file is a real folder, each
+// looked at without following a link: a link in the place of one (to a folder
+// elsewhere) is refused as a link at the file's own name is.
+bool imageLoaderFoldersAreFolders(const ImageLoaderFile& at) {
+    std::filesystem::path folder = at.base;
+    const auto rel = at.file.parent_path().lexically_relative(at.base);
+    for (const auto& part : rel) {
+        if (part == ".") continue;
+        folder /= part;
+        if (ownfile::examine(folder.string()).kind != ownfile::Entry::Kind::Folder) return false;
+    }
+    return true;
 }
 
 // Ends the waiting loads of `url` with the picture (nil: with the error), on the main loop.
@@ -321,11 +341,14 @@ void imageLoaderStartWeb(const std::shared_ptr<State>& s, const std::string& url
     }
 }
 
-void imageLoaderStartFile(const std::shared_ptr<State>& s, const std::string& url, const std::filesystem::path& file) {
+void imageLoaderStartFile(const std::shared_ptr<State>& s, const std::string& url, const ImageLoaderFile& file) {
     std::weak_ptr<State> weak = s;
     DispatchQueue::global()->async([weak, url, file] {
-        // Never through a link at the name, never held by a pipe, never past the bound.
-        std::optional<std::string> bytes = ownfile::read(file.string(), ImageLoader::kMaxPictureBytes).bytes;
+        // Never through a link at the name or in the place of a folder on the way, never
+        // held by a pipe, never a file with a second name, never past the bound.
+        std::optional<std::string> bytes;
+        if (imageLoaderFoldersAreFolders(file))
+            bytes = ownfile::read(file.file.string(), ImageLoader::kMaxPictureBytes).bytes;
         auto image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
         const std::string error = !bytes ? "the file cannot be read" : image ? "" : "the data is no picture";
         RunLoop::main().post([weak, url, image, error] {

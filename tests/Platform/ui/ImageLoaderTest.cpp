@@ -244,6 +244,38 @@ TEST_F(ImageLoaderTest, AFileOfTheAppsFoldersIsReadAndDecodedOffTheMainThread) {
     EXPECT_EQ(linked.error, "the file cannot be read");
 }
 
+// A picture is read only through real folders of the app's: a link in the place of a
+// folder on its way is refused as a link at its own name is, whether it leads outside
+// or to a folder of the app's own, and so is a file with a second name (the same file
+// as one elsewhere). The picture by its true way is read.
+TEST_F(ImageLoaderTest, AFolderOnTheWayThatIsALinkOrAFileWithASecondNameIsRefused) {
+    namespace fs = std::filesystem;
+    const std::string documents = platform::paths::documents();
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/own.png", std::ios::binary) << redPNG(3, 3);
+    fs::create_directories(documents + "/Cache");
+    std::ofstream(documents + "/Cache/own.png", std::ios::binary) << redPNG(3, 3);
+    fs::create_symlink(outside, documents + "/Elsewhere");
+    fs::create_symlink(documents + "/Cache", documents + "/Again");
+    fs::create_hard_link(outside + "/own.png", documents + "/Cache/second.png");
+    Result throughOutside, throughOwn, secondName, own;
+    ImageLoader::loadImageWithURL("file://" + documents + "/Elsewhere/own.png", into(throughOutside));
+    ImageLoader::loadImageWithURL("file://" + documents + "/Again/own.png", into(throughOwn));
+    ImageLoader::loadImageWithURL("file://" + documents + "/Cache/second.png", into(secondName));
+    ImageLoader::loadImageWithURL("file://" + documents + "/Cache/own.png", into(own));
+    ASSERT_TRUE(runUntil([&] {
+        return throughOutside.calls == 1 && throughOwn.calls == 1 && secondName.calls == 1 && own.calls == 1;
+    }));
+    for (const Result* refused : {&throughOutside, &throughOwn, &secondName}) {
+        EXPECT_FALSE(refused->image);
+        EXPECT_EQ(refused->error, "the file cannot be read");
+    }
+    ASSERT_TRUE(own.image) << own.error;
+    EXPECT_EQ(own.image->size(), (CGSize{3, 3}));
+    fs::remove_all(outside);
+}
+
 // A cached picture is read only up to the largest picture the app shows: a file one
 // byte larger is not read at all, one of exactly that size is read (a picture followed
 // by zeros, which its decoder passes over). Sparse files: their size costs no disk.
