@@ -5,16 +5,19 @@
 #include "support/AppFixture.h"
 #include "support/DemoServerProcess.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 using testsupport::DemoServerProcess;
 
@@ -259,6 +262,55 @@ TEST_F(DemoRunTest, TheDemoServersLogIsAppendedToWithAHeaderLinePerStart) {
     EXPECT_NE(text.find(": " + firstServers + "\n", firstHeader), std::string::npos) << text;
     EXPECT_NE(text.find("==== mis-demo-server started ", firstHeader + 1), std::string::npos) << text;
     EXPECT_NE(text.find(": " + two.firstLine() + "\n"), std::string::npos) << text;
+}
+
+// The log kept in the data folder is opened as the app opens its own files: whatever
+// stands at its name and is no file of one name (a link to a file outside or to
+// nowhere, a pipe, a folder, a hard link to a file outside) is set aside whole, the
+// server starts without waiting on it, and the log is made new; nothing outside is
+// made or changed.
+TEST_F(DemoRunTest, TheDemoServersLogIsNeverWrittenThroughALinkNorHeldByAPipe) {
+    namespace fs = std::filesystem;
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/file") << "outside";
+    fs::permissions(outside + "/file", fs::perms(0644), fs::perm_options::replace);
+    const std::string file = root() + "/odd.log";
+    const std::string aside = file + ".damaged-";
+    const std::vector<std::pair<const char*, std::function<void()>>> odds = {
+        {"a link to a file outside", [&] { fs::create_symlink(outside + "/file", file); }},
+        {"a link to nowhere", [&] { fs::create_symlink(outside + "/missing", file); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(file); }},
+        {"a hard link to a file outside", [&] { fs::create_hard_link(outside + "/file", file); }},
+    };
+    for (const auto& [name, place] : odds) {
+        SCOPED_TRACE(name);
+        place();
+        {
+            DemoServerProcess server(file);
+            EXPECT_NE(server.firstLine().find("api="), std::string::npos) << "the server started";
+            EXPECT_EQ(server.stop(), 0);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_NE(fileText(file).find("==== mis-demo-server started "), std::string::npos);
+        EXPECT_EQ(fileText(outside + "/file"), "outside");
+        ASSERT_EQ(::stat((outside + "/file").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+        int setAside = 0;
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().string().starts_with(aside)) {
+                ++setAside;
+                fs::remove_all(entry.path());
+            }
+        EXPECT_EQ(setAside, 1);
+        fs::remove(file);
+    }
+    fs::remove_all(outside);
 }
 
 TEST_F(DemoRunTest, ThePhoneHasTheSecondPartnerAppInstalledAndTheFirstOnlyInTheStore) {

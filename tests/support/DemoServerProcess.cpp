@@ -26,8 +26,8 @@ DemoServerProcess::DemoServerProcess(const std::string& logFile) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    char* argv[] = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), nullptr};
+    char* argv[] = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), const_cast<char*>("--log"),
+                    const_cast<char*>(logFile.c_str()), nullptr};
     if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);

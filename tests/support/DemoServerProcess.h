@@ -1,7 +1,7 @@
 #pragma once
 // The built mis-demo-server as a child process, started as scripts/run starts it: its
 // standard input a pipe held here (closing it ends the server), its first line read for
-// the two addresses, its log appended to a file.
+// the two addresses, its log appended to a file (its `--log`).
 #include <string>
 #include <sys/types.h>
 

@@ -6,9 +6,12 @@
 //   api=http://127.0.0.1:41234 hosts=www.sunshineschool.example=127.0.0.1:41234 message=127.0.0.1:41235
 //
 // and what the school does goes to standard error, one line each, after a header line
-// naming the start's time and the two servers (scripts/run appends standard error to one
-// log, so each start is found in it); a request it has no answer for is a line starting
-// "demo: error: not answered:". Everything it learns
+// naming the start's time and the two servers; a request it has no answer for is a line
+// starting "demo: error: not answered:". With `--log <file>` standard error is appended
+// to that file (scripts/run keeps one in the data folder, so each start is found in it),
+// opened as the app opens its own files: a link there is not followed, a pipe not
+// waited on, and what is no file of one name (a link, a folder, a pipe, a file with a
+// second name) is set aside, never deleted, and the log made new in its place. Everything it learns
 // (messages sent, devices signed in) is kept in memory only. It ends at the end of its
 // standard input, so whoever starts it can keep a pipe open to it and it ends with them.
 //
@@ -32,7 +35,11 @@
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
 
+#include "Platform/OwnFile.h"
+
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -50,14 +57,31 @@ std::string longText(const std::string& opening, unsigned long long bytes) {
 
 } // namespace
 
+// Standard error appended to the file at `path`, opened through the own-file rule.
+bool appendStandardErrorTo(const std::string& path) {
+    const auto log = platform::ownfile::openSettingAside(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (log.fd < 0) {
+        std::fprintf(stderr, "mis-demo-server: cannot open the log %s: it %s\n", path.c_str(), log.reason.c_str());
+        return false;
+    }
+    const bool moved = ::dup2(log.fd, STDERR_FILENO) >= 0;
+    ::close(log.fd);
+    return moved;
+}
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
-            std::printf("usage: mis-demo-server\n"
+            std::printf("usage: mis-demo-server [--log <file>]\n"
                         "Serves the demo school on 127.0.0.1; the first line names the two servers.\n"
+                        "What it does goes to standard error, or is appended to the log file.\n"
                         "Ends when its standard input ends.\n");
             return 0;
+        }
+        if (arg == "--log" && i + 1 < argc) {
+            if (!appendStandardErrorTo(argv[++i])) return 1;
+            continue;
         }
         std::fprintf(stderr, "mis-demo-server: unknown argument %s\n", arg.c_str());
         return 2;
