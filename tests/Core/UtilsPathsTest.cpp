@@ -150,9 +150,9 @@ TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
             fs::is_directory(entry.path() / "inside"))
             ++asideFolders;
     EXPECT_EQ(asideFolders, 1u);
-    // What stands at the file's own name but is no file (a folder holding files, a
-    // link, a pipe) is set aside with what it holds, never replaced nor followed, and the
-    // file is kept.
+    // What stands at the file's own name but is no file of one name (a folder holding
+    // files, a link, a pipe, a file with a second name) is set aside with what it holds,
+    // never replaced nor followed, and the file is kept.
     const std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
     const std::string outside = root() + "-outside";
     fs::create_directories(outside);
@@ -162,6 +162,7 @@ TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
         {"a link to a file outside", [&] { fs::create_symlink(outside + "/file", path); }},
         {"a link to nowhere", [&] { fs::create_symlink(outside + "/missing", path); }},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a hard link to a file outside", [&] { fs::create_hard_link(outside + "/file", path); }},
     };
     for (const auto& [name, make] : odd) {
         SCOPED_TRACE(name);
@@ -173,17 +174,13 @@ TEST_F(UtilsPathsTest, AtomicWritesReplaceTheFileOrLeaveItAsItWas) {
         EXPECT_EQ(readAll(path), "kept");
         EXPECT_EQ(platform::ownfile::examine(path).kind, platform::ownfile::Entry::Kind::File);
         EXPECT_EQ(platform::ownfile::examine(aside).kind, before.kind);
+        EXPECT_EQ(platform::ownfile::examine(aside).names, before.names);
+        EXPECT_EQ(platform::ownfile::examine(path).names, 1u);
         if (before.kind == platform::ownfile::Entry::Kind::Folder) { EXPECT_TRUE(fs::is_directory(aside + "/inside")); }
         EXPECT_FALSE(fs::exists(path + ".part"));
     }
     EXPECT_EQ(readAll(outside + "/file"), "outside");
     EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
-    // A file with a second name at the file's name is replaced: only this name goes.
-    fs::remove_all(path);
-    fs::create_hard_link(outside + "/file", path);
-    EXPECT_TRUE(Utils::writeFileAtomically(path, "own"));
-    EXPECT_EQ(readAll(path), "own");
-    EXPECT_EQ(readAll(outside + "/file"), "outside");
     fs::remove_all(outside);
     EXPECT_FALSE(Utils::writeFileAtomically("", "bytes"));
 }

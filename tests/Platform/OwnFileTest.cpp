@@ -364,6 +364,18 @@ TEST_F(OwnFileTest, ANameTheAppWritesWithASecondNameThereChangesNothingOutside) 
              EXPECT_TRUE(plist::writeFile(settings, nlohmann::json{{"k", 1}}));
          },
          [&] { return plist::readFile(settings) == nlohmann::json{{"k", 1}} && modeOf(settings) == 0600; }},
+        {"the property list's own name", settings,
+         [&](const auto& plant) {
+             plant();
+             EXPECT_TRUE(plist::writeFile(settings, nlohmann::json{{"k", 1}}));
+         },
+         [&] { return plist::readFile(settings) == nlohmann::json{{"k", 1}} && modeOf(settings) == 0600; }},
+        {"a media file's own name", mediaFile,
+         [&](const auto& plant) {
+             plant();
+             EXPECT_TRUE(Utils::writeFileAtomically(mediaFile, "#!AMR\n"));
+         },
+         [&] { return textOf(mediaFile) == "#!AMR\n" && modeOf(mediaFile) == 0600; }},
         {"a media file's part", mediaFile + ".part",
          [&](const auto& plant) {
              plant();

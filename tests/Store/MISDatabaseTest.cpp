@@ -516,8 +516,9 @@ TEST_F(MISDatabaseTest, AnOddEntryInTheDatabasesWayIsSetAsideAndWhatTheDatabaseH
 
 // Whatever stands at the damage mark's place marks the file, and is never followed:
 // a link there to a file outside the folder makes nothing outside when a statement finds
-// the damage. The next opening sets the database aside once and the mark goes (a folder
-// that cannot be removed is set aside), so the opening after keeps the new database.
+// the damage. The next opening sets the database aside once and the mark goes: what is
+// not the app's own mark (a link, a folder) is set aside whole, never deleted, so the
+// opening after keeps the new database.
 TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
     namespace fs = std::filesystem;
     db->close();
@@ -572,6 +573,14 @@ TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
         ASSERT_TRUE(next->executeUpdate("create table u (id integer)"));
         next->close();
+        const std::string markAside =
+            mark + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+        if (fs::is_symlink(markAside)) {
+            EXPECT_EQ(fs::read_symlink(markAside), outside) << "the link is set aside whole";
+            fs::remove(markAside);
+        } else {
+            EXPECT_EQ(fileText(markAside + "/inside"), "kept");
+        }
 
         auto after = MISDatabase::databaseWithPath(path);
         after->setSetsAsideDamagedFile(true);
@@ -582,9 +591,6 @@ TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
         if (kept) kept->close();
         after->close();
     }
-    const std::string folderMark =
-        mark + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
-    EXPECT_EQ(fileText(folderMark + "/inside"), "kept");
 }
 
 // A database an older version left readable by others, with its log, is closed to them
