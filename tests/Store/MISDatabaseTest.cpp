@@ -1,4 +1,5 @@
 #include "Store/MISDatabase.h"
+#include "Platform/OwnFile.h"
 #include "Store/MISResultSet.h"
 
 #include "support/AppFixture.h"
@@ -512,6 +513,47 @@ TEST_F(MISDatabaseTest, AnOddEntryInTheDatabasesWayIsSetAsideAndWhatTheDatabaseH
         opened->close();
         fs::remove_all(aside);
     }
+}
+
+// A link on the way to the data folder is the person's (a home folder on another disk):
+// its databases open and keep their rows, though SQLite is told to follow no link. A
+// link at a database's own name is never followed: set aside whole, and a new database
+// made in its place; the file it led to stays as it was.
+TEST_F(MISDatabaseTest, ADataFolderReachedThroughALinkOpensButALinkAtTheDatabaseIsSetAside) {
+    namespace fs = std::filesystem;
+    db->close();
+    fs::create_directories(root() + "/real/Users");
+    fs::create_directory_symlink(root() + "/real", root() + "/home");
+    const std::string kept = root() + "/home/Users/kept.sqlite";
+    {
+        auto linked = MISDatabase::databaseWithPath(kept);
+        linked->setSetsAsideDamagedFile(true);
+        ASSERT_TRUE(linked->open());
+        EXPECT_TRUE(linked->executeUpdate("create table t (id integer)"));
+        EXPECT_TRUE(linked->executeUpdate("insert into t values (1)"));
+        linked->close();
+    }
+    EXPECT_TRUE(fs::is_regular_file(root() + "/real/Users/kept.sqlite"));
+    const auto sizeBefore = fs::file_size(kept);
+
+    const std::string again = root() + "/home/Users/again.sqlite";
+    fs::create_symlink(kept, again);
+    auto other = MISDatabase::databaseWithPath(again);
+    other->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(other->open());
+    EXPECT_NE(other->setAsidePath(), "");
+    EXPECT_EQ(fs::read_symlink(other->setAsidePath()), kept);
+    EXPECT_TRUE(other->executeUpdate("create table u (id integer)"));
+    other->close();
+    EXPECT_EQ(platform::ownfile::examine(again).kind, platform::ownfile::Entry::Kind::File);
+    EXPECT_EQ(fs::file_size(kept), sizeBefore);
+    auto reread = MISDatabase::databaseWithPath(kept);
+    ASSERT_TRUE(reread->open());
+    auto rows = reread->executeQuery("select count(*) from sqlite_master where name = 'u'");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 0) << "nothing written through the link";
+    rows->close();
+    reread->close();
 }
 
 // Whatever stands at the damage mark's place marks the file, and is never followed:
