@@ -2,6 +2,7 @@
 #include "Media/Audio/QXAudioRecorder.h"
 
 #include "support/AppFixture.h"
+#include "support/ImmutableFolder.h"
 #include "support/VoiceSamples.h"
 
 #include "Platform/Bundle.h"
@@ -365,17 +366,24 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-// A plain file where the folder should be: nothing can be made in it.
+// A plain file where the folder should be, in a folder that keeps it there (the app
+// would set it aside and make the folder again): nothing can be made in it.
+std::unique_ptr<testsupport::ImmutableFolder> g_blockedParent;
 void blockFolder(const std::string& folder) {
     fs::remove_all(folder);
     std::ofstream(folder) << "a file where the folder should be";
+    g_blockedParent = std::make_unique<testsupport::ImmutableFolder>(fs::path(folder).parent_path().string());
 }
 
 class QXAudioRecorderFailureTest : public QXAudioRecorderTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(QXAudioRecorderFailureTest, EachFailureIsReportedWithItsCodeAndLeavesNoFiles) {
     const auto& c = GetParam();
+    struct Unblock {
+        ~Unblock() { g_blockedParent.reset(); }
+    } unblock;
     if (c.beforeStart) c.beforeStart();
+    if (g_blockedParent && !g_blockedParent->held()) GTEST_SKIP() << "no folder can be made immutable here";
     start();
     if (c.code == 1) {
         EXPECT_EQ(reports->outcomes(), std::vector<std::string>{"error 1"});
@@ -385,6 +393,7 @@ TEST_P(QXAudioRecorderFailureTest, EachFailureIsReportedWithItsCodeAndLeavesNoFi
     }
     const auto take = platform::paths::temporary() + "/" + takes().at(0);
     if (c.whileRecording) c.whileRecording();
+    if (g_blockedParent && !g_blockedParent->held()) GTEST_SKIP() << "no folder can be made immutable here";
     hold(2);
     recorder().stopRecord();
     if (c.afterStop) recorder().recorderQueue()->async([&] { c.afterStop(take); });

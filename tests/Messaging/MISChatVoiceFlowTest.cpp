@@ -2,6 +2,7 @@
 // recorder and the stand-in microphone on the manual clock, the overlay's states and
 // buttons, the preview through the player, and the voice message at the fake server.
 #include "Messaging/ChatScreenTestSupport.h"
+#include "support/ImmutableFolder.h"
 #include "support/VoiceFinger.h"
 #include "support/VoiceSamples.h"
 
@@ -329,12 +330,16 @@ class RecorderFailureTest : public ChatVoiceTest, public ::testing::WithParamInt
 TEST_P(RecorderFailureTest, AFailedTakeLeavesTheChatUsable) {
     openVoiceChat();
     const std::string temporary = platform::paths::temporary();
+    std::unique_ptr<testsupport::ImmutableFolder> blocked;
     bool held = true;
     switch (GetParam().failure) {
     case TakeFailure::CannotPrepare:
-        // A file where the temporary folder was: no take file can be made in it.
+        // A file where the temporary folder was, kept there (the app would set it aside
+        // and make the folder again): no take file can be made in it.
         fs::remove_all(temporary);
         ASSERT_TRUE(Utils::writeFileAtomically(temporary, "not a folder"));
+        blocked = std::make_unique<testsupport::ImmutableFolder>(platform::paths::root());
+        if (!blocked->held()) GTEST_SKIP() << "no folder can be made immutable here";
         hold();
         break;
     case TakeFailure::NotWritten:
@@ -365,6 +370,7 @@ TEST_P(RecorderFailureTest, AFailedTakeLeavesTheChatUsable) {
     driver.tap(screen->inputBarView()->leftOperButton());
     EXPECT_EQ(screen->editType(), MISChatViewController::kEditText);
     EXPECT_TRUE(cacheFiles(".amr").empty());
+    blocked.reset();
     fs::remove_all(temporary);
     fs::create_directories(temporary);
     expectNothingSent();

@@ -4,6 +4,7 @@
 // and late replies change.
 #include "Shell/ProfileTestSupport.h"
 
+#include "support/ImmutableFolder.h"
 #include "support/Pictures.h"
 
 #include "Core/MISSetting.h"
@@ -239,11 +240,14 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     updates(1);
     refuse();
 
-    // A file stands where the media folder should be: the next copy cannot be written.
+    // A file stands where the media folder should be, kept there (the app would set it
+    // aside and make the folder again): the next copy cannot be written.
     advance(1);
     const std::string cache = std::filesystem::path(Utils::cachePathForMedia("x")).parent_path().string();
     std::filesystem::remove_all(cache);
     std::ofstream(cache) << "a file where the folder should be";
+    testsupport::ImmutableFolder blocked(std::filesystem::path(cache).parent_path().string());
+    if (!blocked.held()) GTEST_SKIP() << "no folder can be made immutable here";
     pickAvatarFromAlbum(1);
     EXPECT_EQ(page->imageName, "");
     // The name taken for it is given up again.
