@@ -4,6 +4,7 @@
 #include "Forum/ForumFeedTestSupport.h"
 
 #include "support/GlobalQueueHold.h"
+#include "support/ImmutableFolder.h"
 #include "support/Pictures.h"
 
 #include "Core/Utils.h"
@@ -73,11 +74,15 @@ TEST_P(CoverLeftWhileEncodingTest, TheFeedIsKeptUntilTheCoverIsDoneThenLetGoOnTh
         driver.settle();
         ASSERT_EQ(nav->presentedViewController(), nullptr);
     }
+    std::optional<testsupport::ImmutableFolder> blocked;
     if (!GetParam().cacheWritable) {
-        // A file where the media folder should be: no picture file can be made.
+        // A file where the media folder should be, kept there (the app would set it aside
+        // and make the folder again): no picture file can be made.
         const auto folder = std::filesystem::path(Utils::cachePathForMedia("probe")).parent_path();
         std::filesystem::remove_all(folder);
         std::ofstream(folder) << "not a folder";
+        blocked.emplace(folder.parent_path().string());
+        if (!blocked->held()) GTEST_SKIP() << "no folder can be made immutable here";
     }
     nav->popToRootViewControllerAnimated(false);
     driver.settle();

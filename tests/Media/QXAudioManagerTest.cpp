@@ -2,6 +2,7 @@
 #include "Media/Audio/QXAudioDownloader.h"
 #include "Media/Audio/QXAudioManager.h"
 
+#include "support/ImmutableFolder.h"
 #include "support/AppFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -136,10 +138,13 @@ TEST_F(QXAudioManagerTest, TheViewsWaitingForOneDownloadAreToldLastToFirst) {
 
 TEST_F(QXAudioManagerTest, AVoiceWhoseFileCannotBeWrittenIsReportedAsAFailureAndFetchedAgain) {
     server.answer("/voices/b.amr", 200, voice, "audio/amr");
-    // A file stands where the media folder should be: nothing can go into it.
+    // A file stands where the media folder should be, kept there (the app would set it
+    // aside and make the folder again): nothing can go into it.
     const std::string folder = platform::paths::documents() + "/Cache";
     fs::remove_all(folder);
     std::ofstream(folder) << "a file where the folder should be";
+    std::optional<testsupport::ImmutableFolder> blocked(std::in_place, platform::paths::documents());
+    if (!blocked->held()) GTEST_SKIP() << "no folder can be made immutable here";
     auto first = view("b.amr");
     manager().downloadWithURL(url("b.amr"), first);
     ASSERT_TRUE(runUntil([&] { return !first->heard.empty(); }));
@@ -149,6 +154,7 @@ TEST_F(QXAudioManagerTest, AVoiceWhoseFileCannotBeWrittenIsReportedAsAFailureAnd
     EXPECT_FALSE(cache()->isInMemory(url("b.amr")));
 
     // Once the folder is back the next request downloads again and is told the audio.
+    blocked.reset();
     fs::remove(folder);
     fs::create_directories(folder);
     auto second = view("b.amr");
