@@ -409,7 +409,14 @@ void MISSetting::getTopicCountNotify(const platform::Notification& notification)
 }
 
 void MISSetting::requestLostNotify(const platform::Notification& notification) {
-    if (Notifications::isLossOf(notification, userInfoRequest_)) userInfoRequest_ = nullptr;
+    // The own profile's fetch lost (or never sent): it is read again, now when signed in
+    // (its kind lost on this connection, on the next one), else at the next sign-in, by
+    // the one read of the own profile that the session settles (the privacy check, whose
+    // answer is taken whole).
+    if (Notifications::isLossOf(notification, userInfoRequest_)) {
+        userInfoRequest_ = nullptr;
+        confirmPrivacy(nullptr);
+    }
     if (Notifications::isLossOf(notification, topicCountRequest_)) topicCountRequest_ = nullptr;
 }
 
