@@ -409,13 +409,13 @@ void MISSetting::getTopicCountNotify(const platform::Notification& notification)
 }
 
 void MISSetting::requestLostNotify(const platform::Notification& notification) {
-    // The own profile's fetch lost (or never sent): it is read again, now when signed in
-    // (its kind lost on this connection, on the next one), else at the next sign-in, by
+    // The own profile's fetch lost (or never sent): the next sign-in reads it again, by
     // the one read of the own profile that the session settles (the privacy check, whose
-    // answer is taken whole).
+    // answer is taken whole); meanwhile the page asks again whenever it shows. Not asked
+    // again at once: that would end a live connection whose server is only slow.
     if (Notifications::isLossOf(notification, userInfoRequest_)) {
         userInfoRequest_ = nullptr;
-        confirmPrivacy(nullptr);
+        MISOwedChanges::manager()->owePrivacyCheck();
     }
     if (Notifications::isLossOf(notification, topicCountRequest_)) topicCountRequest_ = nullptr;
 }

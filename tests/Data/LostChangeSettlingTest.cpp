@@ -124,10 +124,10 @@ struct LostChange {
     std::function<void(LostChangeFixture&)> ask; // none: the sign-in's own
     std::function<bool(const Request&)> lost;
     std::function<std::string(LostChangeFixture&)> shown;
-    const char* before;
-    const char* after;
+    std::string before;
+    std::string after;
     std::function<std::string(LostChangeFixture&)> requests;
-    const char* requested;
+    std::string requested;
     // Asked while there is no connection (the write refused): the asker hears it as lost,
     // and the next sign-in settles it as a lost answer is settled.
     bool refused = false;
@@ -410,6 +410,49 @@ bool isKindOneFetch(const Request& r) {
 
 class LostChangeTest : public LostChangeFixture, public ::testing::WithParamInterface<LostChange> {};
 
+std::string shownIf(bool shown) { return shown ? "shown" : "not shown"; }
+
+// A change of the contacts a page waits for (`ask` asks it with the page's wait; its
+// request has the code and is counted as `what`): the page hears its loss once, and the
+// next sign-in reads the contacts once, after which what is shown is the server's.
+LostChange waitedContactsChange(const char* name, int16_t code, const char* what,
+                                std::function<void(MISRequestWait&, std::function<void()>)> ask,
+                                std::function<std::string(LostChangeFixture&)> shown, const std::string& before,
+                                const std::string& after) {
+    const std::string heard = "; the page heard 1 loss";
+    return {name,
+            nullptr,
+            [ask](LostChangeFixture& t) { t.waitFor(ask); },
+            [code](const Request& r) { return r.commandCode == code; },
+            [shown](LostChangeFixture& t) {
+                return shown(t) + "; the page heard " + std::to_string(t.pageLosses) + " loss";
+            },
+            before + heard,
+            after + heard,
+            [code, what](LostChangeFixture& t) {
+                return std::to_string(t.asked(code)) + " " + what + ", " + std::to_string(t.asked(0x1203)) +
+                       " contact list";
+            },
+            std::string("1 ") + what + ", 1 contact list"};
+}
+
+// An ask made with no connection that nothing on screen or in the store waits for: its
+// asker hears of its loss (a MISNotifyRequestLost with a body of its class), and nothing
+// is asked again.
+template <class Body>
+LostChange lossHeardOnly(const char* name, int16_t code, std::function<void()> ask) {
+    return {name,
+            nullptr,
+            [ask](LostChangeFixture&) { ask(); },
+            nullptr,
+            [](LostChangeFixture& t) { return std::to_string(t.lossesHeard<Body>()) + " loss heard"; },
+            "1 loss heard",
+            "1 loss heard",
+            [code](LostChangeFixture& t) { return std::to_string(t.asked(code)) + " asked"; },
+            "0 asked",
+            true};
+}
+
 const LostChange kChanges[] = {
     // A notice reached the server while the app was closed; the launch's fetch of the
     // notices is lost, and asked again once.
@@ -529,101 +572,47 @@ const LostChange kChanges[] = {
 
     // Changes a page waits for: lost, the page hears it (and says it failed), and the
     // next sign-in reads the contacts again, where the server's outcome shows.
-    {"ContactDeletionFromTheProfile", nullptr,
-     [](auto& t) {
-         t.waitFor([](MISRequestWait& wait, std::function<void()> lost) {
-             MISMessageHandler::handler()->deleteContact(MISContactDataHandler::handler()->getContact(kColleague), wait,
-                                                         std::move(lost));
-         });
-     },
-     [](const Request& r) { return r.commandCode == 0x1239; },
-     [](auto& t) {
-         return std::string(MISContactDataHandler::handler()->getContact(kColleague) ? "shown" : "not shown") +
-                "; the page heard " + std::to_string(t.pageLosses) + " loss";
-     },
-     "shown; the page heard 1 loss", "not shown; the page heard 1 loss",
-     [](auto& t) {
-         return std::to_string(t.asked(0x1239)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
-     },
-     "1 deletion, 1 contact list"},
-    {"ContactAlias", nullptr,
-     [](auto& t) {
-         t.waitFor([](MISRequestWait& wait, std::function<void()> lost) {
-             MISMessageHandler::handler()->modifyContactWithRelaId(kColleague + 1000, "小王", wait, std::move(lost));
-         });
-     },
-     [](const Request& r) { return r.commandCode == 0x1245; },
-     [](auto& t) { return t.aliasShown(kColleague) + "; the page heard " + std::to_string(t.pageLosses) + " loss"; },
-     "shown 别名5, stored 别名5; the page heard 1 loss", "shown 小王, stored 小王; the page heard 1 loss",
-     [](auto& t) {
-         return std::to_string(t.asked(0x1245)) + " alias, " + std::to_string(t.asked(0x1203)) + " contact list";
-     },
-     "1 alias, 1 contact list"},
-    {"QuickGroup", nullptr,
-     [](auto& t) {
-         t.waitFor([](MISRequestWait& wait, std::function<void()> lost) {
-             MISMessageHandler::handler()->quickCreateGroup("教研组", {kColleague + 1000}, nullptr, nullptr, wait,
-                                                            std::move(lost));
-         });
-     },
-     [](const Request& r) { return r.commandCode == 0x1225; },
-     [](auto& t) {
-         return std::string(MISContactDataHandler::handler()->getGroup(kNewGroup) ? "shown" : "not shown") +
-                "; the page heard " + std::to_string(t.pageLosses) + " loss";
-     },
-     "not shown; the page heard 1 loss", "shown; the page heard 1 loss",
-     [](auto& t) {
-         return std::to_string(t.asked(0x1225)) + " save, " + std::to_string(t.asked(0x1203)) + " contact list";
-     },
-     "1 save, 1 contact list"},
-    {"PublicAccountFollowed", nullptr,
-     [](auto& t) {
-         t.waitFor([](MISRequestWait& wait, std::function<void()> lost) {
-             MISMessageHandler::handler()->payAttentionToPubAccountWithPubAccountID(kNotFollowed, wait, std::move(lost));
-         });
-     },
-     [](const Request& r) { return r.commandCode == 0x1279; },
-     [](auto& t) {
-         return std::string(t.follows(kNotFollowed) ? "followed" : "not followed") + "; the page heard " +
-                std::to_string(t.pageLosses) + " loss";
-     },
-     "not followed; the page heard 1 loss", "followed; the page heard 1 loss",
-     [](auto& t) {
-         return std::to_string(t.asked(0x1279)) + " follow, " + std::to_string(t.asked(0x1203)) + " contact list";
-     },
-     "1 follow, 1 contact list"},
-    {"PublicAccountUnfollowed", nullptr,
-     [](auto& t) {
-         t.waitFor([](MISRequestWait& wait, std::function<void()> lost) {
-             MISMessageHandler::handler()->cancelAttentionPubAccountWithPubAccountID(kFollowed, wait, std::move(lost));
-         });
-     },
-     [](const Request& r) { return r.commandCode == 0x121A; },
-     [](auto& t) {
-         return std::string(t.follows(kFollowed) ? "followed" : "not followed") + "; the page heard " +
-                std::to_string(t.pageLosses) + " loss";
-     },
-     "followed; the page heard 1 loss", "not followed; the page heard 1 loss",
-     [](auto& t) {
-         return std::to_string(t.asked(0x121A)) + " unfollow, " + std::to_string(t.asked(0x1203)) + " contact list";
-     },
-     "1 unfollow, 1 contact list"},
-    {"RequestAccepted", nullptr,
-     [](auto& t) {
-         t.waitFor([](MISRequestWait& wait, std::function<void()> lost) {
-             MISMessageHandler::handler()->addContactConfirm(kRequester + 1000, wait, std::move(lost));
-         });
-     },
-     [](const Request& r) { return r.commandCode == 0x1213; },
-     [](auto& t) {
-         return std::string(MISContactDataHandler::handler()->getContact(kRequester) ? "shown" : "not shown") +
-                "; the page heard " + std::to_string(t.pageLosses) + " loss";
-     },
-     "not shown; the page heard 1 loss", "shown; the page heard 1 loss",
-     [](auto& t) {
-         return std::to_string(t.asked(0x1213)) + " acceptance, " + std::to_string(t.asked(0x1203)) + " contact list";
-     },
-     "1 acceptance, 1 contact list"},
+    waitedContactsChange(
+        "ContactDeletionFromTheProfile", 0x1239, "deletion",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->deleteContact(MISContactDataHandler::handler()->getContact(kColleague), wait,
+                                                        std::move(lost));
+        },
+        [](auto&) { return shownIf(MISContactDataHandler::handler()->getContact(kColleague) != nullptr); }, "shown",
+        "not shown"),
+    waitedContactsChange(
+        "ContactAlias", 0x1245, "alias",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->modifyContactWithRelaId(kColleague + 1000, "小王", wait, std::move(lost));
+        },
+        [](auto& t) { return t.aliasShown(kColleague); }, "shown 别名5, stored 别名5", "shown 小王, stored 小王"),
+    waitedContactsChange(
+        "QuickGroup", 0x1225, "save",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->quickCreateGroup("教研组", {kColleague + 1000}, nullptr, nullptr, wait,
+                                                           std::move(lost));
+        },
+        [](auto&) { return shownIf(MISContactDataHandler::handler()->getGroup(kNewGroup) != nullptr); }, "not shown",
+        "shown"),
+    waitedContactsChange(
+        "PublicAccountFollowed", 0x1279, "follow",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->payAttentionToPubAccountWithPubAccountID(kNotFollowed, wait, std::move(lost));
+        },
+        [](auto& t) { return shownIf(t.follows(kNotFollowed)); }, "not shown", "shown"),
+    waitedContactsChange(
+        "PublicAccountUnfollowed", 0x121A, "unfollow",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->cancelAttentionPubAccountWithPubAccountID(kFollowed, wait, std::move(lost));
+        },
+        [](auto& t) { return shownIf(t.follows(kFollowed)); }, "shown", "not shown"),
+    waitedContactsChange(
+        "RequestAccepted", 0x1213, "acceptance",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->addContactConfirm(kRequester + 1000, wait, std::move(lost));
+        },
+        [](auto&) { return shownIf(MISContactDataHandler::handler()->getContact(kRequester) != nullptr); }, "not shown",
+        "shown"),
 
     // Background asks made with no connection: never sent, each is heard as lost, and the
     // next sign-in settles it as a lost answer (the server acted on nothing).
@@ -693,30 +682,17 @@ const LostChange kChanges[] = {
      [](auto& t) { return std::to_string(t.asked(0x1227)) + " renames"; }, "1 renames", true},
     // Asks nothing on screen or in the store waits for: their askers hear of the loss,
     // and nothing is asked again.
-    {"AdRecordNeverSent", nullptr, [](auto&) { MISMessageHandler::handler()->requestUserGetAdInfo(); }, nullptr,
-     [](auto& t) { return std::to_string(t.template lossesHeard<MISUserGetAdInfoProtocol>()) + " loss heard"; },
-     "1 loss heard", "1 loss heard", [](auto& t) { return std::to_string(t.asked(0x121C)) + " asked"; }, "0 asked",
-     true},
-    {"MessageStateNeverSent", nullptr,
-     [](auto&) { MISMessageHandler::handler()->requestMessageState(MISMessage::create()); }, nullptr,
-     [](auto& t) { return std::to_string(t.template lossesHeard<MISMassMessageStatusProtocol>()) + " loss heard"; },
-     "1 loss heard", "1 loss heard", [](auto& t) { return std::to_string(t.asked(0x2119)) + " asked"; }, "0 asked",
-     true},
-    {"ChatMessageNeverSent", nullptr,
-     [](auto&) { MISMessageHandler::handler()->sendChatMessageWithProtocol(MISChatMessageProtocol::create()); }, nullptr,
-     [](auto& t) { return std::to_string(t.template lossesHeard<MISChatMessageProtocol>()) + " loss heard"; },
-     "1 loss heard", "1 loss heard", [](auto& t) { return std::to_string(t.asked(0x2128)) + " asked"; }, "0 asked",
-     true},
-    {"NoticeRecipientsNeverSent", nullptr,
-     [](auto&) { MISMessageHandler::handler()->getMasterContactsWithZuqId(kMe, 1); }, nullptr,
-     [](auto& t) { return std::to_string(t.template lossesHeard<MISMasterContactProtocol>()) + " loss heard"; },
-     "1 loss heard", "1 loss heard", [](auto& t) { return std::to_string(t.asked(0x6101)) + " asked"; }, "0 asked",
-     true},
-    {"ContactRequestFromAChatNeverSent", nullptr,
-     [](auto&) { MISMessageHandler::handler()->addContact(kRequester, "你好"); }, nullptr,
-     [](auto& t) { return std::to_string(t.template lossesHeard<MISContactAddRequestProtocol>()) + " loss heard"; },
-     "1 loss heard", "1 loss heard", [](auto& t) { return std::to_string(t.asked(0x1209)) + " asked"; }, "0 asked",
-     true},
+    lossHeardOnly<MISUserGetAdInfoProtocol>("AdRecordNeverSent", 0x121C,
+                                            [] { MISMessageHandler::handler()->requestUserGetAdInfo(); }),
+    lossHeardOnly<MISMassMessageStatusProtocol>(
+        "MessageStateNeverSent", 0x2119, [] { MISMessageHandler::handler()->requestMessageState(MISMessage::create()); }),
+    lossHeardOnly<MISChatMessageProtocol>("ChatMessageNeverSent", 0x2128, [] {
+        MISMessageHandler::handler()->sendChatMessageWithProtocol(MISChatMessageProtocol::create());
+    }),
+    lossHeardOnly<MISMasterContactProtocol>("NoticeRecipientsNeverSent", 0x6101,
+                                            [] { MISMessageHandler::handler()->getMasterContactsWithZuqId(kMe, 1); }),
+    lossHeardOnly<MISContactAddRequestProtocol>("ContactRequestFromAChatNeverSent", 0x1209,
+                                                [] { MISMessageHandler::handler()->addContact(kRequester, "你好"); }),
 };
 
 TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTeacherSeesWhatTheServerHolds) {
