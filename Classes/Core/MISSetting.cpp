@@ -409,7 +409,14 @@ void MISSetting::getTopicCountNotify(const platform::Notification& notification)
 }
 
 void MISSetting::requestLostNotify(const platform::Notification& notification) {
-    if (Notifications::isLossOf(notification, userInfoRequest_)) userInfoRequest_ = nullptr;
+    // The own profile's fetch lost (or never sent): the next sign-in reads it again, by
+    // the one read of the own profile that the session settles (the privacy check, whose
+    // answer is taken whole); meanwhile the page asks again whenever it shows. Not asked
+    // again at once: that would end a live connection whose server is only slow.
+    if (Notifications::isLossOf(notification, userInfoRequest_)) {
+        userInfoRequest_ = nullptr;
+        MISOwedChanges::manager()->owePrivacyCheck();
+    }
     if (Notifications::isLossOf(notification, topicCountRequest_)) topicCountRequest_ = nullptr;
 }
 

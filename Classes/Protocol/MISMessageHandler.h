@@ -553,8 +553,9 @@ public:
     virtual void deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
                                std::function<void()> lost);
     // 0x1241: deletes the custom group (by its id); nothing is sent for none. The reply
-    // names the group, so a late answer deletes it here too. Lost, the contact list is
-    // owed to the next sign-in (MISOwedChanges), as for a contact deleted in the background.
+    // names the group, so a late answer deletes it here too. Lost, or never sent, the
+    // contact list is owed to the next sign-in (MISOwedChanges), as for a contact deleted
+    // in the background.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
     // name and those members (relation ids), awaited. The reply names neither: it
@@ -889,9 +890,20 @@ private:
     // when the session ends its connection to ask a kind again goes on the next one.
     bool sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
                                std::function<void()> lost, Carry carry = Carry::ToNextConnection);
+    // sendBackgroundRequest for an asker that has nothing of its own to do when the
+    // request cannot go out: a request never sent is one whose answer is lost, so `lost`
+    // runs then as well (on the main loop, never inside this call), and the asker takes
+    // the one road a loss takes (a fetch asked again, a change owed and settled).
+    void askInBackground(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                         std::function<void()> lost);
     // The loss handler of a background ask made through a request method that returns its
     // body (or whose asker keeps it): MISNotifyRequestLost with that body.
     static std::function<void()> announceLoss(std::shared_ptr<MISProtocol> request);
+    // A loss handler that first owes the contact list to the next sign-in
+    // (MISOwedChanges), then runs `then`: for a change of the contacts (a contact or group
+    // deleted, an alias, a group made, a request accepted, a public account followed or
+    // not) whose outcome is unknown, so that the contacts read again agree with the server.
+    static std::function<void()> oweContactListOnLoss(std::function<void()> then);
     // Asks on the road; false when it was dropped (not asked).
     bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestRoad::Loser loser,
              Asking asking);

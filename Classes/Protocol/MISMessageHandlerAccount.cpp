@@ -32,7 +32,7 @@ std::shared_ptr<MISUserInfoUpdateNewProtocol> updateOfType(int8_t type) {
 // ---- Requests ---------------------------------------------------------------------------
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body) {
-    if (body) sendBackgroundRequest("getUserInfo", body, announceLoss(body));
+    if (body) askInBackground("getUserInfo", body, announceLoss(body));
 }
 
 void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body, MISRequestWait& wait,
@@ -109,7 +109,7 @@ std::shared_ptr<MISHomePageTopicCountProtocol> MISMessageHandler::getUserTopicCo
 void MISMessageHandler::requestUserGetAdInfo() {
     auto body = MISUserGetAdInfoProtocol::create();
     body->userId = MISSetting::sharedSetting()->userId;
-    sendBackgroundRequest("requestUserGetAdInfo", body, announceLoss(body));
+    askInBackground("requestUserGetAdInfo", body, announceLoss(body));
 }
 
 void MISMessageHandler::searchPubAccountWithPubAccountName(const std::string& searchName, MISRequestWait& wait,
@@ -123,14 +123,16 @@ void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAcco
                                                                  std::function<void()> lost) {
     auto body = MISPubAccountPayAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body, wait, std::move(lost));
+    // Lost, the server may have made the change: the contacts (the public accounts
+    // followed among them) are read again at the next sign-in.
+    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body, wait, oweContactListOnLoss(std::move(lost)));
 }
 
 void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
                                                                   std::function<void()> lost) {
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body, wait, std::move(lost));
+    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body, wait, oweContactListOnLoss(std::move(lost)));
 }
 
 // ---- Replies ----------------------------------------------------------------------------

@@ -116,7 +116,7 @@ void MISMessageHandler::requestMessageState(const std::shared_ptr<MISMessage>& m
     if (!message) return;
     auto body = MISMassMessageStatusProtocol::create();
     body->messageID = message->mOriginateMessageID();
-    sendBackgroundRequest("requestMessageState", body, announceLoss(body));
+    askInBackground("requestMessageState", body, announceLoss(body));
 }
 
 void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
@@ -132,7 +132,7 @@ void MISMessageHandler::processMsgMassStatus(const Packet& packet) {
 // ---- The second send format -----------------------------------------------------------------
 
 void MISMessageHandler::sendChatMessageWithProtocol(const std::shared_ptr<MISChatMessageProtocol>& body) {
-    if (body) sendBackgroundRequest("sendChatMessageWithProtocol", body, announceLoss(body));
+    if (body) askInBackground("sendChatMessageWithProtocol", body, announceLoss(body));
 }
 
 void MISMessageHandler::processSendChatMessage(const Packet& packet) {

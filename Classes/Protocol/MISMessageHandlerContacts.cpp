@@ -25,18 +25,6 @@
 
 // ---- Requests ---------------------------------------------------------------------------
 
-namespace {
-// The loss handler of a contact change made in the background: the server may have made
-// it, or not, so the contact list is read again at the next sign-in; the asker hears of
-// the loss as of any background ask (MISNotifyRequestLost).
-std::function<void()> oweContactListOnLoss(std::function<void()> announce) {
-    return [announce = std::move(announce)] {
-        MISOwedChanges::manager()->oweContactList();
-        announce();
-    };
-}
-} // namespace
-
 void MISMessageHandler::searchContactWithSearchText(const std::string& searchText, MISRequestWait& wait,
                                                     std::function<void()> lost) {
     auto body = MISContactSearchProtocol::create();
@@ -48,7 +36,8 @@ void MISMessageHandler::addContact(int64_t userId, const std::string& message) {
     auto body = MISContactAddRequestProtocol::create();
     body->guest = userId;
     body->verifyStr = message;
-    sendBackgroundRequest("addContact", body, announceLoss(body));
+    // Nothing is stored of a request: lost, or never sent, its asker hears so.
+    askInBackground("addContact", body, announceLoss(body));
 }
 
 void MISMessageHandler::addContact(int64_t userId, const std::string& message, MISRequestWait& wait,
@@ -62,7 +51,9 @@ void MISMessageHandler::addContact(int64_t userId, const std::string& message, M
 void MISMessageHandler::addContactConfirm(int64_t relaId, MISRequestWait& wait, std::function<void()> lost) {
     auto body = MISContactAddConfirmProtocol::create();
     body->contactId = relaId;
-    sendWaitedRequest("addContactConfirm", body, wait, std::move(lost));
+    // Lost, the server may have accepted it: the contacts are read again at the next
+    // sign-in, whatever the page says.
+    sendWaitedRequest("addContactConfirm", body, wait, oweContactListOnLoss(std::move(lost)));
 }
 
 void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias, MISRequestWait& wait,
@@ -70,14 +61,16 @@ void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::strin
     auto body = MISContactAliasModifyProtocol::create();
     body->contactId = relaId;
     body->alias = alias;
-    sendWaitedRequest("modifyContactWithRelaId", body, wait, std::move(lost));
+    // Lost, the server may have taken the alias: the contacts (the alias among them) are
+    // read again at the next sign-in.
+    sendWaitedRequest("modifyContactWithRelaId", body, wait, oweContactListOnLoss(std::move(lost)));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact) {
     if (!contact) return;
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    sendBackgroundRequest("deleteContact", body, oweContactListOnLoss(announceLoss(body)));
+    askInBackground("deleteContact", body, oweContactListOnLoss(announceLoss(body)));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
@@ -85,14 +78,16 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     if (!contact) return wait.begin(std::move(lost), false);
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    sendWaitedRequest("deleteContact", body, wait, std::move(lost));
+    // Lost, the server may have deleted the contact: the contacts are read again at the
+    // next sign-in, as after a deletion from the list.
+    sendWaitedRequest("deleteContact", body, wait, oweContactListOnLoss(std::move(lost)));
 }
 
 void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group) {
     if (!group) return;
     auto body = MISContactGroupDeleteProtocol::create();
     body->groupId = group->groupId;
-    sendBackgroundRequest("deleteCustomGroup", body, oweContactListOnLoss(announceLoss(body)));
+    askInBackground("deleteCustomGroup", body, oweContactListOnLoss(announceLoss(body)));
 }
 
 void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
@@ -105,8 +100,9 @@ void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std
     body->topic = topic;
     body->group = group;
     // The reply names neither the conversation nor the group: it is the answer of the
-    // one save in flight.
-    sendWaitedRequest("quickCreateGroup", body, wait, std::move(lost));
+    // one save in flight. Lost, the server may have made the group: the contacts (its
+    // custom groups among them) are read again at the next sign-in.
+    sendWaitedRequest("quickCreateGroup", body, wait, oweContactListOnLoss(std::move(lost)));
 }
 
 // ---- Replies ----------------------------------------------------------------------------

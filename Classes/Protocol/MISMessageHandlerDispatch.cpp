@@ -12,6 +12,7 @@
 #include "Protocol/Chat/MISSendMessageProtocol.h"
 #include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
@@ -318,6 +319,20 @@ bool MISMessageHandler::sendBackgroundRequest(std::string_view requestMethod, st
 
 std::function<void()> MISMessageHandler::announceLoss(std::shared_ptr<MISProtocol> request) {
     return [request = std::move(request)] { post(MISNotifyRequestLost, std::shared_ptr<MISProtocol>(request)); };
+}
+
+void MISMessageHandler::askInBackground(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                                        std::function<void()> lost) {
+    if (sendBackgroundRequest(requestMethod, std::move(body), lost)) return;
+    // Never sent: the asker hears it as a loss, on a later turn as every loss is heard.
+    MISRequestRoad::Loser{std::nullopt, std::move(lost), Carry::No}.loseLater();
+}
+
+std::function<void()> MISMessageHandler::oweContactListOnLoss(std::function<void()> then) {
+    return [then = std::move(then)] {
+        MISOwedChanges::manager()->oweContactList();
+        if (then) then();
+    };
 }
 
 bool MISMessageHandler::ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,

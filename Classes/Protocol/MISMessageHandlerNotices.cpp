@@ -18,7 +18,7 @@ void MISMessageHandler::getMasterContactsWithZuqId(int64_t zuqId, int32_t messag
     auto body = MISMasterContactProtocol::create();
     body->zuqid = zuqId;
     body->messageType = messageType;
-    sendBackgroundRequest("getMasterContactsWithZuqId", body, announceLoss(body));
+    askInBackground("getMasterContactsWithZuqId", body, announceLoss(body));
 }
 
 void MISMessageHandler::sendMasterNoticeMessageWithProtocol(const std::shared_ptr<MISSendNoticeMessageProtocol>& body,
@@ -55,9 +55,10 @@ void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNot
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
     if (!body) return;
-    // The server may have deleted the items, or not: owed, never taken for refused.
+    // The server may have deleted the items, or not: owed, never taken for refused (nor
+    // is one never sent, which the next sign-in settles the same way).
     auto announce = announceLoss(body);
-    sendBackgroundRequest("deleteNoticeWithProtocol", body, [body, announce] {
+    askInBackground("deleteNoticeWithProtocol", body, [body, announce] {
         MISOwedChanges::manager()->oweNoticeDeletion(body);
         announce();
     });

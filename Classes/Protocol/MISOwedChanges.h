@@ -7,7 +7,7 @@
 // what is owed, in the order it was owed: the change is sent again where asking twice does
 // no harm (an item of the own profile, the favourites' pending changes), or the record is
 // read again from the server where a second ask could not tell what became of the first
-// (the contact list after a contact or custom group deleted; the page of a sent or
+// (the contact list after a change of the contacts; the page of a sent or
 // received notice's list after its deletion; the own profile after a privacy change), so
 // that the screen and the store agree with the server. A settling whose own answer is lost
 // is owed again; one refused is settled (the server has spoken). An answer that names an
@@ -48,8 +48,10 @@ public:
     // the page of its list from the item down is read again, and the item deleted here
     // when the server lists it no more.
     void oweNoticeDeletion(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion);
-    // A contact or custom group deleted, or a contact list asked for outside the sign-in:
-    // the whole contact list is read again (MISMessageHandler::reloadContacts).
+    // A change of the contacts whose answer was lost, or that was never sent (a contact or
+    // custom group deleted, an alias, a quick group, a request accepted, a public account
+    // followed or no more), or a contact list asked for outside the sign-in: the whole
+    // contact list is read again (MISMessageHandler::reloadContacts).
     void oweContactList();
     // An item of the own profile (0x1261): sent again, and its confirmation applied to the
     // account. A later change of the item asked meanwhile takes its place (forgive).

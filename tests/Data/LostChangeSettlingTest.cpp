@@ -1,10 +1,12 @@
-// A change or fetch asked in the background whose answer is lost after the server acted on
-// it. On a live connection its deadline passes: nothing is taken for a refusal (what the
-// teacher sees and the store hold what they held). Then the connection ends, and after the
-// next sign-in what the teacher sees and the store agree with the server, with as few
-// requests as that takes: a lost fetch is asked again once, a lost change settled once
-// (sent again where asking twice does no harm, else the record read again). One table of
-// the kinds, against a server that keeps what its requests change; then a late answer that
+// A change or fetch asked in the background (or a change a page waits for) whose answer is
+// lost after the server acted on it. On a live connection its deadline passes: nothing is
+// taken for a refusal (what the teacher sees and the store hold what they held). Then the
+// connection ends, and after the next sign-in what the teacher sees and the store agree
+// with the server, with as few requests as that takes: a lost fetch is asked again once, a
+// lost change settled once (sent again where asking twice does no harm, else the record
+// read again). A background ask that cannot go out at all (no connection at the moment of
+// asking) takes the same road: its asker hears it as lost. One table of the kinds, against
+// a server that keeps what its requests change; then a late answer that
 // names its change, two details of one notice answered out of order, an acceptance
 // confirmed late, the privacy switches after the network was away, and the records' lost
 // first load.
@@ -13,8 +15,11 @@
 #include "Protocol/ContactWire.h"
 #include "support/WaitProbe.h"
 
+#include "Data/Chat/MISMessage.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
+#include "Data/Contacts/MISContactPublic.h"
+#include "Data/Contacts/MISContactUser.h"
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Notices/MISMasterNoticeHandler.h"
@@ -29,16 +34,23 @@
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
+#include "Protocol/Account/MISUserGetAdInfoProtocol.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/Chat/MISChatMessageProtocol.h"
+#include "Protocol/Chat/MISMassMessageStatusProtocol.h"
+#include "Protocol/Contacts/MISContactAddRequestProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
+#include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 #include "Store/MISResultSet.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -54,6 +66,10 @@ using Packets = std::vector<std::shared_ptr<MISMessagePacket>>;
 constexpr int64_t kGroup = 7;
 constexpr int64_t kColleague = 5; // a teacher of the contacts, relation id 1005
 constexpr int64_t kFolder = 40;
+constexpr int64_t kNewGroup = 8;      // the group a quick group save makes
+constexpr int64_t kFollowed = 61;     // a public account followed
+constexpr int64_t kNotFollowed = 60;  // one not followed
+constexpr int64_t kRequester = 9;     // a parent whose contact request waits, relation id 1009
 
 // What the server holds: its requests change it (on the server's thread).
 struct Server {
@@ -62,6 +78,9 @@ struct Server {
     std::set<int64_t> received{31, 32};    // her received notices, of kind 1
     std::set<int64_t> groups{kGroup};      // her custom groups
     std::set<int64_t> colleagues{kColleague};
+    std::map<int64_t, std::string> aliases; // by teacher id, where not the record's own
+    std::set<int64_t> followed{kFollowed};   // the public accounts she follows
+    std::vector<int8_t> privacy{1, 0, 1};    // her privacy switches
     std::string name = "王老师";
     std::string folderName = "作业";
     bool folder = true;
@@ -105,10 +124,13 @@ struct LostChange {
     std::function<void(LostChangeFixture&)> ask; // none: the sign-in's own
     std::function<bool(const Request&)> lost;
     std::function<std::string(LostChangeFixture&)> shown;
-    const char* before;
-    const char* after;
+    std::string before;
+    std::string after;
     std::function<std::string(LostChangeFixture&)> requests;
-    const char* requested;
+    std::string requested;
+    // Asked while there is no connection (the write refused): the asker hears it as lost,
+    // and the next sign-in settles it as a lost answer is settled.
+    bool refused = false;
 };
 void PrintTo(const LostChange& c, std::ostream* os) { *os << c.name; }
 
@@ -169,6 +191,44 @@ public:
             if (type == MISUserInfoUpdateNewProtocol::Name) state.name = body->readUTF8String().value_or("");
             return {packetOf(0x1262, 0, bytesOf([&](MISMessagePacket& p) { p.appendByte(type); }))};
         });
+        answer(0x1245, [this](const Request& r) -> Packets {
+            auto body = r.body();
+            const int64_t relaId = body->readLong();
+            const std::string alias = body->readUTF8String().value_or("");
+            state.aliases[relaId - 1000] = alias;
+            return {packetOf(0x1246, 0, bytesOf([&](MISMessagePacket& p) {
+                                 p.appendUTF8String("");
+                                 p.appendLong(relaId);
+                                 p.appendUTF8String(alias);
+                             }))};
+        });
+        answer(0x1225, [this](const Request&) -> Packets {
+            state.groups.insert(kNewGroup);
+            return {packetOf(0x1226, 0, i64(kNewGroup))};
+        });
+        answer(0x1279, [this](const Request& r) -> Packets {
+            state.followed.insert(r.body()->readLong());
+            return {packetOf(0x127A, 0)};
+        });
+        answer(0x121A, [this](const Request& r) -> Packets {
+            state.followed.erase(r.body()->readLong());
+            return {packetOf(0x121B, 0)};
+        });
+        answer(0x1213, [this](const Request& r) -> Packets {
+            state.colleagues.insert(r.body()->readLong() - 1000);
+            return {packetOf(0x1214, 0)};
+        });
+        answer(0x1237, [this](const Request&) -> Packets {
+            return {packetOf(0x1238, 0, bytesOf([&](MISMessagePacket& p) {
+                                 p.appendLong(kMe);
+                                 p.appendUTF8String(state.name);
+                                 p.appendUTF8String("");
+                                 p.appendUTF8String("");
+                                 for (int8_t value : state.privacy) p.appendByte(value);
+                                 p.appendByte(1); // a teacher
+                                 p.appendInt(0);  // no teaching records
+                             }))};
+        });
         answer(0x1227, [this](const Request& r) -> Packets {
             auto body = r.body();
             const int8_t type = body->readByte();
@@ -186,7 +246,19 @@ public:
     std::vector<uint8_t> contactList() const {
         contactwire::ContactList list;
         for (int64_t id : state.groups) list.groups.push_back(contactwire::Group{id, 0, "篮球队", {}});
-        for (int64_t id : state.colleagues) list.teachers.push_back(contactwire::teacherRecord(id));
+        for (int64_t id : state.colleagues) {
+            auto teacher = contactwire::teacherRecord(id);
+            if (auto alias = state.aliases.find(id); alias != state.aliases.end()) teacher.alias = alias->second;
+            list.teachers.push_back(teacher);
+        }
+        for (int64_t id : state.followed) {
+            contactwire::PubAccount account;
+            account.relaId = id + 2000;
+            account.accountId = id;
+            account.name = "公众号" + std::to_string(id);
+            account.pinyin = "gongzhonghao";
+            list.pubAccounts.push_back(account);
+        }
         return list.teacherBody();
     }
 
@@ -210,7 +282,9 @@ public:
         setting->userName = "王老师";
         this->contacts->available = true;
         sessions->stored = true;
-        answerAllBut({0x6105, 0x6109, 0x6111, 0x6113, 0x1203, 0x1213, 0x1241, 0x1239, 0x1261, 0x1227}, login);
+        answerAllBut({0x6105, 0x6109, 0x6111, 0x6113, 0x1203, 0x1213, 0x1241, 0x1239, 0x1261, 0x1227, 0x1245, 0x1225,
+                      0x1279, 0x121A, 0x1237},
+                     login);
         connect();
         ASSERT_TRUE(runUntil([&] { return server->requestCount(0x412B) >= 1 && server->requestCount(0x6105) >= 3; }));
         settleIO();
@@ -260,6 +334,41 @@ public:
         return std::string(folder ? "shown " + folder->favoriteName : "not shown") + ", " + stored;
     }
 
+    // The contact's alias in memory and in the store.
+    std::string aliasShown(int64_t id) {
+        auto contact = MISContactDataHandler::handler()->getContact(id);
+        auto rows = store->db()->executeQuery("select contact_aliass from contact_table where contact_id = ?", {id});
+        std::string stored = rows && rows->next() ? rows->stringForColumn("contact_aliass").value_or("") : "not stored";
+        if (rows) rows->close();
+        return (contact ? "shown " + contact->alias : std::string("not shown")) + ", stored " + stored;
+    }
+    static bool follows(int64_t id) {
+        const auto& accounts = MISContactDataHandler::handler()->publicAccounts;
+        return std::any_of(accounts.begin(), accounts.end(), [&](const auto& a) { return a && a->contactID == id; });
+    }
+    std::string switches() const {
+        return std::to_string(setting->bTeacherPhoneShow) + " " + std::to_string(setting->bSearchPhoneCheck) + " " +
+               std::to_string(setting->bAddFriendCheck);
+    }
+    // The losses of requests of that class its askers were told of.
+    template <class Body>
+    size_t lossesHeard() const {
+        return static_cast<size_t>(std::count_if(posted.begin(), posted.end(), [](const platform::Notification& n) {
+            const auto* lost = std::any_cast<std::shared_ptr<MISProtocol>>(&n.object);
+            return n.name == MISNotifyRequestLost && lost && std::dynamic_pointer_cast<Body>(*lost);
+        }));
+    }
+    // A change a page waits for, asked by the session on the page's behalf.
+    void waitFor(const std::function<void(MISRequestWait&, std::function<void()>)>& ask) {
+        ask(pageWait, [this] { ++pageLosses; });
+    }
+    // No connection: the server closed it, and the session waits to try again.
+    void disconnected() {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !session->isConnected() && session->tryTimer() && session->tryTimer()->isValid(); }));
+        driver.settle();
+    }
+
     // The answers the server wrote and the test keeps from the app (with state.lock held).
     void pushHeld() {
         Packets late;
@@ -290,6 +399,8 @@ public:
     std::function<bool(const Request&)> lost;
     std::vector<std::shared_ptr<MISNHEModel>> lists;
     std::shared_ptr<platform::ui::UIViewController> page;
+    MISRequestWait pageWait;
+    int pageLosses = 0;
 };
 
 bool isKindOneFetch(const Request& r) {
@@ -298,6 +409,49 @@ bool isKindOneFetch(const Request& r) {
 }
 
 class LostChangeTest : public LostChangeFixture, public ::testing::WithParamInterface<LostChange> {};
+
+std::string shownIf(bool shown) { return shown ? "shown" : "not shown"; }
+
+// A change of the contacts a page waits for (`ask` asks it with the page's wait; its
+// request has the code and is counted as `what`): the page hears its loss once, and the
+// next sign-in reads the contacts once, after which what is shown is the server's.
+LostChange waitedContactsChange(const char* name, int16_t code, const char* what,
+                                std::function<void(MISRequestWait&, std::function<void()>)> ask,
+                                std::function<std::string(LostChangeFixture&)> shown, const std::string& before,
+                                const std::string& after) {
+    const std::string heard = "; the page heard 1 loss";
+    return {name,
+            nullptr,
+            [ask](LostChangeFixture& t) { t.waitFor(ask); },
+            [code](const Request& r) { return r.commandCode == code; },
+            [shown](LostChangeFixture& t) {
+                return shown(t) + "; the page heard " + std::to_string(t.pageLosses) + " loss";
+            },
+            before + heard,
+            after + heard,
+            [code, what](LostChangeFixture& t) {
+                return std::to_string(t.asked(code)) + " " + what + ", " + std::to_string(t.asked(0x1203)) +
+                       " contact list";
+            },
+            std::string("1 ") + what + ", 1 contact list"};
+}
+
+// An ask made with no connection that nothing on screen or in the store waits for: its
+// asker hears of its loss (a MISNotifyRequestLost with a body of its class), and nothing
+// is asked again.
+template <class Body>
+LostChange lossHeardOnly(const char* name, int16_t code, std::function<void()> ask) {
+    return {name,
+            nullptr,
+            [ask](LostChangeFixture&) { ask(); },
+            nullptr,
+            [](LostChangeFixture& t) { return std::to_string(t.lossesHeard<Body>()) + " loss heard"; },
+            "1 loss heard",
+            "1 loss heard",
+            [code](LostChangeFixture& t) { return std::to_string(t.asked(code)) + " asked"; },
+            "0 asked",
+            true};
+}
 
 const LostChange kChanges[] = {
     // A notice reached the server while the app was closed; the launch's fetch of the
@@ -415,6 +569,130 @@ const LostChange kChanges[] = {
      [](const Request& r) { return r.commandCode == 0x1227; },
      [](auto& t) { return t.folderShown(); }, "not shown, 作业 mark 5", "not shown, not stored",
      [](auto& t) { return std::to_string(t.asked(0x1227)) + " deletions"; }, "2 deletions"},
+
+    // Changes a page waits for: lost, the page hears it (and says it failed), and the
+    // next sign-in reads the contacts again, where the server's outcome shows.
+    waitedContactsChange(
+        "ContactDeletionFromTheProfile", 0x1239, "deletion",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->deleteContact(MISContactDataHandler::handler()->getContact(kColleague), wait,
+                                                        std::move(lost));
+        },
+        [](auto&) { return shownIf(MISContactDataHandler::handler()->getContact(kColleague) != nullptr); }, "shown",
+        "not shown"),
+    waitedContactsChange(
+        "ContactAlias", 0x1245, "alias",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->modifyContactWithRelaId(kColleague + 1000, "小王", wait, std::move(lost));
+        },
+        [](auto& t) { return t.aliasShown(kColleague); }, "shown 别名5, stored 别名5", "shown 小王, stored 小王"),
+    waitedContactsChange(
+        "QuickGroup", 0x1225, "save",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->quickCreateGroup("教研组", {kColleague + 1000}, nullptr, nullptr, wait,
+                                                           std::move(lost));
+        },
+        [](auto&) { return shownIf(MISContactDataHandler::handler()->getGroup(kNewGroup) != nullptr); }, "not shown",
+        "shown"),
+    waitedContactsChange(
+        "PublicAccountFollowed", 0x1279, "follow",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->payAttentionToPubAccountWithPubAccountID(kNotFollowed, wait, std::move(lost));
+        },
+        [](auto& t) { return shownIf(t.follows(kNotFollowed)); }, "not shown", "shown"),
+    waitedContactsChange(
+        "PublicAccountUnfollowed", 0x121A, "unfollow",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->cancelAttentionPubAccountWithPubAccountID(kFollowed, wait, std::move(lost));
+        },
+        [](auto& t) { return shownIf(t.follows(kFollowed)); }, "shown", "not shown"),
+    waitedContactsChange(
+        "RequestAccepted", 0x1213, "acceptance",
+        [](MISRequestWait& wait, std::function<void()> lost) {
+            MISMessageHandler::handler()->addContactConfirm(kRequester + 1000, wait, std::move(lost));
+        },
+        [](auto&) { return shownIf(MISContactDataHandler::handler()->getContact(kRequester) != nullptr); }, "not shown",
+        "shown"),
+
+    // Background asks made with no connection: never sent, each is heard as lost, and the
+    // next sign-in settles it as a lost answer (the server acted on nothing).
+    {"OwnProfileFetchNeverSent", nullptr, [](auto&) { MISSetting::sharedSetting()->getUserInfo(); }, nullptr,
+     [](auto& t) { return "switches " + t.switches(); }, "switches 0 0 0", "switches 1 0 1",
+     [](auto& t) { return std::to_string(t.asked(0x1237)) + " profile read"; }, "1 profile read", true},
+    // A notice reached the server since the launch's fetch.
+    {"ReceivedNoticeFetchNeverSent", nullptr,
+     [](auto& t) {
+         {
+             std::lock_guard<std::mutex> hold(t.state.lock);
+             t.state.received.insert(33);
+         }
+         MISMasterNoticeHandler::handler()->requestNoticeMessageListWithMessageType(1);
+     },
+     nullptr,
+     [](auto& t) {
+         return "stored " + t.storedReceived() + "; the message tab " +
+                idsOf(MISMasterNoticeHandler::handler()->receivedNotices);
+     },
+     "stored 32 31; the message tab 32 31", "stored 33 32 31; the message tab 33 32 31",
+     [](auto& t) { return std::to_string(t.asked(0x6105, isKindOneFetch)) + " fetches of the notices"; },
+     "2 fetches of the notices", true},
+    {"SentNoticeDeletionNeverSent", nullptr,
+     [](auto&) {
+         auto deletion = MISDeleteNoticeProtocol::create();
+         deletion->zuqid = kMe;
+         deletion->originateMessageIDs = {22};
+         MISMessageHandler::handler()->deleteNoticeWithProtocol(deletion);
+     },
+     nullptr, [](auto& t) { return "stored " + t.storedSent(); }, "stored 22 21", "stored 22 21",
+     [](auto& t) {
+         return std::to_string(t.asked(0x6113)) + " deletion, " +
+                std::to_string(t.asked(0x6109, [](const Request& r) { return listAskOf(r).mode == 2; })) + " read";
+     },
+     "0 deletion, 1 read", true},
+    {"ContactDeletionNeverSent", nullptr,
+     [](auto&) {
+         MISMessageHandler::handler()->deleteContact(MISContactDataHandler::handler()->getContact(kColleague));
+     },
+     nullptr,
+     [](auto&) { return std::string(MISContactDataHandler::handler()->getContact(kColleague) ? "shown" : "not shown"); },
+     "shown", "shown",
+     [](auto& t) {
+         return std::to_string(t.asked(0x1239)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
+     },
+     "0 deletion, 1 contact list", true},
+    {"CustomGroupDeletionNeverSent", nullptr,
+     [](auto&) { MISMessageHandler::handler()->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup)); },
+     nullptr,
+     [](auto&) { return std::string(MISContactDataHandler::handler()->getGroup(kGroup) ? "shown" : "not shown"); },
+     "shown", "shown",
+     [](auto& t) {
+         return std::to_string(t.asked(0x1241)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
+     },
+     "0 deletion, 1 contact list", true},
+    {"FavouritesFolderRenameNeverSent", nullptr,
+     [](auto& t) {
+         auto manager = MISFavoriteManager::manager();
+         manager->setCurFavorite(manager->getFavoriteById(kFolder));
+         auto rename = MISFavoriteRenameViewController::create();
+         rename->fieldCell()->textField()->setText("班务");
+         rename->clickSave();
+         t.page = rename;
+     },
+     nullptr, [](auto& t) { return t.folderShown(); }, "shown 班务, 班务 mark 4", "shown 班务, 班务 mark 0",
+     [](auto& t) { return std::to_string(t.asked(0x1227)) + " renames"; }, "1 renames", true},
+    // Asks nothing on screen or in the store waits for: their askers hear of the loss,
+    // and nothing is asked again.
+    lossHeardOnly<MISUserGetAdInfoProtocol>("AdRecordNeverSent", 0x121C,
+                                            [] { MISMessageHandler::handler()->requestUserGetAdInfo(); }),
+    lossHeardOnly<MISMassMessageStatusProtocol>(
+        "MessageStateNeverSent", 0x2119, [] { MISMessageHandler::handler()->requestMessageState(MISMessage::create()); }),
+    lossHeardOnly<MISChatMessageProtocol>("ChatMessageNeverSent", 0x2128, [] {
+        MISMessageHandler::handler()->sendChatMessageWithProtocol(MISChatMessageProtocol::create());
+    }),
+    lossHeardOnly<MISMasterContactProtocol>("NoticeRecipientsNeverSent", 0x6101,
+                                            [] { MISMessageHandler::handler()->getMasterContactsWithZuqId(kMe, 1); }),
+    lossHeardOnly<MISContactAddRequestProtocol>("ContactRequestFromAChatNeverSent", 0x1209,
+                                                [] { MISMessageHandler::handler()->addContact(kRequester, "你好"); }),
 };
 
 TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTeacherSeesWhatTheServerHolds) {
@@ -422,15 +700,21 @@ TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTea
     lost = c.lost;
     if (c.serverHolds) c.serverHolds(state);
     ASSERT_NO_FATAL_FAILURE(signedIn());
-    if (c.ask) c.ask(*this);
-    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
-    if (c.ask) {
-        EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
+    if (c.refused) {
+        ASSERT_NO_FATAL_FAILURE(disconnected());
+        c.ask(*this);
+        driver.settle();
+    } else {
+        if (c.ask) c.ask(*this);
+        ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+        if (c.ask) {
+            EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
+        }
     }
     // Lost is not refused: what was shown and stored stays until the server is asked.
     EXPECT_EQ(c.shown(*this), c.before);
 
-    server->closeConnections();
+    if (!c.refused) server->closeConnections();
     ASSERT_NO_FATAL_FAILURE(reconnect());
     ASSERT_TRUE(runUntil([&] {
         driver.settle();

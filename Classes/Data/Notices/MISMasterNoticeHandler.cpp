@@ -126,7 +126,12 @@ void MISMasterNoticeHandler::fetchReceivedList(int64_t kind) {
 
 void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kind) {
     auto session = MISMessageHandler::handler();
-    if (!session->isConnected()) return;
+    // Not asked (no connection, the write refused): as after a lost answer, the kind is
+    // asked at the next sign-in.
+    if (!session->isConnected()) {
+        listsAfterSignIn_.insert(kind);
+        return;
+    }
     auto body = MISNoticeMessageListProtocol::create();
     body->zuqid = currentIdentityId();
     body->msgId = 0;
@@ -135,7 +140,10 @@ void MISMasterNoticeHandler::requestNoticeMessageListWithMessageType(int64_t kin
     body->type = static_cast<int32_t>(kind);
     // One fetch of a kind counts: an earlier one of it is answered by now, or lost.
     std::erase_if(receivedListsAsked_, [&](const auto& asked) { return asked->type == body->type; });
-    if (session->getNoticeMessageListWithProtocol(body)) receivedListsAsked_.push_back(std::move(body));
+    if (session->getNoticeMessageListWithProtocol(body))
+        receivedListsAsked_.push_back(std::move(body));
+    else
+        listsAfterSignIn_.insert(kind);
 }
 
 bool MISMasterNoticeHandler::takeAnsweredList() {

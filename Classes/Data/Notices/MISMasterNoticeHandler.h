@@ -83,8 +83,8 @@ public:
     virtual void fetchReceivedNHEDMessages();
     // The received list of one kind, now when signed in, else at the next sign-in.
     void fetchReceivedList(int64_t kind);
-    // 0x6105: the newest page of received items of the kind; nothing unless the socket
-    // is connected (or connecting).
+    // 0x6105: the newest page of received items of the kind; when it cannot be asked
+    // (no connection, the write refused), the kind is asked at the next sign-in.
     void requestNoticeMessageListWithMessageType(int64_t kind);
     // The tree of the current identity from the store, unless one is in memory.
     void loadMasterContactFromDB();
