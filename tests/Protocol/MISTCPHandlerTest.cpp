@@ -286,6 +286,9 @@ TEST_F(MISTCPHandlerTest, AFakeServerThatStopsListeningKeepsItsPortUntilItListen
     ASSERT_TRUE(server->startListening());
     handler->connectToHost(server->host(), server->port());
     ASSERT_TRUE(runUntil([&] { return count(MISTCPDidConnectToHostNotifaction) == 1; }));
+    // The client hears its connect once the kernel has taken it, maybe before the
+    // server's thread has accepted it.
+    EXPECT_TRUE(runUntil([&] { return server->connectionsAccepted() >= 1; }));
     EXPECT_EQ(server->connectionsAccepted(), 1);
 }
 
