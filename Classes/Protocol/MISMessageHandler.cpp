@@ -119,11 +119,13 @@ void MISMessageHandler::disconnect() {
 void MISMessageHandler::awaitSignIn(MISRequestWait& wait, std::function<void()> lost, Backoff backoff) {
     // A sign-in the teacher asks for is tried at once, and anew.
     if (backoff == Backoff::Anew) road_->startBackoffAnew();
-    if (!isConnected()) connectToServer();
+    // A connect refused at once may be over already, its close still on its way: it is
+    // this sign-in's attempt all the same, and is not made again (a second connect would
+    // drop that close as stale and count the attempt twice).
+    if (!isConnected() && !connectionLive_) connectToServer();
     // The activation or login goes out as the connection is made, and the wait ends with
-    // the connection's close. A connect refused at once may be over already, its close
-    // still on its way: the wait is for that close all the same, so that it ends once the
-    // close was heard and the refused attempt counted in the backoff, not before.
+    // the connection's close: once the close was heard and the refused attempt counted
+    // in the backoff, not before.
     wait.begin(std::move(lost), connectionLive_);
 }
 

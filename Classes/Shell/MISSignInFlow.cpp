@@ -336,7 +336,9 @@ void MISSignInFlow::sidReplied(const std::string& data) {
 
 void MISSignInFlow::doLoginTCP() {
     endConnectAttempt();
-    MISMessageHandler::handler()->connectToServer();
+    // The connect is started by the wait below (awaitConnection), once: a second one
+    // here would replace a first refused at once, before its close was heard, and
+    // the backoff would count that attempt twice.
     // Sign-in turned auto-login off, so the session does not reconnect by itself: the
     // flow keeps trying until the session answers the activation or the login.
     std::weak_ptr<MISSignInFlow> weak = weak_from_this();

@@ -700,8 +700,15 @@ TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAnd
     }
     ASSERT_TRUE(server->startListening());
 
-    driver.advance(nextRetryDelay());
-    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    // Four refused attempts, each counted once: the fifth comes 8 s after the fourth,
+    // within the thirty seconds (one counted twice would put it at the thirtieth).
+    const double delay = nextRetryDelay();
+    EXPECT_EQ(delay, 8.0);
+    driver.advance(delay);
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10))
+        << "the sign-in did not go on: retry after " << delay << " s, retry armed " << retryArmed()
+        << ", connected " << session->isConnected() << ", accepted " << server->connectionsAccepted()
+        << ", refused " << refusals();
     driver.settle();
     EXPECT_EQ(server->connectionsAccepted(), 1);
     const auto codes = requestCodes(1);
