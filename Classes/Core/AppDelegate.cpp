@@ -126,16 +126,26 @@ void AppDelegate::markCurrentVersion() {
     auto defaults = platform::UserDefaults::standardUserDefaults();
     const auto stored = defaults->stringForKey(kVersionKey);
     if (stored == version) return;
-    // A preferences file that is there but cannot be read (cut short, garbled) tells
-    // nothing of the last version: it is no first run, and wiping would lose every
-    // account's history for a damaged settings file. The data stays; the mark is
-    // written again. Only a version that was read and differs wipes.
-    if (!stored && defaults->fileStateAtLoad() == platform::UserDefaults::FileState::Unreadable) {
-        platform::log::error("AppDelegate", "The preferences file could not be read; the data is kept and the "
-                                            "version is marked again: " + platform::UserDefaults::filePath());
-        defaults->setString(kVersionKey, version);
-        defaults->synchronize();
-        return;
+    // Only a version that was read and differs wipes, and a new install, whose data
+    // folder holds no database yet. Without a mark that was read, the data stays and the
+    // mark is written again: a preferences file that is there but cannot be read (cut
+    // short, garbled) tells nothing of the last version, and one that is missing beside
+    // the account's databases was lost (its folder removed, or a run that ended before
+    // it wrote the mark back); wiping would lose every account's history.
+    if (!stored) {
+        std::string kept;
+        if (defaults->fileStateAtLoad() == platform::UserDefaults::FileState::Unreadable)
+            kept = "The preferences file could not be read; the data is kept and the version is marked again: " +
+                   platform::UserDefaults::filePath();
+        else if (Utils::usersFolderHoldsData())
+            kept = "No version is marked, but the data folder holds the accounts' databases: it is no new install, "
+                   "the data is kept and the version is marked again: " + platform::UserDefaults::filePath();
+        if (!kept.empty()) {
+            platform::log::error("AppDelegate", kept);
+            defaults->setString(kVersionKey, version);
+            defaults->synchronize();
+            return;
+        }
     }
     Utils::clearAllSqlite();
     Utils::clearMediaCache();

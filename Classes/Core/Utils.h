@@ -70,6 +70,10 @@ public:
     // its own, what stood in its place set aside (platform::paths::settleFolders). The
     // folders that were something else, or could not be made.
     static std::vector<platform::paths::FolderRepair> settleFolders();
+    // Whether "Users" holds what an earlier run kept, so that the data folder is no new
+    // install: a database (its companions, a copy set aside), or the folder cannot be
+    // looked through, or a folder on its way was found damaged at launch.
+    static bool usersFolderHoldsData();
     // The network is reachable and the splash page has not been shown in this run.
     static bool isShowSplashView();
     // Delete the "Users" (every database and the flag file) or "Cache" folder with its contents.

@@ -120,6 +120,20 @@ std::vector<platform::paths::FolderRepair> Utils::settleFolders() {
     return platform::paths::settleFolders({kUsersFolder, kCacheFolder});
 }
 
+bool Utils::usersFolderHoldsData() {
+    const fs::path folder = folderInDocuments(kUsersFolder, false);
+    // What lay under a folder set aside at launch is out of reach, not absent.
+    if (platform::paths::damageOnTheWayTo(folder.string())) return true;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return ec != std::errc::no_such_file_or_directory;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        // Every database the app keeps there, and whatever goes with one, is "*.sqlite…".
+        if (it->path().filename().string().find(".sqlite") != std::string::npos) return true;
+    }
+    return static_cast<bool>(ec);
+}
+
 bool Utils::isShowSplashView() {
     return MISNetworkMonitor::isReachable() && !MISSetting::sharedSetting()->hasShowedSplashView;
 }

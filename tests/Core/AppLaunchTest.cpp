@@ -314,7 +314,9 @@ TEST_F(AppLaunchTest, LaunchAfterAnUpgradeWipesEverythingAndShowsTheGuideAgain) 
 
 // What a launch finds in the preferences decides whether the last run's data stays: a
 // file that cannot be read says nothing about the version, so it keeps everything and
-// marks the version again; only a version that truly differs wipes.
+// marks the version again; so does a missing one while the account's databases are
+// there (a run that ended before it wrote the version back): that is no new install.
+// Only a version that truly differs wipes, and a data folder that holds no database.
 TEST_F(AppLaunchTest, ADamagedPreferencesFileKeepsTheDataAndOnlyAnotherVersionWipesIt) {
     const std::string current = platform::Bundle::infoValue("CFBundleShortVersionString");
     struct Case {
@@ -322,13 +324,25 @@ TEST_F(AppLaunchTest, ADamagedPreferencesFileKeepsTheDataAndOnlyAnotherVersionWi
         std::string earlierVersion;
         std::function<void(const std::string& preferences)> damage;
         bool kept;
+        const char* logged; // why the data was kept
     };
+    const char* unreadable = "preferences file could not be read";
+    const char* noNewInstall = "No version is marked, but the data folder holds the accounts' databases";
     const std::vector<Case> cases = {
-        {"cut to 50 bytes", current, [](const std::string& path) { fs::resize_file(path, 50); }, true},
-        {"emptied", current, [](const std::string& path) { fs::resize_file(path, 0); }, true},
+        {"cut to 50 bytes", current, [](const std::string& path) { fs::resize_file(path, 50); }, true, unreadable},
+        {"emptied", current, [](const std::string& path) { fs::resize_file(path, 0); }, true, unreadable},
         {"not a property list", current,
-         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "\x01\x02 not a plist"; }, true},
-        {"an earlier version", "3.1.0", [](const std::string&) {}, false},
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "\x01\x02 not a plist"; }, true,
+         unreadable},
+        {"removed", current, [](const std::string& path) { fs::remove(path); }, true, noNewInstall},
+        {"removed, and no database kept", current,
+         [](const std::string& path) {
+             fs::remove(path);
+             for (const auto& entry : fs::directory_iterator(fs::path(Utils::usersFilePath("x")).parent_path()))
+                 if (entry.path().filename().string().find(".sqlite") != std::string::npos) fs::remove(entry.path());
+         },
+         false, nullptr},
+        {"an earlier version", "3.1.0", [](const std::string&) {}, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,7 +366,7 @@ TEST_F(AppLaunchTest, ADamagedPreferencesFileKeepsTheDataAndOnlyAnotherVersionWi
         auto setting = MISSetting::sharedSetting();
         EXPECT_EQ(setting->userId, c.kept ? kLaunchTeacherId : 0);
         EXPECT_EQ(setting->isAutoLogin, c.kept);
-        EXPECT_EQ(log.contains("preferences file could not be read"), c.kept);
+        for (const char* why : {unreadable, noNewInstall}) EXPECT_EQ(log.contains(why), c.logged == why) << why;
         // The version is on disk again: the next launch reads it and keeps the data too.
         app.reset();
         restartApp();
