@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -39,45 +40,78 @@ std::shared_ptr<FolderDamage> folderDamage() {
     return Singletons::get<FolderDamage>([] { return std::make_shared<FolderDamage>(); });
 }
 
-// A folder of this user's that others may enter is closed to them, on the folder itself:
-// a link put in its place since it was looked at is not followed.
-void closeFolderToOthers(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+// A folder of this user's is 0700: one whose mode shuts its owner out (0000, 0500) is
+// given its owner's bits back, as a file's mode is mended, and one others may enter is
+// closed to them. Changed on the folder itself, through a handle that follows no link
+// put in its place since it was looked at and that opens a folder whatever its mode
+// (O_PATH). Whether the mode was changed.
+bool mendFolderMode(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077)) ::fchmod(fd, 0700);
+    bool changed = false;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        ((st.st_mode & 077) || (st.st_mode & 0700) != 0700)) {
+        // The handle's own name in /proc reaches this very folder (a handle of O_PATH
+        // takes no fchmod); without /proc, the name in its folder, never followed.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        changed = ::chmod(self.c_str(), 0700) == 0 || ::fchmodat(AT_FDCWD, folder.c_str(), 0700, AT_SYMLINK_NOFOLLOW) == 0;
+    }
     ::close(fd);
+    return changed;
 }
 
-// One folder of settleFolders; nullopt when a folder stands there now and nothing else did.
+std::string octalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Why a folder of this user's, its mode mended, still keeps the app out (an access
+// list, a security module, a mode that could not be changed): empty when the app may
+// list it, enter it and make files in it. A folder nothing may change at all (a
+// read-only disk, an immutable folder) is no such folder: it could not be set aside
+// either, and what lies under it may still be read.
+std::string whyItsOwnerIsShutOut(const std::string& folder) {
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) == 0 || errno != EACCES) return {};
+    return std::string("is a folder its owner cannot open (") + std::strerror(EACCES) + ")";
+}
+
+// One folder of settleFolders; nullopt when a folder of this user's that the app may use
+// stands there now and nothing else did.
 std::optional<FolderRepair> settleFolder(const std::string& folder) {
     using Kind = ownfile::Entry::Kind;
     const auto entry = ownfile::examine(folder);
-    if (entry.kind == Kind::Folder) {
-        if ((entry.mode & 077) && entry.owner == ::getuid()) closeFolderToOthers(folder);
-        return std::nullopt;
-    }
     FolderRepair repair;
     repair.folder = folder;
-    if (entry.kind != Kind::Missing) {
+    if (entry.kind == Kind::Folder) {
+        if (entry.owner != ::getuid()) {
+            // Its owner may read what the app keeps there, change its mode or put links in
+            // it at any time: it is never the app's to keep its data in.
+            repair.found = "is another user's folder";
+        } else {
+            const bool shut = (entry.mode & 0700) != 0700;
+            if (((entry.mode & 077) || shut) && mendFolderMode(folder) && shut)
+                log::info("Paths", folder + " was shut to its owner (mode " + octalMode(entry.mode) +
+                                       "): it is 0700 again");
+            repair.found = whyItsOwnerIsShutOut(folder);
+            if (repair.found.empty()) return std::nullopt;
+        }
+    } else if (entry.kind != Kind::Missing) {
         repair.found = entry.kind == Kind::File ? "is a file" : ownfile::describe(entry);
+    }
+    if (!repair.found.empty()) {
         repair.movedTo = ownfile::setAside(folder);
         if (repair.movedTo.empty()) {
-            log::error("Paths", folder + " " + repair.found + " where the app keeps a folder, and it cannot be moved "
-                                         "aside: what lies under it can be neither read nor written");
+            log::error("Paths", describe(repair));
             return repair;
         }
     }
     repair.made = ::mkdir(folder.c_str(), 0700) == 0;
-    const int error = errno;
-    if (repair.made) closeFolderToOthers(folder); // whatever the umask left open
-    if (repair.found.empty()) {
-        if (repair.made) return std::nullopt;
-        log::error("Paths", folder + " cannot be made: " + std::strerror(error));
-        return repair;
-    }
-    log::error("Paths", folder + " " + repair.found + " where the app keeps a folder: it was moved to " +
-                            repair.movedTo + (repair.made ? " and the folder made again" : ", and no folder can be made"));
+    if (!repair.made) repair.error = std::strerror(errno);
+    if (repair.made) mendFolderMode(folder); // whatever the umask left open
+    if (repair.found.empty() && repair.made) return std::nullopt;
+    log::error("Paths", describe(repair));
     return repair;
 }
 
@@ -230,6 +264,15 @@ std::vector<FolderRepair> settleFolders(const std::vector<std::string>& inDocume
     std::lock_guard<std::mutex> lock(damage->mutex);
     damage->repairs.insert(damage->repairs.end(), repairs.begin(), repairs.end());
     return repairs;
+}
+
+std::string describe(const FolderRepair& repair) {
+    if (repair.found.empty()) return repair.folder + " cannot be made: " + repair.error;
+    std::string text = repair.folder + " " + repair.found + " where the app keeps a folder";
+    if (repair.movedTo.empty())
+        return text + ", and it cannot be moved aside: what lies under it can be neither read nor written";
+    text += ": it was moved to " + repair.movedTo;
+    return text + (repair.made ? " and the folder made again" : ", and no folder can be made: " + repair.error);
 }
 
 std::optional<FolderRepair> damageOnTheWayTo(const std::string& path) {

@@ -36,16 +36,22 @@ std::string temporary();
 // What a launch found in the place of a folder the app keeps, and what became of it.
 struct FolderRepair {
     std::string folder;  // the folder's path
-    std::string found;   // what stood there ("is a file", "is a link", …); empty when nothing did
+    std::string found;   // what stood there ("is a file", "is a link", "is another user's folder", …);
+                         // empty when nothing did
     std::string movedTo; // where that was set aside; empty when it was not moved
     bool made = false;   // a real folder stands at the path now
+    std::string error;   // why no folder could be made, when none was
 };
+
+// What became of the folder, as the log tells it: "<folder> is a file where the app keeps a
+// folder: it was moved to <name> and the folder made again", "<folder> cannot be made: …".
+std::string describe(const FolderRepair& repair);
 
 // Makes `path` a real folder of this user's, with every folder on its way: below the
 // root each is met as settleFolders meets the folders it keeps (looked at without
-// following a link; a file, a link, a pipe in its place set aside and logged, never
-// followed nor deleted; the folder made 0700; one of this user's left open to others
-// closed to them), and what was found is kept for damageOnTheWayTo. The root and a
+// following a link; a file, a link, a pipe or a folder the app cannot use in its place
+// set aside and logged, never followed nor deleted; the folder made 0700; one of this
+// user's given 0700), and what was found is kept for damageOnTheWayTo. The root and a
 // folder outside it are the person's: the missing folders of their way are made 0700,
 // and the last one, when it is this user's and was left open (by an earlier version of
 // the app), is closed to other users. Returns the folders that were something else, or
@@ -58,14 +64,20 @@ std::vector<FolderRepair> makePrivateFolders(const std::string& path);
 // folder. Each is looked at without following a link: what stands there and is no
 // folder (a file, a link whether it leads anywhere or to a folder elsewhere, a pipe) is
 // set aside as a damaged file is (ownfile::setAside: renamed, never deleted, never
-// followed), logged, and the folder made, 0700; a missing folder is made; a folder of
-// this user's left open to others is closed to them. Returns the folders that were
-// something else, or could not be made, and keeps them for the rest of the run: a file
-// the app then misses under one of them was lost to damage, not to a first start.
+// followed), logged, and the folder made, 0700; a missing folder is made. A folder of
+// this user's is given 0700, on the folder itself: closed to others when it was left
+// open to them, and its owner's bits given back when its mode shut them out (0000,
+// 0500), as a file's mode is mended (logged). A folder the app still cannot use is set
+// aside and made again the same way: another user's folder (whose owner may read it,
+// change its mode or put links in it), and one whose owner still cannot list, enter or
+// write it once its mode was mended. Returns the folders that were something else, or
+// could not be made, and keeps them for the rest of the run: a file the app then misses
+// under one of them was lost to damage, not to a first start.
 std::vector<FolderRepair> settleFolders(const std::vector<std::string>& inDocuments);
 
-// The folder of this run's settleFolders that lies on the way to `path` (or is it) and
-// was found to be no folder, or could not be made; nullopt when none.
+// The folder of this run's settleFolders (or makePrivateFolders) that lies on the way to
+// `path` (or is it) and was found to be no folder of the app's, or could not be made;
+// nullopt when none.
 std::optional<FolderRepair> damageOnTheWayTo(const std::string& path);
 
 } // namespace platform::paths

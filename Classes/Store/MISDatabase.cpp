@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -397,29 +398,46 @@ const char* ownCompanionsVfs() {
     return name;
 }
 
+// Why `folder` is no folder the database can be kept in: not a real one (looked at
+// without following a link: one to a folder elsewhere would have the database kept
+// there), or one the app may not list, enter or make files in. Empty when it is one. A
+// folder nothing may change (a read-only disk, an immutable folder) counts as one:
+// nothing would mend it, and SQLite says what fails.
+std::string whyNoFolderToKeepItIn(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? std::string("is missing")
+                               : std::string("cannot be looked at (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(st.st_mode)) return "is no folder";
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0 && errno == EACCES)
+        return std::string("cannot be opened (") + std::strerror(EACCES) + ")";
+    return {};
+}
+
 // What stands where the database needs a folder or its own files, set aside before it
 // is opened, each entry alone: the database's folder when something else (a file) is
 // in its place, so that the folder can be made again; and a journal, write-ahead log or
 // shared memory that is no file of its own (a folder, a pipe, a link, even one to a
 // file, a file with a second name), which fails every statement ("unable to open
 // database file", a read-only database, a disk I/O error) for good, or would have SQLite
-// write outside the folder.
+// write outside the folder. A folder on the way whose mode shuts the app out is given
+// its mode back, and another user's is set aside and made again, as at launch.
 // The database itself is kept: its committed pages are in the file, or in a sound
-// write-ahead log beside it, which SQLite reads again into a new shared memory. False
-// when the folder stays something else.
+// write-ahead log beside it, which SQLite reads again into a new shared memory. False,
+// logged with what became of the folder, when there is still no folder to keep it in.
 bool setAsideWhatStandsInTheDatabasesWay(const std::string& path) {
     namespace fs = std::filesystem;
-    using Kind = platform::ownfile::Entry::Kind;
     const fs::path folder = fs::path(path).parent_path();
-    // Looked at without following a link (one to a folder elsewhere would have the
-    // database kept there): the data folder's folders are made as the app makes them,
-    // what stands in their place set aside (a folder outside it is the person's way).
-    if (!folder.empty() && platform::ownfile::examine(folder.string()).kind != Kind::Folder) {
-        platform::paths::makePrivateFolders(folder.string());
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            platform::log::error(kTag, "DB Error: (open) something else stands in the place of its folder, and it "
-                                       "cannot be moved aside. DB Path: " + path);
+    // The data folder's folders are made as the app makes them, what stands in their
+    // place set aside (a folder outside it is the person's way).
+    if (!folder.empty() && !whyNoFolderToKeepItIn(folder.string()).empty()) {
+        const auto repairs = platform::paths::makePrivateFolders(folder.string());
+        if (const std::string why = whyNoFolderToKeepItIn(folder.string()); !why.empty()) {
+            // What became of the first folder that stopped the way, as the launch logs it.
+            std::string what = folder.string() + " " + why;
+            const auto stopped = std::find_if(repairs.begin(), repairs.end(), [](const auto& r) { return !r.made; });
+            if (stopped != repairs.end()) what = platform::paths::describe(*stopped);
+            platform::log::error(kTag, "DB Error: (open) its folder cannot be used: " + what + ". DB Path: " + path);
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/FakeMessageServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/AnotherUser.h"
 #include "support/PipeWatch.h"
 
 #include "Campus/MISAdViewController.h"
@@ -503,13 +504,19 @@ TEST_F(AppLaunchTest, TheImagePickersAlbumsAreWarmedByTheLaunchWhenPhotoAccessIs
 // start: no guide. A folder on the way (a file, a pipe, a link to nowhere or to a
 // folder outside in its place) is set aside at launch and made again, never followed:
 // nothing is wiped (the databases and an earlier set-aside copy stay, the version
-// stays), and only what lay under it is missing.
+// stays), and only what lay under it is missing. A folder whose mode shuts its owner out
+// (0000, 0500) is given 0700 back and keeps all it held; no mode keeps root out, so for
+// root the launch of those rows runs as nobody, in a data folder handed to nobody. With
+// the preferences lost (the file, or Library, or Library/Preferences removed, as when a
+// run ended before it wrote the version back) while the account's databases are there,
+// the folder is no new install: nothing is wiped, and the version is marked again.
 TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     namespace fs = std::filesystem;
     using platform::ownfile::Entry;
     const std::string current = platform::Bundle::infoValue("CFBundleShortVersionString");
     const std::string outside = root() + "-outside";
     const bool asRoot = ::geteuid() == 0;
+    std::string ranAsRoot; // why the rows of a folder's mode could not run as another user
     auto modeOf = [](const std::string& path) -> mode_t {
         struct stat st {};
         return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
@@ -527,7 +534,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         return files;
     };
 
-    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside, HardLinkOutside };
+    enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside, HardLinkOutside,
+                      ModeReadOnly, Removed };
     enum class Place { PropertyList, Flags, Companion, Database, LoginDatabase, Lock, Folder, Temporary };
     struct Path {
         const char* name;
@@ -570,9 +578,17 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"a plain file", Kind::PlainFile},
         {"a link to a folder outside", Kind::LinkToFolderOutside},
         {"a hard link to a file outside", Kind::HardLinkOutside},
+        {"mode 0500", Kind::ModeReadOnly},
+        {"removed", Kind::Removed},
     };
     const auto metAtAFolder = [](Kind k) {
-        return k == Kind::PlainFile || k == Kind::Pipe || k == Kind::DanglingLink || k == Kind::LinkToFolderOutside;
+        return k == Kind::PlainFile || k == Kind::Pipe || k == Kind::DanglingLink || k == Kind::LinkToFolderOutside ||
+               k == Kind::ModeShut || k == Kind::ModeReadOnly || k == Kind::Removed;
+    };
+    // The launch meets a folder's mode as the user it runs as does: root passes every
+    // mode, so for root the launch runs as nobody, in a data folder handed to nobody.
+    const auto shutFolder = [](Place place, Kind k) {
+        return place == Place::Folder && (k == Kind::ModeShut || k == Kind::ModeReadOnly);
     };
     const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
 
@@ -583,7 +599,14 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             if ((aDatabase || p.place == Place::Companion) && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Lock && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Folder && !metAtAFolder(kind)) continue;
-            if (p.place != Place::Folder && (kind == Kind::PlainFile || kind == Kind::LinkToFolderOutside)) continue;
+            if (p.place != Place::Folder && (kind == Kind::PlainFile || kind == Kind::LinkToFolderOutside ||
+                                             kind == Kind::ModeReadOnly))
+                continue;
+            // Without its preferences, or the folders that hold them, the account's data is
+            // still there: no new install.
+            if (kind == Kind::Removed && std::string(p.name) != "the preferences" &&
+                std::string(p.name) != "the folder Library" && std::string(p.name) != "the folder Library/Preferences")
+                continue;
             SCOPED_TRACE(std::string(p.name) + ", " + kindName);
             earlierRunSignedIn(current);
             fs::remove_all(outside);
@@ -610,6 +633,10 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 ::chmod(databaseOutside.c_str(), 0644);
                 fs::remove(path);
                 fs::create_symlink(databaseOutside, path);
+            } else if (shutFolder(p.place, kind)) {
+                // The folder as the app left it (made where a run had not), with what it holds.
+                fs::create_directories(path);
+                ASSERT_EQ(::chmod(path.c_str(), kind == Kind::ModeShut ? 0 : 0500), 0);
             } else if (kind == Kind::ModeShut) {
                 // The file as the app left it, or an empty one where there was none.
                 if (!fs::exists(path)) std::ofstream(path) << "";
@@ -636,11 +663,25 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                     fs::create_symlink(outside + "/folder", path);
                     break;
                 case Kind::HardLinkOutside: fs::create_hard_link(outside + "/file", path); break;
+                case Kind::ModeReadOnly: break;
+                case Kind::Removed: break;
                 }
             }
             const auto before = outsideFiles();
             // Root reads a file whatever its mode: a sound property list is then read.
-            const bool readByRoot = kind == Kind::ModeShut && asRoot && fs::file_size(path) > 0;
+            const bool readByRoot = kind == Kind::ModeShut && p.place != Place::Folder && asRoot && fs::file_size(path) > 0;
+
+            // A folder's mode is met as an unprivileged user meets it (see shutFolder).
+            std::optional<testsupport::AnotherUser> asNobody;
+            const bool handedOver = shutFolder(p.place, kind) && asRoot;
+            if (handedOver) {
+                ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), testsupport::AnotherUser::kNobody));
+                asNobody.emplace(testsupport::AnotherUser::kNobody);
+                if (!asNobody->held()) {
+                    ranAsRoot = asNobody->why();
+                    asNobody.reset();
+                }
+            }
 
             std::optional<testsupport::PipeWatch> watch;
             watch.emplace(root(), "the launch");
@@ -664,8 +705,10 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
 
             // The app reaches its screens, with the account it had; never the guide, and
             // the flag is there for the next launch.
+            // A folder set aside, or removed, takes what lay under it; a shut one is mended
+            // and keeps it.
             const auto under = [&](const std::string& file) {
-                return p.place == Place::Folder && file.starts_with(path + "/");
+                return p.place == Place::Folder && !shutFolder(p.place, kind) && file.starts_with(path + "/");
             };
             // A database set aside takes the settings it held with it: the teacher signs in again.
             const bool databaseSetAside = p.place == Place::Database && kind != Kind::ModeShut;
@@ -687,10 +730,15 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             // The entry is met as damage is.
             const Entry now = platform::ownfile::examine(path);
             const bool moved = fs::exists(fs::symlink_status(path + aside));
+            // A lost preferences file is no new install: the account's databases are there.
+            if (kind == Kind::Removed) {
+                EXPECT_FALSE(moved);
+                EXPECT_TRUE(log.contains("No version is marked, but the data folder holds the accounts' databases"));
+            }
             switch (p.place) {
             case Place::PropertyList:
             case Place::Flags:
-                if (readByRoot) {
+                if (readByRoot || kind == Kind::Removed) {
                     EXPECT_FALSE(moved);
                     break;
                 }
@@ -733,6 +781,18 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 EXPECT_EQ(moved, kind != Kind::ModeShut && kind != Kind::OverTheBound);
                 break;
             case Place::Folder: {
+                if (shutFolder(p.place, kind) || kind == Kind::Removed) {
+                    // The same folder, given its owner's bits back with all it held, or
+                    // made again.
+                    EXPECT_FALSE(moved);
+                    EXPECT_EQ(now.kind, Entry::Kind::Folder);
+                    EXPECT_EQ(now.mode, 0700u);
+                    if (kind != Kind::Removed) {
+                        EXPECT_TRUE(log.contains(path + " was shut to its owner (mode " +
+                                                 (kind == Kind::ModeShut ? "0000" : "0500") + "): it is 0700 again"));
+                    }
+                    break;
+                }
                 EXPECT_TRUE(moved);
                 const std::string found = kind == Kind::PlainFile ? "is a file"
                                           : kind == Kind::Pipe    ? "is a pipe, a socket or a device"
@@ -759,6 +819,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             app.reset();
             lock.reset();
             restartApp();
+            asNobody.reset();
+            if (handedOver) { ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), 0)); }
             for (const auto& folder : {platform::paths::documents(), platform::paths::library()})
                 for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
             fs::remove_all(root() + "/app.lock");
@@ -767,4 +829,90 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             restartApp();
         }
     fs::remove_all(outside);
+    if (!ranAsRoot.empty())
+        GTEST_SKIP() << "the rows of a folder's mode ran as root, whom no mode keeps out (" << ranAsRoot
+                     << "): only the mode's mending was seen";
+}
+
+// A folder the app keeps that is another user's is never the app's to keep its data in
+// (its owner may read it, change its mode or put links in it), whether it shuts the app
+// out (0700) or not (0777): the launch sets it aside whole, never deleted nor changed,
+// and makes it again, and the app starts. What lay under it is out of reach, which is no
+// first start: nothing else is wiped and the version stays; with the databases gone the
+// teacher signs in again. Only root can make a folder of another user's: the launch runs
+// as nobody, in a data folder handed to nobody but for that folder, which stays root's.
+TEST_F(AppLaunchTest, AFolderOfAnotherUsersIsSetAsideWholeAndMadeAgainAndTheAppStarts) {
+    namespace fs = std::filesystem;
+    using platform::ownfile::Entry;
+    using testsupport::AnotherUser;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder of another user's and launch the app as this one";
+    const std::string current = platform::Bundle::infoValue("CFBundleShortVersionString");
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    auto textOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const char* folder : {"Library", "Library/Preferences", "Library/Caches", "Documents", "Documents/Users",
+                               "Documents/Cache", "tmp"})
+        for (const mode_t mode : {0700, 0777}) {
+            SCOPED_TRACE(std::string(folder) + (mode == 0700 ? ", shut to others" : ", open to all"));
+            earlierRunSignedIn(current);
+            const std::string database = Utils::usersFilePath(std::to_string(kLaunchTeacherId) + ".sqlite");
+            const std::string picture = Utils::cachePathForMedia("1.webp");
+            std::ofstream(picture) << "picture";
+            const std::string path = root() + "/" + folder;
+            fs::create_directories(path);
+            std::ofstream(path + "/note") << "kept";
+            const auto under = [&](const std::string& file) { return file.starts_with(path + "/"); };
+            ASSERT_TRUE(AnotherUser::handOver(root(), AnotherUser::kNobody));
+            ASSERT_EQ(::lchown(path.c_str(), 0, 0), 0);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+            {
+                AnotherUser asNobody(AnotherUser::kNobody);
+                if (!asNobody.held()) {
+                    const std::string why = asNobody.why();
+                    ASSERT_TRUE(AnotherUser::handOver(root(), 0));
+                    GTEST_SKIP() << why;
+                }
+                restartApp();
+                platform::net::Reachability::setSimulatedStatus(platform::net::NetworkStatus::NotReachable);
+                installHandlers();
+                platform::log::Capture log;
+                std::optional<platform::DataFolderLock> lock;
+                lock.emplace(root());
+                EXPECT_TRUE(lock->held()) << lock->failure();
+                ASSERT_TRUE(launch());
+
+                const bool usersLost = under(database);
+                if (usersLost)
+                    EXPECT_TRUE(rootIs<MISLoginViewController>()) << driver.snapshot();
+                else
+                    EXPECT_TRUE(rootIs<MISMainViewController>()) << driver.snapshot();
+                EXPECT_EQ(MISSetting::sharedSetting()->userId, usersLost ? 0 : kLaunchTeacherId);
+                EXPECT_EQ(storedVersion(), current);
+                EXPECT_EQ(fs::exists(database), !usersLost);
+                EXPECT_EQ(textOf(picture), under(picture) ? "" : "picture");
+                EXPECT_TRUE(log.contains(path + " is another user's folder where the app keeps a folder: it was moved to " +
+                                         path + aside + " and the folder made again"));
+                const Entry now = platform::ownfile::examine(path);
+                EXPECT_EQ(now.kind, Entry::Kind::Folder);
+                EXPECT_EQ(now.owner, AnotherUser::kNobody);
+                EXPECT_EQ(now.mode, 0700u);
+                app.reset();
+                lock.reset();
+                restartApp();
+            }
+            // Whole at its new name, still its owner's, with what it held.
+            const Entry kept = platform::ownfile::examine(path + aside);
+            EXPECT_EQ(kept.kind, Entry::Kind::Folder);
+            EXPECT_EQ(kept.owner, 0u);
+            EXPECT_EQ(kept.mode, mode);
+            EXPECT_EQ(textOf(path + aside + "/note"), "kept");
+            if (under(database)) { EXPECT_TRUE(fs::exists(path + aside + database.substr(path.size()))); }
+
+            ASSERT_TRUE(AnotherUser::handOver(root(), 0));
+            for (const auto& entry : fs::directory_iterator(root())) fs::remove_all(entry.path());
+            restartApp();
+        }
 }

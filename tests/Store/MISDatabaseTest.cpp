@@ -2,6 +2,7 @@
 #include "Platform/OwnFile.h"
 #include "Store/MISResultSet.h"
 
+#include "support/AnotherUser.h"
 #include "support/AppFixture.h"
 
 #include "Platform/Log.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <chrono>
 #include <grp.h>
@@ -513,6 +515,116 @@ TEST_F(MISDatabaseTest, AnOddEntryInTheDatabasesWayIsSetAsideAndWhatTheDatabaseH
         opened->close();
         fs::remove_all(aside);
     }
+}
+
+// A folder on the database's way in the data folder whose mode shuts the app out (0000,
+// 0500) is the app's own: it is given its owner's bits back before the opening, and the
+// database opens with all it held. No mode keeps root out: for root the opening runs as
+// nobody, in a data folder handed to nobody.
+TEST_F(MISDatabaseTest, AFolderOnTheWayWhoseModeShutsTheAppOutIsMendedAndTheDatabaseOpens) {
+    namespace fs = std::filesystem;
+    db->close();
+    const bool asRoot = ::geteuid() == 0;
+    const std::string database = root() + "/Documents/Users/test.sqlite";
+    struct Case {
+        const char* name;
+        std::string folder;
+        mode_t mode;
+    };
+    const std::vector<Case> cases = {
+        {"the database's folder at 0000", root() + "/Documents/Users", 0},
+        {"the database's folder at 0500", root() + "/Documents/Users", 0500},
+        {"the folder above it at 0000", root() + "/Documents", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(fs::path(database).parent_path());
+        {
+            auto writer = MISDatabase::databaseWithPath(database);
+            ASSERT_TRUE(writer->open());
+            ASSERT_TRUE(writer->executeUpdate("create table if not exists kept (id integer)"));
+            ASSERT_TRUE(writer->executeUpdate("insert into kept values (1), (2), (3)"));
+            writer->close();
+        }
+        ASSERT_EQ(::chmod(c.folder.c_str(), c.mode), 0);
+        if (asRoot) { ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), testsupport::AnotherUser::kNobody)); }
+        {
+            std::optional<testsupport::AnotherUser> asNobody;
+            if (asRoot) {
+                asNobody.emplace(testsupport::AnotherUser::kNobody);
+                if (!asNobody->held()) {
+                    const std::string why = asNobody->why();
+                    asNobody.reset();
+                    ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), 0));
+                    GTEST_SKIP() << "no mode keeps root out, and " << why;
+                }
+            }
+            platform::log::Capture log;
+            auto opened = MISDatabase::databaseWithPath(database);
+            opened->setLogsErrors(true);
+            opened->setSetsAsideDamagedFile(true);
+            ASSERT_TRUE(opened->open());
+            auto rows = opened->executeQuery("select count(*) from kept");
+            EXPECT_TRUE(rows && rows->next());
+            EXPECT_EQ(rows ? rows->longLongIntForColumnIndex(0) : 0, 3);
+            if (rows) rows->close();
+            EXPECT_TRUE(opened->executeUpdate("insert into kept values (4)"));
+            EXPECT_EQ(opened->setAsidePath(), "");
+            opened->close();
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.mode));
+            EXPECT_TRUE(log.contains(c.folder + " was shut to its owner (mode " + mode + "): it is 0700 again"));
+            EXPECT_FALSE(log.contains("DB Error"));
+            EXPECT_EQ(platform::ownfile::examine(c.folder).mode, 0700u);
+        }
+        if (asRoot) { ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), 0)); }
+        fs::remove_all(root() + "/Documents");
+    }
+}
+
+// A folder on the database's way that the app can neither use nor set aside (another
+// user's, in a folder the app may not change) stops the opening, and the message says
+// what became of that folder, not that something else stands in the place of the
+// database's folder. Nothing of the other user's is changed. Only root can make a folder
+// of another user's: the opening runs as nobody.
+TEST_F(MISDatabaseTest, AFolderOnTheWayThatCannotBeUsedNorSetAsideIsNamedInTheMessage) {
+    namespace fs = std::filesystem;
+    db->close();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder of another user's and open a database as this one";
+    // The data folder's own folder, root's and open to all to read, holds a folder of
+    // root's alone on the way to the database: nobody may neither enter it nor move it.
+    ASSERT_EQ(::chmod(root().c_str(), 0755), 0);
+    const std::string documents = root() + "/Documents";
+    fs::create_directories(documents + "/Users");
+    std::ofstream(documents + "/Users/note") << "kept";
+    ASSERT_EQ(::chmod(documents.c_str(), 0700), 0);
+    const std::string database = documents + "/Users/test.sqlite";
+    std::string logged;
+    bool opened = true;
+    {
+        testsupport::AnotherUser asNobody(testsupport::AnotherUser::kNobody);
+        if (!asNobody.held()) GTEST_SKIP() << asNobody.why();
+        platform::log::Capture log;
+        auto blocked = MISDatabase::databaseWithPath(database);
+        blocked->setLogsErrors(true);
+        blocked->setSetsAsideDamagedFile(true);
+        opened = blocked->open();
+        EXPECT_FALSE(blocked->executeUpdate("create table t (id integer)"));
+        for (const auto& entry : log.entries()) logged += entry.message + "\n";
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_NE(logged.find("DB Error: (open) its folder cannot be used: " + documents +
+                          " is another user's folder where the app keeps a folder, and it cannot be moved aside"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("something else stands"), std::string::npos) << logged;
+    struct stat st {};
+    ASSERT_EQ(::lstat(documents.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(fileText(documents + "/Users/note"), "kept");
+    EXPECT_FALSE(fs::exists(database));
 }
 
 // A link on the way to the data folder is the person's (a home folder on another disk):
