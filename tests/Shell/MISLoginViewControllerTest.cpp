@@ -885,6 +885,56 @@ INSTANTIATE_TEST_SUITE_P(
                       LastAttemptCase{"NotInItsTime", MISSignInFlow::kLastAttemptTime, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The session's own reconnect (the activation turned auto-login on) and the page's retry
+// both follow a connection that closed before the login's answer. The session's attempt
+// is refused, its close still on its way, when the page's retry comes: that attempt is
+// the retry's as well. No second connect is made, so the backoff counts the refused
+// attempt once.
+TEST_F(MISLoginUnreachableTest, ARetryWhileARefusedConnectsCloseIsOnItsWayMakesNoSecondConnect) {
+    // The login is left unanswered.
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    // The page draws its delay first, the session second: the session's attempt is the
+    // earlier.
+    auto draws = std::make_shared<int>(0);
+    signIn([draws] {
+        const int n = (*draws)++;
+        return n == 0 ? 1.0 : n == 1 ? 0.0 : 0.5;
+    });
+    ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
+    driver.settle();
+    ASSERT_TRUE(server->startListening());
+    driver.advance(nextRetryDelay());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    driver.settle();
+    ASSERT_TRUE(setting->isAutoLogin) << "the activation was accepted";
+    server->stopListening();
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return refusals() == 2 && retryArmed() && session->tryTimer() && session->tryTimer()->isValid();
+    }));
+    const double sessionDelay = session->tryTimer()->interval();
+    const double pageDelay = nextRetryDelay();
+    EXPECT_DOUBLE_EQ(sessionDelay, 1.6);
+    EXPECT_DOUBLE_EQ(pageDelay, 2.4);
+    EXPECT_EQ(session->unfinishedConnections(), 2);
+
+    SocketEventsHold hold(session->socketHandler()->socket()->delegateQueue());
+    ASSERT_TRUE(runUntil([&] { return hold.holding(); }));
+    driver.advance(sessionDelay);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); })) << "the session's attempt is refused";
+    driver.advance(pageDelay - sessionDelay + 0.01);
+    ASSERT_FALSE(retryArmed()) << "the page's retry came";
+    hold.release();
+
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return refusals() == 3 && retryArmed();
+    }));
+    EXPECT_EQ(session->unfinishedConnections(), 3);
+    EXPECT_EQ(nextRetryDelay(), 4.0) << "three attempts counted, not four";
+}
+
 // The network goes while the sign-in tries to reach the message server (with a retry
 // armed after a refused attempt, or with the connection of an attempt whose activation is
 // still out): nothing is tried (nor counted) while it is away, and the sign-in tries at
