@@ -22,10 +22,12 @@
 #include "Platform/UserDefaults.h"
 #include "Protocol/Account/MISHomePageTopicCountProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
+#include "Shell/Profile/MISAvatarUpdate.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
 #include "Store/MISSQLiteHandler.h"
@@ -406,6 +408,54 @@ void MISSetting::getTopicCountNotify(const platform::Notification& notification)
     topicCountRequest_ = nullptr;
     auto reply = Notifications::replyOf<MISHomePageTopicCountProtocol>(notification);
     if (reply && reply->userId == userId) topicCount = reply->topicCount;
+}
+
+// ---- The own profile's changes ----------------------------------------------------
+
+void MISSetting::profileUpdateConfirmed(const MISUserInfoUpdateNewProtocol& asked,
+                                        const MISUserInfoUpdateNewProtocol& reply) {
+    // Written at once: the server holds the item now, and the app may end before the
+    // next save.
+    switch (asked.type) {
+    case MISUserInfoUpdateNewProtocol::Avatar:
+        avatarChanged(!reply.avatarURL.empty() ? reply.avatarURL : asked.localImageName);
+        break;
+    case MISUserInfoUpdateNewProtocol::Name:
+        userName = asked.userName;
+        updateTableUserValue(userName.get(), "userName");
+        break;
+    case MISUserInfoUpdateNewProtocol::Birthday:
+        // A text that is no date was taken by the server as it stands; the account keeps
+        // what it holds rather than losing its birthday.
+        if (auto date = Utils::dateFromString(asked.birthday, kBirthdayFormat)) {
+            birthday = date;
+            updateTableUserValue(birthday.get(), "birthday");
+        }
+        break;
+    case MISUserInfoUpdateNewProtocol::Sex:
+        if (asked.forChild) {
+            childSex = asked.sex;
+            updateTableUserValue(childSex.get(), "childSex");
+        } else {
+            sex = asked.sex;
+            updateTableUserValue(sex.get(), "sex");
+        }
+        break;
+    case MISUserInfoUpdateNewProtocol::Signature:
+        signature = asked.signature;
+        updateTableUserValue(signature.get(), "signature");
+        break;
+    default:
+        break;
+    }
+}
+
+void MISSetting::avatarChanged(const std::string& url) {
+    if (url.empty()) return;
+    const bool first = avatarURL.get().empty();
+    avatarURL = url;
+    updateTableUserValue(avatarURL.get(), "avatarURL");
+    if (first) platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserInfoHasUpdated);
 }
 
 void MISSetting::requestLostNotify(const platform::Notification& notification) {

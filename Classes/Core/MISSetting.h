@@ -33,6 +33,7 @@ class MISSQLValue;
 class MISTeachInfo;
 class SchoolEcCodeInfo;
 class MISUserInfoGetProtocol;
+class MISUserInfoUpdateNewProtocol;
 
 // User-default keys written here. The phone number of the last sign-out is kept
 // under "lastUserRole" + the role + "lastUserPhoneNumber" ("lastUserRole1lastUserPhoneNumber"
@@ -225,6 +226,19 @@ public:
     // MISNotifyPrivacyChecked) or lost (then it is owed to the next sign-in), or when no
     // sign-in is on its way. One check serves every asker meanwhile.
     void confirmPrivacy(std::function<void()> checked);
+
+    // ---- The own profile's changes ----------------------------------------------
+    // The server confirmed `asked`, the change of one item of the own profile (0x1261),
+    // with `reply`. The item is the account's now, in memory and in the user table at
+    // once, whichever page asked for it and whether that page is still open or not (the
+    // pages only show it): the name, the signature, the birthday as it was sent
+    // ("yyyy-MM-dd"), the sex (the child's when the change was asked for a parent's child,
+    // MISUserInfoUpdateNewProtocol::forChild), or the avatar (avatarChanged, with the
+    // address the reply gives, else the name of the picture's local copy).
+    void profileUpdateConfirmed(const MISUserInfoUpdateNewProtocol& asked, const MISUserInfoUpdateNewProtocol& reply);
+    // The avatar is `url` now, in memory and in the user table; nothing for an empty
+    // one. The first avatar the account has is announced (MISNotifyUserInfoHasUpdated).
+    void avatarChanged(const std::string& url);
 
     // ---- Sign-out -------------------------------------------------------------
     // The sign-out chain: remembers the role and number (only while a user is signed

@@ -364,6 +364,9 @@ void MISSendMasterNoticeViewController::didFailFetchNoticeArray(MISNHEModel& mod
     }
     endRefresh();
     recordsLoadFailed_ = true;
+    // A first load refused with no records held: the table says the load failed, where
+    // it would otherwise stay blank (no records were ever counted, so no empty state).
+    isNoNoticeMessage_ = sendedNoticeMessages_.empty();
     updateSegmentAreas();
 }
 

@@ -121,9 +121,10 @@ inline constexpr std::string_view MISUserGetBySchoolEcCodeFaildNotify = "MISUser
 // ---- Notifications of the account commands --------------------------------------------
 // Object: the decoded profile reply 0x1238 (std::shared_ptr<MISUserInfoGetProtocol>).
 inline constexpr std::string_view MISNotifyGetUserInfo = "MISNotifyGetUserInfo";
-// The own profile's avatar, name, birthday, sex or signature was changed. The avatar's
-// carries the decoded reply 0x1262 (std::shared_ptr<MISUserInfoUpdateNewProtocol>, with
-// the new picture's address in avatarURL); the others no object.
+// The own profile's avatar, name, birthday, sex or signature was changed, and the
+// account (MISSetting) holds the new value already, whoever asked. The avatar's carries
+// the decoded reply 0x1262 (std::shared_ptr<MISUserInfoUpdateNewProtocol>, with the new
+// picture's address in avatarURL); the others no object.
 inline constexpr std::string_view MISNotifyUserInfoUpdate1 = "MISNotifyUserInfoUpdate1";
 inline constexpr std::string_view MISNotifyUserInfoUpdate2 = "MISNotifyUserInfoUpdate2";
 inline constexpr std::string_view MISNotifyUserInfoUpdate3 = "MISNotifyUserInfoUpdate3";
@@ -456,9 +457,10 @@ public:
     virtual void getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol>& body, MISRequestWait& wait,
                              std::function<void()> lost);
     // 0x1261: one item of the own profile, as the body says, on the road in the
-    // background; false when it could not go out (no connection). Its asker knows the
-    // confirmation by the body (isAnswerTo). Lost, it is owed to the next sign-in, which
-    // sends it again (MISOwedChanges, which applies its confirmation, a late one too); a
+    // background; false when it could not go out (no connection). Its confirmation,
+    // whenever it comes, is the account's (MISSetting::profileUpdateConfirmed, before
+    // MISNotifyUserInfoUpdate1 to 5); its asker knows it by the body (isAnswerTo).
+    // Lost, it is owed to the next sign-in, which sends it again (MISOwedChanges); a
     // later update of the item takes the place of what is owed of it.
     virtual bool userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
     // 0x1261 of one type with the one value, through the shared instance. Each returns the

@@ -162,8 +162,14 @@ void MISMessageHandler::processUserInfoUpdate(const Packet& packet) {
     }
     auto body = MISUserInfoUpdateNewProtocol::create();
     body->unpackFrom(*packet);
-    // An avatar reply carries the new picture's address, which the screens apply; the
-    // other types announce themselves with no object.
+    // The item is the server's now: the account takes the value the request it answers
+    // asked for, whichever page asked it and whether it still waits (it may be gone, or
+    // the answer may be a lost request's late one), before anyone hears of it.
+    if (auto asked = std::dynamic_pointer_cast<MISUserInfoUpdateNewProtocol>(answeredRequest().request);
+        asked && asked->type == body->type)
+        MISSetting::sharedSetting()->profileUpdateConfirmed(*asked, *body);
+    // An avatar reply carries the new picture's address; the other types announce
+    // themselves with no object.
     if (body->type == MISUserInfoUpdateNewProtocol::Avatar)
         post(kUpdated[0], body);
     else if (body->type >= 1 && body->type <= 5)

@@ -350,13 +350,18 @@ void MISSignInFlow::doLoginTCP() {
     center.addObserver(this, platform::kReachabilityChangedNotification, [weak](const platform::Notification&) {
         if (auto flow = weak.lock()) flow->networkChanged();
     });
+    armConnectDeadline(kConnectTimeout);
+    awaitConnection();
+}
+
+void MISSignInFlow::armConnectDeadline(double seconds) {
+    std::weak_ptr<MISSignInFlow> weak = weak_from_this();
     connectDeadline_ = platform::RunLoop::main().scheduleTimer(
-        kConnectTimeout, false,
+        seconds, false,
         [weak](platform::Timer&) {
             if (auto flow = weak.lock()) flow->connectTimedOut();
         },
         platform::RunLoopMode::Common);
-    awaitConnection();
 }
 
 void MISSignInFlow::awaitConnection(bool retry) {
@@ -371,8 +376,9 @@ void MISSignInFlow::awaitConnection(bool retry) {
 
 void MISSignInFlow::connectionLost() {
     if (!isConnectingToServer()) return;
-    // The time to reach the server ran out while a sign-in was out: it is over now.
-    if (!connectDeadline_->isValid()) return giveUpConnecting();
+    // The time to reach the server ran out while a sign-in was out, or the last attempt
+    // is lost: it is over now.
+    if (lastAttempt_ || !connectDeadline_->isValid()) return giveUpConnecting();
     // While the network is away an attempt would only fail, and count as one more: the
     // next is made when it comes back.
     if (!MISNetworkMonitor::isReachable()) return;
@@ -411,6 +417,7 @@ void MISSignInFlow::networkChanged() {
 }
 
 void MISSignInFlow::endConnectAttempt() {
+    lastAttempt_ = false;
     connectWait_.end();
     if (connectDeadline_) connectDeadline_->invalidate();
     connectDeadline_.reset();
@@ -424,6 +431,17 @@ void MISSignInFlow::connectTimedOut() {
     // server is given that time (the session ends the connection should it pass), and
     // the flow gives up only when that sign-in is lost.
     if (MISMessageHandler::handler()->isSigningIn() && connectWait_.isWaiting()) return;
+    // The last attempt falls at the end of the time, not past it where the backoff may
+    // have put the next one: a server that came back meanwhile is reached. An attempt
+    // under way (connecting) is that attempt. Either has kLastAttemptTime to connect.
+    if (!lastAttempt_ && MISNetworkMonitor::isReachable()) {
+        lastAttempt_ = true;
+        if (connectRetry_) connectRetry_->invalidate();
+        connectRetry_.reset();
+        armConnectDeadline(kLastAttemptTime);
+        if (!connectWait_.isWaiting()) awaitConnection(true);
+        return;
+    }
     giveUpConnecting();
 }
 

@@ -16,10 +16,13 @@
 //  5. the messaging session's connect, which activates the account and logs in; its
 //     refusal comes back as MISNotifyLoginFailed or MISUserActiveFaildNotifaction.
 //     A connection refused or closed before the login's answer is made again after the
-//     session's backed-off delay (one press is one attempt), for kConnectTimeout seconds from the connect (or, when a sign-in is out on
-//     a live connection then, until the session's deadline for it passes); then the
-//     session is closed, the waits go and the page says that the server cannot be
-//     reached (kServerUnreachableText), ready for the next press.
+//     session's backed-off delay (one press is one attempt), for kConnectTimeout seconds
+//     from the connect. As they run out the server is tried a last time, however the
+//     backoff fell, so that one reachable by then is reached (that attempt has
+//     kLastAttemptTime to connect). When that attempt is lost, or a sign-in out on a live
+//     connection is (it has until the session's deadline for it), the session is closed,
+//     the waits go and the page says that the server cannot be reached
+//     (kServerUnreachableText), ready for the next press.
 //
 // A reply that is not a JSON dictionary is a failed call, shown like a transport
 // failure (kUnreadableReplyText), and the sign-in stops there: read tolerantly it
@@ -115,6 +118,9 @@ public:
     // Seconds the sign-in keeps trying to reach the message server: as long as the
     // session waits for a server that has gone silent.
     static constexpr double kConnectTimeout = 30;
+    // Seconds the last attempt, made as kConnectTimeout runs out, has to connect: a
+    // server that is there accepts well within them.
+    static constexpr double kLastAttemptTime = 5;
     static constexpr std::string_view kServerUnreachableText = "无法连接服务器，请稍后重试";
 
     static std::shared_ptr<MISSignInFlow> create(std::weak_ptr<MISSignInFlowHost> host, Style style);
@@ -202,10 +208,12 @@ private:
     void networkChanged();
     // The login was answered (or refused): nothing more to try.
     void endConnectAttempt();
-    // kConnectTimeout passed without an answer: the flow gives up, unless the sign-in is
-    // out on a connection and within the session's deadline (then it gives up when that
-    // is lost).
+    // kConnectTimeout passed without an answer. The sign-in out on a connection within the
+    // session's deadline is waited for (the flow gives up when it is lost); otherwise the
+    // last attempt is made (an attempt under way is that attempt), or, with the network
+    // away or the last attempt made, the flow gives up.
     void connectTimedOut();
+    void armConnectDeadline(double seconds);
     // The session is closed, the waits go and the page says the server cannot be reached.
     void giveUpConnecting();
     void sidReplied(const std::string& data);
@@ -234,5 +242,7 @@ private:
     Style style_;
     MISRequestWait connectWait_;
     std::shared_ptr<platform::Timer> connectDeadline_;
+    // The time ran out and the last attempt was made: its loss ends the sign-in.
+    bool lastAttempt_ = false;
     std::shared_ptr<platform::Timer> connectRetry_;
 };

@@ -206,6 +206,46 @@ TEST_F(DemoRunTest, ANoticePublishedToTheSchoolHeadsItsRecords) {
     EXPECT_NE(screen.find("label \"已发送\""), std::string::npos) << output;
 }
 
+// 保存 on the name page while the school answers five seconds late, and 返回 a second
+// later: the name the school confirms after the page was left is the account's. 我的信息
+// shows it, and the next start (its store) still has it.
+TEST_F(DemoRunTest, ANameConfirmedAfterItsPageWasLeftIsTheAccountsName) {
+    ASSERT_TRUE(server->say("delay 0x1261 5"));
+    const std::string home = root() + "/late-name";
+    const std::string output = runApp(home, "patience 20\n" + kThroughTheGuide +
+                                                "fill 手机号 13800000001\n"
+                                                "fill 请输入密码 123456\n"
+                                                "tap 登录\n"
+                                                "wait 3\n"
+                                                "tap 设置\n"
+                                                "wait 1\n"
+                                                "tap 我的信息\n"
+                                                "wait 1\n"
+                                                "tap 名字\n"
+                                                "fill 请输入您的名字 王芳C\n"
+                                                "tap 保存\n"
+                                                "wait 1\n"
+                                                "back\n"
+                                                "see 我的信息\n"
+                                                "wait 6\n"
+                                                "show\n");
+    const std::string demo = log();
+    EXPECT_NE(demo.find("the answers to 0x1261 are written 5 s after their requests"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("0x1261 10001: name 王芳C"), std::string::npos) << demo;
+    const std::string screen = lastScreen(output);
+    EXPECT_NE(screen.find("navbar \"我的信息\""), std::string::npos) << output;
+    EXPECT_NE(screen.find("label \"王芳C\""), std::string::npos) << output;
+
+    const std::string again = runApp(home, "patience 20\n"
+                                           "wait 3\n"
+                                           "tap 设置\n"
+                                           "wait 1\n"
+                                           "tap 我的信息\n"
+                                           "wait 1\n"
+                                           "show\n");
+    EXPECT_NE(lastScreen(again).find("label \"王芳C\""), std::string::npos) << again;
+}
+
 // The app runs where it was started: a relative picture path is taken from there.
 TEST_F(DemoRunTest, ARelativePicturePathIsTakenFromTheFolderTheAppRunsIn) {
     const std::string folder = root() + "/caller";

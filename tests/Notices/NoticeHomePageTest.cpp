@@ -711,6 +711,58 @@ TEST_F(NoticeHomePageTest, AFirstLoadLostWithTheConnectionShowsTheStoredRecordsS
     EXPECT_EQ(sentCount(0x6109), 2u);
 }
 
+// 通知记录 with nothing stored, whose first load the server refuses or whose connection
+// closes before its answer: once a toast is gone, the records table stays, to be pulled,
+// and says 加载失败 on itself, not 暂无数据; the records that the next load brings show in
+// its place.
+struct FirstLoadFailure {
+    const char* name;
+    // The load's connection closes; otherwise the server refuses it.
+    bool lost;
+};
+void PrintTo(const FirstLoadFailure& c, std::ostream* os) { *os << c.name; }
+class NoticeRecordsFirstLoadTest : public NoticeHomePageTest, public ::testing::WithParamInterface<FirstLoadFailure> {
+protected:
+    // The views on screen that show the text, as a person sees them.
+    size_t showing(const char* text) { return driver.all(Driver::byText(text)).size(); }
+};
+
+TEST_P(NoticeRecordsFirstLoadTest, TheTableSaysTheLoadFailedAndAPullBringsTheRecords) {
+    const FirstLoadFailure& c = GetParam();
+    online();
+    open();
+    showRecords();
+    ASSERT_EQ(sentCount(0x6109), 1u);
+    if (c.lost) {
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return testsupport::busySigns(*window).empty(); }));
+    } else {
+        reply(0x6110, 1, sessiontest::errorText("服务器忙"));
+    }
+    // The toast goes, and the session connects again after a loss.
+    driver.advance(2);
+    ASSERT_TRUE(runUntil([&] { return session->isConnected() && server->openConnections() == 1; }));
+    driver.settle();
+    EXPECT_TRUE(testsupport::toastTexts(*page->view()).empty());
+    EXPECT_TRUE(page->isRecordsLoadFailed());
+    EXPECT_FALSE(page->table()->isHidden()) << "the table stays, to be pulled";
+    EXPECT_EQ(showing(Page::kLoadFailedText), 1u) << driver.snapshot();
+    EXPECT_EQ(showing(Page::kNoRecordsText), 0u) << driver.snapshot();
+
+    driver.pullToRefresh(page->table());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6109) == 2; }));
+    reply(0x6110, 0, sentListBody(1, items(1, 2)));
+    driver.settle();
+    EXPECT_FALSE(page->isRecordsLoadFailed());
+    EXPECT_EQ(shownIds(), "2 1");
+    EXPECT_EQ(showing(Page::kLoadFailedText), 0u) << driver.snapshot();
+    EXPECT_EQ(showing(Page::kNoRecordsText), 0u) << driver.snapshot();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, NoticeRecordsFirstLoadTest,
+                         ::testing::Values(FirstLoadFailure{"Refused", false}, FirstLoadFailure{"Lost", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NoticeHomePageTest, AFirstLoadALiveConnectionNeverAnswersEndsInItsTimeAndThePullAsksAgain) {
     storeSent(1, 1);
     online();

@@ -12,9 +12,16 @@
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Chat/MISTopicMulti.h"
 #include "Data/Chat/SessionInfo.h"
+#include "Contacts/MISApplyHistoryCell.h"
+#include "Contacts/MISApplyHistoryViewController.h"
+#include "Data/Contacts/MISContactParent.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/MISContactUser.h"
 #include "Platform/ui/ProgressOverlay.h"
+#include "Platform/ui/UIButton.h"
+#include "Platform/ui/UINavigationController.h"
+#include "Platform/ui/UITableView.h"
+#include "support/OverlayTexts.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Protocol/Contacts/MISContactAliasModifyProtocol.h"
 #include "Protocol/Contacts/MISContactGroupDeleteProtocol.h"
@@ -374,6 +381,66 @@ TEST_P(LateAcceptanceTest, ALateSuccessReloadsTheContactsAsOneInTimeDoes) {
 INSTANTIATE_TEST_SUITE_P(Answers, LateAcceptanceTest,
                          ::testing::Values(LateAcceptanceCase{"Success", 0, true},
                                            LateAcceptanceCase{"Refusal", 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An acceptance made on the requests page (新联系人), answered while the page still waits
+// for it or only after the page heard it was lost and said so: whoever still waits asks
+// for the whole contact list (the page, else the session), once, and its answer makes the
+// parent a contact.
+struct PageAcceptanceCase {
+    const char* name;
+    bool late;
+};
+void PrintTo(const PageAcceptanceCase& c, std::ostream* os) { *os << c.name; }
+class PageAcceptanceTest : public SessionFixture, public ::testing::WithParamInterface<PageAcceptanceCase> {};
+
+TEST_P(PageAcceptanceTest, TheContactsAreAskedForOnceByWhoeverStillWaits) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x1213, 0x1203}));
+    auto requester = MISContactParent::create();
+    requester->contactID = 20006;
+    requester->contactRelaID = 1020006;
+    requester->contactName = "孙梅";
+    requester->contactType = 2;
+    requester->verifyText = "你好";
+    contacts->applyContacts.push_back(requester);
+    auto page = MISApplyHistoryViewController::create();
+    show(platform::ui::UINavigationController::initWithRootViewController(page));
+    driver.settle();
+    auto row = std::dynamic_pointer_cast<MISApplyHistoryCell>(page->table()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    driver.tap(row->buttonAdd());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1213) == 1; }));
+    if (GetParam().late) {
+        ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return testsupport::toastTexts(*window) ==
+                   std::vector<std::string>{MISApplyHistoryViewController::kAcceptLostText};
+        })) << "the page said the acceptance failed";
+        EXPECT_EQ(server->requestCount(0x1203), 0u);
+    }
+
+    reply(0x1214, 0, {});
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the contacts are asked again";
+    EXPECT_EQ(server->requestsWithCode(0x1203)[0].body()->readByte(), 2) << "the whole list";
+    ContactList fresh;
+    contactwire::Parent friendNow;
+    friendNow.relaId = 1020006;
+    friendNow.userId = 20006;
+    friendNow.name = "孙梅";
+    friendNow.pinyin = "sunmei";
+    friendNow.friendState = 1;
+    fresh.parents = {friendNow};
+    reply(0x1204, 0, fresh.teacherBody());
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    EXPECT_EQ(server->requestCount(0x1203), 1u) << "once";
+    EXPECT_NE(contacts->getContact(20006), nullptr) << "a contact now";
+    EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PageAcceptanceTest,
+                         ::testing::Values(PageAcceptanceCase{"InTimeWhileThePageWaits", false},
+                                           PageAcceptanceCase{"AfterThePageHeardItWasLost", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContactCommandsTest, TheAliasReplySkipsItsLeadingStringAndSetsTheAliasInMemoryAndStore) {

@@ -13,6 +13,7 @@
 #include "Core/MISUserLoginSetting.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
 #include "Platform/Clock.h"
+#include "Platform/DispatchQueue.h"
 #include "Platform/RunLoop.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/net/HTTPEngine.h"
@@ -34,7 +35,9 @@
 #include "Shell/MISNavigationViewController.h"
 #include "Shell/MISSignInFlow.h"
 
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 
 namespace loginpagetest {
@@ -615,9 +618,10 @@ protected:
         ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
         driver.settle();
     }
-    // A press of "登录" on a new sign-in page, the backoff drawn without jitter.
-    void signIn() {
-        session->setReconnectJitterSource([] { return 0.5; });
+    // A press of "登录" on a new sign-in page, the backoff drawn without jitter (or from
+    // `draw`).
+    void signIn(std::function<double()> draw = [] { return 0.5; }) {
+        session->setReconnectJitterSource(std::move(draw));
         page_ = showLoginPage();
         signInWith(kPhone, kTypedPassword);
     }
@@ -647,6 +651,35 @@ private:
     std::shared_ptr<MISLoginViewController> page_;
 };
 
+// Holds the socket's delegate queue until let go (or gone): what the socket reports
+// meanwhile, a refused connection's close among it, waits there and reaches the main
+// loop only afterwards, while the socket itself already says it is not connected.
+class SocketEventsHold {
+public:
+    explicit SocketEventsHold(const std::shared_ptr<platform::DispatchQueue>& queue) {
+        auto held = held_;
+        std::shared_future<void> released = go_.get_future().share();
+        queue->async([held, released] {
+            held->store(true);
+            released.wait();
+        });
+    }
+    ~SocketEventsHold() { release(); }
+    SocketEventsHold(const SocketEventsHold&) = delete;
+    SocketEventsHold& operator=(const SocketEventsHold&) = delete;
+    bool holding() const { return held_->load(); }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        go_.set_value();
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> go_;
+    bool released_ = false;
+};
+
 TEST_F(MISLoginUnreachableTest, TheConnectionIsTriedForThirtySecondsThenThePageSaysSoAndIsUsableAgain) {
     signInAndBeRefused();
     EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."}));
@@ -659,7 +692,7 @@ TEST_F(MISLoginUnreachableTest, TheConnectionIsTriedForThirtySecondsThenThePageS
         EXPECT_EQ(delay, expected);
         passed += delay;
     }
-    EXPECT_EQ(nextRetryDelay(), 16.0) << "past the time-out";
+    EXPECT_EQ(nextRetryDelay(), 16.0) << "the backoff itself is kept, past the time-out";
     driver.advance(29 - passed);
     settleIO();
     driver.settle();
@@ -667,9 +700,14 @@ TEST_F(MISLoginUnreachableTest, TheConnectionIsTriedForThirtySecondsThenThePageS
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."})) << "still trying";
 
+    // As the thirty seconds run out the server is tried a last time (the backoff put the
+    // sixth attempt at the thirty-first); that one refused too, the page says so.
     driver.advance(1);
-    driver.settle();
-    ASSERT_NE(driver.topAlert(), nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return driver.topAlert() != nullptr;
+    }));
+    EXPECT_EQ(refusals(), 6u);
     EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
     EXPECT_TRUE(driver.overlays().empty());
     EXPECT_FALSE(setting->isAutoLogin) << "nothing reconnects behind the page";
@@ -723,6 +761,178 @@ TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAnd
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_TRUE(setting->isAutoLogin);
     EXPECT_TRUE(rootIs<MISMainViewController>());
+}
+
+// The message server comes back 20 s after 登录, between the fifth attempt and the sixth,
+// which the backoff puts past the page's thirty seconds unless its jitter drew it short:
+// the server is tried as the thirty run out (or at the sixth attempt, when that comes
+// first), and the sign-in goes on onto the main page.
+struct ComebackCase {
+    const char* name;
+    // The backoff's jitter, drawn for every delay.
+    double draw;
+    // Seconds from 登录 to the attempt that reaches the server.
+    double reachedAt;
+};
+void PrintTo(const ComebackCase& c, std::ostream* os) { *os << c.name; }
+class MISLoginComebackTest : public MISLoginUnreachableTest, public ::testing::WithParamInterface<ComebackCase> {};
+
+TEST_P(MISLoginComebackTest, AServerBackTwentySecondsAfterTheSignInIsReachedBeforeThePageGivesUp) {
+    const ComebackCase& c = GetParam();
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    const double start = platform::Clock::now();
+    const double draw = c.draw;
+    signIn([draw] { return draw; });
+    ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
+    driver.settle();
+    // Refused while the server is away.
+    double retryAt = 0;
+    while (true) {
+        retryAt = platform::Clock::now() + nextRetryDelay();
+        if (retryAt - start >= 20) break;
+        double delay = 0;
+        ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+    }
+    EXPECT_EQ(refusals(), 5u);
+    driver.advance(start + 20 - platform::Clock::now());
+    settleIO();
+    driver.settle();
+    ASSERT_TRUE(server->startListening());
+
+    const double reachedAt = std::min(retryAt, start + MISSignInFlow::kConnectTimeout);
+    EXPECT_NEAR(reachedAt - start, c.reachedAt, 1e-9);
+    driver.advance(reachedAt - 0.01 - platform::Clock::now());
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(server->connectionsAccepted(), 0) << "nothing tried before its time";
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    driver.advance(0.01);
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10))
+        << "not reached: alert " << (driver.topAlert() ? driver.topAlert()->message() : "none") << ", refused "
+        << refusals();
+    driver.settle();
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(driver.overlays().empty());
+    EXPECT_TRUE(setting->isAutoLogin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jitters, MISLoginComebackTest,
+                         ::testing::Values(ComebackCase{"SixthAttemptDrawnShortFallsBeforeTheThirtySeconds", 0.0, 25},
+                                           ComebackCase{"SixthAttemptUnjitteredFallsAtTheThirtyFirst", 0.5, 30},
+                                           ComebackCase{"SixthAttemptDrawnLongFallsAtTheThirtySeventh", 1.0, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The last attempt, made as the thirty seconds run out, has kLastAttemptTime to connect: a
+// connection whose making the test holds back (its socket's events wait) for less goes on
+// to sign in; one held back for longer is given up, the page says so, and nothing of it
+// goes on behind the page.
+struct LastAttemptCase {
+    const char* name;
+    double heldFor;
+    bool signsIn;
+};
+void PrintTo(const LastAttemptCase& c, std::ostream* os) { *os << c.name; }
+class MISLoginLastAttemptTest : public MISLoginUnreachableTest, public ::testing::WithParamInterface<LastAttemptCase> {};
+
+TEST_P(MISLoginLastAttemptTest, TheLastAttemptHasItsTimeToConnect) {
+    const LastAttemptCase& c = GetParam();
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+    contacts->available = true;
+    sessions->stored = true;
+    const double start = platform::Clock::now();
+    signInAndBeRefused();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        double delay = 0;
+        ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+    }
+    ASSERT_TRUE(server->startListening());
+    SocketEventsHold hold(session->socketHandler()->socket()->delegateQueue());
+    ASSERT_TRUE(runUntil([&] { return hold.holding(); }));
+    driver.advance(start + MISSignInFlow::kConnectTimeout - platform::Clock::now());
+    ASSERT_TRUE(runUntil([&] { return server->connectionsAccepted() == 1; })) << "the last attempt";
+    driver.advance(c.heldFor);
+    driver.settle();
+    if (!c.signsIn) {
+        ASSERT_NE(driver.topAlert(), nullptr);
+        EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+        driver.pickButton("确定");
+    } else {
+        EXPECT_EQ(driver.topAlert(), nullptr);
+    }
+    hold.release();
+    if (!c.signsIn) {
+        settleIO();
+        driver.settle();
+        EXPECT_EQ(server->requestCount(0x1201), 0u) << "nothing goes on behind the page";
+        EXPECT_FALSE(session->isConnected());
+        EXPECT_FALSE(rootIs<MISMainViewController>());
+        return;
+    }
+    ASSERT_TRUE(runUntil([&] { return rootIs<MISMainViewController>(); }, 10));
+    driver.settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(setting->isAutoLogin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connects, MISLoginLastAttemptTest,
+    ::testing::Values(LastAttemptCase{"WithinItsTime", MISSignInFlow::kLastAttemptTime - 0.1, true},
+                      LastAttemptCase{"NotInItsTime", MISSignInFlow::kLastAttemptTime, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The session's own reconnect (the activation turned auto-login on) and the page's retry
+// both follow a connection that closed before the login's answer. The session's attempt
+// is refused, its close still on its way, when the page's retry comes: that attempt is
+// the retry's as well. No second connect is made, so the backoff counts the refused
+// attempt once.
+TEST_F(MISLoginUnreachableTest, ARetryWhileARefusedConnectsCloseIsOnItsWayMakesNoSecondConnect) {
+    // The login is left unanswered.
+    server->answer(0x1201, 0x1202, 0, activationBody());
+    // The page draws its delay first, the session second: the session's attempt is the
+    // earlier.
+    auto draws = std::make_shared<int>(0);
+    signIn([draws] {
+        const int n = (*draws)++;
+        return n == 0 ? 1.0 : n == 1 ? 0.0 : 0.5;
+    });
+    ASSERT_TRUE(runUntil([&] { return refusals() == 1; }));
+    driver.settle();
+    ASSERT_TRUE(server->startListening());
+    driver.advance(nextRetryDelay());
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 1; }));
+    driver.settle();
+    ASSERT_TRUE(setting->isAutoLogin) << "the activation was accepted";
+    server->stopListening();
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return refusals() == 2 && retryArmed() && session->tryTimer() && session->tryTimer()->isValid();
+    }));
+    const double sessionDelay = session->tryTimer()->interval();
+    const double pageDelay = nextRetryDelay();
+    EXPECT_DOUBLE_EQ(sessionDelay, 1.6);
+    EXPECT_DOUBLE_EQ(pageDelay, 2.4);
+    EXPECT_EQ(session->unfinishedConnections(), 2);
+
+    SocketEventsHold hold(session->socketHandler()->socket()->delegateQueue());
+    ASSERT_TRUE(runUntil([&] { return hold.holding(); }));
+    driver.advance(sessionDelay);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); })) << "the session's attempt is refused";
+    driver.advance(pageDelay - sessionDelay + 0.01);
+    ASSERT_FALSE(retryArmed()) << "the page's retry came";
+    hold.release();
+
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return refusals() == 3 && retryArmed();
+    }));
+    EXPECT_EQ(session->unfinishedConnections(), 3);
+    EXPECT_EQ(nextRetryDelay(), 4.0) << "three attempts counted, not four";
 }
 
 // The network goes while the sign-in tries to reach the message server (with a retry

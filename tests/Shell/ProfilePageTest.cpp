@@ -1,7 +1,7 @@
 // The own profile page over a signed-in session: its rows from the current user, the
 // avatar from the picker to the local file and the update's bytes, the server's address
-// taken on confirmation, the birthday and sex sheets, and what confirmations, refusals
-// and late replies change.
+// taken on confirmation, the birthday and sex sheets, and what confirmations and refusals
+// change (confirmations that come after the page was left: ProfileConfirmedAfterPageLeftTest).
 #include "Shell/ProfileTestSupport.h"
 
 #include "support/ImmutableFolder.h"
@@ -303,14 +303,3 @@ TEST_F(ProfilePageTest, TheLastChosenSexIsAppliedByTheFirstConfirmation) {
     expectNoMoreUpdatesThan(2);
 }
 
-TEST_F(ProfilePageTest, AConfirmationAfterThePageClosedChangesNothing) {
-    openPage();
-    tapRow(1, 1);
-    driver.pickButton("男");
-    updates(1);
-    driver.back();
-    driver.settle();
-    page.reset();
-    confirm(4);
-    EXPECT_EQ(setting->sex.get(), 0);
-}

@@ -233,9 +233,12 @@ TEST_F(VisitorPagesTest, APanelSignInThatCannotReachTheMessageServerSaysSoAfterT
     driver.settle();
     EXPECT_EQ(driver.topAlert(), nullptr);
 
+    // The last attempt, made as the thirty seconds run out, is refused as well.
     driver.advance(MISSignInFlow::kConnectTimeout);
-    driver.settle();
-    ASSERT_NE(driver.topAlert(), nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return driver.topAlert() != nullptr;
+    }));
     EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
     EXPECT_TRUE(driver.overlays().empty());
     EXPECT_FALSE(rootIs<MISMainViewController>());

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 
 extern char** environ;
@@ -59,6 +61,21 @@ int DemoServerProcess::stop() {
     }
     pid_ = 0;
     return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool DemoServerProcess::say(const std::string& line) {
+    if (input_ < 0) return false;
+    // A server that has ended makes the write fail, not the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string text = line + "\n";
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(input_, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 std::string DemoServerProcess::messageHost() const {

@@ -16,6 +16,9 @@ public:
 
     // Closes its input and waits for it; its exit status, -1 when it did not end by itself.
     int stop();
+    // Writes one line (the newline added) to its standard input: one of the server's
+    // inputs, "delay 0x1261 5" say (tools/demo-server/main.cpp). False when it could not.
+    bool say(const std::string& line);
 
     const std::string& firstLine() const { return firstLine_; }
     // "http://127.0.0.1:<port>" of the first line's "api=", "127.0.0.1" and the port of its "message=".

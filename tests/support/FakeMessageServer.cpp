@@ -73,6 +73,7 @@ struct FakeMessageServer::Impl {
     Script otherScript;
     bool answering = true;
     bool answersHeartbeats = true;
+    std::map<int16_t, double> answerDelays;
     bool byteByByte = false;
     bool reading = true; // I/O thread only
     int accepted = 0;
@@ -135,9 +136,11 @@ struct FakeMessageServer::Impl {
             request.version = packet->readDouble();
         });
         Script script;
+        double delay = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
             requests.push_back(request);
+            if (auto found = answerDelays.find(request.commandCode); found != answerDelays.end()) delay = found->second;
             if (answering) {
                 auto found = scripts.find(request.commandCode);
                 if (found != scripts.end()) script = found->second;
@@ -146,8 +149,19 @@ struct FakeMessageServer::Impl {
             }
         }
         if (!script) return;
+        std::vector<std::vector<uint8_t>> frames;
         for (const auto& reply : script(request))
-            if (reply) send(c, frameOf(*reply));
+            if (reply) frames.push_back(frameOf(*reply));
+        if (delay <= 0) {
+            for (auto& frame : frames) send(c, std::move(frame));
+            return;
+        }
+        auto later = std::make_shared<asio::steady_timer>(io, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                  std::chrono::duration<double>(delay)));
+        later->async_wait([this, c, later, frames = std::move(frames)](const std::error_code& ec) mutable {
+            if (ec) return;
+            for (auto& frame : frames) send(c, std::move(frame));
+        });
     }
 
     std::shared_ptr<Connection> withId(int id) {
@@ -348,6 +362,14 @@ void FakeMessageServer::setSendsByteByByte(bool on) {
 void FakeMessageServer::setAnswersHeartbeats(bool on) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->answersHeartbeats = on;
+}
+
+void FakeMessageServer::setAnswerDelay(int16_t requestCode, double seconds) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (seconds > 0)
+        impl_->answerDelays[requestCode] = seconds;
+    else
+        impl_->answerDelays.erase(requestCode);
 }
 
 void FakeMessageServer::setAnswering(bool on) {

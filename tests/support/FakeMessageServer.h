@@ -75,6 +75,10 @@ public:
     void setAnswering(bool on);
     // Stops (or resumes) answering heartbeats: a server that is there but silent.
     void setAnswersHeartbeats(bool on);
+    // The answers to requests of `requestCode` are written `seconds` (real time) after
+    // their request came, to the connection it came on while it stays open: a slow
+    // server, whose scripts act on the request at once. 0 writes them at once again.
+    void setAnswerDelay(int16_t requestCode, double seconds);
     // Writes the first `count` bytes of the packet's frame, then closes the connection.
     void sendPartThenClose(const std::shared_ptr<MISMessagePacket>& packet, size_t count);
     // Sends a length field announcing `frameLength`, and `trailing` bytes of garbage after it.

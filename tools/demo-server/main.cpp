@@ -15,8 +15,8 @@
 // (messages sent, devices signed in) is kept in memory only. It ends at the end of its
 // standard input, so whoever starts it can keep a pipe open to it and it ends with them.
 //
-// Lines on its standard input play a broken or hostile server, to try the app with
-// replies far larger than any real one:
+// Lines on its standard input play a broken, slow or hostile server, to try the app
+// with replies far larger than any real one, or late:
 //
 //   banners <n>                          the campus banner reply carries n more entries ("{}")
 //   news <user> <sender> <articles>      <sender> pushes <user> a news item of that many
@@ -30,6 +30,10 @@
 //   parents <user> <count> <bytes>       every contact list carries <count> more parents
 //                                        named with <bytes> bytes each, and <user> is told
 //                                        its list changed, so its session asks for it
+//   delay <code> <seconds>               the school acts on every request of that command
+//                                        code (0x1261, or decimal) at once, but its answer
+//                                        is written that many seconds later (0: at once
+//                                        again)
 #include "support/DemoSchool.h"
 #include "support/DemoWebPages.h"
 #include "support/FakeMessageServer.h"
@@ -118,7 +122,17 @@ int main(int argc, char** argv) {
     while (std::fgets(line, sizeof line, stdin)) {
         unsigned long long entries = 0, bytes = 0;
         long long user = 0, sender = 0;
-        if (std::sscanf(line, "banners %llu", &entries) == 1) {
+        int code = 0;
+        double seconds = 0;
+        if (std::sscanf(line, "delay %i %lf", &code, &seconds) == 2) {
+            if (code <= 0 || code > 0x7FFF || !(seconds >= 0 && seconds <= 3600)) {
+                std::fprintf(stderr, "demo: error: no delay: a request code and 0 to 3600 seconds\n");
+            } else {
+                messages.setAnswerDelay(static_cast<int16_t>(code), seconds);
+                std::fprintf(stderr, "demo: the answers to 0x%04X are written %g s after their requests\n", code,
+                             seconds);
+            }
+        } else if (std::sscanf(line, "banners %llu", &entries) == 1) {
             school.setExtraBanners(static_cast<size_t>(entries));
             std::fprintf(stderr, "demo: the banner reply carries %llu more entries\n", entries);
         } else if (std::sscanf(line, "text %lld %lld %llu", &user, &sender, &entries) == 3) {

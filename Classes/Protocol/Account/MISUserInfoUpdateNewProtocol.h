@@ -31,6 +31,14 @@ public:
     // Type 5.
     std::string signature;
 
+    // ---- what the device knows of the request, not on the wire ----
+    // Type 1: the name of the picture's local copy in the media cache (empty when none
+    // could be written): the account's avatar when the confirmation names no address.
+    std::string localImageName;
+    // Type 4: the sex of a parent account's child (the child page's change), which the
+    // account keeps apart from its own.
+    bool forChild = false;
+
     // ---- reply: type, and for type 1 the new avatar's address ----
     std::string avatarURL;
 

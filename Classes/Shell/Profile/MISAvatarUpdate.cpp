@@ -35,9 +35,11 @@ void send(std::shared_ptr<platform::ui::UIImage> picture,
             body->type = MISUserInfoUpdateNewProtocol::Avatar;
             body->filename = "webp";
             body->content.assign(webp->begin(), webp->end());
-            if (!MISMessageHandler::handler()->userInfoUpdate(body)) body = nullptr;
             // No name stands for a file that is not there.
-            if (sent) sent(kept ? Utils::fileNameByPath(path) : std::string(), body);
+            const std::string name = kept ? Utils::fileNameByPath(path) : std::string();
+            body->localImageName = name;
+            if (!MISMessageHandler::handler()->userInfoUpdate(body)) body = nullptr;
+            if (sent) sent(name, body);
         });
     });
 }
@@ -46,11 +48,7 @@ void apply(const platform::Notification& notification, const std::string& imageN
     std::string url = imageName;
     if (const auto* reply = std::any_cast<std::shared_ptr<MISUserInfoUpdateNewProtocol>>(&notification.object))
         if (*reply && !(*reply)->avatarURL.empty()) url = (*reply)->avatarURL;
-    if (url.empty()) return;
-    auto setting = MISSetting::sharedSetting();
-    const bool first = setting->avatarURL.get().empty();
-    setting->avatarURL = url;
-    if (first) platform::NotificationCenter::defaultCenter().postNotificationName(MISNotifyUserInfoHasUpdated);
+    MISSetting::sharedSetting()->avatarChanged(url);
 }
 
 } // namespace MISAvatarUpdate

@@ -85,11 +85,10 @@ void MISModifyNameViewController::goSave() {
 }
 
 void MISModifyNameViewController::modifyNameNofify(const platform::Notification&) {
-    // The reply confirms what was sent, whatever the field holds by now; only the answer
-    // to this page's last request is its.
+    // The account took what was sent, whatever the field holds by now; only the answer
+    // to this page's last request closes it.
     if (!sentName_ || !MISMessageHandler::handler()->isAnswerTo(nameRequest_)) return;
     nameRequest_ = nullptr;
-    MISSetting::sharedSetting()->userName = *sentName_;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The name editor: one text field with the user's name (at most 10 characters), a hint
 // below it, and the OK item, which checks the name and sends it as a profile update
-// (type 2). When the server confirms, the name sent becomes the user's name and the
-// screen closes; a failed reply leaves the screen open with the text as typed.
+// (type 2). When the server confirms, the name sent is the user's name (the account takes
+// it, MISSetting::profileUpdateConfirmed, also once the screen is gone) and the screen
+// closes; a failed reply leaves the screen open with the text as typed.
 #include "Shell/MISTableViewController.h"
 
 #include "Platform/ui/UITextField.h"
@@ -42,7 +43,7 @@ public:
     // digits, connectors and CJK ideographs: "不支持特殊字符"; otherwise editing ends and the
     // name is sent (and kept until the reply).
     void goSave();
-    // The name sent becomes the user's name; the screen goes back.
+    // The name sent is the user's name now (the account took it); the screen goes back.
     void modifyNameNofify(const platform::Notification& notification);
     // The name's update will have no answer: as a refused one, the page stays with the
     // name as typed and the account keeps its name.
@@ -64,7 +65,7 @@ public:
 
 private:
     std::shared_ptr<MISSettingTextFieldCell> textFieldCell_;
-    // The name of the last update sent, applied when the server confirms it.
+    // The name of the last update sent, until its answer.
     std::optional<std::string> sentName_;
     // The request of the name sent last, until its confirmation.
     std::shared_ptr<MISUserInfoUpdateNewProtocol> nameRequest_;

@@ -110,11 +110,10 @@ void MISModifySignViewController::goSave() {
 }
 
 void MISModifySignViewController::modifySignNofify(const platform::Notification&) {
-    // The reply confirms what was sent, whatever the text view holds by now; only the
-    // answer to this page's last request is its.
+    // The account took what was sent, whatever the text view holds by now; only the
+    // answer to this page's last request closes it.
     if (!sentSign_ || !MISMessageHandler::handler()->isAnswerTo(signRequest_)) return;
     signRequest_ = nullptr;
-    MISSetting::sharedSetting()->signature = *sentSign_;
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

@@ -2,8 +2,9 @@
 // The signature editor ("个性签名"), also the growth-statement editor ("成长宣言", signType
 // 2): a text view with the user's signature (at most 30 characters, counted down beside
 // it) and the OK item, which sends it as a profile update (type 5). When the server
-// confirms, the text sent becomes the user's signature and the screen closes; a failed
-// reply leaves the screen open with the text as typed.
+// confirms, the text sent is the user's signature (the account takes it,
+// MISSetting::profileUpdateConfirmed, also once the screen is gone) and the screen
+// closes; a failed reply leaves the screen open with the text as typed.
 #include "Shell/MISViewController.h"
 
 #include "Platform/ui/UITextView.h"
@@ -56,7 +57,8 @@ public:
     // Up to 30 characters (none included) are sent; a longer text gives the alert
     // "<title>不能起过30个字" and nothing is sent.
     void goSave();
-    // The signature sent becomes the user's signature; the screen goes back.
+    // The signature sent is the user's signature now (the account took it); the screen
+    // goes back.
     void modifySignNofify(const platform::Notification& notification);
     // The signature's update will have no answer: as a refused one, the screen stays open
     // with the text as typed and the account keeps its signature.
@@ -77,7 +79,7 @@ private:
     std::shared_ptr<platform::ui::UITextView> contentTextView_;
     std::shared_ptr<platform::ui::UILabel> countLabel_;
     bool appeared_ = false;
-    // The text of the last update sent, applied when the server confirms it.
+    // The text of the last update sent, until its answer.
     std::optional<std::string> sentSign_;
     // The request of the text sent last, until its confirmation.
     std::shared_ptr<MISUserInfoUpdateNewProtocol> signRequest_;

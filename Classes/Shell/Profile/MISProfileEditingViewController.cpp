@@ -35,12 +35,11 @@ void MISProfileEditingViewController::didDismissWithButtonIndex(UIActionSheet& s
     if (sheet.tag() == MISProfileSheets::kSexSheet && picked) sexPicked(*picked);
 }
 
-// Another profile page's confirmation is that page's: this page's local copy is not the
-// picture the server took.
-void MISProfileEditingViewController::modifyAvatarNotify(const platform::Notification& notification) {
+// The account took the picture already; another profile page's confirmation is that
+// page's to show.
+void MISProfileEditingViewController::modifyAvatarNotify(const platform::Notification&) {
     if (!MISMessageHandler::handler()->isAnswerTo(avatarRequest_)) return;
     avatarRequest_ = nullptr;
-    MISAvatarUpdate::apply(notification, imageName);
     avatarApplied();
 }
 
@@ -53,8 +52,8 @@ void MISProfileEditingViewController::goModifyBrithday() {
 
 void MISProfileEditingViewController::modifyBrithdayNotify(const platform::Notification&) {
     if (!MISMessageHandler::handler()->isAnswerTo(birthdayRequest_)) return;
+    // The account took the birthday as it was sent; the rows follow it.
     birthdayRequest_ = nullptr;
-    if (birthday) MISSetting::sharedSetting()->birthday = birthday;
 }
 
 void MISProfileEditingViewController::updateLostNotify(const platform::Notification& notification) {

@@ -1,10 +1,10 @@
 #pragma once
 // What the profile page and the child information page share as pages: a table page
 // that edits the signed-in account through the avatar and sex sheets (MISProfileSheets).
-// A picture picked goes out as the avatar, and its local copy becomes the account's
-// avatar when the server confirms it; a birthday picked becomes the account's when the
-// server confirms it; both while the page lives. A sex picked is the page's own to send
-// (sexPicked). The standard headers and the notification declared here serve both pages'
+// A picture picked goes out as the avatar, and a birthday picked as the birthday; the
+// account takes each when the server confirms it (MISSetting::profileUpdateConfirmed),
+// whether the page still lives or not, and the page shows what the account holds. A sex
+// picked is the page's own to send (sexPicked). The standard headers and the notification declared here serve both pages'
 // headers too.
 #include "Shell/MISTableViewController.h"
 
@@ -43,11 +43,11 @@ public:
     // The avatar sheet's buttons open the picker on their source; the sex sheet's
     // "男" and "女" go to sexPicked; the cancel button and any other do nothing.
     void didDismissWithButtonIndex(platform::ui::UIActionSheet& actionSheet, int64_t buttonIndex) override;
-    // This page's avatar update confirmed (MISAvatarUpdate::apply with the last local
-    // copy), then avatarApplied. Each confirmation below is taken only when it answers
-    // this page's last request of its kind: another profile page's is that page's.
+    // This page's avatar update confirmed (the account holds the picture): avatarApplied.
+    // Each confirmation below is taken only when it answers this page's last request of
+    // its kind: another profile page's is that page's.
     void modifyAvatarNotify(const platform::Notification& notification);
-    // This page's birthday update confirmed: the pending birthday becomes the account's.
+    // This page's birthday update confirmed (the account holds it): nothing waits for it.
     void modifyBrithdayNotify(const platform::Notification& notification);
     // One of this page's updates will have no answer: it goes as a refused one does (the
     // account keeps what the store holds; a pending birthday is dropped). A page that

@@ -144,20 +144,22 @@ void MISUserChildViewController::changeAvatarInfo() {
 
 // ---- Sex, statement, flowers --------------------------------------------------------------------
 
-void MISUserChildViewController::goCommitChildSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(childSex); }
+void MISUserChildViewController::goCommitChildSex() {
+    // The child's sex, which the account keeps apart from its own once it is confirmed.
+    auto body = MISUserInfoUpdateNewProtocol::create();
+    body->type = MISUserInfoUpdateNewProtocol::Sex;
+    body->sex = childSex;
+    body->forChild = true;
+    sexRequest_ = MISMessageHandler::handler()->userInfoUpdate(body) ? body : nullptr;
+}
 
 void MISUserChildViewController::goCommitStudentSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(studentSex); }
 
 void MISUserChildViewController::modifySexNotify(const platform::Notification&) {
-    // Another profile page's confirmation is that page's.
+    // The account took the sex the request asked for (the child's for a parent); the rows
+    // follow it. Another profile page's confirmation is that page's.
     if (!MISMessageHandler::handler()->isAnswerTo(sexRequest_)) return;
     sexRequest_ = nullptr;
-    auto setting = MISSetting::sharedSetting();
-    if (role == kParentRole) {
-        if (childSex == 1 || childSex == 2) setting->childSex = childSex;
-    } else if (studentSex == 1 || studentSex == 2) {
-        setting->sex = studentSex;
-    }
 }
 
 void MISUserChildViewController::goModifySign() {

@@ -4,7 +4,8 @@
 // the account is a registered-only user, the child's classes and the little red flowers
 // received. Any other role shows the user's own name and sex with the same picture,
 // birthday and statement. Changes go out as profile updates and become the account's
-// values when the server confirms them, while the page lives.
+// values when the server confirms them (the account takes them, also once the page is
+// gone).
 #include "Shell/Profile/MISProfileEditingViewController.h"
 
 #include <vector>

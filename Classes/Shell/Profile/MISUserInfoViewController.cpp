@@ -110,9 +110,9 @@ void MISUserInfoViewController::sexPicked(int8_t picked) {
 void MISUserInfoViewController::goSave() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(sex); }
 
 void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
+    // The account took the sex the request asked for; the row follows it.
     if (!MISMessageHandler::handler()->isAnswerTo(sexRequest_)) return;
     sexRequest_ = nullptr;
-    if (sex == 1 || sex == 2) MISSetting::sharedSetting()->sex = sex;
 }
 
 // ---- Table -----------------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // The signed-in user's own profile page ("我的信息"): picture and name, then birthday, sex
 // and signature, each editable. Every change is sent to the server as a profile update
-// and becomes the user's value only when the server confirms it, while the page lives;
-// the rows always show the values of MISSetting.
+// and becomes the user's value only when the server confirms it (the account takes it,
+// also once the page is gone); the rows always show the values of MISSetting.
 #include "Shell/Profile/MISProfileEditingViewController.h"
 
 class MISUserInfoViewController : public MISProfileEditingViewController {
