@@ -195,7 +195,8 @@ std::string DriverConsole::help() {
            "  slide out|in               move the held finger off the control or back onto it\n"
            "  release [outside]          lift the held finger, on the control or off it\n"
            "  doubletap <text>           tap the view showing the text twice, quickly\n"
-           "  drag <dx> <dy>             drag a finger from the screen's centre by so many points\n"
+           "  drag <dx> <dy> [<text>]    drag a finger by so many points, from the screen's centre\n"
+           "                             or from the middle of the view showing the text\n"
            "  search <text>              type the text into the search bar on screen\n"
            "  pull                       pull the table on screen down to refresh it\n"
            "  index <title>              tap that title of the side index of the table on screen\n"
@@ -859,9 +860,8 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         if (!rankNote_.empty()) out += "doubletap: " + rankNote_ + "\n";
         driver_.doubleTap(views.front());
     } else if (command == "drag") {
-        std::string dx, afterX, dy, extra;
-        if (!takeWord(rest, dx, afterX) || !takeWord(afterX, dy, extra) || !extra.empty())
-            throw UsageError("usage: drag <dx> <dy>");
+        std::string dx, afterX, dy, target;
+        if (!takeWord(rest, dx, afterX) || !takeWord(afterX, dy, target)) throw UsageError("usage: drag <dx> <dy> [<text>]");
         auto points = [](const std::string& word, double& value) {
             char* end = nullptr;
             value = std::strtod(word.c_str(), &end);
@@ -869,11 +869,23 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
                    std::fabs(value) <= 10000;
         };
         double x = 0, y = 0;
-        if (!points(dx, x) || !points(dy, y)) throw UsageError("usage: drag <dx> <dy>, in points");
+        if (!points(dx, x) || !points(dy, y)) throw UsageError("usage: drag <dx> <dy> [<text>], in points");
         auto window = driver_.window();
         if (!window) throw UsageError("no window is on screen");
-        const CGPoint centre{window->bounds().width() / 2, window->bounds().height() / 2};
-        driver_.drag(centre, CGPoint{centre.x + x, centre.y + y});
+        CGPoint from{window->bounds().width() / 2, window->bounds().height() / 2};
+        if (!target.empty()) {
+            // From the middle of what shows of the view showing the text (found as tap
+            // finds it): a text view's own text, a row of a list.
+            std::string title;
+            if (!wholeArgument(target, title) || title.empty()) throw UsageError("usage: drag <dx> <dy> [<text>]");
+            auto views = shownViews(title);
+            if (views.empty()) throw UsageError("nothing on screen shows \"" + title + "\"");
+            if (!rankNote_.empty()) out += "drag: " + rankNote_ + "\n";
+            const auto shown = Snapshot::visibleRectInWindow(*views.front());
+            if (!shown) throw UsageError("\"" + title + "\" does not show on screen");
+            from = CGPoint{shown->midX(), shown->midY()};
+        }
+        driver_.drag(from, CGPoint{from.x + x, from.y + y});
     } else if (command == "search") {
         const std::string key = argument("search <text>");
         auto bars = driver_.all(Driver::byKind<UISearchBar>());

@@ -3,7 +3,14 @@
 // as for text fields: shouldChangeTextInRange (a refusal changes nothing), text and
 // selection update, textViewDidChange, then UITextViewTextDidChangeNotification with the
 // view as object. The return key is a change with "\n". Its content height is the text
-// measured at the width − 10, plus 16.
+// measured at the width − 10 (less the text container inset's sides), plus the inset's
+// top and bottom (16).
+//
+// Its text is its content: it lays the text out once per change of text, font or width,
+// and what lies outside its bounds is scrolled away (the renderer draws only the lines
+// that show). A person's drag scrolls it within its content; after a user edit it scrolls
+// the caret's line into view, as a phone's does while the teacher types past its bottom;
+// a content that shrinks below the offset takes the offset back to its end.
 //
 // While it is first responder it answers the edit menu's standard actions: "cut:" and
 // "copy:" with a selection, "paste:" with a text on the general pasteboard, "selectAll:"
@@ -17,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ui {
 
@@ -70,7 +78,10 @@ public:
     bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
     void setEnablesReturnKeyAutomatically(bool on) { enablesReturnKeyAutomatically_ = on; }
     UIEdgeInsets textContainerInset() const { return textContainerInset_; }
-    void setTextContainerInset(UIEdgeInsets i) { textContainerInset_ = i; }
+    void setTextContainerInset(UIEdgeInsets i) {
+        textContainerInset_ = i;
+        updateContentSize();
+    }
     NSRange selectedRange() const { return selectedRange_; }
     void setSelectedRange(NSRange r);
     std::optional<NSRange> markedRange() const { return markedRange_; }
@@ -95,11 +106,28 @@ public:
     void didEndFirstResponder() override;
     bool userReplaceInternal(NSRange range, const std::string& replacement, bool keepMarked = false);
 
+    // ---- Internal to the layer: the text laid out (the renderer draws from it) ----
+    // The lines of the text as the view lays it out, top to bottom, one line height of
+    // the font each, from the text container inset's top; a paragraph's line feed
+    // belongs to no line.
+    const std::vector<std::string>& laidOutLinesInternal() const { return lines_; }
+    // The UTF-16 offset in the text where each laid-out line begins.
+    const std::vector<size_t>& lineStartsInternal() const { return lineStarts_; }
+    // The line a caret before UTF-16 unit `offset` stands on: at a wrap, the line that
+    // begins there. 0 for an empty text.
+    size_t lineOfOffsetInternal(size_t offset) const;
+
 protected:
     void boundsSizeDidChange(CGSize oldSize) override;
 
 private:
+    // The width the text is laid out at.
+    double textWidth(double viewWidth) const;
+    // Lays the text out again; the content size follows, and the offset stays within it.
     void updateContentSize();
+    // The caret's line brought into view, with the inset above the first line or under
+    // the last.
+    void scrollCaretToVisible();
 
     std::string text_, placeholder_;
     std::optional<UIColor> placeholderColor_ = UIColor::colorWithWhite(0.7);
@@ -115,6 +143,8 @@ private:
     std::optional<NSRange> markedRange_;
     bool editing_ = false;
     std::weak_ptr<UITextViewDelegate> delegate_;
+    std::vector<std::string> lines_;
+    std::vector<size_t> lineStarts_;
 };
 
 } // namespace platform::ui

@@ -365,25 +365,81 @@ void paintTextField(cairo_t* cr, const UITextField& f) {
     }
 }
 
+// A scroll view's vertical indicator at its right edge: as long as the share of the
+// content that shows, as far down as the offset has gone.
+void paintVerticalScrollIndicator(cairo_t* cr, const UIScrollView& v) {
+    const CGRect b = v.bounds();
+    const double content = v.contentSize().height + v.contentInset().top + v.contentInset().bottom;
+    if (!v.showsVerticalScrollIndicator() || content <= b.height() + 0.5 || b.height() <= 0) return;
+    constexpr double kWidth = 2.5, kMargin = 3, kShortest = 12;
+    const UIEdgeInsets insets = v.scrollIndicatorInsets();
+    const double trackTop = b.minY() + kMargin + insets.top;
+    const double track = b.height() - 2 * kMargin - insets.top - insets.bottom;
+    if (track <= 0) return;
+    const double length = std::min(track, std::max(kShortest, track * b.height() / content));
+    const double first = v.minimumContentOffset().y, last = v.maximumContentOffset().y;
+    const double share = last > first ? std::clamp((b.minY() - first) / (last - first), 0.0, 1.0) : 0.0;
+    const CGRect bar{{b.maxX() - kMargin - kWidth, trackTop + (track - length) * share}, {kWidth, length}};
+    fillRect(cr, bar, UIColor::colorWithWhite(0, 0.35), kWidth / 2);
+}
+
+// A text view's text is its content: the lines it laid out, one line height each from the
+// inset's top, of which only those inside its bounds are drawn (a text of megabytes costs
+// what shows), cut at its bounds; then the caret of the first responder and the scroll
+// indicator of a text longer than the view.
 void paintTextView(cairo_t* cr, const UITextView& t) {
+    const CGRect b = t.bounds();
+    cairo_save(cr);
+    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+    cairo_clip(cr);
     const UIEdgeInsets inset = t.textContainerInset();
-    const CGRect text{{inset.left + 5, inset.top}, {std::max(0.0, t.bounds().width() - inset.left - inset.right - 10), 0}};
+    const double left = inset.left + 5, width = std::max(0.0, b.width() - inset.left - inset.right - 10);
     TextStyle s;
     s.font = t.font();
     s.alignment = t.textAlignment();
-    s.maxLines = 0;
-    s.lineBreak = NSLineBreakMode::ByWordWrapping;
     if (t.text().empty()) {
+        s.maxLines = 0;
+        s.lineBreak = NSLineBreakMode::ByWordWrapping;
         s.color = t.placeholderColor().value_or(kPlaceholderGrey);
-        TextPainter::draw(cr, t.placeholder(), s, text, TextVerticalPlacement::Top);
-    } else {
-        s.color = t.textColor().value_or(UIColor::blackColor());
-        TextPainter::draw(cr, t.text(), s, text, TextVerticalPlacement::Top);
+        TextPainter::draw(cr, t.placeholder(), s, CGRect{{left, inset.top}, {width, 0}}, TextVerticalPlacement::Top);
+    }
+    // Each laid-out line on its own: the picture breaks the lines where the app did.
+    s.maxLines = 1;
+    s.lineBreak = NSLineBreakMode::ByClipping;
+    s.color = t.textColor().value_or(UIColor::blackColor());
+    const double lineHeight = t.font().lineHeight();
+    const auto& lines = t.laidOutLinesInternal();
+    auto lineRect = [&](size_t i) {
+        return CGRect{{left, inset.top + static_cast<double>(i) * lineHeight}, {width, lineHeight}};
+    };
+    if (lineHeight > 0 && !lines.empty()) {
+        const double fromTop = std::floor((b.minY() - inset.top) / lineHeight);
+        const double toBottom = std::ceil((b.maxY() - inset.top) / lineHeight);
+        const size_t first = fromTop > 0 ? static_cast<size_t>(std::min(fromTop, static_cast<double>(lines.size()))) : 0;
+        const size_t end = toBottom > 0 ? static_cast<size_t>(std::min(toBottom, static_cast<double>(lines.size()))) : 0;
+        for (size_t i = first; i < end; ++i) {
+            // The spaces at a line's end hang past its width, as the layout let them.
+            std::string_view line = lines[i];
+            const auto endingSpace = [](std::string_view l) -> size_t {
+                if (!l.empty() && (l.back() == ' ' || l.back() == '\t')) return 1;
+                return l.ends_with("\u3000") ? 3 : 0;
+            };
+            while (const size_t n = endingSpace(line)) line.remove_suffix(n);
+            TextPainter::draw(cr, std::string(line), s, lineRect(i));
+        }
     }
     if (t.isFirstResponder()) {
-        paintCaret(cr, TextPainter::caret(cr, t.text(), s, text, t.selectedRange().end(), TextVerticalPlacement::Top),
-                   ViewPainter::tintOf(t));
+        const size_t offset = t.selectedRange().end();
+        if (lines.empty()) {
+            paintCaret(cr, TextPainter::caret(cr, "", s, lineRect(0), 0), ViewPainter::tintOf(t));
+        } else {
+            const size_t line = t.lineOfOffsetInternal(offset);
+            const size_t within = offset - std::min(offset, t.lineStartsInternal()[line]);
+            paintCaret(cr, TextPainter::caret(cr, lines[line], s, lineRect(line), within), ViewPainter::tintOf(t));
+        }
     }
+    paintVerticalScrollIndicator(cr, t);
+    cairo_restore(cr);
 }
 
 void paintSwitch(cairo_t* cr, const UISwitch& s) {

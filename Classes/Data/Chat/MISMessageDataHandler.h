@@ -239,7 +239,7 @@ private:
     void fileMessage(const std::shared_ptr<MISMessage>& message, const std::shared_ptr<MISTopic>& topic, bool isUnRead,
                      bool isLater, bool isStored);
     // The conversation of a class or custom group: the loaded one, else a new one
-    // titled with the group's name fitted to the picker's width.
+    // titled with the group's whole name (the rows cut their own copy to fit).
     std::shared_ptr<MISTopic> topicOfGroup(const MISContactGroup& group) const;
     // deleteTopic without the unread total and the notification.
     void dropTopic(std::shared_ptr<MISTopic> topic);

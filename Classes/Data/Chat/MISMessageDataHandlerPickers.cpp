@@ -19,8 +19,11 @@
 namespace {
 
 // The widths, in points of the bold system font of size 15, the titles are fitted to.
+// A class's or custom group's own conversation is titled with its whole name: the
+// message tab's row cuts it to its width in a copy of its own (with the mark of a
+// shortened title), while the chat, its details and the store keep the name the
+// teacher gave the group.
 constexpr float kPersonTitleWidth = 175;
-constexpr float kGroupTitleWidth = 124;
 constexpr float kJoinedTitleWidth = 113;
 
 constexpr char kSeparator[] = "、";
@@ -65,7 +68,7 @@ bool hasExactlyTheMembers(const MISContactGroup& group, const std::vector<std::s
 std::shared_ptr<MISTopic> MISMessageDataHandler::topicOfGroup(const MISContactGroup& group) const {
     if (auto held = getTopicWithContactId(group.groupId, static_cast<int16_t>(group.groupType))) return held;
     auto made = MISTopicGroup::initWithReceiverId(group.groupId, static_cast<MISTopicReceiverType>(group.groupType));
-    made->mTopicTilte = MISTopic::titleFittedToWidth(group.groupName, kGroupTitleWidth, "");
+    made->mTopicTilte = group.groupName;
     return made;
 }
 

@@ -763,17 +763,20 @@ TEST_F(ChatHandlerTest, ASeveralContactConversationWhoseFirstReceiverHasNoAliasI
     EXPECT_EQ(chat->topic->mTopicTilte, "李强等");
 }
 
-TEST_F(ChatHandlerTest, AGroupConversationWhoseNameIsCutStillHasATitleAfterAReload) {
+// A name far wider than a row (nine tabs are 270 points) is the conversation's whole, and
+// comes back whole from the store.
+TEST_F(ChatHandlerTest, AGroupConversationWiderThanARowKeepsItsWholeNameAfterAReload) {
     auto cls = MISContactGroupClass::create();
     cls->groupId = kClassId;
     cls->groupName = std::string(9, '\t') + "一";
     contacts->classCache[kClassId] = cls;
     ASSERT_TRUE(chat->setTopicTitleWithGroups({cls}));
-    EXPECT_EQ(chat->topic->mTopicTilte, "\t");
+    EXPECT_EQ(chat->topic->mTopicTilte, cls->groupName);
     const int64_t topicId = chat->saveTopic(chat->topic);
     chat->loadTopics();
-    EXPECT_NE(chat->getTopicWithTopicId(topicId), nullptr);
+    ASSERT_NE(chat->getTopicWithTopicId(topicId), nullptr);
     EXPECT_EQ(chat->getTopicWithContactId(kClassId, 0), chat->getTopicWithTopicId(topicId));
+    EXPECT_EQ(chat->getTopicWithTopicId(topicId)->mTopicTilte, cls->groupName);
 }
 
 TEST_F(ChatHandlerTest, AReplacedConversationTakesTheOldOnesPlaceEverywhere) {

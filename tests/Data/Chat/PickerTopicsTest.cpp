@@ -7,6 +7,7 @@
 
 #include "Core/AppDelegate.h"
 #include "Core/MISSetting.h"
+#include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISTopic.h"
 #include "Data/Chat/MISTopicGroup.h"
 #include "Data/Chat/MISTopicMulti.h"
@@ -14,10 +15,14 @@
 #include "Data/Contacts/MISContactGroupClass.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
 #include "Data/Contacts/MISContactParent.h"
+#include "Messaging/MISMessageViewController.h"
+#include "Messaging/Sessions/MISTopicCell.h"
 #include "Platform/ui/ProgressOverlay.h"
 #include "Platform/ui/UIApplication.h"
+#include "Platform/ui/UILabel.h"
 #include "Platform/ui/UIWindow.h"
 #include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
 
 #include <gtest/gtest.h>
@@ -294,13 +299,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The group picker ---------------------------------------------------------------------------------
 
-TEST_F(PickerTopicsTest, OneChosenGroupIsItsOwnConversationTitledWithinHundredTwentyFourPoints) {
+TEST_F(PickerTopicsTest, OneChosenGroupIsItsOwnConversationTitledWithItsWholeName) {
     classTwo->groupName = "一二三四五六七八九十";
     ASSERT_TRUE(chat->setTopicTitleWithGroups({classTwo}));
     EXPECT_EQ(chat->topic->mReceiverType, MISTopicReceiverType::Class);
     EXPECT_EQ(chat->topic->mReceiverId, kClassTwo);
-    // 150 points: 26 over, two dropped and nothing put in their place.
-    EXPECT_EQ(chat->topic->mTopicTilte, "一二三四五六七八");
+    // 150 points, wider than a row's 124: the conversation keeps the name all the same.
+    EXPECT_EQ(chat->topic->mTopicTilte, "一二三四五六七八九十");
+}
+
+// The name a custom group's row is cut to is the row's own copy: the conversation the
+// picker makes, the store its first text puts it in and the conversation loaded from
+// there keep the whole name; the message tab's row shows it cut, with the mark.
+TEST_F(PickerTopicsTest, AChosenCustomGroupKeepsItsWholeNameToTheStoreWhileItsRowShowsItCut) {
+    auto group = contacts->getGroup(kGroupId);
+    group->groupName = "一二三四五六七八九十";
+    group->allUsers = group->users; // the row counts all its members
+    ASSERT_TRUE(chat->setTopicTitleWithGroups({group}));
+    auto made = chat->topic;
+    EXPECT_EQ(made->mReceiverType, MISTopicReceiverType::Group);
+    EXPECT_EQ(made->mTopicTilte, "一二三四五六七八九十");
+
+    auto text = MISMessage::create();
+    text->mSenderId = kTeacherId;
+    text->mType = MISMessageContentType::Text;
+    text->mContent = "明天春游";
+    text->msgtype = 1;
+    text->mRecvTime = platform::Date::now();
+    chat->sendMessage(text);
+    ASSERT_GT(made->mTopicId, 0);
+    auto row = store->db()->executeQuery("select topic_name from topic_table where topic_id = ?", {made->mTopicId});
+    ASSERT_TRUE(row->next());
+    EXPECT_EQ(row->stringForColumn("topic_name"), "一二三四五六七八九十");
+    EXPECT_EQ(made->mTopicTilte, "一二三四五六七八九十");
+
+    chat->loadTopics();
+    auto loaded = chat->getTopicWithContactId(kGroupId, static_cast<int16_t>(MISTopicReceiverType::Group));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->mTopicTilte, "一二三四五六七八九十");
+    // 150 points in the row's 124: 26 over, two characters go and the mark stands before
+    // the member count.
+    auto cell = MISTopicCell::initWithStyle(platform::ui::UITableViewCellStyle::Default, "topic");
+    cell->updateCellWithTopic(loaded, MISMessageViewController::topicModify(*loaded));
+    EXPECT_EQ(cell->nameLabel()->text(), "一二三四五六七八...(2人)");
+    EXPECT_EQ(loaded->mTopicTilte, "一二三四五六七八九十");
 }
 
 TEST_F(PickerTopicsTest, SeveralChosenGroupsGiveOneConversationWithEachMemberOnce) {

@@ -503,6 +503,78 @@ TEST_F(RendererScreenTest, TheCaretOfAnEmptyInputStandsBeforeThePlaceholderNotOv
     }
 }
 
+// A text view's text is its content: what passes its frame is scrolled away, never drawn
+// over the page beneath; a person's drag brings its last line in, and the scroll
+// indicator at its right edge goes down with it.
+TEST_F(RendererScreenTest, ATextViewLongerThanItsFrameIsCutAtItAndADragShowsItsLastLine) {
+    auto vc = whiteScreen();
+    vc->view()->addSubview(box(CGRectMake(0, 100, 375, 300), UIColor::colorWithWhite(0.85))); // the page beneath
+    // Six lines, the k-th k characters long, 20 high at 16 points: three show in a frame
+    // 68 high (8 of inset, then three lines).
+    auto text = UITextView::initWithFrame(CGRectMake(10, 100, 300, 68));
+    text->setEditable(false);
+    text->setFont(UIFont::systemFontOfSize(16));
+    text->setBackgroundColor(UIColor::whiteColor());
+    text->setText("一\n一二\n一二三\n一二三四\n一二三四五\n一二三四五六");
+    vc->view()->addSubview(text);
+    driver.settle();
+    ASSERT_EQ(text->contentSize().height, 6 * 20 + 16);
+
+    const CGRect frame = text->frame();
+    auto inFrame = [&](const UIImage& picture, const std::function<bool(const Pixel&)>& match) {
+        return boundingBox(picture, match).value_or(CGRect{});
+    };
+    // The ink of the frame's bottom line (points 48 to 68 of it), and the indicator's strip.
+    auto bottomLineInk = [&](const UIImage& picture) {
+        double right = 0;
+        for (int y = int((frame.minY() + 48) * 2); y < int(frame.maxY() * 2); ++y)
+            for (int x = int(frame.minX() * 2); x < int((frame.maxX() - 10) * 2); ++x)
+                if (dark(pixelAt(picture, x, y))) right = std::max(right, x / 2.0);
+        return right - frame.minX();
+    };
+    // The grey bar's top and bottom, in points.
+    auto indicator = [&](const UIImage& picture) -> std::optional<std::pair<double, double>> {
+        double top = frame.maxY(), bottom = frame.minY();
+        for (int y = int(frame.minY() * 2); y < int(frame.maxY() * 2); ++y)
+            for (int x = int((frame.maxX() - 6) * 2); x < int(frame.maxX() * 2); ++x)
+                if (const Pixel p = pixelAt(picture, x, y); p[0] < 215 && p[0] > 100) {
+                    top = std::min(top, y / 2.0);
+                    bottom = std::max(bottom, (y + 1) / 2.0);
+                }
+        if (bottom <= top) return std::nullopt;
+        return std::pair{top, bottom};
+    };
+
+    auto before = Renderer::view(*vc->view(), 2);
+    const CGRect ink = inFrame(*before, dark);
+    EXPECT_GE(ink.minY() / 2, frame.minY());
+    EXPECT_LE(ink.maxY() / 2, frame.maxY()) << "the text runs on below its frame";
+    // The third line, three characters (48 points) from 5 in.
+    EXPECT_NEAR(bottomLineInk(*before), 5 + 48, 3);
+    const auto topIndicator = indicator(*before);
+    ASSERT_TRUE(topIndicator) << "no scroll indicator";
+    EXPECT_LT(topIndicator->first, frame.minY() + 6);
+    EXPECT_LT(topIndicator->second, frame.maxY() - 6);
+
+    driver.drag(CGPoint{frame.midX(), frame.midY()}, CGPoint{frame.midX(), frame.midY() - 300});
+    EXPECT_EQ(text->contentOffset().y, 136 - 68);
+    auto after = Renderer::view(*vc->view(), 2);
+    const CGRect scrolledInk = inFrame(*after, dark);
+    EXPECT_GE(scrolledInk.minY() / 2, frame.minY());
+    EXPECT_LE(scrolledInk.maxY() / 2, frame.maxY());
+    // The last line, six characters.
+    EXPECT_NEAR(bottomLineInk(*after), 5 + 96, 3);
+    const auto bottomIndicator = indicator(*after);
+    ASSERT_TRUE(bottomIndicator);
+    EXPECT_GT(bottomIndicator->first, frame.minY() + 6);
+    EXPECT_GT(bottomIndicator->second, frame.maxY() - 6);
+
+    // A text that fits shows no indicator.
+    text->setText("一");
+    driver.settle();
+    EXPECT_FALSE(indicator(*Renderer::view(*vc->view(), 2)));
+}
+
 namespace {
 struct TwoRows : UITableViewDataSource {
     int64_t numberOfRowsInSection(UITableView&, int64_t) override { return 2; }

@@ -13,6 +13,7 @@
 #include "Platform/ui/UISearchDisplayController.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
 #include "Platform/ui/UIViewController.h"
 
 using namespace platform::ui;
@@ -374,6 +375,26 @@ TEST_F(SearchDisplayAndRowEditingTest, DragMovesAFingerFromTheScreensCentre) {
     EXPECT_EQ(seen.back(), (CGPoint{187.5, 393.5}));
     EXPECT_NE(run("drag 0").find("usage: drag <dx> <dy>"), std::string::npos);
     EXPECT_NE(run("drag x 1").find("usage: drag <dx> <dy>"), std::string::npos);
+}
+
+// Given a text, the finger starts on the view showing it: a text view away from the
+// screen's centre scrolls its own text, found by words it holds.
+TEST_F(SearchDisplayAndRowEditingTest, DragFromAViewShowingATextScrollsThatView) {
+    auto vc = UIViewController::create();
+    auto body = UITextView::initWithFrame(CGRectMake(10, 80, 300, 60));
+    body->setEditable(false);
+    std::string text = "周五春游";
+    for (int i = 0; i < 20; ++i) text += "\n第" + std::to_string(i) + "行";
+    body->setText(text);
+    vc->view()->addSubview(body);
+    show(vc);
+    run("drag 0 -100");
+    EXPECT_EQ(body->contentOffset().y, 0); // the centre is not on it
+    run("drag 0 -100 周五春游");
+    EXPECT_EQ(body->contentOffset().y, 100);
+    run("drag 0 -1000 周五春游");
+    EXPECT_EQ(body->contentOffset().y, body->contentSize().height - 60);
+    EXPECT_NE(run("drag 0 -10 秋游").find("error: nothing on screen shows \"秋游\""), std::string::npos);
 }
 
 TEST_F(SearchDisplayAndRowEditingTest, SearchTypesIntoTheSearchBarOnScreenReplacingItsText) {

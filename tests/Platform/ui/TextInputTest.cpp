@@ -192,3 +192,52 @@ TEST_F(TextInputTest, TextViewsTakeReturnAsALineFeedChangeAndComposeMarkedText) 
     EXPECT_EQ(d->didChange, 2);
     EXPECT_EQ(f.note->contentSize().height, 15 + 16); // one 12-pt line (15 high), plus 16
 }
+
+// A text view of a fixed height keeps the line being typed in view, as a phone's does
+// when the teacher writes past its bottom; a shorter text takes the offset back.
+TEST_F(TextInputTest, ATextViewScrollsTheCaretsLineIntoViewAndNeverPastItsText) {
+    Form f;
+    show(f.vc);
+    // 12-point lines are 15 high: eight lines and the insets are 136, in a view 80 high.
+    driver.type(f.note, "1\n2\n3\n4\n5\n6\n7\n8");
+    EXPECT_EQ(f.note->contentSize().height, 8 * 15 + 16);
+    EXPECT_EQ(f.note->contentOffset().y, 136 - 80);
+
+    // A caret on the first line brings the top (with its inset) back.
+    f.note->setSelectedRange(NSRange{0, 0});
+    driver.type(f.note, "0");
+    EXPECT_EQ(f.note->contentOffset().y, 0);
+    // One in the middle: its line just comes in from below.
+    f.note->setSelectedRange(NSRange{12, 0}); // after "6"
+    driver.type(f.note, "6");
+    EXPECT_EQ(f.note->contentOffset().y, 8 + 6 * 15 - 80);
+
+    // Text taken away leaves no empty room under the text.
+    driver.scroll(f.note, CGPoint{0, 56});
+    driver.clear(f.note);
+    EXPECT_EQ(f.note->contentSize().height, 16);
+    EXPECT_EQ(f.note->contentOffset().y, 0);
+    driver.type(f.note, "1\n2\n3\n4\n5\n6\n7\n8");
+    f.note->setText("短");
+    EXPECT_EQ(f.note->contentOffset().y, 0);
+}
+
+// Each laid-out line knows where it begins in the text: after a wrap, after a line feed
+// ("\r\n" counts two units) and on an empty line; a caret at a wrap stands on the line
+// that begins there.
+TEST_F(TextInputTest, ATextViewsLinesKnowWhereTheyBeginInTheText) {
+    // 12-point wide characters are 12 wide: two fit in 34 − 10.
+    auto view = UITextView::initWithFrame(CGRectMake(0, 0, 34, 80));
+    view->setText("一二三\r\n\r\nab");
+    EXPECT_EQ(view->laidOutLinesInternal(), (std::vector<std::string>{"一二", "三", "", "ab"}));
+    EXPECT_EQ(view->lineStartsInternal(), (std::vector<size_t>{0, 2, 5, 7}));
+    EXPECT_EQ(view->contentSize().height, 4 * 15 + 16);
+    EXPECT_EQ(view->lineOfOffsetInternal(1), 0u);
+    EXPECT_EQ(view->lineOfOffsetInternal(2), 1u); // the wrap
+    EXPECT_EQ(view->lineOfOffsetInternal(3), 1u); // before "\r\n"
+    EXPECT_EQ(view->lineOfOffsetInternal(5), 2u);
+    EXPECT_EQ(view->lineOfOffsetInternal(9), 3u); // the end
+    view->setText("");
+    EXPECT_TRUE(view->laidOutLinesInternal().empty());
+    EXPECT_EQ(view->lineOfOffsetInternal(0), 0u);
+}
