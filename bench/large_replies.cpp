@@ -43,6 +43,12 @@
 //   with the bytes (decoding them, appending them to the log, reading them back); the
 //   copy of the log into the file, with its waits for the disk, runs off the main loop.
 //   The goal is at most 16 times the normal one.
+// - a class circle's feed opened over ten stored topics, the newest a normal text or one
+//   of 1 MB (BM_ForumFeedOpened): the page's topics read from the store, their rows built
+//   and measured, the page laid out and left. A row shows at most twelve lines of a topic
+//   (two of a long one, whose tap opens the full text), and the feed reads no more of a
+//   text than those lines (the store keeps it whole, "kept_bytes"; the full text and
+//   copying read it whole), so the goal is at most 2 times the normal one.
 #include "Campus/MISAdScrollView.h"
 #include "Contacts/MISContactsViewController.h"
 #include "Campus/MISAdViewController.h"
@@ -55,7 +61,12 @@
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISTopic.h"
+#include "Data/Forum/MISComment.h"
+#include "Data/Forum/MISForum.h"
+#include "Data/Forum/MISForumTopic.h"
 #include "Data/Notices/MISNoticeMessage.h"
+#include "Forum/MISTopicListCell.h"
+#include "Forum/MISTopicListViewController.h"
 #include "Messaging/Chat/MISChatMessageView.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Messaging/MISMessageViewController.h"
@@ -573,6 +584,108 @@ void BM_ContactListArrived(benchmark::State& state, const char* name, size_t nam
         state.counters["x_normal"] = each / normal->second;
     app.stack->setViewControllers({platform::ui::UIViewController::create()}, false);
 }
+
+// ---- A class circle's feed ----
+
+constexpr int64_t kFeedForum = 30;
+
+// 1 MB: a sentence with a number and an address, then "ab " again and again.
+const std::string& megabyteTopicText() {
+    static const std::string text = [] {
+        std::string t = "13912345678 春游安排见 http://school.example/trip ：";
+        t.reserve(1024 * 1024 + 3);
+        while (t.size() < 1024 * 1024) t += "ab ";
+        t.resize(1024 * 1024);
+        return t;
+    }();
+    return text;
+}
+
+// The forum and its ten topics, the newest holding the text, each with three comments.
+void storeFeedTopics(const std::string& text) {
+    auto store = MISSQLiteHandler::handler();
+    auto forum = MISForum::create();
+    forum->forumId = kFeedForum;
+    forum->forumName = "三年级二班";
+    forum->role = 1;
+    store->insertIntoForumWithForums({forum});
+    for (int64_t i = 0; i < 10; ++i) {
+        auto topic = MISForumTopic::create();
+        topic->aId = 7000 + i;
+        topic->forumId = kFeedForum;
+        topic->type = MISForumTopic::kOrdinary;
+        topic->author = 6000 + i;
+        topic->authorName = "家长" + std::to_string(i);
+        topic->setContent(i == 9 ? text : "今天的升旗仪式孩子们表现得很好，请家长查看 http://school.example/flag 。");
+        topic->time = platform::Date{platform::Clock::now() - 3600.0 * double(10 - i)};
+        auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
+        for (int64_t k = 0; k < 3; ++k) {
+            auto c = MISComment::create();
+            c->aId = 90000 + i * 10 + k;
+            c->topicId = topic->aId;
+            c->author = 6100 + k;
+            c->authorName = "评论者";
+            c->content = "收到，谢谢老师。";
+            comments->push_back(c);
+        }
+        topic->setComments(comments);
+        store->insertIntoTopicWithTopic(topic);
+    }
+}
+
+std::map<std::string, double>& feedSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void BM_ForumFeedOpened(benchmark::State& state, const char* name, const std::string& (*text)()) {
+    auto& app = chatTextApp();
+    storeFeedTopics(text());
+    auto forum = MISForum::create();
+    forum->forumId = kFeedForum;
+    forum->forumName = "三年级二班";
+    forum->role = 1;
+    double total = 0;
+    size_t shown = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto page = MISTopicListViewController::initWithForum(forum);
+        page->setHidesBottomBarWhenPushed(true);
+        app.stack->pushViewController(page, false);
+        app.window->layoutIfNeeded();
+        if (auto row = std::dynamic_pointer_cast<MISTopicListCell>(page->table()->cellForRowAtIndexPath({0, 0})))
+            shown = row->contentLabel()->label()->plainText().size();
+        app.stack->popViewControllerAnimated(false);
+        app.window->layoutIfNeeded();
+        total += benchapp::secondsSince(start);
+        state.PauseTiming();
+        for (const auto& url : platform::ui::ImageLoader::pendingURLs()) platform::ui::ImageLoader::failLoad(url, "held");
+        platform::RunLoop::main().drain();
+        state.ResumeTiming();
+    }
+    // The store keeps the text whole.
+    auto stored = MISSQLiteHandler::handler()->db()->executeQuery(
+        "select length(cast(content as blob)) from topic where topicId = 7009");
+    const double kept = stored && stored->next() ? static_cast<double>(stored->longLongIntForColumnIndex(0)) : 0;
+    if (shown == 0 || kept != static_cast<double>(text().size())) {
+        state.SkipWithError("the newest row showed no text, or the store lost part of it");
+        return;
+    }
+    state.counters["shown_bytes"] = static_cast<double>(shown);
+    state.counters["kept_bytes"] = kept;
+    const double each = total / static_cast<double>(state.iterations());
+    feedSeconds()[name] = each;
+    if (auto normal = feedSeconds().find("normal"); normal != feedSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
+const std::string& normalTopicText() {
+    static const std::string text = "13912345678 是春游当天的联系电话，详细安排见 http://school.example/trip 。";
+    return text;
+}
+
+BENCHMARK_CAPTURE(BM_ForumFeedOpened, normal, "normal", normalTopicText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForumFeedOpened, largest, "largest", megabyteTopicText)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, normal, "normal", normalChatText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, largest, "largest", largestChatText)->Unit(benchmark::kMicrosecond);
