@@ -43,6 +43,20 @@
 //   with the bytes (decoding them, appending them to the log, reading them back); the
 //   copy of the log into the file, with its waits for the disk, runs off the main loop.
 //   The goal is at most 16 times the normal one.
+// - the page of received notices that a pull brings, ten items the newest of which is a
+//   normal text or one of 8.4 MB (BM_ReceivedNoticesPulled): what the main loop does with
+//   the reply, as the session and the list do: the reply named (which request it
+//   answers), read, its items stored in one batch (the store keeps the text whole) and
+//   the message tab's counts read back. Its push has stored the newest item already, as
+//   the message tab does. The reply is named without reading its texts and read once;
+//   what still grows with the text is decoding it once and the store writing it again
+//   (the log's pages), so the goal is at most 10 times the normal one.
+// - a class circle's feed opened over ten stored topics, the newest a normal text or one
+//   of 1 MB (BM_ForumFeedOpened): the page's topics read from the store, their rows built
+//   and measured, the page laid out and left. A row shows at most twelve lines of a topic
+//   (two of a long one, whose tap opens the full text), and the feed reads no more of a
+//   text than those lines (the store keeps it whole, "kept_bytes"; the full text and
+//   copying read it whole), so the goal is at most 2 times the normal one.
 #include "Campus/MISAdScrollView.h"
 #include "Contacts/MISContactsViewController.h"
 #include "Campus/MISAdViewController.h"
@@ -55,7 +69,15 @@
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISTopic.h"
+#include "Data/Forum/MISComment.h"
+#include "Data/Forum/MISForum.h"
+#include "Data/Forum/MISForumTopic.h"
+#include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNoticeMessage.h"
+#include "Protocol/MISByteField.h"
+#include "Protocol/Notices/MISNoticeMessageListProtocol.h"
+#include "Forum/MISTopicListCell.h"
+#include "Forum/MISTopicListViewController.h"
 #include "Messaging/Chat/MISChatMessageView.h"
 #include "Messaging/Chat/MISChatViewController.h"
 #include "Messaging/MISMessageViewController.h"
@@ -513,6 +535,89 @@ void BM_ReceivedNoticesOpened(benchmark::State& state, const char* name, const s
         state.counters["x_normal"] = each / normal->second;
 }
 
+// A 0x6106 reply body (after its command code): a page of ten notices of the identity,
+// the newest holding the text, ids from `firstId`.
+std::vector<uint8_t> receivedPageReply(const std::string& text, int64_t firstId) {
+    MISMessagePacket p;
+    p.appendShort(0); // result code
+    p.appendByte(MISNoticeMessageListProtocol::kModeNewer);
+    p.appendByte(10);
+    for (int i = 9; i >= 0; --i) {
+        p.appendLong(firstId + i);
+        p.appendInt(1);
+        p.appendInt(0);
+        p.appendUTF8String("教务处");
+        p.appendUTF8String("王芳");
+        p.appendUTF8String("2016-03-05 08:09:1" + std::to_string(i));
+        p.appendInt(1);
+        MISByteField::appendText(p, i == 9 ? text : "请各位家长准时到校。");
+        p.appendInt(0);
+        p.appendLong(kNoticeIdentity);
+    }
+    p.appendInt(1); // unread
+    p.appendInt(1); // kind
+    return p.data();
+}
+
+std::map<std::string, double>& pulledSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void BM_ReceivedNoticesPulled(benchmark::State& state, const char* name, const std::string& (*text)()) {
+    chatTextApp();
+    storeReceivedNotices("请各位家长准时到校。");
+    double total = 0;
+    int64_t firstId = 100000;
+    std::string named;
+    for (auto _ : state) {
+        // Each pull brings new items, as the server's page of the newer ones does, the
+        // newest of which its push has stored already.
+        state.PauseTiming();
+        MISMessagePacket packet(receivedPageReply(text(), firstId));
+        {
+            MISMessagePacket pushed(receivedPageReply(text(), firstId));
+            pushed.readShort();
+            auto page = MISNoticeMessageListProtocol::create();
+            page->unpackFrom(pushed);
+            MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages({page->messages.front()},
+                                                                                kNoticeIdentity);
+        }
+        firstId += 10;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        // Named as the session's road names it, at the packet's cursor, which it puts back.
+        const int32_t at = packet.currentPostion();
+        packet.readShort();
+        const auto names = MISNoticeMessageListProtocol::readReplyAnswerNames(packet);
+        named = names.empty() ? "" : names.front();
+        packet.rewindTo(at);
+        packet.readShort();
+        auto reply = MISNoticeMessageListProtocol::create();
+        reply->unpackFrom(packet);
+        MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages(reply->messages, kNoticeIdentity);
+        MISMasterNoticeHandler::handler()->loadNHEDMessagesFromDB();
+        total += benchapp::secondsSince(start);
+        state.PauseTiming();
+        reply.reset();
+        platform::RunLoop::main().drain();
+        state.ResumeTiming();
+    }
+    auto stored = MISSQLiteHandler::handler()->db()->executeQuery(
+        "select length(cast(content as blob)) from master_received_message_table where receiveMessageID = ?",
+        {firstId - 1});
+    const double kept = stored && stored->next() ? static_cast<double>(stored->longLongIntForColumnIndex(0)) : 0;
+    if (named != "1/1" || kept != static_cast<double>(text().size())) {
+        state.SkipWithError("the reply was not named, or the store lost part of the text");
+        return;
+    }
+    state.counters["kept_bytes"] = kept;
+    const double each = total / static_cast<double>(state.iterations());
+    pulledSeconds()[name] = each;
+    if (auto normal = pulledSeconds().find("normal"); normal != pulledSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
 // 200 parents of a class, each named with `nameBytes` bytes: a normal name, or 64 KB.
 std::vector<uint8_t> parentsList(size_t nameBytes) {
     contactwire::ContactList list;
@@ -574,8 +679,112 @@ void BM_ContactListArrived(benchmark::State& state, const char* name, size_t nam
     app.stack->setViewControllers({platform::ui::UIViewController::create()}, false);
 }
 
+// ---- A class circle's feed ----
+
+constexpr int64_t kFeedForum = 30;
+
+// 1 MB: a sentence with a number and an address, then "ab " again and again.
+const std::string& megabyteTopicText() {
+    static const std::string text = [] {
+        std::string t = "13912345678 春游安排见 http://school.example/trip ：";
+        t.reserve(1024 * 1024 + 3);
+        while (t.size() < 1024 * 1024) t += "ab ";
+        t.resize(1024 * 1024);
+        return t;
+    }();
+    return text;
+}
+
+// The forum and its ten topics, the newest holding the text, each with three comments.
+void storeFeedTopics(const std::string& text) {
+    auto store = MISSQLiteHandler::handler();
+    auto forum = MISForum::create();
+    forum->forumId = kFeedForum;
+    forum->forumName = "三年级二班";
+    forum->role = 1;
+    store->insertIntoForumWithForums({forum});
+    for (int64_t i = 0; i < 10; ++i) {
+        auto topic = MISForumTopic::create();
+        topic->aId = 7000 + i;
+        topic->forumId = kFeedForum;
+        topic->type = MISForumTopic::kOrdinary;
+        topic->author = 6000 + i;
+        topic->authorName = "家长" + std::to_string(i);
+        topic->setContent(i == 9 ? text : "今天的升旗仪式孩子们表现得很好，请家长查看 http://school.example/flag 。");
+        topic->time = platform::Date{platform::Clock::now() - 3600.0 * double(10 - i)};
+        auto comments = std::make_shared<std::vector<std::shared_ptr<MISComment>>>();
+        for (int64_t k = 0; k < 3; ++k) {
+            auto c = MISComment::create();
+            c->aId = 90000 + i * 10 + k;
+            c->topicId = topic->aId;
+            c->author = 6100 + k;
+            c->authorName = "评论者";
+            c->content = "收到，谢谢老师。";
+            comments->push_back(c);
+        }
+        topic->setComments(comments);
+        store->insertIntoTopicWithTopic(topic);
+    }
+}
+
+std::map<std::string, double>& feedSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void BM_ForumFeedOpened(benchmark::State& state, const char* name, const std::string& (*text)()) {
+    auto& app = chatTextApp();
+    storeFeedTopics(text());
+    auto forum = MISForum::create();
+    forum->forumId = kFeedForum;
+    forum->forumName = "三年级二班";
+    forum->role = 1;
+    double total = 0;
+    size_t shown = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto page = MISTopicListViewController::initWithForum(forum);
+        page->setHidesBottomBarWhenPushed(true);
+        app.stack->pushViewController(page, false);
+        app.window->layoutIfNeeded();
+        if (auto row = std::dynamic_pointer_cast<MISTopicListCell>(page->table()->cellForRowAtIndexPath({0, 0})))
+            shown = row->contentLabel()->label()->plainText().size();
+        app.stack->popViewControllerAnimated(false);
+        app.window->layoutIfNeeded();
+        total += benchapp::secondsSince(start);
+        state.PauseTiming();
+        for (const auto& url : platform::ui::ImageLoader::pendingURLs()) platform::ui::ImageLoader::failLoad(url, "held");
+        platform::RunLoop::main().drain();
+        state.ResumeTiming();
+    }
+    // The store keeps the text whole.
+    auto stored = MISSQLiteHandler::handler()->db()->executeQuery(
+        "select length(cast(content as blob)) from topic where topicId = 7009");
+    const double kept = stored && stored->next() ? static_cast<double>(stored->longLongIntForColumnIndex(0)) : 0;
+    if (shown == 0 || kept != static_cast<double>(text().size())) {
+        state.SkipWithError("the newest row showed no text, or the store lost part of it");
+        return;
+    }
+    state.counters["shown_bytes"] = static_cast<double>(shown);
+    state.counters["kept_bytes"] = kept;
+    const double each = total / static_cast<double>(state.iterations());
+    feedSeconds()[name] = each;
+    if (auto normal = feedSeconds().find("normal"); normal != feedSeconds().end() && normal->second > 0)
+        state.counters["x_normal"] = each / normal->second;
+}
+
+const std::string& normalTopicText() {
+    static const std::string text = "13912345678 是春游当天的联系电话，详细安排见 http://school.example/trip 。";
+    return text;
+}
+
+BENCHMARK_CAPTURE(BM_ForumFeedOpened, normal, "normal", normalTopicText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForumFeedOpened, largest, "largest", megabyteTopicText)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, normal, "normal", normalChatText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, largest, "largest", largestChatText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, normal, "normal", normalChatText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, largest, "largest", largestChatText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ContactListArrived, normal, "normal", size_t{12})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ContactListArrived, largest, "largest", size_t{65535})->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,9 @@
 #include "Platform/ui/UILabel.h"
 #include "Platform/ui/WeakAction.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform::ui;
 
 namespace {
@@ -20,6 +23,7 @@ constexpr int64_t kForumRowWholeLines = 8;   // up to this many show whole
 constexpr int64_t kForumRowSwitchLines = 12; // up to this many fold behind the switch
 constexpr int64_t kForumRowFoldedLines = 6;  // shown while folded
 constexpr int64_t kForumRowMaskedLines = 2;  // shown of a longer text
+constexpr double kForumRowTextSize = 15;
 const UIColor kForumRowBlue = UIColor::rgb(36, 116, 163);
 
 std::shared_ptr<XButton> forumRowImageButton(const CGRect& frame, const std::string& image) {
@@ -44,7 +48,7 @@ void MISForumRowCell::makeBubble(const CGRect& frame) {
 
 void MISForumRowCell::makeContentLabel(const CGRect& frame, const UIColor& textColor) {
     contentLabel_ = MISContentLabel::initWithFrame(frame);
-    contentLabel_->setFont(UIFont::systemFontOfSize(15));
+    contentLabel_->setFont(UIFont::systemFontOfSize(kForumRowTextSize));
     contentLabel_->setTextColor(textColor);
     contentLabel_->setDelegate(sharedAs<MISContentLabelDelegate>(this));
     contentView()->addSubview(contentLabel_);
@@ -88,15 +92,27 @@ void MISForumRowCell::makeFoldSwitch(const CGRect& buttonFrame, bool bold, doubl
     contentView()->addSubview(foldArrowImageView_);
 }
 
+size_t MISForumRowCell::shownTextUnits(double measureWidth) {
+    // No cluster but a mark or a joiner is narrower than half the font size.
+    const auto perLine = static_cast<size_t>(std::ceil(std::max(measureWidth, 0.0) / (kForumRowTextSize / 2)));
+    return static_cast<size_t>(kForumRowSwitchLines + 1) * std::max<size_t>(perLine, 1);
+}
+
 void MISForumRowCell::layoutTopicBody(const MISForumTopic& topic, double textTop, double measureWidth) {
     double y = textTop;
     if (!topic.content().empty()) {
-        contentLabel_->setText(topic.content());
+        // The label lays out and measures the start of a long text, as much as the row
+        // may show; the label keeps the text whole for copying and the full text.
+        contentLabel_->setText(topic.content(), shownTextUnits(measureWidth));
         CGSize size;
         int64_t lines = 0;
         contentLabel_->getSize(&size, &lines, CGSize{measureWidth, 0});
         double h = size.height;
         bool foldable = false;
+        // A text cut to its start is longer than the row shows: it goes behind the full
+        // text, whatever lines its start makes (a start of marks and joiners, that take no
+        // room, may make few).
+        if (contentLabel_->showsTextStart()) lines = std::max<int64_t>(lines, kForumRowSwitchLines + 1);
         if (lines <= kForumRowWholeLines) {
             contentLabel_->setNumberOfLines(0);
         } else if (lines <= kForumRowSwitchLines) {

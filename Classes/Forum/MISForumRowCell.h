@@ -8,12 +8,15 @@
 // switch (the topic keeps the choice, and the page builds the rows again); 13 and more
 // show 2 lines on light grey, and a tap on them opens the whole text. A shortened text
 // takes the whole text's height times the share of its lines shown, so a text is laid
-// out once, when the row is made.
+// out once, when the row is made. Of a text longer than 13 lines of the narrowest
+// characters (shownTextUnits) only that start is laid out and measured: it shows as a
+// text of 13 lines and more does, and its tap and a long press take the text whole.
 #include "Forum/MISCommentView.h"
 #include "Messaging/Widgets/MISContentLabel.h"
 
 #include "Platform/ui/UITableViewCell.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +64,9 @@ public:
     void initialize() override;
 
     std::shared_ptr<MISForumTopic> topic() const { return topic_.lock(); }
+    // The most of a topic's text the row lays out, measured at `measureWidth`: 13 lines'
+    // worth of clusters of half the font size, the narrowest that take room.
+    static size_t shownTextUnits(double measureWidth);
     // The row height found by the layout.
     double height() const { return height_; }
 

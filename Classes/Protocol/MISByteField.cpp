@@ -31,9 +31,15 @@ std::vector<uint8_t> read(MISMessagePacket& packet) {
 }
 
 std::optional<std::string> readText(MISMessagePacket& packet) {
-    const auto bytes = read(packet);
-    if (bytes.empty()) return std::nullopt;
-    return MISData::decodeUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // Decoded where the bytes lie: a text of megabytes is copied once, into the text.
+    const int32_t count = packet.readInt();
+    if (count <= 0) return std::nullopt;
+    return MISData::decodeUTF8(packet.readView(count));
+}
+
+void skip(MISMessagePacket& packet) {
+    const int32_t count = packet.readInt();
+    if (count > 0) packet.readView(count);
 }
 
 } // namespace MISByteField

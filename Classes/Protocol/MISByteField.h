@@ -24,5 +24,7 @@ std::vector<uint8_t> read(MISMessagePacket& packet);
 // The field's bytes as UTF-8 text, each ill-formed piece replaced by U+FFFD
 // (MISData::decodeUTF8); nullopt for a count of 0 or less.
 std::optional<std::string> readText(MISMessagePacket& packet);
+// Moves the cursor past the field, reading nothing of its bytes (RangeError as read).
+void skip(MISMessagePacket& packet);
 
 } // namespace MISByteField

@@ -1,6 +1,7 @@
 #include "Protocol/MISData.h"
 
 #include <bit>
+#include <cstring>
 
 namespace MISData {
 namespace {
@@ -131,6 +132,15 @@ bool isValidUTF8(std::string_view bytes) {
     const size_t n = bytes.size();
     size_t piece = 0;
     for (size_t i = 0; i < n;) {
+        // A run of ASCII, eight bytes at a time: a text of megabytes is checked at the
+        // speed of reading it.
+        while (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, p + i, 8);
+            if (eight & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
         const size_t length = characterAt(p, n, i, piece);
         if (length == 0) return false;
         i += length;

@@ -44,7 +44,8 @@ using Naming = MISRequestRoad::Naming;
 // A kind whose request and reply share the body class `Body`, whose answerName() says
 // what a request asks and a reply names; a body whose reply gives back more than its
 // request asked by (an item by both its ids) says with answerNames() which asks a reply
-// may answer.
+// may answer. A body whose reply may carry megabytes reads its name with
+// readReplyAnswerNames, passing over what names nothing; another is read whole.
 template <class Body, bool answersInterchangeable = false>
 constexpr Naming kNamedBy{
     [](const MISProtocol& request) -> std::optional<std::string> {
@@ -52,8 +53,9 @@ constexpr Naming kNamedBy{
         if (!body) return std::nullopt;
         return body->answerName();
     },
-    [](MISMessagePacket reply) -> std::vector<std::string> {
+    [](MISMessagePacket& reply) -> std::vector<std::string> {
         if (MISMessageHandler::readResultCode(reply) != 0) return {};
+        if constexpr (requires { Body::readReplyAnswerNames(reply); }) return Body::readReplyAnswerNames(reply);
         auto body = Body::create();
         if (!body->unpackFrom(reply)) return {};
         if constexpr (requires { body->answerNames(); })
@@ -69,7 +71,7 @@ constexpr Naming kNamedBy{
 // still that ask's, where a refusal, naming nothing, is dropped.
 constexpr Naming kSuccessNamesTheAskOut{
     [](const MISProtocol&) -> std::optional<std::string> { return "the ask out"; },
-    [](MISMessagePacket reply) -> std::vector<std::string> {
+    [](MISMessagePacket& reply) -> std::vector<std::string> {
         if (MISMessageHandler::readResultCode(reply) != 0) return {};
         return {"the ask out"};
     },

@@ -124,13 +124,22 @@ std::optional<std::string> MISMessagePacket::readUTF8String() {
 std::string MISMessagePacket::readUTF8StringOrEmpty() { return readUTF8String().value_or(""); }
 
 std::vector<uint8_t> MISMessagePacket::readData(int32_t n) {
+    const std::string_view bytes = readView(n);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string_view MISMessagePacket::readView(int32_t n) {
     // The cursor is 32 bits wide; a packet is never allowed to move it past that.
     if (n < 0 || static_cast<int64_t>(currentPostion_) + n > static_cast<int64_t>(data_.size()) ||
         static_cast<int64_t>(currentPostion_) + n > std::numeric_limits<int32_t>::max())
         throw MISData::RangeError(currentPostion_, n, data_.size());
-    std::vector<uint8_t> out(data_.begin() + currentPostion_, data_.begin() + currentPostion_ + n);
+    const std::string_view bytes(reinterpret_cast<const char*>(data_.data()) + currentPostion_, static_cast<size_t>(n));
     currentPostion_ += n;
-    return out;
+    return bytes;
+}
+
+void MISMessagePacket::rewindTo(int32_t position) {
+    if (position >= 0 && static_cast<size_t>(position) <= data_.size()) currentPostion_ = position;
 }
 
 bool MISMessagePacket::readGuarded(const std::function<void()>& reads) {

@@ -67,12 +67,18 @@ public:
     std::string readUTF8StringOrEmpty();
     // The next n bytes; a negative n is out of range.
     std::vector<uint8_t> readData(int32_t n);
+    // The next n bytes where they lie in the packet, not copied: valid while the packet
+    // lives unchanged. For reading a long field once (decoding it, or passing over it).
+    std::string_view readView(int32_t n);
 
     // Runs `reads`; when one of them runs past the end of the packet, stops there
     // quietly and returns false. Every value read before keeps what it was given.
     static bool readGuarded(const std::function<void()>& reads);
 
     int32_t currentPostion() const { return currentPostion_; }
+    // Puts the cursor back where it was (a currentPostion() read before): a reader that
+    // looked ahead (which request a reply answers) leaves the packet as it found it.
+    void rewindTo(int32_t position);
     // Bytes not yet read.
     size_t remaining() const;
     size_t length() const { return data_.size(); }

@@ -184,14 +184,18 @@ void MISRequestRoad::requestUnanswered(int16_t code, uint64_t serial) {
 
 // ---- Replies ---------------------------------------------------------------------------------------
 
-MISRequestRoad::Answer MISRequestRoad::takeAnswered(int16_t code, const Naming* naming, const MISMessagePacket& reply) {
+MISRequestRoad::Answer MISRequestRoad::takeAnswered(int16_t code, const Naming* naming, MISMessagePacket& reply) {
     auto found = requestKinds_.find(code);
     if (found == requestKinds_.end() || found->second.inFlight.empty()) return Answer::None;
     auto& inFlight = found->second.inFlight;
     auto taken = inFlight.begin();
     bool named = false;
     if (naming) {
-        if (const auto names = naming->reply(reply); !names.empty()) {
+        // Read where the reply lies, not on a copy of it (a reply may be megabytes).
+        const int32_t replyStart = reply.currentPostion();
+        const auto names = naming->reply(reply);
+        reply.rewindTo(replyStart);
+        if (!names.empty()) {
             // A reply that names a request answers that one, and none if none in flight.
             // Of the names a reply gives, the first that an ask in flight bears decides
             // (the oldest such ask): the reply names first what only its own ask asked.

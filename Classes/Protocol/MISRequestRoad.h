@@ -71,7 +71,9 @@ public:
     // cut short does.
     struct Naming {
         std::optional<std::string> (*request)(const MISProtocol& request);
-        std::vector<std::string> (*reply)(MISMessagePacket reply);
+        // Reads the reply at its cursor (after the command code); the road puts the cursor
+        // back where it was, for the reply's handling.
+        std::vector<std::string> (*reply)(MISMessagePacket& reply);
         // Whoever of the kind's asks takes an answer, no harm is done: a refusal (which
         // names nothing) changes nothing, and two asks of one name ask the same (a message
         // sent again). So asks of the kind go out whatever is in flight, a lost one's late
@@ -250,7 +252,7 @@ private:
     void sendNextQueued(int16_t code);
     void requestWritten(int16_t code, uint64_t serial);
     void requestUnanswered(int16_t code, uint64_t serial);
-    Answer takeAnswered(int16_t code, const Naming* naming, const MISMessagePacket& reply);
+    Answer takeAnswered(int16_t code, const Naming* naming, MISMessagePacket& reply);
     // The connection must end: once no request but those lost is in flight, it ends; until
     // then nothing new goes out. When it need not (a late answer freed the kind), what
     // waited goes out.

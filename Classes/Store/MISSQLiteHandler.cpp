@@ -5,13 +5,16 @@
 
 #include "Core/Utils.h"
 #include "Platform/RunLoop.h"
+#include "Platform/ui/UIAlertView.h"
 #include "Platform/Singletons.h"
 
 namespace {
 constexpr char kPublicDBName[] = "user.sqlite";
 } // namespace
 
-const char* const MISSQLiteHandler::kUserDatabaseDamagedText = "本地数据已损坏，新的消息无法保存。请重新启动应用：损坏的数据会另存一旁，重新登录后消息将从服务器重新同步。";
+const char* const MISSQLiteHandler::kUserDatabaseDamagedTitle = "本地数据已损坏";
+const char* const MISSQLiteHandler::kUserDatabaseDamagedText =
+    "新的消息无法保存。请重新启动应用：损坏的数据会另存一旁，届时需要用密码重新登录，登录后消息将从服务器重新同步。";
 
 std::shared_ptr<MISSQLiteHandler> MISSQLiteHandler::handler() {
     return platform::Singletons::get<MISSQLiteHandler>([] { return std::make_shared<MISSQLiteHandler>(); });
@@ -46,7 +49,10 @@ void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
     // cursor), and a reconnect may be hours away. What arrives meanwhile is not kept, so
     // it is not acknowledged either, and comes again after the start.
     db_->setDamageFoundHandler([] {
-        platform::RunLoop::main().post([] { Utils::showAlert(kUserDatabaseDamagedText); });
+        platform::RunLoop::main().post([] {
+            Utils::alertWithTitle(kUserDatabaseDamagedTitle, kUserDatabaseDamagedText, nullptr, std::string("确定"))
+                ->show();
+        });
     });
     db_->open();
 

@@ -80,9 +80,12 @@ public:
 
     // Closes the open user database, opens the one of `userId` and creates every
     // table; each opening appends one time-0 row to `last_message_time`. A statement
-    // that first finds it damaged shows the alert of kUserDatabaseDamagedText once
-    // (on the main loop, after the statement): the file is set aside at the next start.
+    // that first finds it damaged shows the alert of kUserDatabaseDamagedTitle and
+    // kUserDatabaseDamagedText once (on the main loop, after the statement): the file is
+    // set aside at the next start, which then asks for the password, as the sign-in to
+    // keep was stored in that file.
     void setUserDBWithUserId(int64_t userId);
+    static const char* const kUserDatabaseDamagedTitle;
     static const char* const kUserDatabaseDamagedText;
     // Drops the cached statements, closes the user database; `db` is nullptr after.
     void releaseUserDB();

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <chrono>
 #include <exception>
@@ -328,16 +329,47 @@ bool consoleIsCheckCircle(const UIView& v) {
 // in the same item (a grid's icon over its caption, an add button beside its prompt),
 // within a fingertip's reach of it and itself as large as a finger's target. A person
 // reads the caption and taps the icon. A small picture beside a row's name (a check box,
-// an avatar) is no icon the name captions: the name selects its row.
+// an avatar) is no icon the name captions: the name selects its row, unless the picture
+// is spoken as that very name (consoleSpokenAsTheName).
 constexpr double kConsoleCaptionReach = 15;
 constexpr double kConsoleIconSide = 44;
-std::shared_ptr<UIControl> consoleCaptionedIcon(const std::shared_ptr<UIView>& view) {
-    auto label = std::dynamic_pointer_cast<UILabel>(view);
-    auto item = view->superview();
+
+// Where a finger beside the text still reaches: its visible rectangle and a fingertip
+// around it; nullopt when the text is no label in an item on screen.
+std::optional<CGRect> consoleCaptionReach(const std::shared_ptr<UIView>& view) {
     auto shown = Snapshot::visibleRectInWindow(*view);
-    if (!label || !item || !shown) return nullptr;
-    const CGRect reach{{shown->minX() - kConsoleCaptionReach, shown->minY() - kConsoleCaptionReach},
-                       {shown->width() + 2 * kConsoleCaptionReach, shown->height() + 2 * kConsoleCaptionReach}};
+    if (!std::dynamic_pointer_cast<UILabel>(view) || !view->superview() || !shown) return std::nullopt;
+    return CGRect{{shown->minX() - kConsoleCaptionReach, shown->minY() - kConsoleCaptionReach},
+                  {shown->width() + 2 * kConsoleCaptionReach, shown->height() + 2 * kConsoleCaptionReach}};
+}
+
+// The control beside a name that is spoken as that very name (a forum topic's avatar
+// beside its author's name, which opens her homepage): a person reading the name means
+// that person, so the name taps it, however small it is, as its spoken name would. One
+// such control in the item only; none, and the name goes on as any text.
+std::shared_ptr<UIControl> consoleSpokenAsTheName(const std::shared_ptr<UIView>& view) {
+    const auto reach = consoleCaptionReach(view);
+    if (!reach) return nullptr;
+    const std::string& name = std::static_pointer_cast<UILabel>(view)->text();
+    if (name.empty()) return nullptr;
+    std::shared_ptr<UIControl> named;
+    for (const auto& sibling : view->superview()->subviews()) {
+        auto control = std::dynamic_pointer_cast<UIControl>(sibling);
+        if (!control || control->accessibilityLabel() != name || !control->isEnabled() ||
+            !control->isUserInteractionEnabled() || !Snapshot::isVisible(*control))
+            continue;
+        auto at = Snapshot::visibleRectInWindow(*control);
+        if (!at || !at->intersects(*reach)) continue;
+        if (named) return nullptr; // two of that name beside it: it names neither
+        named = control;
+    }
+    return named;
+}
+
+std::shared_ptr<UIControl> consoleCaptionedIcon(const std::shared_ptr<UIView>& view) {
+    const auto reach = consoleCaptionReach(view);
+    if (!reach) return nullptr;
+    auto item = view->superview();
     std::shared_ptr<UIControl> icon;
     for (const auto& sibling : item->subviews()) {
         auto button = std::dynamic_pointer_cast<UIButton>(sibling);
@@ -345,7 +377,7 @@ std::shared_ptr<UIControl> consoleCaptionedIcon(const std::shared_ptr<UIView>& v
             continue;
         auto picture = Driver::shownImageName(*button);
         auto at = Snapshot::visibleRectInWindow(*button);
-        if (!picture || picture->empty() || !at || !at->intersects(reach)) continue;
+        if (!picture || picture->empty() || !at || !at->intersects(*reach)) continue;
         if (at->width() < kConsoleIconSide || at->height() < kConsoleIconSide) continue;
         if (icon) return nullptr; // two icons beside it: the caption names neither
         icon = button;
@@ -694,6 +726,10 @@ void DriverConsole::run(const std::string& command, const std::string& rest, std
         const ConsoleLanding landing = consoleLanding(driver_, target);
         if (landing.taker == ConsoleTapTaker::Acts) {
             driver_.tapAt(target, landing.point);
+            return;
+        }
+        if (auto named = consoleSpokenAsTheName(target)) {
+            driver_.tap(named);
             return;
         }
         if (auto icon = consoleCaptionedIcon(target)) {

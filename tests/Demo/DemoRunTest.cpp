@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -548,4 +549,137 @@ TEST_F(DemoRunTest, TheTopicsLinkToTheSchoolsSiteOpensItsPageFromTheDemoServer) 
     EXPECT_NE(topic, std::string::npos) << output;
     EXPECT_NE(output.find("web \"" + link + "\""), std::string::npos) << output;
     EXPECT_NE(log().find("GET /demo/forum/spring-trip.html"), std::string::npos) << log();
+}
+
+namespace {
+// `echo '<command>' > <pipe>` in bash, as a person types it in a second terminal; given up
+// after ten seconds (a pipe nobody reads holds the writer).
+int echoInto(const std::string& pipe, const std::string& command) {
+    return std::system(("timeout 10 bash -c \"echo '" + command + "' > '" + pipe + "'\"").c_str());
+}
+
+// Waits up to 30 s for the log to hold `text` `times` times.
+bool logHolds(const std::function<std::string()>& log, const std::string& text, size_t times = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const std::string now = log();
+        size_t found = 0;
+        for (size_t at = now.find(text); at != std::string::npos; at = now.find(text, at + 1)) ++found;
+        if (found >= times) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+} // namespace
+
+// scripts/run keeps the server's standard input, so a person's commands to the school go
+// into the named pipe it names in the data folder, from a second terminal: each `echo`
+// into it is played (the pipe does not end when one writer closes it), a line that is no
+// command is said in the log, and a notice played so reaches the app signed in after.
+TEST_F(DemoRunTest, CommandsWrittenIntoTheInputPipeArePlayedWhileTheStandardInputIsHeld) {
+    const std::string home = root() + "/pipe";
+    std::filesystem::create_directories(home);
+    const std::string pipe = home + "/demo-server.input";
+    server = std::make_unique<DemoServerProcess>(root() + "/demo-server.log", pipe);
+    ASSERT_NE(server->firstLine().find("api="), std::string::npos);
+    EXPECT_NE(log().find("demo: commands are read from the pipe " + pipe + " too\n"), std::string::npos) << log();
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    ASSERT_EQ(echoInto(pipe, "notice 10001 3000"), 0);
+    ASSERT_EQ(echoInto(pipe, "no such command"), 0);
+    ASSERT_EQ(echoInto(pipe, "banners " + std::string(5000, '7')), 0); // no command: too long
+    ASSERT_EQ(echoInto(pipe, "banners 3"), 0);
+    const auto demoLog = [this] { return log(); };
+    ASSERT_TRUE(logHolds(demoLog, "demo: 0x6107 to 10001: received item ")) << log();
+    ASSERT_TRUE(logHolds(demoLog, "demo: error: not a command, on the pipe: no such command\n")) << log();
+    ASSERT_TRUE(logHolds(demoLog, "demo: the banner reply carries 3 more entries\n")) << log();
+    EXPECT_NE(log().find("demo: error: a line of more than 4096 bytes on the pipe is no command; it was left out\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(log().find("demo: the banner reply carries 7"), std::string::npos) << log();
+
+    const std::string output = runApp(home + "/app", "patience 20\n" + kThroughTheGuide +
+                                                         "fill 手机号 13800000001\n"
+                                                         "fill 请输入密码 123456\n"
+                                                         "tap 登录\n"
+                                                         "wait 3\n"
+                                                         "wait 2\n"
+                                                         "show\n");
+    // The message tab's row of the newest received notice shows its start.
+    EXPECT_NE(lastScreen(output).find("\"一则很长的通知，请各位家长耐心读完：ab ab ab"), std::string::npos) << output;
+    // The server still reads its standard input, and ends with it.
+    EXPECT_EQ(server->stop(), 0);
+}
+
+// The input pipe is opened as the app opens its own files: whatever stands at its name
+// and is no pipe of this user's with one name (a link to a file outside or to nowhere, a
+// file, a folder, a hard link to a file outside) is set aside whole, never followed nor
+// written through, and a pipe made, mode 0600; a pipe left by an earlier start is used
+// again (its mode mended), nothing set aside. The server starts without waiting on it and
+// plays what is written into it.
+TEST_F(DemoRunTest, TheInputPipeIsMadeInPlaceOfAnythingElseAndNeverWaitedOn) {
+    namespace fs = std::filesystem;
+    const std::string outside = root() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside + "/file") << "outside";
+    fs::permissions(outside + "/file", fs::perms(0644), fs::perm_options::replace);
+    const std::string home = root() + "/odd";
+    fs::create_directories(home);
+    const std::string pipe = home + "/demo-server.input";
+    const std::string aside = pipe + ".damaged-";
+    struct Odd {
+        const char* name;
+        std::function<void()> place;
+        int setAside;
+    };
+    const std::vector<Odd> odds = {
+        {"a link to a file outside", [&] { fs::create_symlink(outside + "/file", pipe); }, 1},
+        {"a link to nowhere", [&] { fs::create_symlink(outside + "/missing", pipe); }, 1},
+        {"a file", [&] { std::ofstream(pipe) << "banners 9\n"; }, 1},
+        {"a folder", [&] { fs::create_directory(pipe); }, 1},
+        {"a hard link to a file outside", [&] { fs::create_hard_link(outside + "/file", pipe); }, 1},
+        {"a pipe of an earlier start, open to others",
+         [&] {
+             ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+             ::chmod(pipe.c_str(), 0666);
+         },
+         0},
+    };
+    for (const auto& odd : odds) {
+        SCOPED_TRACE(odd.name);
+        odd.place();
+        const std::string logFile = home + "/" + std::to_string(&odd - odds.data()) + ".log";
+        {
+            DemoServerProcess started(logFile, pipe);
+            EXPECT_NE(started.firstLine().find("api="), std::string::npos) << "the server started";
+            ASSERT_EQ(echoInto(pipe, "banners 4"), 0);
+            EXPECT_TRUE(logHolds([&] { return fileText(logFile); }, "demo: the banner reply carries 4 more entries\n"))
+                << fileText(logFile);
+            EXPECT_EQ(started.stop(), 0);
+        }
+        EXPECT_EQ(fileText(logFile).find("carries 9 more"), std::string::npos) << "a file's lines are no commands";
+        struct stat st {};
+        ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(fileText(outside + "/file"), "outside");
+        ASSERT_EQ(::stat((outside + "/file").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside + "/missing")));
+        int setAside = 0;
+        for (const auto& entry : fs::directory_iterator(home))
+            if (entry.path().string().starts_with(aside)) {
+                ++setAside;
+                fs::remove_all(entry.path());
+            }
+        EXPECT_EQ(setAside, odd.setAside);
+        if (odd.setAside) {
+            EXPECT_NE(fileText(logFile).find("; set aside as " + aside), std::string::npos) << fileText(logFile);
+        }
+        fs::remove(pipe);
+    }
+    fs::remove_all(outside);
 }

@@ -323,11 +323,13 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // The class circle: a topic on the feed (and its own page), on a homepage, a
         // comment, a comment notice, the full-text page.
-        ScreenCase{"ForumFeedTopic", kWhole,
+        // A topic's row shows at most its start of 13 lines (at 280 points on the feed, at
+        // the screen's width less 85 on a homepage); its tap and copying take it whole.
+        ScreenCase{"ForumFeedTopic", MISForumRowCell::shownTextUnits(280),
                    [](Fixture&, const std::string& text) {
                        return Fixture::ofForumRow(*MISTopicListCell::initWithTopic(forumTopic(text), 1, 0, false, nullptr));
                    }},
-        ScreenCase{"ForumHomepageTopic", kWhole,
+        ScreenCase{"ForumHomepageTopic", MISForumRowCell::shownTextUnits(375 - 85),
                    [](Fixture&, const std::string& text) {
                        return Fixture::ofForumRow(*MISUserPageListCell::initWithTopic(forumTopic(text), 0, nullptr));
                    }},

@@ -7,6 +7,7 @@
 #include "support/WaitProbe.h"
 
 #include "Core/MISSetting.h"
+#include "Core/Utils.h"
 #include "Data/Favorites/MISFavorite.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Data/Favorites/MISFavoriteMessage.h"
@@ -183,6 +184,35 @@ TEST_F(FavoriteFoldersTest, ABrowsedFolderOpensItsMessagesUnderItsName) {
     ASSERT_NE(messages, nullptr);
     EXPECT_EQ(messages->title(), "家长沟通");
     EXPECT_EQ(manager->curFavorite()->favoriteId, kParentsFolder);
+}
+
+// A folder's name of megabytes (a store keeps whatever it was given): each mode's row
+// lays out (and measures) one line's start of it with its count and words after, and
+// the folder keeps the name whole; the folder's page is titled by its start too.
+TEST_F(FavoriteFoldersTest, AFolderNamedWithMegabytesShowsALineOfItsNameAndKeepsItWhole) {
+    std::string name = "家长沟通";
+    name.reserve(3 * 1024 * 1024);
+    while (name.size() < 3 * 1024 * 1024) name += "张小雨妈妈的留言 ";
+    store->db()->executeUpdate("update favorite_table set favorite_name = ? where favorite_id = ?",
+                               {name, kParentsFolder});
+    manager->loadFavorite();
+    const std::string line = Utils::shownText(name, Utils::kShownLineLength);
+    ASSERT_LT(line.size(), 1024u);
+    for (int8_t mode : {int8_t(1), int8_t(0), int8_t(2)}) {
+        SCOPED_TRACE(int(mode));
+        openFolders(mode);
+        EXPECT_EQ(rows(), (std::vector<std::string>{line + "(2)" + (mode == 1 ? " 添加到此分类" : ""),
+                                                    std::string("默认分类") + (mode == 1 ? " 添加到此分类" : "")}));
+        stack->popViewControllerAnimated(false);
+        driver.settle();
+    }
+    EXPECT_TRUE(manager->favorites.front()->favoriteName == name);
+    openFolders(0);
+    tapFolderRow(0);
+    auto messages = std::dynamic_pointer_cast<MISFavoriteMessageViewController>(stack->topViewController());
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(messages->title(), line);
+    EXPECT_TRUE(manager->curFavorite()->favoriteName == name);
 }
 
 // ---- Adding a chat message (mode 1) ----------------------------------------------------------------------

@@ -23,8 +23,10 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Chat/MISMassMessageStatusProtocol.h"
 #include "Protocol/Notices/MISNoticeDetailProtocol.h"
+#include "Protocol/MISByteField.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Data/Chat/MISMessage.h"
+#include "Data/Notices/MISNoticeMessage.h"
 #include "Data/Favorites/MISFavoriteManager.h"
 #include "Store/MISSQLiteHandler.h"
 #include "Protocol/Account/MISUserFavoriteProtocol.h"
@@ -45,6 +47,30 @@ using testsupport::hex;
 using flowercountwire::kCount;
 using flowercountwire::kCountReply;
 constexpr int16_t kSearch = 0x1207;
+
+// A 0x6106 body (after the result code): a page of received items of the kind `kind`,
+// one item per text.
+std::vector<uint8_t> receivedPage(int32_t kind, const std::vector<std::string>& texts) {
+    return bytesOf([&](MISMessagePacket& p) {
+        p.appendByte(MISNoticeMessageListProtocol::kModeNewer);
+        p.appendByte(static_cast<int8_t>(texts.size()));
+        int64_t id = 700;
+        for (const auto& text : texts) {
+            p.appendLong(++id);
+            p.appendInt(kind);
+            p.appendInt(0);
+            p.appendUTF8String("教务处");
+            p.appendUTF8String("王芳");
+            p.appendUTF8String("2016-03-05 08:09:10");
+            p.appendInt(1);
+            MISByteField::appendText(p, text);
+            p.appendInt(0);
+            p.appendLong(900001);
+        }
+        p.appendInt(0);    // unread
+        p.appendInt(kind); // kind
+    });
+}
 
 class AwaitedRequestRoadTest : public SessionFixture {
 protected:
@@ -447,14 +473,8 @@ const NamedKind kNamedKinds[] = {
          s.getNoticeMessageListWithProtocol(body, w, std::move(lost));
      },
      true,
-     [](int n) {
-         return bytesOf([&](MISMessagePacket& p) {
-             p.appendByte(MISNoticeMessageListProtocol::kModeNewer);
-             p.appendByte(0); // items
-             p.appendInt(0);  // unread
-             p.appendInt(n);  // kind
-         });
-     },
+     // The kind comes after the items, which the naming passes over.
+     [](int n) { return receivedPage(n, {"第一页", std::string(3000, 'x')}); },
      [](const MISProtocol& r) { return static_cast<int>(dynamic_cast<const MISNoticeMessageListProtocol&>(r).type); },
      true},
     {"GroupSendStatus", 0x2119, 0x211A,
@@ -600,6 +620,67 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NamedKindTest,
 
 // Two asks the replies cannot tell apart (the same notice twice) are not in flight
 // together: the second goes once the first is answered.
+// A page of received items is named by its kind, which comes after the items: a page whose
+// item holds megabytes is passed over to its kind (its text not read for it), answers the
+// ask of that kind, and is then read whole for its asker.
+TEST_F(AwaitedRequestRoadTest, AReceivedPageOfMegabytesAnswersTheAskOfItsKindAndIsReadWhole) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x6105}));
+    MISRequestWait notices, homework;
+    for (int32_t kind : {1, 2}) {
+        auto body = MISNoticeMessageListProtocol::create();
+        body->type = kind;
+        body->mode = MISNoticeMessageListProtocol::kModeNewer;
+        session->getNoticeMessageListWithProtocol(body, kind == 1 ? notices : homework, [] {});
+    }
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6105) == 2; }));
+    std::string megabytes = "作业：";
+    while (megabytes.size() < 3 * 1024 * 1024) megabytes += "ab ";
+    posted.clear();
+    reply(0x6106, 0, receivedPage(2, {"数学：完成练习册第12页。", megabytes}));
+    ASSERT_EQ(postedCount(MISReceivedNoHoEvSuccessNotification), 1u);
+    const auto* page =
+        std::any_cast<std::shared_ptr<MISNoticeMessageListProtocol>>(&lastPosted(MISReceivedNoHoEvSuccessNotification)->object);
+    ASSERT_TRUE(page && *page);
+    EXPECT_EQ((*page)->type, 2);
+    ASSERT_EQ((*page)->messages.size(), 2u);
+    EXPECT_EQ((*page)->messages[0]->content, "数学：完成练习册第12页。");
+    EXPECT_TRUE((*page)->messages[1]->content == megabytes);
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(homework.isWaiting());
+    EXPECT_TRUE(notices.isWaiting()) << "the page answers the homework's ask, not the older one";
+}
+
+// The naming reads a reply as the reply's reading does: a page cut short, or whose item
+// count is beyond a byte's positive range, names what reading it whole would.
+TEST(ReceivedPageNamingTest, NamesWhatReadingThePageWholeWouldAndPassesOverTheItems) {
+    const auto whole = receivedPage(4, {"第一条", std::string(70000, 'y'), "第三条"});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> body;
+    };
+    std::vector<Case> cases = {
+        {"whole", whole},
+        {"no items", receivedPage(2, {})},
+        {"cut in an item's text", std::vector<uint8_t>(whole.begin(), whole.begin() + 200)},
+        {"cut before its kind", std::vector<uint8_t>(whole.begin(), whole.end() - 2)},
+        {"a count past 0x7F", [] {
+             auto body = receivedPage(1, {});
+             body[1] = 0x80; // no items read, then the unread count and the kind
+             return body;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MISMessagePacket named(c.body), read(c.body);
+        const auto names = MISNoticeMessageListProtocol::readReplyAnswerNames(named);
+        auto body = MISNoticeMessageListProtocol::create();
+        const bool readWhole = body->unpackFrom(read);
+        EXPECT_EQ(names, readWhole ? std::vector<std::string>{body->answerName()} : std::vector<std::string>{});
+    }
+    MISMessagePacket named(whole);
+    EXPECT_EQ(MISNoticeMessageListProtocol::readReplyAnswerNames(named), std::vector<std::string>{"4/1"});
+}
+
 TEST_F(AwaitedRequestRoadTest, TwoAsksANamedReplyCannotTellApartGoOutOneAfterTheOther) {
     ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x6111}));
     MISRequestWait first, second;

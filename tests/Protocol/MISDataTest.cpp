@@ -180,6 +180,23 @@ TEST_F(MISDataTest, UTF8ValidationRefusesMalformedSequences) {
     }
 }
 
+// Runs of ASCII are checked eight bytes at a time: a bad byte anywhere in or after such a
+// run is still found, and a character of several bytes after one still read whole.
+TEST_F(MISDataTest, UTF8ValidationFindsABadByteAtEveryPlaceOfALongAsciiRun) {
+    for (size_t length : {7u, 8u, 9u, 16u, 17u, 33u}) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\x80';
+            EXPECT_FALSE(MISData::isValidUTF8(text)) << length << " bytes, bad at " << at;
+            EXPECT_EQ(MISData::decodeUTF8(text), std::string(text).replace(at, 1, "\xEF\xBF\xBD"));
+        }
+        const std::string ascii(length, 'a');
+        EXPECT_TRUE(MISData::isValidUTF8(ascii + "\xE4\xB8\xAD" + ascii));
+        EXPECT_FALSE(MISData::isValidUTF8(ascii + "\xE4\xB8"));
+        EXPECT_FALSE(MISData::isValidUTF8(ascii + "\xE4\xB8" + ascii));
+    }
+}
+
 TEST_F(MISDataTest, AStringThatDoesNotFitTheCountIsRefusedAndNothingIsWritten) {
     auto repeat = [](const std::string& unit, size_t n) {
         std::string s;

@@ -101,6 +101,26 @@ TEST_F(MISMessagePacketTest, InvalidUTF8IsReplacedAndStillMovesTheCursor) {
     EXPECT_EQ(packet->currentPostion(), 6);
 }
 
+// A long field is read where it lies: the view holds the bytes and moves the cursor as
+// readData does, refuses what readData refuses, and the cursor goes back where it was.
+TEST_F(MISMessagePacketTest, AViewReadsBytesInPlaceAndTheCursorGoesBackWhereItWas) {
+    auto packet = MISMessagePacket::initWithData(hex("00 01 61 62 63 0A"));
+    EXPECT_EQ(packet->readShort(), 1);
+    const int32_t at = packet->currentPostion();
+    EXPECT_EQ(packet->readView(3), "abc");
+    EXPECT_EQ(packet->currentPostion(), 5);
+    EXPECT_THROW(packet->readView(2), MISData::RangeError);
+    EXPECT_THROW(packet->readView(-1), MISData::RangeError);
+    EXPECT_EQ(packet->currentPostion(), 5);
+    packet->rewindTo(at);
+    EXPECT_EQ(packet->currentPostion(), 2);
+    EXPECT_EQ(toHex(packet->readData(4)), "61 62 63 0A");
+    // A place outside the packet is no place the cursor was: it stays.
+    packet->rewindTo(7);
+    packet->rewindTo(-1);
+    EXPECT_EQ(packet->currentPostion(), 6);
+}
+
 TEST_F(MISMessagePacketTest, AFailedReadLeavesTheCursorWhereItWas) {
     auto packet = MISMessagePacket::initWithData(hex("00 01 00 05 61"));
     EXPECT_EQ(packet->readShort(), 1);

@@ -255,7 +255,8 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
             const std::string meets = runApp("network on\nwait 2\n");
             EXPECT_NE(meets.find("the database is damaged"), std::string::npos) << meets;
             // The teacher is told once to start the app again, which sets the file aside.
-            const std::string told = std::string("message=\"") + MISSQLiteHandler::kUserDatabaseDamagedText + "\"";
+            const std::string told = std::string("alert \"") + MISSQLiteHandler::kUserDatabaseDamagedTitle +
+                                     "\" message=\"" + MISSQLiteHandler::kUserDatabaseDamagedText + "\"";
             EXPECT_NE(meets.find(told), std::string::npos) << meets;
             EXPECT_EQ(server.requestCount(0x1101), 1u) << meets;
             EXPECT_EQ(server.requestCount(0x1203), 1u) << meets;

@@ -374,8 +374,10 @@ TEST_F(MISSQLiteHandlerTest, DamageFoundInASessionIsToldOnceToStartTheAppAgain) 
     ASSERT_EQ(dialogs.size(), 1u);
     auto alert = std::dynamic_pointer_cast<platform::ui::UIAlertView>(dialogs[0]);
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "提示");
+    // It says what happened in its title, and that the password will be asked for.
+    EXPECT_EQ(alert->title(), "本地数据已损坏");
     EXPECT_EQ(alert->message(), MISSQLiteHandler::kUserDatabaseDamagedText);
+    EXPECT_NE(alert->message().find("用密码重新登录"), std::string::npos);
     EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "确定");
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
     drain();

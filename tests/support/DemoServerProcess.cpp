@@ -11,12 +11,13 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <vector>
 
 extern char** environ;
 
 namespace testsupport {
 
-DemoServerProcess::DemoServerProcess(const std::string& logFile) {
+DemoServerProcess::DemoServerProcess(const std::string& logFile, const std::string& inputPipe) {
     int input[2], output[2];
     if (::pipe2(input, O_CLOEXEC) != 0) return;
     if (::pipe2(output, O_CLOEXEC) != 0) {
@@ -28,9 +29,14 @@ DemoServerProcess::DemoServerProcess(const std::string& logFile) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    char* argv[] = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), const_cast<char*>("--log"),
-                    const_cast<char*>(logFile.c_str()), nullptr};
-    if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::vector<char*> argv = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), const_cast<char*>("--log"),
+                               const_cast<char*>(logFile.c_str())};
+    if (!inputPipe.empty()) {
+        argv.push_back(const_cast<char*>("--input"));
+        argv.push_back(const_cast<char*>(inputPipe.c_str()));
+    }
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     ::close(output[1]);

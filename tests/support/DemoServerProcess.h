@@ -1,7 +1,8 @@
 #pragma once
 // The built mis-demo-server as a child process, started as scripts/run starts it: its
 // standard input a pipe held here (closing it ends the server), its first line read for
-// the two addresses, its log appended to a file (its `--log`).
+// the two addresses, its log appended to a file (its `--log`), and with a path given, the
+// named pipe it reads a person's commands from too (its `--input`).
 #include <string>
 #include <sys/types.h>
 
@@ -9,7 +10,7 @@ namespace testsupport {
 
 class DemoServerProcess {
 public:
-    explicit DemoServerProcess(const std::string& logFile);
+    explicit DemoServerProcess(const std::string& logFile, const std::string& inputPipe = "");
     ~DemoServerProcess();
     DemoServerProcess(const DemoServerProcess&) = delete;
     DemoServerProcess& operator=(const DemoServerProcess&) = delete;

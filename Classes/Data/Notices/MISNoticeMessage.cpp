@@ -18,6 +18,20 @@ void MISNoticeMessage::readWithPacket(MISMessagePacket& packet) {
     receiverid = packet.readLong();
 }
 
+void MISNoticeMessage::skipInPacket(MISMessagePacket& packet) {
+    const auto skipString = [&packet] { packet.readView(static_cast<uint16_t>(packet.readShort())); };
+    packet.readLong(); // receiveMessageID
+    packet.readInt();  // type
+    packet.readInt();  // homeworkType
+    skipString();      // senderName
+    skipString();      // receiverName
+    skipString();      // createtime
+    packet.readInt();  // contentType
+    MISByteField::skip(packet);
+    packet.readInt();  // isReceiptNum
+    packet.readLong(); // receiverid
+}
+
 std::string MISNoticeMessage::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));

@@ -32,6 +32,9 @@ public:
     // byte-field content (count 0 or less, or not UTF-8: ""), int32 isReceiptNum,
     // int64 receiverid.
     void readWithPacket(MISMessagePacket& packet);
+    // Moves the cursor past one item as readWithPacket reads it, decoding none of its
+    // texts (RangeError where readWithPacket would meet it).
+    static void skipInPacket(MISMessagePacket& packet);
 
     // Debugging text: the class, the object's address and every field.
     std::string description() const;

@@ -24,10 +24,10 @@ void MISMessageLable::initialize() {
         }));
 }
 
-std::string MISMessageLable::markupForText(const std::string& text) {
+std::string MISMessageLable::markupForText(const std::string& text, size_t maxUnits) {
     // Only the start of a long text is searched for links and laid out; the mark of the
     // cut goes after the links are found, so that no address runs on into it.
-    const Utils::ShownText shown = Utils::shownTextOf(text);
+    const Utils::ShownText shown = Utils::shownTextOf(text, maxUnits);
     std::string marked = Utils::escapeStringWithString(shown.text);
     marked = Utils::stringFromText(marked, "<a href=URL:%@>%@</a>", Utils::regexHttpFromText(marked));
     marked = Utils::stringFromText(marked, "<a href=TEL:%@>%@</a>", Utils::regexPhoneNumberFromText(marked));

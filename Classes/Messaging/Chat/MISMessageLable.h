@@ -5,6 +5,7 @@
 // markup; the label shows them as typed. Reports long presses and link taps (the link's
 // target, "URL:" or "TEL:" and the value) to its delegate, and measures the text for
 // the bubble's layout.
+#include "Core/Utils.h"
 #include "Messaging/Widgets/MISRichTextLabelHolder.h"
 
 #include <memory>
@@ -51,8 +52,8 @@ public:
 
     // The markup given to the rich-text label for a text: escaped, then its web
     // addresses and a mobile number at its start wrapped as links. A text longer than a
-    // screen shows gives its start (Utils::shownTextOf) and the mark of the cut.
-    static std::string markupForText(const std::string& text);
+    // screen shows (`maxUnits`, Utils::shownTextOf) gives its start and the mark of the cut.
+    static std::string markupForText(const std::string& text, size_t maxUnits = Utils::kShownTextLength);
     // A tapped link's target split at its first ":" into the kind ("URL", "TEL") and the
     // value; none for a target of 4 characters or fewer or without ":".
     struct LinkTarget {

@@ -34,8 +34,10 @@ constexpr double kFavoriteListSyncRoom = 44;
 constexpr const char* kFavoriteAddRowId = "cellId_1";
 constexpr const char* kFavoriteBrowseRowId = "cellId_2";
 
+// A row of one line: the start of a long name (a folder's name comes from the server, up
+// to 64 KB), never all of it laid out and measured; the folder keeps its name whole.
 std::string favoriteRowText(const MISFavorite& favorite, bool adding) {
-    std::string text = favorite.favoriteName;
+    std::string text = Utils::shownText(favorite.favoriteName, Utils::kShownLineLength);
     if (!favorite.favoriteMessages.empty()) text += "(" + std::to_string(favorite.favoriteMessages.size()) + ")";
     return adding ? text + " 添加到此分类" : text;
 }

@@ -40,11 +40,13 @@ void MISContentLabel::initialize() {
 
 MISContentLabel::~MISContentLabel() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
-void MISContentLabel::setText(const std::string& text) {
-    if (hasText_ && text == text_) return;
+void MISContentLabel::setText(const std::string& text, size_t shownUnits) {
+    if (hasText_ && shownUnits == shownUnits_ && text == text_) return;
     hasText_ = true;
     text_ = text;
-    label_->setText(MISMessageLable::markupForText(text));
+    shownUnits_ = shownUnits;
+    showsStart_ = Utils::shownTextOf(text, shownUnits).isCut;
+    label_->setText(MISMessageLable::markupForText(text, shownUnits));
 }
 
 void MISContentLabel::getSize(CGSize* size, int64_t* lineCount, CGSize constrainedSize) const {

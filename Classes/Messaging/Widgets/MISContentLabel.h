@@ -5,8 +5,10 @@
 // copying; the grey goes with the next touch on the label or when the shared menu
 // hides. An owner that folds a long text enables the mask, which then takes every tap
 // on the label, links included, as a tap on the whole label.
+#include "Core/Utils.h"
 #include "Messaging/Widgets/MISRichTextLabelHolder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,10 +39,14 @@ public:
     void initialize() override;
     ~MISContentLabel() override;
 
-    // The text as set, without markup: what copying takes.
+    // The text as set, whole and without markup: what copying and the full text take.
     const std::string& text() const { return text_; }
-    // Marks the text up for the label; the text already shown does nothing.
-    void setText(const std::string& text);
+    // Marks the text up for the label; the text already shown does nothing. The label
+    // lays out and measures at most `shownUnits` UTF-16 units of it (Utils::shownTextOf),
+    // its start then followed by the mark of the cut.
+    void setText(const std::string& text, size_t shownUnits = Utils::kShownTextLength);
+    // Whether the label shows only the start of the text.
+    bool showsTextStart() const { return showsStart_; }
 
     std::shared_ptr<MISContentLabelDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<MISContentLabelDelegate>& d) { delegate_ = d; }
@@ -69,6 +75,8 @@ public:
 private:
     std::string text_;
     bool hasText_ = false;
+    size_t shownUnits_ = 0;
+    bool showsStart_ = false;
     std::weak_ptr<MISContentLabelDelegate> delegate_;
     std::shared_ptr<platform::ui::UIView> bgView_;
     std::shared_ptr<platform::ui::UIButton> maskButton_;

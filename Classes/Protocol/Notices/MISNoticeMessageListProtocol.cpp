@@ -25,6 +25,19 @@ void MISNoticeMessageListProtocol::clientUnpackImpl(MISMessagePacket& packet) {
     type = packet.readInt();
 }
 
+std::vector<std::string> MISNoticeMessageListProtocol::readReplyAnswerNames(MISMessagePacket& packet) {
+    MISNoticeMessageListProtocol named;
+    const bool whole = MISMessagePacket::readGuarded([&] {
+        named.mode = packet.readByte();
+        const int8_t items = packet.readByte();
+        for (int8_t i = 0; i < items; ++i) MISNoticeMessage::skipInPacket(packet);
+        named.noReadNum = packet.readInt();
+        named.type = packet.readInt();
+    });
+    if (!whole) return {};
+    return {named.answerName()};
+}
+
 std::string MISNoticeMessageListProtocol::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));

@@ -40,6 +40,11 @@ public:
 
     // What a reply says of the request it answers: the kind and the paging direction.
     std::string answerName() const { return std::to_string(type) + "/" + std::to_string(mode); }
+    // The answerName of a reply body at the cursor (after the result code), read as
+    // clientUnpackImpl reads it but passing over its items: the kind comes after them, and
+    // an item's text may be megabytes, which only the reply's reading decodes, once.
+    // Nothing for a body cut short.
+    static std::vector<std::string> readReplyAnswerNames(MISMessagePacket& packet);
     // Debugging text: the class, the object's address, "upload params" and one line
     // per request field.
     std::string description() const;

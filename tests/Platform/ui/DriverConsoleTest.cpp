@@ -1093,6 +1093,48 @@ TEST_F(DriverConsoleTest, ATextInARowSelectsItAndATextOverNothingSaysWhatLiesThe
               "tap: a finger on \"孤零零的字\" lands on screen (UIViewController); nothing came of it at once\n");
 }
 
+// A forum topic's row: the author's small avatar, spoken as her name, beside the name.
+// The name taps the avatar (her homepage), as its spoken name would, where a small
+// picture beside a name is otherwise no icon it names; another person's avatar beside
+// it, or one too far, leaves the name to its row.
+TEST_F(DriverConsoleTest, ANameBesideAnAvatarSpokenAsThatNameTapsTheAvatar) {
+    struct Case {
+        const char* name;
+        const char* spoken; // the avatar's spoken name
+        CGRect avatar;
+        bool avatarTapped;
+    };
+    const Case cases[] = {
+        {"spoken as the name", "张小雨妈妈", {{20, 10}, {35, 35}}, true},
+        {"spoken as another name", "刘子涵爸爸", {{20, 10}, {35, 35}}, false},
+        {"spoken as the name, out of reach", "张小雨妈妈", {{300, 10}, {35, 35}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto vc = UIViewController::create();
+        auto rows = std::make_shared<OneRow>();
+        int homepages = 0;
+        rows->fill = [&](UITableViewCell& cell) {
+            auto avatar = UIButton::initWithFrame(c.avatar);
+            avatar->setAccessibilityLabel(c.spoken);
+            avatar->addTarget([&homepages] { ++homepages; }, UIControlEventTouchUpInside);
+            cell.contentView()->addSubview(avatar);
+            auto name = UILabel::initWithFrame(CGRectMake(65, 10, 200, 35));
+            name->setText("张小雨妈妈");
+            cell.contentView()->addSubview(name);
+        };
+        auto table = UITableView::initWithFrame(CGRectMake(0, 64, 375, 300), UITableViewStyle::Plain);
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        vc->view()->addSubview(table);
+        show(vc);
+        const std::string out = run("tap 张小雨妈妈");
+        EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+        EXPECT_EQ(homepages, c.avatarTapped ? 1 : 0) << out;
+        EXPECT_EQ(rows->selected, c.avatarTapped ? 0 : 1) << out;
+    }
+}
+
 // A class in a list of receivers: its circle ticks the whole class, a tap on its name
 // opens it. `toggle` names the row and ticks its circle.
 TEST_F(DriverConsoleTest, ToggleTicksTheCheckCircleOfARowThatHasNoSwitch) {
