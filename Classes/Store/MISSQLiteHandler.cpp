@@ -59,6 +59,7 @@ void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
     createTipsTables();
     createMasterNoticeTables();
     createSplashScreenTable();
+    createOwedChangeTable();
 }
 
 void MISSQLiteHandler::releaseUserDB() {

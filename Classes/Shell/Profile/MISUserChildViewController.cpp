@@ -144,9 +144,15 @@ void MISUserChildViewController::changeAvatarInfo() {
 
 // ---- Sex, statement, flowers --------------------------------------------------------------------
 
-void MISUserChildViewController::goCommitChildSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(childSex); }
+void MISUserChildViewController::goCommitChildSex() {
+    sexRequest_ = MISMessageHandler::userInfoUpdateSex(childSex);
+    sayIfOwed(sexRequest_);
+}
 
-void MISUserChildViewController::goCommitStudentSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(studentSex); }
+void MISUserChildViewController::goCommitStudentSex() {
+    sexRequest_ = MISMessageHandler::userInfoUpdateSex(studentSex);
+    sayIfOwed(sexRequest_);
+}
 
 void MISUserChildViewController::modifySexNotify(const platform::Notification&) {
     // Another profile page's confirmation is that page's.

@@ -107,7 +107,10 @@ void MISUserInfoViewController::sexPicked(int8_t picked) {
     goSave();
 }
 
-void MISUserInfoViewController::goSave() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(sex); }
+void MISUserInfoViewController::goSave() {
+    sexRequest_ = MISMessageHandler::userInfoUpdateSex(sex);
+    sayIfOwed(sexRequest_);
+}
 
 void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
     if (!MISMessageHandler::handler()->isAnswerTo(sexRequest_)) return;
