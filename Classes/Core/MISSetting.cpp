@@ -489,15 +489,15 @@ void MISSetting::logout() {
     messageHandler->clearDeviceToken();
     messageHandler->logout();
 
-    // The notice handler deletes tables of the user database, so it goes first.
+    // The notice handler deletes tables of the user database, so it goes first; so does
+    // what the account owed the server, which is no other account's to settle.
     MISMasterNoticeHandler::handler()->logout();
+    MISOwedChanges::manager()->logout();
     reset();
     MISSyncSessionManager::instance()->logout();
     MISNoticeDataHandler::handler()->logout();
     MISMessageDataHandler::handler()->logout();
     MISContactDataHandler::handler()->logout();
-    // What the account owed the server is no other account's to settle.
-    MISOwedChanges::manager()->logout();
 
     messageHandler->disconnect();
 }

@@ -18,6 +18,7 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Protocol/MISNetworkMonitor.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISRequestWait.h"
 #include "Protocol/MISTCPHandler.h"
 #include "Protocol/SignIn/MISUserActiveProtocol.h"
@@ -250,6 +251,9 @@ void MISMessageHandler::processLogin(const Packet& packet) {
     startLoadContact(*body);
     requestECCode();
     post(MISNotifyLoginSucess);
+    // What the account owes the server of changes whose answers were lost (this run's, or
+    // kept from the last) is settled on this connection.
+    MISOwedChanges::manager()->settle();
     // What waited on the connection the road ended to ask again goes now.
     road_->signedIn();
 }

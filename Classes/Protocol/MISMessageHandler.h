@@ -25,8 +25,8 @@
 // wait and the wait's lost handler as its last two parameters and begins the wait in the
 // same call), a background asker through the handler it hands sendBackgroundRequest, or,
 // for a request method that returns its request, MISNotifyRequestLost; a change made in
-// the background whose answer is lost is also owed to the next sign-in (MISOwedChanges),
-// never taken for a refused one. Which kinds are on
+// the background whose answer is lost is also owed (MISOwedChanges) until the server has
+// settled it, across a restart too, never taken for a refused one. Which kinds are on
 // the road is the command table's to say, not a list to keep: every request the table
 // gives a reply, but for the few whose reply changes nothing (acknowledgements);
 // sendRequest refuses a request of a kind on the road, so none can go out another way.
@@ -101,6 +101,10 @@ inline constexpr std::string_view MISNotifyRequestsLost = "MISNotifyRequestsLost
 // (std::shared_ptr<MISProtocol>), as its asker handed it to the request method that
 // returned it: the asker that kept it stops waiting for it.
 inline constexpr std::string_view MISNotifyRequestLost = "MISNotifyRequestLost";
+// Object: the request code (int16_t) of a kind lost on the live connection whose late
+// answer came: that kind, and any other the connection was being drained for, may be
+// asked on it again (mayAskNow).
+inline constexpr std::string_view MISNotifyRequestKindReopened = "MISNotifyRequestKindReopened";
 // Object: the decoded activation reply (std::shared_ptr<MISUserActiveProtocol>).
 inline constexpr std::string_view MISNotifyUserActive = "MISNotifyUserActive";
 // An account activation was refused; object: the server's error text (std::string).
@@ -460,8 +464,8 @@ public:
     // background; false when it could not go out (no connection). Its confirmation,
     // whenever it comes, is the account's (MISSetting::profileUpdateConfirmed, before
     // MISNotifyUserInfoUpdate1 to 5); its asker knows it by the body (isAnswerTo).
-    // Lost, it is owed to the next sign-in, which sends it again (MISOwedChanges); a
-    // later update of the item takes the place of what is owed of it.
+    // Lost, or not sent, it is owed and sent again (MISOwedChanges); a later update of
+    // the item takes the place of what is owed of it once that update has gone out.
     virtual bool userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body);
     // 0x1261 of one type with the one value, through the shared instance. Each returns the
     // request, or nullptr when it could not go out.
@@ -529,10 +533,11 @@ public:
     // The manual reload's reply came: the flag and the overlay go.
     void endManualContactSync();
     // The whole contact list again, in the background and outside the sign-in's loading
-    // chain (an acceptance confirmed after its page gave up, what a lost contact change
-    // owes): the reply replaces the stored contacts and
-    // reloads them, and nothing else follows. Lost, it is owed to the next sign-in.
-    virtual void reloadContacts();
+    // chain (how MISOwedChanges settles a contact change whose outcome is unknown): the
+    // reply replaces the stored contacts and reloads them, and nothing else follows.
+    // Returns the request, whose loss is announced (MISNotifyRequestLost) and whose answer
+    // is told to MISOwedChanges by it; nullptr when it could not go out.
+    virtual std::shared_ptr<MISProtocol> reloadContacts();
 
     // ---- Contact management -------------------------------------------------------------
     // 0x1207: the user with that number, awaited; only the latest ask is sent once the
@@ -556,8 +561,7 @@ public:
                                std::function<void()> lost);
     // 0x1241: deletes the custom group (by its id); nothing is sent for none. The reply
     // names the group, so a late answer deletes it here too. Lost, or never sent, the
-    // contact list is owed to the next sign-in (MISOwedChanges), as for a contact deleted
-    // in the background.
+    // contact list is owed (MISOwedChanges), as for a contact deleted in the background.
     virtual void deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group);
     // 0x1225: saves a conversation with several contacts as a custom group of that
     // name and those members (relation ids), awaited. The reply names neither: it
@@ -819,8 +823,8 @@ public:
                                              MISRequestWait& wait, std::function<void()> lost);
     // 0x6113: deletes sent or received items on the server, in the background. Its
     // reply names the items it answers for, so a late answer is the deletion's own. Lost,
-    // the deletion is owed to the next sign-in (MISOwedChanges), which reads the items'
-    // lists again; its asker hears of the loss too (MISNotifyRequestLost).
+    // the deletion is owed (MISOwedChanges), which reads the items' lists again; its asker
+    // hears of the loss too (MISNotifyRequestLost).
     virtual void deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body);
     void processMasterContact(const Packet& packet);
     void processSendMasterNoticeMessage(const Packet& packet);
@@ -901,10 +905,10 @@ private:
     // The loss handler of a background ask made through a request method that returns its
     // body (or whose asker keeps it): MISNotifyRequestLost with that body.
     static std::function<void()> announceLoss(std::shared_ptr<MISProtocol> request);
-    // A loss handler that first owes the contact list to the next sign-in
-    // (MISOwedChanges), then runs `then`: for a change of the contacts (a contact or group
-    // deleted, an alias, a group made, a request accepted, a public account followed or
-    // not) whose outcome is unknown, so that the contacts read again agree with the server.
+    // A loss handler that first owes the contact list (MISOwedChanges), then runs `then`:
+    // for a change of the contacts (a contact or group deleted, an alias, a group made, a
+    // request accepted, a public account followed or not) whose outcome is unknown, so
+    // that the contacts read again agree with the server.
     static std::function<void()> oweContactListOnLoss(std::function<void()> then);
     // Asks on the road; false when it was dropped (not asked).
     bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestRoad::Loser loser,
@@ -913,6 +917,7 @@ private:
     bool writeRequest(std::string_view method, const std::shared_ptr<MISProtocol>& body,
                       std::function<void()> written) override;
     void endConnection(const std::string& reason) override;
+    void kindReopened(int16_t code) override;
 public:
     using AnsweredRequest = MISRequestRoad::AnsweredRequest;
     // Inside a process method: the request the reply answers (see AnsweredRequest).
@@ -933,6 +938,10 @@ public:
     bool isAnswerTo(const std::shared_ptr<const MISProtocol>& request) const { return road_->isAnswerTo(request); }
     // Whether a reply of this request code is matched on the road.
     static bool isAwaitedRequestCode(int16_t requestCode);
+    // Whether the request of `requestMethod` would go out on the live signed-in connection
+    // without that connection having to end for it (MISRequestRoad::mayAskNow): what is
+    // owed of a lost change is settled there then, else at the next sign-in.
+    bool mayAskNow(std::string_view requestMethod) const;
     // Whether the request waits to go out on the next connection: it waited unsent on one
     // the session ended to ask its kind again, and the next is not signed in yet.
     bool carries(const std::shared_ptr<const MISProtocol>& request) const { return road_->carries(request); }

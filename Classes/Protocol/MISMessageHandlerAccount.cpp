@@ -43,16 +43,16 @@ void MISMessageHandler::getUserInfo(const std::shared_ptr<MISUserInfoGetProtocol
 
 bool MISMessageHandler::userInfoUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& body) {
     if (!body) return false;
-    // This value of the item is the one the account is to have: one still owed is moot.
-    auto owed = MISOwedChanges::manager();
-    owed->forgiveProfileUpdate(body->type);
-    // The server may have made the change, or not: owed to the next sign-in, never taken
-    // for refused.
+    // Lost, the server may have made the change, or not: owed, never taken for refused.
     auto announce = announceLoss(body);
-    return sendBackgroundRequest("userInfoUpdate", body, [body, announce] {
+    const bool sent = sendBackgroundRequest("userInfoUpdate", body, [body, announce] {
         MISOwedChanges::manager()->oweProfileUpdate(body);
         announce();
     });
+    // This value of the item is the one the account is to have: what is owed of the item
+    // gives way to it once it has gone out; one that could not go out is owed itself.
+    MISOwedChanges::manager()->profileUpdateAsked(body, sent);
+    return sent;
 }
 
 namespace {

@@ -20,7 +20,6 @@
 #include "Protocol/Contacts/MISContactStudentProtocol.h"
 #include "Protocol/Contacts/MISContactTeacherProtocol.h"
 #include "Protocol/MISMessagePacket.h"
-#include "Protocol/MISOwedChanges.h"
 #include "Protocol/MISProtocol.h"
 #include "Protocol/MISRequestWait.h"
 
@@ -165,13 +164,11 @@ void MISMessageHandler::syncAllContacts() {
     });
 }
 
-void MISMessageHandler::reloadContacts() {
+std::shared_ptr<MISProtocol> MISMessageHandler::reloadContacts() {
     auto body = std::make_shared<ContactListRequest>();
     body->synType = kSynAllContacts;
     body->contactsOnly = true;
-    // Not sent (no connection), or lost: the contacts are read again at the next sign-in.
-    if (!sendBackgroundRequest("getContactTeacher", body, [] { MISOwedChanges::manager()->oweContactList(); }))
-        MISOwedChanges::manager()->oweContactList();
+    return sendBackgroundRequest("getContactTeacher", body, announceLoss(body)) ? body : nullptr;
 }
 
 void MISMessageHandler::endManualContactSync() {

@@ -131,10 +131,11 @@ void MISMessageHandler::processContactAddConfirm(const Packet& packet) {
     }
     // The success of an acceptance no page waits for any more (it came after its
     // deadline, or its page is gone) makes the parent a contact all the same: the whole
-    // list is asked for here, so that the contacts and the request's row show it.
-    // Only the contacts: the sign-in's loading (its pulls, its alert) is not run again.
+    // list is owed, and read on this connection as soon as it may be asked, so that the
+    // contacts and the request's row show it. Only the contacts: the sign-in's loading
+    // (its pulls, its alert) is not run again.
     const auto& answered = answeredRequest();
-    if (!answered.method.empty() && !answered.asked) reloadContacts();
+    if (!answered.method.empty() && !answered.asked) MISOwedChanges::manager()->oweContactList();
     post(MISClassConfirmAddContactSucessNotify);
 }
 

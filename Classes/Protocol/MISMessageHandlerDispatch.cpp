@@ -362,6 +362,12 @@ void MISMessageHandler::endConnection(const std::string& reason) {
     if (handler_) handler_->dropConnection(handler_->currentConnection(), reason);
 }
 
+void MISMessageHandler::kindReopened(int16_t code) { post(MISNotifyRequestKindReopened, code); }
+
+bool MISMessageHandler::mayAskNow(std::string_view requestMethod) const {
+    return isSignedIn() && road_->mayAskNow(requestCodeOf(requestMethod));
+}
+
 std::vector<std::pair<int16_t, int16_t>> MISMessageHandler::requestCodes() {
     std::vector<std::pair<int16_t, int16_t>> codes;
     for (const auto& command : kCommandTable)
@@ -394,6 +400,9 @@ void MISMessageHandler::processPacket(const Packet& packet) {
         const bool whole = MISMessagePacket::readGuarded([&] { (this->*command->process)(packet); });
         if (!whole)
             platform::log::error(kDispatchLogTag, std::string(command->name) + " read past the end of its packet");
+        // A settling of an owed change learns that the server has spoken on it, whether
+        // its process method took the answer as a success or not.
+        if (const auto& request = answeredRequest().request) MISOwedChanges::manager()->requestAnswered(request);
     };
     // A reply on the road is handled as the answer of the request it answers.
     if (isAwaitedRequestCode(command->request))

@@ -1,5 +1,6 @@
 #include "Protocol/MISOwedChanges.h"
 
+#include "Core/MISJSON.h"
 #include "Core/MISSetting.h"
 #include "Core/Notifications.h"
 #include "Core/Utils.h"
@@ -9,7 +10,9 @@
 #include "Data/Notices/MISNoticeCodes.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Data/Notices/MISNoticeSendedMessage.h"
+#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/RunLoop.h"
 #include "Platform/Singletons.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessageHandler.h"
@@ -20,18 +23,25 @@
 #include "Store/MISSQLiteHandler.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace {
 
+constexpr std::string_view kOwedLogTag = "MISOwedChanges";
 // The birthday as the profile update sends it.
 constexpr char kOwedBirthdayFormat[] = "yyyy-MM-dd";
 // Items of a notice list read again: the page from the deleted item down.
 constexpr int8_t kOwedReadPageSize = 10;
 constexpr int8_t kOwedReadModeOlder = 2;
+constexpr std::string_view kNoticePrefix = "notice ";
+constexpr std::string_view kSentSide = "sent ";
+constexpr std::string_view kReceivedSide = "received ";
+constexpr std::string_view kProfilePrefix = "profile ";
 
-std::string owedProfileKey(int8_t type) { return "profile " + std::to_string(type); }
+using Update = MISUserInfoUpdateNewProtocol;
 
 // The kind of the item the store holds under that id for the current identity, or none.
 std::optional<int32_t> owedNoticeKind(bool sent, int64_t id) {
@@ -60,28 +70,95 @@ std::shared_ptr<Body> pageFromItemDown(int64_t id, int32_t kind) {
 }
 
 // A confirmed item of the own profile becomes the account's.
-void applyConfirmedProfileUpdate(const MISUserInfoUpdateNewProtocol& asked, const platform::Notification& confirmation) {
+void applyConfirmedProfileUpdate(const Update& asked, const platform::Notification& confirmation) {
     auto setting = MISSetting::sharedSetting();
     switch (asked.type) {
-    case MISUserInfoUpdateNewProtocol::Avatar:
+    case Update::Avatar:
         // The confirmation carries the picture's address on the server.
         MISAvatarUpdate::apply(confirmation, "");
         break;
-    case MISUserInfoUpdateNewProtocol::Name:
+    case Update::Name:
         setting->userName = asked.userName;
         break;
-    case MISUserInfoUpdateNewProtocol::Birthday:
+    case Update::Birthday:
         if (auto date = Utils::dateFromString(asked.birthday, kOwedBirthdayFormat)) setting->birthday = date;
         break;
-    case MISUserInfoUpdateNewProtocol::Sex:
+    case Update::Sex:
         setting->sex = asked.sex;
         break;
-    case MISUserInfoUpdateNewProtocol::Signature:
+    case Update::Signature:
         setting->signature = asked.signature;
         break;
     default:
         break;
     }
+}
+
+// ---- What is kept of an owed change ------------------------------------------------------------
+
+nlohmann::json updateJSON(const Update& update) {
+    nlohmann::json value = {{"type", update.type}};
+    switch (update.type) {
+    case Update::Avatar:
+        value["filename"] = update.filename;
+        value["content"] = Utils::base64Encode(
+            std::string_view(reinterpret_cast<const char*>(update.content.data()), update.content.size()));
+        break;
+    case Update::Name:
+        value["userName"] = update.userName;
+        break;
+    case Update::Birthday:
+        value["birthday"] = update.birthday;
+        break;
+    case Update::Sex:
+        value["sex"] = update.sex;
+        break;
+    case Update::Signature:
+        value["signature"] = update.signature;
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+// The update kept as updateJSON wrote it; nullptr for anything else.
+std::shared_ptr<Update> updateOf(const nlohmann::json& value) {
+    if (!value.is_object()) return nullptr;
+    const int32_t type = Utils::intValueFromObj(value, "type");
+    if (type < Update::Avatar || type > Update::Signature) return nullptr;
+    auto update = Update::create();
+    update->type = static_cast<int8_t>(type);
+    switch (update->type) {
+    case Update::Avatar: {
+        update->filename = Utils::stringValueFromObj(value, "filename");
+        const std::string bytes = Utils::base64Decode(Utils::stringValueFromObj(value, "content"));
+        update->content.assign(bytes.begin(), bytes.end());
+        break;
+    }
+    case Update::Name:
+        update->userName = Utils::stringValueFromObj(value, "userName");
+        break;
+    case Update::Birthday:
+        update->birthday = Utils::stringValueFromObj(value, "birthday");
+        break;
+    case Update::Sex:
+        update->sex = static_cast<int8_t>(Utils::intValueFromObj(value, "sex"));
+        break;
+    case Update::Signature:
+        update->signature = Utils::stringValueFromObj(value, "signature");
+        break;
+    default:
+        break;
+    }
+    return update;
+}
+
+std::optional<int64_t> numberOf(std::string_view text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -98,7 +175,6 @@ MISOwedChanges::~MISOwedChanges() { platform::NotificationCenter::defaultCenter(
 
 void MISOwedChanges::observe() {
     Notifications::observe(shared_from_this(), {
-        {MISNotifyLoginSucess, &MISOwedChanges::signedInNotify},
         {MISSendedNoHoEvSuccessNotification, &MISOwedChanges::sentListNotify},
         {MISReceivedNoHoEvSuccessNotification, &MISOwedChanges::receivedListNotify},
         {MISSendedNoHoEvFailedNotification, &MISOwedChanges::listFailedNotify},
@@ -109,114 +185,353 @@ void MISOwedChanges::observe() {
         {MISNotifyUserInfoUpdate4, &MISOwedChanges::profileUpdatedNotify},
         {MISNotifyUserInfoUpdate5, &MISOwedChanges::profileUpdatedNotify},
         {MISDeleteNoHoEvSuccessNotification, &MISOwedChanges::noticesDeletedNotify},
+        {MISNotifyPrivacyChecked, &MISOwedChanges::privacyCheckedNotify},
         {MISNotifyRequestLost, &MISOwedChanges::requestLostNotify},
+        {MISNotifyRequestKindReopened, &MISOwedChanges::kindReopenedNotify},
     });
 }
 
 std::string MISOwedChanges::noticeKey(bool sent, int64_t id) {
-    return std::string("notice ") + (sent ? "sent " : "received ") + std::to_string(id);
+    return std::string(kNoticePrefix) + std::string(sent ? kSentSide : kReceivedSide) + std::to_string(id);
+}
+
+std::string MISOwedChanges::profileKey(int8_t type) { return std::string(kProfilePrefix) + std::to_string(type); }
+
+// ---- Keeping -------------------------------------------------------------------------------------
+
+namespace {
+
+// The row's text of an owed change: what its key does not say (a profile item's values).
+std::optional<std::string> keptValueOf(const MISOwedChanges::ProfileUpdate& newest, bool newestWentOut,
+                                       const MISOwedChanges::ProfileUpdate& older) {
+    if (!newest) return std::string();
+    nlohmann::json value = {{"newest", updateJSON(*newest)}, {"newestWentOut", newestWentOut}};
+    if (older) value["older"] = updateJSON(*older);
+    return MISJSON::JSONString(value);
+}
+
+} // namespace
+
+bool MISOwedChanges::readKept() {
+    const int64_t account = MISSetting::sharedSetting()->userId;
+    if (account == readFor_) return account != 0;
+    // What another account owed is not this one's to settle.
+    owed_.clear();
+    askedThisSignIn_.clear();
+    readFor_ = account;
+    if (account == 0) return false;
+    for (const auto& [key, text] : MISSQLiteHandler::handler()->queryOwedChanges(kMaxKept, kMaxKeptBytes)) {
+        Owed owed;
+        owed.key = key;
+        bool read = true;
+        if (key == kContactsKey) {
+            owed.kind = Kind::Contacts;
+        } else if (key == kPrivacyKey) {
+            owed.kind = Kind::Privacy;
+        } else if (key == kFavouritesKey) {
+            owed.kind = Kind::Favourites;
+        } else if (std::string_view rest = key; rest.starts_with(kNoticePrefix)) {
+            rest.remove_prefix(kNoticePrefix.size());
+            owed.kind = Kind::Notice;
+            owed.sent = rest.starts_with(kSentSide);
+            rest.remove_prefix(owed.sent ? kSentSide.size() : std::min(rest.size(), kReceivedSide.size()));
+            const auto id = numberOf(rest);
+            read = id && key == noticeKey(owed.sent, *id);
+            owed.id = id.value_or(0);
+        } else if (key.starts_with(kProfilePrefix)) {
+            owed.kind = Kind::Profile;
+            const auto value = MISJSON::JSONObject(text);
+            if (value && value->is_object()) {
+                owed.newest = updateOf(value->contains("newest") ? (*value)["newest"] : nlohmann::json());
+                owed.older = updateOf(value->contains("older") ? (*value)["older"] : nlohmann::json());
+                owed.newestWentOut = Utils::boolValueFromObj(*value, "newestWentOut");
+            }
+            read = owed.newest && key == profileKey(owed.newest->type) &&
+                   (!owed.older || owed.older->type == owed.newest->type);
+        } else {
+            read = false;
+        }
+        if (!read || find(key)) {
+            platform::log::error(kOwedLogTag, "an owed change kept as \"" + key + "\" cannot be read: passed over");
+            continue;
+        }
+        owed_.push_back(std::move(owed));
+    }
+    return true;
+}
+
+MISOwedChanges::Owed* MISOwedChanges::find(std::string_view key) {
+    auto found = std::find_if(owed_.begin(), owed_.end(), [&](const Owed& owed) { return owed.key == key; });
+    return found == owed_.end() ? nullptr : &*found;
+}
+
+MISOwedChanges::Owed* MISOwedChanges::profileItem(int8_t type) { return find(profileKey(type)); }
+
+void MISOwedChanges::keep(Owed owed) {
+    std::erase_if(owed_, [&](const Owed& held) { return held.key == owed.key; });
+    owed_.push_back(std::move(owed));
+    rewrite(owed_.back());
+}
+
+void MISOwedChanges::keep(const std::string& key) {
+    auto held = std::find_if(owed_.begin(), owed_.end(), [&](const Owed& owed) { return owed.key == key; });
+    if (held == owed_.end()) return;
+    std::rotate(held, held + 1, owed_.end());
+    rewrite(owed_.back());
+}
+
+void MISOwedChanges::rewrite(const Owed& owed) {
+    // A profile item whose updates merely wait for their answers owes nothing yet.
+    if (!owed.owed) return;
+    const auto text = owed.kind == Kind::Profile ? keptValueOf(owed.newest, owed.newestWentOut, owed.older)
+                                                 : std::optional<std::string>(std::string());
+    if (!text) {
+        platform::log::error(kOwedLogTag, "\"" + owed.key + "\" is owed but cannot be kept");
+        return;
+    }
+    MISSQLiteHandler::handler()->replaceOwedChangeWithKey(owed.key, *text);
+}
+
+void MISOwedChanges::settled(std::string key) {
+    std::erase_if(owed_, [&](const Owed& owed) { return owed.key == key; });
+    MISSQLiteHandler::handler()->deleteOwedChangeWithKey(key);
 }
 
 // ---- Owing ----------------------------------------------------------------------------------
 
-void MISOwedChanges::owe(std::string key, std::function<void()> settle, std::shared_ptr<MISProtocol> request) {
-    forgive(key);
-    owed_.push_back({std::move(key), std::move(settle), std::move(request)});
-}
-
-void MISOwedChanges::forgive(std::string_view key) {
-    std::erase_if(owed_, [&](const Owed& owed) { return owed.key == key; });
-}
-
 void MISOwedChanges::oweNoticeDeletion(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion) {
-    if (!deletion) return;
+    if (!deletion || !readKept()) return;
     for (bool sent : {true, false})
         for (int64_t id : sent ? deletion->originateMessageIDs : deletion->terminateMessageIDs)
             oweNotice(sent, id, deletion);
+    settleSoon();
 }
 
 void MISOwedChanges::oweNotice(bool sent, int64_t id, std::shared_ptr<MISProtocol> deletion) {
-    std::weak_ptr<MISOwedChanges> weak = weak_from_this();
-    owe(
-        noticeKey(sent, id),
-        [weak, sent, id] {
-            if (auto self = weak.lock()) self->settleNotice(sent, id);
-        },
-        std::move(deletion));
+    Owed owed;
+    owed.key = noticeKey(sent, id);
+    owed.kind = Kind::Notice;
+    owed.sent = sent;
+    owed.id = id;
+    // A read still out for it may have been asked before this deletion: the list is read
+    // once more.
+    owed.late = std::move(deletion);
+    keep(std::move(owed));
 }
 
 void MISOwedChanges::oweContactList() {
-    owe(std::string(kContactsKey), [] { MISMessageHandler::handler()->reloadContacts(); });
+    if (!readKept()) return;
+    Owed owed;
+    owed.key = std::string(kContactsKey);
+    owed.kind = Kind::Contacts;
+    // A reload still out may have been asked before this change was made: the contacts
+    // are read once more (its answer, when it comes, is still taken by the contacts).
+    keep(std::move(owed));
+    settleSoon();
 }
 
-void MISOwedChanges::oweProfileUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& update) {
-    if (!update) return;
-    std::erase(resentProfileUpdates_, update);
-    // Sent again, its confirmation is applied here; its loss is owed again by the
-    // session, as every lost update is.
-    std::weak_ptr<MISOwedChanges> weak = weak_from_this();
-    owe(
-        owedProfileKey(update->type),
-        [weak, update] {
-            auto self = weak.lock();
-            if (!self) return;
-            if (MISMessageHandler::handler()->userInfoUpdate(update))
-                self->resentProfileUpdates_.push_back(update);
-            else
-                self->oweProfileUpdate(update);
-        },
-        update);
+void MISOwedChanges::oweProfileUpdate(const ProfileUpdate& update) {
+    if (!update || !readKept()) return;
+    Owed* item = profileItem(update->type);
+    if (!item) {
+        Owed owed;
+        owed.key = profileKey(update->type);
+        owed.kind = Kind::Profile;
+        owed.newest = update;
+        owed.newestWentOut = true;
+        keep(std::move(owed));
+    } else if (item->newest == update) {
+        // Sent again once the session may ask.
+        item->asking = nullptr;
+        item->owed = true;
+        keep(std::string(item->key));
+    } else if (item->older == update) {
+        // Its outcome stays unknown while the newer one is out: should the server refuse
+        // that, the server may hold this one.
+        item->owed = true;
+        keep(std::string(item->key));
+    }
+    // An update older still has given way to two newer ones that went out.
+    settleSoon();
 }
 
-void MISOwedChanges::forgiveProfileUpdate(int8_t type) {
-    forgive(owedProfileKey(type));
-    // Nor does the confirmation of an earlier value, should it still come, stand for the item.
-    std::erase_if(resentProfileUpdates_, [&](const auto& update) { return update->type == type; });
+void MISOwedChanges::profileUpdateAsked(const ProfileUpdate& update, bool sent) {
+    if (!update || !readKept()) return;
+    Owed* item = profileItem(update->type);
+    if (item && item->newest == update) {
+        // The owed value sent again: its row stays until it is answered.
+        if (!sent) return;
+        item->asking = update;
+        if (!item->newestWentOut) {
+            item->newestWentOut = true;
+            rewrite(*item);
+        }
+        return;
+    }
+    if (!item) {
+        Owed owed;
+        owed.key = profileKey(update->type);
+        owed.kind = Kind::Profile;
+        owed.newest = update;
+        owed.newestWentOut = sent;
+        owed.asking = sent ? update : nullptr;
+        // Waiting for its answer, it owes nothing yet; one that could not go out is owed.
+        owed.owed = !sent;
+        keep(std::move(owed));
+        return;
+    }
+    // A newer value of the item: it takes the place of what is owed of it, and the value
+    // it replaces is kept as the older one only when it went out (the server may hold it).
+    if (item->newestWentOut) item->older = item->newest;
+    item->newest = update;
+    item->newestWentOut = sent;
+    item->asking = sent ? update : nullptr;
+    if (!sent) item->owed = true;
+    keep(std::string(item->key));
 }
 
 void MISOwedChanges::owePrivacyCheck() {
-    owe(std::string(kPrivacyKey), [] { MISSetting::sharedSetting()->confirmPrivacy(nullptr); });
+    if (!readKept()) return;
+    Owed owed;
+    owed.key = std::string(kPrivacyKey);
+    owed.kind = Kind::Privacy;
+    keep(std::move(owed));
+    settleSoon();
 }
 
-void MISOwedChanges::forgivePrivacyCheck() { forgive(kPrivacyKey); }
+void MISOwedChanges::forgivePrivacyCheck() {
+    if (!readKept()) return;
+    // Asked now: settled once its answer was taken, owed again when it is lost.
+    if (Owed* check = find(kPrivacyKey)) check->checking = true;
+}
 
 void MISOwedChanges::oweFavouritesReplay() {
-    owe(std::string(kFavouritesKey), [] { MISFavoriteManager::manager()->synFavortieOpear(); });
+    if (!readKept()) return;
+    Owed owed;
+    owed.key = std::string(kFavouritesKey);
+    owed.kind = Kind::Favourites;
+    keep(std::move(owed));
+    settleSoon();
 }
 
-std::vector<std::string> MISOwedChanges::owed() const {
+std::vector<std::string> MISOwedChanges::owed() {
     std::vector<std::string> keys;
-    for (const auto& owed : owed_) keys.push_back(owed.key);
+    if (!readKept()) return keys;
+    for (const auto& owed : owed_)
+        if (owed.owed) keys.push_back(owed.key);
     return keys;
 }
 
-bool MISOwedChanges::owes(std::string_view key) const {
-    return std::any_of(owed_.begin(), owed_.end(), [&](const Owed& owed) { return owed.key == key; });
+bool MISOwedChanges::owes(std::string_view key) {
+    if (!readKept()) return false;
+    const Owed* owed = find(key);
+    return owed && owed->owed;
+}
+
+size_t MISOwedChanges::readsAwaited() const {
+    return static_cast<size_t>(std::count_if(owed_.begin(), owed_.end(), [](const Owed& owed) {
+        return owed.kind == Kind::Notice && owed.asking;
+    }));
+}
+
+MISOwedChanges::ProfileUpdate MISOwedChanges::owedProfileUpdate(int8_t type) {
+    if (!readKept()) return nullptr;
+    const Owed* item = profileItem(type);
+    return item && item->owed ? item->newest : nullptr;
 }
 
 // ---- Settling ---------------------------------------------------------------------------------
 
-void MISOwedChanges::signedInNotify(const platform::Notification&) { settle(); }
-
 void MISOwedChanges::settle() {
-    // What a settling owes again goes to the next sign-in, not round again now.
-    auto owed = std::move(owed_);
-    owed_.clear();
-    for (const auto& change : owed)
-        if (change.settle) change.settle();
+    // A new connection: every change may be asked on it once.
+    askedThisSignIn_.clear();
+    settleWhatMayGo();
 }
 
-void MISOwedChanges::logout() {
-    owed_.clear();
-    reads_.clear();
-    resentProfileUpdates_.clear();
+void MISOwedChanges::settleSoon(bool reopened) {
+    settleReopened_ = settleReopened_ || reopened;
+    if (settleScheduled_) return;
+    settleScheduled_ = true;
+    std::weak_ptr<MISOwedChanges> weak = weak_from_this();
+    platform::RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->settleScheduled_ = false;
+        if (std::exchange(self->settleReopened_, false)) self->askedThisSignIn_.clear();
+        self->settleWhatMayGo();
+    });
 }
 
-void MISOwedChanges::settleNotice(bool sent, int64_t id) {
+void MISOwedChanges::settleWhatMayGo() {
+    auto session = MISMessageHandler::handler();
+    if (!readKept() || !session->isSignedIn()) return;
+    std::vector<std::string> keys;
+    for (const auto& owed : owed_)
+        if (owed.owed && !owed.awaited() && !askedThisSignIn_.contains(owed.key)) keys.push_back(owed.key);
+    for (const auto& key : keys) {
+        const Owed* owed = find(key);
+        // Settled or asked meanwhile, by what an earlier one asked.
+        if (!owed || owed->awaited() || !session->mayAskNow(settlingMethod(*owed))) continue;
+        askedThisSignIn_.insert(key);
+        ask(key);
+    }
+}
+
+std::string_view MISOwedChanges::settlingMethod(const Owed& owed) {
+    switch (owed.kind) {
+    case Kind::Notice:
+        return owed.sent ? "getNoticeSendedMessageWithProtocol" : "getNoticeMessageListWithProtocol";
+    case Kind::Contacts:
+        return "getContactTeacher";
+    case Kind::Profile:
+        return "userInfoUpdate";
+    case Kind::Privacy:
+        return "getUserInfo";
+    case Kind::Favourites:
+        return "operateFavoriteWithProtocol";
+    }
+    return {};
+}
+
+void MISOwedChanges::ask(const std::string& key) {
+    Owed* owed = find(key);
+    if (!owed) return;
+    auto session = MISMessageHandler::handler();
+    switch (owed->kind) {
+    case Kind::Notice:
+        return askNotice(key);
+    case Kind::Contacts:
+        // Not asked (the connection went meanwhile): still owed.
+        owed->asking = session->reloadContacts();
+        return;
+    case Kind::Profile: {
+        // Its confirmation, or its loss, comes back here (profileUpdateAsked).
+        const ProfileUpdate newest = owed->newest;
+        session->userInfoUpdate(newest);
+        return;
+    }
+    case Kind::Privacy:
+        // Asked at once while signed in (forgivePrivacyCheck), else owed again.
+        MISSetting::sharedSetting()->confirmPrivacy(nullptr);
+        return;
+    case Kind::Favourites:
+        // Each pending change goes out with its mark kept in the store, and is owed again
+        // when it is lost or cannot go out.
+        settled(key);
+        MISFavoriteManager::manager()->synFavortieOpear();
+        return;
+    }
+}
+
+void MISOwedChanges::askNotice(const std::string& key) {
+    Owed* owed = find(key);
+    if (!owed) return;
+    const bool sent = owed->sent;
+    const int64_t id = owed->id;
     // An item the store no longer holds has nothing to settle; nor has one whose page
     // below it cannot be named.
     const auto kind = owedNoticeKind(sent, id);
-    if (!kind || id == std::numeric_limits<int64_t>::max()) return;
+    if (!kind || id == std::numeric_limits<int64_t>::max()) return settled(key);
     auto session = MISMessageHandler::handler();
     std::shared_ptr<MISProtocol> request;
     bool asked = false;
@@ -230,19 +545,32 @@ void MISOwedChanges::settleNotice(bool sent, int64_t id) {
         request = body;
     }
     // Not asked at all (the connection went meanwhile): still owed.
-    if (!asked) return oweNotice(sent, id, nullptr);
-    reads_.push_back({std::move(request), id, sent});
+    if (asked) owed->asking = std::move(request);
 }
 
-void MISOwedChanges::readAnswered(const Read& read, const std::vector<int64_t>& listed) {
-    if (std::find(listed.begin(), listed.end(), read.id) != listed.end()) return;
+void MISOwedChanges::logout() {
+    owed_.clear();
+    askedThisSignIn_.clear();
+    readFor_ = 0;
+    MISSQLiteHandler::handler()->deleteAllOwedChanges();
+}
+
+// ---- Answers ----------------------------------------------------------------------------------
+
+void MISOwedChanges::readAnswered(const std::string& key, const std::vector<int64_t>& listed) {
+    Owed* owed = find(key);
+    if (!owed) return;
+    const bool sent = owed->sent;
+    const int64_t id = owed->id;
+    settled(key);
+    if (std::find(listed.begin(), listed.end(), id) != listed.end()) return;
     // The server lists it no more: the deletion was made.
     auto store = MISSQLiteHandler::handler();
     const int64_t zuqId = MISSetting::sharedSetting()->currentZuqId();
-    if (read.sent) {
-        store->deleteSendedNoticeMessageWithSendedMessageId(read.id, false, zuqId);
+    if (sent) {
+        store->deleteSendedNoticeMessageWithSendedMessageId(id, false, zuqId);
     } else {
-        store->deleteReceivedNoticeMessageWithReceivedId(read.id, zuqId);
+        store->deleteReceivedNoticeMessageWithReceivedId(id, zuqId);
         MISMasterNoticeHandler::handler()->loadNHEDMessagesFromDB();
     }
     Notifications::post(MISNoticesDeletedNotification);
@@ -250,11 +578,10 @@ void MISOwedChanges::readAnswered(const Read& read, const std::vector<int64_t>& 
 
 void MISOwedChanges::listAnswered(const std::vector<int64_t>& listed) {
     auto session = MISMessageHandler::handler();
-    auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Read& r) { return session->isAnswerTo(r.request); });
-    if (read == reads_.end()) return;
-    const Read answered = *read;
-    reads_.erase(read);
-    readAnswered(answered, listed);
+    auto read = std::find_if(owed_.begin(), owed_.end(), [&](const Owed& owed) {
+        return owed.kind == Kind::Notice && session->isAnswerTo(owed.asking);
+    });
+    if (read != owed_.end()) readAnswered(std::string(read->key), listed);
 }
 
 void MISOwedChanges::sentListNotify(const platform::Notification& notification) {
@@ -278,46 +605,83 @@ void MISOwedChanges::receivedListNotify(const platform::Notification& notificati
 // A read the server refused settles nothing it could tell: the item stays as stored.
 void MISOwedChanges::listFailedNotify(const platform::Notification&) {
     auto session = MISMessageHandler::handler();
-    std::erase_if(reads_, [&](const Read& r) { return session->isAnswerTo(r.request); });
+    auto read = std::find_if(owed_.begin(), owed_.end(), [&](const Owed& owed) {
+        return owed.kind == Kind::Notice && session->isAnswerTo(owed.asking);
+    });
+    if (read != owed_.end()) settled(std::string(read->key));
 }
 
 void MISOwedChanges::profileUpdatedNotify(const platform::Notification& notification) {
-    // The late confirmation of a lost update, or the confirmation of its sending again:
-    // the item is the server's now, whatever page still waits for it.
+    // The confirmation of an owed update (late, or of its sending again), or of a newer
+    // one that took its place: the item is the server's now, whatever page waits for it.
     auto session = MISMessageHandler::handler();
-    for (auto owed = owed_.begin(); owed != owed_.end(); ++owed) {
-        auto update = std::dynamic_pointer_cast<MISUserInfoUpdateNewProtocol>(owed->request);
-        if (!update || !session->isAnswerTo(owed->request)) continue;
-        owed_.erase(owed);
-        applyConfirmedProfileUpdate(*update, notification);
+    for (const auto& owed : owed_) {
+        if (owed.kind != Kind::Profile) continue;
+        for (const auto& update : {owed.newest, owed.older})
+            if (update && session->isAnswerTo(update)) return profileAnswered(update->type, update, &notification);
+    }
+}
+
+void MISOwedChanges::profileAnswered(int8_t type, const ProfileUpdate& update, const platform::Notification* confirmation) {
+    Owed* item = profileItem(type);
+    if (!item) return;
+    // An update the session merely waits for is the asker's to apply.
+    if (confirmation && item->owed) applyConfirmedProfileUpdate(*update, *confirmation);
+    if (update == item->older) {
+        // Its outcome is known now (the newer one is still out).
+        item->older = nullptr;
+        rewrite(*item);
         return;
     }
-    for (auto resent = resentProfileUpdates_.begin(); resent != resentProfileUpdates_.end(); ++resent) {
-        if (!session->isAnswerTo(*resent)) continue;
-        const auto update = *resent;
-        resentProfileUpdates_.erase(resent);
-        applyConfirmedProfileUpdate(*update, notification);
-        return;
-    }
+    if (confirmation || !item->older) return settled(item->key);
+    // The newer value was refused: the server may hold the older one, which is sent again,
+    // on this connection too (it is not the value asked here already).
+    item->newest = std::exchange(item->older, nullptr);
+    item->newestWentOut = true;
+    item->asking = nullptr;
+    item->owed = true;
+    const std::string key = item->key;
+    askedThisSignIn_.erase(key);
+    keep(key);
+    settleSoon();
 }
 
 void MISOwedChanges::noticesDeletedNotify(const platform::Notification&) {
     // The late answer of a lost deletion: the notice handler took what it says into the
     // store; nothing of it is owed any more.
     auto session = MISMessageHandler::handler();
-    std::erase_if(owed_, [&](const Owed& owed) {
-        return std::dynamic_pointer_cast<MISDeleteNoticeProtocol>(owed.request) && session->isAnswerTo(owed.request);
-    });
+    std::vector<std::string> keys;
+    for (const auto& owed : owed_)
+        if (owed.kind == Kind::Notice && owed.late && session->isAnswerTo(owed.late)) keys.push_back(owed.key);
+    for (const auto& key : keys) settled(key);
+}
+
+void MISOwedChanges::privacyCheckedNotify(const platform::Notification&) {
+    if (const Owed* check = find(kPrivacyKey); check && check->checking) settled(std::string(kPrivacyKey));
+}
+
+void MISOwedChanges::requestAnswered(const std::shared_ptr<MISProtocol>& request) {
+    if (!request) return;
+    // An answer the notifications above did not settle: the server has spoken on it all the
+    // same.
+    for (const auto& owed : owed_) {
+        if (owed.kind == Kind::Contacts && owed.asking == request) return settled(owed.key);
+        if (owed.kind != Kind::Profile) continue;
+        // A refused update.
+        for (const auto& update : {owed.newest, owed.older})
+            if (update && update == request) return profileAnswered(update->type, update, nullptr);
+    }
 }
 
 void MISOwedChanges::requestLostNotify(const platform::Notification& notification) {
-    // A profile update sent again and lost is owed again by the session.
-    std::erase_if(resentProfileUpdates_, [&](const auto& update) { return Notifications::isLossOf(notification, update); });
-    for (auto read = reads_.begin(); read != reads_.end(); ++read) {
-        if (!Notifications::isLossOf(notification, read->request)) continue;
-        const bool sent = read->sent;
-        const int64_t id = read->id;
-        reads_.erase(read);
-        return oweNotice(sent, id, nullptr);
+    // A settling lost is owed again (a profile update's loss comes by oweProfileUpdate).
+    for (auto& owed : owed_) {
+        if ((owed.kind != Kind::Notice && owed.kind != Kind::Contacts) || !Notifications::isLossOf(notification, owed.asking))
+            continue;
+        owed.asking = nullptr;
+        keep(std::string(owed.key));
+        return settleSoon();
     }
 }
+
+void MISOwedChanges::kindReopenedNotify(const platform::Notification&) { settleSoon(true); }

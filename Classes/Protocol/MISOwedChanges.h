@@ -1,24 +1,43 @@
 #pragma once
-// The changes sent to the message server whose answers were lost, owed until the session
-// signs in again.
+// The changes sent to the message server whose answers were lost, owed until the server
+// has settled them.
 //
 // A lost answer's outcome is unknown: the server may have made the change, or not. So a
-// lost change is never taken for a refused one. It is owed here, and each sign-in settles
-// what is owed, in the order it was owed: the change is sent again where asking twice does
-// no harm (an item of the own profile, the favourites' pending changes), or the record is
-// read again from the server where a second ask could not tell what became of the first
-// (the contact list after a change of the contacts; the page of a sent or
-// received notice's list after its deletion; the own profile after a privacy change), so
-// that the screen and the store agree with the server. A settling whose own answer is lost
-// is owed again; one refused is settled (the server has spoken). An answer that names an
-// owed change and comes late (or answers its sending again) is applied here too, whoever
-// else still waits for it.
+// lost change is never taken for a refused one. It is owed here, and settled in the order
+// it was owed: the change is sent again where asking twice does no harm (an item of the
+// own profile, the favourites' pending changes), or the record is read again from the
+// server where a second ask could not tell what became of the first (the contact list
+// after a change of the contacts; the page of a sent or received notice's list after its
+// deletion; the own profile after a privacy change), so that the screen and the store
+// agree with the server. A settling whose own answer is lost is owed again; one refused is
+// settled (the server has spoken). An answer that names an owed change and comes late
+// (or answers its sending again) is applied here too, whoever else still waits for it.
 //
-// The one holder of what is owed; a sign-out forgets it, since the next account owes
-// nothing of this one's. Main loop only.
+// When: as soon as the session can ask. On the live signed-in connection, once the
+// settling's kind may go out there without the connection having to end for it
+// (MISMessageHandler::mayAskNow: no ask of that kind was lost on it, or its late answer
+// has come since); else at the next sign-in, which settles everything owed. A change
+// settled on a connection is asked there once; a second time only once a lost kind
+// reopened, so that a server that refuses a settling is not asked round and round.
+//
+// Kept: every owed change is written to the account's database (owed_change_table, one
+// row per key: a notice's deletion, the contact list, a profile item with its values, the
+// privacy check, the favourites' replay) when it becomes owed, rewritten when what settles
+// it changes, and deleted once it is settled; a change whose settling is out keeps its
+// row until the answer comes, so that a change lost with the app (killed, or ended)
+// before it was settled is settled after the next launch. (The favourites' pending
+// changes keep their own marks in the store: their row goes once they are sent again,
+// and each one lost owes the replay anew.) The rows are read back the first time the
+// holder is used for a signed-in account: at the latest, that account's next sign-in.
+//
+// The one holder of what is owed; a sign-out forgets it, in memory and in the database,
+// since the next account owes nothing of this one's (a loss heard while nobody is signed
+// in owes nothing). Main loop only.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +47,14 @@ struct Notification;
 }
 
 class MISDeleteNoticeProtocol;
-class MISNoticeMessageListProtocol;
-class MISNoticeSendedMessageProtocol;
 class MISProtocol;
 class MISUserInfoUpdateNewProtocol;
 
 class MISOwedChanges : public std::enable_shared_from_this<MISOwedChanges> {
 public:
-    // The one instance, created on first use; it observes the sign-ins and the answers of
-    // what it settles.
+    using ProfileUpdate = std::shared_ptr<MISUserInfoUpdateNewProtocol>;
+
+    // The one instance, created on first use; it observes the answers of what it settles.
     static std::shared_ptr<MISOwedChanges> manager();
     MISOwedChanges() = default;
     ~MISOwedChanges();
@@ -50,77 +68,131 @@ public:
     void oweNoticeDeletion(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion);
     // A change of the contacts whose answer was lost, or that was never sent (a contact or
     // custom group deleted, an alias, a quick group, a request accepted, a public account
-    // followed or no more), or a contact list asked for outside the sign-in: the whole
-    // contact list is read again (MISMessageHandler::reloadContacts).
+    // followed or no more), or a contact list the session needs outside the sign-in: the
+    // whole contact list is read again (MISMessageHandler::reloadContacts).
     void oweContactList();
-    // An item of the own profile (0x1261): sent again, and its confirmation applied to the
-    // account. A later change of the item asked meanwhile takes its place (forgive).
-    void oweProfileUpdate(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& update);
-    void forgiveProfileUpdate(int8_t type);
+    // An update of an item of the own profile (0x1261) whose answer was lost: sent again,
+    // and its confirmation applied to the account.
+    void oweProfileUpdate(const ProfileUpdate& update);
+    // Every update of a profile item asked (MISMessageHandler::userInfoUpdate), and whether
+    // it went out. Its value is the one the account is to have, so it takes the place of
+    // what is owed of the item: once it went out, the older value owed is no longer sent,
+    // but is kept until the newer one is answered (refused, the older is sent again, as
+    // the server may hold it); one that could not go out is owed itself, and sent at the
+    // next sign-in in place of the older.
+    void profileUpdateAsked(const ProfileUpdate& update, bool sent);
     // The privacy switches (0x1235): the own profile is read again
-    // (MISSetting::confirmPrivacy), so that they are the server's.
+    // (MISSetting::confirmPrivacy), so that they are the server's. The check is asked
+    // (forgivePrivacyCheck) and settled once its answer was taken (MISNotifyPrivacyChecked).
     void owePrivacyCheck();
     void forgivePrivacyCheck();
-    // The favourites' pending changes (0x1227): sent again (synFavortieOpear).
+    // The favourites' pending changes (0x1227): sent again (synFavortieOpear), each of
+    // which, lost, owes this again; their marks in the store carry them.
     void oweFavouritesReplay();
 
     // ---- State ----------------------------------------------------------------------------
-    // The keys of what is owed: noticeKey() for a notice's deletion, "profile <type>" for
-    // an item of the own profile, and these.
+    // The keys of what is owed: noticeKey() for a notice's deletion, profileKey() for an
+    // item of the own profile, and these.
     static constexpr std::string_view kContactsKey = "contacts";
     static constexpr std::string_view kPrivacyKey = "privacy";
     static constexpr std::string_view kFavouritesKey = "favourites";
-    // What is owed, oldest first, by key.
-    std::vector<std::string> owed() const;
-    bool owes(std::string_view key) const;
+    // What is owed, oldest first, by key (a change whose settling is out among it).
+    std::vector<std::string> owed();
+    bool owes(std::string_view key);
     // Reads of notice lists asked to settle a deletion that wait for their answers.
-    size_t readsAwaited() const { return reads_.size(); }
+    size_t readsAwaited() const;
+    // The value of the profile item that is owed (sent at the next settling, or out),
+    // nullptr when nothing is owed of it.
+    ProfileUpdate owedProfileUpdate(int8_t type);
 
     // ---- Settling -------------------------------------------------------------------------
-    // Settles every owed change (run at each sign-in).
+    // The session has handled the answer of this request on the road (a success or a
+    // refusal): a settling that waits for it is settled (a refused profile update gives
+    // way to the older value it took the place of, which is sent again).
+    void requestAnswered(const std::shared_ptr<MISProtocol>& request);
+    // Asks every owed change that may be asked on the live signed-in connection now: run by
+    // the session at each sign-in, where all of them may.
     void settle();
-    // Sign-out: nothing is owed any more.
+    // Sign-out: nothing is owed any more, here or in the account's database, which is still
+    // open.
     void logout();
 
-    // The key of a sent (or received) notice's deletion.
+    // The key of a sent (or received) notice's deletion, of an item of the own profile.
     static std::string noticeKey(bool sent, int64_t id);
+    static std::string profileKey(int8_t type);
+    // At most this many owed changes are read back at a launch, each of at most this many
+    // bytes kept (an avatar's picture the largest).
+    static constexpr size_t kMaxKept = 10000;
+    static constexpr size_t kMaxKeptBytes = 32 * 1024 * 1024;
 
 private:
+    enum class Kind { Notice, Contacts, Profile, Privacy, Favourites };
     struct Owed {
         std::string key;
-        std::function<void()> settle;
-        // The request whose answer settles it when it comes late (or answers its sending
-        // again); none when only its settling does.
-        std::shared_ptr<MISProtocol> request;
-    };
-    // A notice's list read again to settle its deletion.
-    struct Read {
-        std::shared_ptr<MISProtocol> request;
-        int64_t id = 0;
+        Kind kind = Kind::Contacts;
+        // Notice: which list, which item.
         bool sent = false;
+        int64_t id = 0;
+        // Profile: the newest value asked of the item, whether it went out (its answer is
+        // then unknown unless awaited), and the newest earlier value that went out and whose
+        // answer is unknown, which the server may hold if the newer is refused.
+        ProfileUpdate newest;
+        bool newestWentOut = false;
+        ProfileUpdate older;
+        // Whether it is owed: false only for a profile item whose updates merely wait for
+        // their answers (kept to know which of them is the older), which is not written.
+        bool owed = true;
+        // The lost request whose late answer settles it (a notice deletion).
+        std::shared_ptr<MISProtocol> late;
+        // Its settling, asked and awaited (or the privacy check, by `checking`).
+        std::shared_ptr<MISProtocol> asking;
+        bool checking = false;
+        bool awaited() const { return asking || checking; }
     };
 
     void observe();
-    // Owes `settle` under `key`, in place of what was owed under it.
-    void owe(std::string key, std::function<void()> settle, std::shared_ptr<MISProtocol> request = nullptr);
-    void forgive(std::string_view key);
+    // Reads what the signed-in account owed when the app last ended, the first time it is
+    // needed for it; what another account (or nobody) owed is dropped. False while nobody
+    // is signed in: nothing is owed then.
+    bool readKept();
+    Owed* find(std::string_view key);
+    Owed* profileItem(int8_t type);
+    // Puts the change last in the order (in memory and in the database) as it stands now.
+    void keep(Owed owed);
+    void keep(const std::string& key);
+    // Writes its row again, as it stands, in its place; or removes it (settled).
+    void rewrite(const Owed& owed);
+    void settled(std::string key);
     // A notice's deletion (`deletion`: the request whose late answer settles it, if any).
     void oweNotice(bool sent, int64_t id, std::shared_ptr<MISProtocol> deletion);
-    void settleNotice(bool sent, int64_t id);
+    // What it takes to ask the change's settling, and the asking.
+    static std::string_view settlingMethod(const Owed& owed);
+    void ask(const std::string& key);
+    void askNotice(const std::string& key);
+    // Asks, on a later turn, what may be asked now; `reopened`: a lost kind's late answer
+    // came, so changes asked on this connection already may be asked again.
+    void settleSoon(bool reopened = false);
+    void settleWhatMayGo();
     // The list's answer to a read: the item is gone from the server unless it lists it.
-    void readAnswered(const Read& read, const std::vector<int64_t>& listed);
+    void readAnswered(const std::string& key, const std::vector<int64_t>& listed);
     // Inside the handling of a list reply listing those ids: the read it answers, if any.
     void listAnswered(const std::vector<int64_t>& listed);
-    void signedInNotify(const platform::Notification& notification);
+    // A profile update's answer: confirmed, or refused.
+    void profileAnswered(int8_t type, const ProfileUpdate& update, const platform::Notification* confirmation);
     void sentListNotify(const platform::Notification& notification);
     void receivedListNotify(const platform::Notification& notification);
     void listFailedNotify(const platform::Notification& notification);
     void profileUpdatedNotify(const platform::Notification& notification);
     void noticesDeletedNotify(const platform::Notification& notification);
+    void privacyCheckedNotify(const platform::Notification& notification);
     void requestLostNotify(const platform::Notification& notification);
+    void kindReopenedNotify(const platform::Notification& notification);
 
     std::vector<Owed> owed_;
-    std::vector<Read> reads_;
-    // Profile updates sent again whose confirmations are applied here.
-    std::vector<std::shared_ptr<MISUserInfoUpdateNewProtocol>> resentProfileUpdates_;
+    // The account whose owed changes are held (0: none read).
+    int64_t readFor_ = 0;
+    // Changes asked on this sign-in's connection already (see the top of this file).
+    std::set<std::string> askedThisSignIn_;
+    bool settleScheduled_ = false;
+    bool settleReopened_ = false;
 };

@@ -147,6 +147,12 @@ bool MISRequestRoad::isSigningIn() const {
     return false;
 }
 
+bool MISRequestRoad::mayAskNow(int16_t requestCode) const {
+    if (!transport_.isConnected() || draining_ || signInLost_) return false;
+    auto found = requestKinds_.find(requestCode);
+    return found == requestKinds_.end() || !found->second.hasOverdue();
+}
+
 void MISRequestRoad::requestWritten(int16_t code, uint64_t serial) {
     auto found = requestKinds_.find(code);
     if (found == requestKinds_.end()) return;
@@ -257,6 +263,9 @@ void MISRequestRoad::takeReply(int16_t code, const Naming* naming, MISMessagePac
     // What was in flight was answered: a connection that is to end may end now, or need
     // not end any more.
     if (answer != Answer::None) settleConnection();
+    // The late answer of a lost ask came: its kind, and every kind of a connection that
+    // need not end any more, may be asked on this connection again.
+    if ((answer == Answer::Overdue || answer == Answer::Dropped) && mayAskNow(code)) transport_.kindReopened(code);
 }
 
 void MISRequestRoad::endAnsweredWait() {

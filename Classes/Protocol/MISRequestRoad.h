@@ -62,6 +62,10 @@ public:
         // Ends the current connection, so that a kind whose answer was lost (or the
         // sign-in) is asked again on the next one.
         virtual void endConnection(const std::string& reason) = 0;
+        // The late answer of a request lost on this connection came (taken or dropped):
+        // its kind may be asked again on it (mayAskNow), as may any kind once the
+        // connection need not end any more.
+        virtual void kindReopened(int16_t /*code*/) {}
     };
 
     // What the replies of a kind name of the request they answer, both sides as texts: the
@@ -173,6 +177,13 @@ public:
     double answerTimeout(int16_t requestCode) const;
     // The sign-in of the current connection is out, and within its deadline.
     bool isSigningIn() const;
+    // Whether an ask of this code would go out on the current connection (at once, or in
+    // its turn behind those in flight) without the connection having to end for it: the
+    // connection is up and not being drained, and no ask of the kind was lost on it. A
+    // change owed to the server is settled on the live connection only then, so that a
+    // slow server's connection is not ended for it (Transport::kindReopened says when a
+    // kind may be asked again).
+    bool mayAskNow(int16_t requestCode) const;
 
     // ---- Connections ----
     // Whether the request waits to go out on the next connection: it waited unsent on one

@@ -65,6 +65,7 @@ void MISSQLiteHandler::setUserDBWithUserId(int64_t userId) {
     createTipsTables();
     createMasterNoticeTables();
     createSplashScreenTable();
+    createOwedChangeTable();
 }
 
 void MISSQLiteHandler::releaseUserDB() {

@@ -2,7 +2,7 @@
 // The one gateway to the SQLite databases (the remembered sign-ins of
 // MISUserLoginHandler aside): "user.sqlite", the device's list of past users
 // (`publicDB`), and the database of the signed-in user (`db`, "<userId>.sqlite"),
-// which holds everything kept about that user in 46 tables. Every query and update
+// which holds everything kept about that user in 47 tables. Every query and update
 // of every table is one method here, called on the main thread.
 //
 // Conventions every table operation keeps:
@@ -767,6 +767,18 @@ public:
     std::string masterNoticeSenderName(int64_t zuqId);
     // The school's row.
     std::shared_ptr<MISResultSet> queryMasterSchoolMembersWithSchoolId(int64_t schoolId, int64_t zuqId);
+
+    // ---- Owed changes table (MISSQLiteHandlerOwedChanges.cpp) ---------------
+    // What the account owes the server of changes whose answers were lost (MISOwedChanges):
+    // one row per key with its value text, read back in the order the rows were written.
+    void createOwedChangeTable();
+    // The row of the key, written anew: it goes last in the order.
+    void replaceOwedChangeWithKey(const std::string& key, const std::string& value);
+    void deleteOwedChangeWithKey(const std::string& key);
+    void deleteAllOwedChanges();
+    // (key, value) of the first `limit` rows whose value holds at most `maxValueBytes`
+    // bytes, oldest first; NULL reads as the empty text.
+    std::vector<std::pair<std::string, std::string>> queryOwedChanges(size_t limit, size_t maxValueBytes);
 
     // ---- Splash table (MISSQLiteHandlerSplash.cpp) -------------------------
     // Replaces the row of `userId` (the caller's current user, MISSetting's userId)

@@ -13,8 +13,10 @@
 #include "Data/Notices/NoticeDataFixture.h"
 #include "Notices/NoticeDetailWire.h"
 #include "Protocol/ContactWire.h"
+#include "support/OverlayTexts.h"
 #include "support/WaitProbe.h"
 
+#include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Contacts/MISContactDataHandler.h"
 #include "Data/Contacts/MISContactGroupCustom.h"
@@ -29,6 +31,7 @@
 #include "Messaging/Favorites/MISFavoriteViewController.h"
 #include "Notices/MISSendMasterNoticeViewController.h"
 #include "Notices/MISSendNotificationDetailViewController.h"
+#include "Platform/net/Reachability.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UINavigationController.h"
 #include "Platform/ui/UISegmentedControl.h"
@@ -46,6 +49,7 @@
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
+#include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 
 #include <algorithm>
@@ -82,6 +86,8 @@ struct Server {
     std::set<int64_t> followed{kFollowed};   // the public accounts she follows
     std::vector<int8_t> privacy{1, 0, 1};    // her privacy switches
     std::string name = "王老师";
+    // Names it refuses to take.
+    std::set<std::string> refusedNames;
     std::string folderName = "作业";
     bool folder = true;
 };
@@ -131,6 +137,9 @@ struct LostChange {
     // Asked while there is no connection (the write refused): the asker hears it as lost,
     // and the next sign-in settles it as a lost answer is settled.
     bool refused = false;
+    // Settled on the live connection once the loss is heard: its settling is of another
+    // kind than the change lost (a list read again), which that connection may ask.
+    bool settledLive = false;
 };
 void PrintTo(const LostChange& c, std::ostream* os) { *os << c.name; }
 
@@ -188,7 +197,11 @@ public:
         answer(0x1261, [this](const Request& r) -> Packets {
             auto body = r.body();
             const int8_t type = body->readByte();
-            if (type == MISUserInfoUpdateNewProtocol::Name) state.name = body->readUTF8String().value_or("");
+            if (type == MISUserInfoUpdateNewProtocol::Name) {
+                const std::string name = body->readUTF8String().value_or("");
+                if (state.refusedNames.contains(name)) return {packetOf(0x1262, 1, errorText("含有敏感词"))};
+                state.name = name;
+            }
             return {packetOf(0x1262, 0, bytesOf([&](MISMessagePacket& p) { p.appendByte(type); }))};
         });
         answer(0x1245, [this](const Request& r) -> Packets {
@@ -280,6 +293,7 @@ public:
         store->insertFavoriteInfoWithFavoriteId(kFolder, "作业", false, 0);
         MISFavoriteManager::manager()->loadFavorite();
         setting->userName = "王老师";
+        setting->updateTableUserValue(std::string("王老师"), "userName");
         this->contacts->available = true;
         sessions->stored = true;
         answerAllBut({0x6105, 0x6109, 0x6111, 0x6113, 0x1203, 0x1213, 0x1241, 0x1239, 0x1261, 0x1227, 0x1245, 0x1225,
@@ -299,12 +313,64 @@ public:
         driver.settle();
     }
 
+    // The app is torn down and made again on the same data folder, as a new launch does
+    // (the connection it had closed already): the current user is read back with the
+    // store, the stand-ins are installed again before anything reaches the server, the
+    // stored contacts load, and the notice lists open before are opened again.
+    void relaunch() {
+        std::vector<int8_t> sides;
+        for (const auto& model : lists) sides.push_back(model->messageType);
+        lists.clear();
+        page.reset();
+        // A new launch has a window of its own, with no page on it yet.
+        window->setRootViewController(nullptr);
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        session.reset();
+        setting.reset();
+        restartApp();
+        installApp();
+        store = MISSQLiteHandler::handler();
+        contacts->available = true;
+        sessions->stored = true;
+        MISContactDataHandler::handler()->reloadContact();
+        for (int8_t side : sides) list(side);
+    }
+    // The launch's sign-in (auto-login) on a new connection, with the launch's fetches.
+    void signInAfterTheLaunch() {
+        connect();
+        ASSERT_TRUE(runUntil([&] { return session->isSignedIn(); }));
+        driver.settle();
+    }
+    // The server acts on what was asked, and its answer is lost with the connection,
+    // which the server closes: the session hears of it, and is not signed in.
+    void lostWithTheConnection() {
+        ASSERT_TRUE(testsupport::requestsFlushed(*server));
+        server->closeConnections();
+        ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+        settleIO();
+        driver.settle();
+    }
+
     // Requests of that code asked on any connection, which `which` picks.
     size_t asked(int16_t code, const std::function<bool(const Request&)>& which = nullptr) const {
         size_t n = 0;
         for (const auto& r : server->requestsWithCode(code))
             if (!which || which(r)) ++n;
         return n;
+    }
+
+    // The reads of a notice list from an item down (mode 2), and the id each read below:
+    // "1 read below 23".
+    std::string readsBelow(int16_t code) const {
+        std::string below;
+        size_t n = 0;
+        for (const auto& r : server->requestsWithCode(code)) {
+            const ListAsk ask = listAskOf(r);
+            if (ask.mode != 2) continue;
+            ++n;
+            below += " " + std::to_string(ask.msgId);
+        }
+        return std::to_string(n) + " read" + (n ? " below" + below : "");
     }
 
     std::shared_ptr<MISNHEModel> list(int8_t side) {
@@ -433,7 +499,9 @@ LostChange waitedContactsChange(const char* name, int16_t code, const char* what
                 return std::to_string(t.asked(code)) + " " + what + ", " + std::to_string(t.asked(0x1203)) +
                        " contact list";
             },
-            std::string("1 ") + what + ", 1 contact list"};
+            std::string("1 ") + what + ", 1 contact list",
+            false,
+            true};
 }
 
 // An ask made with no connection that nothing on screen or in the store waits for: its
@@ -477,12 +545,8 @@ const LostChange kChanges[] = {
      [](const Request& r) { return r.commandCode == 0x6113; },
      [](auto& t) { return "stored " + t.storedSent() + "; 通知记录 " + t.shows(*t.lists[0]); },
      "stored 22 21; 通知记录 22 21", "stored 21; 通知记录 21",
-     [](auto& t) {
-         return std::to_string(t.asked(0x6113)) + " deletion, " +
-                std::to_string(t.asked(0x6109, [](const Request& r) { return listAskOf(r).mode == 2; })) +
-                " read";
-     },
-     "1 deletion, 1 read"},
+     [](auto& t) { return std::to_string(t.asked(0x6113)) + " deletion, " + t.readsBelow(0x6109); },
+     "1 deletion, 1 read below 23", false, true},
     {"ReceivedNoticeDeletion", nullptr,
      [](auto& t) {
          auto received = t.list(MISNHEModel::kMessageTypeReceived);
@@ -497,12 +561,8 @@ const LostChange kChanges[] = {
                 idsOf(MISMasterNoticeHandler::handler()->receivedNotices);
      },
      "stored 32 31; the list 32 31; the message tab 32 31", "stored 31; the list 31; the message tab 31",
-     [](auto& t) {
-         return std::to_string(t.asked(0x6113)) + " deletion, " +
-                std::to_string(t.asked(0x6105, [](const Request& r) { return listAskOf(r).mode == 2; })) +
-                " read";
-     },
-     "1 deletion, 1 read"},
+     [](auto& t) { return std::to_string(t.asked(0x6113)) + " deletion, " + t.readsBelow(0x6105); },
+     "1 deletion, 1 read below 33", false, true},
     // 群通知 lists the contacts' custom groups.
     {"CustomGroupDeletion", nullptr,
      [](auto&) { MISMessageHandler::handler()->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup)); },
@@ -517,7 +577,7 @@ const LostChange kChanges[] = {
      [](auto& t) {
          return std::to_string(t.asked(0x1241)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
      },
-     "1 deletion, 1 contact list"},
+     "1 deletion, 1 contact list", false, true},
     {"ContactDeletionFromTheList", nullptr,
      [](auto&) {
          auto contacts = MISContactDataHandler::handler();
@@ -529,7 +589,7 @@ const LostChange kChanges[] = {
      [](auto& t) {
          return std::to_string(t.asked(0x1239)) + " deletion, " + std::to_string(t.asked(0x1203)) + " contact list";
      },
-     "1 deletion, 1 contact list"},
+     "1 deletion, 1 contact list", false, true},
     // The page stays with the name typed; the account takes the name once it is confirmed.
     {"NameChange", nullptr,
      [](auto& t) {
@@ -644,11 +704,8 @@ const LostChange kChanges[] = {
          MISMessageHandler::handler()->deleteNoticeWithProtocol(deletion);
      },
      nullptr, [](auto& t) { return "stored " + t.storedSent(); }, "stored 22 21", "stored 22 21",
-     [](auto& t) {
-         return std::to_string(t.asked(0x6113)) + " deletion, " +
-                std::to_string(t.asked(0x6109, [](const Request& r) { return listAskOf(r).mode == 2; })) + " read";
-     },
-     "0 deletion, 1 read", true},
+     [](auto& t) { return std::to_string(t.asked(0x6113)) + " deletion, " + t.readsBelow(0x6109); },
+     "0 deletion, 1 read below 23", true},
     {"ContactDeletionNeverSent", nullptr,
      [](auto&) {
          MISMessageHandler::handler()->deleteContact(MISContactDataHandler::handler()->getContact(kColleague));
@@ -711,18 +768,63 @@ TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTea
             EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
         }
     }
-    // Lost is not refused: what was shown and stored stays until the server is asked.
-    EXPECT_EQ(c.shown(*this), c.before);
+    if (c.settledLive) {
+        // The settling may go out on the live connection: it does, as soon as the loss is
+        // heard, and the server's outcome shows without a new connection.
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return c.shown(*this) == c.after && MISOwedChanges::manager()->owed().empty();
+        })) << c.shown(*this);
+        EXPECT_EQ(server->connectionsAccepted(), 1);
+    } else {
+        // Lost is not refused: what was shown and stored stays until the server is asked.
+        EXPECT_EQ(c.shown(*this), c.before);
+    }
 
     if (!c.refused) server->closeConnections();
     ASSERT_NO_FATAL_FAILURE(reconnect());
+    // Once what settles it was answered: the screen and the store are the server's then.
     ASSERT_TRUE(runUntil([&] {
         driver.settle();
-        return c.shown(*this) == c.after;
+        return c.shown(*this) == c.after && MISOwedChanges::manager()->owed().empty();
     })) << c.shown(*this);
     settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(c.shown(*this), c.after);
     EXPECT_EQ(c.requests(*this), c.requested);
     EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}
+
+// The same kinds, their answers lost with the connection, and the app ended before the next
+// sign-in: torn down and made again on the same data folder, as a new launch does. What was
+// owed was kept with the account's data, and the launch's sign-in settles it.
+TEST_P(LostChangeTest, LostAndTheAppEndedBeforeTheNextSignInAfterTheLaunchTheTeacherSeesWhatTheServerHolds) {
+    const LostChange& c = GetParam();
+    lost = c.lost;
+    if (c.serverHolds) c.serverHolds(state);
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    if (c.refused) {
+        ASSERT_NO_FATAL_FAILURE(disconnected());
+        c.ask(*this);
+        driver.settle();
+    } else {
+        if (c.ask) c.ask(*this);
+        ASSERT_NO_FATAL_FAILURE(lostWithTheConnection());
+    }
+    EXPECT_EQ(c.shown(*this), c.before);
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == c.after && MISOwedChanges::manager()->owed().empty();
+    })) << c.shown(*this);
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(c.shown(*this), c.after);
+    EXPECT_EQ(c.requests(*this), c.requested);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    EXPECT_EQ(storeCount("select count(*) from owed_change_table", {}), 0) << "settled, nothing is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LostChangeTest, ::testing::ValuesIn(kChanges),
@@ -730,10 +832,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LostChangeTest, ::testing::ValuesIn(kChanges),
 
 // The same changes, their answers late on the live connection: each names its change, and
 // the change is taken (the store and the screen agree with the server) without a new
-// connection. What stays owed is only what the next sign-in reads again to no harm.
+// connection, and nothing of it stays owed. A change whose kind the loss closed on the
+// connection waits for that late answer (its kind reopens then, and nothing is left to
+// send); one settled by a read of another kind was read already, and its late answer
+// changes nothing more.
 struct LateAnswer {
     const char* change;
-    const char* stillOwed;
+    const char* requested;
 };
 void PrintTo(const LateAnswer& a, std::ostream* os) { *os << a.change; }
 
@@ -752,21 +857,29 @@ TEST_P(LateAnswerTest, ALateAnswerThatNamesItsChangeIsApplied) {
     c.ask(*this);
     ASSERT_NO_FATAL_FAILURE(passTheDeadline());
     ASSERT_TRUE(session->isConnected());
-    EXPECT_EQ(c.shown(*this), c.before);
+    if (!c.settledLive) {
+        EXPECT_EQ(c.shown(*this), c.before);
+    }
     ASSERT_NO_FATAL_FAILURE(pushHeld());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == c.after && MISOwedChanges::manager()->owed().empty();
+    })) << c.shown(*this);
+    settleIO(0.3);
+    driver.settle();
     EXPECT_EQ(c.shown(*this), c.after);
+    EXPECT_EQ(c.requests(*this), a.requested);
     EXPECT_EQ(server->connectionsAccepted(), 1);
-    std::string owed;
-    for (const auto& key : MISOwedChanges::manager()->owed()) owed += (owed.empty() ? "" : ", ") + key;
-    EXPECT_EQ(owed, a.stillOwed);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LateAnswerTest,
-                         ::testing::Values(LateAnswer{"SentNoticeDeletion", ""}, LateAnswer{"ReceivedNoticeDeletion", ""},
-                                           // The list is read again at the next sign-in, to no harm.
-                                           LateAnswer{"CustomGroupDeletion", "contacts"}, LateAnswer{"NameChange", ""},
-                                           // Pending changes are sent again: there are none left.
-                                           LateAnswer{"FavouritesFolderRename", "favourites"}),
+                         ::testing::Values(LateAnswer{"SentNoticeDeletion", "1 deletion, 1 read below 23"},
+                                           LateAnswer{"ReceivedNoticeDeletion", "1 deletion, 1 read below 33"},
+                                           LateAnswer{"CustomGroupDeletion", "1 deletion, 1 contact list"},
+                                           LateAnswer{"NameChange", "1 updates"},
+                                           // The pending changes are sent again: none is left.
+                                           LateAnswer{"FavouritesFolderRename", "1 renames"}),
                          [](const ::testing::TestParamInfo<LateAnswer>& info) { return std::string(info.param.change); });
 
 // Two details of one notice open at once: the teacher's own sent notice 21, which she
@@ -805,28 +918,34 @@ TEST_F(LostChangeFixture, TwoDetailsOfOneNoticeAnsweredOutOfOrderEachShowItsOwn)
     EXPECT_FALSE(receivedPage->isRequestOut());
 }
 
-// An acceptance confirmed after its deadline: the parent is a contact now, and the
-// contacts alone are read again, once; the sign-in's loading (its pulls, its alert about
-// the last sign-in on another device) is not run again.
+// An acceptance confirmed after its deadline. Its loss reads the contacts again at once on
+// the live connection (the server may have made it: here it has not yet); its late
+// confirmation makes the parent a contact, and the contacts alone are read again, once
+// more; the sign-in's loading (its pulls, its alert about the last sign-in on another
+// device) is not run again.
 TEST_F(LostChangeFixture, AnAcceptanceConfirmedLateReloadsTheContactsOnlyAndOnce) {
     LoginReply login;
     login.lastDeviceId = "another-device";
     ASSERT_NO_FATAL_FAILURE(signedIn(login));
     ASSERT_NE(driver.topAlert(), nullptr) << "the sign-in says where the account was used last";
     driver.pickButton("确定");
-    server->onCommand(0x1213, [this](const Request&) {
-        std::lock_guard<std::mutex> hold(state.lock);
-        state.colleagues.insert(9); // accepted: she is a contact now
-        return Packets{};
-    });
+    server->onCommand(0x1213, [](const Request&) { return Packets{}; });
     MISRequestWait acceptance;
     bool lostHeard = false;
     session->addContactConfirm(1009, acceptance, [&] { lostHeard = true; });
     ASSERT_NO_FATAL_FAILURE(passTheDeadline());
     EXPECT_TRUE(lostHeard);
     const size_t pulls = server->requestCount(0x2107), noticePulls = server->requestCount(0x412B);
-    ASSERT_EQ(server->requestCount(0x1203), 0u);
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return server->requestCount(0x1203) == 1 && MISOwedChanges::manager()->owed().empty();
+    }));
+    EXPECT_EQ(MISContactDataHandler::handler()->getContact(9), nullptr);
 
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.colleagues.insert(9); // accepted now: she is a contact
+    }
     server->pushTo(1, packetOf(0x1214, 0));
     ASSERT_TRUE(runUntil([&] {
         driver.settle();
@@ -834,11 +953,12 @@ TEST_F(LostChangeFixture, AnAcceptanceConfirmedLateReloadsTheContactsOnlyAndOnce
     }));
     settleIO(0.3);
     driver.settle();
-    EXPECT_EQ(server->requestCount(0x1203), 1u);
+    EXPECT_EQ(server->requestCount(0x1203), 2u);
     EXPECT_EQ(server->requestCount(0x2107), pulls);
     EXPECT_EQ(server->requestCount(0x412B), noticePulls);
     EXPECT_EQ(driver.topAlert(), nullptr);
     EXPECT_EQ(server->connectionsAccepted(), 1);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
 }
 
 // 通知记录 opened with nothing stored: its first load is lost. The page says the load
@@ -878,6 +998,209 @@ TEST_F(LostChangeFixture, TheRecordsLostFirstLoadSaysSoAndAPullAsksAgain) {
     EXPECT_EQ(driver.snapshot().find(MISSendMasterNoticeViewController::kLoadFailedText), std::string::npos)
         << driver.snapshot();
     EXPECT_EQ(server->requestCount(0x6109), 2u);
+}
+
+// A name change's answer lost (the server took 王芳A), then, with the network gone, a
+// second name saved: the page says it is saved once the network is back, the first is no
+// longer what is owed of the name, and once the session signs in again the device shows
+// the name the server holds. The first is kept until the second is answered: should the
+// server refuse the second, it may hold the first, which is sent again. So too when the
+// app ended before the network came back.
+struct SecondName {
+    const char* name;
+    bool refused;    // the server refuses 王芳B
+    bool relaunched; // the app ends while the network is away
+    const char* holds; // the name on the server and on the device at the end
+    const char* updates;
+};
+void PrintTo(const SecondName& n, std::ostream* os) { *os << n.name; }
+
+class SecondNameTest : public LostChangeFixture, public ::testing::WithParamInterface<SecondName> {
+protected:
+    std::string names() {
+        std::lock_guard<std::mutex> hold(state.lock);
+        return "the device " + MISSetting::sharedSetting()->userName.get() + ", the server " + state.name;
+    }
+    std::shared_ptr<MISModifyNameViewController> saveName(const std::string& name) {
+        auto page = MISModifyNameViewController::create();
+        auto nav = platform::ui::UINavigationController::initWithRootViewController(page);
+        show(nav);
+        page->textFieldCell()->textField()->setText(name);
+        page->goSave();
+        driver.settle();
+        this->page = nav;
+        return page;
+    }
+};
+
+TEST_P(SecondNameTest, ANameSavedWithNoConnectionAfterALostOneEndsAsTheServerHoldsIt) {
+    const SecondName& n = GetParam();
+    if (n.refused) state.refusedNames.insert("王芳B");
+    lost = [](const Request& r) { return r.commandCode == 0x1261; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    saveName("王芳A");
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    EXPECT_EQ(names(), "the device 王老师, the server 王芳A");
+    ASSERT_TRUE(MISOwedChanges::manager()->owes(MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name)));
+
+    platform::net::Reachability::setNetworkOn(false);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    driver.settle();
+    auto second = saveName("王芳B");
+    EXPECT_FALSE(second->awaitsUpdate());
+    const auto toasts = testsupport::toastTexts(*window);
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), MISModifyNameViewController::kSaveOwedText), toasts.end())
+        << "the page says the name is saved once the network is back";
+    auto owedName = MISOwedChanges::manager()->owedProfileUpdate(MISUserInfoUpdateNewProtocol::Name);
+    ASSERT_NE(owedName, nullptr);
+    EXPECT_EQ(owedName->userName, "王芳B");
+    EXPECT_EQ(names(), "the device 王老师, the server 王芳A");
+
+    if (n.relaunched) {
+        // Ended while the network is away; started again once it is back, the launch
+        // signs in.
+        ASSERT_NO_FATAL_FAILURE(relaunch());
+        platform::net::Reachability::setNetworkOn(true);
+        ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    } else {
+        platform::net::Reachability::setNetworkOn(true);
+        ASSERT_NO_FATAL_FAILURE(reconnect());
+    }
+    const std::string holds = n.holds;
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return names() == "the device " + holds + ", the server " + holds && MISOwedChanges::manager()->owed().empty();
+    })) << names();
+    settleIO(0.3);
+    EXPECT_EQ(names(), "the device " + holds + ", the server " + holds);
+    EXPECT_EQ(std::to_string(asked(0x1261)) + " updates", n.updates);
+    EXPECT_EQ(storeCount("select count(*) from owed_change_table", {}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SecondNameTest,
+    ::testing::Values(
+        // 王芳A on the first connection, 王芳B once on the next.
+        SecondName{"TheSecondIsTaken", false, false, "王芳B", "2 updates"},
+        // 王芳B refused: 王芳A, which the server holds, is sent again and confirmed.
+        SecondName{"TheSecondIsRefused", true, false, "王芳A", "3 updates"},
+        SecondName{"TheSecondIsTakenAfterALaunch", false, true, "王芳B", "2 updates"},
+        SecondName{"TheSecondIsRefusedAfterALaunch", true, true, "王芳A", "3 updates"}),
+    [](const ::testing::TestParamInfo<SecondName>& info) { return std::string(info.param.name); });
+
+// A second name saved while the first is out waits unsent behind it (their answers could
+// not be told apart). The first's answer lost (the server took it), the connection ends
+// for the second, and the app ends before the next sign-in: both were kept, and after the
+// launch the second goes out (not the first again), and the device shows what the server
+// holds.
+TEST_F(SecondNameTest, ANameWaitingBehindALostOneWhenTheAppEndedGoesOutAfterTheLaunch) {
+    lost = [](const Request& r) { return r.commandCode == 0x1261; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    saveName("王芳A");
+    auto second = saveName("王芳B");
+    EXPECT_TRUE(second->awaitsUpdate());
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); })) << "the connection ends for the second";
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(names(), "the device 王老师, the server 王芳A");
+    EXPECT_EQ(asked(0x1261), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return names() == "the device 王芳B, the server 王芳B" && MISOwedChanges::manager()->owed().empty();
+    })) << names();
+    settleIO(0.3);
+    EXPECT_EQ(asked(0x1261), 2u);
+    EXPECT_EQ(storeCount("select count(*) from owed_change_table", {}), 0);
+}
+
+// What the launch reads back of the owed changes kept is only what the app writes: rows it
+// cannot read (a key of no kind, an id that is no number, a profile item whose value is no
+// update of its kind, or nests too deep, or is larger than any the app writes) are passed
+// over and left as they are; the others are settled.
+TEST_F(LostChangeFixture, KeptOwedChangesThatCannotBeReadArePassedOverAndTheOthersSettled) {
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    ASSERT_NO_FATAL_FAILURE(lostWithTheConnection());
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.sent.erase(22); // deleted on the server; its answer never came
+    }
+    const std::vector<std::pair<std::string, std::string>> unreadable = {
+        {"notice sent 2x", ""},
+        {"notice kept 22", ""},
+        {"cloud", ""},
+        {"profile 2", "{\"newest\": {\"type\": 5, \"signature\": \"x\"}}"},
+        {"profile 5", "not json"},
+        {"profile 3", std::string(100000, '[') + std::string(100000, ']')},
+        {"profile 4", "{\"newest\": {\"type\": 4, \"sex\": 1}, \"pad\": \"" +
+                          std::string(MISOwedChanges::kMaxKeptBytes, 'a') + "\"}"},
+    };
+    for (const auto& [key, value] : unreadable) store->replaceOwedChangeWithKey(key, value);
+    store->replaceOwedChangeWithKey(MISOwedChanges::noticeKey(true, 22), "");
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return storedSent() == "21" && MISOwedChanges::manager()->owed().empty();
+    })) << storedSent();
+    settleIO(0.3);
+    EXPECT_EQ(server->requestCount(0x1261), 0u);
+    EXPECT_EQ(storeCount("select count(*) from owed_change_table", {}), static_cast<int64_t>(unreadable.size()));
+}
+
+// A sign-out forgets what the account owed, in memory and in its database: another account
+// signing in on the device is sent none of it, nor is the same account when it signs in
+// again; nor is a change whose answer the sign-out itself lost.
+TEST_F(LostChangeFixture, ASignOutForgetsWhatTheAccountOwedNoAccountSigningInLaterIsSentIt) {
+    lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x6113; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    auto name = MISModifyNameViewController::create();
+    name->textFieldCell()->textField()->setText("李老师");
+    name->goSave();
+    page = name;
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    ASSERT_TRUE(MISOwedChanges::manager()->owes(MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name)));
+    // A deletion out when the teacher signs out: its answer is lost with the sign-out.
+    auto deletion = MISDeleteNoticeProtocol::create();
+    deletion->zuqid = kMe;
+    deletion->originateMessageIDs = {22};
+    session->deleteNoticeWithProtocol(deletion);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6113) == 1; }));
+
+    setting->logout();
+    settleIO();
+    driver.settle();
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    auto kept = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite"));
+    ASSERT_TRUE(kept->open());
+    auto rows = kept->executeQuery("select count(*) from owed_change_table", {});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 0) << "nothing of it is kept";
+    rows->close();
+    kept->close();
+
+    // Another account signs in on the device, then the first one again.
+    for (int64_t account : {kTeacherId + 1, kTeacherId}) {
+        SCOPED_TRACE(account);
+        if (account == kTeacherId) {
+            setting->logout();
+            settleIO();
+            driver.settle();
+        }
+        server->answer(0x1201, 0x1202, 0, activationBody(account));
+        ASSERT_NO_FATAL_FAILURE(connect());
+        ASSERT_TRUE(runUntil([&] { return session->isSignedIn() && setting->userId == account; }));
+        settleIO(0.3);
+        driver.settle();
+        EXPECT_EQ(server->requestCount(0x1261), 1u) << "the first account's name is sent no more";
+        EXPECT_EQ(server->requestCount(0x6113), 1u);
+        EXPECT_EQ(asked(0x6109, [](const Request& r) { return listAskOf(r).mode == 2; }), 0u);
+        EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    }
 }
 
 } // namespace lostchangetest

@@ -340,9 +340,10 @@ TEST_F(ContactCommandsTest, RequestAndAcceptanceRepliesPostTheirOutcome) {
 }
 
 // An acceptance the server answers only after its deadline, on a connection that stays:
-// the page heard it was lost, but a success makes the parent a contact all the same, so
-// the whole contact list is asked for as the page does on an answer in time. A late
-// refusal asks nothing.
+// the page heard it was lost, and the server may have made it, so the whole contact list
+// is read again at once on that connection. A late success makes the parent a contact
+// all the same, so the list is asked for once more, as the page does on an answer in
+// time. A late refusal asks nothing.
 struct LateAcceptanceCase {
     const char* name;
     int16_t resultCode;
@@ -359,20 +360,23 @@ TEST_P(LateAcceptanceTest, ALateSuccessReloadsTheContactsAsOneInTimeDoes) {
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1213) == 1; }));
     ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout));
     ASSERT_TRUE(runUntil([&] { return lost == 1; })) << "its page heard it was lost";
-    EXPECT_EQ(server->requestCount(0x1203), 0u);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the contacts are read again";
+    reply(0x1204, 1, errorText("稍后再试"));
+    settleIO();
+    EXPECT_EQ(server->requestCount(0x1203), 1u);
 
     reply(0x1214, GetParam().resultCode, GetParam().resultCode == 0 ? std::vector<uint8_t>{} : errorText("已处理"));
     if (GetParam().reloads) {
-        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the contacts are asked again";
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 2; })) << "the contacts are asked again";
         // Once: nothing more of the kind waits behind it.
         reply(0x1204, 1, errorText("稍后再试"));
         settleIO();
-        EXPECT_EQ(server->requestCount(0x1203), 1u) << "once";
-        auto body = server->requestsWithCode(0x1203)[0].body();
+        EXPECT_EQ(server->requestCount(0x1203), 2u) << "once";
+        auto body = server->requestsWithCode(0x1203)[1].body();
         EXPECT_EQ(body->readByte(), 2) << "the whole list";
     } else {
         settleIO();
-        EXPECT_EQ(server->requestCount(0x1203), 0u);
+        EXPECT_EQ(server->requestCount(0x1203), 1u);
     }
     EXPECT_EQ(lost, 1);
     EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";

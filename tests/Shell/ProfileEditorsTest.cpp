@@ -4,6 +4,9 @@
 #include "Shell/ProfileTestSupport.h"
 
 #include "Core/MISSetting.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
+#include "Protocol/MISOwedChanges.h"
+#include "support/OverlayTexts.h"
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UILabel.h"
@@ -13,6 +16,7 @@
 #include "Shell/Profile/MISModifySignViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -151,6 +155,46 @@ TEST_F(ProfileEditorsTest, TheConfirmedNameIsTheOneSentAndTheEditorCloses) {
     confirm(2);
     EXPECT_EQ(setting->userName.get(), "李老师");
     EXPECT_EQ(top(), home);
+}
+
+// With no connection a save cannot go out: each editor says it is saved once the network
+// is back and stays with the text as typed; the value is owed (MISOwedChanges sends it at
+// the next sign-in), and the account keeps its own until the server confirms it.
+TEST_F(ProfileEditorsTest, ASaveThatCannotGoOutSaysSoAndIsOwed) {
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    driver.settle();
+    auto owedText = [&](const char* text) {
+        const auto toasts = testsupport::toastTexts(*window);
+        return std::count(toasts.begin(), toasts.end(), std::string(text));
+    };
+
+    auto name = openNameEditor();
+    auto input = name->textFieldCell()->textField();
+    driver.clear(input);
+    driver.type(input, "李老师");
+    save();
+    EXPECT_EQ(owedText(MISModifyNameViewController::kSaveOwedText), 1) << driver.snapshot();
+    EXPECT_FALSE(takeAlert());
+    EXPECT_EQ(top(), name);
+    EXPECT_EQ(input->text(), "李老师");
+    auto owedName = MISOwedChanges::manager()->owedProfileUpdate(MISUserInfoUpdateNewProtocol::Name);
+    ASSERT_TRUE(owedName);
+    EXPECT_EQ(owedName->userName, "李老师");
+    EXPECT_EQ(setting->userName.get(), "王老师");
+
+    nav->popToRootViewControllerAnimated(false);
+    driver.settle();
+    auto sign = openSignEditor();
+    sign->contentTextView()->setText("明天交作业");
+    save();
+    EXPECT_EQ(owedText(MISModifySignViewController::kSaveOwedText), 2) << driver.snapshot();
+    EXPECT_EQ(top(), sign);
+    auto owedSign = MISOwedChanges::manager()->owedProfileUpdate(MISUserInfoUpdateNewProtocol::Signature);
+    ASSERT_TRUE(owedSign);
+    EXPECT_EQ(owedSign->signature, "明天交作业");
+    EXPECT_EQ(setting->signature.get(), "教书育人");
+    EXPECT_EQ(server->requestCount(0x1261), 0u);
 }
 
 TEST_F(ProfileEditorsTest, AConfirmationWithNothingSentChangesNoName) {

@@ -5,6 +5,7 @@
 #include "Shell/ProfileTestSupport.h"
 
 #include "support/ImmutableFolder.h"
+#include "support/OverlayTexts.h"
 #include "support/Pictures.h"
 
 #include "Core/MISSetting.h"
@@ -17,12 +18,15 @@
 #include "Platform/ui/UIDatePicker.h"
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UITableView.h"
+#include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/MISMessagePacket.h"
+#include "Protocol/MISOwedChanges.h"
 #include "Shell/Profile/MISAvatarUpdate.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
 #include "Shell/Profile/MISModifySignViewController.h"
 #include "Shell/Profile/MISUserInfoViewController.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,3 +307,22 @@ TEST_F(ProfilePageTest, TheLastChosenSexIsAppliedByTheFirstConfirmation) {
     expectNoMoreUpdatesThan(2);
 }
 
+// With no connection the sex picked cannot go out: the page says it is saved once the
+// network is back, and it is owed (sent at the next sign-in); the row shows the account's.
+TEST_F(ProfilePageTest, ASexPickedWithNoConnectionSaysSoAndIsOwed) {
+    openPage();
+    server->closeConnections();
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    driver.settle();
+    tapRow(1, 1);
+    driver.pickButton("女");
+    driver.settle();
+    const auto toasts = testsupport::toastTexts(*window);
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), MISProfileEditingViewController::kSaveOwedText), toasts.end())
+        << driver.snapshot();
+    auto owed = MISOwedChanges::manager()->owedProfileUpdate(MISUserInfoUpdateNewProtocol::Sex);
+    ASSERT_TRUE(owed);
+    EXPECT_EQ(owed->sex, 2);
+    EXPECT_EQ(setting->sex.get(), 0);
+    EXPECT_EQ(server->requestCount(0x1261), 0u);
+}

@@ -197,6 +197,8 @@ const std::vector<Table> kUserDatabase = {
       {"isReceiptNum", "integer", N, 0}, {"receiverid", "integer", N, 0}, {"unRead", "integer", "1", 0}}},
     // Splash
     {"splash_screen_table", {{"userId", "integer", N, 1}, {"splashURL", "text", E, 0}, {"activityURL", "text", E, 0}}},
+    // What the account owes the server
+    {"owed_change_table", {{"owed_key", "text", N, 1}, {"owed_value", "text", N, 0}}},
 };
 
 class UserDatabaseSchemaTest : public testsupport::AppFixture {};
@@ -214,7 +216,7 @@ std::vector<std::string> tableNames(MISDatabase& db) {
     return names;
 }
 
-TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll46TablesInCreationOrderWithEveryColumnTypeDefaultAndKey) {
+TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll47TablesInCreationOrderWithEveryColumnTypeDefaultAndKey) {
     platform::log::Capture capture;
     auto store = MISSQLiteHandler::handler();
     store->setUserDBWithUserId(123);
@@ -223,7 +225,7 @@ TEST_F(UserDatabaseSchemaTest, AUserDatabaseHasAll46TablesInCreationOrderWithEve
     ASSERT_TRUE(db);
     EXPECT_EQ(db->databasePath(), Utils::usersFilePath("123.sqlite"));
 
-    ASSERT_EQ(kUserDatabase.size(), 46u);
+    ASSERT_EQ(kUserDatabase.size(), 47u);
     std::vector<std::string> expectedNames;
     for (auto& t : kUserDatabase) expectedNames.push_back(t.name);
     EXPECT_EQ(tableNames(*db), expectedNames);
@@ -300,7 +302,7 @@ TEST_F(UserDatabaseSchemaTest, ReopeningCreatesNothingNewAndKeepsTheRowsOfEveryT
     store->insertSplashWithURL(std::string("http://s/1.png"), std::string("http://s/a"), 7);
     ASSERT_TRUE(store->db()->executeUpdate("insert into forum (forumId) values (1)"));
     store->setUserDBWithUserId(7);
-    EXPECT_EQ(tableNames(*store->db()).size(), 46u);
+    EXPECT_EQ(tableNames(*store->db()).size(), 47u);
     auto forum = store->db()->executeQuery("select count(*) from forum");
     ASSERT_TRUE(forum && forum->next());
     EXPECT_EQ(forum->intForColumnIndex(0), 1);

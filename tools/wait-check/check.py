@@ -52,10 +52,19 @@ The late way's checks of a request no page waits for, whose server acts on it an
 its answer past the deadline (a fresh data folder each):
 - launch-notice-fetch: the launch's fetch of the received notices (0x6105) is asked again,
   and the notice waiting on the server (教务处's) is stored within 150 s of the first ask;
-- sent-notice-deletion: a notice of 通知记录 deleted (0x6113): past the deadline the page
-  still lists it; the server closes the connection (the held answer with it), and after
-  the next connection's sign-in 通知记录 lists it no more, nor does the store keep it;
-- group-deletion: 家委会 of 群通知 deleted (0x1241), the same way.
+- sent-notice-deletion: a notice of 通知记录 deleted (0x6113): before the deadline the
+  page still lists it; past it, the list is read again on the same connection, and
+  通知记录 lists it no more before the held answer comes, nor does the store keep it;
+- group-deletion: 家委会 of 群通知 deleted (0x1241), the same way (the contact list read
+  again);
+- sent-notice-deletion-killed, group-deletion-killed: the same deletions, the server gone
+  before the deadline (the held answer lost with the connection) and the app killed
+  while it is gone, then started again on its data once it is back: after its sign-in
+  the page lists the row no more, and the store keeps neither the row nor anything owed;
+- second-name: a name change of 我的信息 the server took, its answer held past the
+  deadline; with the network off a second name saved (the page says it is saved once the
+  network is back); the network back, the device shows the name the server holds, the
+  second.
 
 usage: check.py [--build DIR] [--out DIR] [--modes kill,mute,down,late,two,slow] [name ...]
 The names are pages, lost-answer checks and slow checks (all of them when none is
@@ -832,12 +841,16 @@ def launch_notice_fetch(build, home):
     return failures, notes
 
 
-def deletion_settled(build, home, way_there, row, confirm, request, reply, table, column):
+def deletion_settled(build, home, way_there, row, confirm, request, reply, table, column, killed=False):
     """A deletion (swiped on the page `way_there` leads to, its 删除 tapped and confirmed
-    with `confirm`) the server made but whose answer it held past the deadline: until
-    then the page still lists the row (a lost deletion is not a refused one); after the
-    next connection's sign-in the page lists it no more, and the store keeps no live row
-    of it."""
+    with `confirm`) the server made but whose answer it holds back. A lost deletion is not
+    a refused one, and it is settled as soon as the app can ask: past the deadline, on the
+    same connection, the list is read again (the notices' page, or the contact list), and
+    the page lists the row no more before the held answer comes. `killed`: before the
+    deadline the server goes down (the held answer lost with the connection), the app is
+    killed while it is down, and started again on its data once the server is back: what
+    was owed was kept, and after the sign-in of the app started again the page lists the
+    row no more. Either way the store keeps no live row of it, nor anything owed."""
     failures, notes = [], []
     app = App(build, home)
     proxy = app.proxy
@@ -850,37 +863,116 @@ def deletion_settled(build, home, way_there, row, confirm, request, reply, table
         if not wait_until(app, lambda: proxy.late, 5):
             return failures + ["the page did not ask (0x%04X)" % request], notes
         late = proxy.late
-        wait_till(app, late["asked"] + DEADLINE + 3)
-        if row not in app.run("show"):
-            failures.append("past the deadline the page lists %s no more, though no answer came" % row)
-        failures += ["past the deadline: " + b for b in app.busy(os.path.join(home, "lost.png"))]
-        failures += next_connection(app)
-        if proxy.late["sent"]:
-            failures.append("the held answer reached the app: the check lost nothing")
-        if gone_from_the_page(app, row, 60):
-            notes.append("gone from the page %.0f s after the deletion" % (time.time() - late["asked"]))
+        if killed:
+            app.run("wait 3")
+            app.control("down")
+            app.run("wait 2")
+            if row not in app.run("show"):
+                failures.append("the connection lost, the page lists %s no more, though no answer came" % row)
+            app.kill_and_start_again()
+            app.run("wait 2")
+            back = time.time()
+            app.control("up")
+            if not server_back(app, back):
+                return failures + ["the app started again signed in on no connection within 150 s"], notes
+            if proxy.late["sent"]:
+                failures.append("the held answer reached the app: the check lost nothing")
+            failures += errors(app.run("patience 20", *way_there))
+            if gone_from_the_page(app, row, 60):
+                notes.append("gone from the page %.0f s after the sign-in of the app started again"
+                             % (time.time() - back))
+            else:
+                app.run("picture " + os.path.join(home, "still-listed.png"))
+                failures.append("after the sign-in of the app started again the page still lists %s" % row)
         else:
-            app.run("picture " + os.path.join(home, "still-listed.png"))
-            failures.append("after the next connection's sign-in the page still lists %s" % row)
+            connections = proxy.accepted
+            wait_till(app, late["asked"] + DEADLINE - 3)
+            if row not in app.run("show"):
+                failures.append("before the deadline the page lists %s no more, though no answer came" % row)
+            if gone_from_the_page(app, row, LATE - DEADLINE):
+                notes.append("gone from the page %.0f s after the deletion" % (time.time() - late["asked"]))
+                if proxy.late["sent"]:
+                    failures.append("gone only once the held answer came: nothing was read again")
+            else:
+                app.run("picture " + os.path.join(home, "still-listed.png"))
+                failures.append("past the deadline the page still lists %s" % row)
+            if proxy.accepted != connections:
+                failures.append("the app made a new connection to settle the deletion")
+            failures += ["past the deadline: " + b for b in app.busy(os.path.join(home, "settled-live.png"))]
         name = row.split("(")[0]
         live = stored_now(home, "select count(*) from %s where %s = '%s'" % (table, column, name)
                           + (" and logic_delete = 0" if table == "group_table" else ""))
         if live and live[0][0]:
             failures.append("the store still keeps %s" % name)
-        failures += ["after the sign-in: " + b for b in app.busy(os.path.join(home, "settled.png"))]
+        owed = stored_now(home, "select owed_key from owed_change_table")
+        if owed:
+            failures.append("the store still keeps as owed: %s" % ", ".join(r[0] for r in owed))
+        failures += ["settled: " + b for b in app.busy(os.path.join(home, "settled.png"))]
     finally:
         app.close()
     return failures, notes
 
 
-def sent_notice_deletion(build, home):
+def sent_notice_deletion(build, home, killed=False):
     return deletion_settled(build, home, NOTICES + ["tap 通知记录", "wait 2"], RECORD, "alert 确认", 0x6113, 0x6114,
-                            "master_sended_message_table", "content")
+                            "master_sended_message_table", "content", killed)
 
 
-def group_deletion(build, home):
+def group_deletion(build, home, killed=False):
     return deletion_settled(build, home, CONTACTS + ["tap 群通知", "wait 1"], GROUP, "alert 确定", 0x1241, 0x1242,
-                            "group_table", "group_name")
+                            "group_table", "group_name", killed)
+
+
+# The teacher's name on the demo school, as its log says it took it last.
+def name_on_the_server(home):
+    names = [line.split(": name ", 1)[1].strip() for line in open(os.path.join(home, "demo.log"), encoding="utf-8")
+             if line.startswith("demo: 0x1261 %d: name " % TEACHER)]
+    return names[-1] if names else None
+
+
+def second_name(build, home):
+    """A name change (我的信息's 名字) the server took but whose answer it holds past the
+    deadline; then, with the network off, a second name saved: the page says it is saved
+    once the network is back; once the network is back and the app signed in again, the
+    name on the device is the one the server holds (the second), and nothing is owed."""
+    failures, notes = [], []
+    app = App(build, home)
+    proxy = app.proxy
+    try:
+        profile = ["tap 设置", "wait 1", "tap 我的信息", "wait 1"]
+        failures += errors(app.run(*SIGN_IN, *profile))
+        if failures:
+            return failures, notes
+        lose_answer(app, 0x1261, 0x1262)
+        failures += errors(app.run("tap 名字", "fill 请输入您的名字 王芳甲", "tap 保存"))
+        if not wait_until(app, lambda: proxy.late, 5):
+            return failures + ["the name page did not ask (0x1261)"], notes
+        wait_till(app, proxy.late["asked"] + DEADLINE + 2)
+        if name_on_the_server(home) != "王芳甲":
+            failures.append("the server did not take the first name")
+        failures += errors(app.run("network off", "wait 1", "fill 请输入您的名字 王芳乙", "tap 保存"))
+        said = app.run("show")
+        if "没有连接网络，联网后将自动保存" not in said:
+            failures.append("the page does not say the second name is saved once the network is back")
+        app.run("wait 2", "network on")
+        back = time.time()
+        if not server_back(app, back):
+            return failures + ["no sign-in within 150 s of the network coming back"], notes
+        app.run("wait 3")
+        failures += errors(app.run("patience 20", "back", "wait 1"))
+        if not wait_until(app, lambda: name_on_the_server(home) == "王芳乙", 30):
+            failures.append("the server holds %s, not the second name" % name_on_the_server(home))
+        failures += errors(app.run("see 我的信息", "see " + (name_on_the_server(home) or "?")))
+        notes.append("the server holds %s" % name_on_the_server(home))
+        stored_name = stored_now(home, "select userName from user")
+        notes.append("the store holds %s" % (stored_name[0][0] if stored_name else "nothing"))
+        owed = stored_now(home, "select owed_key from owed_change_table")
+        if owed:
+            failures.append("the store still keeps as owed: %s" % ", ".join(r[0] for r in owed))
+        app.run("picture " + os.path.join(home, "profile.png"))
+    finally:
+        app.close()
+    return failures, notes
 
 
 # Checks of the late way alone: the server acts on the request, its answer is lost.
@@ -888,6 +980,9 @@ LOST_ANSWERS = {
     "launch-notice-fetch": launch_notice_fetch,
     "sent-notice-deletion": sent_notice_deletion,
     "group-deletion": group_deletion,
+    "sent-notice-deletion-killed": lambda build, home: sent_notice_deletion(build, home, killed=True),
+    "group-deletion-killed": lambda build, home: group_deletion(build, home, killed=True),
+    "second-name": second_name,
 }
 
 

@@ -29,11 +29,23 @@ class App:
         env.update({name: api for name in _SERVER_VARIABLES})
         if "hosts" in first:
             env["MIS_HOSTS"] = first["hosts"]
-        self.app = subprocess.Popen([os.path.join(build, "mis-teacher")], stdin=subprocess.PIPE,
-                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, cwd=home)
+        self.build, self.home, self.env = build, home, env
         self.transcript = open(os.path.join(home, "console.log"), "a")
+        self.start_app()
+
+    def start_app(self):
+        self.app = subprocess.Popen([os.path.join(self.build, "mis-teacher")], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.env, cwd=self.home)
         self.marks = 0
         self.pending = b""
+
+    def kill_and_start_again(self):
+        """The app is killed (as the system kills it: no chance to save anything) and started
+        again on its data folder; the school and the proxy stay as they are."""
+        self.app.kill()
+        self.app.wait(10)
+        self.transcript.write("\n--- the app was killed and started again ---\n")
+        self.start_app()
 
     def control(self, line):
         """A line to the proxy; its answer."""

@@ -82,6 +82,7 @@ void MISModifyNameViewController::goSave() {
     if (field->isFirstResponder()) field->resignFirstResponder();
     sentName_ = name;
     nameRequest_ = MISMessageHandler::userInfoUpdateName(name);
+    if (!nameRequest_) Utils::showDeafultWithMessage(kSaveOwedText);
 }
 
 void MISModifyNameViewController::modifyNameNofify(const platform::Notification&) {

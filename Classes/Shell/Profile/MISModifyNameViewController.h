@@ -23,6 +23,9 @@ class MISModifyNameViewController : public MISTableViewController, public platfo
 public:
     // The longest name, in UTF-16 units.
     static constexpr size_t kMaxNameLength = 10;
+    // Said when a name saved cannot go out (no connection): it is owed, and sent once the
+    // session signs in again (MISOwedChanges); the page stays with the name as typed.
+    static constexpr const char* kSaveOwedText = "没有连接网络，联网后将自动保存";
 
     // Title "修改姓名"; observes MISNotifyUserInfoUpdate2 (modifyNameNofify).
     static std::shared_ptr<MISModifyNameViewController> initWithNibName();
@@ -41,7 +44,8 @@ public:
 
     // An empty name: the alert "请输入您的名字"; a name with anything but letters, marks,
     // digits, connectors and CJK ideographs: "不支持特殊字符"; otherwise editing ends and the
-    // name is sent (and kept until the reply).
+    // name is sent (and kept until the reply), or, with no connection, owed and
+    // kSaveOwedText shown.
     void goSave();
     // The name sent is the user's name now (the account took it); the screen goes back.
     void modifyNameNofify(const platform::Notification& notification);

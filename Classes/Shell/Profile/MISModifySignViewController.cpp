@@ -107,6 +107,7 @@ void MISModifySignViewController::goSave() {
     }
     sentSign_ = text;
     signRequest_ = MISMessageHandler::userInfoUpdateSignature(text);
+    if (!signRequest_) Utils::showDeafultWithMessage(kSaveOwedText);
 }
 
 void MISModifySignViewController::modifySignNofify(const platform::Notification&) {

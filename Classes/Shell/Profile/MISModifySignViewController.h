@@ -29,6 +29,9 @@ public:
     static constexpr int64_t kMaxSignLength = 30;
     // The signType of the growth statement.
     static constexpr int64_t kGrowthStatement = 2;
+    // Said when a text saved cannot go out (no connection): it is owed, and sent once the
+    // session signs in again (MISOwedChanges); the page stays with the text as typed.
+    static constexpr const char* kSaveOwedText = "没有连接网络，联网后将自动保存";
 
     // Observes MISNotifyUserInfoUpdate5 (modifySignNofify).
     static std::shared_ptr<MISModifySignViewController> create();
@@ -54,8 +57,9 @@ public:
     // 30 − the length; grey while the text fits, red when it is too long (below 0).
     void updateCountLabel();
 
-    // Up to 30 characters (none included) are sent; a longer text gives the alert
-    // "<title>不能起过30个字" and nothing is sent.
+    // Up to 30 characters (none included) are sent, or, with no connection, owed and
+    // kSaveOwedText shown; a longer text gives the alert "<title>不能起过30个字" and
+    // nothing is sent.
     void goSave();
     // The signature sent is the user's signature now (the account took it); the screen
     // goes back.

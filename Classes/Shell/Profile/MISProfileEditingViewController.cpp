@@ -2,6 +2,7 @@
 
 #include "Core/MISSetting.h"
 #include "Core/Notifications.h"
+#include "Core/Utils.h"
 #include "Media/ImagePicker/MISImagePickerController.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/ui/WeakAction.h"
@@ -20,6 +21,7 @@ void MISProfileEditingViewController::pickAvatar(int64_t sourceType) {
     MISProfileSheets::pickAvatar(shared_from_this(), sourceType, [this](const std::string& name, const auto& request) {
         imageName = name;
         avatarRequest_ = request;
+        sayIfOwed(request);
     });
 }
 
@@ -47,7 +49,12 @@ void MISProfileEditingViewController::goModifyBrithday() {
     MISProfileSheets::chooseBirthday(shared_from_this(), [this](platform::Date picked, const auto& request) {
         birthday = picked;
         birthdayRequest_ = request;
+        sayIfOwed(request);
     });
+}
+
+void MISProfileEditingViewController::sayIfOwed(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& request) {
+    if (!request) Utils::showDeafultWithMessage(kSaveOwedText);
 }
 
 void MISProfileEditingViewController::modifyBrithdayNotify(const platform::Notification&) {

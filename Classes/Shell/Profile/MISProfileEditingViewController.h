@@ -26,6 +26,9 @@ class MISUserInfoUpdateNewProtocol;
 
 class MISProfileEditingViewController : public MISTableViewController, public platform::ui::UIActionSheetDelegate {
 public:
+    // Said when an update (the avatar, the birthday, the sex) cannot go out (no
+    // connection): it is owed, and sent once the session signs in again (MISOwedChanges).
+    static constexpr const char* kSaveOwedText = "没有连接网络，联网后将自动保存";
     // Kept for the avatar's editor; nothing reads or writes it.
     std::shared_ptr<platform::ui::UIImage> originImage;
     // The file name of the local copy of the avatar last sent.
@@ -60,6 +63,8 @@ protected:
     // Observes the avatar and birthday confirmations, and the losses of its updates, for
     // the page while it lives.
     void observeConfirmations();
+    // An update this page asked, nullptr when it could not go out: then kSaveOwedText.
+    static void sayIfOwed(const std::shared_ptr<MISUserInfoUpdateNewProtocol>& request);
     // 1 for "男", 2 for "女".
     virtual void sexPicked(int8_t sex) = 0;
     virtual void avatarApplied() {}

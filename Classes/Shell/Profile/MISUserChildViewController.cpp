@@ -151,9 +151,13 @@ void MISUserChildViewController::goCommitChildSex() {
     body->sex = childSex;
     body->forChild = true;
     sexRequest_ = MISMessageHandler::handler()->userInfoUpdate(body) ? body : nullptr;
+    sayIfOwed(sexRequest_);
 }
 
-void MISUserChildViewController::goCommitStudentSex() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(studentSex); }
+void MISUserChildViewController::goCommitStudentSex() {
+    sexRequest_ = MISMessageHandler::userInfoUpdateSex(studentSex);
+    sayIfOwed(sexRequest_);
+}
 
 void MISUserChildViewController::modifySexNotify(const platform::Notification&) {
     // The account took the sex the request asked for (the child's for a parent); the rows

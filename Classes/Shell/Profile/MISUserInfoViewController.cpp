@@ -107,7 +107,10 @@ void MISUserInfoViewController::sexPicked(int8_t picked) {
     goSave();
 }
 
-void MISUserInfoViewController::goSave() { sexRequest_ = MISMessageHandler::userInfoUpdateSex(sex); }
+void MISUserInfoViewController::goSave() {
+    sexRequest_ = MISMessageHandler::userInfoUpdateSex(sex);
+    sayIfOwed(sexRequest_);
+}
 
 void MISUserInfoViewController::modifySexNofify(const platform::Notification&) {
     // The account took the sex the request asked for; the row follows it.
