@@ -19,7 +19,6 @@
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Protocol/Notices/MISNoticeSendedMessageProtocol.h"
-#include "Shell/Profile/MISAvatarUpdate.h"
 #include "Store/MISSQLiteHandler.h"
 
 #include <algorithm>
@@ -32,7 +31,6 @@ namespace {
 
 constexpr std::string_view kOwedLogTag = "MISOwedChanges";
 // The birthday as the profile update sends it.
-constexpr char kOwedBirthdayFormat[] = "yyyy-MM-dd";
 // Items of a notice list read again: the page from the deleted item down.
 constexpr int8_t kOwedReadPageSize = 10;
 constexpr int8_t kOwedReadModeOlder = 2;
@@ -69,31 +67,6 @@ std::shared_ptr<Body> pageFromItemDown(int64_t id, int32_t kind) {
     return body;
 }
 
-// A confirmed item of the own profile becomes the account's.
-void applyConfirmedProfileUpdate(const Update& asked, const platform::Notification& confirmation) {
-    auto setting = MISSetting::sharedSetting();
-    switch (asked.type) {
-    case Update::Avatar:
-        // The confirmation carries the picture's address on the server.
-        MISAvatarUpdate::apply(confirmation, "");
-        break;
-    case Update::Name:
-        setting->userName = asked.userName;
-        break;
-    case Update::Birthday:
-        if (auto date = Utils::dateFromString(asked.birthday, kOwedBirthdayFormat)) setting->birthday = date;
-        break;
-    case Update::Sex:
-        setting->sex = asked.sex;
-        break;
-    case Update::Signature:
-        setting->signature = asked.signature;
-        break;
-    default:
-        break;
-    }
-}
-
 // ---- What is kept of an owed change ------------------------------------------------------------
 
 nlohmann::json updateJSON(const Update& update) {
@@ -101,6 +74,7 @@ nlohmann::json updateJSON(const Update& update) {
     switch (update.type) {
     case Update::Avatar:
         value["filename"] = update.filename;
+        value["localImageName"] = update.localImageName;
         value["content"] = Utils::base64Encode(
             std::string_view(reinterpret_cast<const char*>(update.content.data()), update.content.size()));
         break;
@@ -112,6 +86,7 @@ nlohmann::json updateJSON(const Update& update) {
         break;
     case Update::Sex:
         value["sex"] = update.sex;
+        value["forChild"] = update.forChild;
         break;
     case Update::Signature:
         value["signature"] = update.signature;
@@ -132,6 +107,7 @@ std::shared_ptr<Update> updateOf(const nlohmann::json& value) {
     switch (update->type) {
     case Update::Avatar: {
         update->filename = Utils::stringValueFromObj(value, "filename");
+        update->localImageName = Utils::stringValueFromObj(value, "localImageName");
         const std::string bytes = Utils::base64Decode(Utils::stringValueFromObj(value, "content"));
         update->content.assign(bytes.begin(), bytes.end());
         break;
@@ -144,6 +120,7 @@ std::shared_ptr<Update> updateOf(const nlohmann::json& value) {
         break;
     case Update::Sex:
         update->sex = static_cast<int8_t>(Utils::intValueFromObj(value, "sex"));
+        update->forChild = Utils::boolValueFromObj(value, "forChild");
         break;
     case Update::Signature:
         update->signature = Utils::stringValueFromObj(value, "signature");
@@ -625,8 +602,8 @@ void MISOwedChanges::profileUpdatedNotify(const platform::Notification& notifica
 void MISOwedChanges::profileAnswered(int8_t type, const ProfileUpdate& update, const platform::Notification* confirmation) {
     Owed* item = profileItem(type);
     if (!item) return;
-    // An update the session merely waits for is the asker's to apply.
-    if (confirmation && item->owed) applyConfirmedProfileUpdate(*update, *confirmation);
+    // The account took a confirmed value already (MISSetting::profileUpdateConfirmed),
+    // whoever asked for it.
     if (update == item->older) {
         // Its outcome is known now (the newer one is still out).
         item->older = nullptr;
