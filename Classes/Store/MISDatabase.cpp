@@ -289,16 +289,30 @@ namespace {
 // The files SQLite keeps beside a database, by the suffix of their names.
 constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
 
-// Moves the file and the journal, write-ahead log and shared-memory files that belong
-// with it to a free name of their own; returns the name, empty when it cannot be moved.
-std::string moveDamagedSqliteAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    const std::string target = platform::ownfile::setAside(path);
-    if (target.empty()) return {};
-    std::error_code ec;
-    for (const char* suffix : kSqliteCompanions)
-        if (fs::exists(fs::symlink_status(path + suffix, ec))) fs::rename(path + suffix, target + suffix, ec);
-    return target;
+// Moves the file with everything that belongs with it (its write-ahead log, journal,
+// shared memory and damage mark) to one free name, all of it or none: a log left behind
+// would meet the new database made in the file's place, and SQLite deletes a log beside
+// an empty database, commits and all. The file goes first: an end of the app halfway
+// leaves a log without its file, which the next opening sets aside in turn, never the
+// file without its log, which it would open as if nothing were missing. Returns the
+// name, empty (and `failure` says why) when nothing was moved.
+std::string moveDamagedSqliteAside(const std::string& path, std::string& failure) {
+    return platform::ownfile::setAsideTogether(path, {"-wal", "-journal", "-shm", "-damaged"}, &failure);
+}
+
+// The log or journal that holds something while no database stands beside it (nothing at
+// the file's name, or an empty file): the end of a set-aside cut short, or a file left
+// by hand. A new database there would have SQLite delete it at its first read. Empty when
+// there is none.
+std::string companionWithoutItsDatabase(const std::string& path) {
+    using Kind = platform::ownfile::Entry::Kind;
+    const auto database = platform::ownfile::examine(path);
+    if (database.kind != Kind::Missing && !(database.kind == Kind::File && database.size == 0)) return {};
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const auto entry = platform::ownfile::examine(path + suffix);
+        if (entry.kind == Kind::File && entry.size > 0) return suffix;
+    }
+    return {};
 }
 
 // Whether the file begins as every SQLite database does.
@@ -434,22 +448,35 @@ bool MISDatabase::open() {
     impl_->health = std::make_shared<MISConnectionHealth>();
     const bool isFile = !impl_->path.empty() && impl_->path.front() != ':';
     const std::string mark = impl_->path + "-damaged";
+    const bool setsAside = impl_->setsAsideDamaged && isFile;
     if (impl_->setsAsideDamaged && isFile) {
         impl_->health->damageMarkPath = mark;
         impl_->health->onDamaged = impl_->damageFound;
+    }
+    // Set aside with everything that belongs with it, or not at all: a file that cannot
+    // go whole is kept where it is and not opened, and no new database is made beside
+    // its log.
+    auto setDatabaseAside = [this](const std::string& why) {
+        std::string failure;
+        impl_->setAsidePath = moveDamagedSqliteAside(impl_->path, failure);
+        if (impl_->setAsidePath.empty()) {
+            platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside (" + failure +
+                                           "): it is kept as it is, and not opened. DB Path: " + impl_->path);
+            return false;
+        }
+        platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
+                                       " and a new one made. DB Path: " + impl_->path);
+        return true;
+    };
+    if (setsAside) {
         if (!setAsideWhatStandsInTheDatabasesWay(impl_->path)) return false;
         // Checked by what the file is and by the mark alone: no scan of its pages, so an
         // opening costs the same for a large store as for a small one.
-        if (const std::string why = reasonToSetAside(impl_->path, mark); !why.empty()) {
-            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
-            if (impl_->setAsidePath.empty()) {
-                platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside. DB Path: " +
-                                               impl_->path);
-                return false;
-            }
-            platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
-                                           " and a new one made. DB Path: " + impl_->path);
-        }
+        if (const std::string why = reasonToSetAside(impl_->path, mark); !why.empty() && !setDatabaseAside(why))
+            return false;
+        if (const std::string log = companionWithoutItsDatabase(impl_->path);
+            !log.empty() && !setDatabaseAside("its \"" + log + "\" holds what no database beside it has"))
+            return false;
         // The mark the app made goes; anything else there (a link, a folder, a pipe, a
         // file with a second name) is set aside, never deleted, or it would set every new
         // database aside at its opening.
@@ -479,20 +506,12 @@ bool MISDatabase::open() {
     // A file the app may still not open for its mode (another user's, or one whose mode
     // could not be mended) fails every statement for good, as a damaged one does: it is
     // set aside with its companions, and kept.
-    if (impl_->setsAsideDamaged && isFile &&
-        platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::File) {
+    if (setsAside && platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::File) {
         const auto probe = platform::ownfile::open(impl_->path, O_RDWR);
         if (probe.fd >= 0) {
             ::close(probe.fd);
         } else if (probe.error == EACCES || probe.error == EPERM) {
-            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
-            if (impl_->setAsidePath.empty()) {
-                platform::log::error(kTag, "DB Error: (open) the file " + probe.reason +
-                                               ", and it cannot be moved aside. DB Path: " + impl_->path);
-                return false;
-            }
-            platform::log::error(kTag, "DB Error: (open) the file " + probe.reason + ": it was moved to " +
-                                           impl_->setAsidePath + " and a new one made. DB Path: " + impl_->path);
+            if (!setDatabaseAside("the file " + probe.reason)) return false;
             createPrivately();
         }
     }
@@ -512,16 +531,16 @@ bool MISDatabase::open() {
             const std::string reason = sqlite3_errmsg(db);
             sqlite3_close_v2(db);
             db = nullptr;
-            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
+            const std::string why = "DB Error: " + std::to_string(read) + " \"" + reason + "\" (open) the damaged file";
+            std::string failure;
+            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path, failure);
             if (impl_->setAsidePath.empty()) {
-                platform::log::error(kTag, "DB Error: " + std::to_string(read) + " \"" + reason +
-                                               "\" (open) the damaged file cannot be moved aside. DB Path: " +
-                                               impl_->path);
+                platform::log::error(kTag, why + " cannot be moved aside (" + failure +
+                                                 "): it is kept as it is, and not opened. DB Path: " + impl_->path);
                 return false;
             }
-            platform::log::error(kTag, "DB Error: " + std::to_string(read) + " \"" + reason +
-                                           "\" (open) the damaged file was moved to " + impl_->setAsidePath +
-                                           " and a new one made. DB Path: " + impl_->path);
+            platform::log::error(kTag, why + " was moved to " + impl_->setAsidePath + " and a new one made. DB Path: " +
+                                             impl_->path);
             createPrivately();
             rc = sqlite3_open_v2(sqlitePath.c_str(), &db, openFlags, vfs);
         }

@@ -39,9 +39,15 @@ public:
     // user's alone: 0600, changed on the files themselves, never through a link (the
     // mode of a database the person gave a second name is left as it is).
     bool open();
-    // When on, a damaged file is moved aside, with its log, as "<file>.damaged-<seconds
-    // since 1970>", never deleted, and a new empty database is made in its place;
-    // logged. Off by default. Damaged is:
+    // When on, a damaged file is moved aside, never deleted, and a new empty database is
+    // made in its place; logged. Off by default. It goes with everything that belongs
+    // with it (its write-ahead log, journal, shared memory and damage mark), each to
+    // "<file>.damaged-<seconds since 1970>" (then "-2", "-3"…) with its own suffix, a name
+    // free for all of them: all of them or none. A file that cannot go whole is kept as
+    // it is, logged, and not opened (false): a new database is never made beside its
+    // log, which SQLite would delete. So is a log or journal that holds something while
+    // no database (or an empty one) stands beside it: set aside, and a new one made.
+    // Damaged is:
     // - at open(): a link at the file's name, whether it leads to a file or nowhere
     //   (never followed: the file is then opened with SQLITE_OPEN_NOFOLLOW, so a link
     //   put there since is not followed either); a folder (or anything but a file) in
@@ -68,7 +74,8 @@ public:
     // Called once per opening, on the statement's thread, when a statement first finds
     // the file damaged and marks it (only while damaged files are set aside).
     void setDamageFoundHandler(std::function<void()> handler);
-    // Where open() last moved a damaged file; empty when it moved none.
+    // Where open() last moved a damaged file (or a log without its file); empty when it
+    // moved none.
     const std::string& setAsidePath() const;
     // Finalizes every statement (open result sets then yield no more rows) and closes.
     bool close();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <chrono>
 #include <grp.h>
 #include <mutex>
@@ -558,9 +559,9 @@ TEST_F(MISDatabaseTest, ADataFolderReachedThroughALinkOpensButALinkAtTheDatabase
 
 // Whatever stands at the damage mark's place marks the file, and is never followed:
 // a link there to a file outside the folder makes nothing outside when a statement finds
-// the damage. The next opening sets the database aside once and the mark goes: what is
-// not the app's own mark (a link, a folder) is set aside whole, never deleted, so the
-// opening after keeps the new database.
+// the damage. The next opening sets the database aside once and the mark goes with it:
+// what is not the app's own mark (a link, a folder) is set aside whole, never deleted, so
+// the opening after keeps the new database.
 TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
     namespace fs = std::filesystem;
     db->close();
@@ -615,8 +616,8 @@ TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
         ASSERT_TRUE(next->executeUpdate("create table u (id integer)"));
         next->close();
-        const std::string markAside =
-            mark + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+        // The mark goes with the database it marks.
+        const std::string markAside = next->setAsidePath() + "-damaged";
         if (fs::is_symlink(markAside)) {
             EXPECT_EQ(fs::read_symlink(markAside), outside) << "the link is set aside whole";
             fs::remove(markAside);
@@ -829,6 +830,151 @@ TEST_F(MISDatabaseTest, AFileWithASecondNameInTheDatabasesPlaceIsNeverWrittenThr
     EXPECT_EQ(modeOf(outside + "/mine.sqlite"), fs::perms(0644));
     EXPECT_EQ(fs::hard_link_count(path), 2u);
     fs::remove_all(outside);
+}
+
+// ---- Setting a database aside whole -----------------------------------------------------
+
+// A database at `at` whose table "kept" holds rows 1 to 3 in the file and row 4 in its
+// write-ahead log only, as a run that ended without closing leaves them (the file and
+// the log copied while their connection was open).
+void databaseWithARowInItsLog(const std::string& at, const std::string& scratch) {
+    namespace fs = std::filesystem;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove_all(scratch + suffix);
+    {
+        auto writer = MISDatabase::databaseWithPath(scratch);
+        ASSERT_TRUE(writer->open());
+        ASSERT_TRUE(writer->executeUpdate("create table kept (id integer)"));
+        ASSERT_TRUE(writer->executeUpdate("insert into kept values (1), (2), (3)"));
+        writer->close();
+    }
+    auto writer = MISDatabase::databaseWithPath(scratch);
+    ASSERT_TRUE(writer->open());
+    ASSERT_TRUE(writer->executeUpdate("insert into kept values (4)"));
+    ASSERT_GT(fs::file_size(scratch + "-wal"), 0u);
+    fs::copy_file(scratch, at);
+    fs::copy_file(scratch + "-wal", at + "-wal");
+    writer->close();
+}
+
+// The rows of "kept" in the database at `path`, read as it is (nothing set aside); -1
+// when it cannot be read.
+int64_t keptRows(const std::string& path) {
+    auto reader = MISDatabase::databaseWithPath(path);
+    if (!reader->open()) return -1;
+    auto rows = reader->executeQuery("select count(*) from kept");
+    const int64_t n = rows && rows->next() ? rows->longLongIntForColumnIndex(0) : -1;
+    if (rows) rows->close();
+    reader->close();
+    return n;
+}
+
+// A database is set aside with everything that belongs with it (its write-ahead log,
+// journal, shared memory and damage mark), all under one name that is free for each of
+// them, or not at all. A log left behind would meet the new, empty database, and SQLite
+// deletes a log beside an empty database at its first read: the commits in it would be
+// in no file. What holds a name already is never replaced, whether or not the database
+// has that companion (a stranger's journal beside the copy would be rolled into it). A
+// database that cannot go whole (here one of its companions' new names is too long) is
+// kept as it is, logged, and not opened: its commits are read again as they were. A log
+// found without its database (as a set-aside cut short leaves it) is set aside the same
+// way before a new database is made.
+TEST_F(MISDatabaseTest, ADatabaseIsSetAsideWithEveryCompanionUnderOneFreeNameOrNotAtAll) {
+    namespace fs = std::filesystem;
+    db->close();
+    enum class Database { Marked, Missing, Empty };
+    struct Taken {
+        std::string suffix; // after the first set-aside name
+        bool folder;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        Database database;
+        std::vector<Taken> taken;
+        std::optional<std::string> movedTo; // after the first set-aside name; nullopt: kept
+    };
+    // A name of 230 bytes: its set-aside name fits in a file name, and so do its log's,
+    // but not its mark's (255 bytes at most).
+    const std::string longName = root() + "/" + std::string(223, 'x') + ".sqlite";
+    const std::vector<Case> cases = {
+        {"its log's new name taken by a file", path, Database::Marked, {{"-wal", false}}, "-2"},
+        {"its log's new name taken by a folder", path, Database::Marked, {{"-wal", true}}, "-2"},
+        {"its own new name taken", path, Database::Marked, {{"", false}}, "-2"},
+        {"its mark's new name taken", path, Database::Marked, {{"-damaged", false}}, "-2"},
+        {"the shared memory's and then the journal's new names taken, which it has none of", path,
+         Database::Marked, {{"-shm", false}, {"-2-journal", false}}, "-3"},
+        {"a companion that cannot follow", longName, Database::Marked, {}, std::nullopt},
+        {"its log without it", path, Database::Missing, {}, ""},
+        {"its log beside an empty file, the log's new name taken", path, Database::Empty, {{"-wal", false}}, "-2"},
+    };
+    const std::string scratch = root() + "/scratch.sqlite";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = fs::path(c.file).filename().string();
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename().string().starts_with(name)) fs::remove_all(entry.path());
+        databaseWithARowInItsLog(c.file, scratch);
+        if (HasFatalFailure()) return;
+        const std::string log = fileText(c.file + "-wal");
+        switch (c.database) {
+        case Database::Marked: std::ofstream(c.file + "-damaged") << ""; break;
+        case Database::Missing: fs::remove(c.file); break;
+        case Database::Empty: std::ofstream(c.file, std::ios::trunc) << ""; break;
+        }
+        const std::string bytes = fileText(c.file);
+        const std::string stem = c.file + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+        for (const auto& t : c.taken) {
+            if (t.folder) {
+                fs::create_directory(stem + t.suffix);
+                std::ofstream(stem + t.suffix + "/note") << "earlier";
+            } else {
+                std::ofstream(stem + t.suffix) << "earlier";
+            }
+        }
+
+        platform::log::Capture captured;
+        auto opened = MISDatabase::databaseWithPath(c.file);
+        opened->setLogsErrors(true);
+        opened->setSetsAsideDamagedFile(true);
+        const bool isOpen = opened->open();
+        for (const auto& t : c.taken)
+            EXPECT_EQ(fileText(t.folder ? stem + t.suffix + "/note" : stem + t.suffix), "earlier") << t.suffix;
+
+        if (!c.movedTo) {
+            EXPECT_FALSE(isOpen);
+            EXPECT_EQ(opened->setAsidePath(), "");
+            EXPECT_TRUE(captured.contains("cannot be moved aside (its \"-damaged\" cannot be moved"));
+            // Every file where it was, as it was: none moved, none made.
+            for (const char* suffix : {"", "-wal", "-shm", "-journal", "-damaged"}) {
+                std::error_code tooLong;
+                EXPECT_FALSE(fs::exists(fs::symlink_status(stem + suffix, tooLong))) << suffix;
+            }
+            EXPECT_EQ(fileText(c.file), bytes);
+            EXPECT_EQ(fileText(c.file + "-wal"), log);
+            EXPECT_TRUE(fs::exists(c.file + "-damaged"));
+            EXPECT_EQ(keptRows(c.file), 4) << "the log's commit is read again";
+            continue;
+        }
+        ASSERT_TRUE(isOpen);
+        const std::string aside = stem + *c.movedTo;
+        EXPECT_EQ(opened->setAsidePath(), aside);
+        EXPECT_TRUE(captured.contains("moved to " + aside));
+        // Nothing of it stays beside the new database.
+        EXPECT_FALSE(fs::exists(c.file + "-damaged"));
+        EXPECT_TRUE(opened->executeUpdate("create table made (id integer)"));
+        EXPECT_TRUE(opened->executeUpdate("insert into made values (1)"));
+        auto old = opened->executeQuery("select count(*) from sqlite_master where name = 'kept'");
+        ASSERT_TRUE(old && old->next());
+        EXPECT_EQ(old->longLongIntForColumnIndex(0), 0);
+        old->close();
+        opened->close();
+        // Its commits are in the files set aside: the log whole, and read with its database.
+        EXPECT_EQ(fileText(aside + "-wal"), log);
+        if (c.database == Database::Marked) {
+            EXPECT_TRUE(fs::exists(aside + "-damaged"));
+            EXPECT_EQ(keptRows(aside), 4);
+        }
+    }
 }
 
 // ---- The start of long texts ----------------------------------------------------------
