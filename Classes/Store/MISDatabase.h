@@ -67,9 +67,12 @@ public:
     // paths::makePrivateFolders makes it), anything but a file with one name in the
     // place of its "-wal", "-shm" or "-journal" (a folder, a pipe, a link even to a
     // file, a file with a second name), and anything but the app's own mark at the
-    // mark's name. A journal or
-    // log SQLite opens later (a rollback journal per transaction) is looked at the same
-    // way as SQLite opens it.
+    // mark's name. A log or journal with a second name (a hard-link snapshot of the data
+    // folder) leaves a copy of what it holds, a file of its own, at its name, so the
+    // commits in it are kept. A journal or log SQLite opens later (a rollback journal
+    // per transaction) is looked at the same way as SQLite opens it. Nothing a connection
+    // of the app holds open is set aside: a file another connection has open is taken
+    // as it is, and a checkpoint's connection looks at none of the files.
     void setSetsAsideDamagedFile(bool on);
     // Called once per opening, on the statement's thread, when a statement first finds
     // the file damaged and marks it (only while damaged files are set aside).

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <chrono>
 #include <grp.h>
@@ -975,6 +976,151 @@ TEST_F(MISDatabaseTest, ADatabaseIsSetAsideWithEveryCompanionUnderOneFreeNameOrN
             EXPECT_EQ(keptRows(aside), 4);
         }
     }
+}
+
+// A second name made for the live log while the app writes (a hard-link snapshot of the
+// data folder: cp -al, some backup tools) is the log of the connection writing it, not
+// an odd entry: the checkpoint's connection, which copies a log grown past the threshold
+// into the file on a thread of its own, looks at none of the files, and each checkpoint
+// works. At the end of the app without closing (its files as they are on disk then, the
+// snapshot still holding a second name of each), the next opening finds every committed
+// row, the one committed since the last checkpoint too, which only the log holds: the
+// log is set aside, its second name with it, and a copy of the app's own takes its place.
+// Nothing is written through the snapshot's names.
+TEST_F(MISDatabaseTest, ASecondNameMadeForTheLiveLogLosesNoCommitOverAnEndWithoutClosing) {
+    namespace fs = std::filesystem;
+    db->close();
+    const std::string folder = root() + "/Users";
+    const std::string file = folder + "/42.sqlite";
+    const std::string snapshot = root() + "/snapshot";
+    fs::create_directories(folder);
+    fs::create_directories(snapshot);
+    platform::log::Capture log;
+    auto live = MISDatabase::databaseWithPath(file);
+    live->setLogsErrors(true);
+    live->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(live->open());
+    ASSERT_TRUE(live->executeUpdate("create table pages (id integer primary key, body blob)"));
+    ASSERT_TRUE(live->executeUpdate("insert into pages values (0, 'first')"));
+    for (const char* suffix : {"", "-wal"}) fs::create_hard_link(file + suffix, snapshot + "/42.sqlite" + suffix);
+
+    // A commit of 1500 pages: past the threshold, the log is copied into the file.
+    const auto sizeBefore = fs::file_size(file);
+    const std::string page(4000, 'p');
+    ASSERT_TRUE(live->beginTransaction());
+    for (int64_t i = 1; i <= 1500; ++i) ASSERT_TRUE(live->executeUpdate("insert into pages values (?, ?)", {i, page}));
+    ASSERT_TRUE(live->commit());
+    EXPECT_TRUE(runUntil([&] {
+        return fs::file_size(file) >= sizeBefore + 1500 * page.size() || log.contains("checkpoint failed");
+    })) << "the log is copied into the file";
+    EXPECT_FALSE(log.contains("checkpoint failed"));
+    EXPECT_FALSE(log.contains("moved to")) << "nothing is set aside under the connection writing it";
+    // One more commit, which only the log holds.
+    ASSERT_TRUE(live->executeUpdate("insert into pages values (1501, 'last')"));
+
+    // The end of the app: its files as they are on disk now, the snapshot's second names
+    // with them.
+    std::map<std::string, std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(folder)) onDisk[entry.path().string()] = fileText(entry.path());
+    live->close();
+    live.reset();
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    for (const auto& [at, bytes] : onDisk) std::ofstream(at, std::ios::binary) << bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        ASSERT_TRUE(fs::exists(file + suffix)) << suffix;
+        fs::remove(snapshot + "/42.sqlite" + suffix);
+        fs::create_hard_link(file + suffix, snapshot + "/42.sqlite" + suffix);
+    }
+    const std::string snapshotLog = fileText(snapshot + "/42.sqlite-wal");
+
+    auto next = MISDatabase::databaseWithPath(file);
+    next->setLogsErrors(true);
+    next->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(next->open());
+    auto rows = next->executeQuery("select count(*), max(id) from pages");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 1502) << "every committed row";
+    EXPECT_EQ(rows->longLongIntForColumnIndex(1), 1501);
+    rows->close();
+    EXPECT_TRUE(next->executeUpdate("insert into pages values (1502, 'next')"));
+    next->close();
+    EXPECT_EQ(fileText(snapshot + "/42.sqlite-wal"), snapshotLog) << "nothing written through the second name";
+    EXPECT_TRUE(log.contains("moved to " + file + "-wal.damaged-"));
+}
+
+// A journal with a second name may hold what undoes a transaction cut short: the pages
+// it wrote into the file before its end. Set aside, it leaves a copy of the app's own at
+// its name, from which the next opening rolls the file back; nothing is written through
+// the second name.
+TEST_F(MISDatabaseTest, AJournalWithASecondNameStillUndoesATransactionCutShort) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(db->executeUpdate("pragma journal_mode = delete"));
+    for (int64_t i = 0; i < 50; ++i)
+        ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (?, ?)", {i, std::string(2000, 'a')}));
+    // A transaction whose pages do not fit in the cache goes into the file before it ends.
+    ASSERT_TRUE(db->executeUpdate("pragma cache_size = 2"));
+    ASSERT_TRUE(db->beginTransaction());
+    for (int64_t i = 0; i < 50; ++i)
+        ASSERT_TRUE(db->executeUpdate("update t set Name = ? where id = ?", {std::string(2000, 'b'), i}));
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (1000, 'cut short')"));
+    // Its end: the file and the journal as they are on disk now.
+    const std::string file = fileText(path), journal = fileText(path + "-journal");
+    ASSERT_FALSE(journal.empty());
+    db->rollback();
+    db->close();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+    const std::string second = root() + "/second-name";
+    std::ofstream(second, std::ios::binary) << journal;
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    fs::create_hard_link(second, path + "-journal");
+
+    platform::log::Capture log;
+    auto opened = MISDatabase::databaseWithPath(path);
+    opened->setLogsErrors(true);
+    opened->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(opened->open());
+    EXPECT_TRUE(log.contains("moved to " + path + "-journal.damaged-"));
+    auto rows = opened->executeQuery("select count(*), sum(Name = ?) from t", {std::string(2000, 'a')});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 50) << "the transaction is undone";
+    EXPECT_EQ(rows->longLongIntForColumnIndex(1), 50);
+    rows->close();
+    EXPECT_FALSE(opened->isDamaged());
+    opened->close();
+    EXPECT_EQ(fileText(second), journal);
+}
+
+// What a connection of the app holds open is never set aside by another opening of the
+// same file: the log with a second name that the first connection goes on writing stays
+// its log, and both connections see every commit of the other.
+TEST_F(MISDatabaseTest, AnotherOpeningOfAFileTheAppHoldsOpenSetsNothingAsideUnderIt) {
+    namespace fs = std::filesystem;
+    db->close();
+    auto first = MISDatabase::databaseWithPath(path);
+    first->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(first->open());
+    ASSERT_TRUE(first->executeUpdate("create table kept (id integer)"));
+    ASSERT_TRUE(first->executeUpdate("insert into kept values (1)"));
+    const std::string second = root() + "/second-name";
+    fs::create_hard_link(path + "-wal", second);
+
+    platform::log::Capture log;
+    auto other = MISDatabase::databaseWithPath(path);
+    other->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(other->open());
+    EXPECT_FALSE(log.contains("moved to"));
+    EXPECT_EQ(fs::hard_link_count(path + "-wal"), 2u);
+    ASSERT_TRUE(first->executeUpdate("insert into kept values (2)"));
+    ASSERT_TRUE(other->executeUpdate("insert into kept values (3)"));
+    for (auto* connection : {first.get(), other.get()}) {
+        auto rows = connection->executeQuery("select count(*) from kept");
+        ASSERT_TRUE(rows && rows->next());
+        EXPECT_EQ(rows->longLongIntForColumnIndex(0), 3);
+        rows->close();
+    }
+    other->close();
+    first->close();
 }
 
 // ---- The start of long texts ----------------------------------------------------------
