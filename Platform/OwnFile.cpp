@@ -3,10 +3,12 @@
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,6 +237,79 @@ std::string setAside(const std::string& path) {
     for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = stem + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     return ec ? std::string() : target;
+}
+
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+namespace {
+// How many names setAsideTogether tries before it gives up.
+constexpr int kOwnFileAsideNameLimit = 100000;
+} // namespace
+
+std::string setAsideTogether(const std::string& path, const std::vector<std::string>& suffixes, std::string* failure) {
+    std::vector<std::string> members{""};
+    members.insert(members.end(), suffixes.begin(), suffixes.end());
+    auto standing = [&] {
+        std::vector<std::string> there;
+        for (const auto& suffix : members)
+            if (examine(path + suffix).kind != Entry::Kind::Missing) there.push_back(suffix);
+        return there;
+    };
+    auto describeMember = [](const std::string& suffix) {
+        return suffix.empty() ? std::string("the file itself") : "its \"" + suffix + "\"";
+    };
+    const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(Clock::now()));
+    for (int n = 1; n <= kOwnFileAsideNameLimit; ++n) {
+        const std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
+        // Free for every one of them, those missing here too: a name whose log is taken
+        // would part the file from its log.
+        if (std::any_of(members.begin(), members.end(),
+                        [&](const std::string& suffix) { return examine(target + suffix).kind != Entry::Kind::Missing; }))
+            continue;
+        const std::vector<std::string> there = standing();
+        if (there.empty()) {
+            if (failure) *failure = "nothing stands there";
+            return {};
+        }
+        std::vector<std::string> moved;
+        int error = 0;
+        std::string stopped;
+        for (const auto& suffix : there) {
+            error = renameNoReplace(path + suffix, target + suffix);
+            if (error == ENOENT) error = 0; // gone meanwhile: nothing to move
+            else if (error == 0) moved.push_back(suffix);
+            if (error != 0) {
+                stopped = suffix;
+                break;
+            }
+        }
+        if (error == 0) {
+            if (moved.empty()) {
+                if (failure) *failure = "nothing stands there";
+                return {};
+            }
+            return target;
+        }
+        // All or none: what moved goes back to its own name.
+        std::string stranded;
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            if (renameNoReplace(target + *it, path + *it) != 0)
+                stranded += (stranded.empty() ? "" : ", ") + target + *it;
+        if (error == EEXIST && stranded.empty()) continue; // taken meanwhile: the next name
+        if (failure) {
+            *failure = describeMember(stopped) + " cannot be moved: " + std::strerror(error);
+            if (!stranded.empty()) *failure += "; what moved before it could not go back and stays at " + stranded;
+        }
+        return {};
+    }
+    if (failure) *failure = "no free name";
+    return {};
 }
 
 ModeRepair makePrivate(const std::string& path) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform::ownfile {
 
@@ -121,6 +122,21 @@ bool removeFile(const std::string& path);
 // free name of its own, "<path>.damaged-<seconds since 1970>", then "-2", "-3"…; never
 // deletes. Returns the name, empty when it cannot be moved.
 std::string setAside(const std::string& path);
+
+// Renames `from` to `to` unless something stands at `to` (where the file system cannot
+// tell, `to` is looked at first): 0, or the system's error, EEXIST when `to` is taken.
+int renameNoReplace(const std::string& from, const std::string& to);
+
+// Moves the entry at `path` and those beside it named `path` followed by each of
+// `suffixes` (a database with its log, shared memory, journal and damage mark) together,
+// each to one free name followed by its own suffix: "<path>.damaged-<seconds since
+// 1970>", then "-2", "-3"…, the first at which none of them would take the place of
+// anything. They move in the order given, `path` first, and all of them or none: when one
+// cannot follow, those moved already go back, and `failure` says which one and why. A
+// missing entry (`path` too) has nothing to move. Returns the name the entries were moved
+// to (`path`'s new name), empty when none was moved.
+std::string setAsideTogether(const std::string& path, const std::vector<std::string>& suffixes,
+                             std::string* failure = nullptr);
 
 // A regular file of this user's is given mode 0600 when it is readable by others or
 // shuts its owner out (0000, 0400): changed on the file itself, never through a link at

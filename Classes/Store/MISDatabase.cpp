@@ -18,9 +18,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 constexpr std::string_view kTag = "MISDatabase";
@@ -63,8 +67,12 @@ int readSqliteSchema(sqlite3* db) {
 // Copies the pages committed to the log of the file at `path` into the file, as far as
 // no reader still needs them (a passive checkpoint: it waits for no one, and the next
 // writer starts the log over once it is all copied).
-// It opens the file as the writer did (through the same file system layer), never
-// through a link that took the file's place since.
+// It opens the file through the file system layer below the writer's, never through a
+// link that took the file's place since. Its log is the writer's, held open and written
+// by it: this connection looks at none of the database's files as an opening does (a log
+// with a second name, left by a hard-link snapshot of the data folder, set aside under
+// the writer would leave every later checkpoint failing, and the commits in a file no
+// opening reads).
 void checkpoint(const std::string& path, const char* vfs) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(noFollowPath(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
@@ -140,8 +148,12 @@ struct MISDatabase::Impl {
     std::vector<std::weak_ptr<MISPreparedStatement>> detached;
     // A checkpoint of this file is queued or running; cleared on the checkpoint queue.
     std::shared_ptr<std::atomic<bool>> checkpointPending = std::make_shared<std::atomic<bool>>(false);
-    // The file system layer the connection was opened through (nullptr: the default).
+    // The file system layer the connection was opened through (nullptr: the default),
+    // and the one its checkpoints open the file through.
     const char* vfs = nullptr;
+    const char* checkpointVfs = nullptr;
+    // The file this connection holds open, while it does (see heldOpenByTheApp).
+    std::optional<std::pair<dev_t, ino_t>> heldFile;
 
     // After every commit to the log (SQLite's write-ahead-log hook, on this connection's
     // thread): once the log holds kCheckpointFrames pages, one checkpoint is queued. A
@@ -150,7 +162,7 @@ struct MISDatabase::Impl {
         auto* impl = static_cast<Impl*>(self);
         if (frames < kCheckpointFrames || impl->health->damaged || impl->checkpointPending->exchange(true))
             return SQLITE_OK;
-        checkpointQueue()->async([path = impl->path, vfs = impl->vfs, pending = impl->checkpointPending] {
+        checkpointQueue()->async([path = impl->path, vfs = impl->checkpointVfs, pending = impl->checkpointPending] {
             checkpoint(path, vfs);
             pending->store(false);
         });
@@ -290,16 +302,69 @@ namespace {
 // The files SQLite keeps beside a database, by the suffix of their names.
 constexpr const char* kSqliteCompanions[] = {"-wal", "-shm", "-journal"};
 
-// Moves the file and the journal, write-ahead log and shared-memory files that belong
-// with it to a free name of their own; returns the name, empty when it cannot be moved.
-std::string moveDamagedSqliteAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    const std::string target = platform::ownfile::setAside(path);
-    if (target.empty()) return {};
-    std::error_code ec;
-    for (const char* suffix : kSqliteCompanions)
-        if (fs::exists(fs::symlink_status(path + suffix, ec))) fs::rename(path + suffix, target + suffix, ec);
-    return target;
+// The database files this process holds a connection open to, by device and inode, with
+// how many connections each. What a connection holds open (its write-ahead log above
+// all, which it goes on writing) was looked at by that connection's own opening, and is
+// never set aside by another opening of the same file. Process-wide, as the open files
+// themselves are.
+struct HeldDatabases {
+    std::mutex mutex;
+    std::map<std::pair<dev_t, ino_t>, int> connections;
+};
+
+HeldDatabases& heldDatabases() {
+    static HeldDatabases held;
+    return held;
+}
+
+// The regular file at `path`, looked at without following a link (`follow` false) or as
+// SQLite opened it.
+std::optional<std::pair<dev_t, ino_t>> databaseFileIdentity(const std::string& path, bool follow) {
+    struct stat st {};
+    if (path.empty() || (follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 ||
+        !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+bool heldOpenByTheApp(const std::string& path) {
+    const auto id = databaseFileIdentity(path, false);
+    if (!id) return false;
+    auto& held = heldDatabases();
+    std::lock_guard<std::mutex> lock(held.mutex);
+    return held.connections.count(*id) > 0;
+}
+
+void noteHeld(const std::pair<dev_t, ino_t>& id, int change) {
+    auto& held = heldDatabases();
+    std::lock_guard<std::mutex> lock(held.mutex);
+    if ((held.connections[id] += change) <= 0) held.connections.erase(id);
+}
+
+// Moves the file with everything that belongs with it (its write-ahead log, journal,
+// shared memory and damage mark) to one free name, all of it or none: a log left behind
+// would meet the new database made in the file's place, and SQLite deletes a log beside
+// an empty database, commits and all. The file goes first: an end of the app halfway
+// leaves a log without its file, which the next opening sets aside in turn, never the
+// file without its log, which it would open as if nothing were missing. Returns the
+// name, empty (and `failure` says why) when nothing was moved.
+std::string moveDamagedSqliteAside(const std::string& path, std::string& failure) {
+    return platform::ownfile::setAsideTogether(path, {"-wal", "-journal", "-shm", "-damaged"}, &failure);
+}
+
+// The log or journal that holds something while no database stands beside it (nothing at
+// the file's name, or an empty file): the end of a set-aside cut short, or a file left
+// by hand. A new database there would have SQLite delete it at its first read. Empty when
+// there is none.
+std::string companionWithoutItsDatabase(const std::string& path) {
+    using Kind = platform::ownfile::Entry::Kind;
+    const auto database = platform::ownfile::examine(path);
+    if (database.kind != Kind::Missing && !(database.kind == Kind::File && database.size == 0)) return {};
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const auto entry = platform::ownfile::examine(path + suffix);
+        if (entry.kind == Kind::File && entry.size > 0) return suffix;
+    }
+    return {};
 }
 
 // Whether the file begins as every SQLite database does.
@@ -347,11 +412,61 @@ bool setEntryAside(const std::string& entry, const std::string& why, const std::
     return true;
 }
 
+// What the file at `from` holds, copied into a file of its own made new beside it and
+// synced (it is to take the place of the file whose name is then set aside); its name,
+// or empty when it cannot be made (`failure` says why).
+std::string ownCopyOf(const std::string& from, std::string& failure) {
+    const std::string to = from + ".copy";
+    const auto source = platform::ownfile::openToLookAt(from);
+    if (source.fd < 0) {
+        failure = "it " + source.reason;
+        return {};
+    }
+    const auto made = platform::ownfile::makeNew(to, O_WRONLY, 0600);
+    if (made.fd < 0) {
+        ::close(source.fd);
+        failure = "the copy " + made.reason;
+        return {};
+    }
+    bool copied = true;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            copied = n == 0;
+            break;
+        }
+        if (!platform::ownfile::writeAll(made.fd, std::string_view(buffer, static_cast<size_t>(n)))) {
+            copied = false;
+            break;
+        }
+    }
+    if (!copied) failure = std::string("it cannot be copied: ") + std::strerror(errno);
+    else if (::fsync(made.fd) != 0) {
+        copied = false;
+        failure = std::string("the copy cannot be written: ") + std::strerror(errno);
+    }
+    ::close(source.fd);
+    if (::close(made.fd) != 0 && copied) {
+        copied = false;
+        failure = std::string("the copy cannot be written: ") + std::strerror(errno);
+    }
+    if (copied) return to;
+    platform::ownfile::removeFile(to);
+    return {};
+}
+
 // A journal, write-ahead log or shared memory is SQLite's own file, written and given
 // the database's mode: what stands at its name but is no file with one name (a folder,
 // a pipe, a link even to a file, a file with a second name) is set aside, logged, so
-// that SQLite makes a new one and writes nothing through it. A log with a second name
-// may hold the last commits of a run that ended abruptly: they stay in the file set
+// that SQLite makes a new one and writes nothing through it.
+// A log or journal with a second name may hold what the database needs: the commits
+// since the last checkpoint of a run that ended abruptly while a hard-link snapshot of
+// the data folder was taken (cp -al, some backup tools), or the pages that undo a
+// transaction cut short. Its bytes are first copied into a file of the app's own, which
+// takes its place once the name is set aside: SQLite reads them there, and nothing is
+// written through the second name. Where no copy can be made, they stay in the file set
 // aside, and the pull cursor kept in the same database goes back with them, so those
 // messages are pulled again.
 void setCompanionAsideWhenNotItsOwn(const std::string& companion, const std::string& databasePath) {
@@ -361,12 +476,32 @@ void setCompanionAsideWhenNotItsOwn(const std::string& companion, const std::str
     const std::string suffix = companion.size() > databasePath.size() && companion.rfind(databasePath, 0) == 0
                                    ? companion.substr(databasePath.size())
                                    : companion;
-    setEntryAside(companion,
-                  (entry.kind == Kind::File ? std::string("its \"") + suffix + "\" "
-                                            : std::string("no file stands in the place of its \"") + suffix +
-                                                  "\" (it ") +
-                      platform::ownfile::describe(entry) + (entry.kind == Kind::File ? "" : ")"),
-                  databasePath);
+    const bool holdsData = entry.kind == Kind::File && (suffix == "-wal" || suffix == "-journal");
+    std::string failure;
+    const std::string copy = holdsData ? ownCopyOf(companion, failure) : std::string();
+    if (!setEntryAside(companion,
+                       (entry.kind == Kind::File ? std::string("its \"") + suffix + "\" "
+                                                 : std::string("no file stands in the place of its \"") + suffix +
+                                                       "\" (it ") +
+                           platform::ownfile::describe(entry) + (entry.kind == Kind::File ? "" : ")"),
+                       databasePath)) {
+        if (!copy.empty()) platform::ownfile::removeFile(copy);
+        return;
+    }
+    if (!holdsData) return;
+    if (!copy.empty()) {
+        if (const int error = platform::ownfile::renameNoReplace(copy, companion); error != 0) {
+            failure = std::string("the copy cannot take its name: ") + std::strerror(error);
+            platform::ownfile::removeFile(copy);
+        } else {
+            platform::log::error(kTag, "DB Error: (open) what its \"" + suffix +
+                                           "\" holds is kept in a copy of the app's own at its name. DB Path: " +
+                                           databasePath);
+            return;
+        }
+    }
+    platform::log::error(kTag, "DB Error: (open) what its \"" + suffix + "\" holds stays in the file set aside (" +
+                                   failure + "). DB Path: " + databasePath);
 }
 
 // SQLite opens a journal or a write-ahead log itself whenever it needs one, after the
@@ -374,13 +509,21 @@ void setCompanionAsideWhenNotItsOwn(const std::string& companion, const std::str
 // each is looked at as SQLite opens it, as at the opening, through a file system layer
 // that is SQLite's own but for that look. The layer is the system's default one, copied
 // whole (its own data with it), with only its opening of files wrapped.
+// A log that a connection of the app holds open is that connection's: it was looked at
+// by its own opening, and the connection goes on writing it. Only a second connection
+// opens it while another holds it (every connection in write-ahead-log mode keeps its
+// log open for its life); a rollback journal is held by one writer for one transaction,
+// and another connection opens it only when that writer is gone (to roll back what it
+// left), so a journal is always looked at.
 sqlite3_vfs* ownCompanionsBase = nullptr;
 
 int ownCompanionsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     if (name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL))) {
         const std::string companion = name;
         const char* database = sqlite3_filename_database(name);
-        setCompanionAsideWhenNotItsOwn(companion, database ? database : "");
+        const std::string databasePath = database ? database : "";
+        if (!((flags & SQLITE_OPEN_WAL) && heldOpenByTheApp(databasePath)))
+            setCompanionAsideWhenNotItsOwn(companion, databasePath);
     }
     return ownCompanionsBase->xOpen(ownCompanionsBase, name, file, flags, outFlags);
 }
@@ -412,6 +555,12 @@ std::string whyNoFolderToKeepItIn(const std::string& folder) {
     if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0 && errno == EACCES)
         return std::string("cannot be opened (") + std::strerror(EACCES) + ")";
     return {};
+}
+
+// The layer a checkpoint of a connection opened through `vfs` opens the file through: the
+// one below the companions' look, which belongs to an opening.
+const char* checkpointVfsFor(const char* vfs) {
+    return vfs && ownCompanionsBase && std::string_view(vfs) == ownCompanionsVfs() ? ownCompanionsBase->zName : vfs;
 }
 
 // What stands where the database needs a folder or its own files, set aside before it
@@ -452,22 +601,39 @@ bool MISDatabase::open() {
     impl_->health = std::make_shared<MISConnectionHealth>();
     const bool isFile = !impl_->path.empty() && impl_->path.front() != ':';
     const std::string mark = impl_->path + "-damaged";
+    // A file another connection of the app holds open is taken as it is: what stands
+    // beside it (its log, which that connection goes on writing) was looked at by that
+    // connection's opening, and nothing is set aside under it.
+    const bool heldElsewhere = isFile && heldOpenByTheApp(impl_->path);
+    const bool setsAside = impl_->setsAsideDamaged && isFile && !heldElsewhere;
     if (impl_->setsAsideDamaged && isFile) {
         impl_->health->damageMarkPath = mark;
         impl_->health->onDamaged = impl_->damageFound;
+    }
+    // Set aside with everything that belongs with it, or not at all: a file that cannot
+    // go whole is kept where it is and not opened, and no new database is made beside
+    // its log.
+    auto setDatabaseAside = [this](const std::string& why) {
+        std::string failure;
+        impl_->setAsidePath = moveDamagedSqliteAside(impl_->path, failure);
+        if (impl_->setAsidePath.empty()) {
+            platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside (" + failure +
+                                           "): it is kept as it is, and not opened. DB Path: " + impl_->path);
+            return false;
+        }
+        platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
+                                       " and a new one made. DB Path: " + impl_->path);
+        return true;
+    };
+    if (setsAside) {
         if (!setAsideWhatStandsInTheDatabasesWay(impl_->path)) return false;
         // Checked by what the file is and by the mark alone: no scan of its pages, so an
         // opening costs the same for a large store as for a small one.
-        if (const std::string why = reasonToSetAside(impl_->path, mark); !why.empty()) {
-            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
-            if (impl_->setAsidePath.empty()) {
-                platform::log::error(kTag, "DB Error: (open) " + why + ", and it cannot be moved aside. DB Path: " +
-                                               impl_->path);
-                return false;
-            }
-            platform::log::error(kTag, "DB Error: (open) " + why + ": it was moved to " + impl_->setAsidePath +
-                                           " and a new one made. DB Path: " + impl_->path);
-        }
+        if (const std::string why = reasonToSetAside(impl_->path, mark); !why.empty() && !setDatabaseAside(why))
+            return false;
+        if (const std::string log = companionWithoutItsDatabase(impl_->path);
+            !log.empty() && !setDatabaseAside("its \"" + log + "\" holds what no database beside it has"))
+            return false;
         // The mark the app made goes; anything else there (a link, a folder, a pipe, a
         // file with a second name) is set aside, never deleted, or it would set every new
         // database aside at its opening.
@@ -497,20 +663,12 @@ bool MISDatabase::open() {
     // A file the app may still not open for its mode (another user's, or one whose mode
     // could not be mended) fails every statement for good, as a damaged one does: it is
     // set aside with its companions, and kept.
-    if (impl_->setsAsideDamaged && isFile &&
-        platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::File) {
+    if (setsAside && platform::ownfile::examine(impl_->path).kind == platform::ownfile::Entry::Kind::File) {
         const auto probe = platform::ownfile::open(impl_->path, O_RDWR);
         if (probe.fd >= 0) {
             ::close(probe.fd);
         } else if (probe.error == EACCES || probe.error == EPERM) {
-            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
-            if (impl_->setAsidePath.empty()) {
-                platform::log::error(kTag, "DB Error: (open) the file " + probe.reason +
-                                               ", and it cannot be moved aside. DB Path: " + impl_->path);
-                return false;
-            }
-            platform::log::error(kTag, "DB Error: (open) the file " + probe.reason + ": it was moved to " +
-                                           impl_->setAsidePath + " and a new one made. DB Path: " + impl_->path);
+            if (!setDatabaseAside("the file " + probe.reason)) return false;
             createPrivately();
         }
     }
@@ -530,16 +688,21 @@ bool MISDatabase::open() {
             const std::string reason = sqlite3_errmsg(db);
             sqlite3_close_v2(db);
             db = nullptr;
-            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path);
-            if (impl_->setAsidePath.empty()) {
-                platform::log::error(kTag, "DB Error: " + std::to_string(read) + " \"" + reason +
-                                               "\" (open) the damaged file cannot be moved aside. DB Path: " +
-                                               impl_->path);
+            const std::string why = "DB Error: " + std::to_string(read) + " \"" + reason + "\" (open) the damaged file";
+            if (!setsAside) {
+                platform::log::error(kTag, why + " is open on another connection of the app, which keeps it: it "
+                                                 "is not opened. DB Path: " + impl_->path);
                 return false;
             }
-            platform::log::error(kTag, "DB Error: " + std::to_string(read) + " \"" + reason +
-                                           "\" (open) the damaged file was moved to " + impl_->setAsidePath +
-                                           " and a new one made. DB Path: " + impl_->path);
+            std::string failure;
+            impl_->setAsidePath = moveDamagedSqliteAside(impl_->path, failure);
+            if (impl_->setAsidePath.empty()) {
+                platform::log::error(kTag, why + " cannot be moved aside (" + failure +
+                                                 "): it is kept as it is, and not opened. DB Path: " + impl_->path);
+                return false;
+            }
+            platform::log::error(kTag, why + " was moved to " + impl_->setAsidePath + " and a new one made. DB Path: " +
+                                             impl_->path);
             createPrivately();
             rc = sqlite3_open_v2(sqlitePath.c_str(), &db, openFlags, vfs);
         }
@@ -554,6 +717,11 @@ bool MISDatabase::open() {
     }
     impl_->db = db;
     impl_->vfs = vfs;
+    impl_->checkpointVfs = checkpointVfsFor(vfs);
+    if (isFile) {
+        impl_->heldFile = databaseFileIdentity(impl_->path, true);
+        if (impl_->heldFile) noteHeld(*impl_->heldFile, +1);
+    }
     // Every commit of the rollback journal with full syncing waits for the disk several
     // times (about 100 commits a second here), and chat stores each message as it
     // comes. With the write-ahead log and NORMAL syncing a commit is an append: a crash
@@ -587,6 +755,8 @@ bool MISDatabase::close() {
     int rc = sqlite3_close_v2(impl_->db);
     impl_->db = nullptr;
     impl_->inTransaction = false;
+    if (impl_->heldFile) noteHeld(*impl_->heldFile, -1);
+    impl_->heldFile.reset();
     return rc == SQLITE_OK;
 }
 

@@ -39,9 +39,15 @@ public:
     // user's alone: 0600, changed on the files themselves, never through a link (the
     // mode of a database the person gave a second name is left as it is).
     bool open();
-    // When on, a damaged file is moved aside, with its log, as "<file>.damaged-<seconds
-    // since 1970>", never deleted, and a new empty database is made in its place;
-    // logged. Off by default. Damaged is:
+    // When on, a damaged file is moved aside, never deleted, and a new empty database is
+    // made in its place; logged. Off by default. It goes with everything that belongs
+    // with it (its write-ahead log, journal, shared memory and damage mark), each to
+    // "<file>.damaged-<seconds since 1970>" (then "-2", "-3"…) with its own suffix, a name
+    // free for all of them: all of them or none. A file that cannot go whole is kept as
+    // it is, logged, and not opened (false): a new database is never made beside its
+    // log, which SQLite would delete. So is a log or journal that holds something while
+    // no database (or an empty one) stands beside it: set aside, and a new one made.
+    // Damaged is:
     // - at open(): a link at the file's name, whether it leads to a file or nowhere
     //   (never followed: the file is then opened with SQLITE_OPEN_NOFOLLOW, so a link
     //   put there since is not followed either); a folder (or anything but a file) in
@@ -61,14 +67,18 @@ public:
     // paths::makePrivateFolders makes it), anything but a file with one name in the
     // place of its "-wal", "-shm" or "-journal" (a folder, a pipe, a link even to a
     // file, a file with a second name), and anything but the app's own mark at the
-    // mark's name. A journal or
-    // log SQLite opens later (a rollback journal per transaction) is looked at the same
-    // way as SQLite opens it.
+    // mark's name. A log or journal with a second name (a hard-link snapshot of the data
+    // folder) leaves a copy of what it holds, a file of its own, at its name, so the
+    // commits in it are kept. A journal or log SQLite opens later (a rollback journal
+    // per transaction) is looked at the same way as SQLite opens it. Nothing a connection
+    // of the app holds open is set aside: a file another connection has open is taken
+    // as it is, and a checkpoint's connection looks at none of the files.
     void setSetsAsideDamagedFile(bool on);
     // Called once per opening, on the statement's thread, when a statement first finds
     // the file damaged and marks it (only while damaged files are set aside).
     void setDamageFoundHandler(std::function<void()> handler);
-    // Where open() last moved a damaged file; empty when it moved none.
+    // Where open() last moved a damaged file (or a log without its file); empty when it
+    // moved none.
     const std::string& setAsidePath() const;
     // Finalizes every statement (open result sets then yield no more rows) and closes.
     bool close();

@@ -4,7 +4,7 @@
 #include "Forum/ForumFeedTestSupport.h"
 
 #include "support/GlobalQueueHold.h"
-#include "support/ImmutableFolder.h"
+#include "support/KeptFolder.h"
 #include "support/Pictures.h"
 
 #include "Core/Utils.h"
@@ -74,7 +74,7 @@ TEST_P(CoverLeftWhileEncodingTest, TheFeedIsKeptUntilTheCoverIsDoneThenLetGoOnTh
         driver.settle();
         ASSERT_EQ(nav->presentedViewController(), nullptr);
     }
-    std::optional<testsupport::ImmutableFolder> blocked;
+    std::optional<testsupport::KeptFolder> blocked;
     if (!GetParam().cacheWritable) {
         // A file where the media folder should be, kept there (the app would set it aside
         // and make the folder again): no picture file can be made.
@@ -82,7 +82,7 @@ TEST_P(CoverLeftWhileEncodingTest, TheFeedIsKeptUntilTheCoverIsDoneThenLetGoOnTh
         std::filesystem::remove_all(folder);
         std::ofstream(folder) << "not a folder";
         blocked.emplace(folder.parent_path().string());
-        if (!blocked->held()) GTEST_SKIP() << "no folder can be made immutable here";
+        if (!blocked->held()) GTEST_SKIP() << blocked->why();
     }
     nav->popToRootViewControllerAnimated(false);
     driver.settle();

@@ -2,7 +2,7 @@
 #include "Media/Audio/QXAudioDownloader.h"
 #include "Media/Audio/QXAudioManager.h"
 
-#include "support/ImmutableFolder.h"
+#include "support/KeptFolder.h"
 #include "support/AppFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -143,8 +143,8 @@ TEST_F(QXAudioManagerTest, AVoiceWhoseFileCannotBeWrittenIsReportedAsAFailureAnd
     const std::string folder = platform::paths::documents() + "/Cache";
     fs::remove_all(folder);
     std::ofstream(folder) << "a file where the folder should be";
-    std::optional<testsupport::ImmutableFolder> blocked(std::in_place, platform::paths::documents());
-    if (!blocked->held()) GTEST_SKIP() << "no folder can be made immutable here";
+    std::optional<testsupport::KeptFolder> blocked(std::in_place, platform::paths::documents());
+    if (!blocked->held()) GTEST_SKIP() << blocked->why();
     auto first = view("b.amr");
     manager().downloadWithURL(url("b.amr"), first);
     ASSERT_TRUE(runUntil([&] { return !first->heard.empty(); }));

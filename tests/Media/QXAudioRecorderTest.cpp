@@ -2,7 +2,7 @@
 #include "Media/Audio/QXAudioRecorder.h"
 
 #include "support/AppFixture.h"
-#include "support/ImmutableFolder.h"
+#include "support/KeptFolder.h"
 #include "support/VoiceSamples.h"
 
 #include "Platform/Bundle.h"
@@ -368,11 +368,11 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 // A plain file where the folder should be, in a folder that keeps it there (the app
 // would set it aside and make the folder again): nothing can be made in it.
-std::unique_ptr<testsupport::ImmutableFolder> g_blockedParent;
+std::unique_ptr<testsupport::KeptFolder> g_blockedParent;
 void blockFolder(const std::string& folder) {
     fs::remove_all(folder);
     std::ofstream(folder) << "a file where the folder should be";
-    g_blockedParent = std::make_unique<testsupport::ImmutableFolder>(fs::path(folder).parent_path().string());
+    g_blockedParent = std::make_unique<testsupport::KeptFolder>(fs::path(folder).parent_path().string());
 }
 
 class QXAudioRecorderFailureTest : public QXAudioRecorderTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -383,7 +383,7 @@ TEST_P(QXAudioRecorderFailureTest, EachFailureIsReportedWithItsCodeAndLeavesNoFi
         ~Unblock() { g_blockedParent.reset(); }
     } unblock;
     if (c.beforeStart) c.beforeStart();
-    if (g_blockedParent && !g_blockedParent->held()) GTEST_SKIP() << "no folder can be made immutable here";
+    if (g_blockedParent && !g_blockedParent->held()) GTEST_SKIP() << g_blockedParent->why();
     start();
     if (c.code == 1) {
         EXPECT_EQ(reports->outcomes(), std::vector<std::string>{"error 1"});
@@ -393,7 +393,7 @@ TEST_P(QXAudioRecorderFailureTest, EachFailureIsReportedWithItsCodeAndLeavesNoFi
     }
     const auto take = platform::paths::temporary() + "/" + takes().at(0);
     if (c.whileRecording) c.whileRecording();
-    if (g_blockedParent && !g_blockedParent->held()) GTEST_SKIP() << "no folder can be made immutable here";
+    if (g_blockedParent && !g_blockedParent->held()) GTEST_SKIP() << g_blockedParent->why();
     hold(2);
     recorder().stopRecord();
     if (c.afterStop) recorder().recorderQueue()->async([&] { c.afterStop(take); });

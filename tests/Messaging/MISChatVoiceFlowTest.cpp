@@ -2,7 +2,7 @@
 // recorder and the stand-in microphone on the manual clock, the overlay's states and
 // buttons, the preview through the player, and the voice message at the fake server.
 #include "Messaging/ChatScreenTestSupport.h"
-#include "support/ImmutableFolder.h"
+#include "support/KeptFolder.h"
 #include "support/VoiceFinger.h"
 #include "support/VoiceSamples.h"
 
@@ -330,7 +330,7 @@ class RecorderFailureTest : public ChatVoiceTest, public ::testing::WithParamInt
 TEST_P(RecorderFailureTest, AFailedTakeLeavesTheChatUsable) {
     openVoiceChat();
     const std::string temporary = platform::paths::temporary();
-    std::unique_ptr<testsupport::ImmutableFolder> blocked;
+    std::unique_ptr<testsupport::KeptFolder> blocked;
     bool held = true;
     switch (GetParam().failure) {
     case TakeFailure::CannotPrepare:
@@ -338,8 +338,8 @@ TEST_P(RecorderFailureTest, AFailedTakeLeavesTheChatUsable) {
         // and make the folder again): no take file can be made in it.
         fs::remove_all(temporary);
         ASSERT_TRUE(Utils::writeFileAtomically(temporary, "not a folder"));
-        blocked = std::make_unique<testsupport::ImmutableFolder>(platform::paths::root());
-        if (!blocked->held()) GTEST_SKIP() << "no folder can be made immutable here";
+        blocked = std::make_unique<testsupport::KeptFolder>(platform::paths::root());
+        if (!blocked->held()) GTEST_SKIP() << blocked->why();
         hold();
         break;
     case TakeFailure::NotWritten:

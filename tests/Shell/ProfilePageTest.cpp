@@ -4,7 +4,7 @@
 // change (confirmations that come after the page was left: ProfileConfirmedAfterPageLeftTest).
 #include "Shell/ProfileTestSupport.h"
 
-#include "support/ImmutableFolder.h"
+#include "support/KeptFolder.h"
 #include "support/OverlayTexts.h"
 #include "support/Pictures.h"
 
@@ -250,8 +250,8 @@ TEST_F(ProfilePageTest, AnAvatarWhoseLocalCopyCannotBeWrittenLeavesNoNameForIt) 
     const std::string cache = std::filesystem::path(Utils::cachePathForMedia("x")).parent_path().string();
     std::filesystem::remove_all(cache);
     std::ofstream(cache) << "a file where the folder should be";
-    testsupport::ImmutableFolder blocked(std::filesystem::path(cache).parent_path().string());
-    if (!blocked.held()) GTEST_SKIP() << "no folder can be made immutable here";
+    testsupport::KeptFolder blocked(std::filesystem::path(cache).parent_path().string());
+    if (!blocked.held()) GTEST_SKIP() << blocked.why();
     pickAvatarFromAlbum(1);
     EXPECT_EQ(page->imageName, "");
     // The name taken for it is given up again.

@@ -279,11 +279,13 @@ TEST_F(SignInAppTest, DamageFoundByAStatementOrAFolderInTheDatabasesPlaceIsSetAs
         for (const auto& entry : fs::directory_iterator(users))
             if (const std::string name = entry.path().filename().string();
                 name.starts_with(std::to_string(kTeacherId) + ".sqlite.damaged-") && !name.ends_with("-wal") &&
-                !name.ends_with("-shm"))
+                !name.ends_with("-shm") && !name.ends_with("-damaged"))
                 aside.push_back(entry.path().string());
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(fs::is_directory(aside[0]), !c.foundByAStatement);
+        // The mark went with the file it marks.
         EXPECT_FALSE(fs::exists(database + "-damaged"));
+        EXPECT_EQ(fs::exists(aside[0] + "-damaged"), c.foundByAStatement);
         EXPECT_EQ(storedTeachers(database), 2);
     }
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <chrono>
 #include <grp.h>
 #include <mutex>
@@ -670,9 +672,9 @@ TEST_F(MISDatabaseTest, ADataFolderReachedThroughALinkOpensButALinkAtTheDatabase
 
 // Whatever stands at the damage mark's place marks the file, and is never followed:
 // a link there to a file outside the folder makes nothing outside when a statement finds
-// the damage. The next opening sets the database aside once and the mark goes: what is
-// not the app's own mark (a link, a folder) is set aside whole, never deleted, so the
-// opening after keeps the new database.
+// the damage. The next opening sets the database aside once and the mark goes with it:
+// what is not the app's own mark (a link, a folder) is set aside whole, never deleted, so
+// the opening after keeps the new database.
 TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
     namespace fs = std::filesystem;
     db->close();
@@ -727,8 +729,8 @@ TEST_F(MISDatabaseTest, TheDamageMarkFollowsNoLinkAndGoesAtTheNextOpening) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
         ASSERT_TRUE(next->executeUpdate("create table u (id integer)"));
         next->close();
-        const std::string markAside =
-            mark + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+        // The mark goes with the database it marks.
+        const std::string markAside = next->setAsidePath() + "-damaged";
         if (fs::is_symlink(markAside)) {
             EXPECT_EQ(fs::read_symlink(markAside), outside) << "the link is set aside whole";
             fs::remove(markAside);
@@ -941,6 +943,296 @@ TEST_F(MISDatabaseTest, AFileWithASecondNameInTheDatabasesPlaceIsNeverWrittenThr
     EXPECT_EQ(modeOf(outside + "/mine.sqlite"), fs::perms(0644));
     EXPECT_EQ(fs::hard_link_count(path), 2u);
     fs::remove_all(outside);
+}
+
+// ---- Setting a database aside whole -----------------------------------------------------
+
+// A database at `at` whose table "kept" holds rows 1 to 3 in the file and row 4 in its
+// write-ahead log only, as a run that ended without closing leaves them (the file and
+// the log copied while their connection was open).
+void databaseWithARowInItsLog(const std::string& at, const std::string& scratch) {
+    namespace fs = std::filesystem;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove_all(scratch + suffix);
+    {
+        auto writer = MISDatabase::databaseWithPath(scratch);
+        ASSERT_TRUE(writer->open());
+        ASSERT_TRUE(writer->executeUpdate("create table kept (id integer)"));
+        ASSERT_TRUE(writer->executeUpdate("insert into kept values (1), (2), (3)"));
+        writer->close();
+    }
+    auto writer = MISDatabase::databaseWithPath(scratch);
+    ASSERT_TRUE(writer->open());
+    ASSERT_TRUE(writer->executeUpdate("insert into kept values (4)"));
+    ASSERT_GT(fs::file_size(scratch + "-wal"), 0u);
+    fs::copy_file(scratch, at);
+    fs::copy_file(scratch + "-wal", at + "-wal");
+    writer->close();
+}
+
+// The rows of "kept" in the database at `path`, read as it is (nothing set aside); -1
+// when it cannot be read.
+int64_t keptRows(const std::string& path) {
+    auto reader = MISDatabase::databaseWithPath(path);
+    if (!reader->open()) return -1;
+    auto rows = reader->executeQuery("select count(*) from kept");
+    const int64_t n = rows && rows->next() ? rows->longLongIntForColumnIndex(0) : -1;
+    if (rows) rows->close();
+    reader->close();
+    return n;
+}
+
+// A database is set aside with everything that belongs with it (its write-ahead log,
+// journal, shared memory and damage mark), all under one name that is free for each of
+// them, or not at all. A log left behind would meet the new, empty database, and SQLite
+// deletes a log beside an empty database at its first read: the commits in it would be
+// in no file. What holds a name already is never replaced, whether or not the database
+// has that companion (a stranger's journal beside the copy would be rolled into it). A
+// database that cannot go whole (here one of its companions' new names is too long) is
+// kept as it is, logged, and not opened: its commits are read again as they were. A log
+// found without its database (as a set-aside cut short leaves it) is set aside the same
+// way before a new database is made.
+TEST_F(MISDatabaseTest, ADatabaseIsSetAsideWithEveryCompanionUnderOneFreeNameOrNotAtAll) {
+    namespace fs = std::filesystem;
+    db->close();
+    enum class Database { Marked, Missing, Empty };
+    struct Taken {
+        std::string suffix; // after the first set-aside name
+        bool folder;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        Database database;
+        std::vector<Taken> taken;
+        std::optional<std::string> movedTo; // after the first set-aside name; nullopt: kept
+    };
+    // A name of 230 bytes: its set-aside name fits in a file name, and so do its log's,
+    // but not its mark's (255 bytes at most).
+    const std::string longName = root() + "/" + std::string(223, 'x') + ".sqlite";
+    const std::vector<Case> cases = {
+        {"its log's new name taken by a file", path, Database::Marked, {{"-wal", false}}, "-2"},
+        {"its log's new name taken by a folder", path, Database::Marked, {{"-wal", true}}, "-2"},
+        {"its own new name taken", path, Database::Marked, {{"", false}}, "-2"},
+        {"its mark's new name taken", path, Database::Marked, {{"-damaged", false}}, "-2"},
+        {"the shared memory's and then the journal's new names taken, which it has none of", path,
+         Database::Marked, {{"-shm", false}, {"-2-journal", false}}, "-3"},
+        {"a companion that cannot follow", longName, Database::Marked, {}, std::nullopt},
+        {"its log without it", path, Database::Missing, {}, ""},
+        {"its log beside an empty file, the log's new name taken", path, Database::Empty, {{"-wal", false}}, "-2"},
+    };
+    const std::string scratch = root() + "/scratch.sqlite";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = fs::path(c.file).filename().string();
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename().string().starts_with(name)) fs::remove_all(entry.path());
+        databaseWithARowInItsLog(c.file, scratch);
+        if (HasFatalFailure()) return;
+        const std::string log = fileText(c.file + "-wal");
+        switch (c.database) {
+        case Database::Marked: std::ofstream(c.file + "-damaged") << ""; break;
+        case Database::Missing: fs::remove(c.file); break;
+        case Database::Empty: std::ofstream(c.file, std::ios::trunc) << ""; break;
+        }
+        const std::string bytes = fileText(c.file);
+        const std::string stem = c.file + ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+        for (const auto& t : c.taken) {
+            if (t.folder) {
+                fs::create_directory(stem + t.suffix);
+                std::ofstream(stem + t.suffix + "/note") << "earlier";
+            } else {
+                std::ofstream(stem + t.suffix) << "earlier";
+            }
+        }
+
+        platform::log::Capture captured;
+        auto opened = MISDatabase::databaseWithPath(c.file);
+        opened->setLogsErrors(true);
+        opened->setSetsAsideDamagedFile(true);
+        const bool isOpen = opened->open();
+        for (const auto& t : c.taken)
+            EXPECT_EQ(fileText(t.folder ? stem + t.suffix + "/note" : stem + t.suffix), "earlier") << t.suffix;
+
+        if (!c.movedTo) {
+            EXPECT_FALSE(isOpen);
+            EXPECT_EQ(opened->setAsidePath(), "");
+            EXPECT_TRUE(captured.contains("cannot be moved aside (its \"-damaged\" cannot be moved"));
+            // Every file where it was, as it was: none moved, none made.
+            for (const char* suffix : {"", "-wal", "-shm", "-journal", "-damaged"}) {
+                std::error_code tooLong;
+                EXPECT_FALSE(fs::exists(fs::symlink_status(stem + suffix, tooLong))) << suffix;
+            }
+            EXPECT_EQ(fileText(c.file), bytes);
+            EXPECT_EQ(fileText(c.file + "-wal"), log);
+            EXPECT_TRUE(fs::exists(c.file + "-damaged"));
+            EXPECT_EQ(keptRows(c.file), 4) << "the log's commit is read again";
+            continue;
+        }
+        ASSERT_TRUE(isOpen);
+        const std::string aside = stem + *c.movedTo;
+        EXPECT_EQ(opened->setAsidePath(), aside);
+        EXPECT_TRUE(captured.contains("moved to " + aside));
+        // Nothing of it stays beside the new database.
+        EXPECT_FALSE(fs::exists(c.file + "-damaged"));
+        EXPECT_TRUE(opened->executeUpdate("create table made (id integer)"));
+        EXPECT_TRUE(opened->executeUpdate("insert into made values (1)"));
+        auto old = opened->executeQuery("select count(*) from sqlite_master where name = 'kept'");
+        ASSERT_TRUE(old && old->next());
+        EXPECT_EQ(old->longLongIntForColumnIndex(0), 0);
+        old->close();
+        opened->close();
+        // Its commits are in the files set aside: the log whole, and read with its database.
+        EXPECT_EQ(fileText(aside + "-wal"), log);
+        if (c.database == Database::Marked) {
+            EXPECT_TRUE(fs::exists(aside + "-damaged"));
+            EXPECT_EQ(keptRows(aside), 4);
+        }
+    }
+}
+
+// A second name made for the live log while the app writes (a hard-link snapshot of the
+// data folder: cp -al, some backup tools) is the log of the connection writing it, not
+// an odd entry: the checkpoint's connection, which copies a log grown past the threshold
+// into the file on a thread of its own, looks at none of the files, and each checkpoint
+// works. At the end of the app without closing (its files as they are on disk then, the
+// snapshot still holding a second name of each), the next opening finds every committed
+// row, the one committed since the last checkpoint too, which only the log holds: the
+// log is set aside, its second name with it, and a copy of the app's own takes its place.
+// Nothing is written through the snapshot's names.
+TEST_F(MISDatabaseTest, ASecondNameMadeForTheLiveLogLosesNoCommitOverAnEndWithoutClosing) {
+    namespace fs = std::filesystem;
+    db->close();
+    const std::string folder = root() + "/Users";
+    const std::string file = folder + "/42.sqlite";
+    const std::string snapshot = root() + "/snapshot";
+    fs::create_directories(folder);
+    fs::create_directories(snapshot);
+    platform::log::Capture log;
+    auto live = MISDatabase::databaseWithPath(file);
+    live->setLogsErrors(true);
+    live->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(live->open());
+    ASSERT_TRUE(live->executeUpdate("create table pages (id integer primary key, body blob)"));
+    ASSERT_TRUE(live->executeUpdate("insert into pages values (0, 'first')"));
+    for (const char* suffix : {"", "-wal"}) fs::create_hard_link(file + suffix, snapshot + "/42.sqlite" + suffix);
+
+    // A commit of 1500 pages: past the threshold, the log is copied into the file.
+    const auto sizeBefore = fs::file_size(file);
+    const std::string page(4000, 'p');
+    ASSERT_TRUE(live->beginTransaction());
+    for (int64_t i = 1; i <= 1500; ++i) ASSERT_TRUE(live->executeUpdate("insert into pages values (?, ?)", {i, page}));
+    ASSERT_TRUE(live->commit());
+    EXPECT_TRUE(runUntil([&] {
+        return fs::file_size(file) >= sizeBefore + 1500 * page.size() || log.contains("checkpoint failed");
+    })) << "the log is copied into the file";
+    EXPECT_FALSE(log.contains("checkpoint failed"));
+    EXPECT_FALSE(log.contains("moved to")) << "nothing is set aside under the connection writing it";
+    // One more commit, which only the log holds.
+    ASSERT_TRUE(live->executeUpdate("insert into pages values (1501, 'last')"));
+
+    // The end of the app: its files as they are on disk now, the snapshot's second names
+    // with them.
+    std::map<std::string, std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(folder)) onDisk[entry.path().string()] = fileText(entry.path());
+    live->close();
+    live.reset();
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    for (const auto& [at, bytes] : onDisk) std::ofstream(at, std::ios::binary) << bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        ASSERT_TRUE(fs::exists(file + suffix)) << suffix;
+        fs::remove(snapshot + "/42.sqlite" + suffix);
+        fs::create_hard_link(file + suffix, snapshot + "/42.sqlite" + suffix);
+    }
+    const std::string snapshotLog = fileText(snapshot + "/42.sqlite-wal");
+
+    auto next = MISDatabase::databaseWithPath(file);
+    next->setLogsErrors(true);
+    next->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(next->open());
+    auto rows = next->executeQuery("select count(*), max(id) from pages");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 1502) << "every committed row";
+    EXPECT_EQ(rows->longLongIntForColumnIndex(1), 1501);
+    rows->close();
+    EXPECT_TRUE(next->executeUpdate("insert into pages values (1502, 'next')"));
+    next->close();
+    EXPECT_EQ(fileText(snapshot + "/42.sqlite-wal"), snapshotLog) << "nothing written through the second name";
+    EXPECT_TRUE(log.contains("moved to " + file + "-wal.damaged-"));
+}
+
+// A journal with a second name may hold what undoes a transaction cut short: the pages
+// it wrote into the file before its end. Set aside, it leaves a copy of the app's own at
+// its name, from which the next opening rolls the file back; nothing is written through
+// the second name.
+TEST_F(MISDatabaseTest, AJournalWithASecondNameStillUndoesATransactionCutShort) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(db->executeUpdate("pragma journal_mode = delete"));
+    for (int64_t i = 0; i < 50; ++i)
+        ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (?, ?)", {i, std::string(2000, 'a')}));
+    // A transaction whose pages do not fit in the cache goes into the file before it ends.
+    ASSERT_TRUE(db->executeUpdate("pragma cache_size = 2"));
+    ASSERT_TRUE(db->beginTransaction());
+    for (int64_t i = 0; i < 50; ++i)
+        ASSERT_TRUE(db->executeUpdate("update t set Name = ? where id = ?", {std::string(2000, 'b'), i}));
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (1000, 'cut short')"));
+    // Its end: the file and the journal as they are on disk now.
+    const std::string file = fileText(path), journal = fileText(path + "-journal");
+    ASSERT_FALSE(journal.empty());
+    db->rollback();
+    db->close();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+    const std::string second = root() + "/second-name";
+    std::ofstream(second, std::ios::binary) << journal;
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    fs::create_hard_link(second, path + "-journal");
+
+    platform::log::Capture log;
+    auto opened = MISDatabase::databaseWithPath(path);
+    opened->setLogsErrors(true);
+    opened->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(opened->open());
+    EXPECT_TRUE(log.contains("moved to " + path + "-journal.damaged-"));
+    auto rows = opened->executeQuery("select count(*), sum(Name = ?) from t", {std::string(2000, 'a')});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumnIndex(0), 50) << "the transaction is undone";
+    EXPECT_EQ(rows->longLongIntForColumnIndex(1), 50);
+    rows->close();
+    EXPECT_FALSE(opened->isDamaged());
+    opened->close();
+    EXPECT_EQ(fileText(second), journal);
+}
+
+// What a connection of the app holds open is never set aside by another opening of the
+// same file: the log with a second name that the first connection goes on writing stays
+// its log, and both connections see every commit of the other.
+TEST_F(MISDatabaseTest, AnotherOpeningOfAFileTheAppHoldsOpenSetsNothingAsideUnderIt) {
+    namespace fs = std::filesystem;
+    db->close();
+    auto first = MISDatabase::databaseWithPath(path);
+    first->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(first->open());
+    ASSERT_TRUE(first->executeUpdate("create table kept (id integer)"));
+    ASSERT_TRUE(first->executeUpdate("insert into kept values (1)"));
+    const std::string second = root() + "/second-name";
+    fs::create_hard_link(path + "-wal", second);
+
+    platform::log::Capture log;
+    auto other = MISDatabase::databaseWithPath(path);
+    other->setSetsAsideDamagedFile(true);
+    ASSERT_TRUE(other->open());
+    EXPECT_FALSE(log.contains("moved to"));
+    EXPECT_EQ(fs::hard_link_count(path + "-wal"), 2u);
+    ASSERT_TRUE(first->executeUpdate("insert into kept values (2)"));
+    ASSERT_TRUE(other->executeUpdate("insert into kept values (3)"));
+    for (auto* connection : {first.get(), other.get()}) {
+        auto rows = connection->executeQuery("select count(*) from kept");
+        ASSERT_TRUE(rows && rows->next());
+        EXPECT_EQ(rows->longLongIntForColumnIndex(0), 3);
+        rows->close();
+    }
+    other->close();
+    first->close();
 }
 
 // ---- The start of long texts ----------------------------------------------------------

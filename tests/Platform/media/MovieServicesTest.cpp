@@ -244,10 +244,33 @@ TEST_F(MovieServicesTest, AnExportThatCannotBeDoneFailsWithAnErrorAndWritesNothi
     EXPECT_FALSE(AVAssetExportSession::exportSessionWithAsset(nullptr, AVAssetExportPresetMediumQuality));
 }
 
+// A movie has a handful of boxes at its top: a file of more than 256, however small each
+// is, is no movie, and its boxes are not walked to its end one read at a time.
+TEST_F(MovieServicesTest, AFileOfMoreBoxesThanAMovieHasIsNoMovie) {
+    MovieFile m;
+    m.duration = CMTimeMake(600, 600);
+    const std::string movieBoxes = m.encode(); // "ftyp", "moov" and an empty "mdat"
+    auto withBoxes = [&](size_t total) {
+        std::string bytes = movieBoxes;
+        for (size_t n = 3; n < total; ++n) bytes += std::string("\0\0\0\x08" "free", 8);
+        return bytes;
+    };
+    const std::pair<size_t, bool> cases[] = {{3, true}, {256, true}, {257, false}, {100000, false}};
+    for (const auto& [total, isMovie] : cases) {
+        SCOPED_TRACE(total);
+        std::ofstream(path("boxes.MOV"), std::ios::binary | std::ios::trunc) << withBoxes(total);
+        const auto read = MovieFile::read(path("boxes.MOV"));
+        EXPECT_EQ(read.has_value(), isMovie);
+        if (read) {
+            EXPECT_EQ(read->duration, CMTimeMake(600, 600));
+        }
+    }
+}
+
 // Movies are the app's own files: a link at a movie's name is not followed, a pipe
-// there does not hold the reader, a folder is no movie; only the boxes before the media
-// data are loaded, so a long movie costs nothing to read and a first frame larger than
-// any picture is refused. A movie written goes to a file made new, never through what
+// there does not hold the reader, a folder is no movie, nor is a file with a second name
+// (a movie elsewhere); only the boxes before the media data are loaded, so a long movie
+// costs nothing to read and a first frame larger than any picture is refused. A movie written goes to a file made new, never through what
 // stands at its name, and an export never writes through a link at its address.
 TEST_F(MovieServicesTest, AMovieIsReadAndWrittenAsAFileOfItsOwn) {
     namespace fs = std::filesystem;
@@ -265,9 +288,13 @@ TEST_F(MovieServicesTest, AMovieIsReadAndWrittenAsAFileOfItsOwn) {
     fs::create_symlink(outside + "/movie.MOV", path("link.MOV"));
     ASSERT_EQ(::mkfifo(path("pipe.MOV").c_str(), 0600), 0);
     fs::create_directory(path("folder.MOV"));
+    // A second name for the movie outside (read while it has one name): what it holds is
+    // that file's, not the app's.
+    EXPECT_TRUE(MovieFile::read(outside + "/movie.MOV"));
+    fs::create_hard_link(outside + "/movie.MOV", path("second.MOV"));
     {
         testsupport::PipeWatch watch(root(), "reading movies");
-        for (const char* name : {"link.MOV", "pipe.MOV", "folder.MOV"}) {
+        for (const char* name : {"link.MOV", "pipe.MOV", "folder.MOV", "second.MOV"}) {
             EXPECT_FALSE(MovieFile::read(path(name))) << name;
             EXPECT_FALSE(AVURLAsset::URLAssetWithURL("file://" + path(name))->duration().isValid()) << name;
         }
