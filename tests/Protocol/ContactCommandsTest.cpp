@@ -390,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, LateAcceptanceTest,
 // An acceptance made on the requests page (新联系人), answered while the page still waits
 // for it or only after the page heard it was lost and said so: whoever still waits asks
 // for the whole contact list (the page, else the session), once, and its answer makes the
-// parent a contact.
+// parent a contact. A loss is settled at once by a read of the list on the live
+// connection (the outcome is unknown); the late success then reads it once more.
 struct PageAcceptanceCase {
     const char* name;
     bool late;
@@ -421,12 +422,11 @@ TEST_P(PageAcceptanceTest, TheContactsAreAskedForOnceByWhoeverStillWaits) {
             return testsupport::toastTexts(*window) ==
                    std::vector<std::string>{MISApplyHistoryViewController::kAcceptLostText};
         })) << "the page said the acceptance failed";
-        EXPECT_EQ(server->requestCount(0x1203), 0u);
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the loss is settled by a read";
     }
+    const size_t reads = GetParam().late ? 2 : 1;
 
     reply(0x1214, 0, {});
-    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == 1; })) << "the contacts are asked again";
-    EXPECT_EQ(server->requestsWithCode(0x1203)[0].body()->readByte(), 2) << "the whole list";
     ContactList fresh;
     contactwire::Parent friendNow;
     friendNow.relaId = 1020006;
@@ -435,9 +435,14 @@ TEST_P(PageAcceptanceTest, TheContactsAreAskedForOnceByWhoeverStillWaits) {
     friendNow.pinyin = "sunmei";
     friendNow.friendState = 1;
     fresh.parents = {friendNow};
-    reply(0x1204, 0, fresh.teacherBody());
+    // The late success's read goes out once the read still out for the loss is answered.
+    for (size_t i = 0; i < reads; ++i) {
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1203) == i + 1; })) << "the contacts are asked again";
+        EXPECT_EQ(server->requestsWithCode(0x1203)[i].body()->readByte(), 2) << "the whole list";
+        reply(0x1204, 0, fresh.teacherBody());
+    }
     ASSERT_TRUE(testsupport::requestsFlushed(*server));
-    EXPECT_EQ(server->requestCount(0x1203), 1u) << "once";
+    EXPECT_EQ(server->requestCount(0x1203), reads) << "once";
     EXPECT_NE(contacts->getContact(20006), nullptr) << "a contact now";
     EXPECT_TRUE(session->isConnected()) << "a slow server is not a dead one";
 }
