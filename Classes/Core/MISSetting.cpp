@@ -472,7 +472,7 @@ void MISSetting::requestLostNotify(const platform::Notification& notification) {
 
 // ---- Sign-out -------------------------------------------------------------------
 
-void MISSetting::logout() {
+void MISSetting::logout(bool forgetOwed) {
     // Only a user who was signed in is remembered: every sign-in press signs out
     // first, and with nobody signed in that would overwrite the last user's role and
     // number with role 0 and whatever number was just typed.
@@ -492,7 +492,10 @@ void MISSetting::logout() {
     // The notice handler deletes tables of the user database, so it goes first; so does
     // what the account owed the server, which is no other account's to settle.
     MISMasterNoticeHandler::handler()->logout();
-    MISOwedChanges::manager()->logout();
+    if (forgetOwed)
+        MISOwedChanges::manager()->logout();
+    else
+        MISOwedChanges::manager()->putAway();
     reset();
     MISSyncSessionManager::instance()->logout();
     MISNoticeDataHandler::handler()->logout();

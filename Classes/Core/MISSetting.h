@@ -244,8 +244,11 @@ public:
     // The sign-out chain: remembers the role and number (only while a user is signed
     // in, userId not 0), auto-login off, tells the server, lets the notice handler
     // drop its state while the database is open, reset(), lets the other data
-    // handlers drop theirs, disconnects.
-    void logout();
+    // handlers drop theirs, disconnects. What the account owes the server is forgotten
+    // when the teacher signs out (`forgetOwed`); a sign-out the teacher did not choose (a
+    // sign-in on another device, a new sign-in pressed over an ended session) keeps it in
+    // the account's database, settled when that account signs in again.
+    void logout(bool forgetOwed = true);
     // Auto-login off, in memory and in the user table.
     void resetAutoLogin();
     // Closes the user database, then every member back to its signed-out value.

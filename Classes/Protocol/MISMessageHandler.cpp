@@ -386,8 +386,9 @@ void MISMessageHandler::loadingStepLost(const std::string& method) {
 // ---- Forced sign-out --------------------------------------------------------------------------
 
 void MISMessageHandler::processConnectionDrop(const Packet&) {
-    // Honoured whatever the packet holds.
-    MISSetting::sharedSetting()->logout();
+    // Honoured whatever the packet holds. The teacher did not choose it: what the account
+    // owes the server is kept for its next sign-in.
+    MISSetting::sharedSetting()->logout(false);
     const std::string now = Utils::stringFromDate(platform::Date::now(), kLoginTimeFormat);
     auto alert = Utils::alertWithTitle(
         "提示", "您的帐号" + now + "在其它设备上登录，请重新登录，请妥善保管密码", nullptr, std::nullopt, {"确定"});

@@ -526,10 +526,14 @@ void MISOwedChanges::askNotice(const std::string& key) {
 }
 
 void MISOwedChanges::logout() {
+    putAway();
+    MISSQLiteHandler::handler()->deleteAllOwedChanges();
+}
+
+void MISOwedChanges::putAway() {
     owed_.clear();
     askedThisSignIn_.clear();
     readFor_ = 0;
-    MISSQLiteHandler::handler()->deleteAllOwedChanges();
 }
 
 // ---- Answers ----------------------------------------------------------------------------------

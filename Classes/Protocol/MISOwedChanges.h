@@ -116,6 +116,9 @@ public:
     // Sign-out: nothing is owed any more, here or in the account's database, which is still
     // open.
     void logout();
+    // A sign-out the teacher did not choose: nothing is asked for this account any more,
+    // but what it owes stays in its database, read again when it signs in next.
+    void putAway();
 
     // The key of a sent (or received) notice's deletion, of an item of the own profile.
     static std::string noticeKey(bool sent, int64_t id);

@@ -186,9 +186,10 @@ void MISSignInFlow::doLogin() {
     if (password.empty()) return showErrorMessage("密码不能为空");
 
     // Whatever session was there goes before a new one starts; the session's connect
-    // then activates the account, as auto-login is off.
+    // then activates the account, as auto-login is off. What that account owes the
+    // server stays in its database for its next sign-in (this one, as a rule).
     auto setting = MISSetting::sharedSetting();
-    setting->logout();
+    setting->logout(false);
     setting->phoneNumber = phone;
     setting->password = password;
     host->didStoreCredentials();

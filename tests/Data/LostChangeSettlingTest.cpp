@@ -1203,4 +1203,39 @@ TEST_F(LostChangeFixture, ASignOutForgetsWhatTheAccountOwedNoAccountSigningInLat
     }
 }
 
+// A sign-out the teacher did not choose (a sign-in on another device) keeps what the
+// account owes in its database: the same account signing in again sends it.
+TEST_F(LostChangeFixture, ASignInElsewhereKeepsWhatTheAccountOwedForItsNextSignIn) {
+    lost = [](const Request& r) { return r.commandCode == 0x1261; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    auto name = MISModifyNameViewController::create();
+    name->textFieldCell()->textField()->setText("李老师");
+    name->goSave();
+    page = name;
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    const std::string key = MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name);
+    ASSERT_TRUE(MISOwedChanges::manager()->owes(key));
+
+    server->push(packetOf(0x0107, 0));
+    ASSERT_TRUE(runUntil([&] { return setting->userId == 0; }));
+    settleIO();
+    driver.settle();
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty()) << "nothing is asked for an account signed out";
+    auto kept = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite"));
+    ASSERT_TRUE(kept->open());
+    auto rows = kept->executeQuery("select owed_key from owed_change_table", {});
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->stringForColumnIndex(0), key) << "the name is kept in the account's database";
+    rows->close();
+    kept->close();
+
+    server->answer(0x1201, 0x1202, 0, activationBody(kTeacherId));
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(runUntil([&] { return session->isSignedIn() && setting->userId == kTeacherId; }));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1261) == 2; })) << "the name is sent again";
+    ASSERT_TRUE(runUntil([&] { return !MISOwedChanges::manager()->owes(key); }));
+    EXPECT_EQ(state.name, "李老师");
+    EXPECT_EQ(setting->userName.get(), "李老师");
+}
+
 } // namespace lostchangetest
