@@ -312,9 +312,11 @@ struct HeldDatabases {
     std::map<std::pair<dev_t, ino_t>, int> connections;
 };
 
+// Never destroyed: a database still open when the process ends (a singleton reset by an
+// exit handler) closes after the statics of this file are gone, and notes that here.
 HeldDatabases& heldDatabases() {
-    static HeldDatabases held;
-    return held;
+    static auto* held = new HeldDatabases;
+    return *held;
 }
 
 // The regular file at `path`, looked at without following a link (`follow` false) or as
