@@ -123,6 +123,8 @@ std::optional<std::string> MISMessagePacket::readUTF8String() {
 
 std::string MISMessagePacket::readUTF8StringOrEmpty() { return readUTF8String().value_or(""); }
 
+void MISMessagePacket::skipUTF8String() { readView(static_cast<uint16_t>(readShort())); }
+
 std::vector<uint8_t> MISMessagePacket::readData(int32_t n) {
     const std::string_view bytes = readView(n);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());

@@ -65,6 +65,8 @@ public:
     std::optional<std::string> readUTF8String();
     // The same, as a plain text.
     std::string readUTF8StringOrEmpty();
+    // Moves the cursor past a string field as readUTF8String does, decoding nothing.
+    void skipUTF8String();
     // The next n bytes; a negative n is out of range.
     std::vector<uint8_t> readData(int32_t n);
     // The next n bytes where they lie in the packet, not copied: valid while the packet

@@ -35,6 +35,7 @@
 #include "Protocol/Forum/MISForumPublishCommentProtocol.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -679,6 +680,118 @@ TEST(ReceivedPageNamingTest, NamesWhatReadingThePageWholeWouldAndPassesOverTheIt
     }
     MISMessagePacket named(whole);
     EXPECT_EQ(MISNoticeMessageListProtocol::readReplyAnswerNames(named), std::vector<std::string>{"4/1"});
+}
+
+// A 0x6112 body (after the result code): the detail of the notice with both its ids,
+// its text, two receipts and a picture.
+std::vector<uint8_t> detailOf(int64_t sentId, int64_t receivedId, const std::string& text) {
+    return bytesOf([&](MISMessagePacket& p) {
+        p.appendLong(sentId);
+        p.appendLong(receivedId);
+        p.appendByte(2);
+        for (int64_t parent : {6001, 6002}) {
+            p.appendLong(receivedId + parent);
+            p.appendLong(parent);
+            p.appendUTF8String("张小雨妈妈");
+            p.appendUTF8String("/avatars/" + std::to_string(parent) + ".webp");
+            p.appendLong(sentId);
+            p.appendLong(parent == 6001 ? 1700000060000 : 0);
+            p.appendLong(1700000030000);
+            p.appendLong(1700000000000);
+        }
+        p.appendLong(1700000000000);
+        MISByteField::appendText(p, text);
+        p.appendUTF8String("三年级二班");
+        p.appendInt(1);
+        p.appendInt(2);
+        p.appendUTF8String("王芳");
+        p.appendByte(1);
+        p.appendUTF8String("/notices/1-1.webp");
+        p.appendUTF8String("/notices/1-1-full.webp");
+        p.appendUTF8String("/notices/1.amr");
+        p.appendInt(7);
+        p.appendInt(0);
+        p.appendLong(0);
+        p.appendInt(0);
+    });
+}
+
+// A detail is named by its ids, which come before its text: a detail of megabytes answers
+// the ask by its received id (its text not read for that) while an ask by a sent id stays
+// waiting, and is read whole for its asker.
+TEST_F(AwaitedRequestRoadTest, ADetailOfMegabytesAnswersTheAskByItsReceivedIdAndIsReadWhole) {
+    ASSERT_NO_FATAL_FAILURE(signedInAndSettled({0x6111}));
+    MISRequestWait bySent, byReceived;
+    auto ask = [&](MISRequestWait& wait, int64_t sentId, int64_t receivedId) {
+        auto body = MISNoticeDetailProtocol::create();
+        body->sendMessageID = sentId;
+        body->recvMessageID = receivedId;
+        session->getNoticeDetailWithProtocol(body, wait, {});
+    };
+    ask(bySent, 101, 0);
+    ask(byReceived, 0, 801);
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x6111) == 2; }));
+    std::string megabytes = "通知：";
+    while (megabytes.size() < 3 * 1024 * 1024) megabytes += "ab 张";
+    posted.clear();
+    // The server fills in the sent id of the received copy: another notice than the one
+    // asked by its sent id.
+    reply(0x6112, 0, detailOf(55, 801, megabytes));
+    ASSERT_EQ(postedCount(MISNoHoEvDetailSuccessNotification), 1u);
+    const auto* detail =
+        std::any_cast<std::shared_ptr<MISNoticeDetailProtocol>>(&lastPosted(MISNoHoEvDetailSuccessNotification)->object);
+    ASSERT_TRUE(detail && *detail);
+    EXPECT_EQ((*detail)->recvMessageID, 801);
+    EXPECT_TRUE((*detail)->content == megabytes);
+    ASSERT_EQ((*detail)->noticeReceipts.size(), 2u);
+    EXPECT_EQ((*detail)->voiceUrl, "/notices/1.amr");
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(byReceived.isWaiting());
+    EXPECT_TRUE(bySent.isWaiting()) << "the detail answers the ask by its received id, not the older one";
+
+    reply(0x6112, 0, detailOf(101, 0, "请各位家长准时到校。"));
+    platform::RunLoop::main().drain();
+    EXPECT_FALSE(bySent.isWaiting());
+}
+
+// The naming reads a detail as the reply's reading does, passing over its texts: a detail
+// cut short anywhere names nothing, and counts beyond a byte's positive range read none.
+TEST(NoticeDetailNamingTest, NamesWhatReadingTheDetailWholeWouldAndPassesOverTheTexts) {
+    const auto whole = detailOf(55, 801, std::string(70000, 'y'));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> body;
+        // What it names; none where only the reading decides.
+        std::optional<std::vector<std::string>> names;
+    };
+    const auto cut = [&whole](size_t keep) { return std::vector<uint8_t>(whole.begin(), whole.begin() + keep); };
+    auto receiptsPast0x7F = whole;
+    receiptsPast0x7F[16] = 0x80;
+    const std::vector<Case> cases = {
+        {"whole", whole, {{"received 801", "sent 55"}}},
+        {"by its sent id only", detailOf(101, 0, "正文"), {{"sent 101"}}},
+        {"by its received id only", detailOf(0, 802, "正文"), {{"received 802"}}},
+        {"no ids", detailOf(0, 0, "正文"), {{}}},
+        {"cut in its ids", cut(12), {{}}},
+        {"cut in a receipt", cut(40), {{}}},
+        {"cut in its text", cut(300), {{}}},
+        {"cut in a picture's address", cut(whole.size() - 50), {{}}},
+        {"cut before its last field", cut(whole.size() - 1), {{}}},
+        // A receipt count past 0x7F reads no receipt: the receipts' bytes are then read as
+        // the fields after them, as the reading does.
+        {"a receipt count past 0x7F", receiptsPast0x7F, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MISMessagePacket named(c.body), read(c.body);
+        const auto names = MISNoticeDetailProtocol::readReplyAnswerNames(named);
+        auto body = MISNoticeDetailProtocol::create();
+        const bool readWhole = body->unpackFrom(read);
+        EXPECT_EQ(names, readWhole ? body->answerNames() : std::vector<std::string>{});
+        if (c.names) {
+            EXPECT_EQ(names, *c.names);
+        }
+    }
 }
 
 TEST_F(AwaitedRequestRoadTest, TwoAsksANamedReplyCannotTellApartGoOutOneAfterTheOther) {

@@ -19,17 +19,16 @@ void MISNoticeMessage::readWithPacket(MISMessagePacket& packet) {
 }
 
 void MISNoticeMessage::skipInPacket(MISMessagePacket& packet) {
-    const auto skipString = [&packet] { packet.readView(static_cast<uint16_t>(packet.readShort())); };
-    packet.readLong(); // receiveMessageID
-    packet.readInt();  // type
-    packet.readInt();  // homeworkType
-    skipString();      // senderName
-    skipString();      // receiverName
-    skipString();      // createtime
-    packet.readInt();  // contentType
-    MISByteField::skip(packet);
-    packet.readInt();  // isReceiptNum
-    packet.readLong(); // receiverid
+    packet.readLong();          // receiveMessageID
+    packet.readInt();           // type
+    packet.readInt();           // homeworkType
+    packet.skipUTF8String();    // senderName
+    packet.skipUTF8String();    // receiverName
+    packet.skipUTF8String();    // createtime
+    packet.readInt();           // contentType
+    MISByteField::skip(packet); // content
+    packet.readInt();           // isReceiptNum
+    packet.readLong();          // receiverid
 }
 
 std::string MISNoticeMessage::description() const {

@@ -20,3 +20,14 @@ void MISNoticeReceipt::readWithPacket(MISMessagePacket& packet) {
     recvTime = dateFromWholeSecondsOfMS(packet.readLong());
     creatTime = dateFromWholeSecondsOfMS(packet.readLong());
 }
+
+void MISNoticeReceipt::skipInPacket(MISMessagePacket& packet) {
+    packet.readLong();       // mtRecvId
+    packet.readLong();       // userId
+    packet.skipUTF8String(); // userName
+    packet.skipUTF8String(); // authorURL
+    packet.readLong();       // mtSendId
+    packet.readLong();       // receipt time
+    packet.readLong();       // receive time
+    packet.readLong();       // creation time
+}

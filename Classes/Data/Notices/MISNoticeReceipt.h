@@ -29,6 +29,9 @@ public:
     // (fraction dropped). A receipt time of 0 is none (not confirmed); 0 for the
     // other two reads as the moment of reading.
     void readWithPacket(MISMessagePacket& packet);
+    // Moves the cursor past one receipt as readWithPacket reads it, decoding none of its
+    // texts (RangeError where readWithPacket would meet it).
+    static void skipInPacket(MISMessagePacket& packet);
 
     // A time of the wire (milliseconds) as these records keep it.
     static platform::Date dateFromWholeSecondsOfMS(int64_t ms);

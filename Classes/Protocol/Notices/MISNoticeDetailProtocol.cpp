@@ -23,6 +23,34 @@ std::vector<std::string> MISNoticeDetailProtocol::answerNames() const {
     return names;
 }
 
+std::vector<std::string> MISNoticeDetailProtocol::readReplyAnswerNames(MISMessagePacket& packet) {
+    MISNoticeDetailProtocol named;
+    const bool whole = MISMessagePacket::readGuarded([&] {
+        named.sendMessageID = packet.readLong();
+        named.recvMessageID = packet.readLong();
+        const int8_t receipts = packet.readByte();
+        for (int8_t i = 0; i < receipts; ++i) MISNoticeReceipt::skipInPacket(packet);
+        packet.readLong();          // createtime
+        MISByteField::skip(packet); // content
+        packet.skipUTF8String();    // receiverName
+        packet.readInt();           // isReceipt
+        packet.readInt();           // isReceiptNum
+        packet.skipUTF8String();    // senderName
+        const int8_t pictures = packet.readByte();
+        for (int8_t i = 0; i < pictures; ++i) {
+            packet.skipUTF8String(); // thumbnail
+            packet.skipUTF8String(); // full size
+        }
+        packet.skipUTF8String(); // voiceUrl
+        packet.readInt();        // voiceLength
+        packet.readInt();        // isSchedule
+        packet.readLong();       // scheduleTime
+        packet.readInt();        // systemType
+    });
+    if (!whole) return {};
+    return named.answerNames();
+}
+
 void MISNoticeDetailProtocol::clientPackImpl(MISMessagePacket& packet) {
     packet.appendLong(zuqid);
     packet.appendLong(sendMessageID);

@@ -59,4 +59,8 @@ public:
     // it answers an ask by either (and an id of 0 answers none); with both in flight, the
     // ask by the received id, which a reply to the ask by the sent id does not name.
     std::vector<std::string> answerNames() const;
+    // The answerNames of a reply body at the cursor (after the result code), read as
+    // clientUnpackImpl reads it but passing over its texts: the body may hold megabytes,
+    // which only the reply's reading decodes, once. Nothing for a body cut short.
+    static std::vector<std::string> readReplyAnswerNames(MISMessagePacket& packet);
 };
