@@ -854,6 +854,36 @@ std::vector<std::string> MISDatabase::textPrefixes(std::string_view table, std::
     return texts;
 }
 
+bool MISDatabase::holdsText(std::string_view table, std::string_view column, int64_t rowId, std::string_view text) {
+    const std::string tableName(table), columnName(column);
+    if (!impl_->db) {
+        impl_->health->failed(SQLITE_MISUSE);
+        impl_->logError("text comparison", tableName + "." + columnName);
+        return false;
+    }
+    sqlite3_blob* blob = nullptr;
+    int rc = sqlite3_blob_open(impl_->db, "main", tableName.c_str(), columnName.c_str(), rowId, 0, &blob);
+    // SQLITE_ERROR: no such row, or no text in it.
+    if (rc == SQLITE_OK && static_cast<size_t>(std::max(sqlite3_blob_bytes(blob), 0)) == text.size()) {
+        char piece[64 * 1024];
+        bool same = true;
+        for (size_t at = 0; same && at < text.size(); at += sizeof piece) {
+            const size_t n = std::min(sizeof piece, text.size() - at);
+            rc = sqlite3_blob_read(blob, piece, static_cast<int>(n), static_cast<int>(at));
+            same = rc == SQLITE_OK && std::memcmp(piece, text.data() + at, n) == 0;
+        }
+        sqlite3_blob_close(blob);
+        if (rc == SQLITE_OK) return same;
+    } else if (blob) {
+        sqlite3_blob_close(blob);
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_ERROR) {
+        impl_->health->failed(rc);
+        impl_->logError("text comparison", tableName + "." + columnName);
+    }
+    return false;
+}
+
 void MISDatabase::setRefusesWrites(bool on) { impl_->refusingWrites = on; }
 
 bool MISDatabase::refusesWrites() const { return impl_->refusingWrites; }

@@ -97,6 +97,12 @@ public:
     // a list that shows a line of each text reads that line's worth.
     std::vector<std::string> textPrefixes(std::string_view table, std::string_view column,
                                           const std::vector<int64_t>& rowIds, size_t maxBytes);
+    // Whether `column` of the row `rowId` of `table` holds exactly the bytes of `text`:
+    // the lengths compared first, then the bytes a piece at a time from the row's pages,
+    // so a text of megabytes is checked without being copied whole (a number compares as
+    // its text, as textPrefixes reads it). False for a row that is missing or holds NULL,
+    // and for a read that fails (counted as a failed statement's).
+    bool holdsText(std::string_view table, std::string_view column, int64_t rowId, std::string_view text);
 
     // "begin exclusive transaction" / "commit transaction". A commit that fails rolls
     // the transaction back (logged), so the connection is never left inside one.

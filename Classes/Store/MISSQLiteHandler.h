@@ -804,6 +804,11 @@ private:
     // The records of the received list's rows (selected with an empty `content`), each
     // with the start of its text.
     std::vector<std::shared_ptr<MISNoticeMessage>> receivedLines(const std::shared_ptr<MISResultSet>& rows);
+    // One received item, its read mark untouched; a row that holds its text already
+    // keeps it rather than taking it again.
+    void storeReceived(int64_t zuqId, int64_t id, int32_t type, int32_t homeworkType, const std::string& senderName,
+                       const std::string& receiverName, const std::string& createtime, int32_t contentType,
+                       const std::string& content, int32_t isReceiptNum, int64_t receiverid);
     // One comment row, replacing the row of its id.
     void replaceComment(const MISComment& comment);
     // Lets the topic's comments older than the newest it keeps go.

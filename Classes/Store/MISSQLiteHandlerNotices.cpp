@@ -69,6 +69,17 @@ constexpr char kStoreReceived[] =
     "createtime = excluded.createtime, contentType = excluded.contentType, content = excluded.content, "
     "isReceiptNum = excluded.isReceiptNum, receiverid = excluded.receiverid";
 
+// Storing again a received item whose text the row holds already (its push stored it, a
+// pull brings it once more): the other columns only, and nothing at all when they hold
+// the same already. The text may be megabytes; writing it again would copy it through
+// the log for nothing.
+constexpr char kStoreReceivedKeepingText[] =
+    "update master_received_message_table set zuqId = ?1, type = ?2, homeworkType = ?3, senderName = ?4, "
+    "receiverName = ?5, createtime = ?6, contentType = ?7, isReceiptNum = ?8, receiverid = ?9 "
+    "where receiveMessageID = ?10 and (zuqId is not ?1 or type is not ?2 or homeworkType is not ?3 or "
+    "senderName is not ?4 or receiverName is not ?5 or createtime is not ?6 or contentType is not ?7 or "
+    "isReceiptNum is not ?8 or receiverid is not ?9)";
+
 // Calls `remove` with the id of every entry whose result says the server deleted it (0).
 template <class Remove>
 void forEachDeleted(const Results& results, Remove remove) {
@@ -291,18 +302,29 @@ void MISSQLiteHandler::insertReceivedMasterMessageWithMessages(const ReceivedLis
 void MISSQLiteHandler::insertReceivedMasterMessageWithMessage(const std::shared_ptr<MISNoticeMessage>& m,
                                                               int64_t zuqId) {
     if (!m) return;
-    update(kStoreReceived, {zuqId, m->receiveMessageID, static_cast<int8_t>(m->type), m->homeworkType, m->senderName,
-                            m->receiverName, m->createtime, m->contentType, m->content, m->isReceiptNum,
-                            m->receiverid});
+    storeReceived(zuqId, m->receiveMessageID, m->type, m->homeworkType, m->senderName, m->receiverName, m->createtime,
+                  m->contentType, m->content, m->isReceiptNum, m->receiverid);
 }
 
 void MISSQLiteHandler::insertReceivedMasterMessageWithProtocol(const std::shared_ptr<MISNoticeMessageProtocol>& m,
                                                                int64_t zuqId) {
     // A push addressed to another identity of the teacher is not kept.
     if (!m || m->receiverid != zuqId) return;
-    update(kStoreReceived, {zuqId, m->receiveMessageid, static_cast<int8_t>(m->type), m->homeworkType, m->senderName,
-                            m->receiverName, m->createtime, m->contentType, m->content, m->isReceiptNum,
-                            m->receiverid});
+    storeReceived(zuqId, m->receiveMessageid, m->type, m->homeworkType, m->senderName, m->receiverName, m->createtime,
+                  m->contentType, m->content, m->isReceiptNum, m->receiverid);
+}
+
+void MISSQLiteHandler::storeReceived(int64_t zuqId, int64_t id, int32_t type, int32_t homeworkType,
+                                     const std::string& senderName, const std::string& receiverName,
+                                     const std::string& createtime, int32_t contentType, const std::string& content,
+                                     int32_t isReceiptNum, int64_t receiverid) {
+    if (db_ && db_->holdsText("master_received_message_table", "content", id, content)) {
+        update(kStoreReceivedKeepingText, {zuqId, static_cast<int8_t>(type), homeworkType, senderName, receiverName,
+                                           createtime, contentType, isReceiptNum, receiverid, id});
+        return;
+    }
+    update(kStoreReceived, {zuqId, id, static_cast<int8_t>(type), homeworkType, senderName, receiverName, createtime,
+                            contentType, content, isReceiptNum, receiverid});
 }
 
 void MISSQLiteHandler::deleteReceivedNoticeMessageWithReceivedIds(const Results& results, int64_t zuqId) {

@@ -1272,6 +1272,48 @@ TEST_F(MISDatabaseTest, TextPrefixesAreTheFirstBytesOfEachTextInWholeCharacters)
     EXPECT_TRUE(capture.contains("text prefix"));
 }
 
+TEST_F(MISDatabaseTest, ARowHoldsATextOnlyWithTheSameBytesWhole) {
+    // Past a piece of the comparison, with the last byte in another piece than the first.
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20) + 1) megabyte += "张";
+    ASSERT_TRUE(db->executeUpdate("insert into t (id, Name) values (1, '李老师'), (2, ?), (3, NULL), (4, 42), (5, '')",
+                                  {megabyte}));
+    std::string lastOther = megabyte;
+    lastOther.back() = 'x';
+    std::string firstOther = megabyte;
+    firstOther.front() = 'x';
+    const struct {
+        int64_t id;
+        std::string text;
+        bool holds;
+    } cases[] = {
+        {1, "李老师", true},
+        {1, "李老师。", false},
+        {1, "李老", false},
+        {2, megabyte, true},
+        {2, lastOther, false},
+        {2, firstOther, false},
+        {2, megabyte.substr(0, megabyte.size() - 3), false},
+        {3, "", false}, // NULL holds no text
+        {5, "", true},
+        {5, "李", false},
+        {4, "42", true}, // a number, read as the text it is read as
+        {99, "", false}, // no row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(db->holdsText("t", "Name", c.id, c.text), c.holds);
+    }
+    EXPECT_EQ(db->failedStatementCount(), 0u) << "rows without text are no failures";
+
+    db->close();
+    platform::log::Capture capture;
+    EXPECT_FALSE(db->holdsText("t", "Name", 1, "李老师"));
+    EXPECT_EQ(db->failedStatementCount(), 1u) << "as a statement on a closed connection";
+    EXPECT_TRUE(capture.contains("text comparison"));
+}
+
 // ---- Checkpoints --------------------------------------------------------------------------
 
 // The default file system of SQLite with every sync noted: the file and the thread.

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr int64_t kMe = 880001;
@@ -222,6 +225,78 @@ TEST_F(NoticeTablesTest, TheReceivedListsHoldTheStartOfALongTextAndTheStoreKeeps
     EXPECT_EQ(count("select length(cast(content as blob)) from master_received_message_table where "
                     "receiveMessageID = 9"),
               static_cast<int64_t>(text.size()));
+}
+
+// A pull brings again an item whose row holds its text already (its push stored it): the
+// text is compared, its length first, and written again only when it differs; the other
+// columns follow the latest store, and a row holding all of it already is not written.
+// Triggers of the test's own connection note each write of a row and of its text.
+TEST_F(NoticeTablesTest, AnItemStoredAgainWritesItsTextOnlyWhenItDiffersAndKeepsItWhole) {
+    // Over a megabyte: its pages are compared a piece at a time.
+    std::string text = "通知：";
+    while (text.size() < (1u << 20) + 5) text += "ab 张";
+    std::string lastByteOther = text;
+    lastByteOther.back() = 'z';
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t receipts;
+        bool textWritten;
+        bool rowWritten;
+    };
+    const Case cases[] = {
+        {"the same item again", text, 2, false, false},
+        {"its receipts changed", text, 7, false, true},
+        {"its last byte other", lastByteOther, 2, true, true},
+        {"a longer text", text + "。", 2, true, true},
+        {"a shorter text", text.substr(0, text.size() - 1), 2, true, true},
+        {"an empty text", "", 2, true, true},
+    };
+    ASSERT_TRUE(store->db()->executeUpdate("create temp table writes (what text)"));
+    ASSERT_TRUE(store->db()->executeUpdate(
+        "create temp trigger row_written after update on master_received_message_table "
+        "begin insert into writes values ('row'); end"));
+    ASSERT_TRUE(store->db()->executeUpdate(
+        "create temp trigger text_written after update of content on master_received_message_table "
+        "begin insert into writes values ('text'); end"));
+    const auto storedText = [&] {
+        auto rs = store->db()->executeQuery("select content from master_received_message_table where receiveMessageID = 9");
+        return rs && rs->next() ? rs->stringForColumnIndex(0) : std::nullopt;
+    };
+    for (const bool byPush : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byPush ? ", pushed" : ", pulled"));
+            auto first = received(9, 1, "2024-03-01 08:00:00");
+            first->content = text;
+            store->insertReceivedMasterMessageWithMessages({first}, kMe);
+            store->updateUnReadWithNoticeMessageId(9);
+            ASSERT_TRUE(store->db()->executeUpdate("delete from writes"));
+
+            if (byPush) {
+                auto again = pushed(9, kMe);
+                again->senderName = "王老师";
+                again->createtime = "2024-03-01 08:00:00";
+                again->isReceiptNum = c.receipts;
+                again->content = c.text;
+                store->insertReceivedMasterMessageWithProtocol(again, kMe);
+            } else {
+                auto again = received(9, 1, "2024-03-01 08:00:00");
+                again->isReceiptNum = c.receipts;
+                again->content = c.text;
+                store->insertReceivedMasterMessageWithMessages({again}, kMe);
+            }
+            EXPECT_EQ(count("select count(*) from temp.writes where what = 'text'"), c.textWritten ? 1 : 0);
+            EXPECT_EQ(count("select count(*) from temp.writes where what = 'row'"), c.rowWritten ? 1 : 0);
+            const auto stored = storedText();
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->size(), c.text.size());
+            EXPECT_TRUE(*stored == c.text) << "the text whole";
+            EXPECT_EQ(count("select isReceiptNum from master_received_message_table where receiveMessageID = 9"),
+                      c.receipts);
+            EXPECT_EQ(unReadOf(9), 0) << "the read mark kept";
+            EXPECT_EQ(count("select zuqId from master_received_message_table where receiveMessageID = 9"), kMe);
+        }
+    }
 }
 
 TEST_F(NoticeTablesTest, ADeletionResultDeletesTheNoticesTheServerDeletedOnly) {
