@@ -48,9 +48,19 @@
 //   the reply, as the session and the list do: the reply named (which request it
 //   answers), read, its items stored in one batch (the store keeps the text whole) and
 //   the message tab's counts read back. Its push has stored the newest item already, as
-//   the message tab does. The reply is named without reading its texts and read once;
-//   what still grows with the text is decoding it once and the store writing it again
-//   (the log's pages), so the goal is at most 10 times the normal one.
+//   the message tab does. The reply is named without reading its texts and read once,
+//   and the store compares the text with the one the row holds (its length, then its
+//   bytes a piece at a time) and writes nothing again; what still grows with the text is
+//   decoding it once and that comparison, so the goal is at most 1.5 times the normal one
+//   (writing the text again, as an upsert of the whole row does, made it 1.6).
+//   In "largest_changed" the push stored another receipt count, of another length: the
+//   store still writes only the other columns, but SQLite writes a row whose length
+//   changes whole, its text with it (the log's pages), so its goal is at most 10 times.
+// - the detail of a notice arriving, its text normal or of 8.4 MB (BM_NoticeDetailArrived):
+//   the reply named (which ask it answers, by its ids) and read, as the session does. The
+//   naming passes over the texts, so the text is decoded once: the goal for the largest is
+//   at most 1.5 times the time of decoding its text alone ("x_decode"; a naming that
+//   reads the reply whole decodes it twice, 2 times).
 // - a class circle's feed opened over ten stored topics, the newest a normal text or one
 //   of 1 MB (BM_ForumFeedOpened): the page's topics read from the store, their rows built
 //   and measured, the page laid out and left. A row shows at most twelve lines of a topic
@@ -75,6 +85,7 @@
 #include "Data/Notices/MISMasterNoticeHandler.h"
 #include "Data/Notices/MISNoticeMessage.h"
 #include "Protocol/MISByteField.h"
+#include "Protocol/Notices/MISNoticeDetailProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageListProtocol.h"
 #include "Forum/MISTopicListCell.h"
 #include "Forum/MISTopicListViewController.h"
@@ -89,6 +100,7 @@
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLiteHandler.h"
+#include "Protocol/MISData.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Shell/MISSplashViewController.h"
 
@@ -564,7 +576,8 @@ std::map<std::string, double>& pulledSeconds() {
     return seconds;
 }
 
-void BM_ReceivedNoticesPulled(benchmark::State& state, const char* name, const std::string& (*text)()) {
+void BM_ReceivedNoticesPulled(benchmark::State& state, const char* name, const std::string& (*text)(),
+                              bool receiptsChanged) {
     chatTextApp();
     storeReceivedNotices("请各位家长准时到校。");
     double total = 0;
@@ -580,6 +593,7 @@ void BM_ReceivedNoticesPulled(benchmark::State& state, const char* name, const s
             pushed.readShort();
             auto page = MISNoticeMessageListProtocol::create();
             page->unpackFrom(pushed);
+            if (receiptsChanged) page->messages.front()->isReceiptNum = 300;
             MISSQLiteHandler::handler()->insertReceivedMasterMessageWithMessages({page->messages.front()},
                                                                                 kNoticeIdentity);
         }
@@ -616,6 +630,76 @@ void BM_ReceivedNoticesPulled(benchmark::State& state, const char* name, const s
     pulledSeconds()[name] = each;
     if (auto normal = pulledSeconds().find("normal"); normal != pulledSeconds().end() && normal->second > 0)
         state.counters["x_normal"] = each / normal->second;
+}
+
+// A 0x6112 reply body (after its command code): the detail of a received notice holding
+// the text, with a receipt and a picture.
+std::vector<uint8_t> noticeDetailReply(const std::string& text) {
+    MISMessagePacket p;
+    p.appendShort(0); // result code
+    p.appendLong(3001);
+    p.appendLong(5009);
+    p.appendByte(1);
+    p.appendLong(5009);
+    p.appendLong(kNoticeIdentity);
+    p.appendUTF8String("王芳");
+    p.appendUTF8String("/avatars/900001.webp");
+    p.appendLong(3001);
+    p.appendLong(1457136600000);
+    p.appendLong(1457136560000);
+    p.appendLong(1457136550000);
+    p.appendLong(1457136550000);
+    MISByteField::appendText(p, text);
+    p.appendUTF8String("王芳");
+    p.appendInt(1);
+    p.appendInt(1);
+    p.appendUTF8String("教务处");
+    p.appendByte(1);
+    p.appendUTF8String("/notices/3001-1.webp");
+    p.appendUTF8String("/notices/3001-1-full.webp");
+    p.appendUTF8String("");
+    p.appendInt(0);
+    p.appendInt(0);
+    p.appendLong(0);
+    p.appendInt(0);
+    return p.data();
+}
+
+void BM_NoticeDetailArrived(benchmark::State& state, const std::string& (*text)()) {
+    MISMessagePacket packet(noticeDetailReply(text()));
+    std::vector<std::string> names;
+    size_t read = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // Named as the session's road names it, at the packet's cursor, which it puts back.
+        packet.rewindTo(0);
+        packet.readShort();
+        names = MISNoticeDetailProtocol::readReplyAnswerNames(packet);
+        packet.rewindTo(0);
+        packet.readShort();
+        auto reply = MISNoticeDetailProtocol::create();
+        reply->unpackFrom(packet);
+        read = reply->content ? reply->content->size() : 0;
+        total += benchapp::secondsSince(start);
+        state.PauseTiming();
+        reply.reset();
+        state.ResumeTiming();
+    }
+    if (names != std::vector<std::string>{"received 5009", "sent 3001"} || read != text().size()) {
+        state.SkipWithError("the detail was not named, or its text not read whole");
+        return;
+    }
+    // The text decoded alone, as the reading decodes it.
+    constexpr int kDecodes = 5;
+    double decode = 0;
+    for (int i = 0; i < kDecodes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto decoded = MISData::decodeUTF8(text());
+        decode += benchapp::secondsSince(start);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["x_decode"] = (total / static_cast<double>(state.iterations())) / (decode / kDecodes);
 }
 
 // 200 parents of a class, each named with `nameBytes` bytes: a normal name, or 64 KB.
@@ -783,8 +867,12 @@ BENCHMARK_CAPTURE(BM_ForumFeedOpened, largest, "largest", megabyteTopicText)->Un
 
 BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, normal, "normal", normalChatText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReceivedNoticesOpened, largest, "largest", largestChatText)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, normal, "normal", normalChatText)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, largest, "largest", largestChatText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, normal, "normal", normalChatText, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, largest, "largest", largestChatText, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivedNoticesPulled, largest_changed, "largest_changed", largestChatText, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NoticeDetailArrived, normal, normalChatText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NoticeDetailArrived, largest, largestChatText)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ContactListArrived, normal, "normal", size_t{12})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ContactListArrived, largest, "largest", size_t{65535})->Unit(benchmark::kMillisecond);
 
