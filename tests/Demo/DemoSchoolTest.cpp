@@ -2284,7 +2284,8 @@ TEST_F(DemoSchoolTest, AReceivedItemIsPushedKeptNewestAndDetailedAsTheSchools) {
     EXPECT_EQ(pushed->homeworkType, 3);
     EXPECT_EQ(pushed->senderName, "李明");
     EXPECT_EQ(pushed->content, "语文：背诵第三课。");
-    EXPECT_EQ(pushed->receiverid, 10001);
+    // Addressed to the account's identity (its first, as none was chosen yet).
+    EXPECT_EQ(pushed->receiverid, 900001);
     EXPECT_FALSE(pushed->createtime.empty());
     EXPECT_TRUE(logged("0x6107 to 10001: received item " + std::to_string(id) + " of kind 2"));
 
@@ -2298,6 +2299,7 @@ TEST_F(DemoSchoolTest, AReceivedItemIsPushedKeptNewestAndDetailedAsTheSchools) {
     auto list = decoded<MISNoticeMessageListProtocol>(client->expect(0x6106));
     ASSERT_EQ(list->messages.size(), 3u);
     EXPECT_EQ(list->messages[0]->receiveMessageID, id);
+    EXPECT_EQ(list->messages[0]->receiverid, 900001) << "the identity asked for";
     EXPECT_EQ(list->messages[0]->createtime, pushed->createtime);
     request->mode = 2;
     request->msgId = id;

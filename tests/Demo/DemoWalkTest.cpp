@@ -587,6 +587,21 @@ TEST_F(DemoWalkTest, ATeacherWalksTheMainRoadOfTheDemoSchool) {
     ASSERT_NO_FATAL_FAILURE(signInAgain());
 }
 
+// A notice the school sends while the teacher is signed in is pushed to the identity the
+// app chose, so the app keeps it at once, before any pull of its list.
+TEST_F(DemoWalkTest, ANoticeTheSchoolSendsIsKeptFromItsPushAlone) {
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const size_t pulls = messages.requestCount(0x6105);
+    const int64_t id = school.receiveNotice(kTeacher, 1, "教务处", "下周一升旗仪式，请穿校服。");
+    ASSERT_TRUE(runUntil([&] {
+        return storeCount("select count(*) from master_received_message_table where receiveMessageID = ? and "
+                          "content = ?",
+                          {id, std::string("下周一升旗仪式，请穿校服。")}) == 1;
+    }));
+    EXPECT_EQ(messages.requestCount(0x6105), pulls) << "kept from the push, no list asked";
+}
+
 TEST_F(DemoWalkTest, TheFeedbackPageIsAskedForWithTheTeachersWebSession) {
     MISConfig::setHttpServerURL(MISConfig::HttpServer::EduCloudWeb, http.baseURL());
     platform::ui::WebPages::setFetchesUnscripted(true); // as the app's entry does

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <cctype>
 #include <chrono>
@@ -187,6 +188,10 @@ struct Account {
     int32_t topicCount = 0;
     json teachInfos = json::array();
     json identities = json::array();
+    // The service id of the identity the app last chose (/sid/updateInfo.do) or asked for
+    // its received items by: the receiver those items name, as the app keeps only what
+    // names its current identity. 0: the first identity's.
+    int64_t identityServed = 0;
     json popupAd; // the pop-up ad it is shown ({"imageUrl", "url"}); null: none
     std::vector<int64_t> classes, colleagues;
     std::vector<CustomGroup> customGroups;
@@ -800,10 +805,10 @@ struct DemoSchool::State {
     Packets receivedItems(Account& account, const Request& request) {
         auto body = request.body();
         int8_t mode = 0, count = 0;
-        int64_t boundary = 0;
+        int64_t boundary = 0, identity = 0;
         int32_t kind = 0;
         const bool whole = MISMessagePacket::readGuarded([&] {
-            body->readLong(); // the identity
+            identity = body->readLong();
             mode = body->readByte();
             boundary = body->readLong();
             count = body->readByte();
@@ -814,6 +819,7 @@ struct DemoSchool::State {
             return {failure(0x6106, 1, "请求不完整")};
         }
         setTimes();
+        if (identity != 0) account.identityServed = identity;
         std::vector<const ReceivedItem*> page;
         for (const auto& item : account.received) {
             if (item.kind != kind) continue;
@@ -845,7 +851,19 @@ struct DemoSchool::State {
         packet.appendInt(static_cast<int32_t>(std::count_if(item.receipts.begin(), item.receipts.end(), [](const auto& r) {
             return r.confirmedMinutesAgo >= 0;
         })));
-        packet.appendLong(account.userId);
+        packet.appendLong(servedIdentity(account));
+    }
+
+    // The service id its received items are addressed to.
+    static int64_t servedIdentity(const Account& account) {
+        if (account.identityServed != 0) return account.identityServed;
+        return account.identities.empty() ? account.userId
+                                          : serviceId(account.identities.front().value("zuq_userid", std::string()));
+    }
+    static int64_t serviceId(const std::string& text) {
+        int64_t id = 0;
+        std::from_chars(text.data(), text.data() + text.size(), id);
+        return id;
     }
 
     // A new received item, newest of the account's, kept for its lists and detail and
@@ -2602,7 +2620,7 @@ struct DemoSchool::State {
         if (found == tickets.end() || found->second.phone != param(r, "phonenumber"))
             return error(1, "请重新登录");
         if (!found->second.verified) return error(2, "请先输入短信验证码");
-        const Account* account = accountByPhone(found->second.phone);
+        Account* account = accountByPhone(found->second.phone);
         if (!account) return error(1, "请重新登录");
         // The identity chosen: by its service id, else by its school.
         std::string zuqId = param(r, "zuq_userid");
@@ -2614,6 +2632,7 @@ struct DemoSchool::State {
                 if (i.value("schoolname", std::string()) == param(r, "schoolName")) identity = &i;
         if (!identity) return error(3, "身份不存在");
         zuqId = identity->value("zuq_userid", std::string());
+        account->identityServed = serviceId(zuqId);
         const std::string sid = "demo-sid-" + std::to_string(account->userId) + "-" + std::to_string(++sidCount);
         say("/sid/updateInfo.do " + account->phone + ": identity " + zuqId + " at " +
             identity->value("schoolname", std::string()));
