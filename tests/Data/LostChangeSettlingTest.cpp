@@ -858,6 +858,7 @@ TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTea
     EXPECT_EQ(c.shown(*this), c.after);
     EXPECT_EQ(c.requests(*this), c.requested);
     EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    EXPECT_EQ(keptRows(), 0) << "settled, nothing is kept";
 }
 
 // The same kinds, their answers lost with the connection, and the app ended before the next
@@ -1104,6 +1105,60 @@ INSTANTIATE_TEST_SUITE_P(
 // What was asked first is settled first, across a restart too: a name change whose answer
 // was lost (owed, its kind closed on the live connection) and then a folder rename still
 // out when the app ended. Owed where it was kept, the name goes out first after the launch.
+// A change of a key asked while an earlier one of it is owed keeps the key's row once the
+// earlier is settled: a custom group deleted, its answer lost, and a contact deleted just
+// before the loss is heard, its answer still out. The contacts read again live settle the
+// group, and the contact's row stays (its answer may still come), so that the app ending
+// then has the contacts read once more after the launch.
+TEST_F(LostChangeFixture, AChangeStillOutKeepsItsRowWhenAnEarlierOneOfItsKindIsSettled) {
+    lost = [](const Request& r) { return r.commandCode == 0x1241 || r.commandCode == 0x1239; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    changeNamed("CustomGroupDeletion").ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 2));
+    changeNamed("ContactDeletionFromTheList").ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    // The group's deadline passes; the contact's does not.
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 2));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return asked(0x1203) == 1 && MISOwedChanges::manager()->owed().empty();
+    }));
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_FALSE(MISContactDataHandler::handler()->getGroup(kGroup));
+    EXPECT_EQ(keptRows(), 1) << "the contact's deletion is still out";
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !MISContactDataHandler::handler()->getContact(kColleague) && keptRows() == 0;
+    }));
+    EXPECT_EQ(asked(0x1203), 2u);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}
+
+// A check of the privacy switches answered while a change of them is merely out (another
+// page asked it) settles nothing of that change: its row stays until its answer comes.
+TEST_F(LostChangeFixture, APrivacyCheckAnsweredWhileAChangeIsOutLeavesItKept) {
+    lost = [](const Request& r) { return r.commandCode == 0x1235; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    changeNamed("PrivacySwitch").ask(*this);
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
+    bool checked = false;
+    setting->confirmPrivacy([&] { checked = true; });
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return checked;
+    }));
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(asked(0x1237), 1u);
+    EXPECT_EQ(keptRows(), 1) << "the change is still out";
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}
+
 TEST_F(LostChangeFixture, WhatWasAskedFirstIsSettledFirstAfterTheLaunch) {
     lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1227; };
     ASSERT_NO_FATAL_FAILURE(signedIn());
