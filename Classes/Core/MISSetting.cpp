@@ -325,9 +325,7 @@ void MISSetting::getUserInfoNotify(const platform::Notification& notification) {
     auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
     if (!reply) return;
 
-    bTeacherPhoneShow = reply->bTeacherPhoneShow;
-    bSearchPhoneCheck = reply->bSearchPhoneCheck;
-    bAddFriendCheck = reply->bAddFriendCheck;
+    privacyConfirmed(reply->bAddFriendCheck, reply->bSearchPhoneCheck, reply->bTeacherPhoneShow);
     if (reply->user) avatarURL = reply->user->avatarURL;
     if (reply->role == 2) {
         if (reply->user) userName = reply->user->userName;
@@ -448,6 +446,15 @@ void MISSetting::profileUpdateConfirmed(const MISUserInfoUpdateNewProtocol& aske
     default:
         break;
     }
+}
+
+void MISSetting::privacyConfirmed(int8_t addFriendCheck, int8_t searchPhoneCheck, int8_t teacherPhoneShow) {
+    bAddFriendCheck = addFriendCheck;
+    bSearchPhoneCheck = searchPhoneCheck;
+    bTeacherPhoneShow = teacherPhoneShow;
+    updateTableSettingValue(bAddFriendCheck, "bAddFriendCheck");
+    updateTableSettingValue(bSearchPhoneCheck, "bSearchPhoneCheck");
+    updateTableSettingValue(bTeacherPhoneShow, "bTeacherPhoneShow");
 }
 
 void MISSetting::avatarChanged(const std::string& url) {

@@ -236,6 +236,11 @@ public:
     // MISUserInfoUpdateNewProtocol::forChild), or the avatar (avatarChanged, with the
     // address the reply gives, else the name of the picture's local copy).
     void profileUpdateConfirmed(const MISUserInfoUpdateNewProtocol& asked, const MISUserInfoUpdateNewProtocol& reply);
+    // The server holds these privacy switches (a change confirmed, or the own profile read):
+    // the account takes them, in memory and in the settings table at once, so that the
+    // sign-in's reading of that table after a restart or a reconnect does not bring back
+    // older ones.
+    void privacyConfirmed(int8_t addFriendCheck, int8_t searchPhoneCheck, int8_t teacherPhoneShow);
     // The avatar is `url` now, in memory and in the user table; nothing for an empty
     // one. The first avatar the account has is announced (MISNotifyUserInfoHasUpdated).
     void avatarChanged(const std::string& url);

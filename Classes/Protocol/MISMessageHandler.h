@@ -24,9 +24,11 @@
 // answer is lost: a page through its MISRequestWait (a page's request method takes the
 // wait and the wait's lost handler as its last two parameters and begins the wait in the
 // same call), a background asker through the handler it hands sendBackgroundRequest, or,
-// for a request method that returns its request, MISNotifyRequestLost; a change made in
-// the background whose answer is lost is also owed (MISOwedChanges) until the server has
-// settled it, across a restart too, never taken for a refused one. Which kinds are on
+// for a request method that returns its request, MISNotifyRequestLost. A change of a kind
+// MISOwedChanges settles is kept in the account's database from its ask until its answer
+// comes (the app's end loses an answer as a deadline does), and one whose answer is lost
+// is owed until the server has settled it, across a restart too, never taken for a
+// refused one. Which kinds are on
 // the road is the command table's to say, not a list to keep: every request the table
 // gives a reply, but for the few whose reply changes nothing (acknowledgements);
 // sendRequest refuses a request of a kind on the road, so none can go out another way.
@@ -481,6 +483,7 @@ public:
     // (they are the server's now), and MISNotifyPrivacy carries that request to an asker
     // that does. A later change waits unsent until the one in flight is answered or lost;
     // a refusal ends the wait as lost. Nothing is sent for no body (the wait is lost).
+    // Kept until its answer comes; lost, the privacy check is owed (MISOwedChanges).
     virtual void privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body, MISRequestWait& wait,
                                 std::function<void()> lost);
     // 0x1259: the forum topic count of a user, on the road in the background. Returns the
@@ -822,9 +825,9 @@ public:
     virtual void getNoticeDetailWithProtocol(const std::shared_ptr<MISNoticeDetailProtocol>& body,
                                              MISRequestWait& wait, std::function<void()> lost);
     // 0x6113: deletes sent or received items on the server, in the background. Its
-    // reply names the items it answers for, so a late answer is the deletion's own. Lost,
-    // the deletion is owed (MISOwedChanges), which reads the items' lists again; its asker
-    // hears of the loss too (MISNotifyRequestLost).
+    // reply names the items it answers for, so a late answer is the deletion's own. Kept
+    // until its answer comes (MISOwedChanges); lost, the deletion is owed, which reads the
+    // items' lists again; its asker hears of the loss too (MISNotifyRequestLost).
     virtual void deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body);
     void processMasterContact(const Packet& packet);
     void processSendMasterNoticeMessage(const Packet& packet);
@@ -905,11 +908,14 @@ private:
     // The loss handler of a background ask made through a request method that returns its
     // body (or whose asker keeps it): MISNotifyRequestLost with that body.
     static std::function<void()> announceLoss(std::shared_ptr<MISProtocol> request);
-    // A loss handler that first owes the contact list (MISOwedChanges), then runs `then`:
-    // for a change of the contacts (a contact or group deleted, an alias, a group made, a
-    // request accepted, a public account followed or not) whose outcome is unknown, so
-    // that the contacts read again agree with the server.
-    static std::function<void()> oweContactListOnLoss(std::function<void()> then);
+    // A loss handler that first owes the contact list (MISOwedChanges) for `change`, then
+    // runs `then`: for a change of the contacts (a contact or group deleted, an alias, a
+    // group made, a request accepted, a public account followed or not) whose outcome is
+    // unknown, so that the contacts read again agree with the server. The change is told to
+    // MISOwedChanges as asked before it is asked (contactsChangeAsked), so that one whose
+    // answer the app's end loses is settled after the next launch as well.
+    static std::function<void()> oweContactListOnLoss(std::shared_ptr<MISProtocol> change,
+                                                      std::function<void()> then);
     // Asks on the road; false when it was dropped (not asked).
     bool ask(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestRoad::Loser loser,
              Asking asking);

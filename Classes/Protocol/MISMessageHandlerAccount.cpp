@@ -97,7 +97,14 @@ MISMessageHandler::ProfileUpdate MISMessageHandler::userInfoUpdateAvatar(const s
 void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProtocol>& body, MISRequestWait& wait,
                                        std::function<void()> lost) {
     if (!body) return wait.begin(std::move(lost), false);
-    sendWaitedRequest("privacySetting", body, wait, std::move(lost));
+    // Kept from now until its answer comes. Lost, the server may hold the switches, or
+    // not: the own profile is read again (owed, and settled by the check the page asks,
+    // or by the session's settling when no page asks it).
+    MISOwedChanges::manager()->privacyChangeAsked(body);
+    sendWaitedRequest("privacySetting", body, wait, [body, lost = std::move(lost)] {
+        MISOwedChanges::manager()->owePrivacyCheck(body);
+        if (lost) lost();
+    });
 }
 
 std::shared_ptr<MISHomePageTopicCountProtocol> MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
@@ -125,14 +132,18 @@ void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAcco
     body->guest = pubAccountID;
     // Lost, the server may have made the change: the contacts (the public accounts
     // followed among them) are read again at the next sign-in.
-    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body, wait, oweContactListOnLoss(std::move(lost)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body, wait,
+                      oweContactListOnLoss(body, std::move(lost)));
 }
 
 void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
                                                                   std::function<void()> lost) {
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
-    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body, wait, oweContactListOnLoss(std::move(lost)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body, wait,
+                      oweContactListOnLoss(body, std::move(lost)));
 }
 
 // ---- Replies ----------------------------------------------------------------------------
@@ -188,10 +199,8 @@ void MISMessageHandler::processPrivacySetting(const Packet& packet) {
         return;
     }
     if (!request) return;
-    auto setting = MISSetting::sharedSetting();
-    setting->bAddFriendCheck = request->bAddFriendCheck;
-    setting->bSearchPhoneCheck = request->bSearchPhoneCheck;
-    setting->bTeacherPhoneShow = request->bTeacherPhoneShow;
+    MISSetting::sharedSetting()->privacyConfirmed(request->bAddFriendCheck, request->bSearchPhoneCheck,
+                                                  request->bTeacherPhoneShow);
     if (answeredRequest().asked) post(MISNotifyPrivacy, request);
 }
 

@@ -53,7 +53,8 @@ void MISMessageHandler::addContactConfirm(int64_t relaId, MISRequestWait& wait, 
     body->contactId = relaId;
     // Lost, the server may have accepted it: the contacts are read again at the next
     // sign-in, whatever the page says.
-    sendWaitedRequest("addContactConfirm", body, wait, oweContactListOnLoss(std::move(lost)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    sendWaitedRequest("addContactConfirm", body, wait, oweContactListOnLoss(body, std::move(lost)));
 }
 
 void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias, MISRequestWait& wait,
@@ -63,14 +64,16 @@ void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::strin
     body->alias = alias;
     // Lost, the server may have taken the alias: the contacts (the alias among them) are
     // read again at the next sign-in.
-    sendWaitedRequest("modifyContactWithRelaId", body, wait, oweContactListOnLoss(std::move(lost)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    sendWaitedRequest("modifyContactWithRelaId", body, wait, oweContactListOnLoss(body, std::move(lost)));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact) {
     if (!contact) return;
     auto body = MISContactCustomDeleteProtocol::create();
     body->contactId = contact->contactRelaID;
-    askInBackground("deleteContact", body, oweContactListOnLoss(announceLoss(body)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    askInBackground("deleteContact", body, oweContactListOnLoss(body, announceLoss(body)));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact, MISRequestWait& wait,
@@ -80,14 +83,16 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     body->contactId = contact->contactRelaID;
     // Lost, the server may have deleted the contact: the contacts are read again at the
     // next sign-in, as after a deletion from the list.
-    sendWaitedRequest("deleteContact", body, wait, oweContactListOnLoss(std::move(lost)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    sendWaitedRequest("deleteContact", body, wait, oweContactListOnLoss(body, std::move(lost)));
 }
 
 void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group) {
     if (!group) return;
     auto body = MISContactGroupDeleteProtocol::create();
     body->groupId = group->groupId;
-    askInBackground("deleteCustomGroup", body, oweContactListOnLoss(announceLoss(body)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    askInBackground("deleteCustomGroup", body, oweContactListOnLoss(body, announceLoss(body)));
 }
 
 void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std::vector<int64_t>& memberList,
@@ -102,7 +107,8 @@ void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std
     // The reply names neither the conversation nor the group: it is the answer of the
     // one save in flight. Lost, the server may have made the group: the contacts (its
     // custom groups among them) are read again at the next sign-in.
-    sendWaitedRequest("quickCreateGroup", body, wait, oweContactListOnLoss(std::move(lost)));
+    MISOwedChanges::manager()->contactsChangeAsked(body);
+    sendWaitedRequest("quickCreateGroup", body, wait, oweContactListOnLoss(body, std::move(lost)));
 }
 
 // ---- Replies ----------------------------------------------------------------------------

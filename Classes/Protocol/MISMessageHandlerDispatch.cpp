@@ -330,9 +330,10 @@ void MISMessageHandler::askInBackground(std::string_view requestMethod, std::sha
     MISRequestRoad::Loser{std::nullopt, std::move(lost), Carry::No}.loseLater();
 }
 
-std::function<void()> MISMessageHandler::oweContactListOnLoss(std::function<void()> then) {
-    return [then = std::move(then)] {
-        MISOwedChanges::manager()->oweContactList();
+std::function<void()> MISMessageHandler::oweContactListOnLoss(std::shared_ptr<MISProtocol> change,
+                                                               std::function<void()> then) {
+    return [change = std::move(change), then = std::move(then)] {
+        MISOwedChanges::manager()->oweContactList(change);
         if (then) then();
     };
 }

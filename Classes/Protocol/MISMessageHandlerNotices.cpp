@@ -55,8 +55,10 @@ void MISMessageHandler::getNoticeDetailWithProtocol(const std::shared_ptr<MISNot
 
 void MISMessageHandler::deleteNoticeWithProtocol(const std::shared_ptr<MISDeleteNoticeProtocol>& body) {
     if (!body) return;
-    // The server may have deleted the items, or not: owed, never taken for refused (nor
-    // is one never sent, which the next sign-in settles the same way).
+    // Kept from now until its answer comes, which the app's end may lose too. Lost, the
+    // server may have deleted the items, or not: owed, never taken for refused (nor is one
+    // never sent, which the next sign-in settles the same way).
+    MISOwedChanges::manager()->noticeDeletionAsked(body);
     auto announce = announceLoss(body);
     askInBackground("deleteNoticeWithProtocol", body, [body, announce] {
         MISOwedChanges::manager()->oweNoticeDeletion(body);

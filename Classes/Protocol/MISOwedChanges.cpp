@@ -244,37 +244,114 @@ MISOwedChanges::Owed* MISOwedChanges::find(std::string_view key) {
 
 MISOwedChanges::Owed* MISOwedChanges::profileItem(int8_t type) { return find(profileKey(type)); }
 
+namespace {
+
+// The row's text of a change kept; nullopt when it cannot be written.
+std::optional<std::string> rowTextOf(bool profile, const MISOwedChanges::ProfileUpdate& newest, bool newestWentOut,
+                                     const MISOwedChanges::ProfileUpdate& older) {
+    return profile ? keptValueOf(newest, newestWentOut, older) : std::optional<std::string>(std::string());
+}
+
+} // namespace
+
 void MISOwedChanges::keep(Owed owed) {
     std::erase_if(owed_, [&](const Owed& held) { return held.key == owed.key; });
     owed_.push_back(std::move(owed));
-    rewrite(owed_.back());
-}
-
-void MISOwedChanges::keep(const std::string& key) {
-    auto held = std::find_if(owed_.begin(), owed_.end(), [&](const Owed& owed) { return owed.key == key; });
-    if (held == owed_.end()) return;
-    std::rotate(held, held + 1, owed_.end());
-    rewrite(owed_.back());
+    const Owed& kept = owed_.back();
+    const auto text = rowTextOf(kept.kind == Kind::Profile, kept.newest, kept.newestWentOut, kept.older);
+    if (!text) {
+        platform::log::error(kOwedLogTag, "\"" + kept.key + "\" is owed but cannot be kept");
+        return;
+    }
+    // A new row: the last place in the order.
+    MISSQLiteHandler::handler()->replaceOwedChangeWithKey(kept.key, *text);
 }
 
 void MISOwedChanges::rewrite(const Owed& owed) {
-    // A profile item whose updates merely wait for their answers owes nothing yet.
-    if (!owed.owed) return;
-    const auto text = owed.kind == Kind::Profile ? keptValueOf(owed.newest, owed.newestWentOut, owed.older)
-                                                 : std::optional<std::string>(std::string());
+    const auto text = rowTextOf(owed.kind == Kind::Profile, owed.newest, owed.newestWentOut, owed.older);
     if (!text) {
         platform::log::error(kOwedLogTag, "\"" + owed.key + "\" is owed but cannot be kept");
         return;
     }
-    MISSQLiteHandler::handler()->replaceOwedChangeWithKey(owed.key, *text);
+    MISSQLiteHandler::handler()->updateOwedChangeWithKey(owed.key, *text);
 }
 
 void MISOwedChanges::settled(std::string key) {
+    if (Owed* owed = find(key); owed && !owed->out.empty()) {
+        // A change of it asked since is still out: its row stays for that one's answer.
+        owed->owed = false;
+        owed->late = nullptr;
+        owed->asking = nullptr;
+        owed->checking = false;
+        return;
+    }
     std::erase_if(owed_, [&](const Owed& owed) { return owed.key == key; });
     MISSQLiteHandler::handler()->deleteOwedChangeWithKey(key);
 }
 
+void MISOwedChanges::changeAsked(Owed owed, const std::shared_ptr<MISProtocol>& change) {
+    if (!change) return;
+    if (Owed* held = find(owed.key)) {
+        held->out.push_back(change);
+        return;
+    }
+    owed.owed = false;
+    owed.out = {change};
+    keep(std::move(owed));
+}
+
+MISOwedChanges::Owed& MISOwedChanges::owe(Owed owed, const std::shared_ptr<MISProtocol>& lost) {
+    Owed* held = find(owed.key);
+    if (!held) {
+        keep(std::move(owed));
+        return owed_.back();
+    }
+    if (lost) std::erase(held->out, lost);
+    held->owed = true;
+    held->asking = nullptr;
+    held->checking = false;
+    rewrite(*held);
+    return *held;
+}
+
 // ---- Owing ----------------------------------------------------------------------------------
+
+void MISOwedChanges::noticeDeletionAsked(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion) {
+    if (!deletion || !readKept()) return;
+    for (bool sent : {true, false})
+        for (int64_t id : sent ? deletion->originateMessageIDs : deletion->terminateMessageIDs) {
+            Owed owed;
+            owed.key = noticeKey(sent, id);
+            owed.kind = Kind::Notice;
+            owed.sent = sent;
+            owed.id = id;
+            changeAsked(std::move(owed), deletion);
+        }
+}
+
+void MISOwedChanges::contactsChangeAsked(const std::shared_ptr<MISProtocol>& change) {
+    if (!readKept()) return;
+    Owed owed;
+    owed.key = std::string(kContactsKey);
+    owed.kind = Kind::Contacts;
+    changeAsked(std::move(owed), change);
+}
+
+void MISOwedChanges::privacyChangeAsked(const std::shared_ptr<MISProtocol>& change) {
+    if (!readKept()) return;
+    Owed owed;
+    owed.key = std::string(kPrivacyKey);
+    owed.kind = Kind::Privacy;
+    changeAsked(std::move(owed), change);
+}
+
+void MISOwedChanges::favouritesChangeAsked(const std::shared_ptr<MISProtocol>& change) {
+    if (!readKept()) return;
+    Owed owed;
+    owed.key = std::string(kFavouritesKey);
+    owed.kind = Kind::Favourites;
+    changeAsked(std::move(owed), change);
+}
 
 void MISOwedChanges::oweNoticeDeletion(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion) {
     if (!deletion || !readKept()) return;
@@ -292,18 +369,17 @@ void MISOwedChanges::oweNotice(bool sent, int64_t id, std::shared_ptr<MISProtoco
     owed.id = id;
     // A read still out for it may have been asked before this deletion: the list is read
     // once more.
-    owed.late = std::move(deletion);
-    keep(std::move(owed));
+    owe(std::move(owed), deletion).late = std::move(deletion);
 }
 
-void MISOwedChanges::oweContactList() {
+void MISOwedChanges::oweContactList(const std::shared_ptr<MISProtocol>& lostChange) {
     if (!readKept()) return;
     Owed owed;
     owed.key = std::string(kContactsKey);
     owed.kind = Kind::Contacts;
     // A reload still out may have been asked before this change was made: the contacts
     // are read once more (its answer, when it comes, is still taken by the contacts).
-    keep(std::move(owed));
+    owe(std::move(owed), lostChange);
     settleSoon();
 }
 
@@ -321,12 +397,12 @@ void MISOwedChanges::oweProfileUpdate(const ProfileUpdate& update) {
         // Sent again once the session may ask.
         item->asking = nullptr;
         item->owed = true;
-        keep(std::string(item->key));
+        rewrite(*item);
     } else if (item->older == update) {
         // Its outcome stays unknown while the newer one is out: should the server refuse
         // that, the server may hold this one.
         item->owed = true;
-        keep(std::string(item->key));
+        rewrite(*item);
     }
     // An update older still has given way to two newer ones that went out.
     settleSoon();
@@ -352,7 +428,8 @@ void MISOwedChanges::profileUpdateAsked(const ProfileUpdate& update, bool sent) 
         owed.newest = update;
         owed.newestWentOut = sent;
         owed.asking = sent ? update : nullptr;
-        // Waiting for its answer, it owes nothing yet; one that could not go out is owed.
+        // Waiting for its answer, it owes nothing yet (but is kept: the app may end before
+        // the answer comes); one that could not go out is owed.
         owed.owed = !sent;
         keep(std::move(owed));
         return;
@@ -364,30 +441,31 @@ void MISOwedChanges::profileUpdateAsked(const ProfileUpdate& update, bool sent) 
     item->newestWentOut = sent;
     item->asking = sent ? update : nullptr;
     if (!sent) item->owed = true;
-    keep(std::string(item->key));
+    rewrite(*item);
 }
 
-void MISOwedChanges::owePrivacyCheck() {
+void MISOwedChanges::owePrivacyCheck(const std::shared_ptr<MISProtocol>& lostChange) {
     if (!readKept()) return;
     Owed owed;
     owed.key = std::string(kPrivacyKey);
     owed.kind = Kind::Privacy;
-    keep(std::move(owed));
+    owe(std::move(owed), lostChange);
     settleSoon();
 }
 
 void MISOwedChanges::forgivePrivacyCheck() {
     if (!readKept()) return;
-    // Asked now: settled once its answer was taken, owed again when it is lost.
-    if (Owed* check = find(kPrivacyKey)) check->checking = true;
+    // Asked now: settled once its answer was taken, owed again when it is lost. A change of
+    // the switches merely out is settled by its own answer, not by a check.
+    if (Owed* check = find(kPrivacyKey); check && check->owed) check->checking = true;
 }
 
-void MISOwedChanges::oweFavouritesReplay() {
+void MISOwedChanges::oweFavouritesReplay(const std::shared_ptr<MISProtocol>& lostChange) {
     if (!readKept()) return;
     Owed owed;
     owed.key = std::string(kFavouritesKey);
     owed.kind = Kind::Favourites;
-    keep(std::move(owed));
+    owe(std::move(owed), lostChange);
     settleSoon();
 }
 
@@ -621,9 +699,8 @@ void MISOwedChanges::profileAnswered(int8_t type, const ProfileUpdate& update, c
     item->newestWentOut = true;
     item->asking = nullptr;
     item->owed = true;
-    const std::string key = item->key;
-    askedThisSignIn_.erase(key);
-    keep(key);
+    askedThisSignIn_.erase(item->key);
+    rewrite(*item);
     settleSoon();
 }
 
@@ -643,6 +720,14 @@ void MISOwedChanges::privacyCheckedNotify(const platform::Notification&) {
 
 void MISOwedChanges::requestAnswered(const std::shared_ptr<MISProtocol>& request) {
     if (!request) return;
+    // A change asked is no longer out (one deletion may name several notices): its key is
+    // kept while something of it is still owed or out, else settled (the server has
+    // spoken).
+    std::vector<std::string> answered;
+    for (auto& owed : owed_)
+        if (std::erase(owed.out, request) != 0 && !owed.owed && !owed.awaited() && owed.out.empty())
+            answered.push_back(owed.key);
+    for (const auto& key : answered) settled(key);
     // An answer the notifications above did not settle: the server has spoken on it all the
     // same.
     for (const auto& owed : owed_) {
@@ -659,8 +744,8 @@ void MISOwedChanges::requestLostNotify(const platform::Notification& notificatio
     for (auto& owed : owed_) {
         if ((owed.kind != Kind::Notice && owed.kind != Kind::Contacts) || !Notifications::isLossOf(notification, owed.asking))
             continue;
+        // Owed where it stands: its row is unchanged.
         owed.asking = nullptr;
-        keep(std::string(owed.key));
         return settleSoon();
     }
 }

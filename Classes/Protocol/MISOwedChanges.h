@@ -20,13 +20,18 @@
 // settled on a connection is asked there once; a second time only once a lost kind
 // reopened, so that a server that refuses a settling is not asked round and round.
 //
-// Kept: every owed change is written to the account's database (owed_change_table, one
-// row per key: a notice's deletion, the contact list, a profile item with its values, the
-// privacy check, the favourites' replay) when it becomes owed, rewritten when what settles
-// it changes, and deleted once it is settled; a change whose settling is out keeps its
-// row until the answer comes, so that a change lost with the app (killed, or ended)
-// before it was settled is settled after the next launch. (The favourites' pending
-// changes keep their own marks in the store: their row goes once they are sent again,
+// Kept: every change of a kind settled here is written to the account's database
+// (owed_change_table, one row per key: a notice's deletion, the contact list, a profile
+// item with its values, the privacy check, the favourites' replay) from the moment it is
+// asked (sent, waiting to go out, or unable to go out), and its row stays until its
+// answer comes, a success or a refusal (the server has spoken), or, once its answer is
+// lost, until it is settled. The app's end loses an answer as surely as a deadline does:
+// a row whose change was still out when the app ended (killed, or ended) is read back as
+// owed and settled after the next launch as a lost one is. While the app runs, a change
+// out is not settled (its answer may still come). A row keeps its place in the order from
+// its key's first ask until it is settled (what was asked first is settled first); it is
+// rewritten in place when what settles it changes. (The favourites' pending changes keep
+// their own marks in the store: their row goes once they are sent again and answered,
 // and each one lost owes the replay anew.) The rows are read back the first time the
 // holder is used for a signed-in account: at the latest, that account's next sign-in.
 //
@@ -61,7 +66,22 @@ public:
     MISOwedChanges(const MISOwedChanges&) = delete;
     MISOwedChanges& operator=(const MISOwedChanges&) = delete;
 
+    // ---- A change asked, until its answer comes ------------------------------------------
+    // Each is told before the change is asked of the session, whether it goes out or not;
+    // its row is written then (one row per key: a change of a key kept already writes
+    // nothing). Its answer (requestAnswered) settles it unless it became owed meanwhile;
+    // its loss, or that it could not go out, owes it (the owe… calls below, with the change).
+    void noticeDeletionAsked(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion);
+    // A change of the contacts (see oweContactList).
+    void contactsChangeAsked(const std::shared_ptr<MISProtocol>& change);
+    // A change of the privacy switches (0x1235), whose outcome the check reads.
+    void privacyChangeAsked(const std::shared_ptr<MISProtocol>& change);
+    // A pending change of the favourites (0x1227), sent again by the replay.
+    void favouritesChangeAsked(const std::shared_ptr<MISProtocol>& change);
+
     // ---- What a lost change owes -----------------------------------------------------------
+    // Each takes the change lost (none: what is owed comes from elsewhere), which is no
+    // longer out; a key kept already is owed where it stands in the order.
     // A deletion of sent or received notices (0x6113): for each item the store still holds,
     // the page of its list from the item down is read again, and the item deleted here
     // when the server lists it no more.
@@ -70,7 +90,7 @@ public:
     // custom group deleted, an alias, a quick group, a request accepted, a public account
     // followed or no more), or a contact list the session needs outside the sign-in: the
     // whole contact list is read again (MISMessageHandler::reloadContacts).
-    void oweContactList();
+    void oweContactList(const std::shared_ptr<MISProtocol>& lostChange = nullptr);
     // An update of an item of the own profile (0x1261) whose answer was lost: sent again,
     // and its confirmation applied to the account.
     void oweProfileUpdate(const ProfileUpdate& update);
@@ -79,16 +99,17 @@ public:
     // what is owed of the item: once it went out, the older value owed is no longer sent,
     // but is kept until the newer one is answered (refused, the older is sent again, as
     // the server may hold it); one that could not go out is owed itself, and sent at the
-    // next sign-in in place of the older.
+    // next sign-in in place of the older. The item is kept (its row written) from the
+    // first update asked until the last is answered.
     void profileUpdateAsked(const ProfileUpdate& update, bool sent);
     // The privacy switches (0x1235): the own profile is read again
     // (MISSetting::confirmPrivacy), so that they are the server's. The check is asked
     // (forgivePrivacyCheck) and settled once its answer was taken (MISNotifyPrivacyChecked).
-    void owePrivacyCheck();
+    void owePrivacyCheck(const std::shared_ptr<MISProtocol>& lostChange = nullptr);
     void forgivePrivacyCheck();
     // The favourites' pending changes (0x1227): sent again (synFavortieOpear), each of
     // which, lost, owes this again; their marks in the store carry them.
-    void oweFavouritesReplay();
+    void oweFavouritesReplay(const std::shared_ptr<MISProtocol>& lostChange = nullptr);
 
     // ---- State ----------------------------------------------------------------------------
     // The keys of what is owed: noticeKey() for a notice's deletion, profileKey() for an
@@ -108,7 +129,9 @@ public:
     // ---- Settling -------------------------------------------------------------------------
     // The session has handled the answer of this request on the road (a success or a
     // refusal): a settling that waits for it is settled (a refused profile update gives
-    // way to the older value it took the place of, which is sent again).
+    // way to the older value it took the place of, which is sent again), and a change
+    // asked is no longer out: its row goes unless something of its key is still owed or
+    // out.
     void requestAnswered(const std::shared_ptr<MISProtocol>& request);
     // Asks every owed change that may be asked on the live signed-in connection now: run by
     // the session at each sign-in, where all of them may.
@@ -142,9 +165,13 @@ private:
         ProfileUpdate newest;
         bool newestWentOut = false;
         ProfileUpdate older;
-        // Whether it is owed: false only for a profile item whose updates merely wait for
-        // their answers (kept to know which of them is the older), which is not written.
+        // Whether it is owed: false while it is kept only for changes whose answers have
+        // not come (`out`, or a profile item's updates, kept to know which of them is the
+        // older): written all the same, so that an answer lost with the app is settled
+        // after the next launch, but not settled while the app runs.
         bool owed = true;
+        // The changes of the key asked whose answers have not come (nor been lost).
+        std::vector<std::shared_ptr<MISProtocol>> out;
         // The lost request whose late answer settles it (a notice deletion).
         std::shared_ptr<MISProtocol> late;
         // Its settling, asked and awaited (or the privacy check, by `checking`).
@@ -160,12 +187,19 @@ private:
     bool readKept();
     Owed* find(std::string_view key);
     Owed* profileItem(int8_t type);
-    // Puts the change last in the order (in memory and in the database) as it stands now.
+    // Puts a change not kept yet last in the order (in memory and in the database).
     void keep(Owed owed);
-    void keep(const std::string& key);
-    // Writes its row again, as it stands, in its place; or removes it (settled).
+    // Writes its row again, as it stands, in its place.
     void rewrite(const Owed& owed);
+    // Settled: its row goes, unless changes of its key are still out, which keep it (not
+    // owed) until they are answered.
     void settled(std::string key);
+    // `change` of the key `owed` names is asked: kept (not owed) unless kept already.
+    void changeAsked(Owed owed, const std::shared_ptr<MISProtocol>& change);
+    // What the key `owed` names is owed (`lost`, the change whose answer is lost, no longer
+    // out): where it stands, when kept already, with whatever settling was out for it asked
+    // once more (it may have been asked before the change was made); else kept last.
+    Owed& owe(Owed owed, const std::shared_ptr<MISProtocol>& lost);
     // A notice's deletion (`deletion`: the request whose late answer settles it, if any).
     void oweNotice(bool sent, int64_t id, std::shared_ptr<MISProtocol> deletion);
     // What it takes to ask the change's settling, and the asking.

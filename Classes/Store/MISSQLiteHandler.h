@@ -769,11 +769,14 @@ public:
     std::shared_ptr<MISResultSet> queryMasterSchoolMembersWithSchoolId(int64_t schoolId, int64_t zuqId);
 
     // ---- Owed changes table (MISSQLiteHandlerOwedChanges.cpp) ---------------
-    // What the account owes the server of changes whose answers were lost (MISOwedChanges):
-    // one row per key with its value text, read back in the order the rows were written.
+    // What the account owes the server of changes whose answers were lost or are still out
+    // (MISOwedChanges): one row per key with its value text, read back in the order the
+    // rows were first written.
     void createOwedChangeTable();
     // The row of the key, written anew: it goes last in the order.
     void replaceOwedChangeWithKey(const std::string& key, const std::string& value);
+    // The row of the key takes the value where it stands in the order (last when new).
+    void updateOwedChangeWithKey(const std::string& key, const std::string& value);
     void deleteOwedChangeWithKey(const std::string& key);
     void deleteAllOwedChanges();
     // (key, value) of the first `limit` rows whose value holds at most `maxValueBytes`

@@ -1,7 +1,7 @@
 // The changes the signed-in account owes the message server (MISOwedChanges): one row per
-// change, under its key, with what settling it needs as text, in the order it was owed.
-// Kept with the account's other data, so that what a lost answer left unsettled is
-// settled after a restart too; a sign-out deletes them all.
+// change, under its key, with what settling it needs as text, in the order it was first kept.
+// Kept with the account's other data, so that what a lost answer (or one still out when
+// the app ended) left unsettled is settled after a restart too; a sign-out deletes them all.
 #include "Store/MISSQLiteHandler.h"
 
 #include "Store/MISDatabase.h"
@@ -15,6 +15,14 @@ void MISSQLiteHandler::replaceOwedChangeWithKey(const std::string& key, const st
     // A whole new row: it takes the newest row id, and so the last place in the order.
     update("delete from owed_change_table where owed_key = ?", {key});
     update("insert into owed_change_table (owed_key, owed_value) values (?,?)", {key, value});
+}
+
+void MISSQLiteHandler::updateOwedChangeWithKey(const std::string& key, const std::string& value) {
+    // The row keeps its row id, and so its place in the order; a key without a row gets a
+    // new one, last.
+    update("insert into owed_change_table (owed_key, owed_value) values (?,?) "
+           "on conflict (owed_key) do update set owed_value = excluded.owed_value",
+           {key, value});
 }
 
 void MISSQLiteHandler::deleteOwedChangeWithKey(const std::string& key) {

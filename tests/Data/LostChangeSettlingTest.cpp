@@ -37,6 +37,7 @@
 #include "Platform/ui/UISegmentedControl.h"
 #include "Platform/ui/UITableView.h"
 #include "Platform/ui/UITextField.h"
+#include "Platform/ui/UITextView.h"
 #include "Protocol/Account/MISUserGetAdInfoProtocol.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Chat/MISChatMessageProtocol.h"
@@ -48,6 +49,8 @@
 #include "Protocol/Notices/MISDeleteNoticeProtocol.h"
 #include "Protocol/Notices/MISMasterContactProtocol.h"
 #include "Shell/Profile/MISModifyNameViewController.h"
+#include "Shell/Profile/MISModifySignViewController.h"
+#include "Shell/Settings/MISPrivateViewController.h"
 #include "Shell/Settings/MISSettingTextFieldCell.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
@@ -84,10 +87,13 @@ struct Server {
     std::set<int64_t> colleagues{kColleague};
     std::map<int64_t, std::string> aliases; // by teacher id, where not the record's own
     std::set<int64_t> followed{kFollowed};   // the public accounts she follows
-    std::vector<int8_t> privacy{1, 0, 1};    // her privacy switches
+    std::vector<int8_t> privacy{1, 0, 1};    // her privacy switches, as 0x1235 sends them
     std::string name = "王老师";
+    std::string signature = "教书育人";
     // Names it refuses to take.
     std::set<std::string> refusedNames;
+    // Request codes it refuses (result 1), changing nothing.
+    std::set<int16_t> refusing;
     std::string folderName = "作业";
     bool folder = true;
 };
@@ -153,10 +159,13 @@ public:
     // The server's scripts: each request changes what it holds and is answered, but the
     // one whose answer is lost (on the first connection).
     void serve() {
-        auto answer = [this](int16_t code, auto&& act) {
-            server->onCommand(code, [this, act](const Request& r) -> Packets {
+        std::map<int16_t, int16_t> replyCodes;
+        for (const auto& [request, reply] : MISMessageHandler::requestCodes()) replyCodes[request] = reply;
+        auto answer = [this, replyCodes](int16_t code, auto&& act) {
+            server->onCommand(code, [this, act, code, reply = replyCodes.at(code)](const Request& r) -> Packets {
                 std::lock_guard<std::mutex> hold(state.lock);
-                Packets replies = act(r);
+                Packets replies = state.refusing.contains(code) ? Packets{packetOf(reply, 1, errorText("稍后再试"))}
+                                                                : act(r);
                 if (!lost || r.connection != 1 || !lost(r)) return replies;
                 held.insert(held.end(), replies.begin(), replies.end());
                 return {};
@@ -202,6 +211,7 @@ public:
                 if (state.refusedNames.contains(name)) return {packetOf(0x1262, 1, errorText("含有敏感词"))};
                 state.name = name;
             }
+            if (type == MISUserInfoUpdateNewProtocol::Signature) state.signature = body->readUTF8String().value_or("");
             return {packetOf(0x1262, 0, bytesOf([&](MISMessagePacket& p) { p.appendByte(type); }))};
         });
         answer(0x1245, [this](const Request& r) -> Packets {
@@ -230,6 +240,11 @@ public:
         answer(0x1213, [this](const Request& r) -> Packets {
             state.colleagues.insert(r.body()->readLong() - 1000);
             return {packetOf(0x1214, 0)};
+        });
+        answer(0x1235, [this](const Request& r) -> Packets {
+            auto body = r.body();
+            for (auto& value : state.privacy) value = body->readByte();
+            return {packetOf(0x1236, 0)};
         });
         answer(0x1237, [this](const Request&) -> Packets {
             return {packetOf(0x1238, 0, bytesOf([&](MISMessagePacket& p) {
@@ -294,10 +309,12 @@ public:
         MISFavoriteManager::manager()->loadFavorite();
         setting->userName = "王老师";
         setting->updateTableUserValue(std::string("王老师"), "userName");
+        setting->signature = "教书育人";
+        setting->updateTableUserValue(std::string("教书育人"), "signature");
         this->contacts->available = true;
         sessions->stored = true;
         answerAllBut({0x6105, 0x6109, 0x6111, 0x6113, 0x1203, 0x1213, 0x1241, 0x1239, 0x1261, 0x1227, 0x1245, 0x1225,
-                      0x1279, 0x121A, 0x1237},
+                      0x1279, 0x121A, 0x1237, 0x1235},
                      login);
         connect();
         ASSERT_TRUE(runUntil([&] { return server->requestCount(0x412B) >= 1 && server->requestCount(0x6105) >= 3; }));
@@ -415,6 +432,24 @@ public:
     std::string switches() const {
         return std::to_string(setting->bTeacherPhoneShow) + " " + std::to_string(setting->bSearchPhoneCheck) + " " +
                std::to_string(setting->bAddFriendCheck);
+    }
+    // The server's switches, in the order switches() gives the account's.
+    std::string serverSwitches() {
+        std::lock_guard<std::mutex> hold(state.lock);
+        return std::to_string(state.privacy[2]) + " " + std::to_string(state.privacy[1]) + " " +
+               std::to_string(state.privacy[0]);
+    }
+    // Rows kept in the account's database of what is owed (or still out).
+    int64_t keptRows() { return storeCount("select count(*) from owed_change_table", {}); }
+    // The server acted on what was asked and holds its answers back.
+    void answersHeld() {
+        ASSERT_TRUE(testsupport::requestsFlushed(*server));
+        ASSERT_TRUE(runUntil([&] {
+            std::lock_guard<std::mutex> hold(state.lock);
+            return !held.empty();
+        }));
+        settleIO();
+        driver.settle();
     }
     // The losses of requests of that class its askers were told of.
     template <class Body>
@@ -605,6 +640,36 @@ const LostChange kChanges[] = {
      },
      "the account 王老师; the server 李老师", "the account 李老师; the server 李老师",
      [](auto& t) { return std::to_string(t.asked(0x1261)) + " updates"; }, "2 updates"},
+    {"SignatureChange", nullptr,
+     [](auto& t) {
+         auto sign = MISModifySignViewController::create();
+         sign->contentTextView()->setText("明天交作业");
+         sign->goSave();
+         t.page = sign;
+     },
+     [](const Request& r) { return r.commandCode == 0x1261; },
+     [](auto& t) {
+         std::lock_guard<std::mutex> hold(t.state.lock);
+         return "the account " + MISSetting::sharedSetting()->signature.get() + "; the server " + t.state.signature;
+     },
+     "the account 教书育人; the server 明天交作业", "the account 明天交作业; the server 明天交作业",
+     [](auto& t) { return std::to_string(t.asked(0x1261)) + " updates"; }, "2 updates"},
+    // 隐私: lost, the page reads the account again at once (a read of another kind), and
+    // shows what the server holds; the next sign-in has nothing left to read.
+    {"PrivacySwitch", nullptr,
+     [](auto& t) {
+         auto privacy = MISPrivateViewController::create();
+         privacy->view();
+         privacy->toggleSearchPhoneCheck();
+         t.page = privacy;
+     },
+     [](const Request& r) { return r.commandCode == 0x1235; },
+     [](auto& t) { return "the account " + t.switches() + "; the server " + t.serverSwitches(); },
+     "the account 0 0 0; the server 0 1 0", "the account 0 1 0; the server 0 1 0",
+     [](auto& t) {
+         return std::to_string(t.asked(0x1235)) + " change, " + std::to_string(t.asked(0x1237)) + " profile read";
+     },
+     "1 change, 1 profile read", false, true},
     // The folder pages send their renames and deletions through the favourites manager,
     // which sends them again at the next sign-in.
     {"FavouritesFolderRename", nullptr,
@@ -793,6 +858,7 @@ TEST_P(LostChangeTest, TheServerActedAndItsAnswerWasLostAfterTheNextSignInTheTea
     EXPECT_EQ(c.shown(*this), c.after);
     EXPECT_EQ(c.requests(*this), c.requested);
     EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    EXPECT_EQ(keptRows(), 0) << "settled, nothing is kept";
 }
 
 // The same kinds, their answers lost with the connection, and the app ended before the next
@@ -881,6 +947,247 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LateAnswerTest,
                                            // The pending changes are sent again: none is left.
                                            LateAnswer{"FavouritesFolderRename", "1 renames"}),
                          [](const ::testing::TestParamInfo<LateAnswer>& info) { return std::string(info.param.change); });
+
+const LostChange& changeNamed(std::string_view name) {
+    for (const auto& c : kChanges)
+        if (name == c.name) return c;
+    throw std::invalid_argument(std::string(name) + " is no kind of the table");
+}
+
+// The same changes, and the app ended while the answer was still out (killed, or ended by
+// the phone): the server acted and holds the answer, the connection is up, and the app is
+// torn down and made again on the same data folder, as a new launch does. Nothing owed the
+// answer to anything but the change's row, kept from its ask: the launch's sign-in settles
+// it as a lost one is, and the teacher sees what the server holds. While the app ran,
+// nothing was settled early (its answer might still have come). A page that waited heard
+// nothing: the app ended first.
+struct AppEnded {
+    const char* change;
+    const char* before; // shown when the app ends
+    const char* after;  // once the launch's sign-in settled it
+    const char* requested;
+};
+void PrintTo(const AppEnded& e, std::ostream* os) { *os << e.change; }
+
+class AppEndedTest : public LostChangeFixture, public ::testing::WithParamInterface<AppEnded> {};
+
+TEST_P(AppEndedTest, TheAppEndedWhileTheAnswerWasOutAfterTheLaunchTheTeacherSeesWhatTheServerHolds) {
+    const AppEnded& e = GetParam();
+    const LostChange& c = changeNamed(e.change);
+    lost = c.lost;
+    if (c.serverHolds) c.serverHolds(state);
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    c.ask(*this);
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
+    EXPECT_EQ(c.shown(*this), e.before);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty()) << "its answer may still come: nothing is settled yet";
+    EXPECT_EQ(keptRows(), 1) << "kept from the ask";
+    EXPECT_EQ(asked(0x1203) + asked(0x1237) + asked(0x6109, [](const Request& r) { return listAskOf(r).mode == 2; }) +
+                  asked(0x6105, [](const Request& r) { return listAskOf(r).mode == 2; }),
+              0u)
+        << "nothing is read to settle it while its answer is out";
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == e.after && MISOwedChanges::manager()->owed().empty();
+    })) << c.shown(*this);
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(c.shown(*this), e.after);
+    EXPECT_EQ(c.requests(*this), e.requested);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    EXPECT_EQ(keptRows(), 0) << "settled, nothing is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AppEndedTest,
+    ::testing::Values(
+        AppEnded{"SentNoticeDeletion", "stored 22 21; 通知记录 22 21", "stored 21; 通知记录 21",
+                 "1 deletion, 1 read below 23"},
+        AppEnded{"ReceivedNoticeDeletion", "stored 32 31; the list 32 31; the message tab 32 31",
+                 "stored 31; the list 31; the message tab 31", "1 deletion, 1 read below 33"},
+        AppEnded{"CustomGroupDeletion", "shown, 1 stored", "not shown, 0 stored", "1 deletion, 1 contact list"},
+        AppEnded{"ContactDeletionFromTheList", "shown", "not shown", "1 deletion, 1 contact list"},
+        AppEnded{"ContactDeletionFromTheProfile", "shown; the page heard 0 loss", "not shown; the page heard 0 loss",
+                 "1 deletion, 1 contact list"},
+        AppEnded{"ContactAlias", "shown 别名5, stored 别名5; the page heard 0 loss",
+                 "shown 小王, stored 小王; the page heard 0 loss", "1 alias, 1 contact list"},
+        AppEnded{"QuickGroup", "not shown; the page heard 0 loss", "shown; the page heard 0 loss",
+                 "1 save, 1 contact list"},
+        AppEnded{"PublicAccountFollowed", "not shown; the page heard 0 loss", "shown; the page heard 0 loss",
+                 "1 follow, 1 contact list"},
+        AppEnded{"RequestAccepted", "not shown; the page heard 0 loss", "shown; the page heard 0 loss",
+                 "1 acceptance, 1 contact list"},
+        // Sent again: asking twice does no harm.
+        AppEnded{"NameChange", "the account 王老师; the server 李老师", "the account 李老师; the server 李老师",
+                 "2 updates"},
+        AppEnded{"SignatureChange", "the account 教书育人; the server 明天交作业",
+                 "the account 明天交作业; the server 明天交作业", "2 updates"},
+        AppEnded{"PrivacySwitch", "the account 0 0 0; the server 0 1 0", "the account 0 1 0; the server 0 1 0",
+                 "1 change, 1 profile read"},
+        AppEnded{"FavouritesFolderRename", "shown 班务, 班务 mark 4", "shown 班务, 班务 mark 0", "2 renames"},
+        AppEnded{"FavouritesFolderDeletion", "not shown, 作业 mark 5", "not shown, not stored", "2 deletions"}),
+    [](const ::testing::TestParamInfo<AppEnded>& info) { return std::string(info.param.change); });
+
+// The same changes answered while the app runs, in time or refused: the server has spoken,
+// so nothing of them is kept, and the next launch's sign-in settles nothing (no read, no
+// change sent again).
+struct Answered {
+    const char* name;
+    const char* change;
+    int16_t refused; // the request code the server refuses; 0: it answers in time
+    const char* shown;
+    const char* requested;
+};
+void PrintTo(const Answered& a, std::ostream* os) { *os << a.name; }
+
+class AnsweredTest : public LostChangeFixture, public ::testing::WithParamInterface<Answered> {};
+
+TEST_P(AnsweredTest, AChangeAnsweredInTimeOrRefusedLeavesNothingKeptAndTheNextLaunchSettlesNothing) {
+    const Answered& a = GetParam();
+    const LostChange& c = changeNamed(a.change);
+    if (a.refused) state.refusing.insert(a.refused);
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    c.ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == a.shown && keptRows() == 0;
+    })) << c.shown(*this) << ", " << keptRows() << " kept";
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(c.shown(*this), a.shown);
+    EXPECT_EQ(c.requests(*this), a.requested);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    EXPECT_EQ(keptRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AnsweredTest,
+    ::testing::Values(
+        Answered{"SentNoticeDeletionInTime", "SentNoticeDeletion", 0, "stored 21; 通知记录 21",
+                 "1 deletion, 0 read"},
+        Answered{"SentNoticeDeletionRefused", "SentNoticeDeletion", 0x6113, "stored 22 21; 通知记录 22 21",
+                 "1 deletion, 0 read"},
+        Answered{"ReceivedNoticeDeletionInTime", "ReceivedNoticeDeletion", 0,
+                 "stored 31; the list 31; the message tab 31", "1 deletion, 0 read"},
+        Answered{"ReceivedNoticeDeletionRefused", "ReceivedNoticeDeletion", 0x6113,
+                 "stored 32 31; the list 32 31; the message tab 32 31", "1 deletion, 0 read"},
+        Answered{"CustomGroupDeletionInTime", "CustomGroupDeletion", 0, "not shown, 0 stored",
+                 "1 deletion, 0 contact list"},
+        Answered{"CustomGroupDeletionRefused", "CustomGroupDeletion", 0x1241, "shown, 1 stored",
+                 "1 deletion, 0 contact list"},
+        Answered{"ContactDeletionRefused", "ContactDeletionFromTheList", 0x1239, "shown",
+                 "1 deletion, 0 contact list"},
+        Answered{"NameChangeInTime", "NameChange", 0, "the account 李老师; the server 李老师", "1 updates"},
+        Answered{"NameChangeRefused", "NameChange", 0x1261, "the account 王老师; the server 王老师", "1 updates"},
+        Answered{"SignatureChangeInTime", "SignatureChange", 0, "the account 明天交作业; the server 明天交作业",
+                 "1 updates"},
+        Answered{"PrivacySwitchInTime", "PrivacySwitch", 0, "the account 0 1 0; the server 0 1 0",
+                 "1 change, 0 profile read"},
+        Answered{"PrivacySwitchRefused", "PrivacySwitch", 0x1235, "the account 0 0 0; the server 1 0 1",
+                 "1 change, 0 profile read"},
+        Answered{"FavouritesFolderRenameInTime", "FavouritesFolderRename", 0, "shown 班务, 班务 mark 0", "1 renames"},
+        // The mark stays for the favourites' own replay; the server has spoken on this one.
+        Answered{"FavouritesFolderRenameRefused", "FavouritesFolderRename", 0x1227, "shown 班务, 班务 mark 4",
+                 "1 renames"}),
+    [](const ::testing::TestParamInfo<Answered>& info) { return std::string(info.param.name); });
+
+// What was asked first is settled first, across a restart too: a name change whose answer
+// was lost (owed, its kind closed on the live connection) and then a folder rename still
+// out when the app ended. Owed where it was kept, the name goes out first after the launch.
+// A change of a key asked while an earlier one of it is owed keeps the key's row once the
+// earlier is settled: a custom group deleted, its answer lost, and a contact deleted just
+// before the loss is heard, its answer still out. The contacts read again live settle the
+// group, and the contact's row stays (its answer may still come), so that the app ending
+// then has the contacts read once more after the launch.
+TEST_F(LostChangeFixture, AChangeStillOutKeepsItsRowWhenAnEarlierOneOfItsKindIsSettled) {
+    lost = [](const Request& r) { return r.commandCode == 0x1241 || r.commandCode == 0x1239; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    changeNamed("CustomGroupDeletion").ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 2));
+    changeNamed("ContactDeletionFromTheList").ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    // The group's deadline passes; the contact's does not.
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 2));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return asked(0x1203) == 1 && MISOwedChanges::manager()->owed().empty();
+    }));
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_FALSE(MISContactDataHandler::handler()->getGroup(kGroup));
+    EXPECT_EQ(keptRows(), 1) << "the contact's deletion is still out";
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return !MISContactDataHandler::handler()->getContact(kColleague) && keptRows() == 0;
+    }));
+    EXPECT_EQ(asked(0x1203), 2u);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}
+
+// A check of the privacy switches answered while a change of them is merely out (another
+// page asked it) settles nothing of that change: its row stays until its answer comes.
+TEST_F(LostChangeFixture, APrivacyCheckAnsweredWhileAChangeIsOutLeavesItKept) {
+    lost = [](const Request& r) { return r.commandCode == 0x1235; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    changeNamed("PrivacySwitch").ask(*this);
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
+    bool checked = false;
+    setting->confirmPrivacy([&] { checked = true; });
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return checked;
+    }));
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(asked(0x1237), 1u);
+    EXPECT_EQ(keptRows(), 1) << "the change is still out";
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+}
+
+TEST_F(LostChangeFixture, WhatWasAskedFirstIsSettledFirstAfterTheLaunch) {
+    lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1227; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    changeNamed("NameChange").ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, MISRequestWait::kAnswerTimeout - 2));
+    changeNamed("FavouritesFolderRename").ask(*this);
+    ASSERT_TRUE(testsupport::requestsFlushed(*server));
+    // The name's deadline passes; the rename's does not.
+    ASSERT_TRUE(testsupport::passTimeConnected(*server, 2));
+    settleIO();
+    driver.settle();
+    ASSERT_EQ(MISOwedChanges::manager()->owed(),
+              std::vector<std::string>{MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name)});
+    ASSERT_EQ(keptRows(), 2);
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+    }));
+    std::vector<int16_t> settling;
+    for (const auto& r : server->requests())
+        if (r.connection == 2 && (r.commandCode == 0x1261 || r.commandCode == 0x1227)) settling.push_back(r.commandCode);
+    EXPECT_EQ(settling, (std::vector<int16_t>{0x1261, 0x1227}));
+    EXPECT_EQ(changeNamed("NameChange").shown(*this), "the account 李老师; the server 李老师");
+    EXPECT_EQ(folderShown(), "shown 班务, 班务 mark 0");
+}
 
 // Two details of one notice open at once: the teacher's own sent notice 21, which she
 // received too (her copy 31). The server answers the received copy's first, naming both
@@ -1117,6 +1424,32 @@ TEST_F(SecondNameTest, ANameWaitingBehindALostOneWhenTheAppEndedGoesOutAfterTheL
     EXPECT_EQ(storeCount("select count(*) from owed_change_table", {}), 0);
 }
 
+// The same, with the second name waiting unsent behind the first, whose answer is still
+// out when the app ends (the server took the first): the item was kept with both values,
+// and after the launch the second goes out (not the first again).
+TEST_F(SecondNameTest, ANameWaitingBehindOneStillOutWhenTheAppEndedGoesOutAfterTheLaunch) {
+    lost = [](const Request& r) { return r.commandCode == 0x1261; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    saveName("王芳A");
+    auto second = saveName("王芳B");
+    EXPECT_TRUE(second->awaitsUpdate());
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
+    EXPECT_EQ(names(), "the device 王老师, the server 王芳A");
+    EXPECT_EQ(asked(0x1261), 1u);
+    EXPECT_TRUE(MISOwedChanges::manager()->owed().empty());
+    EXPECT_EQ(keptRows(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_NO_FATAL_FAILURE(signInAfterTheLaunch());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return names() == "the device 王芳B, the server 王芳B" && MISOwedChanges::manager()->owed().empty();
+    })) << names();
+    settleIO(0.3);
+    EXPECT_EQ(asked(0x1261), 2u);
+    EXPECT_EQ(keptRows(), 0);
+}
+
 // What the launch reads back of the owed changes kept is only what the app writes: rows it
 // cannot read (a key of no kind, an id that is no number, a profile item whose value is no
 // update of its kind, or nests too deep, or is larger than any the app writes) are passed
@@ -1204,9 +1537,10 @@ TEST_F(LostChangeFixture, ASignOutForgetsWhatTheAccountOwedNoAccountSigningInLat
 }
 
 // A sign-out the teacher did not choose (a sign-in on another device) keeps what the
-// account owes in its database: the same account signing in again sends it.
+// account owes in its database, a change whose answer it cut off among it: the same account
+// signing in again settles it.
 TEST_F(LostChangeFixture, ASignInElsewhereKeepsWhatTheAccountOwedForItsNextSignIn) {
-    lost = [](const Request& r) { return r.commandCode == 0x1261; };
+    lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1241; };
     ASSERT_NO_FATAL_FAILURE(signedIn());
     auto name = MISModifyNameViewController::create();
     name->textFieldCell()->textField()->setText("李老师");
@@ -1215,6 +1549,10 @@ TEST_F(LostChangeFixture, ASignInElsewhereKeepsWhatTheAccountOwedForItsNextSignI
     ASSERT_NO_FATAL_FAILURE(passTheDeadline());
     const std::string key = MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name);
     ASSERT_TRUE(MISOwedChanges::manager()->owes(key));
+    // A custom group deleted; the server deletes it, and its answer is still out when the
+    // sign-in elsewhere ends the session.
+    session->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup));
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
 
     server->push(packetOf(0x0107, 0));
     ASSERT_TRUE(runUntil([&] { return setting->userId == 0; }));
@@ -1223,19 +1561,22 @@ TEST_F(LostChangeFixture, ASignInElsewhereKeepsWhatTheAccountOwedForItsNextSignI
     EXPECT_TRUE(MISOwedChanges::manager()->owed().empty()) << "nothing is asked for an account signed out";
     auto kept = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite"));
     ASSERT_TRUE(kept->open());
-    auto rows = kept->executeQuery("select owed_key from owed_change_table", {});
-    ASSERT_TRUE(rows && rows->next());
-    EXPECT_EQ(rows->stringForColumnIndex(0), key) << "the name is kept in the account's database";
-    rows->close();
+    auto rows = kept->executeQuery("select owed_key from owed_change_table order by rowid", {});
+    std::vector<std::string> keys;
+    while (rows && rows->next()) keys.push_back(rows->stringForColumnIndex(0).value_or(""));
+    if (rows) rows->close();
     kept->close();
+    EXPECT_EQ(keys, (std::vector<std::string>{key, std::string(MISOwedChanges::kContactsKey)}))
+        << "the name and the contacts are kept in the account's database";
 
     server->answer(0x1201, 0x1202, 0, activationBody(kTeacherId));
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_TRUE(runUntil([&] { return session->isSignedIn() && setting->userId == kTeacherId; }));
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1261) == 2; })) << "the name is sent again";
-    ASSERT_TRUE(runUntil([&] { return !MISOwedChanges::manager()->owes(key); }));
+    ASSERT_TRUE(runUntil([&] { return MISOwedChanges::manager()->owed().empty() && keptRows() == 0; }));
     EXPECT_EQ(state.name, "李老师");
     EXPECT_EQ(setting->userName.get(), "李老师");
+    EXPECT_EQ(asked(0x1203), 1u) << "the contacts are read again";
 }
 
 } // namespace lostchangetest

@@ -105,9 +105,12 @@ MISFavoriteManager::~MISFavoriteManager() { platform::NotificationCenter::defaul
 void MISFavoriteManager::upload(const std::shared_ptr<MISUserFavoriteProtocol>& body) {
     // The session holds a request until its answer or loss: one no longer held is settled.
     std::erase_if(uploads_, [](const auto& sent) { return sent.expired(); });
+    // Kept from now until its answer comes: the app may end before it does.
+    auto owed = MISOwedChanges::manager();
+    owed->favouritesChangeAsked(body);
     // Not sent (no connection): the change's mark stays, and the next sign-in sends it.
     if (!MISMessageHandler::handler()->operateFavoriteWithProtocol(body)) {
-        MISOwedChanges::manager()->oweFavouritesReplay();
+        owed->oweFavouritesReplay(body);
         return;
     }
     uploads_.push_back(body);
@@ -121,8 +124,9 @@ void MISFavoriteManager::uploadLostNotify(const platform::Notification& notifica
         return Notifications::isLossOf(notification, sent.lock());
     });
     if (lost == uploads_.end()) return;
+    const auto change = lost->lock();
     uploads_.erase(lost);
-    MISOwedChanges::manager()->oweFavouritesReplay();
+    MISOwedChanges::manager()->oweFavouritesReplay(change);
 }
 
 bool MISFavoriteManager::isReplayOwed() const { return MISOwedChanges::manager()->owes(MISOwedChanges::kFavouritesKey); }

@@ -158,9 +158,10 @@ public:
     void clearUnExitFavoriteId() { unExitFavoriteId.clear(); }
 
     // Sends a change to the server (its row marked pending first), kept until its answer
-    // or loss: one whose answer is lost, or that could not go out, is owed to the next
-    // sign-in, which sends every pending change again (MISOwedChanges). The folder pages
-    // send their renames and deletions through it too.
+    // or loss (in the account's database too, MISOwedChanges, so that one whose answer the
+    // app's end loses is sent again after the next launch): one whose answer is lost, or
+    // that could not go out, is owed to the next sign-in, which sends every pending change
+    // again. The folder pages send their renames and deletions through it too.
     void upload(const std::shared_ptr<MISUserFavoriteProtocol>& body);
     // Whether a change waits for the next sign-in to be sent again.
     bool isReplayOwed() const;
