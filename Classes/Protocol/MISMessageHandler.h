@@ -888,6 +888,11 @@ private:
     // the wait as dropped instead (the wait's begin with asked false).
     void sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestWait& wait,
                            std::function<void()> lost, Asking asking = Asking::InTurn);
+    // The same for a change whose lost answer leaves something owed to the server: `owed`
+    // runs at its loss (and when it could not go out) whether or not the page still waits
+    // (it may be gone, or have asked again), before the wait hears it.
+    void sendWaitedChange(std::string_view requestMethod, std::shared_ptr<MISProtocol> body, MISRequestWait& wait,
+                          std::function<void()> lost, std::function<void()> owed, Asking asking = Asking::InTurn);
     // The same road for a request that no page waits for (a chain of the session, a
     // model's background fetch): its reply is acted on as the answer of its own request.
     // False when it could not go out (no connection, refused), and then `lost` never runs.

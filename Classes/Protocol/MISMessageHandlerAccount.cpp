@@ -101,10 +101,8 @@ void MISMessageHandler::privacySetting(const std::shared_ptr<MISUserPrivacyProto
     // not: the own profile is read again (owed, and settled by the check the page asks,
     // or by the session's settling when no page asks it).
     MISOwedChanges::manager()->privacyChangeAsked(body);
-    sendWaitedRequest("privacySetting", body, wait, [body, lost = std::move(lost)] {
-        MISOwedChanges::manager()->owePrivacyCheck(body);
-        if (lost) lost();
-    });
+    sendWaitedChange("privacySetting", body, wait, std::move(lost),
+                     [body] { MISOwedChanges::manager()->owePrivacyCheck(body); });
 }
 
 std::shared_ptr<MISHomePageTopicCountProtocol> MISMessageHandler::getUserTopicCountWithUserId(int64_t userId) {
@@ -133,8 +131,8 @@ void MISMessageHandler::payAttentionToPubAccountWithPubAccountID(int64_t pubAcco
     // Lost, the server may have made the change: the contacts (the public accounts
     // followed among them) are read again at the next sign-in.
     MISOwedChanges::manager()->contactsChangeAsked(body);
-    sendWaitedRequest("payAttentionToPubAccountWithPubAccountID", body, wait,
-                      oweContactListOnLoss(body, std::move(lost)));
+    sendWaitedChange("payAttentionToPubAccountWithPubAccountID", body, wait, std::move(lost),
+                      oweContactListOnLoss(body, nullptr));
 }
 
 void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAccountID, MISRequestWait& wait,
@@ -142,8 +140,8 @@ void MISMessageHandler::cancelAttentionPubAccountWithPubAccountID(int64_t pubAcc
     auto body = MISPubAccountCancelAttentionProtocol::create();
     body->guest = pubAccountID;
     MISOwedChanges::manager()->contactsChangeAsked(body);
-    sendWaitedRequest("cancelAttentionPubAccountWithPubAccountID", body, wait,
-                      oweContactListOnLoss(body, std::move(lost)));
+    sendWaitedChange("cancelAttentionPubAccountWithPubAccountID", body, wait, std::move(lost),
+                      oweContactListOnLoss(body, nullptr));
 }
 
 // ---- Replies ----------------------------------------------------------------------------

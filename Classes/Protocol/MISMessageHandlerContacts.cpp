@@ -54,7 +54,7 @@ void MISMessageHandler::addContactConfirm(int64_t relaId, MISRequestWait& wait, 
     // Lost, the server may have accepted it: the contacts are read again at the next
     // sign-in, whatever the page says.
     MISOwedChanges::manager()->contactsChangeAsked(body);
-    sendWaitedRequest("addContactConfirm", body, wait, oweContactListOnLoss(body, std::move(lost)));
+    sendWaitedChange("addContactConfirm", body, wait, std::move(lost), oweContactListOnLoss(body, nullptr));
 }
 
 void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::string& alias, MISRequestWait& wait,
@@ -65,7 +65,7 @@ void MISMessageHandler::modifyContactWithRelaId(int64_t relaId, const std::strin
     // Lost, the server may have taken the alias: the contacts (the alias among them) are
     // read again at the next sign-in.
     MISOwedChanges::manager()->contactsChangeAsked(body);
-    sendWaitedRequest("modifyContactWithRelaId", body, wait, oweContactListOnLoss(body, std::move(lost)));
+    sendWaitedChange("modifyContactWithRelaId", body, wait, std::move(lost), oweContactListOnLoss(body, nullptr));
 }
 
 void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& contact) {
@@ -84,7 +84,7 @@ void MISMessageHandler::deleteContact(const std::shared_ptr<MISContactUser>& con
     // Lost, the server may have deleted the contact: the contacts are read again at the
     // next sign-in, as after a deletion from the list.
     MISOwedChanges::manager()->contactsChangeAsked(body);
-    sendWaitedRequest("deleteContact", body, wait, oweContactListOnLoss(body, std::move(lost)));
+    sendWaitedChange("deleteContact", body, wait, std::move(lost), oweContactListOnLoss(body, nullptr));
 }
 
 void MISMessageHandler::deleteCustomGroup(const std::shared_ptr<MISContactGroup>& group) {
@@ -108,7 +108,7 @@ void MISMessageHandler::quickCreateGroup(const std::string& groupName, const std
     // one save in flight. Lost, the server may have made the group: the contacts (its
     // custom groups among them) are read again at the next sign-in.
     MISOwedChanges::manager()->contactsChangeAsked(body);
-    sendWaitedRequest("quickCreateGroup", body, wait, oweContactListOnLoss(body, std::move(lost)));
+    sendWaitedChange("quickCreateGroup", body, wait, std::move(lost), oweContactListOnLoss(body, nullptr));
 }
 
 // ---- Replies ----------------------------------------------------------------------------

@@ -305,12 +305,17 @@ bool isSignIn(std::string_view method) { return method == "login" || method == "
 
 void MISMessageHandler::sendWaitedRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
                                           MISRequestWait& wait, std::function<void()> lost, Asking asking) {
+    sendWaitedChange(requestMethod, std::move(body), wait, std::move(lost), nullptr, asking);
+}
+
+void MISMessageHandler::sendWaitedChange(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,
+                                         MISRequestWait& wait, std::function<void()> lost,
+                                         std::function<void()> owed, Asking asking) {
     // Begun before the ask: replies reach the main loop only on a later turn, and the
     // ask must know which of the wait's asks it is.
     wait.begin(std::move(lost), true);
-    const auto asker = wait.currentAsk();
-    if (!ask(requestMethod, std::move(body), MISRequestRoad::Loser{asker, nullptr, Carry::ToNextConnection}, asking))
-        asker.loseLater();
+    const MISRequestRoad::Loser loser{wait.currentAsk(), std::move(owed), Carry::ToNextConnection};
+    if (!ask(requestMethod, std::move(body), loser, asking)) loser.loseLater();
 }
 
 bool MISMessageHandler::sendBackgroundRequest(std::string_view requestMethod, std::shared_ptr<MISProtocol> body,

@@ -36,7 +36,11 @@ MISRequestRoad::~MISRequestRoad() {
 }
 
 void MISRequestRoad::Loser::loseLater() const {
-    if (asker) return asker->loseLater();
+    loseOwnLater();
+    if (asker) asker->loseLater();
+}
+
+void MISRequestRoad::Loser::loseOwnLater() const {
     if (lost) platform::RunLoop::main().post(lost);
 }
 
@@ -336,8 +340,12 @@ void MISRequestRoad::sendCarried() {
     auto carried = std::move(carried_);
     carried_.clear();
     for (auto& request : carried) {
-        // A page that gave up, or asked again, waits for it no more.
-        if (request.loser.asker && !request.loser.asker->isCurrent()) continue;
+        // A page that gave up, or asked again, waits for it no more: it is not asked (what
+        // its loss owes is settled as for any loss).
+        if (request.loser.asker && !request.loser.asker->isCurrent()) {
+            request.loser.loseOwnLater();
+            continue;
+        }
         auto loser = request.loser;
         if (!ask(std::move(request), Asking::InTurn)) loser.loseLater();
     }
@@ -380,10 +388,9 @@ void MISRequestRoad::forgetAwaitedRequests() {
     for (auto& [code, kind] : requestKinds_) {
         for (auto& request : kind.inFlight) {
             if (request.deadline) request.deadline->invalidate();
-            if (!request.overdue && !request.loser.asker) request.loser.loseLater();
+            if (!request.overdue) request.loser.loseOwnLater();
         }
-        for (auto& request : kind.queued)
-            if (!request.loser.asker) request.loser.loseLater();
+        for (auto& request : kind.queued) request.loser.loseOwnLater();
     }
     requestKinds_.clear();
     draining_ = false;

@@ -96,14 +96,19 @@ public:
         ToNextConnection, // asked there once it is signed in
         No                // lost with the connection: the next sign-in asks anew
     };
-    // Who hears that an ask's answer is lost: the page's wait as begun for the ask, or a
-    // background asker's handler (none: the asker said a loss means nothing to it).
+    // Who hears that an ask's answer is lost: the page's wait as begun for the ask, and
+    // `lost`: a background asker's handler (none: the asker said a loss means nothing to
+    // it), or, beside a page's wait, what a change's loss leaves owed to the server, which
+    // runs whether the page still waits or not (gone, or asking again).
     struct Loser {
         std::optional<MISRequestWait::Ask> asker;
         std::function<void()> lost;
         Carry carry = Carry::ToNextConnection;
-        // Tells the asker, on the next turn of the main loop.
+        // Tells both, on the next turn of the main loop: `lost` first.
         void loseLater() const;
+        // `lost` alone, on the next turn: the page's wait hears of the loss another way,
+        // or waits no more.
+        void loseOwnLater() const;
     };
     // A request to ask.
     struct Request {

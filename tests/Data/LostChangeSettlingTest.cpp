@@ -954,6 +954,41 @@ const LostChange& changeNamed(std::string_view name) {
     throw std::invalid_argument(std::string(name) + " is no kind of the table");
 }
 
+// A change a page waited for, the page gone (or asking no more) before the answer is lost:
+// what the loss owes does not hang on the page. The live connection settles it as soon as
+// the deadline passes, no new connection, and nothing stays kept.
+class PageGoneTest : public LostChangeFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PageGoneTest, ALossAfterThePageLeftIsSettledOnTheLiveConnection) {
+    const LostChange& c = changeNamed(GetParam());
+    lost = c.lost;
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    c.ask(*this);
+    // The teacher leaves the page: its wait ends with it.
+    pageWait.end();
+    page.reset();
+    driver.settle();
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    EXPECT_TRUE(session->isConnected());
+    std::string after = c.after;
+    if (const auto heard = after.find("; the page heard 1 loss"); heard != std::string::npos)
+        after.replace(heard, std::string::npos, "; the page heard 0 loss");
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == after && MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+    })) << c.shown(*this) << "; kept " << keptRows();
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(c.requests(*this), c.requested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PageGoneTest,
+                         ::testing::Values("ContactDeletionFromTheProfile", "ContactAlias", "QuickGroup",
+                                           "PublicAccountFollowed", "PublicAccountUnfollowed", "RequestAccepted",
+                                           "PrivacySwitch"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The same changes, and the app ended while the answer was still out (killed, or ended by
 // the phone): the server acted and holds the answer, the connection is up, and the app is
 // torn down and made again on the same data folder, as a new launch does. Nothing owed the
