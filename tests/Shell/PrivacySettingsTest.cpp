@@ -248,6 +248,10 @@ TEST_P(PrivacyTwoChangesTest, ThePageEndsShowingWhatTheAccountHolds) {
         advance(session->tryTimer()->interval());
         ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1235) == 2; }));
         EXPECT_EQ(server->requestsWithCode(0x1235)[1].connection, 2);
+        // The first change's outcome is unknown, though no page waits for it any more: the
+        // account is asked on the new connection. The server took the first change.
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
+        reply(0x1238, 0, profile({1, 0, 0}));
         // The sign-in showed the main page again: the settings' stack again.
         show(nav);
         break;
@@ -258,9 +262,10 @@ TEST_P(PrivacyTwoChangesTest, ThePageEndsShowingWhatTheAccountHolds) {
     case Answer::Confirmed: reply(0x1236, 0, {}); break;
     case Answer::Refused: reply(0x1236, 3, errorText("设置失败")); break;
     case Answer::Never: {
+        const size_t reads = server->requestCount(0x1237);
         ASSERT_TRUE(testsupport::passTimeConnected(*server, session->answerTimeout(0x1235)));
         // The account is asked before the page says anything.
-        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == 1; }));
+        ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1237) == reads + 1; }));
         driver.settle();
         EXPECT_TRUE(page->isSaving());
         EXPECT_FALSE(toastShows(MISPrivateViewController::kSaveLostText));
