@@ -316,6 +316,13 @@ MISOwedChanges::Owed& MISOwedChanges::owe(Owed owed, const std::shared_ptr<MISPr
 
 // ---- Owing ----------------------------------------------------------------------------------
 
+MISOwedChanges::Owed MISOwedChanges::ofKey(std::string_view key, Kind kind) {
+    Owed owed;
+    owed.key = std::string(key);
+    owed.kind = kind;
+    return owed;
+}
+
 void MISOwedChanges::noticeDeletionAsked(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion) {
     if (!deletion || !readKept()) return;
     for (bool sent : {true, false})
@@ -331,26 +338,17 @@ void MISOwedChanges::noticeDeletionAsked(const std::shared_ptr<MISDeleteNoticePr
 
 void MISOwedChanges::contactsChangeAsked(const std::shared_ptr<MISProtocol>& change) {
     if (!readKept()) return;
-    Owed owed;
-    owed.key = std::string(kContactsKey);
-    owed.kind = Kind::Contacts;
-    changeAsked(std::move(owed), change);
+    changeAsked(ofKey(kContactsKey, Kind::Contacts), change);
 }
 
 void MISOwedChanges::privacyChangeAsked(const std::shared_ptr<MISProtocol>& change) {
     if (!readKept()) return;
-    Owed owed;
-    owed.key = std::string(kPrivacyKey);
-    owed.kind = Kind::Privacy;
-    changeAsked(std::move(owed), change);
+    changeAsked(ofKey(kPrivacyKey, Kind::Privacy), change);
 }
 
 void MISOwedChanges::favouritesChangeAsked(const std::shared_ptr<MISProtocol>& change) {
     if (!readKept()) return;
-    Owed owed;
-    owed.key = std::string(kFavouritesKey);
-    owed.kind = Kind::Favourites;
-    changeAsked(std::move(owed), change);
+    changeAsked(ofKey(kFavouritesKey, Kind::Favourites), change);
 }
 
 void MISOwedChanges::oweNoticeDeletion(const std::shared_ptr<MISDeleteNoticeProtocol>& deletion) {
@@ -446,10 +444,7 @@ void MISOwedChanges::profileUpdateAsked(const ProfileUpdate& update, bool sent) 
 
 void MISOwedChanges::owePrivacyCheck(const std::shared_ptr<MISProtocol>& lostChange) {
     if (!readKept()) return;
-    Owed owed;
-    owed.key = std::string(kPrivacyKey);
-    owed.kind = Kind::Privacy;
-    owe(std::move(owed), lostChange);
+    owe(ofKey(kPrivacyKey, Kind::Privacy), lostChange);
     settleSoon();
 }
 
@@ -462,10 +457,7 @@ void MISOwedChanges::forgivePrivacyCheck() {
 
 void MISOwedChanges::oweFavouritesReplay(const std::shared_ptr<MISProtocol>& lostChange) {
     if (!readKept()) return;
-    Owed owed;
-    owed.key = std::string(kFavouritesKey);
-    owed.kind = Kind::Favourites;
-    owe(std::move(owed), lostChange);
+    owe(ofKey(kFavouritesKey, Kind::Favourites), lostChange);
     settleSoon();
 }
 

@@ -186,6 +186,9 @@ private:
     // is signed in: nothing is owed then.
     bool readKept();
     Owed* find(std::string_view key);
+    // A change of a key that names it whole (the contacts, the privacy check, the
+    // favourites' replay).
+    static Owed ofKey(std::string_view key, Kind kind);
     Owed* profileItem(int8_t type);
     // Puts a change not kept yet last in the order (in memory and in the database).
     void keep(Owed owed);
