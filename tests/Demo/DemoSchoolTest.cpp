@@ -29,6 +29,7 @@
 #include "Protocol/Account/MISUserGetAdInfoProtocol.h"
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/Account/MISUserPrivacyProtocol.h"
 #include "Protocol/Chat/MISDeleteMessageProtocol.h"
 #include "Protocol/Notices/MISNoticeMessageProtocol.h"
 #include "Protocol/Notices/MISSendNoticeMessageProtocol.h"
@@ -1211,6 +1212,75 @@ TEST_F(DemoSchoolTest, TheRemindingWindowAndSmartSilenceAreKept) {
     client->expect(0x2124);
     client->send(0x2122);
     EXPECT_EQ(client->expect(0x2122)->readByte(), 1);
+}
+
+// The privacy switches are each account's own, kept as they came: its profile answers
+// them on any connection, after a sign-out too, to the account and to whoever asks about
+// it, and a number search finds whether adding it needs a greeting. A request short of a
+// switch is refused and changes nothing.
+TEST_F(DemoSchoolTest, EachAccountsPrivacySwitchesAreKeptAndAnsweredInItsProfile) {
+    using Switches = std::vector<int>;
+    auto switchesOf = [](RawClient& client, int64_t userId) {
+        UserIdBody who(userId);
+        client.send(0x1237, &who);
+        auto profile = decoded<MISUserInfoGetProtocol>(client.expect(0x1238));
+        return Switches{profile->bAddFriendCheck, profile->bSearchPhoneCheck, profile->bTeacherPhoneShow};
+    };
+    auto setSwitches = [](RawClient& client, Switches to) {
+        auto body = MISUserPrivacyProtocol::create();
+        body->bAddFriendCheck = static_cast<int8_t>(to[0]);
+        body->bSearchPhoneCheck = static_cast<int8_t>(to[1]);
+        body->bTeacherPhoneShow = static_cast<int8_t>(to[2]);
+        client.send(0x1235, body.get());
+        client.expect(0x1236);
+    };
+    auto addingNeedsGreeting = [](RawClient& client, const std::string& number) {
+        auto body = MISContactSearchProtocol::create();
+        body->search = number;
+        client.send(0x1207, body.get());
+        return decoded<MISContactSearchProtocol>(client.expect(0x1208))->bAddFriendCheck;
+    };
+
+    auto teacher = signedIn();
+    EXPECT_EQ(switchesOf(*teacher, kTeacher), (Switches{0, 0, 0}));
+    setSwitches(*teacher, {1, 1, 0});
+    EXPECT_TRUE(logged("0x1235 10001: privacy switches kept: friend check 1, found by number 1, number shown to "
+                       "parents 0"));
+    teacher->send(0x1103);
+    teacher->expect(0x1104);
+    teacher.reset();
+
+    auto again = signedIn();
+    EXPECT_EQ(switchesOf(*again, kTeacher), (Switches{1, 1, 0}));
+    auto colleague = signedIn(kColleague);
+    EXPECT_EQ(switchesOf(*colleague, kColleague), (Switches{0, 0, 0}));
+    EXPECT_EQ(switchesOf(*colleague, kTeacher), (Switches{1, 1, 0}));
+    EXPECT_TRUE(addingNeedsGreeting(*colleague, "13800000001"));
+    EXPECT_FALSE(addingNeedsGreeting(*again, "13800000002"));
+
+    // The colleague's change is hers alone.
+    setSwitches(*colleague, {0, 0, 1});
+    EXPECT_EQ(switchesOf(*colleague, kColleague), (Switches{0, 0, 1}));
+    EXPECT_EQ(switchesOf(*again, kTeacher), (Switches{1, 1, 0}));
+
+    // Two of the three switches: refused with the server's words, nothing kept.
+    struct TwoSwitches : MISProtocol {
+        void clientPackImpl(MISMessagePacket& p) override {
+            p.appendByte(0);
+            p.appendByte(0);
+        }
+    } cut;
+    again->send(0x1235, &cut);
+    EXPECT_EQ(text(again->expect(0x1236, 1)), "请求不完整");
+    EXPECT_TRUE(logged("0x1235 10001: cut short, refused"));
+    EXPECT_EQ(switchesOf(*again, kTeacher), (Switches{1, 1, 0}));
+
+    // Without a session, refused like every account command.
+    RawClient stranger(messages.port());
+    auto body = MISUserPrivacyProtocol::create();
+    stranger.send(0x1235, body.get());
+    EXPECT_EQ(text(stranger.expect(0x1236, 1)), "请先登录");
+    EXPECT_EQ(switchesOf(*again, kTeacher), (Switches{1, 1, 0}));
 }
 
 // A school started ten minutes after local midnight: the texts that came in 45 and 20

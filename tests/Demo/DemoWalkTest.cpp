@@ -13,8 +13,10 @@
 #include "Core/AppDelegate.h"
 #include "Core/MISConfig.h"
 #include "Core/MISSetting.h"
+#include "Core/Notifications.h"
 #include "Core/Utils.h"
 #include "Data/Contacts/MISMutiIdentifyModel.h"
+#include "Data/Contacts/MISUserInfo.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Chat/MISMessageDataHandler.h"
 #include "Data/Chat/MISMessageRecevier.h"
@@ -45,15 +47,20 @@
 #include "Platform/ui/UIAlertView.h"
 #include "Platform/ui/UIApplication.h"
 #include "Platform/ui/UIScrollView.h"
+#include "Platform/ui/UISwitch.h"
 #include "Platform/ui/UITextField.h"
 #include "Platform/ui/UIWindow.h"
 #include "Platform/ui/WebPages.h"
+#include "Protocol/Account/MISUserInfoGetProtocol.h"
+#include "Protocol/MISMessageHandler.h"
 #include "Protocol/MISMessagePacket.h"
 #include "Shell/MISIntroductionPageViewController.h"
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISMainViewController.h"
 #include "Shell/MISSplashViewController.h"
 #include "Shell/MISSyncUserDataViewController.h"
+#include "Shell/Settings/MISPrivateViewController.h"
+#include "Shell/Settings/MISSettingViewController.h"
 #include "Store/MISDatabase.h"
 #include "Store/MISResultSet.h"
 #include "Store/MISSQLValue.h"
@@ -600,6 +607,61 @@ TEST_F(DemoWalkTest, ANoticeTheSchoolSendsIsKeptFromItsPushAlone) {
                           {id, std::string("下周一升旗仪式，请穿校服。")}) == 1;
     }));
     EXPECT_EQ(messages.requestCount(0x6105), pulls) << "kept from the push, no list asked";
+}
+
+// 设置 → 功能设置 → 隐私: a switch turned on is the school's, so after a sign-out and a
+// sign-in with the password the page shows it on. The personal page reads the profile
+// each time it comes on screen, and its answer is what the switches then show.
+TEST_F(DemoWalkTest, APrivacySwitchTurnedOnIsStillOnAfterASignOutAndASignIn) {
+    size_t profiles = 0; // the own profile's answers the app took
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &profiles, MISNotifyGetUserInfo, [&profiles](const platform::Notification& notification) {
+            auto reply = Notifications::replyOf<MISUserInfoGetProtocol>(notification);
+            if (reply && reply->user && reply->user->userId == kTeacher) ++profiles;
+        });
+    // From the message tab, once the personal page's read of the profile was answered:
+    // the switch of 可通过手机号搜索到我.
+    auto searchByNumberSwitch = [&]() -> std::shared_ptr<UISwitch> {
+        const size_t before = profiles;
+        driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonSetting"));
+        if (!runUntil([&] { return profiles > before; })) return nullptr;
+        driver.settle();
+        driver.tap(Driver::byText("功能设置"));
+        driver.tap(Driver::byText("隐私"));
+        auto page = std::dynamic_pointer_cast<MISPrivateViewController>(driver.topController());
+        if (!page) return nullptr;
+        auto row = page->table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+        return driver.get<UISwitch>(Driver::byKind<UISwitch>().within(row));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(firstLaunch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    auto setting = MISSetting::sharedSetting();
+    auto before = searchByNumberSwitch();
+    ASSERT_TRUE(before) << driver.snapshot();
+    EXPECT_FALSE(before->isOn());
+    driver.toggle(before);
+    ASSERT_TRUE(serverGot(0x1235));
+    ASSERT_TRUE(runUntil([&] { return setting->bSearchPhoneCheck == 1; }));
+
+    driver.back();
+    ASSERT_TRUE(std::dynamic_pointer_cast<MISSettingViewController>(driver.topController())) << driver.snapshot();
+    driver.tap(Driver::byText("退出登录"));
+    driver.pickButton("确定");
+    ASSERT_TRUE(rootIs<MISLoginViewController>()) << driver.snapshot();
+    ASSERT_TRUE(runUntil([&] { return messages.openConnections() == 0; }));
+
+    driver.type(field("请输入密码"), kPassword);
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return rootIs<MISMainViewController>();
+    })) << driver.snapshot();
+    auto after = searchByNumberSwitch();
+    ASSERT_TRUE(after) << driver.snapshot();
+    EXPECT_TRUE(after->isOn()) << driver.snapshot();
+    EXPECT_EQ(setting->bSearchPhoneCheck, 1);
+    platform::NotificationCenter::defaultCenter().removeObserver(&profiles);
 }
 
 TEST_F(DemoWalkTest, TheFeedbackPageIsAskedForWithTheTeachersWebSession) {

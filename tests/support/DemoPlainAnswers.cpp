@@ -194,7 +194,6 @@ const Command kCommands[] = {
     {0x121A, 0x121B, "public account unfollowed", nothing},
     {0x1225, 0x1226, "group made", newId},
     {0x1227, 0x1228, "favourites", favourites},
-    {0x1235, 0x1236, "privacy switches acknowledged", nothing},
     {0x1245, 0x1246, "alias changed", aliasChanged},
     {0x1277, 0x1278, "public accounts found: none", emptyList},
     {0x1279, 0x127A, "public account followed", nothing},

@@ -179,6 +179,14 @@ bool isQuickReply(const std::string& text) {
     return text == "老师您辛苦了。" || text == "谢谢老师关心。" || text == "已收到，谢谢老师。";
 }
 
+// An account's privacy switches as it last set them (0x1235), each byte as it came: the
+// profile (0x1238) answers them, and a number search (0x1208) the first. All off until set.
+struct PrivacySwitches {
+    int8_t addFriendCheck = 0;   // adding the account as a friend needs a greeting
+    int8_t searchPhoneCheck = 0; // the account can be found by its number
+    int8_t teacherPhoneShow = 0; // its students' parents may see its number
+};
+
 struct Account {
     std::string phone, password, smsCode, name, pinyin, birthday, signature, avatar;
     std::vector<NoticeSchool> noticeSchools;
@@ -208,6 +216,7 @@ struct Account {
     std::vector<FavoriteFolder> favorites; // in the order made
     // The remark names the account gave persons (0x1245), by user id, for its later lists.
     std::map<int64_t, std::string> aliases;
+    PrivacySwitches privacy;
     std::set<std::string> devices; // the devices it signed in on
     std::string lastDeviceId;
     int64_t lastLoginMs = 0;
@@ -1499,7 +1508,7 @@ struct DemoSchool::State {
                 packet->appendByte(kTeacherRole);
                 packet->appendUTF8String(a.signature);
                 packet->appendByte(listsPerson(account, a.userId) ? 1 : 0);
-                packet->appendByte(0);
+                packet->appendByte(a.privacy.addFriendCheck);
                 break;
             }
         if (!found)
@@ -1945,6 +1954,29 @@ struct DemoSchool::State {
         return {packet};
     }
 
+    // 0x1235: the account's three privacy switches, one byte each, kept as they came for
+    // its later profile answers and number searches. A request short of one is refused,
+    // and the switches stay as they were.
+    Packets privacySetting(Account& account, const Request& request) {
+        auto body = request.body();
+        PrivacySwitches told;
+        const bool whole = MISMessagePacket::readGuarded([&] {
+            told.addFriendCheck = body->readByte();
+            told.searchPhoneCheck = body->readByte();
+            told.teacherPhoneShow = body->readByte();
+        });
+        const std::string who = "0x1235 " + std::to_string(account.userId);
+        if (!whole) {
+            say(who + ": cut short, refused; the privacy switches are kept as they were");
+            return {failure(0x1236, 1, "请求不完整")};
+        }
+        account.privacy = told;
+        say(who + ": privacy switches kept: friend check " + std::to_string(told.addFriendCheck) +
+            ", found by number " + std::to_string(told.searchPhoneCheck) + ", number shown to parents " +
+            std::to_string(told.teacherPhoneShow));
+        return {reply(0x1236)};
+    }
+
     // The pop-up ad an account is shown, as both the message server (0x121C) and the
     // main API ("/api/ad.do") describe it; none for an account the seed gives none.
     const json* popupAdOf(int64_t userId) {
@@ -2042,9 +2074,9 @@ struct DemoSchool::State {
             packet->appendUTF8String(account->name);
             packet->appendUTF8String(account->avatar);
             packet->appendUTF8String(forums->homepageCoverOf(account->userId));
-            packet->appendByte(0);
-            packet->appendByte(0);
-            packet->appendByte(0);
+            packet->appendByte(account->privacy.addFriendCheck);
+            packet->appendByte(account->privacy.searchPhoneCheck);
+            packet->appendByte(account->privacy.teacherPhoneShow);
             packet->appendByte(kTeacherRole);
             writeTeachInfos(*packet, account->teachInfos);
             return {packet};
@@ -2799,6 +2831,7 @@ void DemoSchool::serve(FakeMessageServer& messages, LoopbackHttpServer& http) {
     onSignedIn(0x2110, 0x2111, &State::sessionList);
     onSignedIn(0x2112, 0x2113, &State::history);
     onSignedIn(0x1261, 0x1262, &State::profileUpdate);
+    onSignedIn(0x1235, 0x1236, &State::privacySetting);
     onSignedIn(0x121C, 0x121D, &State::adInfo);
     on(0x2120, &State::setNoticeTime);
     on(0x2124, &State::setSmartSilent);

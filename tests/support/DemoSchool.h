@@ -11,11 +11,11 @@
 // teacher groups and classes it sends notices to), the classes, the
 // parents and students, and the splash's reply. Addresses in the seed that start with
 // "/" are on the HTTP server, which also serves the seed's pictures and the avatars sent
-// in. An account's favourites folders and the states of its group sends are kept for
-// the run. The commands whose data the school does not keep (forum, notices, phone
-// books, …) get empty lists and acknowledgements (DemoPlainAnswers). A request the
-// school has no answer for is logged as an error ("error: not answered: …") and left
-// unanswered (the HTTP server's 404).
+// in. An account's favourites folders, the states of its group sends and its privacy
+// switches are kept for the run. The commands whose data the school does not keep
+// (forum, notices, phone books, …) get empty lists and acknowledgements
+// (DemoPlainAnswers). A request the school has no answer for is logged as an error
+// ("error: not answered: …") and left unanswered (the HTTP server's 404).
 //
 // Scripts run on the fakes' threads; every method is thread-safe.
 //
