@@ -12,18 +12,36 @@
 // message, the notice with its picture to the whole class, the web app, the topic and the
 // comment, the sign-out and the second sign-in; the screen showed the parent's number
 // and the lamp joined.
+//
+// The listing that plays a line into the demo server's input pipe is run as a person
+// runs it in two terminals: scripts/run started with its console open, the ```sh line
+// played beside it once the app shows its first screen, then the console lines of the
+// plain block after it typed in; on a first start and again on the folder it used, each
+// start with a school of its own, as scripts/run starts one. Every console line acts,
+// and the screen they end on shows the played notice.
 #include "support/AppFixture.h"
 #include "support/BuildPaths.h"
 #include "support/DemoServerProcess.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace readmelistingstest {
 
@@ -38,34 +56,188 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The ```sh blocks that feed scripts/run a heredoc, in the README's order.
-std::vector<Listing> pasteableListings(const std::string& readme) {
-    std::vector<Listing> found;
-    std::string heading, block;
-    bool inShell = false, inOther = false;
+// Every fenced block of the README, in its order: its fence's word ("sh", or empty for a
+// plain block of console lines), the last heading above it and its lines.
+struct Block {
+    std::string fence;
+    Listing listing;
+};
+
+std::vector<Block> fencedBlocks(const std::string& readme) {
+    std::vector<Block> found;
+    std::string heading;
+    std::optional<Block> open;
     size_t at = 0;
     while (at < readme.size()) {
         const size_t end = readme.find('\n', at);
         const std::string line = readme.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? readme.size() : end + 1;
-        if (inShell || inOther) {
+        if (open) {
             if (line == "```") {
-                if (inShell && block.find("scripts/run <<'EOF'") != std::string::npos) found.push_back({heading, block});
-                inShell = inOther = false;
-                block.clear();
-            } else if (inShell) {
-                block += line + "\n";
+                found.push_back(std::move(*open));
+                open.reset();
+            } else {
+                open->listing.text += line + "\n";
             }
-        } else if (line == "```sh") {
-            inShell = true;
         } else if (line.rfind("```", 0) == 0) {
-            inOther = true;
+            open = Block{line.substr(3), {heading, ""}};
         } else if (line.rfind("#", 0) == 0) {
             heading = line;
         }
     }
     return found;
 }
+
+// The ```sh blocks that feed scripts/run a heredoc, in the README's order.
+std::vector<Listing> pasteableListings(const std::string& readme) {
+    std::vector<Listing> found;
+    for (const auto& block : fencedBlocks(readme))
+        if (block.fence == "sh" && block.listing.text.find("scripts/run <<'EOF'") != std::string::npos)
+            found.push_back(block.listing);
+    return found;
+}
+
+// The ```sh block that writes into the demo server's input pipe beside a running
+// scripts/run, and the plain block of console lines that follows it.
+struct PipeListing {
+    Listing pipe;
+    std::string console;
+};
+
+std::optional<PipeListing> pipeListing(const std::string& readme) {
+    const auto blocks = fencedBlocks(readme);
+    for (size_t i = 0; i + 1 < blocks.size(); ++i)
+        if (blocks[i].fence == "sh" && blocks[i].listing.text.find("demo-server.input") != std::string::npos &&
+            blocks[i].listing.text.find("scripts/run") == std::string::npos && blocks[i + 1].fence.empty())
+            return PipeListing{blocks[i].listing, blocks[i + 1].listing.text};
+    return std::nullopt;
+}
+
+// The last screen printed: from the last line "window …" to the end.
+std::string lastScreen(const std::string& output) {
+    const size_t at = output.rfind("\nwindow ");
+    return at == std::string::npos ? output : output.substr(at + 1);
+}
+
+// Waits up to a minute for the file to hold `text` past its first `from` bytes: the demo
+// server writes its log as it plays a line, on its own time.
+bool fileHolds(const std::string& path, const std::string& text, size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const std::string now = readFile(path);
+        if (now.size() > from && now.find(text, from) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::chrono::steady_clock::time_point deadlineIn(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// A shell command run as in a terminal of its own: its standard input a pipe written by
+// the test as a person types, its output (standard error too) read as it comes.
+class Terminal {
+public:
+    explicit Terminal(const std::string& command) {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0) return;
+        if (::pipe2(output, O_CLOEXEC) != 0) {
+            ::close(input[0]);
+            ::close(input[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+        char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()), nullptr};
+        if (posix_spawn(&pid_, "/bin/bash", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        input_ = input[1];
+        output_ = output[0];
+    }
+    ~Terminal() {
+        if (input_ >= 0) ::close(input_);
+        if (output_ >= 0) ::close(output_);
+        // Its input ended, the app ends; what still runs is told to (timeout passes it on).
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    const std::string& output() const { return shown_; }
+
+    // Reads on until the output holds `text` (true), it ends, or `seconds` have passed.
+    bool readUntil(const std::string& text, double seconds) {
+        const auto deadline = deadlineIn(seconds);
+        while (shown_.find(text) == std::string::npos) {
+            if (!readSome(deadline)) return false;
+        }
+        return true;
+    }
+
+    // Types the lines in, as a person does.
+    bool type(const std::string& lines) {
+        if (input_ < 0) return false;
+        std::signal(SIGPIPE, SIG_IGN); // a command that has ended makes the write fail, not the test
+        size_t written = 0;
+        while (written < lines.size()) {
+            const ssize_t n = ::write(input_, lines.data() + written, lines.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            written += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Ends the input, reads the output to its end and waits for the command: its wait
+    // status, -1 when it did not end within `seconds`.
+    int finish(double seconds) {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+        const auto deadline = deadlineIn(seconds);
+        while (readSome(deadline)) {
+        }
+        if (pid_ <= 0 || std::chrono::steady_clock::now() > deadline) return -1;
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = 0;
+        return status;
+    }
+
+private:
+    // Whether more output came before the deadline.
+    bool readSome(std::chrono::steady_clock::time_point deadline) {
+        if (output_ < 0) return false;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{output_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = ::read(output_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            shown_.append(buffer, static_cast<size_t>(n));
+            return true;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1, output_ = -1;
+    std::string shown_;
+};
 
 // scripts/run as the listings call it: the app built already, on the demo school (its data
 // in MIS_HOME, by default ~/.mis-teacher-demo) unless a server is named, as scripts/run decides.
@@ -158,6 +330,54 @@ TEST_F(ReadmeListingsTest, EveryListingRunsAsPrintedOnAFirstStartAndAgainOnTheFo
         }
     }
     EXPECT_TRUE(teachersSteps) << "README.md has no listing under \"### A teacher's first steps\"";
+}
+
+TEST_F(ReadmeListingsTest, TheDemoPipeListingRunsAsPrintedBesideTheRunningApp) {
+    const auto listing = pipeListing(readFile(std::string(MIS_SOURCE_DIR) + "/README.md"));
+    ASSERT_TRUE(listing) << "README.md has no ```sh line into demo-server.input followed by a block of console lines";
+    SCOPED_TRACE(listing->pipe.heading + "\n" + listing->pipe.text + "then, at the app's console:\n" + listing->console);
+    const std::string folder = root() + "/pipe-listing";
+    const std::string home = folder + "/home";
+    // scripts/run's data folder, where its school makes the input pipe.
+    const std::string data = home + "/.mis-teacher-demo";
+    for (const char* sub : {"/scripts", "/tmp"}) std::filesystem::create_directories(folder + sub);
+    std::filesystem::create_directories(data);
+    const std::string logFile = folder + "-demo-server.log";
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start == 1 ? "a first start" : "the folder it used");
+        const size_t logBefore = readFile(logFile).size();
+        // Each scripts/run starts a school of its own, reading the pipe in its data folder.
+        testsupport::DemoServerProcess server(logFile, data + "/demo-server.input");
+        ASSERT_FALSE(server.api().empty()) << "the demo server did not start: " << server.firstLine();
+        std::ofstream(folder + "/scripts/run") << runStandIn(server.appEnvironment());
+        ::chmod((folder + "/scripts/run").c_str(), 0755);
+
+        // The first terminal: scripts/run, the app's first screen printed.
+        Terminal app("cd '" + folder + "' && exec env -i PATH=\"$PATH\" HOME='" + home + "' TMPDIR='" + folder +
+                     "/tmp' timeout 300 scripts/run");
+        ASSERT_TRUE(app.readUntil("window ", 120)) << app.output();
+        // The second terminal: the pipe line, played by the school.
+        std::string echoed;
+        const int echo = run(listing->pipe, folder, echoed);
+        ASSERT_TRUE(WIFEXITED(echo) && WEXITSTATUS(echo) == 0) << echoed;
+        ASSERT_TRUE(fileHolds(logFile, "demo: 0x6107 to 10001: received item ", logBefore)) << readFile(logFile);
+        // Back in the first: the console lines, then the end of the input.
+        ASSERT_TRUE(app.type(listing->console)) << app.output();
+        const int status = app.finish(300);
+        const std::string output = app.output();
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+        // They end on the received notices' list, the played notice's row showing a line of it.
+        const std::string screen = lastScreen(output);
+        EXPECT_NE(screen.find("screen (MISReceivedNotificationMessageListController)"), std::string::npos) << output;
+        EXPECT_NE(screen.find("\"一则很长的通知，请各位家长耐心读完：ab ab ab"), std::string::npos) << output;
+        // Started signed in the second time, past the guide and the sign-in.
+        if (start == 2) {
+            EXPECT_NE(output.find("if: nothing on screen shows \"1-667h@2x\""), std::string::npos) << output;
+        }
+    }
 }
 
 } // namespace readmelistingstest
