@@ -96,9 +96,9 @@ TEST_P(ForumRowsLongTextTest, ATextUpToTheBoundIsNotCutAndFoldsByItsOwnLines) {
 }
 
 // A text past the bound is long by its length alone, though its start makes few lines:
-// the ten lines above with one character after the bound (the start folds as ten lines
-// and the mark of the cut), and characters each carrying marks that take no room (the
-// start is three lines). Either shows its first two lines on grey, no switch, and a tap
+// the ten lines above with one character after the bound (its start, ten lines and the
+// mark of the cut, would fold), and characters each carrying marks that take no room
+// (its start is three lines). Either shows its first two lines on grey, no switch, and a tap
 // opens the whole text.
 TEST_P(ForumRowsLongTextTest, ATextPastTheBoundIsShownLongThoughItsStartMakesFewLines) {
     const auto& c = GetParam();
