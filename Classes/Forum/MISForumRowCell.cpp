@@ -111,7 +111,9 @@ void MISForumRowCell::layoutTopicBody(const MISForumTopic& topic, double textTop
         bool foldable = false;
         // A text cut to its start is longer than the row shows: it goes behind the full
         // text, whatever lines its start makes (a start of marks and joiners, that take no
-        // room, may make few).
+        // room, or of spaces, that hang at a line's end, may make few). It is
+        // as high as the lines of it shown.
+        const int64_t laidOutLines = std::max<int64_t>(lines, 1);
         if (contentLabel_->showsTextStart()) lines = std::max<int64_t>(lines, kForumRowSwitchLines + 1);
         if (lines <= kForumRowWholeLines) {
             contentLabel_->setNumberOfLines(0);
@@ -125,7 +127,7 @@ void MISForumRowCell::layoutTopicBody(const MISForumTopic& topic, double textTop
             }
         } else {
             contentLabel_->setNumberOfLines(int(kForumRowMaskedLines));
-            h = h * double(kForumRowMaskedLines) / double(lines);
+            h = h * double(std::min(kForumRowMaskedLines, laidOutLines)) / double(laidOutLines);
             // The whole label opens the full text. Its light grey background, behind the two
             // lines, tells that they are the start of a longer text.
             contentLabel_->setEnableMaskButton(true);

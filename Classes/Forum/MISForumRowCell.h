@@ -10,7 +10,8 @@
 // takes the whole text's height times the share of its lines shown, so a text is laid
 // out once, when the row is made. Of a text longer than 13 lines of the narrowest
 // characters (shownTextUnits) only that start is laid out and measured: it shows as a
-// text of 13 lines and more does, and its tap and a long press take the text whole.
+// text of 13 lines and more does, its first two lines however few lines the start
+// makes, and its tap and a long press take the text whole.
 #include "Forum/MISCommentView.h"
 #include "Messaging/Widgets/MISContentLabel.h"
 

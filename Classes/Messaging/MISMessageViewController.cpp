@@ -350,8 +350,12 @@ void MISMessageViewController::buildSection() {
 }
 
 std::optional<std::string> MISMessageViewController::topicModify(const MISTopic& t) {
-    if (t.mReceiverType != MISTopicReceiverType::Group) return std::nullopt;
     const auto font = UIFont::boldSystemFontOfSize(15);
+    if (t.mReceiverType == MISTopicReceiverType::Contact) {
+        if (Utils::getIndentWithOriginString(t.mTopicTilte, font, kContactTitleMaxWidth) <= 0) return std::nullopt;
+        return MISTopic::titleFittedToWidth(t.mTopicTilte, kContactTitleMaxWidth);
+    }
+    if (t.mReceiverType != MISTopicReceiverType::Group) return std::nullopt;
     const int32_t n = Utils::getIndentWithOriginString(t.mTopicTilte, font, kGroupTitleMaxWidth);
     if (n <= 0) return std::nullopt;
     // The last n characters go; a cut inside a surrogate pair or a composed character

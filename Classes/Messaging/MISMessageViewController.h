@@ -85,6 +85,9 @@ public:
     static constexpr double kSearchBarHeight = 44;
     // A custom group's title wider than this (bold 15-point) is shortened.
     static constexpr float kGroupTitleMaxWidth = 124;
+    // A one-person conversation's title wider than this (bold 15-point) is shortened,
+    // with the mark "等".
+    static constexpr float kContactTitleMaxWidth = 175;
     // Dialog tags.
     static constexpr int64_t kTagSchoolSheet = MISSafeServiceFlow::kTagSchoolSheet;
     static constexpr int64_t kTagDeleteChosen = 1009;
@@ -141,9 +144,11 @@ public:
     void buildSection();
     // The row's own copy of a custom group's title too wide for it: the title less its
     // last characters (whole characters: a surrogate pair is never split), which the row
-    // marks as shortened; nullopt when the title fits or the conversation is of another
-    // kind. The conversation keeps its whole title: the chat, its details and the rename
-    // page read that object, and the rename page stores what it shows.
+    // marks as shortened; of a one-person conversation's, the title less its last
+    // characters with "等" in their place. Nullopt when the title fits or the
+    // conversation is of another kind. The conversation keeps its whole title: the chat,
+    // its details, the rename page and the search read that object, and the rename page
+    // stores what it shows.
     static std::optional<std::string> topicModify(const MISTopic& topic);
     // The tab item's badge: the unread total, none below 1.
     void updateTabdgeValue();

@@ -95,6 +95,36 @@ TEST_P(ForumRowsLongTextTest, ATextUpToTheBoundIsNotCutAndFoldsByItsOwnLines) {
     EXPECT_EQ(label.label()->displayedLines().size(), 6u);
 }
 
+// A text past the bound is long by its length alone, though its start makes few lines:
+// the ten lines above with one character after the bound (its start, ten lines and the
+// mark of the cut, would fold), and characters each carrying marks that take no room
+// (its start is three lines). Either shows its first two lines on grey, no switch, and a tap
+// opens the whole text.
+TEST_P(ForumRowsLongTextTest, ATextPastTheBoundIsShownLongThoughItsStartMakesFewLines) {
+    const auto& c = GetParam();
+    const size_t bound = MISForumRowCell::shownTextUnits(c.measureWidth);
+    const std::string lines = linesOfText(10);
+    std::string marked;
+    while (Utils::utf16Length(marked) <= bound) marked += "字\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301";
+    for (const std::string& text : {lines + std::string(bound - Utils::utf16Length(lines), ' ') + "字", marked}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        ASSERT_GT(Utils::utf16Length(text), bound);
+        auto topic = topicOf(text);
+        auto row = c.open(*this, topic);
+        const auto& label = *row->contentLabel();
+        EXPECT_TRUE(label.showsTextStart());
+        EXPECT_EQ(label.label()->plainText(), Utils::shownText(text, bound));
+        EXPECT_EQ(label.numberOfLines(), 2);
+        EXPECT_EQ(label.label()->displayedLines().size(), 2u);
+        EXPECT_TRUE(label.enableMaskButton());
+        EXPECT_EQ(label.backgroundColor(), std::optional<UIColor>(UIColor::lightGrayColor()));
+        EXPECT_TRUE(row->contentFoldButton()->isHidden());
+        recorder->calls.clear();
+        driver.tap(row->contentLabel());
+        EXPECT_EQ(recorder->calls, std::vector<std::string>{"show all " + text});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, ForumRowsLongTextTest,
     ::testing::Values(RowCase{"Feed", 280,

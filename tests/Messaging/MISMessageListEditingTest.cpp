@@ -300,6 +300,39 @@ TEST_F(MessageListEditingTest, TheSearchFindsTitlesAndTheWordsOfPicturesButNotFi
     EXPECT_TRUE(results().empty());
 }
 
+// A person chosen alone in the contact picker, by a name wider than a row: the
+// conversation its first text stores keeps the whole name, as the contact's own page
+// titles it, so that the search finds it by the end of the name, also after the
+// conversations were loaded again (a restart); the list's row and the search's row show
+// their own copy, cut to 175 points with "等".
+TEST_F(MessageListEditingTest, APersonChosenInThePickerIsStoredWithTheWholeNameAndFoundByItsEnd) {
+    const std::string name = "一二三四五六七八九十壹贰叁"; // 195 points: two characters over
+    const std::string rowName = "一二三四五六七八九十壹等";
+    auto person = contacts->getContact(kOwnParent);
+    person->alias = name;
+    person->checked = true;
+    ASSERT_TRUE(chat->setTopicTitle());
+    openTopic(chat->topic);
+    sendText("明天春游");
+    sentBody();
+    EXPECT_EQ(count("select count(*) from topic_table where topic_receiver_id = ? and topic_receiver_type = 100 "
+                    "and topic_name = ?",
+                    {kOwnParent, name}),
+              1);
+    stack->popToRootViewControllerAnimated(false);
+    reload();
+    EXPECT_TRUE(rowShows(rowName)) << driver.snapshot();
+
+    driver.drag(CGPoint{187.5, 300}, CGPoint{187.5, 360});
+    driver.type(page->searchBar()->textField(), "贰叁");
+    EXPECT_EQ(results(), std::vector<std::string>{name});
+    auto table = page->searchController()->searchResultsTableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 1);
+    auto cell = std::dynamic_pointer_cast<MISTopicCell>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel()->text(), rowName);
+}
+
 struct KindSearchCase {
     const char* name;
     std::string key;

@@ -147,7 +147,7 @@ TEST_F(MessageListTest, TheLatestMessageTimeIsKept) {
     EXPECT_DOUBLE_EQ(chat->loadLastMessageTime().seconds, kHourAgo);
 }
 
-// ---- Group titles --------------------------------------------------------------------------------
+// ---- Row titles ----------------------------------------------------------------------------------
 
 struct TitleCase {
     const char* name;
@@ -158,9 +158,9 @@ struct TitleCase {
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
-class GroupTitleTest : public MessageListFixture, public ::testing::WithParamInterface<TitleCase> {};
+class RowTitleTest : public MessageListFixture, public ::testing::WithParamInterface<TitleCase> {};
 
-TEST_P(GroupTitleTest, ACustomGroupTitleTooWideLosesWholeCharactersInItsRowOnly) {
+TEST_P(RowTitleTest, ATitleTooWideLosesWholeCharactersInItsRowOnly) {
     const auto& c = GetParam();
     auto t = MISTopic::initWithReceiverId(9, static_cast<MISTopicReceiverType>(c.type));
     t->mTopicTilte = c.title;
@@ -171,7 +171,7 @@ TEST_P(GroupTitleTest, ACustomGroupTitleTooWideLosesWholeCharactersInItsRowOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Titles, GroupTitleTest,
+    Titles, RowTitleTest,
     ::testing::Values(
         // 165 points: ceil(41 / 15) = 3 characters go.
         TitleCase{"ElevenWideCharactersLoseThree", 1, "一二三四五六七八九十壹", "一二三四五六七八"},
@@ -180,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 135 points: one unit goes, which would split the emoji: it goes whole.
         TitleCase{"AnEmojiAtTheCutGoesWhole", 1, "一二三四五六七八😀", "一二三四五六七八"},
         TitleCase{"AClassKeepsItsTitle", 0, "一二三四五六七八九十壹", std::nullopt},
-        TitleCase{"AContactKeepsItsTitle", 100, "一二三四五六七八九十壹", std::nullopt}),
+        // A person's conversation fits its row's copy to 175 points, with "等" for what
+        // it drops: 165 points stay, 180 lose one character.
+        TitleCase{"AContactWithinItsWidthKeepsItsTitle", 100, "一二三四五六七八九十壹", std::nullopt},
+        TitleCase{"AContactTooWideIsCutWithTheMark", 100, "一二三四五六七八九十壹贰", "一二三四五六七八九十壹等"},
+        TitleCase{"ASeveralContactTitleIsNotCutHere", 200, "一二三四五六七八九十壹贰", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageListTest, AShortenedGroupRowShowsItsEllipsisBeforeTheMemberCount) {

@@ -18,12 +18,11 @@
 
 namespace {
 
-// The widths, in points of the bold system font of size 15, the titles are fitted to.
-// A class's or custom group's own conversation is titled with its whole name: the
-// message tab's row cuts it to its width in a copy of its own (with the mark of a
-// shortened title), while the chat, its details and the store keep the name the
-// teacher gave the group.
-constexpr float kPersonTitleWidth = 175;
+// The width, in points of the bold system font of size 15, joined names are fitted to.
+// A person's, a class's or a custom group's own conversation is titled with the whole
+// name: the message tab's row cuts it to its width in a copy of its own (with the mark
+// of a shortened title), while the chat, its details, the store and the message tab's
+// search keep the name the contact or the group is known by.
 constexpr float kJoinedTitleWidth = 113;
 
 constexpr char kSeparator[] = "、";
@@ -96,7 +95,7 @@ bool MISMessageDataHandler::setTopicTitle() {
             chosen = MISTopic::initWithReceiverId(person->contactID, MISTopicReceiverType::Contact);
             // The name the contact is shown with: a conversation stored without a title
             // would be left out of the next rebuild, its messages with it.
-            chosen->mTopicTilte = MISTopic::titleFittedToWidth(person->displayName().value_or(""), kPersonTitleWidth);
+            chosen->mTopicTilte = person->displayName().value_or("");
         }
     } else if (groups.size() == 1 && hasExactlyTheMembers(*groups.front(), persons)) {
         chosen = topicOfGroup(*groups.front());

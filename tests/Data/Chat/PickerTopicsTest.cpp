@@ -212,18 +212,26 @@ TEST_F(PickerTopicsTest, NoPersonCheckedShowsTheToastAndKeepsTheConversation) {
 struct TitleCase {
     const char* name;
     std::string alias;
-    std::string title;
+    std::string rowName; // what the message tab's row shows
 };
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class PickerPersonTitleTest : public PickerTopicsTest, public ::testing::WithParamInterface<TitleCase> {};
 
-TEST_P(PickerPersonTitleTest, ANewPersonsConversationIsTitledByItsAliasFittedToHundredSeventyFivePoints) {
+// A new person's conversation is titled with the whole alias, as the contact's own page
+// titles it; only the message tab's row fits a copy to 175 points, with "等" for what
+// it dropped.
+TEST_P(PickerPersonTitleTest, ANewPersonsConversationKeepsTheWholeAliasAndItsRowFitsItToHundredSeventyFivePoints) {
+    const TitleCase& c = GetParam();
     auto person = contacts->getContact(kOutsider);
-    person->alias = GetParam().alias;
+    person->alias = c.alias;
     person->checked = true;
     ASSERT_TRUE(chat->setTopicTitle());
-    EXPECT_EQ(chat->topic->mTopicTilte, GetParam().title);
+    EXPECT_EQ(chat->topic->mTopicTilte, c.alias);
+    auto cell = MISTopicCell::initWithStyle(platform::ui::UITableViewCellStyle::Default, "topic");
+    cell->updateCellWithTopic(chat->topic, MISMessageViewController::topicModify(*chat->topic));
+    EXPECT_EQ(cell->nameLabel()->text(), c.rowName);
+    EXPECT_EQ(chat->topic->mTopicTilte, c.alias);
 }
 
 INSTANTIATE_TEST_SUITE_P(
