@@ -163,7 +163,16 @@ std::vector<FolderRepair> makePrivateFolders(const std::string& path) {
         // The root, or a folder outside it: the person's way, made where missing.
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077)) ::chmod(path.c_str(), 0700);
+            if (S_ISDIR(st.st_mode) && st.st_uid == ::getuid()) {
+                // The data folder itself shut to its owner (0000, 0500) keeps the lock and
+                // every folder in it out of reach: it is given its owner's bits back, as
+                // the folders it holds are. One that still cannot be used stays as it is,
+                // and the lock says why.
+                const bool shut = target == base && (st.st_mode & 0700) != 0700;
+                if (((st.st_mode & 077) || shut) && mendFolderMode(path) && shut)
+                    log::info("Paths", path + " was shut to its owner (mode " + octalMode(st.st_mode) +
+                                           "): it is 0700 again");
+            }
         } else {
             createPrivateFolders(path);
         }

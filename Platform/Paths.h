@@ -54,8 +54,9 @@ std::string describe(const FolderRepair& repair);
 // user's given 0700), and what was found is kept for damageOnTheWayTo. The root and a
 // folder outside it are the person's: the missing folders of their way are made 0700,
 // and the last one, when it is this user's and was left open (by an earlier version of
-// the app), is closed to other users. Returns the folders that were something else, or
-// could not be made.
+// the app), is closed to other users; the root itself, when its mode shuts its owner out
+// (0000, 0500), is given 0700 back, logged, as the folders it holds are. Returns the
+// folders that were something else, or could not be made.
 std::vector<FolderRepair> makePrivateFolders(const std::string& path);
 
 // Makes every folder the app keeps a real folder of this user's, before anything is read

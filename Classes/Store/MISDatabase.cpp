@@ -416,12 +416,26 @@ bool setEntryAside(const std::string& entry, const std::string& why, const std::
 
 // What the file at `from` holds, copied into a file of its own made new beside it and
 // synced (it is to take the place of the file whose name is then set aside); its name,
-// or empty when it cannot be made (`failure` says why).
-std::string ownCopyOf(const std::string& from, std::string& failure) {
+// or empty when it cannot be made (`failure` says why). A file past `maxBytes`, as the
+// opened file tells its size (never a name's), is not copied, and no more than
+// `maxBytes` is ever read: one that grows past it meanwhile is not copied either.
+std::string ownCopyOf(const std::string& from, uint64_t maxBytes, std::string& failure) {
     const std::string to = from + ".copy";
     const auto source = platform::ownfile::openToLookAt(from);
     if (source.fd < 0) {
         failure = "it " + source.reason;
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(source.fd, &st) != 0) {
+        failure = std::string("it cannot be examined: ") + std::strerror(errno);
+        ::close(source.fd);
+        return {};
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        failure = "it is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " a copy takes";
+        ::close(source.fd);
         return {};
     }
     const auto made = platform::ownfile::makeNew(to, O_WRONLY, 0600);
@@ -431,21 +445,34 @@ std::string ownCopyOf(const std::string& from, std::string& failure) {
         return {};
     }
     bool copied = true;
+    uint64_t total = 0;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, maxBytes - total));
+        if (want == 0) {
+            // As much as the bound allows was read: the file grew past it meanwhile when
+            // it is longer now.
+            if (::fstat(source.fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > total) {
+                copied = false;
+                failure = "it grew past the " + std::to_string(maxBytes) + " bytes a copy takes";
+            }
+            break;
+        }
+        const ssize_t n = ::read(source.fd, buffer, want);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             copied = n == 0;
+            if (!copied) failure = std::string("it cannot be copied: ") + std::strerror(errno);
             break;
         }
+        total += static_cast<uint64_t>(n);
         if (!platform::ownfile::writeAll(made.fd, std::string_view(buffer, static_cast<size_t>(n)))) {
             copied = false;
+            failure = std::string("it cannot be copied: ") + std::strerror(errno);
             break;
         }
     }
-    if (!copied) failure = std::string("it cannot be copied: ") + std::strerror(errno);
-    else if (::fsync(made.fd) != 0) {
+    if (copied && ::fsync(made.fd) != 0) {
         copied = false;
         failure = std::string("the copy cannot be written: ") + std::strerror(errno);
     }
@@ -459,33 +486,51 @@ std::string ownCopyOf(const std::string& from, std::string& failure) {
     return {};
 }
 
+// Why the file at a companion's name is not SQLite's own, or empty when it is: a file
+// with a second name, or another user's (whose owner may change it or read what the app
+// writes, and which SQLite may not open for writing: every statement would fail for
+// good).
+std::string whyNotItsOwn(const platform::ownfile::Entry& entry) {
+    if (entry.names > 1) return platform::ownfile::describe(entry);
+    if (entry.owner != ::getuid()) return "is another user's file (user " + std::to_string(entry.owner) + ")";
+    return {};
+}
+
 // A journal, write-ahead log or shared memory is SQLite's own file, written and given
-// the database's mode: what stands at its name but is no file with one name (a folder,
-// a pipe, a link even to a file, a file with a second name) is set aside, logged, so
-// that SQLite makes a new one and writes nothing through it.
-// A log or journal with a second name may hold what the database needs: the commits
-// since the last checkpoint of a run that ended abruptly while a hard-link snapshot of
-// the data folder was taken (cp -al, some backup tools), or the pages that undo a
-// transaction cut short. Its bytes are first copied into a file of the app's own, which
-// takes its place once the name is set aside: SQLite reads them there, and nothing is
-// written through the second name. Where no copy can be made, they stay in the file set
-// aside, and the pull cursor kept in the same database goes back with them, so those
-// messages are pulled again.
-void setCompanionAsideWhenNotItsOwn(const std::string& companion, const std::string& databasePath) {
+// the database's mode: what stands at its name but is no file of its own with one name
+// (a folder, a pipe, a link even to a file, a file with a second name, another user's
+// file) is set aside, logged, so that SQLite makes a new one and writes nothing through
+// it. Shared memory holds nothing SQLite cannot make again from the log.
+// A log or journal with a second name, or another user's, may hold what the database
+// needs: the commits since the last checkpoint of a run that ended abruptly while a
+// hard-link snapshot of the data folder was taken (cp -al, some backup tools), or while
+// somebody else (root) copied the folder, or the pages that undo a transaction cut
+// short. Its bytes are first copied into a file of the app's own, which takes its place
+// once the name is set aside: SQLite reads them there, and nothing is written through
+// the second name nor into another's file. Where no copy can be made (the app may not
+// read it, or it is past the bound of a copy), they stay in the file set aside, logged,
+// and the pull cursor kept in the same database goes back with them, so those messages
+// are pulled again.
+// Another user's file is left where it is when `anotherUsers` is false: beside a database
+// that is itself set aside (another user's too, say), it goes with the database.
+void setCompanionAsideWhenNotItsOwn(const std::string& companion, const std::string& databasePath,
+                                    bool anotherUsers = true) {
     using Kind = platform::ownfile::Entry::Kind;
     const auto entry = platform::ownfile::examine(companion);
-    if (entry.kind == Kind::Missing || (entry.kind == Kind::File && entry.names <= 1)) return;
+    if (entry.kind == Kind::Missing) return;
+    const std::string notItsOwn = entry.kind == Kind::File ? whyNotItsOwn(entry) : std::string();
+    if (entry.kind == Kind::File && (notItsOwn.empty() || (!anotherUsers && entry.names <= 1))) return;
     const std::string suffix = companion.size() > databasePath.size() && companion.rfind(databasePath, 0) == 0
                                    ? companion.substr(databasePath.size())
                                    : companion;
     const bool holdsData = entry.kind == Kind::File && (suffix == "-wal" || suffix == "-journal");
     std::string failure;
-    const std::string copy = holdsData ? ownCopyOf(companion, failure) : std::string();
+    const std::string copy =
+        holdsData ? ownCopyOf(companion, MISDatabase::kMaxCopiedCompanionBytes, failure) : std::string();
     if (!setEntryAside(companion,
-                       (entry.kind == Kind::File ? std::string("its \"") + suffix + "\" "
+                       (entry.kind == Kind::File ? std::string("its \"") + suffix + "\" " + notItsOwn
                                                  : std::string("no file stands in the place of its \"") + suffix +
-                                                       "\" (it ") +
-                           platform::ownfile::describe(entry) + (entry.kind == Kind::File ? "" : ")"),
+                                                       "\" (it " + platform::ownfile::describe(entry) + ")"),
                        databasePath)) {
         if (!copy.empty()) platform::ownfile::removeFile(copy);
         return;
@@ -592,7 +637,9 @@ bool setAsideWhatStandsInTheDatabasesWay(const std::string& path) {
             return false;
         }
     }
-    for (const char* suffix : kSqliteCompanions) setCompanionAsideWhenNotItsOwn(path + suffix, path);
+    // Another user's companion waits for the database's own look: it goes with the
+    // database when that is set aside.
+    for (const char* suffix : kSqliteCompanions) setCompanionAsideWhenNotItsOwn(path + suffix, path, false);
     return true;
 }
 } // namespace
@@ -674,6 +721,12 @@ bool MISDatabase::open() {
             createPrivately();
         }
     }
+    // Beside the database the app keeps, a journal, log or shared memory of another
+    // user's (a copy of the folder made by root) is no file SQLite may write: every
+    // statement would fail for good ("unable to open database file"). What it holds is
+    // copied into a file of the app's own where it can be, and it is set aside.
+    if (setsAside)
+        for (const char* suffix : kSqliteCompanions) setCompanionAsideWhenNotItsOwn(impl_->path + suffix, impl_->path);
     // The journal and the log SQLite makes later are looked at as it makes them.
     const char* vfs = impl_->setsAsideDamaged && isFile ? ownCompanionsVfs() : nullptr;
     // Never through a link put at the name since it was looked at.

@@ -22,6 +22,14 @@ class MISResultSet;
 
 class MISDatabase {
 public:
+    // The most that is copied of a log or journal not of the app's own (see
+    // setSetsAsideDamagedFile), made before the first screen. The app copies its log into
+    // the file once it holds 1000 pages (4 MiB of pages of 4 KiB, 64 MiB of the largest
+    // pages SQLite allows), and its largest batch (a reply of at most 16 MiB) fits in the
+    // 32 MiB of its page cache: a log past this bound was never the app's, and a copy of
+    // it would hold the first screen for seconds (a GiB takes four).
+    static constexpr uint64_t kMaxCopiedCompanionBytes = uint64_t{256} << 20;
+
     // A connection object for the file at `path`; nothing is opened yet.
     static std::shared_ptr<MISDatabase> databaseWithPath(std::string path);
     ~MISDatabase();
@@ -64,15 +72,18 @@ public:
     // What stands where the database needs something else is set aside alone the same
     // way at open(), and the database kept: anything but a folder in the place of the
     // file's folder in the data folder, a link too (which is then made, private, as
-    // paths::makePrivateFolders makes it), anything but a file with one name in the
-    // place of its "-wal", "-shm" or "-journal" (a folder, a pipe, a link even to a
-    // file, a file with a second name), and anything but the app's own mark at the
-    // mark's name. A log or journal with a second name (a hard-link snapshot of the data
-    // folder) leaves a copy of what it holds, a file of its own, at its name, so the
-    // commits in it are kept. A journal or log SQLite opens later (a rollback journal
-    // per transaction) is looked at the same way as SQLite opens it. Nothing a connection
-    // of the app holds open is set aside: a file another connection has open is taken
-    // as it is, and a checkpoint's connection looks at none of the files.
+    // paths::makePrivateFolders makes it), anything but a file of this user's with one
+    // name in the place of its "-wal", "-shm" or "-journal" (a folder, a pipe, a link
+    // even to a file, a file with a second name, another user's file), and anything but
+    // the app's own mark at the mark's name. A log or journal with a second name (a
+    // hard-link snapshot of the data folder), or another user's (a copy made by root),
+    // leaves a copy of what it holds, a file of its own, at its name, so the commits in
+    // it are kept; one the app may not read, or past kMaxCopiedCompanionBytes, is set
+    // aside whole, logged, and what it holds stays there. A journal or log SQLite opens
+    // later (a rollback journal per transaction) is looked at the same way as SQLite
+    // opens it. Nothing a connection of the app holds open is set aside: a file another
+    // connection has open is taken as it is, and a checkpoint's connection looks at none
+    // of the files.
     void setSetsAsideDamagedFile(bool on);
     // Called once per opening, on the statement's thread, when a statement first finds
     // the file damaged and marks it (only while damaged files are set aside).

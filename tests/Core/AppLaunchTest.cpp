@@ -44,6 +44,7 @@
 #include "Shell/MISLoginViewController.h"
 #include "Shell/MISMainViewController.h"
 #include "Shell/MISSplashViewController.h"
+#include "Store/MISDatabase.h"
 
 #include <cxxabi.h>
 #include <map>
@@ -509,7 +510,14 @@ TEST_F(AppLaunchTest, TheImagePickersAlbumsAreWarmedByTheLaunchWhenPhotoAccessIs
 // root the launch of those rows runs as nobody, in a data folder handed to nobody. With
 // the preferences lost (the file, or Library, or Library/Preferences removed, as when a
 // run ended before it wrote the version back) while the account's databases are there,
-// the folder is no new install: nothing is wiped, and the version is marked again.
+// the folder is no new install: nothing is wiped, and the version is marked again. The
+// data folder itself shut to its owner is given 0700 back before the lock is taken in
+// it. A companion of another user's (root's, the launch run as nobody) is set aside
+// whole, its owner's still, and SQLite makes its own: what it holds is copied into a
+// file of the app's own where it can be read, and the log says it stays in the file
+// set aside where it cannot; no statement fails for it. So is a log with a second name
+// past the bound of a copy, neither copied nor written (only root can make a file of
+// another user's).
 TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     namespace fs = std::filesystem;
     using platform::ownfile::Entry;
@@ -535,8 +543,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     };
 
     enum class Kind { Pipe, Folder, DanglingLink, LinkOutside, OverTheBound, ModeShut, PlainFile, LinkToFolderOutside, HardLinkOutside,
-                      ModeReadOnly, Removed };
-    enum class Place { PropertyList, Flags, Companion, Database, LoginDatabase, Lock, Folder, Temporary };
+                      ModeReadOnly, Removed, AnotherUsersReadable, AnotherUsersUnreadable, HardLinkPastTheCopysBound };
+    enum class Place { PropertyList, Flags, Companion, Database, LoginDatabase, Lock, Folder, DataFolder, Temporary };
     struct Path {
         const char* name;
         std::function<std::string()> path;
@@ -560,6 +568,7 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"the folder Documents/Users", [&] { return root() + "/Documents/Users"; }, Place::Folder},
         {"the folder Documents/Cache", [&] { return root() + "/Documents/Cache"; }, Place::Folder},
         {"the temporary folder", [&] { return root() + "/tmp"; }, Place::Folder},
+        {"the data folder itself", [&] { return root(); }, Place::DataFolder},
         // Where a property list is written first: this process's own name.
         {"the preferences' temporary file",
          [] { return platform::UserDefaults::filePath() + ".tmp" + std::to_string(::getpid()); }, Place::Temporary},
@@ -580,6 +589,9 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
         {"a hard link to a file outside", Kind::HardLinkOutside},
         {"mode 0500", Kind::ModeReadOnly},
         {"removed", Kind::Removed},
+        {"another user's file it may read", Kind::AnotherUsersReadable},
+        {"another user's file it may not read", Kind::AnotherUsersUnreadable},
+        {"a hard link to a file past the copy's bound", Kind::HardLinkPastTheCopysBound},
     };
     const auto metAtAFolder = [](Kind k) {
         return k == Kind::PlainFile || k == Kind::Pipe || k == Kind::DanglingLink || k == Kind::LinkToFolderOutside ||
@@ -588,8 +600,15 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
     // The launch meets a folder's mode as the user it runs as does: root passes every
     // mode, so for root the launch runs as nobody, in a data folder handed to nobody.
     const auto shutFolder = [](Place place, Kind k) {
-        return place == Place::Folder && (k == Kind::ModeShut || k == Kind::ModeReadOnly);
+        return (place == Place::Folder || place == Place::DataFolder) &&
+               (k == Kind::ModeShut || k == Kind::ModeReadOnly);
     };
+    // A file of another user's is root's, in a data folder handed to nobody, the launch
+    // run as nobody: only root can make one.
+    const auto anotherUsers = [](Kind k) {
+        return k == Kind::AnotherUsersReadable || k == Kind::AnotherUsersUnreadable;
+    };
+    std::string notRun; // why the rows of another user's file could not run
     const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
 
     for (const auto& p : paths)
@@ -599,9 +618,17 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             if ((aDatabase || p.place == Place::Companion) && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Lock && kind == Kind::OverTheBound) continue;
             if (p.place == Place::Folder && !metAtAFolder(kind)) continue;
-            if (p.place != Place::Folder && (kind == Kind::PlainFile || kind == Kind::LinkToFolderOutside ||
-                                             kind == Kind::ModeReadOnly))
+            if (p.place == Place::DataFolder && !shutFolder(p.place, kind)) continue;
+            if (p.place != Place::Folder && p.place != Place::DataFolder &&
+                (kind == Kind::PlainFile || kind == Kind::LinkToFolderOutside || kind == Kind::ModeReadOnly))
                 continue;
+            // Another user's file, and a log too long to copy, stand beside a database.
+            if (anotherUsers(kind) && p.place != Place::Companion) continue;
+            if (kind == Kind::HardLinkPastTheCopysBound && std::string(p.name) != "the write-ahead log") continue;
+            if (anotherUsers(kind) && !asRoot) {
+                notRun = "only root can make a file of another user's";
+                continue;
+            }
             // Without its preferences, or the folders that hold them, the account's data is
             // still there: no new install.
             if (kind == Kind::Removed && std::string(p.name) != "the preferences" &&
@@ -623,6 +650,9 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
 
             // The entry, in place of whatever stood there.
             const std::string path = p.path();
+            // A file past the bound of a copy, holding nothing on disk (sparse), outside
+            // the folder: a log, given a second name in the folder.
+            const std::string pastTheBound = root() + "-past-the-bound";
             if (aDatabase && kind == Kind::LinkOutside) {
                 // A database outside, as SQLite would open it through the link.
                 const std::string databaseOutside = outside + "/" + fs::path(path).filename().string();
@@ -641,6 +671,10 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 // The file as the app left it, or an empty one where there was none.
                 if (!fs::exists(path)) std::ofstream(path) << "";
                 ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+            } else if (anotherUsers(kind)) {
+                // The file as the app left it, or one with some bytes where there was
+                // none; made another user's below, as the folder is handed over.
+                if (!fs::exists(path)) std::ofstream(path) << "another user's";
             } else {
                 fs::remove_all(path);
                 switch (kind) {
@@ -663,25 +697,50 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                     fs::create_symlink(outside + "/folder", path);
                     break;
                 case Kind::HardLinkOutside: fs::create_hard_link(outside + "/file", path); break;
+                case Kind::HardLinkPastTheCopysBound:
+                    std::ofstream(pastTheBound).close();
+                    fs::resize_file(pastTheBound, MISDatabase::kMaxCopiedCompanionBytes + 1);
+                    fs::create_hard_link(pastTheBound, path);
+                    break;
+                case Kind::AnotherUsersReadable: break;
+                case Kind::AnotherUsersUnreadable: break;
                 case Kind::ModeReadOnly: break;
                 case Kind::Removed: break;
                 }
             }
             const auto before = outsideFiles();
+            const std::string bytesBefore = anotherUsers(kind) ? textOf(path) : std::string();
             // Root reads a file whatever its mode: a sound property list is then read.
-            const bool readByRoot = kind == Kind::ModeShut && p.place != Place::Folder && asRoot && fs::file_size(path) > 0;
+            const bool readByRoot = kind == Kind::ModeShut && !shutFolder(p.place, kind) && asRoot &&
+                                    fs::file_size(path) > 0;
 
-            // A folder's mode is met as an unprivileged user meets it (see shutFolder).
+            // A folder's mode is met as an unprivileged user meets it (see shutFolder), and
+            // another user's file as nobody meets root's.
             std::optional<testsupport::AnotherUser> asNobody;
-            const bool handedOver = shutFolder(p.place, kind) && asRoot;
+            const bool handedOver = (shutFolder(p.place, kind) || anotherUsers(kind)) && asRoot;
             if (handedOver) {
                 ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), testsupport::AnotherUser::kNobody));
+                if (anotherUsers(kind)) {
+                    ASSERT_EQ(::lchown(path.c_str(), 0, 0), 0);
+                    ASSERT_EQ(::chmod(path.c_str(), kind == Kind::AnotherUsersReadable ? 0644 : 0600), 0);
+                }
                 asNobody.emplace(testsupport::AnotherUser::kNobody);
                 if (!asNobody->held()) {
                     ranAsRoot = asNobody->why();
                     asNobody.reset();
+                    if (anotherUsers(kind)) {
+                        // As root, root's file is its own: nothing to see.
+                        notRun = ranAsRoot;
+                        ASSERT_TRUE(testsupport::AnotherUser::handOver(root(), 0));
+                        for (const auto& folder : {platform::paths::documents(), platform::paths::library()})
+                            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+                        fs::remove_all(root() + "/app.lock");
+                        restartApp();
+                        continue;
+                    }
                 }
             }
+
 
             std::optional<testsupport::PipeWatch> watch;
             watch.emplace(root(), "the launch");
@@ -757,6 +816,48 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                     EXPECT_TRUE(moved);
                     EXPECT_TRUE(log.contains("moved to " + path + aside));
                 }
+                if (anotherUsers(kind) || kind == Kind::HardLinkPastTheCopysBound) {
+                    // Set aside whole, and SQLite keeps its own file at the name: no
+                    // statement fails for it.
+                    const Entry kept = platform::ownfile::examine(path + aside);
+                    EXPECT_EQ(kept.kind, Entry::Kind::File);
+                    if (now.kind != Entry::Kind::Missing) {
+                        EXPECT_EQ(now.owner, ::getuid());
+                        EXPECT_EQ(now.names, 1u);
+                    }
+                    EXPECT_FALSE(log.contains("unable to open database file"));
+                    EXPECT_FALSE(log.contains("readonly database"));
+                    const bool holdsData = std::string(p.name) != "the shared memory";
+                    if (anotherUsers(kind)) {
+                        EXPECT_EQ(kept.owner, 0u);
+                        // Whole (read where nobody may read it, by its size).
+                        if (kind == Kind::AnotherUsersReadable) {
+                            EXPECT_EQ(textOf(path + aside), bytesBefore);
+                        } else {
+                            EXPECT_EQ(kept.size, bytesBefore.size());
+                        }
+                        EXPECT_TRUE(log.contains("is another user's file (user 0): it was moved to " + path + aside));
+                    }
+                    if (kind == Kind::AnotherUsersReadable && holdsData) {
+                        EXPECT_TRUE(log.contains("holds is kept in a copy of the app's own at its name"));
+                    }
+                    if (kind == Kind::AnotherUsersUnreadable && holdsData) {
+                        EXPECT_TRUE(log.contains("holds stays in the file set aside (it cannot be opened: "));
+                    }
+                    if (kind == Kind::HardLinkPastTheCopysBound) {
+                        // Not copied, nor written: the file outside holds nothing on disk still.
+                        EXPECT_TRUE(log.contains("holds stays in the file set aside (it is " +
+                                                 std::to_string(MISDatabase::kMaxCopiedCompanionBytes + 1) +
+                                                 " bytes, more than the " +
+                                                 std::to_string(MISDatabase::kMaxCopiedCompanionBytes) +
+                                                 " a copy takes)"));
+                        EXPECT_EQ(kept.names, 2u);
+                        struct stat st {};
+                        ASSERT_EQ(::stat(pastTheBound.c_str(), &st), 0);
+                        EXPECT_EQ(static_cast<uint64_t>(st.st_size), MISDatabase::kMaxCopiedCompanionBytes + 1);
+                        EXPECT_EQ(st.st_blocks, 0);
+                    }
+                }
                 break;
             case Place::Database:
             case Place::LoginDatabase:
@@ -780,7 +881,8 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
                 EXPECT_EQ(now.kind, Entry::Kind::Missing);
                 EXPECT_EQ(moved, kind != Kind::ModeShut && kind != Kind::OverTheBound);
                 break;
-            case Place::Folder: {
+            case Place::Folder:
+            case Place::DataFolder: {
                 if (shutFolder(p.place, kind) || kind == Kind::Removed) {
                     // The same folder, given its owner's bits back with all it held, or
                     // made again.
@@ -826,9 +928,12 @@ TEST_F(AppLaunchTest, AnEntryThatIsNotWhatTheAppPutThereIsMetAndTheAppStarts) {
             fs::remove_all(root() + "/app.lock");
             for (const auto& entry : fs::directory_iterator(root()))
                 if (entry.path().filename().string().find(".damaged-") != std::string::npos) fs::remove_all(entry.path());
+            fs::remove(pastTheBound);
             restartApp();
         }
     fs::remove_all(outside);
+    if (!notRun.empty())
+        GTEST_SKIP() << "the rows of another user's file did not run (" << notRun << ")";
     if (!ranAsRoot.empty())
         GTEST_SKIP() << "the rows of a folder's mode ran as root, whom no mode keeps out (" << ranAsRoot
                      << "): only the mode's mending was seen";

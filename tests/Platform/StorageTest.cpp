@@ -1,4 +1,6 @@
+#include "support/AnotherUser.h"
 #include "support/AppFixture.h"
+#include "support/ModeChangesRefused.h"
 
 #include "Platform/Keychain.h"
 #include "Platform/Log.h"
@@ -11,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 
 using namespace platform;
@@ -330,4 +334,69 @@ TEST_F(StorageTest, EachFolderTheAppKeepsIsMadeARealFolderAndWhatStoodThereIsSet
     for (const auto& each : folders) EXPECT_EQ(ownfile::examine(root() + "/" + each).mode, 0700u) << each;
     EXPECT_EQ(UserDefaults::standardUserDefaults()->fileStateAtLoad(), UserDefaults::FileState::Absent);
     fs::remove_all(outside);
+}
+
+// A folder of this user's whose mode shuts its owner out and stays so once the app has
+// mended it (a security module, or a file system that keeps its own modes, refuses the
+// change) keeps the app out of all it holds: it is set aside whole, with what it holds
+// and its mode, and made again, 0700. The mending is refused on a thread of the test's
+// own, which the refusal ends with; no mode keeps root out, so for root that thread runs
+// as nobody, in a data folder handed to nobody.
+TEST_F(StorageTest, AFolderThatStaysShutOnceItsModeIsMendedIsSetAsideAndMadeAgain) {
+    namespace fs = std::filesystem;
+    using testsupport::AnotherUser;
+    const bool asRoot = ::geteuid() == 0;
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    const std::vector<std::pair<std::string, mode_t>> cases = {
+        {"Documents", 0}, {"Documents/Users", 0500}, {"Library/Preferences", 0}, {"tmp", 0500}};
+    for (const auto& [folder, mode] : cases) {
+        SCOPED_TRACE(folder);
+        for (const auto& entry : fs::directory_iterator(root())) fs::remove_all(entry.path());
+        const std::string path = root() + "/" + folder;
+        fs::create_directories(path);
+        std::ofstream(path + "/note") << "kept";
+        restartApp();
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        if (asRoot) { ASSERT_TRUE(AnotherUser::handOver(root(), AnotherUser::kNobody)); }
+
+        log::Capture log;
+        std::vector<paths::FolderRepair> repairs;
+        std::string skipped;
+        std::thread([&] {
+            std::optional<AnotherUser> asNobody;
+            if (asRoot) {
+                asNobody.emplace(AnotherUser::kNobody);
+                if (!asNobody->held()) {
+                    skipped = "no mode keeps root out, and " + asNobody->why();
+                    return;
+                }
+            }
+            testsupport::ModeChangesRefused refused;
+            if (!refused.held()) {
+                skipped = refused.why();
+                return;
+            }
+            repairs = paths::settleFolders({"Users", "Cache"});
+        }).join();
+        if (asRoot) { ASSERT_TRUE(AnotherUser::handOver(root(), 0)); }
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+
+        const std::string found = std::string("is a folder its owner cannot open (") + std::strerror(EACCES) + ")";
+        ASSERT_EQ(repairs.size(), 1u);
+        EXPECT_EQ(repairs[0].folder, path);
+        EXPECT_EQ(repairs[0].found, found);
+        EXPECT_EQ(repairs[0].movedTo, path + aside);
+        EXPECT_TRUE(repairs[0].made);
+        EXPECT_TRUE(log.contains(path + " " + found + " where the app keeps a folder: it was moved to " + path + aside +
+                                 " and the folder made again"));
+        // Made again, 0700, empty; the one set aside is whole, with its mode.
+        EXPECT_EQ(ownfile::examine(path).kind, ownfile::Entry::Kind::Folder);
+        EXPECT_EQ(ownfile::examine(path).mode, 0700u);
+        EXPECT_FALSE(fs::exists(path + "/note"));
+        EXPECT_EQ(ownfile::examine(path + aside).mode, mode);
+        ASSERT_EQ(::chmod((path + aside).c_str(), 0700), 0);
+        std::ifstream in(path + aside + "/note");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+        EXPECT_TRUE(paths::damageOnTheWayTo(path + "/note").has_value());
+    }
 }

@@ -981,6 +981,90 @@ int64_t keptRows(const std::string& path) {
     return n;
 }
 
+// A journal, log or shared memory of another user's beside a database of the app's own
+// (a copy of the folder made by root) is no file SQLite may write: left there, every
+// statement fails ("unable to open database file"). It is set aside whole, still its
+// owner's, and SQLite makes its own. What a log holds is first copied into a file of the
+// app's own where the app may read it, so its commits are kept; where it may not, they
+// stay in the file set aside, and the log says so. Shared memory SQLite makes again from
+// the log. Only root can make a file of another user's: the opening runs as nobody, in a
+// folder handed to nobody but for that file, which stays root's.
+TEST_F(MISDatabaseTest, ACompanionOfAnotherUsersIsSetAsideWholeAndWhatItHoldsCopiedWhereItCanBeRead) {
+    namespace fs = std::filesystem;
+    using testsupport::AnotherUser;
+    db->close();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user's and open a database as this one";
+    const std::string folder = root() + "/Users";
+    const std::string file = folder + "/42.sqlite";
+    const std::string aside = ".damaged-" + std::to_string(static_cast<long long>(testsupport::kStartTime));
+    struct Case {
+        const char* name;
+        const char* suffix; // the companion that is root's
+        mode_t mode;
+        int64_t rows;       // what the opening finds
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"a log it may read", "-wal", 0644, 4,
+         "what its \"-wal\" holds is kept in a copy of the app's own at its name"},
+        {"a log it may not read", "-wal", 0600, 3,
+         "what its \"-wal\" holds stays in the file set aside (it cannot be opened: Permission denied)"},
+        {"shared memory it may not read", "-shm", 0600, 4,
+         "its \"-shm\" is another user's file (user 0): it was moved to"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // Rows 1 to 3 in the file, row 4 in its log only.
+        databaseWithARowInItsLog(file, root() + "/scratch.sqlite");
+        if (std::string(c.suffix) == "-shm") std::ofstream(file + "-shm", std::ios::binary) << std::string(32768, 'x');
+        const std::string companion = file + c.suffix;
+        const std::string bytes = fileText(companion);
+        ASSERT_TRUE(AnotherUser::handOver(folder, AnotherUser::kNobody));
+        ASSERT_EQ(::lchown(companion.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod(companion.c_str(), c.mode), 0);
+        std::string logged;
+        int64_t rows = -1;
+        bool written = false;
+        {
+            AnotherUser asNobody(AnotherUser::kNobody);
+            if (!asNobody.held()) {
+                const std::string why = asNobody.why();
+                ASSERT_TRUE(AnotherUser::handOver(folder, 0));
+                GTEST_SKIP() << why;
+            }
+            platform::log::Capture log;
+            auto opened = MISDatabase::databaseWithPath(file);
+            opened->setLogsErrors(true);
+            opened->setSetsAsideDamagedFile(true);
+            ASSERT_TRUE(opened->open());
+            EXPECT_EQ(opened->setAsidePath(), "") << "the database is kept";
+            auto read = opened->executeQuery("select count(*) from kept");
+            if (read && read->next()) rows = read->longLongIntForColumnIndex(0);
+            if (read) read->close();
+            written = opened->executeUpdate("insert into kept values (5)");
+            opened->close();
+            for (const auto& entry : log.entries()) logged += entry.message + "\n";
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_TRUE(written);
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("unable to open database file"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("readonly"), std::string::npos) << logged;
+        // Whole at its new name, still root's, with its mode.
+        struct stat st {};
+        ASSERT_EQ(::lstat((companion + aside).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_TRUE(fileText(companion + aside) == bytes) << "kept whole";
+        // What SQLite keeps at the name now is the database's owner's.
+        if (::lstat(companion.c_str(), &st) == 0) { EXPECT_EQ(st.st_uid, AnotherUser::kNobody); }
+        ASSERT_TRUE(AnotherUser::handOver(folder, 0));
+    }
+    fs::remove_all(folder);
+}
+
 // A database is set aside with everything that belongs with it (its write-ahead log,
 // journal, shared memory and damage mark), all under one name that is free for each of
 // them, or not at all. A log left behind would meet the new, empty database, and SQLite
