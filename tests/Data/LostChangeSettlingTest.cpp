@@ -1137,6 +1137,199 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 renames"}),
     [](const ::testing::TestParamInfo<Answered>& info) { return std::string(info.param.name); });
 
+// The changes of the contacts a page waits for, their answers still out when the connection
+// ends (the server acted on them): lost with the connection, not at a deadline. The page
+// hears its loss, what the change owes is kept, and the next connection reads the contacts
+// again, where the server's outcome shows; nothing stays kept.
+class ConnectionEndedTest : public LostChangeFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConnectionEndedTest, AChangeStillOutWhenItsConnectionEndsHasTheNextConnectionReadTheContacts) {
+    const LostChange& c = changeNamed(GetParam());
+    lost = c.lost;
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    c.ask(*this);
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
+    ASSERT_NO_FATAL_FAILURE(lostWithTheConnection());
+    EXPECT_EQ(c.shown(*this), c.before);
+    EXPECT_TRUE(MISOwedChanges::manager()->owes(MISOwedChanges::kContactsKey));
+    EXPECT_EQ(keptRows(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == c.after && MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+    })) << c.shown(*this) << "; kept " << keptRows();
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(c.requests(*this), c.requested);
+    EXPECT_EQ(asked(0x1203, [](const Request& r) { return r.connection == 2; }), 1u) << "read on the next connection";
+    EXPECT_EQ(keptRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConnectionEndedTest,
+                         ::testing::Values("ContactDeletionFromTheProfile", "ContactAlias", "QuickGroup",
+                                           "PublicAccountFollowed", "PublicAccountUnfollowed", "RequestAccepted"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A change lost at its deadline is settled on the live connection by a read; that read's
+// own answer is lost too (at its deadline, or with the connection). The change is still
+// owed, and the next connection asks the read again, once: the teacher then sees what the
+// server holds, and nothing stays kept.
+struct LostSettling {
+    const char* change;
+    int16_t read; // the request code of the read that settles it
+    bool withTheConnection; // else at its deadline
+};
+void PrintTo(const LostSettling& s, std::ostream* os) {
+    *os << s.change << (s.withTheConnection ? " with the connection" : " at its deadline");
+}
+
+// A read that settles a change: the contact list, or a notice list's page from an item down.
+bool isSettlingRead(int16_t read, const Request& r) {
+    return r.commandCode == read && (read == 0x1203 || listAskOf(r).mode == 2);
+}
+
+class LostSettlingTest : public LostChangeFixture, public ::testing::WithParamInterface<LostSettling> {};
+
+TEST_P(LostSettlingTest, ASettlingReadWhoseAnswerIsLostIsAskedAgainAtTheNextConnection) {
+    const LostSettling& s = GetParam();
+    const LostChange& c = changeNamed(s.change);
+    // The change's answer and the first read's, both on the first connection.
+    lost = [&c, read = s.read](const Request& r) { return c.lost(r) || isSettlingRead(read, r); };
+    auto reads = [&](int connection) {
+        return asked(s.read, [&](const Request& r) { return r.connection == connection && isSettlingRead(s.read, r); });
+    };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    c.ask(*this);
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return reads(1) == 1;
+    })) << "the read goes out on the live connection";
+    if (s.withTheConnection) {
+        ASSERT_NO_FATAL_FAILURE(lostWithTheConnection());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+        EXPECT_TRUE(session->isConnected());
+        EXPECT_EQ(reads(1), 1u) << "its kind lost, the read is not asked on this connection again";
+        server->closeConnections();
+    }
+    EXPECT_EQ(c.shown(*this), c.before);
+    EXPECT_FALSE(MISOwedChanges::manager()->owed().empty()) << "still owed";
+
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return c.shown(*this) == c.after && MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+    })) << c.shown(*this) << "; kept " << keptRows();
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(reads(1), 1u);
+    EXPECT_EQ(reads(2), 1u) << "asked again at the next connection, once";
+    EXPECT_EQ(keptRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LostSettlingTest,
+    ::testing::Values(LostSettling{"CustomGroupDeletion", 0x1203, false},
+                      LostSettling{"CustomGroupDeletion", 0x1203, true},
+                      LostSettling{"SentNoticeDeletion", 0x6109, false},
+                      LostSettling{"SentNoticeDeletion", 0x6109, true},
+                      LostSettling{"ReceivedNoticeDeletion", 0x6105, false},
+                      LostSettling{"ReceivedNoticeDeletion", 0x6105, true}),
+    [](const ::testing::TestParamInfo<LostSettling>& info) {
+        return std::string(info.param.change) + (info.param.withTheConnection ? "WithTheConnection" : "AtItsDeadline");
+    });
+
+// A waited change that never went out, given up unsent: queued behind one of its kind when
+// the connection ended; or carried to the next connection (the road ended the first to ask
+// its kind again) and there given up by its page, or lost as the next connection ended
+// before its sign-in. Its row, kept from its ask, does not stay behind: the contacts are
+// read again, as for any change whose outcome is not known, and the row goes with them.
+enum class GivenUp { QueuedWhenTheConnectionEnded, CarriedAndItsPageGaveUp, CarriedAndTheNextConnectionEndedUnsigned };
+std::string nameOf(GivenUp way) {
+    const char* names[] = {"QueuedWhenTheConnectionEnded", "CarriedAndItsPageGaveUp",
+                           "CarriedAndTheNextConnectionEndedUnsigned"};
+    return names[static_cast<int>(way)];
+}
+void PrintTo(GivenUp way, std::ostream* os) { *os << nameOf(way); }
+
+class GivenUpUnsentTest : public LostChangeFixture, public ::testing::WithParamInterface<GivenUp> {
+protected:
+    // A second alias of the colleague, from a page of its own.
+    void askSecondAlias() {
+        MISMessageHandler::handler()->modifyContactWithRelaId(kColleague + 1000, "小李", secondWait,
+                                                              [this] { ++secondLosses; });
+        driver.settle();
+    }
+
+    MISRequestWait secondWait;
+    int secondLosses = 0;
+};
+
+TEST_P(GivenUpUnsentTest, AWaitedChangeGivenUpUnsentLeavesNoRowBehind) {
+    const GivenUp way = GetParam();
+    const LostChange& alias = changeNamed("ContactAlias");
+    lost = alias.lost;
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    alias.ask(*this);
+    if (way == GivenUp::QueuedWhenTheConnectionEnded) {
+        // Its answers name nothing: the second waits behind the first's.
+        askSecondAlias();
+        ASSERT_NO_FATAL_FAILURE(answersHeld());
+        ASSERT_NO_FATAL_FAILURE(lostWithTheConnection());
+        EXPECT_EQ(secondLosses, 1);
+    } else {
+        // The first's answer lost at its deadline, the contacts are read on the live
+        // connection; the second, of the lost kind, ends it and is carried.
+        ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return asked(0x1203) == 1 && MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+        }));
+        askSecondAlias();
+        ASSERT_TRUE(runUntil([&] { return !session->isConnected(); })) << "the connection ends for the second";
+        settleIO();
+        driver.settle();
+        EXPECT_TRUE(secondWait.isWaiting()) << "carried to the next connection";
+        EXPECT_EQ(keptRows(), 1) << "kept from its ask";
+        if (way == GivenUp::CarriedAndItsPageGaveUp) {
+            secondWait.end();
+        } else {
+            // The next connection ends before its sign-in is answered.
+            server->onCommand(0x1101, [](const Request&) { return Packets{}; });
+            ASSERT_TRUE(runUntil([&] { return session->tryTimer() != nullptr && session->tryTimer()->isValid(); }));
+            driver.advance(session->tryTimer()->interval());
+            ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1101) == 2; }));
+            server->closeConnections();
+            ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+            settleIO();
+            driver.settle();
+            EXPECT_EQ(secondLosses, 1) << "its page hears the loss";
+            server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
+        }
+    }
+
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+    })) << "kept " << keptRows();
+    settleIO(0.3);
+    driver.settle();
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(asked(0x1245), 1u) << "the second was never sent";
+    EXPECT_EQ(aliasShown(kColleague), "shown 小王, stored 小王");
+    EXPECT_EQ(secondLosses, way == GivenUp::CarriedAndItsPageGaveUp ? 0 : 1);
+}
+
+std::string givenUpName(const ::testing::TestParamInfo<GivenUp>& info) { return nameOf(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Ways, GivenUpUnsentTest,
+                         ::testing::Values(GivenUp::QueuedWhenTheConnectionEnded, GivenUp::CarriedAndItsPageGaveUp,
+                                           GivenUp::CarriedAndTheNextConnectionEndedUnsigned),
+                         givenUpName);
+
 // What was asked first is settled first, across a restart too: a name change whose answer
 // was lost (owed, its kind closed on the live connection) and then a folder rename still
 // out when the app ended. Owed where it was kept, the name goes out first after the launch.
@@ -1482,6 +1675,41 @@ TEST_F(SecondNameTest, ANameWaitingBehindOneStillOutWhenTheAppEndedGoesOutAfterT
     })) << names();
     settleIO(0.3);
     EXPECT_EQ(asked(0x1261), 2u);
+    EXPECT_EQ(keptRows(), 0);
+}
+
+// Two names saved with no connection: neither went out, so the server holds neither. Once
+// the session signs in, the newer goes out in place of the older; refused, the older is not
+// sent in its place (the server cannot hold what it was never sent), and the name stays as
+// it was, on the device and on the server, with nothing kept.
+TEST_F(SecondNameTest, TwoNamesSavedWithNoConnectionTheNewerRefusedTheOlderIsNotSent) {
+    state.refusedNames.insert("王芳B");
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    platform::net::Reachability::setNetworkOn(false);
+    ASSERT_TRUE(runUntil([&] { return !session->isConnected(); }));
+    driver.settle();
+    saveName("王芳A");
+    saveName("王芳B");
+    auto owedName = MISOwedChanges::manager()->owedProfileUpdate(MISUserInfoUpdateNewProtocol::Name);
+    ASSERT_NE(owedName, nullptr);
+    EXPECT_EQ(owedName->userName, "王芳B");
+
+    platform::net::Reachability::setNetworkOn(true);
+    ASSERT_NO_FATAL_FAILURE(reconnect());
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return asked(0x1261) >= 1 && MISOwedChanges::manager()->owed().empty() && keptRows() == 0;
+    })) << names() << "; kept " << keptRows();
+    settleIO(0.3);
+    driver.settle();
+    std::vector<std::string> sentNames;
+    for (const auto& r : server->requestsWithCode(0x1261)) {
+        auto body = r.body();
+        body->readByte();
+        sentNames.push_back(body->readUTF8String().value_or(""));
+    }
+    EXPECT_EQ(sentNames, std::vector<std::string>{"王芳B"});
+    EXPECT_EQ(names(), "the device 王老师, the server 王老师");
     EXPECT_EQ(keptRows(), 0);
 }
 
