@@ -13,9 +13,11 @@
 #include "Data/Notices/NoticeDataFixture.h"
 #include "Notices/NoticeDetailWire.h"
 #include "Protocol/ContactWire.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/OverlayTexts.h"
 #include "support/WaitProbe.h"
 
+#include "Core/MISConfig.h"
 #include "Core/Utils.h"
 #include "Data/Chat/MISMessage.h"
 #include "Data/Contacts/MISContactDataHandler.h"
@@ -1835,6 +1837,58 @@ TEST_F(LostChangeFixture, ASignInElsewhereKeepsWhatTheAccountOwedForItsNextSignI
     server->answer(0x1201, 0x1202, 0, activationBody(kTeacherId));
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_TRUE(runUntil([&] { return session->isSignedIn() && setting->userId == kTeacherId; }));
+    ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1261) == 2; })) << "the name is sent again";
+    ASSERT_TRUE(runUntil([&] { return MISOwedChanges::manager()->owed().empty() && keptRows() == 0; }));
+    EXPECT_EQ(state.name, "李老师");
+    EXPECT_EQ(setting->userName.get(), "李老师");
+    EXPECT_EQ(asked(0x1203), 1u) << "the contacts are read again";
+}
+
+// After a sign-in elsewhere the app ends; the next launch reads that account back (its
+// database open, auto-login off) and shows the sign-in page. The teacher's press of 登录
+// signs the account out before signing in, and keeps what it owes in its database: the
+// sign-in the press makes settles it.
+TEST_F(LostChangeFixture, ASignInPressedOverTheAccountReadBackAtLaunchKeepsWhatItOwed) {
+    testsupport::LoopbackHttpServer http;
+    MISConfig::setHttpServerURL(MISConfig::HttpServer::MainAPI, http.baseURL());
+    http.answer("/user/login.do", 200,
+                R"({"error_code":0,"error_msg":"","isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学",)"
+                R"("mobile":"13800000001","name":"王老师","zuq_userid":880001,"isadmin":0}]})");
+    http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S","zuq_userid":"880001"})");
+    lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1241; };
+    ASSERT_NO_FATAL_FAILURE(signedIn());
+    auto name = MISModifyNameViewController::create();
+    name->textFieldCell()->textField()->setText("李老师");
+    name->goSave();
+    page = name;
+    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
+    const std::string key = MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name);
+    ASSERT_TRUE(MISOwedChanges::manager()->owes(key));
+    session->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup));
+    ASSERT_NO_FATAL_FAILURE(answersHeld());
+    server->push(packetOf(0x0107, 0));
+    ASSERT_TRUE(runUntil([&] { return setting->userId == 0; }));
+    settleIO();
+    driver.settle();
+    driver.pickButton("确定");
+
+    ASSERT_NO_FATAL_FAILURE(relaunch());
+    ASSERT_EQ(setting->userId, kTeacherId) << "the account is read back at the launch";
+    ASSERT_FALSE(setting->isAutoLogin);
+    ASSERT_EQ(keptRows(), 2);
+    // The launch shows its window, the sign-in page on it (auto-login is off).
+    window->makeKeyAndVisible();
+    app->loadLoginPage();
+    driver.settle();
+    // The page shows the account's number; the teacher types the password.
+    EXPECT_EQ(driver.get<platform::ui::UITextField>(platform::ui::Driver::byPlaceholder("手机号"))->text(),
+              kTeacherPhone);
+    driver.type(driver.get<platform::ui::UITextField>(platform::ui::Driver::byPlaceholder("请输入密码")), kPassword);
+    server->answer(0x1201, 0x1202, 0, activationBody(kTeacherId));
+    driver.tap(platform::ui::Driver::byText("登录"));
+
+    ASSERT_TRUE(runUntil([&] { return session->isSignedIn() && setting->userId == kTeacherId; }));
+    EXPECT_EQ(http.requestCount("/user/login.do"), 1u);
     ASSERT_TRUE(runUntil([&] { return server->requestCount(0x1261) == 2; })) << "the name is sent again";
     ASSERT_TRUE(runUntil([&] { return MISOwedChanges::manager()->owed().empty() && keptRows() == 0; }));
     EXPECT_EQ(state.name, "李老师");

@@ -14,6 +14,9 @@
 #include "Protocol/Account/MISUserInfoUpdateNewProtocol.h"
 #include "Protocol/Account/MISUserPrivacyProtocol.h"
 #include "Protocol/MISRequestWait.h"
+#include "Store/MISDatabase.h"
+#include "Store/MISResultSet.h"
+#include "Store/MISSQLiteHandler.h"
 
 #include <fstream>
 #include <regex>
@@ -297,6 +300,62 @@ TEST_F(AccountCommandsTest, AConfirmedPrivacyChangeReachesTheAccountWhetherOrNot
             EXPECT_EQ(objectOf<MISUserPrivacyProtocol>(MISNotifyPrivacy), body);
         }
     }
+}
+
+// Each privacy switch the account takes, from a confirmed change or from its own profile
+// read, is written to the settings table at once, turned on or off: the table is where a
+// sign-in after a reconnect or a restart reads the switches from.
+TEST_F(AccountCommandsTest, EachPrivacySwitchTheAccountTakesIsWrittenToTheSettingsTable) {
+    // In the order the change and the profile carry them.
+    const char* const columns[] = {"bAddFriendCheck", "bSearchPhoneCheck", "bTeacherPhoneShow"};
+    auto db = MISSQLiteHandler::handler()->db();
+    ASSERT_NE(db, nullptr);
+    auto stored = [&](const char* column) -> int {
+        auto rows = db->executeQuery(std::string("select ") + column + " from setting", {});
+        if (!rows || !rows->next()) return -1;
+        const int value = rows->intForColumnIndex(0);
+        rows->close();
+        return value;
+    };
+    for (size_t taken = 0; taken < 3; ++taken)
+        for (bool fromProfile : {false, true})
+            for (int8_t value : {1, 0}) {
+                SCOPED_TRACE(std::string(columns[taken]) + (fromProfile ? " from the profile" : " from a change") +
+                             (value ? " on" : " off"));
+                // The account and its table hold the other value of every switch.
+                const int8_t old = value ? 0 : 1;
+                for (const char* column : columns)
+                    ASSERT_TRUE(db->executeUpdate(std::string("update setting set ") + column + " = ?",
+                                                  {MISSQLValue(int64_t{old})}));
+                setting->bAddFriendCheck = setting->bSearchPhoneCheck = setting->bTeacherPhoneShow = old;
+                int8_t switches[3] = {old, old, old};
+                switches[taken] = value;
+
+                if (fromProfile) {
+                    setting->getUserInfo();
+                    reply(0x1238, 0, bytesOf([&](MISMessagePacket& p) {
+                              p.appendLong(kTeacherId);
+                              p.appendUTF8String("王老师");
+                              p.appendUTF8String("");
+                              p.appendUTF8String("");
+                              for (int8_t s : switches) p.appendByte(s);
+                              p.appendByte(1); // a teacher
+                              p.appendInt(0);  // no teaching records
+                          }));
+                } else {
+                    auto body = MISUserPrivacyProtocol::create();
+                    body->bAddFriendCheck = switches[0];
+                    body->bSearchPhoneCheck = switches[1];
+                    body->bTeacherPhoneShow = switches[2];
+                    MISRequestWait wait;
+                    session->privacySetting(body, wait, {});
+                    reply(0x1236, 0, {});
+                }
+                EXPECT_EQ(setting->bAddFriendCheck, switches[0]);
+                EXPECT_EQ(setting->bSearchPhoneCheck, switches[1]);
+                EXPECT_EQ(setting->bTeacherPhoneShow, switches[2]);
+                for (size_t i = 0; i < 3; ++i) EXPECT_EQ(stored(columns[i]), switches[i]) << columns[i];
+            }
 }
 
 // A privacy refusal is told to the asker that waits (its switches go back to the

@@ -726,6 +726,42 @@ TEST_F(MISLoginUnreachableTest, TheConnectionIsTriedForThirtySecondsThenThePageS
     ASSERT_TRUE(waitForRequests("/user/login.do", 2));
 }
 
+// A sign-in whose thirty seconds ran out leaves nothing of itself to the next: the page's
+// next press tries for its own full thirty seconds again, on the backoff from its first
+// delay, and only then says the server cannot be reached.
+TEST_F(MISLoginUnreachableTest, TheNextPressAfterTheTimeOutTriesForItsFullThirtySecondsAgain) {
+    signIn();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE("press " + std::to_string(press));
+        const double start = platform::Clock::now();
+        const size_t before = refusals();
+        ASSERT_TRUE(runUntil([&] { return refusals() == before + 1; }));
+        driver.settle();
+        for (double expected : {1.0, 2.0, 4.0, 8.0}) {
+            double delay = 0;
+            ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+            EXPECT_EQ(delay, expected);
+        }
+        driver.advance(start + MISSignInFlow::kConnectTimeout - 0.5 - platform::Clock::now());
+        settleIO();
+        driver.settle();
+        EXPECT_EQ(driver.topAlert(), nullptr) << "still trying";
+        EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."}));
+        EXPECT_EQ(refusals(), before + 5);
+
+        driver.advance(0.5);
+        ASSERT_TRUE(runUntil([&] {
+            driver.settle();
+            return driver.topAlert() != nullptr;
+        }));
+        EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+        EXPECT_EQ(refusals(), before + 6) << "the last attempt, as the thirty seconds ran out";
+        driver.pickButton("确定");
+        drain();
+        if (press == 1) driver.tap(Driver::byText("登录"));
+    }
+}
+
 TEST_F(MISLoginUnreachableTest, AServerThatComesUpWithinTheTimeOutIsContactedAndTheSignInGoesOn) {
     server->answer(0x1201, 0x1202, 0, activationBody());
     server->answer(0x1101, 0x1102, 0, LoginReply{}.body());
@@ -933,6 +969,58 @@ TEST_F(MISLoginUnreachableTest, ARetryWhileARefusedConnectsCloseIsOnItsWayMakesN
     }));
     EXPECT_EQ(session->unfinishedConnections(), 3);
     EXPECT_EQ(nextRetryDelay(), 4.0) << "three attempts counted, not four";
+}
+
+// The last attempt of a sign-in is refused and the page gives up while that connect's
+// close is still on its way; 登录 is pressed again before it comes. The press makes one
+// connect of its own, refused in turn: the earlier close, let go late, is not taken for
+// this one's, and the press's refused attempt is counted once, so that its next attempt
+// waits the first delay.
+TEST_F(MISLoginUnreachableTest, APressWhileARefusedConnectsCloseIsOnItsWayMakesOneConnect) {
+    const double start = platform::Clock::now();
+    signInAndBeRefused();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        double delay = 0;
+        ASSERT_NO_FATAL_FAILURE(refusedAgain(delay));
+    }
+    const auto socket = session->socketHandler()->socket();
+    SocketEventsHold hold(socket->delegateQueue());
+    ASSERT_TRUE(runUntil([&] { return hold.holding(); }));
+    const uint64_t beforeLast = socket->connectionID();
+    driver.advance(start + MISSignInFlow::kConnectTimeout - platform::Clock::now());
+    ASSERT_TRUE(runUntil([&] { return socket->connectionID() == beforeLast + 1 && socket->isDisconnected(); }))
+        << "the last attempt is made and refused";
+    driver.advance(MISSignInFlow::kLastAttemptTime);
+    driver.settle();
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "无法连接服务器，请稍后重试");
+    driver.pickButton("确定");
+    drain();
+    EXPECT_EQ(refusals(), 5u) << "the last attempt's close is still on its way";
+
+    const uint64_t beforePress = socket->connectionID();
+    driver.tap(Driver::byText("登录"));
+    ASSERT_TRUE(waitForRequests("/sid/updateInfo.do", 2));
+    ASSERT_TRUE(runUntil([&] { return socket->connectionID() > beforePress && socket->isDisconnected(); }))
+        << "the press's connect is refused";
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(socket->connectionID(), beforePress + 1) << "one connect";
+    EXPECT_FALSE(retryArmed()) << "its close is still on its way";
+
+    hold.release();
+    ASSERT_TRUE(runUntil([&] {
+        driver.settle();
+        return refusals() == 6 && retryArmed();
+    }));
+    settleIO();
+    driver.settle();
+    EXPECT_EQ(refusals(), 6u) << "the earlier close is not heard as this one's";
+    EXPECT_EQ(socket->connectionID(), beforePress + 1) << "still one connect";
+    EXPECT_EQ(session->unfinishedConnections(), 1);
+    EXPECT_EQ(nextRetryDelay(), 1.0);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(overlayTexts(), (std::vector<std::string>{"登录中..."}));
 }
 
 // The network goes while the sign-in tries to reach the message server (with a retry
