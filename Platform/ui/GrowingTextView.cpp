@@ -7,7 +7,11 @@
 namespace platform::ui {
 
 namespace {
-constexpr double kGrowingTextViewPadding = 9;      // above and below the lines, together
+// The text view's inset above its first line and under its last: 9 together. The top is
+// a text view's usual 8, where the bars that hold the view place its first line; the
+// height is these and the lines, so the text view's content is as tall as its frame and a
+// text of up to the maximum lines has nothing to scroll.
+constexpr UIEdgeInsets kGrowingTextViewTextInset{8, 0, 1, 0};
 constexpr double kGrowingTextViewSidePadding = 10; // the text view's own, left and right together
 } // namespace
 
@@ -24,6 +28,7 @@ void GrowingTextView::initialize() {
     UIView::initialize();
     textView_ = UITextView::create();
     textView_->setFont(UIFont::systemFontOfSize(14));
+    textView_->setTextContainerInset(kGrowingTextViewTextInset);
     textView_->setScrollEnabled(false);
     textView_->setBackgroundColor(UIColor::clearColor());
     textView_->setDelegate(sharedAs<UITextViewDelegate>(this));
@@ -61,7 +66,9 @@ void GrowingTextView::setFont(const UIFont& font) {
 int GrowingTextView::numberOfTextLines() const {
     const std::string& text = textView_->text();
     if (text.empty()) return 1;
-    const double width = bounds().width() - inset_.left - inset_.right - kGrowingTextViewSidePadding;
+    const UIEdgeInsets inner = textView_->textContainerInset();
+    const double width =
+        bounds().width() - inset_.left - inset_.right - inner.left - inner.right - kGrowingTextViewSidePadding;
     // A text that ends in a line break has an empty line after it.
     std::string measured = text;
     if (measured.back() == '\n') measured += ' ';
@@ -70,7 +77,8 @@ int GrowingTextView::numberOfTextLines() const {
 }
 
 double GrowingTextView::heightForLines(int lines) const {
-    return static_cast<double>(lines) * TextMetrics::lineHeight(textView_->font().pointSize()) + kGrowingTextViewPadding +
+    const UIEdgeInsets text = textView_->textContainerInset();
+    return static_cast<double>(lines) * TextMetrics::lineHeight(textView_->font().pointSize()) + text.top + text.bottom +
            inset_.top + inset_.bottom;
 }
 

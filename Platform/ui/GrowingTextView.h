@@ -3,10 +3,12 @@
 // (`internalTextView`) whose height follows the number of lines, between
 // `minNumberOfLines` and `maxNumberOfLines`; past the maximum it keeps the maximum's
 // height and its text scrolls. The height of n lines is n line heights of the font
-// plus 9 plus the content inset's top and bottom (one line at font 14: 26, each
-// further line 17 more); the text wraps at the width less the inset's sides and the
-// text view's 10 points of padding. The delegate hears of each height change before it
-// is made, and may refuse line breaks typed with the return key.
+// plus the text view's inset above and below them (8 and 1: 9) plus the content
+// inset's top and bottom (one line at font 14: 26, each further line 17 more), so the
+// text view's content is as tall as the text view up to the maximum; the text wraps at
+// the width less the insets' sides and the text view's 10 points of padding. The
+// delegate hears of each height change before it is made, and may refuse line breaks
+// typed with the return key.
 #include "Platform/ui/Keyboard.h"
 #include "Platform/ui/UIFont.h"
 #include "Platform/ui/UITextView.h"

@@ -22,6 +22,8 @@ struct Cluster {
     double width = 0;
     bool space = false;
     bool wide = false;
+    bool closing = false; // never starts a line
+    bool opening = false; // never ends one
 };
 
 UChar32 firstCodePoint(std::string_view s) {
@@ -70,6 +72,33 @@ bool isWideCodePoint(UChar32 c, std::string_view cluster) {
     return u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC) && containsEmojiSelector(cluster);
 }
 
+// A mark that closes what comes before it and never starts a line: a closing bracket or
+// quote, the commas and stops, the marks that end a sentence, "…" and the marks that
+// never start one ("ー", "々", small marks of the kind): in Chinese "，。、；：？！）」』》”".
+bool isClosingMark(UChar32 c) {
+    switch (u_getIntPropertyValue(c, UCHAR_LINE_BREAK)) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_NONSTARTER:
+    case U_LB_INSEPARABLE:
+        return true;
+    case U_LB_QUOTATION: return u_charType(c) == U_FINAL_PUNCTUATION; // ” ’ »
+    default: return false;
+    }
+}
+
+// A mark that opens what comes after it and never ends a line: an opening bracket or
+// quote, "（「『《【“".
+bool isOpeningMark(UChar32 c) {
+    switch (u_getIntPropertyValue(c, UCHAR_LINE_BREAK)) {
+    case U_LB_OPEN_PUNCTUATION: return true;
+    case U_LB_QUOTATION: return u_charType(c) == U_INITIAL_PUNCTUATION; // “ ‘ «
+    default: return false;
+    }
+}
+
 // The clusters of one paragraph into `out` (emptied first), through `graphemes`.
 void clustersOf(std::string_view text, double s, std::vector<Cluster>& out, std::vector<std::string>& graphemes) {
     UTF16::graphemeClusters(text, graphemes);
@@ -80,6 +109,8 @@ void clustersOf(std::string_view text, double s, std::vector<Cluster>& out, std:
         c.width = TextMetrics::advance(g, s);
         c.space = cp == ' ' || cp == '\t' || cp == 0x3000;
         c.wide = c.width >= s && s > 0 && cp != '\t';
+        c.closing = isClosingMark(cp);
+        c.opening = isOpeningMark(cp);
         c.text = std::move(g);
         out.push_back(std::move(c));
     }
@@ -137,11 +168,22 @@ double widthOf(const std::vector<Cluster>& cs, size_t b, size_t e, bool hangTrai
     return w;
 }
 
-// Breaks one paragraph into lines no wider than maxW (at least one cluster each).
+// Whether word wrap may break before cluster `k`: a closing mark never starts a line and
+// an opening mark never ends one, as the font's own line breaking keeps them.
+bool mayBreakBefore(const std::vector<Cluster>& cs, size_t k) {
+    return (k >= cs.size() || !cs[k].closing) && (k == 0 || !cs[k - 1].opening);
+}
+
+// Breaks one paragraph into lines no wider than maxW (at least one cluster each). Word
+// wrap breaks only where mayBreakBefore allows: a closing mark that would start a line
+// takes the cluster before it down with it, and an opening mark that would end one goes
+// down to the next, so that every line keeps within the width; only where no break is
+// allowed in the whole line (a run of marks) does it break where the width ends.
 std::vector<MeasuredLine> breakParagraph(const std::vector<Cluster>& cs, double maxW, bool charWrap) {
     std::vector<MeasuredLine> lines;
     const size_t n = cs.size();
     if (n == 0) return {MeasuredLine{}};
+    const auto allowed = [&](size_t k) { return charWrap || mayBreakBefore(cs, k); };
     size_t start = 0;
     while (start < n) {
         size_t j = start, lastBreak = start; // lastBreak == start: no opportunity yet
@@ -151,18 +193,28 @@ std::vector<MeasuredLine> breakParagraph(const std::vector<Cluster>& cs, double 
             const Cluster& c = cs[j];
             if (c.space) { // spaces hang at a line end: they never overflow it
                 pendingSpaces += c.width;
-                lastBreak = j + 1;
+                if (allowed(j + 1)) lastBreak = j + 1;
                 continue;
             }
-            if (!charWrap && c.wide && j > start) lastBreak = j;
+            if (!charWrap && c.wide && j > start && allowed(j)) lastBreak = j;
             double w = counted + pendingSpaces + c.width;
             if (w > maxW + kEps && j > start) {
-                breakAt = charWrap ? j : (lastBreak > start ? lastBreak : j);
+                if (charWrap) {
+                    breakAt = j;
+                } else if (lastBreak > start) {
+                    breakAt = lastBreak;
+                } else {
+                    // A narrow run wider than the line breaks between clusters, the
+                    // marks kept to their side where the run allows it.
+                    breakAt = j;
+                    while (breakAt > start + 1 && !allowed(breakAt)) --breakAt;
+                    if (!allowed(breakAt)) breakAt = j;
+                }
                 break;
             }
             counted = w;
             pendingSpaces = 0;
-            if (!charWrap && c.wide) lastBreak = j + 1;
+            if (!charWrap && c.wide && allowed(j + 1)) lastBreak = j + 1;
         }
         lines.push_back(MeasuredLine{start, breakAt, widthOf(cs, start, breakAt, true)});
         start = breakAt;

@@ -22,6 +22,11 @@
 // cluster would pass the width: word wrap breaks after a space (spaces at a line
 // end hang and are not counted) or before/after a wide cluster, and a narrow run
 // wider than the line breaks between clusters; character wrap breaks anywhere.
+// Word wrap never starts a line with a closing mark (closing brackets and quotes,
+// commas and stops, "，。、；：？！）」』》”…") nor ends one with an opening mark
+// ("（「『《“"): the break goes back to the one before, the cluster before a closing
+// mark going down with it, so no line passes the width; only a line with no such
+// break at all breaks where the width ends.
 // Every line holds at least one cluster. min(maxLines or ∞, max(1, floor(height/L)))
 // lines are kept; when some are dropped and the mode truncates (head, tail or
 // middle alike), the last kept line runs on with the rest of its paragraph and

@@ -386,7 +386,8 @@ void paintVerticalScrollIndicator(cairo_t* cr, const UIScrollView& v) {
 // A text view's text is its content: the lines it laid out, one line height each from the
 // inset's top, of which only those inside its bounds are drawn (a text of megabytes costs
 // what shows), cut at its bounds; then the caret of the first responder and the scroll
-// indicator of a text longer than the view.
+// indicator of a text that does not show whole: one whose lines all show has none, though
+// the insets around them make the content a little taller than the view.
 void paintTextView(cairo_t* cr, const UITextView& t) {
     const CGRect b = t.bounds();
     cairo_save(cr);
@@ -438,7 +439,8 @@ void paintTextView(cairo_t* cr, const UITextView& t) {
             paintCaret(cr, TextPainter::caret(cr, lines[line], s, lineRect(line), within), ViewPainter::tintOf(t));
         }
     }
-    paintVerticalScrollIndicator(cr, t);
+    const double textTop = inset.top, textBottom = inset.top + static_cast<double>(lines.size()) * lineHeight;
+    if (!lines.empty() && (textTop < b.minY() - 0.5 || textBottom > b.maxY() + 0.5)) paintVerticalScrollIndicator(cr, t);
     cairo_restore(cr);
 }
 

@@ -9,6 +9,8 @@
 #include "Platform/ui/UIImage.h"
 #include "Platform/ui/UIImageView.h"
 #include "Platform/ui/UILabel.h"
+#include "Platform/ui/Renderer.h"
+#include "Platform/ui/UIViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,37 @@ TEST_F(InputBarTest, TheCommentFormHasOnlyTheFieldAndItsButtonsStayOut) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->superview(), nullptr);
     EXPECT_EQ(bar->subviews().size(), 3u);
+}
+
+// The bar of the chat (its chat form) and of the forum's comments and a homepage's replies
+// (its comment form) holding a short reply: the picture shows no scroll indicator in its
+// field, nor with a second line; past the four lines the field holds, it does. The
+// indicator is what differs from the same picture with the text view's indicator off.
+TEST_F(InputBarTest, TheFieldHoldingAShortReplyDrawsNoScrollIndicator) {
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type == 1 ? "chat form" : "comment form");
+        auto vc = UIViewController::create();
+        auto bar = MISInputBarView::initWithType(type);
+        bar->setFrame(CGRect{{0, 400}, {375, 40}});
+        vc->view()->addSubview(bar);
+        show(vc);
+        auto text = bar->textView()->internalTextView();
+        auto drawsAnIndicator = [&] {
+            auto with = Renderer::view(*bar, 2);
+            text->setShowsVerticalScrollIndicator(false);
+            auto without = Renderer::view(*bar, 2);
+            text->setShowsVerticalScrollIndicator(true);
+            return *with->bitmap() != *without->bitmap();
+        };
+        driver.type(text, "好的");
+        EXPECT_FALSE(drawsAnIndicator());
+        driver.type(text, "，明天见，谢谢老师，收到，明白，好的，请放心，一定准时到。");
+        ASSERT_EQ(bar->textView()->numberOfTextLines(), 2);
+        EXPECT_FALSE(drawsAnIndicator());
+        driver.paste(text, "\n三\n四\n五");
+        ASSERT_EQ(bar->textView()->numberOfTextLines(), 5);
+        EXPECT_TRUE(drawsAnIndicator());
+    }
 }
 
 TEST_F(InputBarTest, AnyOtherTypeLeavesTheBarEmpty) {

@@ -39,21 +39,34 @@ protected:
     std::shared_ptr<RecordingGrowDelegate> grow = std::make_shared<RecordingGrowDelegate>();
 };
 
+// Up to the maximum the text view's content is as tall as the text view: its inset
+// above and under the lines is the padding the height gives them, so nothing scrolls and
+// no line moves; past it, the text scrolls.
 TEST_F(GrowingTextViewTest, GrowsALineAtATimeUpToTheMaximumThenScrolls) {
     EXPECT_EQ(input->frame().height(), 26);
     EXPECT_EQ(input->internalTextView()->returnKeyType(), UIReturnKeyType::Send);
     auto text = input->internalTextView();
-    driver.type(text, "一二三四五六七八九十");
+    auto contentFits = [&] {
+        return text->contentSize().height == text->frame().height() && text->contentOffset().y == 0;
+    };
+    driver.type(text, "好的");
+    EXPECT_EQ(text->contentSize().height, 26);
+    EXPECT_TRUE(contentFits());
+    driver.type(text, "三四五六七八九十");
     EXPECT_EQ(input->frame().height(), 26);
     driver.type(text, "一");
     EXPECT_EQ(input->frame().height(), 43);
+    EXPECT_TRUE(contentFits());
     driver.type(text, "二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
     EXPECT_EQ(input->frame().height(), 77); // four lines
+    EXPECT_TRUE(contentFits());
     EXPECT_FALSE(text->isScrollEnabled());
     driver.type(text, "一");
     EXPECT_EQ(input->frame().height(), 77);
     EXPECT_TRUE(text->isScrollEnabled());
     EXPECT_EQ(text->frame().height(), 77);
+    EXPECT_EQ(text->contentSize().height, 8 + 5 * 17 + 1);
+    EXPECT_EQ(text->contentOffset().y, 94 - 77); // the caret's line in view
     // Told before each change, once per new height.
     EXPECT_EQ(grow->willChange, (std::vector<std::pair<double, double>>{{43, 26}, {60, 43}, {77, 60}}));
     EXPECT_GT(grow->changes, 0);

@@ -26,6 +26,7 @@
 #include "Platform/ui/UIViewController.h"
 #include "Platform/ui/UIWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -569,10 +570,72 @@ TEST_F(RendererScreenTest, ATextViewLongerThanItsFrameIsCutAtItAndADragShowsItsL
     EXPECT_GT(bottomIndicator->first, frame.minY() + 6);
     EXPECT_GT(bottomIndicator->second, frame.maxY() - 6);
 
-    // A text that fits shows no indicator.
+    // A text that fits shows no indicator, nor does one whose lines all show though the
+    // inset under them passes the frame (8 + 3 × 20 = 68, the content 76).
     text->setText("一");
     driver.settle();
     EXPECT_FALSE(indicator(*Renderer::view(*vc->view(), 2)));
+    text->setText("一\n一二\n一二三");
+    driver.settle();
+    ASSERT_GT(text->contentSize().height, frame.height());
+    EXPECT_FALSE(indicator(*Renderer::view(*vc->view(), 2)));
+}
+
+// Text views of every width from a narrow column to the screen's: the lines the picture
+// draws never start with a closing mark nor end with an opening one, they keep inside
+// the text's width (a mark is not hung past it), and a text whose lines all show draws
+// no scroll indicator while one a line longer than its view does.
+TEST_F(RendererScreenTest, ATextViewsLinesKeepPunctuationToItsSideAndAWholeTextHasNoIndicator) {
+    auto vc = whiteScreen();
+    const std::string notice = "下周三下午两点召开家长会，请各位家长准时参加，收到请回执。会议内容：一、本学期工作总结；"
+                               "二、“安全教育”专题（约三十分钟）；三、答疑。请看《家长须知》！好的。";
+    const std::vector<std::string> closing = {"，", "。", "、", "；", "：", "？", "！", "）", "」", "』", "》", "”"};
+    const std::vector<std::string> opening = {"（", "「", "『", "《", "“"};
+    auto startsWithAny = [](const std::string& line, const std::vector<std::string>& marks) {
+        return std::any_of(marks.begin(), marks.end(), [&](const std::string& m) { return line.starts_with(m); });
+    };
+    auto endsWithAny = [](const std::string& line, const std::vector<std::string>& marks) {
+        return std::any_of(marks.begin(), marks.end(), [&](const std::string& m) { return line.ends_with(m); });
+    };
+    // The picture of the view, and the same picture with its indicator turned off: they
+    // differ only by an indicator.
+    auto drawsAnIndicator = [](UITextView& view) {
+        auto with = Renderer::view(view, 2);
+        view.setShowsVerticalScrollIndicator(false);
+        auto without = Renderer::view(view, 2);
+        view.setShowsVerticalScrollIndicator(true);
+        return *with->bitmap() != *without->bitmap();
+    };
+    for (double width = 100; width <= 375; width += 3) {
+        SCOPED_TRACE(width);
+        auto text = UITextView::initWithFrame(CGRectMake(0, 0, width, 100));
+        text->setFont(UIFont::systemFontOfSize(14));
+        text->setBackgroundColor(UIColor::whiteColor());
+        text->setText(notice);
+        const auto& lines = text->laidOutLinesInternal();
+        ASSERT_GT(lines.size(), 1u);
+        for (const auto& line : lines) {
+            EXPECT_FALSE(startsWithAny(line, closing)) << "a line starts with a closing mark: " << line;
+            EXPECT_FALSE(endsWithAny(line, opening)) << "a line ends with an opening mark: " << line;
+        }
+
+        // Every line shows: the frame ends where the last line does, under the top inset.
+        const double whole = 8 + static_cast<double>(lines.size()) * 17;
+        text->setFrame(CGRectMake(0, 0, width, whole));
+        ASSERT_GT(text->contentSize().height, whole);
+        vc->view()->addSubview(text);
+        driver.settle();
+        const auto ink = boundingBox(*Renderer::view(*text, 2), dark);
+        ASSERT_TRUE(ink);
+        EXPECT_LE(ink->maxX() / 2, width - 5 + 0.5) << "a mark hangs past the text's width";
+        EXPECT_GE(ink->minX() / 2, 5 - 0.5);
+        EXPECT_FALSE(drawsAnIndicator(*text));
+        // A line fewer in view: the last line is out of it, and the indicator says so.
+        text->setFrame(CGRectMake(0, 0, width, whole - 17));
+        driver.settle();
+        EXPECT_TRUE(drawsAnIndicator(*text));
+        text->removeFromSuperview();
+    }
 }
 
 namespace {

@@ -77,6 +77,41 @@ TEST(TextMetricsTest, CharacterWrapIgnoresWordBoundaries) {
     EXPECT_EQ(l.lines, (std::vector<std::string>{"ab c", "def"}));
 }
 
+// Word wrap keeps a closing mark off a line's start and an opening mark off its end: the
+// cluster before a closing mark goes down with it, and every line keeps within the width.
+// At 10 points a wide cluster is 10 wide.
+TEST(TextMetricsTest, WordWrapKeepsClosingMarksOffALinesStartAndOpeningMarksOffItsEnd) {
+    struct WrapCase {
+        const char* text;
+        double width;
+        std::vector<std::string> lines;
+        NSLineBreakMode mode = NSLineBreakMode::ByWordWrapping;
+    };
+    const WrapCase cases[] = {
+        {"你好，世界", 20, {"你", "好，", "世界"}},             // "，" would start the second line
+        {"好的。", 20, {"好", "的。"}},                         // and "。" would stand alone
+        {"一二三。”四", 30, {"一二", "三。”", "四"}},           // two closing marks go down together
+        {"甲、乙；丙：丁", 30, {"甲、", "乙；", "丙：丁"}},       // ； and ： take 乙 and 丙 down
+        {"问？答！是）", 20, {"问？", "答！", "是）"}},
+        {"请看《通知》", 30, {"请看", "《通", "知》"}},          // "《" goes down to what it opens
+        {"他说“好”", 30, {"他说", "“好”"}},                     // curly quotes alike
+        {"一二（三", 30, {"一二", "（三"}},
+        {"好…", 10, {"好", "…"}},                               // no break at all fits: the width wins
+        {"，，，，", 20, {"，，", "，，"}},                        // a run of marks breaks where it must
+        {"abcdefgh,", 42, {"abcdefg", "h,"}},                   // a narrow run keeps its comma too
+        {"hello world", 50, {"hello ", "world"}},               // spaces break as before
+        {"你好，世界", 20, {"你好", "，世", "界"}, NSLineBreakMode::ByCharWrapping}, // anywhere
+    };
+    const auto font = UIFont::systemFontOfSize(10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto layout = TextMetrics::layout(c.text, font, CGSize{c.width, 0}, 0, c.mode);
+        EXPECT_EQ(layout.lines, c.lines);
+        EXPECT_EQ(layout.size.height, static_cast<double>(c.lines.size()) * 12);
+        for (const auto& line : layout.lines) EXPECT_LE(TextMetrics::width(line, 10), std::max(c.width, 10.0)) << line;
+    }
+}
+
 TEST(TextMetricsTest, LineFeedsSplitParagraphsAndCarriageReturnLineFeedCountsOnce) {
     auto l = TextMetrics::layout("a\r\nb\nc", UIFont::systemFontOfSize(10), CGSize{});
     EXPECT_EQ(l.lines, (std::vector<std::string>{"a", "b", "c"}));
