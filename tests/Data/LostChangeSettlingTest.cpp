@@ -485,6 +485,30 @@ public:
         ASSERT_TRUE(runUntil([&] { return postedCount(MISNotifyLogout) > marks; }));
         driver.settle();
     }
+    // A name change lost at its deadline and a custom group deleted whose answer is still
+    // out when a sign-in on another device ends the session: the account owes both. Gives
+    // the name's owed key.
+    std::string signedInElsewhereOwingANameAndADeletion() {
+        lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1241; };
+        signedIn();
+        if (testing::Test::HasFatalFailure()) return {};
+        auto name = MISModifyNameViewController::create();
+        name->textFieldCell()->textField()->setText("李老师");
+        name->goSave();
+        page = name;
+        passTheDeadline();
+        const std::string key = MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name);
+        EXPECT_TRUE(MISOwedChanges::manager()->owes(key));
+        // The server deletes the group; its answer is still out when the session ends.
+        session->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup));
+        answersHeld();
+        if (testing::Test::HasFatalFailure()) return {};
+        server->push(packetOf(0x0107, 0));
+        EXPECT_TRUE(runUntil([&] { return setting->userId == 0; }));
+        settleIO();
+        driver.settle();
+        return key;
+    }
     // The deadline of what was asked passes on the live connection, and its loss is heard.
     // A change lost leaves the connection up (a slow server is not a dead one); a fetch
     // asked again at once ends it, its kind lost on it.
@@ -1805,24 +1829,9 @@ TEST_F(LostChangeFixture, ASignOutForgetsWhatTheAccountOwedNoAccountSigningInLat
 // account owes in its database, a change whose answer it cut off among it: the same account
 // signing in again settles it.
 TEST_F(LostChangeFixture, ASignInElsewhereKeepsWhatTheAccountOwedForItsNextSignIn) {
-    lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1241; };
-    ASSERT_NO_FATAL_FAILURE(signedIn());
-    auto name = MISModifyNameViewController::create();
-    name->textFieldCell()->textField()->setText("李老师");
-    name->goSave();
-    page = name;
-    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
-    const std::string key = MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name);
-    ASSERT_TRUE(MISOwedChanges::manager()->owes(key));
-    // A custom group deleted; the server deletes it, and its answer is still out when the
-    // sign-in elsewhere ends the session.
-    session->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup));
-    ASSERT_NO_FATAL_FAILURE(answersHeld());
-
-    server->push(packetOf(0x0107, 0));
-    ASSERT_TRUE(runUntil([&] { return setting->userId == 0; }));
-    settleIO();
-    driver.settle();
+    std::string key;
+    ASSERT_NO_FATAL_FAILURE(key = signedInElsewhereOwingANameAndADeletion());
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(MISOwedChanges::manager()->owed().empty()) << "nothing is asked for an account signed out";
     auto kept = MISDatabase::databaseWithPath(Utils::usersFilePath(std::to_string(kTeacherId) + ".sqlite"));
     ASSERT_TRUE(kept->open());
@@ -1855,21 +1864,9 @@ TEST_F(LostChangeFixture, ASignInPressedOverTheAccountReadBackAtLaunchKeepsWhatI
                 R"({"error_code":0,"error_msg":"","isCode":false,"ticket":"TK","result":[{"schoolname":"实验小学",)"
                 R"("mobile":"13800000001","name":"王老师","zuq_userid":880001,"isadmin":0}]})");
     http.answer("/sid/updateInfo.do", 200, R"({"error_code":0,"sid":"S","zuq_userid":"880001"})");
-    lost = [](const Request& r) { return r.commandCode == 0x1261 || r.commandCode == 0x1241; };
-    ASSERT_NO_FATAL_FAILURE(signedIn());
-    auto name = MISModifyNameViewController::create();
-    name->textFieldCell()->textField()->setText("李老师");
-    name->goSave();
-    page = name;
-    ASSERT_NO_FATAL_FAILURE(passTheDeadline());
-    const std::string key = MISOwedChanges::profileKey(MISUserInfoUpdateNewProtocol::Name);
-    ASSERT_TRUE(MISOwedChanges::manager()->owes(key));
-    session->deleteCustomGroup(MISContactDataHandler::handler()->getGroup(kGroup));
-    ASSERT_NO_FATAL_FAILURE(answersHeld());
-    server->push(packetOf(0x0107, 0));
-    ASSERT_TRUE(runUntil([&] { return setting->userId == 0; }));
-    settleIO();
-    driver.settle();
+    std::string key;
+    ASSERT_NO_FATAL_FAILURE(key = signedInElsewhereOwingANameAndADeletion());
+    ASSERT_FALSE(HasFailure());
     driver.pickButton("确定");
 
     ASSERT_NO_FATAL_FAILURE(relaunch());

@@ -22,6 +22,7 @@
 #include "support/AppFixture.h"
 #include "support/BuildPaths.h"
 #include "support/DemoServerProcess.h"
+#include "support/PipedChild.h"
 
 #include <cerrno>
 #include <chrono>
@@ -33,15 +34,12 @@
 #include <iterator>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace readmelistingstest {
 
@@ -141,25 +139,10 @@ std::chrono::steady_clock::time_point deadlineIn(double seconds) {
 class Terminal {
 public:
     explicit Terminal(const std::string& command) {
-        int input[2], output[2];
-        if (::pipe2(input, O_CLOEXEC) != 0) return;
-        if (::pipe2(output, O_CLOEXEC) != 0) {
-            ::close(input[0]);
-            ::close(input[1]);
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-        char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()), nullptr};
-        if (posix_spawn(&pid_, "/bin/bash", &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        ::close(output[1]);
-        input_ = input[1];
-        output_ = output[0];
+        const auto child = testsupport::spawnPiped("/bin/bash", {"bash", "-c", command}, true);
+        pid_ = child.pid;
+        input_ = child.input;
+        output_ = child.output;
     }
     ~Terminal() {
         if (input_ >= 0) ::close(input_);

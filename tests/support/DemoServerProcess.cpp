@@ -1,10 +1,10 @@
 #include "support/DemoServerProcess.h"
 #include "support/BuildPaths.h"
+#include "support/PipedChild.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,35 +13,18 @@
 #include <chrono>
 #include <vector>
 
-extern char** environ;
-
 namespace testsupport {
 
 DemoServerProcess::DemoServerProcess(const std::string& logFile, const std::string& inputPipe) {
-    int input[2], output[2];
-    if (::pipe2(input, O_CLOEXEC) != 0) return;
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-        ::close(input[0]);
-        ::close(input[1]);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(MIS_DEMO_SERVER_BINARY), const_cast<char*>("--log"),
-                               const_cast<char*>(logFile.c_str())};
+    std::vector<std::string> args = {MIS_DEMO_SERVER_BINARY, "--log", logFile};
     if (!inputPipe.empty()) {
-        argv.push_back(const_cast<char*>("--input"));
-        argv.push_back(const_cast<char*>(inputPipe.c_str()));
+        args.push_back("--input");
+        args.push_back(inputPipe);
     }
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, MIS_DEMO_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
-    input_ = input[1];
-    output_ = output[0];
+    const auto child = spawnPiped(MIS_DEMO_SERVER_BINARY, args, false);
+    pid_ = child.pid;
+    input_ = child.input;
+    output_ = child.output;
     // A sanitized build on a busy machine can take many seconds to come up.
     firstLine_ = readLine(60);
 }
