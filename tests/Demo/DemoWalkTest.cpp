@@ -625,7 +625,13 @@ TEST_F(DemoWalkTest, APrivacySwitchTurnedOnIsStillOnAfterASignOutAndASignIn) {
         const size_t before = profiles;
         driver.tap(Driver::byImage("NavigationAndTabBar.bundle/NavigationButtonSetting"));
         if (!runUntil([&] { return profiles > before; })) return nullptr;
-        driver.settle();
+        // The page's rows are laid out again when the count of the teacher's own topics
+        // comes; a tap meanwhile could find a row that the reload replaces.
+        if (!runUntil([&] {
+                driver.settle();
+                return driver.query(Driver::byText("共7条内容")) != nullptr;
+            }))
+            return nullptr;
         driver.tap(Driver::byText("功能设置"));
         driver.tap(Driver::byText("隐私"));
         auto page = std::dynamic_pointer_cast<MISPrivateViewController>(driver.topController());
