@@ -2,6 +2,7 @@
 // screens on standard output. Its data lives in this test's folder, and every server
 // points at a closed port on loopback, so it never reaches the network.
 #include "support/BuildPaths.h"
+#include "support/ShellRun.h"
 #include "Core/ZUQPartnerSide.h"
 #include "support/AppFixture.h"
 
@@ -10,14 +11,12 @@
 #include "Platform/UserDefaults.h"
 #include "Store/MISDatabase.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -41,14 +40,8 @@ protected:
             command += std::string(" ") + variable + "=" + testsupport::kClosedServerURL;
         // A hung app fails the test instead of holding it up.
         command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + inputFile + "' 2>&1";
-        AppRun run;
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return run;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
-        const int status = ::pclose(out);
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-        return run;
+        const auto ran = testsupport::runShell(command);
+        return AppRun{ran.exitCode, ran.output};
     }
 };
 

@@ -5,19 +5,18 @@
 // (a picture the walk shows needs a kind in Resources/image-sizes.txt) and none shows a
 // spinner or wait overlay unless its line says "busy".
 #include "support/BuildPaths.h"
+#include "support/ShellRun.h"
 #include "support/AppFixture.h"
 #include "support/DemoServerProcess.h"
 
 #include "Platform/ui/UIImage.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using platform::ui::UIImage;
@@ -62,14 +61,11 @@ TEST_P(PicturesWalkTest, TheAppDrawsEveryScreenOfTheWalk) {
     const std::string command = "cd '" + folder + "' && env MIS_HOME='" + root() + "/home' " +
                                 server.appEnvironment() + " timeout 420 '" + std::string(MIS_APP_BINARY) + "' < '" +
                                 walkFile + "' 2>&1";
-    std::string output;
-    FILE* out = ::popen(command.c_str(), "r");
-    ASSERT_TRUE(out);
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) output += buffer;
-    const int status = ::pclose(out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const auto ran = testsupport::runShell(command);
+    ASSERT_TRUE(ran.started);
+    const std::string& output = ran.output;
+    ASSERT_NE(ran.exitCode, -1) << output;
+    EXPECT_EQ(ran.exitCode, 0) << output;
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     // Every picture a screen of the walk shows is the project's own: none is a light box.
     EXPECT_EQ(output.find("light boxes: "), std::string::npos) << output;

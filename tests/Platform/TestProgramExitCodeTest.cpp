@@ -3,15 +3,15 @@
 // asks. Every case passed gives 0; every case passed or skipped gives the skip code
 // ctest is told of, so that the skip shows; a failure keeps GoogleTest's own code,
 // whatever skipped beside it; a run by hand, without the flag, ends as GoogleTest's own.
+#include "support/ShellRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 
 namespace testprogramexitcodetest {
 namespace {
@@ -46,14 +46,9 @@ private:
     return plan != nullptr;
 }();
 
-struct ProbeRun {
-    int exitCode = -1;
-    std::string output;
-};
-
 // This program, on its probe cases alone, with the plan; none of the settings a run of
 // it may have been given (a shard of a ctest run, a report file) reaches it.
-ProbeRun runProbes(const std::string& plan, bool withSkipCode) {
+testsupport::ShellRun runProbes(const std::string& plan, bool withSkipCode) {
     std::string command = "env";
     for (const char* variable : {"GTEST_FILTER", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE",
                                  "GTEST_OUTPUT", "GTEST_REPEAT", "GTEST_BREAK_ON_FAILURE", "GTEST_FAIL_FAST",
@@ -64,14 +59,7 @@ ProbeRun runProbes(const std::string& plan, bool withSkipCode) {
                ".* --gtest_color=no";
     if (withSkipCode) command += " --mis_skip_exit_code=" + std::to_string(kSkipCode);
     command += " 2>&1";
-    ProbeRun run;
-    FILE* out = ::popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
-    const int status = ::pclose(out);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+    return testsupport::runShell(command);
 }
 
 struct ExitCase {
@@ -86,7 +74,7 @@ class TestProgramExitCodeTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(TestProgramExitCodeTest, TheRunEndsWithTheCodeOfWhatItsCasesDid) {
     const ExitCase& c = GetParam();
-    const ProbeRun run = runProbes(c.plan, c.withSkipCode);
+    const testsupport::ShellRun run = runProbes(c.plan, c.withSkipCode);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     // Every probe case ran, as the plan asked.
     for (size_t i = 0; i < c.plan.size(); ++i) {

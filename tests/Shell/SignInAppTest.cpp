@@ -1,6 +1,7 @@
 // The built app signing in as a person would: driver commands on standard input, the
 // main API on a loopback HTTP server, the message server a fake on loopback.
 #include "support/BuildPaths.h"
+#include "support/ShellRun.h"
 #include "Protocol/ChatWire.h"
 #include "Protocol/ContactWire.h"
 #include "Protocol/SessionTestSupport.h"
@@ -14,12 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -38,14 +37,10 @@ protected:
                                      "MIS_OPEN_API_URL", "MIS_CARE_OPEN_API_URL"})
             command += std::string(" ") + variable + "=" + testsupport::kClosedServerURL;
         command += " timeout 60 '" + std::string(MIS_APP_BINARY) + "' < '" + inputFile + "' 2>&1";
-        std::string output;
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return output;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, out)) output += buffer;
-        const int status = ::pclose(out);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        return output;
+        const auto ran = testsupport::runShell(command);
+        EXPECT_TRUE(ran.started);
+        EXPECT_EQ(ran.exitCode, 0) << ran.output;
+        return ran.output;
     }
 
     // The password sign-in over HTTP, the activation and the login on the message server.

@@ -2,6 +2,7 @@
 // small tables of its own, and the bundle the build made with it, as the image loader
 // finds it.
 #include "support/BuildPaths.h"
+#include "support/ShellRun.h"
 #include "support/AppFixture.h"
 #include "support/Pixels.h"
 
@@ -11,11 +12,9 @@
 #include "Platform/ui/UIImageView.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 using namespace platform::ui;
 using testsupport::Pixel;
@@ -39,14 +38,8 @@ protected:
         std::ofstream(source + "/image-sizes.txt") << table;
         const std::string command =
             "'" + std::string(MIS_ARTWORK_BINARY) + "' '" + source + "/image-sizes.txt' '" + bundle() + "' 2>&1";
-        GeneratorRun run;
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return run;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, out)) run.output += buffer;
-        const int status = ::pclose(out);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        const auto ran = testsupport::runShell(command);
+        return GeneratorRun{ran.exitCode, ran.output};
     }
     std::string bundle() const { return root() + "/bundle"; }
     std::shared_ptr<UIImage> file(const std::string& name) {
